@@ -1,0 +1,38 @@
+# One object library per folder of src/. Object libraries keep every object file,
+# so static registrars survive into Trovel.bin and into the tests.
+set(TROVEL_FOLDERS core object blit frame platform vector ui script playfield game game/elements player editor port)
+set(TROVEL_ENGINE_OBJECTS)
+
+foreach(folder IN LISTS TROVEL_FOLDERS)
+  string(REPLACE "/" "_" lib "trovel_${folder}")
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/${folder}/*.c)
+  if(NOT sources)
+    continue()
+  endif()
+  add_library(${lib} OBJECT ${sources})
+  target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${lib} PUBLIC trovel_deps)
+  # Only StartGame leaves Trovel.bin.
+  set_target_properties(${lib} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  list(APPEND TROVEL_ENGINE_OBJECTS $<TARGET_OBJECTS:${lib}>)
+endforeach()
+
+# trovel_engine: everything in Trovel.bin, for the tests and benchmarks to link whole.
+add_library(trovel_engine INTERFACE)
+target_include_directories(trovel_engine INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_sources(trovel_engine INTERFACE ${TROVEL_ENGINE_OBJECTS})
+target_link_libraries(trovel_engine INTERFACE trovel_deps)
+
+add_library(Trovel SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+target_link_libraries(Trovel PRIVATE trovel_engine)
+set_target_properties(Trovel PROPERTIES PREFIX "" OUTPUT_NAME "Trovel" SUFFIX ".bin")
+target_link_options(Trovel PRIVATE -Wl,--no-undefined)
+
+file(GLOB launcher_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/launcher/*.cpp)
+if(launcher_sources)
+  add_executable(trovel ${launcher_sources})
+  target_include_directories(trovel PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(trovel PRIVATE ${CMAKE_DL_LIBS})
+  set_target_properties(trovel PROPERTIES BUILD_RPATH_USE_ORIGIN ON)
+  add_dependencies(trovel Trovel)
+endif()

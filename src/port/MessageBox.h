@@ -1,0 +1,32 @@
+// Message boxes. A copy of every box goes to standard error; with no display (or SDL's
+// dummy video driver) boxes never block. Tests capture boxes through a sink.
+#pragma once
+
+#include <cstdint>
+
+namespace port {
+
+// Button sets and results keep the Windows numbering that callers compare against.
+enum : uint32_t {
+  MB_OK = 0x0,
+  MB_OKCANCEL = 0x1,
+  MB_YESNOCANCEL = 0x3,
+  MB_YESNO = 0x4,
+  MB_ICONERROR = 0x10,
+  MB_ICONWARNING = 0x30,
+  MB_ICONINFORMATION = 0x40,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+// A sink sees every box and answers for the user. Title and text are Windows-1252.
+using MessageBoxSink = int (*)(const char* title, const char* text, uint32_t type);
+
+int PortMessageBox(const char* title, const char* text, uint32_t type);
+
+// Returns the previous sink; null restores the real boxes.
+MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
+
+// The answer a box gives when nobody can click it: the default (first) button.
+int DefaultMessageBoxAnswer(uint32_t type);
+
+}  // namespace port
