@@ -241,3 +241,12 @@ void SortProfileZones() {
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (size_t i = 0; i < zones.size(); ++i) zones[i] = keyed[i].second;
 }
+
+namespace {
+
+// Zones that no code enters; they exist so that displays list them.
+CProfileZone g_FileReadZone("File_Read", 1);
+CProfileZone g_ReadLineZone("ReadLine");
+CProfileZone g_FileContentsLoadingZone("FileContentsLoading");
+
+}  // namespace

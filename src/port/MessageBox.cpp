@@ -13,9 +13,12 @@ namespace {
 
 MessageBoxSink g_Sink = nullptr;
 
+bool IsHeadlessDriver(const char* driver) {
+  return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
 bool HasDisplay() {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver != nullptr && std::strcmp(driver, "dummy") == 0) {
+  if (IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER")) || IsHeadlessDriver(SDL_GetCurrentVideoDriver())) {
     return false;
   }
   const char* display = std::getenv("DISPLAY");
@@ -61,7 +64,7 @@ int DefaultMessageBoxAnswer(uint32_t type) {
   }
 }
 
-int PortMessageBox(const char* title, const char* text, uint32_t type) {
+int PortMessageBox(const char* title, const char* text, uint32_t type, void* owner) {
   if (title == nullptr) title = "";
   if (text == nullptr) text = "";
   std::fprintf(stderr, "[%s]\n%s\n", title, text);
@@ -101,6 +104,7 @@ int PortMessageBox(const char* title, const char* text, uint32_t type) {
   }
   SDL_MessageBoxData data{};
   data.flags = flags;
+  data.window = static_cast<SDL_Window*>(owner);
   data.title = utf8Title.c_str();
   data.message = utf8Text.c_str();
   data.numbuttons = count;

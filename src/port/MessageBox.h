@@ -21,7 +21,9 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 // A sink sees every box and answers for the user. Title and text are Windows-1252.
 using MessageBoxSink = int (*)(const char* title, const char* text, uint32_t type);
 
-int PortMessageBox(const char* title, const char* text, uint32_t type);
+// owner is the window the box belongs to (the SDL window behind the main window handle),
+// or null for a box without owner. With a display the call waits for the user.
+int PortMessageBox(const char* title, const char* text, uint32_t type, void* owner = nullptr);
 
 // Returns the previous sink; null restores the real boxes.
 MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);

@@ -1,0 +1,54 @@
+#include "platform/Application.h"
+
+namespace {
+
+const CStartupRecord* g_pStartupRecord = nullptr;
+void* g_hStartupModule = nullptr;
+void* g_hMainWindow = nullptr;
+bool g_bApplicationClosing = false;
+// The system's count: the cursor shows while it is 0 or above.
+int g_CursorDisplayCount = 0;
+bool g_bArrowCursor = true;
+ProgrammingErrorHook g_ProgrammingErrorHook = nullptr;
+
+}  // namespace
+
+void KeepStartupRecord(const CStartupRecord* pRecord) {
+  g_pStartupRecord = pRecord;
+  g_hStartupModule = pRecord != nullptr ? pRecord->m_hModule : nullptr;
+}
+
+const CStartupRecord* GetStartupRecord() { return g_pStartupRecord; }
+void* GetStartupModuleHandle() { return g_hStartupModule; }
+
+void* MainWindowHandle() { return g_hMainWindow; }
+void SetMainWindowHandle(void* window) { g_hMainWindow = window; }
+
+bool IsApplicationClosing() { return g_bApplicationClosing; }
+void SetApplicationClosing(bool closing) { g_bApplicationClosing = closing; }
+
+int ShowSystemCursor() {
+  g_bArrowCursor = true;
+  while (g_CursorDisplayCount < -1) {
+    ++g_CursorDisplayCount;
+  }
+  return ++g_CursorDisplayCount;
+}
+
+void SetNoSystemCursor() { g_bArrowCursor = false; }
+int GetSystemCursorDisplayCount() { return g_CursorDisplayCount; }
+bool IsArrowCursorSet() { return g_bArrowCursor; }
+
+bool IsFeatureEnabled(const char*) { return true; }
+
+void ReportProgrammingError(const char* text) {
+  if (g_ProgrammingErrorHook != nullptr) {
+    g_ProgrammingErrorHook(text != nullptr ? text : "");
+  }
+}
+
+ProgrammingErrorHook SetProgrammingErrorHook(ProgrammingErrorHook hook) {
+  ProgrammingErrorHook previous = g_ProgrammingErrorHook;
+  g_ProgrammingErrorHook = hook;
+  return previous;
+}
