@@ -1,0 +1,88 @@
+// The image class: a pixel buffer of 8, 16, 24 or 32 bits per pixel with a row table, a signed
+// offset and, for run-length frames, up to four further planes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "blit/FrameInterface.h"
+
+class CFrame : public CFrameInterface {
+ public:
+  CFrame() = default;
+  ~CFrame() override = default;
+  CFrame(const CFrame&) = delete;
+  CFrame& operator=(const CFrame&) = delete;
+
+  // New zero-filled pixels of that size and depth (8, 16, 24 or 32); false for another depth or
+  // a size outside 1..32767. A frame of the same size and depth keeps its pixels.
+  bool Create(int32_t width, int32_t height, int32_t bitsPerPixel);
+  void SetOffset(int32_t x, int32_t y);
+  // Format bits that belong to the frame classes (outside the depth bits) can be added here.
+  void SetFormatFlags(uint32_t flags);
+
+  // A run-length frame over planes built elsewhere (plane 0 is the pixel buffer). Each plane is
+  // its bytes and one row-table entry per row; an empty plane is absent.
+  bool CreateRunLength(int32_t width, int32_t height, uint32_t format, const std::vector<uint8_t> planes[5],
+                       const std::vector<uint32_t> rowTables[5]);
+
+  bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
+            CBlitType* blitType) override;
+  // Selects and runs the kernel; without one reports what needs reporting (see the .cpp).
+  void BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType);
+  void DrawRenderable(CRenderableObject* renderable) override;
+
+  void ClearRect(const CRect& rect) override;
+  void ClearAll() override;
+  void FillAll(const CColor& colour) override;
+  void FillBytes(uint8_t value) override;
+  void FillRect(const CRect& rect, const CColor& colour) override;
+
+  uint8_t* GetPixels() override { return m_Planes[0].empty() ? nullptr : m_Planes[0].data(); }
+  uint8_t* GetPlane1() override { return PlaneData(1); }
+  uint8_t* GetPlane2() override { return PlaneData(2); }
+  uint8_t* GetPlane3() override { return PlaneData(3); }
+  uint8_t* GetPlane4() override { return PlaneData(4); }
+  uint32_t GetFormat() override { return m_Format; }
+  int32_t GetHeight() override { return m_Height; }
+  int32_t GetWidth() override { return m_Width; }
+  int32_t GetWidthShift() override { return m_WidthShift; }
+  int32_t GetHeightShift() override { return m_HeightShift; }
+  int32_t GetOffsetX() override { return m_OffsetX; }
+  int32_t GetOffsetY() override { return m_OffsetY; }
+  const uint32_t* GetRowTable() override { return RowTable(0); }
+  const uint32_t* GetPlane1RowTable() override { return RowTable(1); }
+  const uint32_t* GetPlane2RowTable() override { return RowTable(2); }
+  const uint32_t* GetPlane3RowTable() override { return RowTable(3); }
+  const uint32_t* GetPlane4RowTable() override { return RowTable(4); }
+  uint32_t GetPlaneDataSize(int32_t plane) override;
+
+  void DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) override;
+  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour, int32_t width) override;
+  void GetPixel(int32_t x, int32_t y, CColor& colour) override;
+  uint32_t GetPixelValue(int32_t x, int32_t y) override;
+  void SetPixel(int32_t x, int32_t y, const CColor& colour) override;
+  bool IsPixelSet(int32_t x, int32_t y) override;
+  void FillRectBlended(const CRect& rect, const CColor& colour) override;
+
+ private:
+  uint8_t* PlaneData(int32_t plane) { return m_Planes[plane].empty() ? nullptr : m_Planes[plane].data(); }
+  const uint32_t* RowTable(int32_t plane) const {
+    return m_RowTables[plane].empty() ? nullptr : m_RowTables[plane].data();
+  }
+  bool IsCompressed() const { return (m_Format & kFormatCompressedMask) != 0; }
+  // Buffer address of a frame position inside a plain frame, or null.
+  uint8_t* PixelAddress(int32_t x, int32_t y);
+  void StoreColour(uint8_t* pixel, const CColor& colour);
+  void Reset();
+
+  int32_t m_Width = 0;
+  int32_t m_Height = 0;
+  int32_t m_WidthShift = 0;
+  int32_t m_HeightShift = 0;
+  int16_t m_OffsetX = 0;
+  int16_t m_OffsetY = 0;
+  uint32_t m_Format = 0;
+  std::vector<uint8_t> m_Planes[5];
+  std::vector<uint32_t> m_RowTables[5];
+};
