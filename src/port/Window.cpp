@@ -1,0 +1,409 @@
+#include "port/Window.h"
+
+#include "port/Keys.h"
+
+#include <SDL.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <strings.h>
+
+namespace port {
+
+namespace {
+
+SDL_Window* g_Window = nullptr;
+WindowProcedure g_Procedure = nullptr;
+uint32_t g_Style = 0;
+uint32_t g_ExStyle = 0;
+bool g_FullScreen = false;
+std::deque<MSG> g_Queue;
+uint32_t g_Buttons = 0;     // MK_ bits of the buttons held, as the last events left them
+uint16_t g_Modifiers = 0;   // SDL key modifiers of the last key event
+bool g_KeyDown[256] = {};   // virtual keys down, as seen by TranslateWindowMessage
+bool g_ScanDown[512] = {};  // scan codes down, for the previous-state bit of key messages
+int g_CursorCount = 0;
+bool g_VideoStarted = false;
+
+struct NoCase {
+  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+std::map<std::string, uint32_t, NoCase> g_RegisteredMessages;
+
+HWND Handle() { return static_cast<HWND>(g_Window); }
+
+void Queue(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  g_Queue.push_back(MSG{Handle(), message, wParam, lParam, SDL_GetTicks()});
+}
+
+WPARAM MouseKeyFlags() {
+  WPARAM flags = g_Buttons;
+  if (g_Modifiers & KMOD_SHIFT) flags |= MK_SHIFT;
+  if (g_Modifiers & KMOD_CTRL) flags |= MK_CONTROL;
+  return flags;
+}
+
+uint32_t ButtonBit(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return MK_LBUTTON;
+    case SDL_BUTTON_RIGHT: return MK_RBUTTON;
+    case SDL_BUTTON_MIDDLE: return MK_MBUTTON;
+    case SDL_BUTTON_X1: return MK_XBUTTON1;
+    case SDL_BUTTON_X2: return MK_XBUTTON2;
+    default: return 0;
+  }
+}
+
+void QueueKey(const SDL_KeyboardEvent& key) {
+  bool down = key.type == SDL_KEYDOWN;
+  g_Modifiers = key.keysym.mod;
+  uint32_t scan = ScancodeToPcScanCode(key.keysym.scancode);
+  uint32_t vk = KeyToVirtualKey(key.keysym.scancode, key.keysym.sym);
+  if (scan == 0 && vk == 0) {
+    return;
+  }
+  bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  bool control = (key.keysym.mod & KMOD_CTRL) != 0;
+  // Windows sends the system variants while Alt is held (without Ctrl: AltGr types
+  // characters), and for F10.
+  bool system = (alt && !control) || vk == VK_MENU || vk == VK_F1 + 9;
+  uint32_t lParam = 1u | ((scan & 0x1FF) << 16);
+  if (alt) lParam |= 1u << 29;
+  if (down) {
+    if (g_ScanDown[scan & 0x1FF] || key.repeat) lParam |= 1u << 30;
+  } else {
+    lParam |= (1u << 30) | (1u << 31);
+  }
+  g_ScanDown[scan & 0x1FF] = down;
+  uint32_t message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  Queue(message, vk, static_cast<LPARAM>(lParam));
+}
+
+void QueueText(const char* utf8) {
+  bool alt = (g_Modifiers & KMOD_ALT) != 0 && (g_Modifiers & KMOD_CTRL) == 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p != 0) {
+    uint32_t c = *p;
+    int extra = 0;
+    if (c >= 0xF0) {
+      c &= 0x07;
+      extra = 3;
+    } else if (c >= 0xE0) {
+      c &= 0x0F;
+      extra = 2;
+    } else if (c >= 0xC0) {
+      c &= 0x1F;
+      extra = 1;
+    }
+    ++p;
+    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) {
+      c = (c << 6) | (*p & 0x3F);
+    }
+    int byte = UnicodeToCp1252(c);
+    if (byte > 0) {
+      Queue(alt ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(byte), 1);
+    }
+  }
+}
+
+void QueueWindowEvent(const SDL_WindowEvent& window) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Queue(WM_ACTIVATEAPP, 1, 0);
+      Queue(WM_ACTIVATE, WA_ACTIVE, 0);
+      Queue(WM_SETFOCUS, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Queue(WM_ACTIVATE, WA_INACTIVE, 0);
+      Queue(WM_ACTIVATEAPP, 0, 0);
+      Queue(WM_KILLFOCUS, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      Queue(WM_SIZE, SIZE_MINIMIZED, 0);
+      Queue(WM_ACTIVATE, WA_INACTIVE, 0);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      int w = 0, h = 0;
+      if (g_Window != nullptr) SDL_GetWindowSize(g_Window, &w, &h);
+      Queue(WM_SIZE, SIZE_RESTORED, MakeLParam(w, h));
+      break;
+    }
+    case SDL_WINDOWEVENT_MOVED:
+      Queue(WM_MOVE, 0, MakeLParam(window.data1, window.data2));
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      Queue(WM_PAINT, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_LEAVE:
+      Queue(WM_SETCURSOR, reinterpret_cast<WPARAM>(Handle()), MakeLParam(HTNOWHERE, WM_MOUSEMOVE));
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      Queue(WM_CLOSE, 0, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void PollSdl() {
+  if (!g_VideoStarted) {
+    return;
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    QueueMessagesForSdlEvent(event);
+  }
+}
+
+}  // namespace
+
+bool InitVideo() {
+  if (g_VideoStarted) {
+    return true;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    return false;
+  }
+  g_VideoStarted = true;
+  return true;
+}
+
+void QueueMessagesForSdlEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      QueueKey(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      QueueText(event.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      Queue(WM_SETCURSOR, reinterpret_cast<WPARAM>(Handle()), MakeLParam(HTCLIENT, WM_MOUSEMOVE));
+      Queue(WM_MOUSEMOVE, MouseKeyFlags(), MakeLParam(event.motion.x, event.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      uint32_t bit = ButtonBit(event.button.button);
+      if (bit == 0) break;
+      if (down) g_Buttons |= bit; else g_Buttons &= ~bit;
+      // The second press of a double click arrives as the double-click message.
+      bool dbl = down && event.button.clicks >= 2 && event.button.clicks % 2 == 0;
+      uint32_t message = 0;
+      WPARAM extra = 0;
+      switch (event.button.button) {
+        case SDL_BUTTON_LEFT: message = down ? (dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP; break;
+        case SDL_BUTTON_RIGHT: message = down ? (dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP; break;
+        case SDL_BUTTON_MIDDLE: message = down ? (dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP; break;
+        default:
+          message = down ? (dbl ? WM_XBUTTONDBLCLK : WM_XBUTTONDOWN) : WM_XBUTTONUP;
+          extra = static_cast<WPARAM>(event.button.button == SDL_BUTTON_X1 ? XBUTTON1 : XBUTTON2) << 16;
+          break;
+      }
+      Queue(message, MouseKeyFlags() | extra, MakeLParam(event.button.x, event.button.y));
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int notches = event.wheel.y;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches == 0) break;
+      int x = 0, y = 0;
+      if (g_VideoStarted) SDL_GetGlobalMouseState(&x, &y);
+      WPARAM wParam = (MouseKeyFlags() & 0xFFFF) |
+                      (static_cast<WPARAM>(static_cast<uint16_t>(notches * static_cast<int>(WHEEL_DELTA))) << 16);
+      Queue(WM_MOUSEWHEEL, wParam, MakeLParam(x, y));
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      QueueWindowEvent(event.window);
+      break;
+    case SDL_QUIT:
+      // A signal or the session asks to end: the same as closing the window.
+      Queue(WM_CLOSE, 0, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+HWND CreateMainWindow(const char* title, WindowProcedure procedure, uint32_t style, uint32_t exStyle) {
+  if (g_Window != nullptr) {
+    return Handle();
+  }
+  if (!InitVideo()) {
+    return nullptr;
+  }
+  g_Window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (g_Window == nullptr) {
+    return nullptr;
+  }
+  g_Procedure = procedure;
+  SDL_StartTextInput();
+  SetWindowStyle(Handle(), style, exStyle);
+  return Handle();
+}
+
+HWND GetMainWindow() { return Handle(); }
+
+void DestroyMainWindow() {
+  if (g_Window != nullptr) {
+    SDL_DestroyWindow(g_Window);
+    g_Window = nullptr;
+  }
+  g_Procedure = nullptr;
+  g_FullScreen = false;
+}
+
+void SetWindowStyle(HWND window, uint32_t style, uint32_t exStyle) {
+  if (window == nullptr || window != Handle()) return;
+  g_Style = style;
+  g_ExStyle = exStyle;
+  SDL_SetWindowBordered(g_Window, (style & WS_CAPTION) != 0 ? SDL_TRUE : SDL_FALSE);
+  if (style & WS_VISIBLE) {
+    SDL_ShowWindow(g_Window);
+  } else {
+    SDL_HideWindow(g_Window);
+  }
+}
+
+uint32_t GetWindowStyle(HWND window) { return window == Handle() ? g_Style : 0; }
+
+void SetWindowClientSize(HWND window, int width, int height) {
+  if (window == nullptr || window != Handle() || width <= 0 || height <= 0) return;
+  if (!g_FullScreen) {
+    SDL_SetWindowSize(g_Window, width, height);
+  }
+}
+
+void SetWindowTitle(HWND window, const char* title) {
+  if (window != nullptr && window == Handle()) SDL_SetWindowTitle(g_Window, title != nullptr ? title : "");
+}
+
+bool IsIconic(HWND window) {
+  return window != nullptr && window == Handle() && (SDL_GetWindowFlags(g_Window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool IsWindowFocused(HWND window) {
+  return window != nullptr && window == Handle() && (SDL_GetWindowFlags(g_Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool IsWindowFullScreen(HWND window) { return window != nullptr && window == Handle() && g_FullScreen; }
+
+void SetWindowFullScreen(HWND window, bool fullScreen) {
+  if (window == nullptr || window != Handle()) return;
+  if (SDL_SetWindowFullscreen(g_Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    g_FullScreen = fullScreen;
+  }
+}
+
+void FocusWindow(HWND window) {
+  if (window != nullptr && window == Handle()) SDL_RaiseWindow(g_Window);
+}
+
+bool PeekWindowMessage(MSG* message) {
+  if (g_Queue.empty()) {
+    PollSdl();
+  }
+  if (g_Queue.empty()) {
+    return false;
+  }
+  *message = g_Queue.front();
+  g_Queue.pop_front();
+  return true;
+}
+
+void TranslateWindowMessage(const MSG* message) {
+  if (message == nullptr) return;
+  bool down = message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN;
+  bool up = message->message == WM_KEYUP || message->message == WM_SYSKEYUP;
+  if (!down && !up) return;
+  uint32_t vk = static_cast<uint32_t>(message->wParam & 0xFF);
+  g_KeyDown[vk] = down;
+  if (message->message != WM_KEYDOWN) return;
+  uint32_t c = ControlCharacterOfKey(vk, g_KeyDown[VK_CONTROL], g_KeyDown[VK_MENU]);
+  if (c != 0) {
+    // Windows hands the character out right after its key.
+    g_Queue.push_front(MSG{message->hwnd, WM_CHAR, c, message->lParam, message->time});
+  }
+}
+
+LRESULT DispatchWindowMessage(const MSG* message) {
+  if (message == nullptr) return 0;
+  if (g_Procedure != nullptr) {
+    return g_Procedure(message->hwnd, message->message, message->wParam, message->lParam);
+  }
+  return DefWindowProcedure(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+void PostWindowMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  g_Queue.push_back(MSG{window, message, wParam, lParam, g_VideoStarted ? SDL_GetTicks() : 0});
+}
+
+void PostQuitMessage(int exitCode) { PostWindowMessage(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
+
+LRESULT SendWindowMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (g_Procedure != nullptr) {
+    return g_Procedure(window, message, wParam, lParam);
+  }
+  return DefWindowProcedure(window, message, wParam, lParam);
+}
+
+LRESULT DefWindowProcedure(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  (void)lParam;
+  switch (message) {
+    case WM_SYSKEYDOWN:
+      if ((wParam & 0xFF) == VK_F1 + 3) {  // Alt+F4
+        PostWindowMessage(window, WM_CLOSE, 0, 0);
+      }
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) {
+        PostWindowMessage(window, WM_CLOSE, 0, 0);
+      }
+      return 0;
+    case WM_CLOSE:
+      return SendWindowMessage(window, WM_DESTROY, 0, 0);
+    default:
+      return 0;
+  }
+}
+
+void ClearMessageQueue() {
+  if (g_VideoStarted) {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  g_Queue.clear();
+}
+
+uint32_t RegisterWindowMessage(const char* name) {
+  if (name == nullptr || *name == 0) return 0;
+  auto it = g_RegisteredMessages.find(name);
+  if (it != g_RegisteredMessages.end()) return it->second;
+  uint32_t number = 0xC000 + static_cast<uint32_t>(g_RegisteredMessages.size());
+  if (number > 0xFFFF) return 0;
+  g_RegisteredMessages.emplace(name, number);
+  return number;
+}
+
+int ShowCursor(bool show) {
+  g_CursorCount += show ? 1 : -1;
+  if (g_VideoStarted) {
+    SDL_ShowCursor(g_CursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  }
+  return g_CursorCount;
+}
+
+int GetCursorDisplayCount() { return g_CursorCount; }
+
+void ClipCursorToWindow(bool clip) {
+  if (g_Window != nullptr) SDL_SetWindowGrab(g_Window, clip ? SDL_TRUE : SDL_FALSE);
+}
+
+void SleepMilliseconds(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+
+}  // namespace port

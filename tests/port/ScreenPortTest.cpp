@@ -1,0 +1,115 @@
+#include "port/Clipboard.h"
+#include "port/Disk.h"
+#include "port/Display.h"
+#include "port/Instance.h"
+#include "port/Presenter.h"
+#include "port/Window.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace port;
+
+TEST(Presenter, FakeKeepsTheLastPictureAndRects) {
+  FakePresenter fake;
+  ASSERT_TRUE(fake.Open(nullptr, 4, 2, 16, true));
+  EXPECT_EQ(fake.Pitch(), 8);
+  fake.Pixels()[0] = 0x1F;
+  PresentRect rect{0, 0, 1, 1};
+  EXPECT_TRUE(fake.Present(&rect, 1));
+  fake.Pixels()[0] = 0;
+  EXPECT_EQ(fake.LastPicture()[0], 0x1F);
+  ASSERT_EQ(fake.LastRects().size(), 1u);
+  EXPECT_EQ(fake.PresentCount(), 1);
+  EXPECT_FALSE(fake.Open(nullptr, 4, 2, 8, true));
+}
+
+// Under SDL's dummy video driver the real window and presenter work without a display.
+TEST(Presenter, RealWindowAndPresenterRunHeadless) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  HWND window = CreateMainWindow("Test", nullptr, WS_POPUP | WS_VISIBLE | WS_SYSMENU, WS_EX_APPWINDOW);
+  ASSERT_NE(window, nullptr);
+  SetWindowClientSize(window, 800, 600);
+  Presenter* presenter = GetPresenter();
+  for (int bits : {16, 24, 32}) {
+    ASSERT_TRUE(presenter->Open(window, 800, 600, bits, true)) << bits;
+    EXPECT_GE(presenter->Pitch(), 800 * bits / 8);
+    presenter->Pixels()[0] = 0xFF;
+    PresentRect rect{0, 0, 10, 10};
+    EXPECT_TRUE(presenter->Present(&rect, 1));
+    EXPECT_TRUE(presenter->Present(nullptr, 0));
+  }
+  presenter->Close();
+  SetWindowFullScreen(window, true);
+  SetWindowFullScreen(window, false);
+  EXPECT_FALSE(IsIconic(window));
+  EXPECT_FALSE(GetDisplayModes().empty());
+  DestroyMainWindow();
+  EXPECT_EQ(GetMainWindow(), nullptr);
+}
+
+TEST(Display, TestModesReplaceTheDriver) {
+  SetDisplayModesForTest({{800, 600, 32}, {1024, 768, 16}}, 24);
+  ASSERT_EQ(GetDisplayModes().size(), 2u);
+  EXPECT_EQ(GetDesktopDepth(), 24u);
+  SetDisplayModesForTest({}, 0);
+}
+
+TEST(Instance, ASecondProcessIsRefusedWhileTheLockIsHeld) {
+  testsupport::TempDataFolder folder;
+  setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
+  int held[2], done[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    char c = AcquireSingleInstanceLock("TrovelTest", nullptr) ? 'y' : 'n';
+    (void)!write(held[1], &c, 1);
+    (void)!read(done[0], &c, 1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(held[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y');
+  EXPECT_FALSE(AcquireSingleInstanceLock("TrovelTest", nullptr));
+  (void)!write(done[1], &c, 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  // The lock dies with its process.
+  EXPECT_TRUE(AcquireSingleInstanceLock("TrovelTest", nullptr));
+  EXPECT_TRUE(AcquireSingleInstanceLock("TrovelTest", nullptr));
+  ReleaseSingleInstanceLock();
+  for (int fd : {held[0], held[1], done[0], done[1]}) close(fd);
+  unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(Disk, FreeSpaceAnswersAndTestsCanReplaceIt) {
+  uint64_t bytes = 0;
+  EXPECT_TRUE(QueryFreeDiskBytes(".", &bytes));
+  EXPECT_GT(bytes, 0u);
+  SetFreeDiskBytesForTest(19999999);
+  EXPECT_TRUE(QueryFreeDiskBytes(".", &bytes));
+  EXPECT_EQ(bytes, 19999999u);
+  SetFreeDiskBytesForTest(-1);
+  EXPECT_FALSE(QueryFreeDiskBytes(".", &bytes));
+  ClearFreeDiskBytesForTest();
+}
+
+TEST(Clipboard, TextAndPrivateFormatsRoundTrip) {
+  SetClipboardUtf8("h\xC3\xA9llo");
+  EXPECT_EQ(GetClipboardUtf8(), "h\xC3\xA9llo");
+  EXPECT_TRUE(ClipboardHasText());
+  SetClipboardData("Trovel Object", {1, 2, 3});
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(GetClipboardData("Trovel Object", &data));
+  EXPECT_EQ(data.size(), 3u);
+  EXPECT_FALSE(GetClipboardData("Other", &data));
+}
+
+}  // namespace
