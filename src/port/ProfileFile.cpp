@@ -1,0 +1,249 @@
+#include "port/ProfileFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <strings.h>
+#include <unistd.h>
+#include <vector>
+
+namespace port {
+
+namespace {
+
+std::string NativePath(const char* fileName) {
+  std::string path = fileName != nullptr ? fileName : "";
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+std::string Trim(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
+  while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r')) --end;
+  return text.substr(begin, end - begin);
+}
+
+bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+std::vector<std::string> ReadLines(const std::string& path, bool* exists) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  *exists = static_cast<bool>(in);
+  if (!in) return lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// "[name]" lines open a section; anything after the closing bracket is ignored.
+bool SectionName(const std::string& line, std::string* name) {
+  std::string t = Trim(line);
+  if (t.size() < 2 || t[0] != '[') return false;
+  size_t close = t.find(']');
+  if (close == std::string::npos) return false;
+  *name = Trim(t.substr(1, close - 1));
+  return true;
+}
+
+bool KeyLine(const std::string& line, std::string* key, std::string* value) {
+  std::string t = Trim(line);
+  if (t.empty() || t[0] == ';') return false;
+  size_t eq = t.find('=');
+  if (eq == std::string::npos) return false;
+  *key = Trim(t.substr(0, eq));
+  if (value != nullptr) {
+    std::string v = Trim(t.substr(eq + 1));
+    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
+    *value = v;
+  }
+  return true;
+}
+
+// The range [first, end) of lines inside the section (after its header); first = -1 when absent.
+void FindSection(const std::vector<std::string>& lines, const char* section, long* header, long* end) {
+  *header = -1;
+  *end = static_cast<long>(lines.size());
+  std::string name;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!SectionName(lines[i], &name)) continue;
+    if (*header >= 0) {
+      *end = static_cast<long>(i);
+      return;
+    }
+    if (SameName(name, section)) *header = static_cast<long>(i);
+  }
+}
+
+const char* SkipBlanks(const char* text) {
+  while (text != nullptr && (*text == ' ' || *text == '\t')) ++text;
+  return text;
+}
+
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::filesystem::path target(path);
+  std::filesystem::path folder = target.parent_path();
+  std::string pattern = (folder.empty() ? std::string(".") : folder.string()) + "/." + target.filename().string() + ".XXXXXX";
+  std::vector<char> temp(pattern.begin(), pattern.end());
+  temp.push_back(0);
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  const char* p = text.data();
+  size_t left = text.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (ok && fsync(fd) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  if (ok) {
+    // Keep the old file's permissions (a settings file made writable stays so).
+    std::error_code ec;
+    auto perms = std::filesystem::status(target, ec).permissions();
+    if (!ec && std::filesystem::exists(target, ec)) {
+      std::filesystem::permissions(temp.data(), perms | std::filesystem::perms::owner_write, ec);
+    } else {
+      std::filesystem::permissions(temp.data(),
+                                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                       std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                   ec);
+    }
+    ok = std::rename(temp.data(), path.c_str()) == 0;
+  }
+  if (!ok) std::remove(temp.data());
+  return ok;
+}
+
+}  // namespace
+
+std::string ReadProfileValue(const char* section, const char* key, const char* fileName, bool* found) {
+  *found = false;
+  if (section == nullptr || key == nullptr) return std::string();
+  bool exists = false;
+  std::vector<std::string> lines = ReadLines(NativePath(fileName), &exists);
+  long header = -1, end = 0;
+  FindSection(lines, SkipBlanks(section), &header, &end);
+  if (header < 0) return std::string();
+  std::string k, v;
+  for (long i = header + 1; i < end; ++i) {
+    if (KeyLine(lines[static_cast<size_t>(i)], &k, &v) && SameName(k, key)) {
+      *found = true;
+      return v;
+    }
+  }
+  return std::string();
+}
+
+uint32_t GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                                 uint32_t size, const char* fileName) {
+  if (buffer == nullptr || size == 0) return 0;
+  std::string result;
+  if (key == nullptr && section != nullptr) {
+    bool exists = false;
+    std::vector<std::string> lines = ReadLines(NativePath(fileName), &exists);
+    long header = -1, end = 0;
+    FindSection(lines, SkipBlanks(section), &header, &end);
+    std::string k;
+    for (long i = header < 0 ? end : header + 1; i < end; ++i) {
+      if (KeyLine(lines[static_cast<size_t>(i)], &k, nullptr)) {
+        result += k;
+        result.push_back(0);
+      }
+    }
+    if (size < 2) {
+      buffer[0] = 0;
+      return 0;
+    }
+    size_t n = std::min<size_t>(result.size(), size - 2);
+    std::memcpy(buffer, result.data(), n);
+    buffer[n] = 0;
+    buffer[n + 1] = 0;
+    return static_cast<uint32_t>(n);
+  }
+  bool found = false;
+  result = ReadProfileValue(section, key, fileName, &found);
+  if (!found) {
+    result = defaultValue != nullptr ? defaultValue : "";
+    while (!result.empty() && (result.back() == ' ' || result.back() == '\t')) result.pop_back();
+  }
+  size_t n = std::min<size_t>(result.size(), size - 1);
+  std::memcpy(buffer, result.data(), n);
+  buffer[n] = 0;
+  return static_cast<uint32_t>(n);
+}
+
+int32_t GetPrivateProfileInt(const char* section, const char* key, int32_t defaultValue, const char* fileName) {
+  bool found = false;
+  std::string value = ReadProfileValue(section, key, fileName, &found);
+  if (!found) return defaultValue;
+  const char* p = value.c_str();
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  int64_t n = 0;
+  while (*p >= '0' && *p <= '9') {
+    n = n * 10 + (*p++ - '0');
+    if (n > 0xFFFFFFFFll) n = 0xFFFFFFFFll;
+  }
+  return static_cast<int32_t>(static_cast<uint32_t>(negative ? -n : n));
+}
+
+bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {
+  if (section == nullptr || fileName == nullptr || *fileName == 0) return false;
+  section = SkipBlanks(section);
+  std::string path = NativePath(fileName);
+  bool exists = false;
+  std::vector<std::string> lines = ReadLines(path, &exists);
+  long header = -1, end = 0;
+  FindSection(lines, section, &header, &end);
+
+  if (key == nullptr) {
+    if (header < 0) return true;
+    lines.erase(lines.begin() + header, lines.begin() + end);
+    return WriteLines(path, lines);
+  }
+  if (header < 0) {
+    if (value == nullptr) return true;
+    lines.push_back(std::string("[") + section + "]");
+    lines.push_back(std::string(key) + "=" + value);
+    return WriteLines(path, lines);
+  }
+  std::string k;
+  for (long i = header + 1; i < end; ++i) {
+    if (KeyLine(lines[static_cast<size_t>(i)], &k, nullptr) && SameName(k, key)) {
+      if (value == nullptr) {
+        lines.erase(lines.begin() + i);
+      } else {
+        lines[static_cast<size_t>(i)] = k + "=" + value;
+      }
+      return WriteLines(path, lines);
+    }
+  }
+  if (value == nullptr) return true;
+  long insert = end;
+  while (insert > header + 1 && Trim(lines[static_cast<size_t>(insert - 1)]).empty()) --insert;
+  lines.insert(lines.begin() + insert, std::string(key) + "=" + value);
+  return WriteLines(path, lines);
+}
+
+}  // namespace port

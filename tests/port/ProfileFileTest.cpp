@@ -1,0 +1,50 @@
+#include "port/ProfileFile.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace port;
+
+TEST(ProfileFile, ReadsWithoutCaseTrimsAndStripsQuotes) {
+  testsupport::TempDataFolder folder;
+  folder.Write("Config.INI",
+               "; settings\r\n[Options]\r\n  Full Screen = 0 \r\nName=\"  quoted  \"\r\nNum=-12abc\r\n"
+               "[Other]\nFull Screen=7\n");
+  char buffer[64];
+  EXPECT_EQ(GetPrivateProfileString("options", "full screen", "x", buffer, sizeof buffer, ".\\Config.INI"), 1u);
+  EXPECT_STREQ(buffer, "0");
+  GetPrivateProfileString("Options", "Name", "", buffer, sizeof buffer, "Config.INI");
+  EXPECT_STREQ(buffer, "  quoted  ");
+  EXPECT_EQ(GetPrivateProfileInt("Options", "Num", 5, "Config.INI"), -12);
+  EXPECT_EQ(GetPrivateProfileInt("Other", "Full Screen", 5, "Config.INI"), 7);
+  EXPECT_EQ(GetPrivateProfileInt("Options", "Missing", 5, "Config.INI"), 5);
+  EXPECT_EQ(GetPrivateProfileString("Options", "Missing", "dflt  ", buffer, sizeof buffer, "Config.INI"), 4u);
+  EXPECT_STREQ(buffer, "dflt");
+  EXPECT_EQ(GetPrivateProfileString("Options", "Name", "", buffer, 5, "Config.INI"), 4u);
+  EXPECT_STREQ(buffer, "  qu");
+  EXPECT_EQ(GetPrivateProfileInt("Options", "Full Screen", 3, "NoSuchFile.INI"), 3);
+}
+
+TEST(ProfileFile, WritesKeepOtherLinesUseCrLfAndReplaceThroughATemporaryFile) {
+  testsupport::TempDataFolder folder;
+  folder.Write("Config.INI", "; keep me\n[Options]\nA=1\n\n[Other]\nB=2\n");
+  EXPECT_TRUE(WritePrivateProfileString("  options", "a", "3", "Config.INI"));
+  EXPECT_TRUE(WritePrivateProfileString("Options", "New", "x y", "Config.INI"));
+  EXPECT_TRUE(WritePrivateProfileString("Third", "C", "4", "Config.INI"));
+  EXPECT_EQ(folder.Read("Config.INI"),
+            "; keep me\r\n[Options]\r\nA=3\r\nNew=x y\r\n\r\n[Other]\r\nB=2\r\n[Third]\r\nC=4\r\n");
+  EXPECT_TRUE(WritePrivateProfileString("Options", "A", nullptr, "Config.INI"));
+  EXPECT_TRUE(WritePrivateProfileString("Other", nullptr, nullptr, "Config.INI"));
+  EXPECT_EQ(folder.Read("Config.INI"), "; keep me\r\n[Options]\r\nNew=x y\r\n\r\n[Third]\r\nC=4\r\n");
+
+  char keys[64];
+  GetPrivateProfileString("Options", nullptr, "", keys, sizeof keys, "Config.INI");
+  EXPECT_STREQ(keys, "New");
+
+  EXPECT_TRUE(WritePrivateProfileString("S", "K", "V", "Sub\\Fresh.INI") == false);  // no folder: refused
+  EXPECT_FALSE(folder.Exists("Sub"));
+}
+
+}  // namespace
