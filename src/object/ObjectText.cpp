@@ -1,0 +1,3 @@
+#include "object/ObjectText.h"
+
+DString LastFileOpened("Program.EXE");

@@ -1,0 +1,37 @@
+// The object text form: one registered object per file, its class named on the first line,
+// its reflected properties as name=value lines inside braces, nested objects as nested
+// blocks. Lines end with CR LF and are indented with one tab per depth:
+//
+//   CLevel                     class line and "{" at the outer depth
+//   {
+//   	Name=Garden              one tab per body line
+//   	Stats=CLevelStats        an embedded object completes its name line with its class,
+//   	{                        its braces stand at the owner's body depth,
+//   		Moves=12              its own lines one tab deeper
+//   	}
+//   }
+//
+// The writer walks the class's descriptors in class order, inherited first, and leaves each
+// value's text to its kind. While the application runs normally only values that differ from
+// their defaults are written; while it closes (and in the data-building mode) defaults are
+// written too, unless the file keeps references or defaults are to be omitted.
+//
+// The reader matches each line to a descriptor by name (the class's field cursor makes lines
+// in class order match at the first try), then by old name, then by a kind that claims the
+// name; "Base::Name" lines name a property after the "::"; unknown names go to the class's
+// custom reader, which skips them with any block that follows. Blank lines and lines that
+// begin with ten hyphens are ignored. A flat read (a body written without header, as a list
+// element) stops, leaving the line for the caller, at a "}" or at the first descriptor that
+// comes round again.
+#pragma once
+
+#include "core/DString.h"
+
+class CObject;
+class CObjectFile;
+
+// The file that the object loaders are reading, for messages; "Program.EXE" at start-up.
+extern DString LastFileOpened;
+
+// Reads the object's lines into its current values (nothing is reset first).
+bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat);
