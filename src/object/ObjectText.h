@@ -29,9 +29,15 @@
 
 class CObject;
 class CObjectFile;
+class CProperty;
 
 // The file that the object loaders are reading, for messages; "Program.EXE" at start-up.
 extern DString LastFileOpened;
+
+// Whether the text writer writes the descriptor's line for this object (or storage block):
+// its switches for this file, a name, ShouldWrite, and a value other than the default (or the
+// application closing, in a file that keeps no references and does not omit defaults).
+bool ShouldWritePropertyText(CProperty* descriptor, void* object, CObjectFile* file);
 
 // Reads the object's lines into its current values (nothing is reset first).
 bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat);

@@ -1,0 +1,126 @@
+// Object files and the references between the objects saved in one file.
+//
+// Every object is saved and loaded through a CObjectFile. When the file keeps references,
+// each object written gets an "Object ID" (its identity), every pointer saved records the
+// identity it points at, and the list of referred identities goes at the end of the file; the
+// first object carries a placeholder that is overwritten, in place and with the same length,
+// by the list's position when the file is finished. On loading, the saved identities map to
+// the new objects, and pointers read before their target are patched when the file finishes.
+// A file that keeps no references writes no identities and reads every pointer as null.
+//
+// Identities are 32-bit ids from a process-wide table, never addresses: an object keeps its
+// id for its life, and ids are never handed out twice.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/File.h"
+
+class CObject;
+class CObjectFile;
+
+// The object's identity, given on first request; never 0.
+uint32_t GetObjectIdentity(const CObject* object);
+// Forgets the object's identity; called when the object dies.
+void ReleaseObjectIdentity(const CObject* object);
+
+class CObjectReferenceTable {
+ public:
+  enum Mode : uint32_t { kModeText = 0, kModeBinary = 1, kModeNone = 2 };
+
+  // The placeholder value of the text form, and the word of the binary form.
+  static constexpr uint32_t kTextPlaceholder = 0x00420042;
+  static constexpr uint32_t kBinaryPlaceholder = 42;
+  static constexpr uint32_t kBinaryListMarker = 0x12345678;
+
+  CObjectReferenceTable() = default;
+  CObjectReferenceTable(const CObjectReferenceTable&) = delete;
+  CObjectReferenceTable& operator=(const CObjectReferenceTable&) = delete;
+
+  void Start(CObjectFile* file, uint32_t flags, bool referencesOff);
+  bool IsActive() const { return m_bActive; }
+  bool ReferencesOff() const { return m_bReferencesOff; }
+  bool IsReading() const { return (m_Flags & 0x4) != 0; }
+  // True until the first object of the file has written its placeholder or read the list.
+  bool BeforeFirstObject() const { return m_ListPosition == -1; }
+  bool IsListKnown() const { return m_bListKnown; }
+  uint32_t GetMode() const { return m_Mode; }
+
+  void WritePlaceholderText();
+  void WritePlaceholderBinary();
+  void NoteWrittenObject(CObject* object);
+  void NoteReferencedObject(CObject* object);
+  // The value of a "Referenced Object List Location" line.
+  void ReadListText(const char* value);
+  void ReadListBinary();
+  void RegisterLoadedObject(uint32_t savedIdentity, CObject* object);
+  // The object now standing for the saved identity, or null; a target not read yet leaves
+  // a fix-up that patches *field when the table finishes.
+  CObject* ResolveReference(uint32_t savedIdentity, CObject** field);
+
+  // Marks how much has been recorded, so a failed read can take back what it recorded about
+  // objects that are deleted before the file finishes.
+  struct Mark {
+    size_t m_Loaded;
+    size_t m_Fixups;
+  };
+  Mark GetMark() const { return {m_Loaded.size(), m_Fixups.size()}; }
+  void RollBack(const Mark& mark);
+
+  void Finish();
+
+  const std::vector<uint32_t>& GetReferencedIdentities() const { return m_Referenced; }
+  size_t GetPendingFixupCount() const { return m_Fixups.size(); }
+
+ private:
+  struct LoadedObject {
+    uint32_t m_SavedIdentity;
+    CObject* m_pObject;
+  };
+  struct Fixup {
+    uint32_t m_SavedIdentity;
+    CObject** m_pField;
+    bool m_bDone;
+  };
+
+  CObject* FindLoaded(uint32_t savedIdentity) const;
+  bool WasWritten(uint32_t identity) const;
+  void FinishText();
+  void FinishBinary();
+
+  bool m_bActive = false;
+  int32_t m_ListPosition = -1;
+  bool m_bListKnown = false;
+  uint32_t m_Mode = kModeNone;
+  uint32_t m_Flags = 0;
+  CObjectFile* m_pFile = nullptr;
+  bool m_bReferencesOff = true;
+  std::vector<LoadedObject> m_Loaded;
+  std::vector<Fixup> m_Fixups;
+  std::vector<uint32_t> m_Referenced;
+  std::vector<CObject*> m_Written;
+};
+
+class CObjectFile : public CFile {
+ public:
+  CObjectFile() = default;
+  ~CObjectFile() override;
+
+  bool Open(const char* name, uint32_t flags, bool referencesOff);
+  // Takes the stream (a memory stream for saving to or reading from memory).
+  bool OpenOnStream(CFileStream* stream, uint32_t flags, bool referencesOff);
+  bool KeepsReferences() const { return !m_ReferenceTable.ReferencesOff(); }
+  // Finishes the reference table once; later calls do nothing.
+  void FinishReferences();
+  bool Close() override;
+
+  CObjectReferenceTable& GetReferenceTable() { return m_ReferenceTable; }
+  bool GetOmitDefaults() const { return m_bOmitDefaults; }
+  void SetOmitDefaults(bool omit) { m_bOmitDefaults = omit; }
+
+ private:
+  CObjectReferenceTable m_ReferenceTable;
+  bool m_bFinished = false;
+  bool m_bOmitDefaults = false;
+};
