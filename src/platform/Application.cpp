@@ -1,13 +1,13 @@
 #include "platform/Application.h"
 
+#include "port/Window.h"
+
 namespace {
 
 const CStartupRecord* g_pStartupRecord = nullptr;
 void* g_hStartupModule = nullptr;
 void* g_hMainWindow = nullptr;
 bool g_bApplicationClosing = false;
-// The system's count: the cursor shows while it is 0 or above.
-int g_CursorDisplayCount = 0;
 bool g_bArrowCursor = true;
 ProgrammingErrorHook g_ProgrammingErrorHook = nullptr;
 
@@ -29,14 +29,22 @@ void SetApplicationClosing(bool closing) { g_bApplicationClosing = closing; }
 
 int ShowSystemCursor() {
   g_bArrowCursor = true;
-  while (g_CursorDisplayCount < -1) {
-    ++g_CursorDisplayCount;
+  int count = port::GetCursorDisplayCount();
+  while (count < -1) {
+    count = port::ShowCursor(true);
   }
-  return ++g_CursorDisplayCount;
+  return port::ShowCursor(true);
+}
+
+int HideSystemCursor() {
+  g_bArrowCursor = false;
+  int count = port::ShowCursor(false);
+  if (count < -1) count = port::ShowCursor(true);
+  return count;
 }
 
 void SetNoSystemCursor() { g_bArrowCursor = false; }
-int GetSystemCursorDisplayCount() { return g_CursorDisplayCount; }
+int GetSystemCursorDisplayCount() { return port::GetCursorDisplayCount(); }
 bool IsArrowCursorSet() { return g_bArrowCursor; }
 
 bool IsFeatureEnabled(const char*) { return true; }

@@ -21,6 +21,9 @@ void SetApplicationClosing(bool closing);
 // Sets the arrow cursor and raises the display count until the cursor shows (the count
 // ends at 0 or above); answers the final count.
 int ShowSystemCursor();
+// Clears the cursor shape and lowers the display count, but never below -1; answers the
+// final count.
+int HideSystemCursor();
 // Clears the cursor shape (the game draws its own) without changing the display count.
 void SetNoSystemCursor();
 int GetSystemCursorDisplayCount();
