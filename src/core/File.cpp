@@ -1,0 +1,626 @@
+#include "core/File.h"
+
+#include "core/CompressedBlock.h"
+#include "core/FileOpen.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+uint32_t g_OpenFiles = 0;
+uint32_t g_MaxOpenFiles = 0;
+
+constexpr uint32_t kSmallRead = 2000;
+constexpr uint32_t kCopyChunk = 0x80000;
+constexpr uint32_t kCompareChunk = 65536;
+
+struct CrcTable {
+  uint32_t Entries[256];
+  CrcTable() {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int bit = 0; bit < 8; ++bit) {
+        c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      }
+      Entries[i] = c;
+    }
+  }
+};
+
+const CrcTable& GetCrcTable() {
+  static const CrcTable table;
+  return table;
+}
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+using HeapBytes = std::unique_ptr<uint8_t, FreeDeleter>;
+
+HeapBytes AllocateBytes(uint32_t count) {
+  return HeapBytes(static_cast<uint8_t*>(std::malloc(count != 0 ? count : 1)));
+}
+
+}  // namespace
+
+uint32_t ComputeCRC32(const void* bytes, uint32_t count, uint32_t crc) {
+  const CrcTable& table = GetCrcTable();
+  const uint8_t* p = static_cast<const uint8_t*>(bytes);
+  crc = ~crc;
+  for (uint32_t i = 0; i < count; ++i) {
+    crc = table.Entries[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+  }
+  return ~crc;
+}
+
+uint32_t GetOpenFileCount() { return g_OpenFiles; }
+uint32_t GetMaxOpenFileCount() { return g_MaxOpenFiles; }
+
+// ---------------------------------------------------------------------------------------
+
+CFileStream::~CFileStream() = default;
+bool CFileStream::IsInMemory() { return false; }
+uint32_t CFileStream::Write(const void*, uint32_t) { return 0; }
+uint32_t CFileStream::Read(void*, uint32_t) { return 0; }
+bool CFileStream::SeekRelative(int32_t) { return false; }
+bool CFileStream::Seek(uint32_t) { return false; }
+int32_t CFileStream::Tell() { return -1; }
+uint32_t CFileStream::GetSize() { return 0; }
+void CFileStream::SetSize(uint32_t) {}
+bool CFileStream::Close() { return true; }
+bool CFileStream::HasDirectAccess() { return false; }
+const uint8_t* CFileStream::ReadDirect(uint32_t) { return nullptr; }
+uint8_t* CFileStream::TakeBuffer() { return nullptr; }
+int32_t CFileStream::Reserved(int32_t, int32_t) { return 0; }
+bool CFileStream::ReadLine(DString& line) { return ReadLineBySeeking(line); }
+bool CFileStream::ReadLineWide(DString&) { return false; }
+
+uint32_t CFileStream::ComputeCRC32() {
+  uint32_t crc = 0;
+  if (!Seek(0)) {
+    return crc;
+  }
+  HeapBytes chunk = AllocateBytes(kCompareChunk);
+  if (!chunk) {
+    return crc;
+  }
+  while (uint32_t got = Read(chunk.get(), kCompareChunk)) {
+    crc = ::ComputeCRC32(chunk.get(), got, crc);
+  }
+  return crc;
+}
+
+bool CFileStream::ReadLineBySeeking(DString& line) {
+  line.Empty();
+  uint32_t capacity = line.GetCapacity();
+  if (capacity < 80) {
+    capacity = 80;
+  }
+  for (;;) {
+    int32_t start = Tell();
+    if (start < 0) {
+      return false;
+    }
+    char* buffer = line.GetBufferDiscard(capacity);
+    uint32_t want = capacity - 1;
+    uint32_t got = Read(buffer, want);
+    buffer[got] = 0;
+    const char* end = nullptr;
+    for (uint32_t i = 0; i < got; ++i) {
+      if (buffer[i] == '\r' || buffer[i] == '\n') {
+        end = buffer + i;
+        break;
+      }
+    }
+    if (end == nullptr) {
+      if (got < want && got > 0) {
+        line.ReleaseBuffer(static_cast<int32_t>(got));
+        return true;
+      }
+      line.ReleaseBuffer(0);
+      Seek(static_cast<uint32_t>(start));
+      if (static_cast<uint32_t>(Tell()) >= GetSize()) {
+        return false;
+      }
+      capacity *= 2;
+      continue;
+    }
+    uint32_t index = static_cast<uint32_t>(end - buffer);
+    // The characters after the first line-end character; when they lie beyond this read,
+    // fetch them so that a CR LF split across two reads stays one line end.
+    char next[2] = {0, 0};
+    uint32_t known = got - index - 1;
+    if (known >= 2) {
+      next[0] = end[1];
+      next[1] = end[2];
+    } else {
+      if (known == 1) {
+        next[0] = end[1];
+      }
+      if (got == want) {
+        Seek(static_cast<uint32_t>(start) + got);
+        Read(next + known, 2 - known);
+      }
+    }
+    char first = *end;
+    uint32_t consumed = 1;
+    if (first == '\r' && (next[0] == '\r' || next[0] == '\n') && next[1] == '\n') {
+      consumed = 3;
+    } else if ((first == '\r' && next[0] == '\n') || (first == '\n' && next[0] == '\r')) {
+      consumed = 2;
+    }
+    line.ReleaseBuffer(static_cast<int32_t>(index));
+    Seek(static_cast<uint32_t>(start) + index + consumed);
+    return true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+
+CStdioFileStream::~CStdioFileStream() { m_File.Close(); }
+
+bool CStdioFileStream::OpenPath(const char* path, const char* mode) { return m_File.Open(path, mode); }
+
+CStdioFileStream* CStdioFileStream::WrapHandle(std::FILE* handle) {
+  auto* stream = new CStdioFileStream;
+  stream->m_File.Wrap(handle);
+  return stream;
+}
+
+std::FILE* CStdioFileStream::ReleaseHandle() { return m_File.Release(); }
+
+uint32_t CStdioFileStream::Write(const void* bytes, uint32_t count) {
+  return static_cast<uint32_t>(m_File.Write(bytes, count));
+}
+
+uint32_t CStdioFileStream::Read(void* bytes, uint32_t count) {
+  return static_cast<uint32_t>(m_File.Read(bytes, count));
+}
+
+bool CStdioFileStream::SeekRelative(int32_t offset) { return m_File.Seek(offset, SEEK_CUR); }
+
+bool CStdioFileStream::Seek(uint32_t position) { return m_File.Seek(position, SEEK_SET); }
+
+int32_t CStdioFileStream::Tell() { return static_cast<int32_t>(m_File.Tell()); }
+
+uint32_t CStdioFileStream::GetSize() {
+  if (!m_File.IsOpen()) {
+    return 0;
+  }
+  int64_t here = m_File.Tell();
+  if (here < 0 || !m_File.Seek(0, SEEK_END)) {
+    return 0;
+  }
+  int64_t size = m_File.Tell();
+  m_File.Seek(here, SEEK_SET);
+  return size > 0 ? static_cast<uint32_t>(size) : 0;
+}
+
+void CStdioFileStream::SetSize(uint32_t size) { m_File.SetSize(size); }
+
+bool CStdioFileStream::Close() { return m_File.Close(); }
+
+bool CStdioFileStream::ReadLine(DString& line) { return ReadLineBySeeking(line); }
+
+// ---------------------------------------------------------------------------------------
+
+CFile::CFile() = default;
+
+CFile::~CFile() { Close(); }
+
+bool CFile::Close() {
+  if (m_Stream == nullptr) {
+    return true;
+  }
+  bool ok = true;
+  if ((m_Flags & (kOpenCompressed | kOpenWrite)) == (kOpenCompressed | kOpenWrite)) {
+    ok = WriteCompressedOnClose(m_SecondName, m_Flags & ~kOpenCompressed, *m_Stream);
+  }
+  if (g_OpenFiles > 0) {
+    --g_OpenFiles;
+  }
+  CFileStream* stream = m_Stream;
+  m_Stream = nullptr;
+  ok = stream->Close() && ok;
+  delete stream;
+  return ok;
+}
+
+bool CFile::Attach(CFileStream* stream, uint32_t flags) {
+  Close();
+  if (stream == nullptr) {
+    return false;
+  }
+  m_Stream = stream;
+  m_Flags = flags;
+  if (++g_OpenFiles > g_MaxOpenFiles) {
+    g_MaxOpenFiles = g_OpenFiles;
+  }
+  return true;
+}
+
+CFileStream* CFile::Detach() {
+  CFileStream* stream = m_Stream;
+  m_Stream = nullptr;
+  return stream;
+}
+
+uint32_t CFile::Write(const void* bytes, uint32_t count) {
+  return m_Stream != nullptr ? m_Stream->Write(bytes, count) : 0;
+}
+
+void CFile::CountRead(uint32_t count) {
+  if (count < kSmallRead) {
+    ++m_SmallReads;
+  }
+}
+
+uint32_t CFile::Read(void* bytes, uint32_t count) {
+  if (m_Stream == nullptr) {
+    return 0;
+  }
+  CountRead(count);
+  return m_Stream->Read(bytes, count);
+}
+
+bool CFile::SeekRelative(int32_t offset) { return m_Stream != nullptr && m_Stream->SeekRelative(offset); }
+bool CFile::Seek(uint32_t position) { return m_Stream != nullptr && m_Stream->Seek(position); }
+int32_t CFile::Tell() { return m_Stream != nullptr ? m_Stream->Tell() : -1; }
+uint32_t CFile::GetSize() { return m_Stream != nullptr ? m_Stream->GetSize() : 0; }
+
+void CFile::SetSize(uint32_t size) {
+  if (m_Stream != nullptr) {
+    m_Stream->SetSize(size);
+  }
+}
+
+bool CFile::HasDirectAccess() { return m_Stream != nullptr && m_Stream->HasDirectAccess(); }
+
+const uint8_t* CFile::ReadDirect(uint32_t count) {
+  if (m_Stream == nullptr) {
+    return nullptr;
+  }
+  m_DirectReadBytes += count;
+  return m_Stream->ReadDirect(count);
+}
+
+uint8_t* CFile::TakeBuffer() { return m_Stream != nullptr ? m_Stream->TakeBuffer() : nullptr; }
+
+CFile& CFile::WriteValue(const void* bytes, uint32_t size) {
+  Write(bytes, size);
+  return *this;
+}
+
+CFile& CFile::ReadValue(void* bytes, uint32_t size) {
+  Read(bytes, size);
+  return *this;
+}
+
+CFile& CFile::WriteBool(bool value) {
+  uint8_t byte = value ? 1 : 0;
+  return WriteValue(&byte, 1);
+}
+CFile& CFile::WriteChar(int8_t value) { return WriteValue(&value, 1); }
+CFile& CFile::WriteUChar(uint8_t value) { return WriteValue(&value, 1); }
+CFile& CFile::WriteInt(int32_t value) { return WriteValue(&value, 4); }
+CFile& CFile::WriteUInt(uint32_t value) { return WriteValue(&value, 4); }
+CFile& CFile::WriteLong(int32_t value) { return WriteValue(&value, 4); }
+CFile& CFile::WriteULong(uint32_t value) { return WriteValue(&value, 4); }
+CFile& CFile::WriteFloat(float value) { return WriteValue(&value, 4); }
+CFile& CFile::WriteDouble(double value) { return WriteValue(&value, 8); }
+CFile& CFile::WriteInt64(int64_t value) { return WriteValue(&value, 8); }
+CFile& CFile::WriteUInt64(uint64_t value) { return WriteValue(&value, 8); }
+CFile& CFile::WriteByte(uint8_t value) { return WriteValue(&value, 1); }
+
+CFile& CFile::ReadBool(bool& value) {
+  uint8_t byte = 0;
+  if (m_Stream != nullptr && Read(&byte, 1) == 1) {
+    value = byte != 0;
+  }
+  return *this;
+}
+CFile& CFile::ReadChar(int8_t& value) { return ReadValue(&value, 1); }
+CFile& CFile::ReadUChar(uint8_t& value) { return ReadValue(&value, 1); }
+CFile& CFile::ReadInt(int32_t& value) { return ReadValue(&value, 4); }
+CFile& CFile::ReadUInt(uint32_t& value) { return ReadValue(&value, 4); }
+CFile& CFile::ReadLong(int32_t& value) { return ReadValue(&value, 4); }
+CFile& CFile::ReadULong(uint32_t& value) { return ReadValue(&value, 4); }
+CFile& CFile::ReadFloat(float& value) { return ReadValue(&value, 4); }
+CFile& CFile::ReadDouble(double& value) { return ReadValue(&value, 8); }
+CFile& CFile::ReadInt64(int64_t& value) { return ReadValue(&value, 8); }
+CFile& CFile::ReadUInt64(uint64_t& value) { return ReadValue(&value, 8); }
+
+void CFile::WriteCString(const char* text) {
+  uint32_t length = text != nullptr ? static_cast<uint32_t>(std::strlen(text)) : 0;
+  WriteUInt(length);
+  Write(text, length);
+}
+
+namespace {
+
+// The 8-bit form of a UTF-16 text: narrowed when every character fits, else the
+// "UNICODE-HEX<" escape of its bytes.
+DString StorableForm(const DString& text) {
+  DString result = text;
+  if (!text.IsWide()) {
+    return result;
+  }
+  if (text.FitsInNarrow()) {
+    result.MakeNarrow();
+    return result;
+  }
+  static const char hex[] = "0123456789ABCDEF";
+  DString escaped("UNICODE-HEX<");
+  const char16_t* units = text.GetData();
+  for (uint32_t i = 0, n = text.GetLength(); i < n; ++i) {
+    uint8_t bytes[2] = {static_cast<uint8_t>(units[i] & 0xFF), static_cast<uint8_t>(units[i] >> 8)};
+    for (uint8_t b : bytes) {
+      escaped.AppendChar(hex[b >> 4]);
+      escaped.AppendChar(hex[b & 0xF]);
+    }
+  }
+  escaped.AppendChar('>');
+  return escaped;
+}
+
+uint32_t RemainingBytes(CFile& file) {
+  int32_t position = file.Tell();
+  uint32_t size = file.GetSize();
+  return position >= 0 && static_cast<uint32_t>(position) < size ? size - static_cast<uint32_t>(position) : 0;
+}
+
+}  // namespace
+
+bool CFile::ReadCString(char* buffer, uint32_t bufferSize) {
+  errno = 0;
+  if (m_Stream == nullptr) {
+    return false;
+  }
+  uint32_t length = 0;
+  if (Read(&length, 4) != 4) {
+    errno = ERANGE;
+    return false;
+  }
+  if (length > RemainingBytes(*this) || bufferSize == 0 || length > bufferSize - 1) {
+    errno = ERANGE;
+    return false;
+  }
+  uint32_t got = Read(buffer, length);
+  buffer[got] = 0;
+  if (got != length) {
+    errno = ERANGE;
+    return false;
+  }
+  return true;
+}
+
+bool CFile::ReadCStringAlloc(char** text) {
+  std::free(*text);
+  *text = nullptr;
+  if (m_Stream == nullptr) {
+    return false;
+  }
+  uint32_t length = 0;
+  if (Read(&length, 4) != 4 || length > RemainingBytes(*this)) {
+    return false;
+  }
+  char* bytes = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
+  if (bytes == nullptr) {
+    return false;
+  }
+  if (Read(bytes, length) != length) {
+    std::free(bytes);
+    return false;
+  }
+  bytes[length] = 0;
+  *text = bytes;
+  return true;
+}
+
+void CFile::WriteText(const DString& text) {
+  if (m_Unicode) {
+    DString wide = text;
+    wide.MakeWide();
+    Write(wide.GetData(), wide.GetLength() * 2);
+  } else {
+    Write(text.GetText(), text.GetLength());
+  }
+}
+
+void CFile::WriteTextC(const char* text) {
+  if (text == nullptr) {
+    return;
+  }
+  if (m_Unicode) {
+    WriteText(DString(text));
+  } else {
+    Write(text, static_cast<uint32_t>(std::strlen(text)));
+  }
+}
+
+void CFile::WriteTextStorable(const DString& text) {
+  if (text.IsWide() && !m_Unicode) {
+    WriteText(StorableForm(text));
+  } else {
+    WriteText(text);
+  }
+}
+
+void CFile::WriteLineEnd() {
+  // In UTF-16 text mode the line end and tabs are UTF-16 units too, so that the file stays
+  // readable as UTF-16.
+  uint32_t unit = m_Unicode ? 2 : 1;
+  static const char kWideLineEnd[] = {'\r', 0, '\n', 0};
+  Write(m_Unicode ? kWideLineEnd : "\r\n", 2 * unit);
+  if (m_Indentation) {
+    static const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    static const char kWideTabs[] = {'\t', 0, '\t', 0, '\t', 0, '\t', 0, '\t', 0, '\t', 0, '\t', 0, '\t', 0};
+    uint32_t perWrite = m_Unicode ? 8 : 16;
+    for (uint32_t left = m_IndentDepth; left > 0;) {
+      uint32_t n = left < perWrite ? left : perWrite;
+      Write(m_Unicode ? kWideTabs : kTabs, n * unit);
+      left -= n;
+    }
+  }
+  ++m_LineCount;
+}
+
+void CFile::WriteLine(const DString& text) {
+  WriteText(text);
+  WriteLineEnd();
+}
+
+void CFile::WriteLineC(const char* text) {
+  WriteTextC(text);
+  WriteLineEnd();
+}
+
+void CFile::WriteLineStorable(const DString& text) {
+  WriteTextStorable(text);
+  WriteLineEnd();
+}
+
+void CFile::Indent() {
+  if (m_Indentation) {
+    ++m_IndentDepth;
+    static const char kWideTab[] = {'\t', 0};
+    Write(m_Unicode ? kWideTab : "\t", m_Unicode ? 2 : 1);
+  }
+}
+
+void CFile::Unindent() {
+  if (m_Indentation && m_IndentDepth > 0) {
+    --m_IndentDepth;
+    SeekRelative(m_Unicode ? -2 : -1);
+  }
+}
+
+bool CFile::ReadLine(DString& line) {
+  if (m_Stream == nullptr) {
+    return false;
+  }
+  if (m_Unicode) {
+    if (!m_Stream->ReadLineWide(line)) {
+      return false;
+    }
+    ++m_LineCount;
+    if (line.FitsInNarrow()) {
+      line.MakeNarrow();
+    }
+    return true;
+  }
+  if (!m_Stream->ReadLine(line)) {
+    return false;
+  }
+  ++m_LineCount;
+  return true;
+}
+
+bool CFile::ReadNonBlankLine(DString& line) {
+  while (ReadLine(line)) {
+    if (!line.IsBlank()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CFile::ReadLineC(char* buffer, uint32_t size) {
+  static DString* shared = new DString;
+  if (!ReadLine(*shared)) {
+    return false;
+  }
+  uint32_t length = shared->GetLength();
+  if (buffer == nullptr || length + 1 > size) {
+    return false;
+  }
+  std::memcpy(buffer, shared->GetText(), length);
+  buffer[length] = 0;
+  return true;
+}
+
+bool CFile::CopyTo(CFile& target, CopyProgressCallback progress) {
+  if (m_Stream == nullptr || !target.IsOpen() || !Seek(0) || !target.Seek(0)) {
+    return false;
+  }
+  uint32_t size = GetSize();
+  if (progress != nullptr) {
+    progress(0.0f);
+  }
+  bool ok = true;
+  if (size > 0) {
+    uint32_t chunkSize = size < kCopyChunk ? size : kCopyChunk;
+    HeapBytes chunk = AllocateBytes(chunkSize);
+    if (!chunk) {
+      return false;
+    }
+    for (uint32_t done = 0; done < size;) {
+      if (progress != nullptr) {
+        progress(static_cast<float>(done) / static_cast<float>(size));
+      }
+      uint32_t want = size - done < chunkSize ? size - done : chunkSize;
+      CountRead(want);
+      uint32_t got = m_Stream->Read(chunk.get(), want);
+      if (got != want || target.Write(chunk.get(), got) != got) {
+        ok = false;
+        break;
+      }
+      done += got;
+    }
+  }
+  if (ok && progress != nullptr) {
+    progress(1.0f);
+  }
+  return ok;
+}
+
+bool CFile::ContentsEqual(CFile& other) {
+  uint32_t size = GetSize();
+  if (m_Stream == nullptr || !other.IsOpen() || size != other.GetSize() || !Seek(0) || !other.Seek(0)) {
+    return false;
+  }
+  if (size == 0) {
+    return true;
+  }
+  uint32_t chunkSize = size < kCompareChunk ? size : kCompareChunk;
+  HeapBytes mine = AllocateBytes(chunkSize);
+  HeapBytes theirs = AllocateBytes(chunkSize);
+  if (!mine || !theirs) {
+    return false;
+  }
+  for (uint32_t done = 0; done < size;) {
+    uint32_t want = size - done < chunkSize ? size - done : chunkSize;
+    if (Read(mine.get(), want) != want || other.Read(theirs.get(), want) != want ||
+        std::memcmp(mine.get(), theirs.get(), want) != 0) {
+      return false;
+    }
+    done += want;
+  }
+  return true;
+}
+
+bool CFile::MoveDown(uint32_t to, uint32_t from, uint32_t count) {
+  if (m_Stream == nullptr || to > from) {
+    return false;
+  }
+  if (to == from || count == 0) {
+    return true;
+  }
+  uint32_t chunkSize = count < kCompareChunk ? count : kCompareChunk;
+  HeapBytes chunk = AllocateBytes(chunkSize);
+  if (!chunk) {
+    return false;
+  }
+  for (uint32_t done = 0; done < count;) {
+    uint32_t want = count - done < chunkSize ? count - done : chunkSize;
+    if (!Seek(from + done) || Read(chunk.get(), want) != want || !Seek(to + done) ||
+        Write(chunk.get(), want) != want) {
+      return false;
+    }
+    done += want;
+  }
+  return true;
+}

@@ -1,0 +1,68 @@
+// Files and folders on the host. Engine names use '/' or '\' between folders and are
+// compared without case; the host is case-sensitive, so every lookup tries the exact path
+// first and then resolves each component against the folder's listing, ignoring case.
+// Files opened for replacing are written to a temporary file in the same folder and
+// renamed over the target only after a complete write.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace port {
+
+// The name with every '\' turned into '/'.
+std::string NormalizeSeparators(const char* path);
+
+// The host path that the engine name stands for: the exact path when it exists, otherwise
+// each component resolved without case as far as matching entries exist; components that
+// exist nowhere keep the case they were given (so that new files keep it).
+std::string ResolvePath(const char* path);
+
+// An open host file. Files opened with mode "wb" replace their target on a successful
+// close; a failed write or close leaves the old file in place.
+class HostFile {
+ public:
+  HostFile() = default;
+  ~HostFile();
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  // mode is one of "rb", "r+b", "wb", "ab". Opening for writing fails on a read-only file.
+  bool Open(const char* path, const char* mode);
+  // Takes a handle opened elsewhere; it is not closed by this object.
+  void Wrap(std::FILE* handle);
+  bool IsOpen() const { return m_Handle != nullptr; }
+  bool OwnsHandle() const { return m_Owned; }
+  std::FILE* Handle() const { return m_Handle; }
+  // Gives an owned handle away (null when the handle is not owned). A pending replacement
+  // is committed at once: the handle then writes straight into the target.
+  std::FILE* Release();
+
+  size_t Write(const void* bytes, size_t count);
+  size_t Read(void* bytes, size_t count);
+  bool Seek(int64_t offset, int whence);
+  int64_t Tell() const;
+  bool SetSize(uint64_t size);
+  // Flushes and closes an owned handle (committing a replacement), forgets a wrapped one.
+  // False when anything written was lost.
+  bool Close();
+
+ private:
+  std::FILE* m_Handle = nullptr;
+  bool m_Owned = false;
+  bool m_WriteFailed = false;
+  std::string m_TempPath;    // set while a replacement is pending
+  std::string m_TargetPath;
+};
+
+bool PathExists(const char* path);
+bool IsFolder(const char* path);
+// Creates one folder; its parent must exist.
+bool MakeFolder(const char* path);
+bool RemoveFile(const char* path);
+// The read-only attribute is the absence of the owner's write permission.
+bool GetReadOnly(const char* path, bool& readOnly);
+bool SetReadOnly(const char* path, bool readOnly);
+
+}  // namespace port

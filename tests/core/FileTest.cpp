@@ -1,0 +1,289 @@
+#include "core/File.h"
+#include "core/FileOpen.h"
+#include "core/MemoryFile.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::TempDataFolder;
+
+std::string Contents(CMemoryFile* stream) {
+  return std::string(reinterpret_cast<const char*>(stream->GetBuffer()), stream->GetSize());
+}
+
+std::vector<std::string> ReadAllLines(const TempDataFolder& folder, const std::string& bytes) {
+  folder.Write("lines.txt", bytes);
+  CFile file;
+  EXPECT_TRUE(CFile_Open(file, "lines.txt", kOpenRead | kOpenUnchangedName));
+  std::vector<std::string> lines;
+  DString line;
+  while (file.ReadLine(line)) {
+    lines.emplace_back(line.GetText(), line.GetLength());
+    if (lines.size() > 100) {
+      break;
+    }
+  }
+  EXPECT_FALSE(file.ReadLine(line));
+  return lines;
+}
+
+TEST(FileText, IndentedLinesAreByteExact) {
+  auto* stream = new CMemoryFile;
+  CFile file;
+  ASSERT_TRUE(file.Attach(stream, 0));
+  file.WriteLineC("Class");
+  file.WriteLineC("{");
+  file.Indent();
+  file.Indent();
+  file.Indent();
+  file.WriteLine(DString("x"));
+  file.Unindent();
+  file.WriteLineC("}");
+  EXPECT_EQ(Contents(stream), "Class\r\n{\r\n\t\t\tx\r\n\t\t}\r\n\t\t");
+  EXPECT_EQ(file.GetLineCount(), 4u);
+
+  file.SetIndentation(false);
+  file.WriteLineC(nullptr);
+  file.Unindent();
+  EXPECT_EQ(Contents(stream), "Class\r\n{\r\n\t\t\tx\r\n\t\t}\r\n\t\t\r\n");
+  EXPECT_EQ(file.GetIndentDepth(), 2u);
+}
+
+TEST(FileText, StorableTextInAnEightBitFile) {
+  auto* stream = new CMemoryFile;
+  CFile file;
+  file.Attach(stream, 0);
+  DString narrowable(u"A");
+  DString wide(u"\u263A");
+  file.WriteLineStorable(narrowable);
+  file.WriteTextStorable(wide);
+  file.WriteTextStorable(DString("plain"));
+  EXPECT_EQ(Contents(stream), "A\r\nUNICODE-HEX<3A26>plain");
+}
+
+TEST(FileText, ReadLineEndings) {
+  TempDataFolder folder;
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Lines;
+  };
+  std::string long300(300, 'q');
+  std::string at78(78, 'a');  // the first read takes 79 bytes: the CR is its last byte
+  std::string at77(77, 'a');
+  const Case cases[] = {
+      {"CR LF, LF, LF LF", "a\r\nb\nc\n\nd", {"a", "b", "c", "", "d"}},
+      {"CR CR LF", "a\r\r\nb", {"a", "b"}},
+      {"LF CR", "a\n\rb", {"a", "b"}},
+      {"lone CR", "a\rb\r", {"a", "b"}},
+      {"no terminator", "last", {"last"}},
+      {"empty file", "", {}},
+      {"long line", long300 + "\r\nz", {long300, "z"}},
+      {"CR LF split across reads", at78 + "\r\nnext\r\n", {at78, "next"}},
+      {"CR CR LF split across reads", at77 + "\r\r\nnext", {at77, "next"}},
+      {"CR at end of data", at78 + "\r", {at78}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadAllLines(folder, c.Bytes), c.Lines) << c.Name;
+  }
+}
+
+TEST(FileText, ReadNonBlankLineAndReadLineC) {
+  TempDataFolder folder;
+  folder.Write("t.txt", " \t\r\n\r\nvalue\r\nlonger line\r\n");
+  CFile file;
+  ASSERT_TRUE(CFile_Open(file, "t.txt", 0x24));
+  DString line;
+  ASSERT_TRUE(file.ReadNonBlankLine(line));
+  EXPECT_STREQ(line.GetText(), "value");
+  char small[5];
+  EXPECT_FALSE(file.ReadLineC(small, sizeof(small)));
+  EXPECT_FALSE(file.ReadNonBlankLine(line));
+}
+
+TEST(FileStrings, LengthPrefixed) {
+  auto* stream = new CMemoryFile;
+  CFile file;
+  file.Attach(stream, 0);
+  file.WriteCString("");
+  file.WriteCString("hello");
+  EXPECT_EQ(Contents(stream), std::string("\0\0\0\0\5\0\0\0hello", 13));
+
+  file.Seek(0);
+  char buffer[8] = "xxxxxxx";
+  EXPECT_TRUE(file.ReadCString(buffer, sizeof(buffer)));
+  EXPECT_STREQ(buffer, "");
+  EXPECT_TRUE(file.ReadCString(buffer, sizeof(buffer)));
+  EXPECT_STREQ(buffer, "hello");
+
+  // A buffer one byte too small for the text and its terminator: refused, nothing read.
+  file.Seek(4);
+  char tight[5] = "zzzz";
+  EXPECT_FALSE(file.ReadCString(tight, sizeof(tight)));
+  EXPECT_EQ(errno, 34);
+  EXPECT_STREQ(tight, "zzzz");
+  EXPECT_EQ(file.Tell(), 8);
+
+  // A stored length beyond the data: errno 34, and the next read starts after the length.
+  file.Seek(0);
+  file.WriteUInt(1000);
+  file.Seek(0);
+  EXPECT_FALSE(file.ReadCString(buffer, sizeof(buffer)));
+  EXPECT_EQ(errno, 34);
+  EXPECT_EQ(file.Tell(), 4);
+
+  char* text = static_cast<char*>(std::malloc(3));
+  file.Seek(0);
+  EXPECT_FALSE(file.ReadCStringAlloc(&text));
+  EXPECT_EQ(text, nullptr);
+  file.Seek(4);
+  EXPECT_TRUE(file.ReadCStringAlloc(&text));
+  EXPECT_STREQ(text, "hello");
+  std::free(text);
+}
+
+TEST(FileValues, PrimitivesRoundTripLittleEndian) {
+  auto* stream = new CMemoryFile;
+  CFile file;
+  file.Attach(stream, 0);
+  file.WriteBool(true).WriteChar(-2).WriteUChar(200).WriteInt(-5).WriteUInt(0x01020304u);
+  file.WriteLong(7).WriteULong(8).WriteFloat(1.5f).WriteDouble(-2.25).WriteInt64(-9).WriteUInt64(1ull << 40);
+  file.WriteByte(0xAB);
+  EXPECT_EQ(stream->GetSize(), 1u + 1 + 1 + 4 * 5 + 8 * 3 + 1);
+  EXPECT_EQ(std::memcmp(stream->GetBuffer() + 7, "\x04\x03\x02\x01", 4), 0);
+
+  file.Seek(0);
+  bool b = false;
+  int8_t c = 0;
+  uint8_t uc = 0, byte = 0;
+  int32_t i = 0, l = 0;
+  uint32_t u = 0, ul = 0;
+  float f = 0;
+  double d = 0;
+  int64_t i64 = 0;
+  uint64_t u64 = 0;
+  file.ReadBool(b).ReadChar(c).ReadUChar(uc).ReadInt(i).ReadUInt(u).ReadLong(l).ReadULong(ul);
+  file.ReadFloat(f).ReadDouble(d).ReadInt64(i64).ReadUInt64(u64).ReadUChar(byte);
+  EXPECT_TRUE(b);
+  EXPECT_EQ(c, -2);
+  EXPECT_EQ(uc, 200);
+  EXPECT_EQ(i, -5);
+  EXPECT_EQ(u, 0x01020304u);
+  EXPECT_EQ(l, 7);
+  EXPECT_EQ(ul, 8u);
+  EXPECT_EQ(f, 1.5f);
+  EXPECT_EQ(d, -2.25);
+  EXPECT_EQ(i64, -9);
+  EXPECT_EQ(u64, 1ull << 40);
+  EXPECT_EQ(byte, 0xAB);
+
+  int32_t untouched = 42;
+  file.ReadInt(untouched);
+  EXPECT_EQ(untouched, 42);
+}
+
+TEST(FileClosed, NeutralAnswers) {
+  CFile file;
+  char byte = 0;
+  EXPECT_EQ(file.Tell(), -1);
+  EXPECT_EQ(file.GetSize(), 0u);
+  EXPECT_EQ(file.Read(&byte, 1), 0u);
+  EXPECT_EQ(file.Write(&byte, 1), 0u);
+  EXPECT_FALSE(file.Seek(0));
+  EXPECT_FALSE(file.HasDirectAccess());
+  EXPECT_EQ(file.TakeBuffer(), nullptr);
+  DString line;
+  EXPECT_FALSE(file.ReadLine(line));
+  EXPECT_FALSE(file.Attach(nullptr, 0));
+  EXPECT_TRUE(file.Close());
+}
+
+TEST(FileCounts, OpenFiles) {
+  uint32_t before = GetOpenFileCount();
+  {
+    CFile a, b;
+    a.Attach(new CMemoryFile, 0);
+    b.Attach(new CMemoryFile, 0);
+    EXPECT_EQ(GetOpenFileCount(), before + 2);
+    EXPECT_GE(GetMaxOpenFileCount(), before + 2);
+    a.Attach(new CMemoryFile, 0);
+    EXPECT_EQ(GetOpenFileCount(), before + 2);
+  }
+  EXPECT_EQ(GetOpenFileCount(), before);
+}
+
+TEST(FileCrc, StandardCheckValue) {
+  EXPECT_EQ(ComputeCRC32("123456789", 9), 0xCBF43926u);
+  auto* stream = new CMemoryFile;
+  CFile file;
+  file.Attach(stream, 0);
+  file.WriteTextC("123456789");
+  EXPECT_EQ(stream->ComputeCRC32(), 0xCBF43926u);
+  std::string big(200000, 'x');
+  EXPECT_EQ(ComputeCRC32(big.data(), 100000, ComputeCRC32(big.data(), 100000)),
+            ComputeCRC32(big.data(), 200000));
+}
+
+TEST(FileWhole, ContentsEqualMoveDownCopyTo) {
+  auto make = [](const std::string& bytes, CFile& file) {
+    auto* stream = new CMemoryFile;
+    file.Attach(stream, 0);
+    file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return stream;
+  };
+  CFile a, b, c, d;
+  make("", a);
+  make("", b);
+  EXPECT_TRUE(a.ContentsEqual(b));
+  make("abcdef", c);
+  make("abcdeg", d);
+  EXPECT_FALSE(c.ContentsEqual(d));
+  EXPECT_FALSE(a.ContentsEqual(c));
+
+  std::string bytes;
+  for (int i = 0; i < 30; ++i) {
+    bytes.push_back(static_cast<char>('A' + i));
+  }
+  CFile m;
+  CMemoryFile* ms = make(bytes, m);
+  EXPECT_FALSE(m.MoveDown(20, 10, 5));
+  EXPECT_TRUE(m.MoveDown(10, 20, 5));
+  std::string expected = bytes;
+  expected.replace(10, 5, bytes.substr(20, 5));
+  EXPECT_EQ(Contents(ms), expected);
+
+  std::vector<float> calls;
+  static std::vector<float>* s_calls = nullptr;
+  s_calls = &calls;
+  CFile target;
+  CMemoryFile* ts = make("old bytes that are longer", target);
+  ts->Truncate();
+  EXPECT_TRUE(m.CopyTo(target, [](float f) { s_calls->push_back(f); }));
+  EXPECT_EQ(Contents(ts), expected);
+  EXPECT_EQ(calls, (std::vector<float>{0.0f, 0.0f, 1.0f}));
+
+  calls.clear();
+  CFile empty, emptyTarget;
+  make("", empty);
+  make("", emptyTarget);
+  EXPECT_TRUE(empty.CopyTo(emptyTarget, [](float f) { s_calls->push_back(f); }));
+  EXPECT_EQ(calls, (std::vector<float>{0.0f, 1.0f}));
+
+  // A target that takes nothing: the copy reports the short write.
+  TempDataFolder folder;
+  folder.Write("src.txt", "payload");
+  CFile source, readOnlyTarget;
+  ASSERT_TRUE(CFile_Open(source, "src.txt", 0x24));
+  ASSERT_TRUE(CFile_Open(readOnlyTarget, "src.txt", 0x24));
+  EXPECT_FALSE(source.CopyTo(readOnlyTarget));
+}
+
+}  // namespace
