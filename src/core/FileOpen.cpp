@@ -25,7 +25,7 @@ int32_t g_SuspendCount = 0;
 
 constexpr uint32_t kCompressLevel = 6;
 
-CProfileZone g_OpenZone("CFile_Open");
+CProfileZone g_OpenZone("CFile_Open", 1);
 CProfileZone g_EnumeratedArchivesZone("OpenFromPreEnumeratedZipArchiveTree");
 CProfileZone g_PlainFirstZone("OpenFileTryFOpenFirst");
 CProfileZone g_ArchivesZone("OpenFromZipArchiveTree");
@@ -133,6 +133,7 @@ CArchiveProvider::~CArchiveProvider() = default;
 CFileStream* CNoArchiveProvider::OpenInArchives(const char*, uint32_t) { return nullptr; }
 CFileStream* CNoArchiveProvider::OpenArchiveWriter(const char*, const char*) { return nullptr; }
 bool CNoArchiveProvider::ContainsName(const char*, uint32_t) { return false; }
+bool CNoArchiveProvider::IsWritableInArchives(const char*, bool&) { return false; }
 void CNoArchiveProvider::CloseAll() {}
 
 CArchiveProvider* SetArchiveProvider(CArchiveProvider* provider) {
@@ -263,6 +264,16 @@ void ResumeFileOpenNotification() { --g_SuspendCount; }
 bool CanOpenFile(const char* name, uint32_t flags) {
   CFile file;
   return CFile_Open(file, name, (flags & kOpenUnchangedName) | kOpenNoNotify | kOpenRead);
+}
+
+bool IsFileWritable(const char* name, uint32_t flags) {
+  flags = AddAbsoluteNameBits(name, flags);
+  bool writable = false;
+  if (g_ArchivesSwitch && (flags & kOpenUnchangedName) == 0 &&
+      GetArchiveProvider().IsWritableInArchives(name, writable)) {
+    return writable;
+  }
+  return IsPathWritable(PathFor(name, flags).GetText());
 }
 
 bool CFile::SaveCopyTo(const char* name, uint32_t flags, CopyProgressCallback progress) {

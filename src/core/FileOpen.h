@@ -48,6 +48,8 @@ class CArchiveProvider {
   // A stream that appends the new entry entryName to the archive file archiveName.
   virtual CFileStream* OpenArchiveWriter(const char* archiveName, const char* entryName) = 0;
   virtual bool ContainsName(const char* name, uint32_t flags) = 0;
+  // True when an archive holds the entry; writable then says whether it may be written.
+  virtual bool IsWritableInArchives(const char* name, bool& writable) = 0;
   virtual void CloseAll() = 0;
 };
 
@@ -57,6 +59,7 @@ class CNoArchiveProvider : public CArchiveProvider {
   CFileStream* OpenInArchives(const char* name, uint32_t flags) override;
   CFileStream* OpenArchiveWriter(const char* archiveName, const char* entryName) override;
   bool ContainsName(const char* name, uint32_t flags) override;
+  bool IsWritableInArchives(const char* name, bool& writable) override;
   void CloseAll() override;
 };
 
@@ -94,6 +97,10 @@ void SetFileOpenHook(FileOpenHook hook);
 void SetFileOpenNotification(bool on);
 void SuspendFileOpenNotification();
 void ResumeFileOpenNotification();
+
+// Whether the name can be written: the archive's answer when a mounted archive holds it,
+// otherwise whether its path can be written.
+bool IsFileWritable(const char* name, uint32_t flags);
 
 // Opens with (flags & 0x20) | 0x84 and closes again.
 bool CanOpenFile(const char* name, uint32_t flags);

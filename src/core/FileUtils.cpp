@@ -122,6 +122,19 @@ void SetReadOnlyFile(const char* path, bool on) {
   }
 }
 
+bool IsPathWritable(const char* path) {
+  if (path == nullptr || path[0] == 0) {
+    return false;
+  }
+  if (port::PathExists(path)) {
+    return !IsReadOnlyFile(path);
+  }
+  std::string folder = port::NormalizeSeparators(path);
+  size_t slash = folder.rfind('/');
+  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash == 0 ? 1 : slash);
+  return port::IsFolder(folder.c_str());
+}
+
 bool CreateFolderChain(const char* path) {
   if (path == nullptr) {
     return false;

@@ -29,6 +29,10 @@ bool IsReadOnlyFile(const char* path);
 // Sets or clears only the read-only attribute; nothing when the attributes cannot be read.
 void SetReadOnlyFile(const char* path, bool on);
 
+// An existing path is writable when it is not read-only; a missing one when its folder
+// exists.
+bool IsPathWritable(const char* path);
+
 // Creates the folder and every missing folder above it; true when the folder exists
 // afterwards.
 bool CreateFolderChain(const char* path);
