@@ -3,6 +3,7 @@
 #include "core/CompressedBlock.h"
 #include "core/FileOpen.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +11,9 @@
 
 namespace {
 
-uint32_t g_OpenFiles = 0;
-uint32_t g_MaxOpenFiles = 0;
+// A music stream may close its file on the timer thread.
+std::atomic<uint32_t> g_OpenFiles{0};
+std::atomic<uint32_t> g_MaxOpenFiles{0};
 
 constexpr uint32_t kSmallRead = 2000;
 constexpr uint32_t kCopyChunk = 0x80000;
@@ -94,6 +96,9 @@ uint32_t CFileStream::ComputeCRC32() {
 }
 
 bool CFileStream::ReadLineBySeeking(DString& line) {
+  if (line.IsWide()) {
+    line.Reset();  // the buffer below is filled as 8-bit text
+  }
   line.Empty();
   uint32_t capacity = line.GetCapacity();
   if (capacity < 80) {
@@ -219,8 +224,8 @@ bool CFile::Close() {
   if ((m_Flags & (kOpenCompressed | kOpenWrite)) == (kOpenCompressed | kOpenWrite)) {
     ok = WriteCompressedOnClose(m_SecondName, m_Flags & ~kOpenCompressed, *m_Stream);
   }
-  if (g_OpenFiles > 0) {
-    --g_OpenFiles;
+  uint32_t open = g_OpenFiles.load();
+  while (open > 0 && !g_OpenFiles.compare_exchange_weak(open, open - 1)) {
   }
   CFileStream* stream = m_Stream;
   m_Stream = nullptr;
@@ -236,8 +241,9 @@ bool CFile::Attach(CFileStream* stream, uint32_t flags) {
   }
   m_Stream = stream;
   m_Flags = flags;
-  if (++g_OpenFiles > g_MaxOpenFiles) {
-    g_MaxOpenFiles = g_OpenFiles;
+  uint32_t open = ++g_OpenFiles;
+  uint32_t most = g_MaxOpenFiles.load();
+  while (open > most && !g_MaxOpenFiles.compare_exchange_weak(most, open)) {
   }
   return true;
 }

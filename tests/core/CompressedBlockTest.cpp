@@ -36,7 +36,7 @@ TEST(CompressedBlock, RoundTrips) {
     uint8_t* output = ReadCompressedBlock(block.File, outSize);
     ASSERT_NE(output, nullptr) << size;
     EXPECT_EQ(outSize, size);
-    EXPECT_EQ(std::memcmp(output, input.data(), size), 0);
+    EXPECT_TRUE(size == 0 || std::memcmp(output, input.data(), size) == 0);
     std::free(output);
   }
 }

@@ -24,8 +24,9 @@ std::vector<std::string> ReadAllLines(const TempDataFolder& folder, const std::s
   CFile file;
   EXPECT_TRUE(CFile_Open(file, "lines.txt", kOpenRead | kOpenUnchangedName));
   std::vector<std::string> lines;
-  DString line;
+  DString line(u"\u263A");  // a UTF-16 string must not confuse the 8-bit reader
   while (file.ReadLine(line)) {
+    EXPECT_FALSE(line.IsWide());
     lines.emplace_back(line.GetText(), line.GetLength());
     if (lines.size() > 100) {
       break;

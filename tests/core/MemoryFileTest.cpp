@@ -55,6 +55,16 @@ TEST(MemoryFile, LineReaders) {
   ASSERT_TRUE(wide.ReadLineWide(line));
   EXPECT_EQ(line.GetAt(0), 'z');
   EXPECT_FALSE(wide.ReadLineWide(line));
+
+  // A string that held UTF-16 text takes 8-bit lines as 8-bit text.
+  ASSERT_TRUE(line.IsWide());
+  stream.Seek(0);
+  ASSERT_TRUE(stream.ReadLine(line));
+  EXPECT_FALSE(line.IsWide());
+  EXPECT_STREQ(line.GetText(), "a");
+  DString wideLine(u"\u263A\u263A");
+  CFileStream plain;  // the seeking line reader over a stream with no data
+  EXPECT_FALSE(plain.ReadLine(wideLine));
 }
 
 TEST(MemoryFile, TakeBufferAndDirectReads) {
