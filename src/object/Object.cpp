@@ -8,7 +8,7 @@
 #include "object/Property.h"
 #include "object/StaticInit.h"
 
-#if __has_include("object/DynamicProperties.h")
+#if __has_include("object/DynamicProperties.h") && __has_include("object/DynamicProperties.cpp")
 #include "object/DynamicProperties.h"
 #define DYNAMIC_PROPERTIES_AVAILABLE 1
 #endif
@@ -16,7 +16,7 @@
 #include "object/ObjectFile.h"
 #define OBJECT_FILE_AVAILABLE 1
 #endif
-#if __has_include("object/MessageStream.h")
+#if __has_include("object/MessageStream.h") && __has_include("object/MessageStream.cpp")
 #include "object/MessageStream.h"
 #define MESSAGE_STREAM_AVAILABLE 1
 #endif

@@ -106,7 +106,7 @@ namespace {
 TEST(ClassInfo, VersionsFollowDeclaredVersionAndPropertyCounts) {
   float root = CObject::SGetClassInfo()->GetVersion();
   EXPECT_EQ(CObject::SGetClassInfo()->GetPropertyCount() * 7.0f, root);
-#if __has_include("object/DynamicProperties.h")
+#if __has_include("object/DynamicProperties.h") && __has_include("object/DynamicProperties.cpp")
   EXPECT_EQ(root, 7.0f);
   EXPECT_EQ(CLevelOne::SGetClassInfo()->GetVersion(), 35.0f);
 #endif
