@@ -1,3 +1,154 @@
 #include "object/ObjectText.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/FatalError.h"
+#include "core/Profiling.h"
+#include "object/ClassInfo.h"
+#include "object/ClassList.h"
+#include "object/Object.h"
+#include "object/ObjectFile.h"
+#include "object/Property.h"
+#include "platform/Application.h"
+
 DString LastFileOpened("Program.EXE");
+
+namespace {
+
+CProfileZone s_ReadZone("Object_ReadAsciiNoReset");
+
+const char* SkipLeadingBlanks(const char* text) {
+  while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') ++text;
+  return text;
+}
+
+}  // namespace
+
+bool ShouldWritePropertyText(CProperty* descriptor, void* object, CObjectFile* file) {
+  bool keepsReferences = file->KeepsReferences();
+  if (!descriptor || !descriptor->WritesText() || !descriptor->IsSavedIn(keepsReferences)) return false;
+  if (descriptor->GetNameField().IsEmpty() || !descriptor->ShouldWrite(object)) return false;
+  if (!descriptor->IsDefault(object)) return true;
+  return IsApplicationClosing() && !keepsReferences && !file->GetOmitDefaults();
+}
+
+void CObject::WriteText(CObjectFile* file, bool withHeader) {
+  BeforeWrite();
+  bool omitDefaults = file->GetOmitDefaults();
+  if (OmitsDefaultValues()) file->SetOmitDefaults(true);
+  ClassInfo* info = GetClassInfo();
+  if (withHeader) {
+    file->WriteLineC(info->GetName());
+    file->WriteLineC("{");
+    file->Indent();
+  }
+  bool keepsReferences = file->KeepsReferences();
+  if (keepsReferences) {
+    CObjectReferenceTable& table = file->GetReferenceTable();
+    table.WritePlaceholderText();
+    table.NoteWrittenObject(this);
+    char line[40];
+    std::snprintf(line, sizeof line, "Object ID=0x%08X", GetObjectIdentity(this));
+    file->WriteLineC(line);
+  }
+  for (uint32_t i = 0; i < info->GetPropertyCount(); ++i) {
+    CProperty* descriptor = info->GetProperty(i);
+    if (!ShouldWritePropertyText(descriptor, this, file)) continue;
+    descriptor->WriteName(this, file);
+    descriptor->WriteTextValue(this, file);
+  }
+  WriteCustomProperties(file);
+  if (withHeader) {
+    file->Unindent();
+    file->WriteLineC("}");
+  }
+  file->SetOmitDefaults(omitDefaults);
+}
+
+bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
+  CProfileZoneScope zone(s_ReadZone);
+  if (HasObjectReadHook()) CallObjectReadHook();
+  ClassInfo* info = object->GetClassInfo();
+  DString line;
+  if (!flat) {
+    if (!file->ReadNonBlankLine(line)) return false;
+    const char* text = SkipLeadingBlanks(line.GetText());
+    if (std::strcmp(text, "{") != 0) {
+      ClassInfo* named = GetClassList()->Find(text);
+      if (!named || !info->IsDerivedFrom(named)) return false;
+      if (!file->ReadNonBlankLine(line)) return false;
+      if (std::strcmp(SkipLeadingBlanks(line.GetText()), "{") != 0) return false;
+    }
+  }
+
+  CObjectReferenceTable& table = file->GetReferenceTable();
+  bool identityMayFollow = true;
+  CProperty* firstFound = nullptr;
+  for (;;) {
+    bool identityAllowed = identityMayFollow;
+    identityMayFollow = false;
+    int32_t lineStart = file->Tell();
+    if (!file->ReadNonBlankLine(line)) return false;
+    const char* text = SkipLeadingBlanks(line.GetText());
+    if (std::strncmp(text, "----------", 10) == 0) continue;
+    if (*text == '}') {
+      if (!flat) return std::strcmp(text, "}") == 0;
+      file->Seek(static_cast<uint32_t>(lineStart));
+      return true;
+    }
+    if (*text == '{') {
+      DString message("Found unexpected '{' while parsing class \"");
+      message += info->GetName();
+      message += "\" in file \"";
+      message += LastFileOpened;
+      message +=
+          "\".  ReadCustomProperties was likely overridden without calling through to the base class for "
+          "unhandled properties.";
+      ExitWithFatalDataError("Fatal Error", message.GetText());
+    }
+    const char* equals = std::strchr(text, '=');
+    if (!equals) continue;
+    DString name(text, static_cast<uint32_t>(equals - text));
+    DString value(equals + 1);
+
+    if (identityAllowed && name.CompareNoCaseToText("Object ID") == 0) {
+      table.RegisterLoadedObject(static_cast<uint32_t>(std::strtoul(value.GetText(), nullptr, 0)), object);
+      continue;
+    }
+    CProperty* descriptor = info->FindProperty(name);
+    if (!descriptor) descriptor = info->FindPropertyByMatch(name);
+    if (descriptor) {
+      if (flat) {
+        if (!firstFound) {
+          firstFound = descriptor;
+        } else if (descriptor == firstFound) {
+          file->Seek(static_cast<uint32_t>(lineStart));
+          return true;
+        }
+      }
+      descriptor->ReadText(object, name, value, file, lineStart);
+      continue;
+    }
+    DString remaining = name;
+    int32_t separator = name.FindText("::");
+    if (separator >= 0) {
+      remaining = name.MidFrom(static_cast<uint32_t>(separator) + 2);
+      if (CProperty* based = info->FindProperty(remaining)) {
+        based->ValueFromText(object, value, file);
+        continue;
+      }
+    }
+    if (remaining.CompareNoCaseToText("Referenced Object List Location") == 0) {
+      table.ReadListText(value.GetText());
+      identityMayFollow = true;
+      continue;
+    }
+    if (flat) {
+      file->Seek(static_cast<uint32_t>(lineStart));
+      return true;
+    }
+    object->ReadCustomProperties(name, value, file);
+  }
+}

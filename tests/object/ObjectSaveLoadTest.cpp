@@ -1,0 +1,170 @@
+#include "object/ObjectSaveLoad.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "PersistenceFixtures.h"
+#include "core/MemoryFile.h"
+#include "object/ObjectFile.h"
+#include "object/ObjectText.h"
+#include "support/TestSupport.h"
+
+using namespace persistence_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kPlainName = 0x20;  // the name is a host path, taken unchanged
+
+DString PathOf(const testsupport::TempDataFolder& folder, const char* name) {
+  return DString(folder.File(name).c_str());
+}
+
+void MakeOld(const std::string& path) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(48));
+}
+
+TEST(ObjectSaveLoad, SavingUnchangedContentLeavesTheFileAlone) {
+  testsupport::TempDataFolder folder;
+  DString path = PathOf(folder, "Base.txt");
+  CPersistBase object;
+  object.ResetAllPropertiesToDefault();
+  object.m_Count = 8;
+  ASSERT_TRUE(object.SaveToFile(path, kPlainName));
+  EXPECT_EQ(folder.Read("Base.txt"), "CPersistBase\r\n{\r\n\tCount=8\r\n}\r\n");
+
+  MakeOld(folder.File("Base.txt"));
+  auto stamp = fs::last_write_time(folder.File("Base.txt"));
+  ASSERT_TRUE(object.SaveToFile(path, kPlainName));
+  EXPECT_EQ(fs::last_write_time(folder.File("Base.txt")), stamp);
+
+  object.m_Count = 9;
+  ASSERT_TRUE(object.SaveToFile(path, kPlainName));
+  EXPECT_NE(fs::last_write_time(folder.File("Base.txt")), stamp);
+  EXPECT_EQ(folder.Read("Base.txt"), "CPersistBase\r\n{\r\n\tCount=9\r\n}\r\n");
+}
+
+TEST(ObjectSaveLoad, ObjectsThatKeepReferencesAreAlwaysRewritten) {
+  testsupport::TempDataFolder folder;
+  DString path = PathOf(folder, "Node.txt");
+  CPersistNode node;
+  node.ResetAllPropertiesToDefault();
+  ASSERT_TRUE(node.SaveToFile(path, kPlainName));
+  MakeOld(folder.File("Node.txt"));
+  auto stamp = fs::last_write_time(folder.File("Node.txt"));
+  ASSERT_TRUE(node.SaveToFile(path, kPlainName));
+  EXPECT_NE(fs::last_write_time(folder.File("Node.txt")), stamp);
+}
+
+TEST(ObjectSaveLoad, AFailedSaveKeepsTheOldFile) {
+  testsupport::TempDataFolder folder;
+  folder.Write("Locked.txt", "old");
+  fs::permissions(folder.File("Locked.txt"), fs::perms::owner_read);
+  CPersistBase object;
+  object.ResetAllPropertiesToDefault();
+  EXPECT_FALSE(object.SaveToFile(PathOf(folder, "Locked.txt"), kPlainName));
+  EXPECT_FALSE(object.SaveToFile(PathOf(folder, "Locked.txt"), kPlainName | kSaveNoWritableCheck));
+  EXPECT_EQ(folder.Read("Locked.txt"), "old");
+  fs::permissions(folder.File("Locked.txt"), fs::perms::owner_all);
+  EXPECT_FALSE(object.SaveToFile(PathOf(folder, "NoFolder/New.txt"), kPlainName));
+}
+
+TEST(ObjectSaveLoad, LoadingAMissingFileResetsToDefaults) {
+  testsupport::TempDataFolder folder;
+  CPersistBase object;
+  object.m_Count = 99;
+  EXPECT_FALSE(object.LoadFromFile(PathOf(folder, "Missing.txt"), kPlainName));
+  EXPECT_EQ(object.m_Count, 3);
+}
+
+TEST(ObjectSaveLoad, LoadFromFileReadsAndNamesTheFileWhileReading) {
+  testsupport::TempDataFolder folder;
+  folder.Write("Base.txt", "CPersistBase\r\n{\r\n\tSize=6\r\n}\r\n");
+  CPersistBase object;
+  object.m_Count = 99;
+  EXPECT_TRUE(object.LoadFromFile(PathOf(folder, "Base.txt"), kPlainName));
+  EXPECT_EQ(object.m_Count, 3);
+  EXPECT_EQ(object.m_Size, 6);
+  EXPECT_STREQ(LastFileOpened.GetText(), "Program.EXE");
+}
+
+TEST(ObjectSaveLoad, LoadObjectFromFileWithSaveBackWritesTheCurrentForm) {
+  testsupport::TempDataFolder folder;
+  folder.Write("Old.txt", "PersistDerived\r\n{\r\nCount=3\r\nOldSize=5\r\n}\r\n");
+  CObject* out = nullptr;
+  CObject* object = LoadObjectFromFile(PathOf(folder, "Old.txt"), kPlainName, true, &out, false);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(out, object);
+  EXPECT_EQ(object->GetClassInfo(), CPersistDerived::SGetClassInfo());
+  EXPECT_EQ(static_cast<CPersistDerived*>(object)->m_Size, 5);
+  EXPECT_EQ(folder.Read("Old.txt"), "CPersistDerived\r\n{\r\n\tSize=5\r\n}\r\n");
+  delete object;
+}
+
+TEST(ObjectSaveLoad, AFailedLoadDeletesTheObjectAndItsFixups) {
+  testsupport::TempDataFolder folder;
+  // The first node points forward at an object that never comes: the read fails at the end
+  // of the file with a fix-up pending into the node being deleted.
+  folder.Write("Cut.txt", "CPersistNode\r\n{\r\n\tObject ID=0x1\r\n\tLink=0x2\r\n");
+  CObject* out = reinterpret_cast<CObject*>(1);
+  EXPECT_EQ(LoadObjectFromFile(PathOf(folder, "Cut.txt"), kPlainName, false, &out, true), nullptr);
+  EXPECT_EQ(out, nullptr);
+}
+
+TEST(ObjectSaveLoad, UnknownClassInAFileByNameIsFatal) {
+  testsupport::TempDataFolder folder;
+  folder.Write("Bad.txt", "CNoSuchClassHere\r\n{\r\n}\r\n");
+  testsupport::FatalCapture capture;
+  int code = testsupport::CaptureExit(
+      [&] { LoadObjectFromFile(PathOf(folder, "Bad.txt"), kPlainName, false, nullptr, false); });
+  LastFileOpened = "Program.EXE";
+  EXPECT_EQ(code, -1);
+  ASSERT_EQ(capture.Boxes().size(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].Title, "FATAL ERROR!");
+  EXPECT_NE(capture.Boxes()[0].Text.find("The bad class name is used in the file \"" + folder.File("Bad.txt")),
+            std::string::npos);
+}
+
+TEST(ObjectSaveLoad, CopyThroughMemoryGivesAnEqualObject) {
+  CPersistDerived original;
+  original.ResetAllPropertiesToDefault();
+  original.m_Count = 1;
+  original.m_Size = 2;
+  original.m_Extra = 3;
+  uint32_t size = 0;
+  void* buffer = original.WriteTextToMemory(size);
+  ASSERT_NE(buffer, nullptr);
+  std::string text(static_cast<const char*>(buffer), size);
+  EXPECT_NE(text.find("Object ID="), std::string::npos);
+
+  CObject* copy = CreateObjectFromMemory(buffer, size);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->IsEqualTo(&original));
+  EXPECT_EQ(GetClassOfStoredObject(buffer, size), CPersistDerived::SGetClassInfo());
+  delete copy;
+  std::free(buffer);
+
+  const char junk[] = "CNoSuchClassHere\r\n{\r\n}\r\n";
+  EXPECT_EQ(CreateObjectFromMemory(junk, sizeof junk - 1), nullptr);
+  EXPECT_EQ(GetClassOfStoredObject(junk, sizeof junk - 1), nullptr);
+}
+
+TEST(ObjectSaveLoad, CreateObjectFromStreamLeavesAStreamItDoesNotOwn) {
+  const std::string text = "CPersistBase\r\n{\r\nCount=4\r\n}\r\nrest";
+  CMemoryFile stream;
+  stream.Write(text.data(), static_cast<uint32_t>(text.size()));
+  stream.Seek(0);
+  CObject* object = CreateObjectFromStream(&stream, 0, nullptr, false, false, false);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(static_cast<CPersistBase*>(object)->m_Count, 4);
+  DString line;
+  EXPECT_TRUE(stream.ReadLine(line));
+  EXPECT_STREQ(line.GetText(), "rest");
+  delete object;
+}
+
+}  // namespace

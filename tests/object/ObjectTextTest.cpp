@@ -1,0 +1,157 @@
+#include "object/ObjectText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "PersistenceFixtures.h"
+#include "core/MemoryFile.h"
+#include "object/ObjectFile.h"
+#include "object/ObjectSaveLoad.h"
+#include "platform/Application.h"
+#include "support/TestSupport.h"
+
+using namespace persistence_test;
+
+namespace {
+
+std::string Written(CObjectFile& file) {
+  file.FinishReferences();
+  auto* memory = static_cast<CMemoryFile*>(file.GetStream());
+  return std::string(reinterpret_cast<const char*>(memory->GetBuffer()), memory->GetSize());
+}
+
+std::string WriteText(CObject& object, bool keepReferences = false) {
+  CObjectFile file;
+  file.OpenOnStream(new CMemoryFile, 0x2, !keepReferences);
+  object.WriteText(&file, true);
+  return Written(file);
+}
+
+// An object file reading a copy of the text.
+void OpenText(CObjectFile& file, const std::string& text, bool keepReferences = false) {
+  auto* memory = new CMemoryFile;
+  memory->Write(text.data(), static_cast<uint32_t>(text.size()));
+  memory->Seek(0);
+  file.OpenOnStream(memory, 0x4, !keepReferences);
+}
+
+bool ReadText(CObject& object, const std::string& text) {
+  CObjectFile file;
+  OpenText(file, text);
+  return Object_ReadAsciiNoReset(&object, &file, false);
+}
+
+TEST(ObjectText, WritesOnlyValuesThatDifferFromTheirDefaults) {
+  CPersistDerived object;
+  object.ResetAllPropertiesToDefault();
+  EXPECT_EQ(WriteText(object), "CPersistDerived\r\n{\r\n}\r\n");
+  object.m_Count = 5;
+  object.m_Extra = -2;
+  EXPECT_EQ(WriteText(object), "CPersistDerived\r\n{\r\n\tCount=5\r\n\tExtra=-2\r\n}\r\n");
+}
+
+TEST(ObjectText, WritesDefaultsTooWhileTheApplicationCloses) {
+  CPersistBase object;
+  object.ResetAllPropertiesToDefault();
+  SetApplicationClosing(true);
+  std::string text = WriteText(object);
+  std::string withReferences = WriteText(object, true);
+  SetApplicationClosing(false);
+  EXPECT_NE(text.find("\tCount=3\r\n\tSize=0\r\n}\r\n"), std::string::npos) << text;
+  EXPECT_EQ(withReferences.find("Count="), std::string::npos) << withReferences;
+}
+
+TEST(ObjectText, ReadsBackWhatItWrote) {
+  CPersistDerived written;
+  written.ResetAllPropertiesToDefault();
+  written.m_Count = 9;
+  written.m_Size = 12;
+  written.m_Extra = 7;
+  CPersistDerived read;
+  read.ResetAllPropertiesToDefault();
+  ASSERT_TRUE(ReadText(read, WriteText(written)));
+  EXPECT_TRUE(read.IsEqualTo(&written));
+}
+
+TEST(ObjectText, ReaderEdgeCases) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool ok;
+    int32_t count, size;
+  };
+  const Case cases[] = {
+      {"body without class line", "{\r\n\tCount=4\r\n}\r\n", true, 4, 0},
+      {"class line of a base", "CPersistBase\r\n{\r\nCount=4\r\n}\r\n", true, 4, 0},
+      {"class line without C", "PersistDerived\r\n{\r\nCount=4\r\n}\r\n", true, 4, 0},
+      {"unrelated class", "CPersistOther\r\n{\r\nCount=4\r\n}\r\n", false, 3, 0},
+      {"unknown class", "CNoSuchClass\r\n{\r\nCount=4\r\n}\r\n", false, 3, 0},
+      {"no brace after class", "CPersistBase\r\nCount=4\r\n}\r\n", false, 3, 0},
+      {"old name", "{\r\nOldSize=8\r\n}\r\n", true, 3, 8},
+      {"base-class prefix", "{\r\nCPersistBase::Count=6\r\nSize=2\r\n}\r\n", true, 6, 2},
+      {"blank and hyphen lines", "\r\n  \r\n{\r\n\r\n----------\r\n---------- x=1\r\nSize=5\r\n\r\n}", true, 3, 5},
+      {"lines out of order", "{\r\nSize=1\r\nCount=2\r\n}\r\n", true, 2, 1},
+      {"names without case", "{\r\ncount=2\r\nSIZE=1\r\n}\r\n", true, 2, 1},
+      {"unknown name with its block", "{\r\nMystery=CThing\r\n{\r\n{\r\n}\r\nCount=1\r\n}\r\nSize=4\r\n}\r\n",
+       true, 3, 4},
+      {"line without =", "{\r\nnonsense\r\nCount=1\r\n}\r\n", true, 1, 0},
+      {"closing line with more", "{\r\nCount=1\r\n} x\r\n", false, 1, 0},
+      {"end inside the body", "{\r\nCount=1\r\n", false, 1, 0},
+      {"empty file", "", false, 3, 0},
+      {"late Object ID is an unknown name", "{\r\nCount=1\r\nObject ID=0x5\r\n}\r\n", true, 1, 0},
+  };
+  for (const Case& c : cases) {
+    CPersistDerived object;
+    object.ResetAllPropertiesToDefault();
+    EXPECT_EQ(ReadText(object, c.text), c.ok) << c.name;
+    EXPECT_EQ(object.m_Count, c.count) << c.name;
+    EXPECT_EQ(object.m_Size, c.size) << c.name;
+  }
+}
+
+TEST(ObjectText, UnexpectedBraceIsFatal) {
+  CPersistBase object;
+  DString before = LastFileOpened;
+  LastFileOpened = "Levels/Broken.txt";
+  testsupport::FatalCapture capture;
+  int code = testsupport::CaptureExit([&] { ReadText(object, "{\r\nCount=1\r\n{\r\n}\r\n"); });
+  LastFileOpened = before;
+  EXPECT_EQ(code, -1);
+  ASSERT_EQ(capture.Boxes().size(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].Title, "Fatal Error");
+  EXPECT_EQ(capture.Boxes()[0].Text,
+            "Found unexpected '{' while parsing class \"CPersistBase\" in file \"Levels/Broken.txt\".  "
+            "ReadCustomProperties was likely overridden without calling through to the base class for "
+            "unhandled properties.");
+}
+
+TEST(ObjectText, FlatReadsStopWhereTheNextElementBegins) {
+  CObjectFile file;
+  OpenText(file, "Count=1\r\nSize=2\r\nCount=3\r\nSize=4\r\n}\r\n");
+  CPersistBase first, second;
+  first.ResetAllPropertiesToDefault();
+  second.ResetAllPropertiesToDefault();
+  EXPECT_TRUE(Object_ReadAsciiNoReset(&first, &file, true));
+  EXPECT_TRUE(Object_ReadAsciiNoReset(&second, &file, true));
+  EXPECT_EQ(first.m_Count, 1);
+  EXPECT_EQ(first.m_Size, 2);
+  EXPECT_EQ(second.m_Count, 3);
+  EXPECT_EQ(second.m_Size, 4);
+  DString line;
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_STREQ(line.GetText(), "}");
+}
+
+TEST(ObjectText, ReadHookRunsBeforeEveryRead) {
+  static int s_Calls;
+  s_Calls = 0;
+  SetObjectReadHook([] { ++s_Calls; });
+  CPersistBase object;
+  ReadText(object, "{\r\n}\r\n");
+  SetObjectReadHook(nullptr);
+  EXPECT_EQ(s_Calls, 1);
+}
+
+}  // namespace
