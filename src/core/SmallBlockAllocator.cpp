@@ -5,7 +5,6 @@
 #include <new>
 
 #include "core/FatalError.h"
-#include "port/Exit.h"
 
 namespace {
 
@@ -148,8 +147,7 @@ CSmallBlockAllocator* GetSmallBlockAllocator() {
 }
 
 void ExitOutOfMemory() {
-  ShowFatalDataError("Out of memory... exiting.", "NO MEM");
-  port::PortExitProcess(-1);
+  ExitWithFatalDataError("Out of memory... exiting.", "NO MEM");
 }
 
 void* AllocateOrExit(size_t bytes) {
