@@ -1,0 +1,312 @@
+#include "blit/SpanKernels.h"
+
+#include <cstring>
+#include <utility>
+
+#include "blit/BlendArithmetic.h"
+#include "blit/BlitDispatch.h"
+#include "blit/BlitTables.h"
+#include "frame/Palette.h"
+
+namespace {
+
+// Each set is a pair of run functions; the table entries are thin wrappers that fix
+// the count at compile time, so 1 to 16 become straight-line code after inlining.
+
+struct Plain8 {
+  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t*, int n) { std::memcpy(d, s, n); }
+  static void Fill(uint8_t* d, uint32_t v, uint32_t, int n) { std::memset(d, static_cast<int>(v & 0xFF), n); }
+};
+
+// Table [i][j] at i * 256 + j; AtDest means [d][s], otherwise [s][d].
+template <const uint8_t* (*Table)(), bool AtDest>
+struct Lookup8 {
+  static uint32_t Index(uint32_t d, uint32_t s) { return AtDest ? d * 256 + s : s * 256 + d; }
+  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t*, int n) {
+    const uint8_t* t = Table();
+    if (t == nullptr) return;
+    for (int i = 0; i < n; ++i) d[i] = t[Index(d[i], s[i])];
+  }
+  static void Fill(uint8_t* d, uint32_t v, uint32_t, int n) {
+    const uint8_t* t = Table();
+    if (t == nullptr) return;
+    for (int i = 0; i < n; ++i) d[i] = t[Index(d[i], v & 0xFF)];
+  }
+};
+
+struct Plain16 {
+  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t*, int n) { std::memcpy(d, s, 2 * n); }
+  static void Fill(uint8_t* d, uint32_t v, uint32_t, int n) {
+    for (int i = 0; i < n; ++i) PixelStore16(d + 2 * i, v);
+  }
+};
+
+// Scalar 5-6-5 blends; Weight maps (alpha byte) to the Blend565 weight.
+struct WeightAlpha {
+  static uint32_t Of(uint32_t a) { return a; }
+};
+struct WeightLevel {
+  static uint32_t Of(uint32_t) { return AlphaLevelRow[255]; }
+};
+struct WeightScaled {
+  static uint32_t Of(uint32_t a) { return AlphaLevelRow[a]; }
+};
+
+template <class Weight>
+struct Blend565Set {
+  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+    for (int i = 0; i < n; ++i)
+      PixelStore16(d + 2 * i,
+                   Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), Weight::Of(a ? a[i] : 0)));
+  }
+  static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
+    const uint32_t w = Weight::Of(a & 0xFF);
+    for (int i = 0; i < n; ++i) PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), v, w));
+  }
+};
+
+// Four-pixel groups from the run's start, then the scalar formula for the rest.
+struct Alpha565Mmx {
+  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+    const int groups = n / 4;
+    Blend565x4(d, s, a, groups);
+    for (int i = groups * 4; i < n; ++i)
+      PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), a[i]));
+  }
+  static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
+    const int groups = n / 4;
+    a &= 0xFF;
+    Fill565x4(d, (v & 0xFFFF) * 0x10001u, a * 0x01010101u, groups);
+    for (int i = groups * 4; i < n; ++i) PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), v, a));
+  }
+};
+
+struct Level565Mmx {
+  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t*, int n) {
+    const uint32_t level = AlphaLevelRow[255];
+    const int groups = n / 4;
+    Blend565x4Const(d, s, level, groups);
+    for (int i = groups * 4; i < n; ++i)
+      PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), level));
+  }
+  static void Fill(uint8_t* d, uint32_t v, uint32_t, int n) {
+    const uint32_t level = AlphaLevelRow[255];
+    const int groups = n / 4;
+    Fill565x4(d, (v & 0xFFFF) * 0x10001u, level * 0x01010101u, groups);
+    for (int i = groups * 4; i < n; ++i) PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), v, level));
+  }
+};
+
+// Literal groups scale each alpha by the level with a shift (a * L) >> 8, while the
+// remainder and fill runs use the table row R[a]: the two differ in rounding.
+struct ScaledAlpha565Mmx {
+  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+    const int groups = n / 4;
+    Blend565x4Scaled(d, s, a, AlphaLevelRow[255], groups);
+    for (int i = groups * 4; i < n; ++i)
+      PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), AlphaLevelRow[a[i]]));
+  }
+  static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
+    const uint32_t w = AlphaLevelRow[a & 0xFF];
+    const int groups = n / 4;
+    Fill565x4(d, (v & 0xFFFF) * 0x10001u, w * 0x01010101u, groups);
+    for (int i = groups * 4; i < n; ++i) PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), v, w));
+  }
+};
+
+struct Plain24 {
+  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t*, int n) { std::memcpy(d, s, 3 * n); }
+  static void Fill(uint8_t* d, uint32_t v, uint32_t, int n) {
+    for (int i = 0; i < n; ++i) PixelStore24(d + 3 * i, v);
+  }
+};
+
+template <class Weight>
+struct Blend24Set {
+  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+    for (int i = 0; i < n; ++i)
+      PixelStore24(d + 3 * i,
+                   Blend24(PixelLoad24(d + 3 * i), PixelLoad24(s + 3 * i), Weight::Of(a ? a[i] : 0)));
+  }
+  static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
+    const uint32_t w = Weight::Of(a & 0xFF);
+    for (int i = 0; i < n; ++i) PixelStore24(d + 3 * i, Blend24(PixelLoad24(d + 3 * i), v, w));
+  }
+};
+
+struct Palette8To565 {
+  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t*, int n) {
+    for (int i = 0; i < n; ++i) PixelStore16(d + 2 * i, Palette565Table[s[i]]);
+  }
+  static void Fill(uint8_t* d, uint32_t v, uint32_t, int n) {
+    const uint32_t p = Palette565Table[v & 0xFF];
+    for (int i = 0; i < n; ++i) PixelStore16(d + 2 * i, p);
+  }
+};
+
+// 5-6-5 expanded to 32 bits; WithAlpha stores the pixel's or the run's alpha byte.
+template <bool WithAlpha>
+struct Expand565To32Set {
+  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+    for (int i = 0; i < n; ++i) {
+      const uint32_t alpha = WithAlpha ? a[i] : 0xFFu;
+      PixelStore32(d + 4 * i, Expand565To24(PixelLoad16(s + 2 * i)) | (alpha << 24));
+    }
+  }
+  static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
+    const uint32_t alpha = WithAlpha ? (a & 0xFF) : 0xFFu;
+    const uint32_t p = Expand565To24(v & 0xFFFF) | (alpha << 24);
+    for (int i = 0; i < n; ++i) PixelStore32(d + 4 * i, p);
+  }
+};
+
+// The alpha bytes of the translucent form are accepted and not used.
+struct Expand565To24Set {
+  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t*, int n) {
+    for (int i = 0; i < n; ++i) PixelStore24(d + 3 * i, Expand565To24(PixelLoad16(s + 2 * i)));
+  }
+  static void Fill(uint8_t* d, uint32_t v, uint32_t, int n) {
+    const uint32_t p = Expand565To24(v & 0xFFFF);
+    for (int i = 0; i < n; ++i) PixelStore24(d + 3 * i, p);
+  }
+};
+
+void LiteralNone(uint8_t*, const uint8_t*, const uint8_t*, int) {}
+void FillNone(uint8_t*, uint32_t, uint32_t, int) {}
+
+template <class Set, int N>
+void LiteralCount(uint8_t* d, const uint8_t* s, const uint8_t* a, int) {
+  Set::Literal(d, s, a, N);
+}
+
+template <class Set, int N>
+void FillCount(uint8_t* d, uint32_t v, uint32_t a, int) {
+  Set::Fill(d, v, a, N);
+}
+
+template <class Set>
+void LiteralAny(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+  if (n > 0) Set::Literal(d, s, a, n);
+}
+
+template <class Set>
+void FillAny(uint8_t* d, uint32_t v, uint32_t a, int n) {
+  if (n > 0) Set::Fill(d, v, a, n);
+}
+
+// The whole table is constant data, so no blit can see a row before start-up has
+// completed it, whatever the order of static construction across files.
+template <class Set, int... N>
+constexpr SpanKernelSet MakeStaticSet(std::integer_sequence<int, N...>, uint8_t sourceUnit,
+                                      uint8_t destUnit) {
+  SpanKernelSet set{};
+  set.literal[0] = &LiteralNone;
+  set.fill[0] = &FillNone;
+  ((set.literal[N + 1] = &LiteralCount<Set, N + 1>), ...);
+  ((set.fill[N + 1] = &FillCount<Set, N + 1>), ...);
+  for (int n = 17; n < 64; ++n) {
+    set.literal[n] = &LiteralAny<Set>;
+    set.fill[n] = &FillAny<Set>;
+  }
+  set.sourceUnit = sourceUnit;
+  set.destUnit = destUnit;
+  return set;
+}
+
+template <class Set>
+constexpr SpanKernelSet StaticSet(uint8_t sourceUnit, uint8_t destUnit) {
+  return MakeStaticSet<Set>(std::make_integer_sequence<int, 16>{}, sourceUnit, destUnit);
+}
+
+template <class Set>
+constexpr SpanKernelSet SingleSet(uint8_t sourceUnit, uint8_t destUnit) {
+  SpanKernelSet set{};
+  for (int n = 0; n < 64; ++n) {
+    set.literal[n] = &LiteralAny<Set>;
+    set.fill[n] = &FillAny<Set>;
+  }
+  set.sourceUnit = sourceUnit;
+  set.destUnit = destUnit;
+  return set;
+}
+
+struct SetGeneral {
+  SpanLiteralFn literal;
+  SpanFillFn fill;
+};
+
+template <class Set>
+constexpr SetGeneral General() {
+  return {&LiteralAny<Set>, &FillAny<Set>};
+}
+
+using LookupA8 = Lookup8<&LookupTableAData, true>;
+using LookupB8 = Lookup8<&LookupTableBData, true>;
+using LookupBSwapped8 = Lookup8<&LookupTableBData, false>;
+using LookupASwapped8 = Lookup8<&LookupTableAData, false>;
+using Alpha565 = Blend565Set<WeightAlpha>;
+using Level565 = Blend565Set<WeightLevel>;
+using ScaledAlpha565 = Blend565Set<WeightScaled>;
+using Alpha24 = Blend24Set<WeightAlpha>;
+using Level24 = Blend24Set<WeightLevel>;
+using ScaledAlpha24 = Blend24Set<WeightScaled>;
+
+constexpr SetGeneral kGeneral[SpanSetCount] = {
+    General<Plain8>(),          General<LookupA8>(),    General<LookupB8>(),    General<LookupBSwapped8>(),
+    General<LookupASwapped8>(), General<Plain16>(),     General<Alpha565>(),    General<Level565>(),
+    General<ScaledAlpha565>(),  General<Alpha565Mmx>(), General<Level565Mmx>(), General<ScaledAlpha565Mmx>(),
+    General<Plain24>(),         General<Alpha24>(),     General<Level24>(),     General<ScaledAlpha24>(),
+};
+
+}  // namespace
+
+constinit SpanKernelSet SpanKernelTable[SpanSetCount] = {
+    StaticSet<Plain8>(1, 1),          StaticSet<LookupA8>(1, 1),        StaticSet<LookupB8>(1, 1),
+    StaticSet<LookupBSwapped8>(1, 1), StaticSet<LookupASwapped8>(1, 1), StaticSet<Plain16>(2, 2),
+    StaticSet<Alpha565>(2, 2),        StaticSet<Level565>(2, 2),        StaticSet<ScaledAlpha565>(2, 2),
+    StaticSet<Alpha565Mmx>(2, 2),     StaticSet<Level565Mmx>(2, 2),     StaticSet<ScaledAlpha565Mmx>(2, 2),
+    StaticSet<Plain24>(3, 3),         StaticSet<Alpha24>(3, 3),         StaticSet<Level24>(3, 3),
+    StaticSet<ScaledAlpha24>(3, 3),
+};
+
+constinit SpanKernelSet SpanPalette8To565Set = SingleSet<Palette8To565>(1, 2);
+constinit SpanKernelSet SpanOpaque565To32Set = SingleSet<Expand565To32Set<false>>(2, 4);
+constinit SpanKernelSet SpanAlpha565To32Set = SingleSet<Expand565To32Set<true>>(2, 4);
+constinit SpanKernelSet SpanOpaque565To24Set = SingleSet<Expand565To24Set>(2, 3);
+constinit SpanKernelSet SpanAlpha565To24Set = SingleSet<Expand565To24Set>(2, 3);
+
+void FillSpanKernelSet(SpanKernelSet& set, SpanLiteralFn literal, SpanFillFn fill, uint8_t sourceUnit,
+                       uint8_t destUnit) {
+  for (int n = 0; n < 64; ++n) {
+    set.literal[n] = literal;
+    set.fill[n] = fill;
+  }
+  set.sourceUnit = sourceUnit;
+  set.destUnit = destUnit;
+}
+
+void CompleteSpanKernelTable() {
+  for (int k = 0; k < SpanSetCount; ++k) {
+    for (int n = 17; n < 64; ++n) {
+      SpanKernelTable[k].literal[n] = kGeneral[k].literal;
+      SpanKernelTable[k].fill[n] = kGeneral[k].fill;
+    }
+  }
+  SpanPalette8To565Set = SingleSet<Palette8To565>(1, 2);
+  SpanOpaque565To32Set = SingleSet<Expand565To32Set<false>>(2, 4);
+  SpanAlpha565To32Set = SingleSet<Expand565To32Set<true>>(2, 4);
+  SpanOpaque565To24Set = SingleSet<Expand565To24Set>(2, 3);
+  SpanAlpha565To24Set = SingleSet<Expand565To24Set>(2, 3);
+}
+
+namespace {
+
+// A blend table is used only when it holds all 65,536 entries.
+const uint8_t* FullBlendTable(const CPalette& table) {
+  return table.GetData() != nullptr && table.GetDataSize() >= 65536 ? table.GetData() : nullptr;
+}
+
+}  // namespace
+
+const uint8_t* LookupTableAData() { return FullBlendTable(LookupTableA); }
+const uint8_t* LookupTableBData() { return FullBlendTable(LookupTableB); }
