@@ -28,8 +28,8 @@ extern const uint32_t* AlphaLevelRow;
 extern const uint8_t* CurrentBlitPalette;
 // The colour of the renderable being drawn: bytes blue, green, red, alpha from the low byte up.
 extern uint32_t BlitTint;
-// Entry i = min(i, 255): clamps the sum of two channels.
-extern const uint32_t ClampTable512[512];
+// Entry i = min(i, 255): clamps the sum of two channels. Constant data, usable before start-up.
+extern const uint32_t (&ClampTable512)[512];
 
 // Per-row span of a row loop: x is the destination rectangle's left edge and y the current
 // destination row, for spans that depend on the position.

@@ -21,9 +21,11 @@
 // destination rectangle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "blit/BlitDispatch.h"
+#include "blit/FrameInterface.h"
 
 struct SpanKernelSet;  // blit/SpanKernels.h
 
@@ -39,6 +41,16 @@ struct RunPlane {
 
 // Plane 0 to 4 of a frame.
 RunPlane GetRunPlane(CFrameInterface* frame, int32_t plane);
+
+// Plane 3 of a translucent frame holds alpha bytes, not runs.
+inline bool IsRunPlane(uint32_t format, int32_t plane) {
+  return plane >= 0 && plane <= 4 && !(plane == 3 && (format & kFormatRunLengthTranslucent) != 0);
+}
+
+// Calls visit(start column, length) for each literal and fill run of a row, in order, up to
+// width columns; damaged data ends the row as the decoders do.
+template <typename Visit>
+void ForEachRunInRow(const RunPlane& plane, int32_t row, int32_t valueBytes, int32_t width, Visit&& visit);
 
 // True when sourceRect spans the source's whole width, so runs need no clipping at the left.
 bool IsFullWidthRunSource(CFrameInterface* source, const CRect& sourceRect);
@@ -68,3 +80,24 @@ void RunLengthBlit16To16(CFrameInterface*, const CRect&, CFrameInterface*, const
 void RunLengthBlit16To32(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 void RunLengthBlit24To24(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 void RunLengthBlit24To32(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+
+template <typename Visit>
+void ForEachRunInRow(const RunPlane& plane, int32_t row, int32_t valueBytes, int32_t width, Visit&& visit) {
+  if (!plane.IsPresent() || row < 0 || row >= plane.rowCount || plane.rows[row] >= plane.size) return;
+  const uint8_t* p = plane.data + plane.rows[row];
+  const uint8_t* end = plane.data + plane.size;
+  int32_t x = 0;
+  while (x < width && p < end) {
+    uint32_t control = *p++;
+    if (control & 0x80) {
+      x += int32_t(control & 0x7F);
+      continue;
+    }
+    int32_t n = int32_t(control & 0x3F);
+    size_t need = size_t((control & 0x40) ? n : 1) * size_t(valueBytes);
+    if (size_t(end - p) < need) return;
+    p += need;
+    if (n > 0) visit(x, x + n > width ? width - x : n);
+    x += n;
+  }
+}
