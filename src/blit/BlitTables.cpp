@@ -56,6 +56,25 @@ uint32_t PackColor555(uint32_t red, uint32_t green, uint32_t blue) {
   return (r << 10) | (g << 5) | b;
 }
 
+namespace {
+
+void FillAlphaTables() {
+  for (uint32_t a = 0; a < 256; ++a) {
+    for (uint32_t c = 0; c < 256; ++c) AlphaMultiplyTable[a][c] = a * c / 255;
+  }
+  if (AlphaStepTable[128] == 0) {
+    for (uint32_t i = 0; i < 256; ++i) AlphaStepTable[i] = 5 - 6 * i / 256;
+  }
+}
+
+// The alpha tables do not change how colours pack, so they are ready before start-up: a blit type
+// whose alpha is set early, or a blit before the colour tables exist, already finds its row.
+struct AlphaTablesAtLoad {
+  AlphaTablesAtLoad() { FillAlphaTables(); }
+} s_AlphaTablesAtLoad;
+
+}  // namespace
+
 void BuildBlitColorTables() {
   const float factor5 = 31.0f / 255.0f;
   const float factor6 = 63.0f / 255.0f;
@@ -67,12 +86,7 @@ void BuildBlitColorTables() {
     Red565Table[i] = five << 11;
     Green565Table[i] = RoundChannel(factor6, i) << 5;
   }
-  for (uint32_t a = 0; a < 256; ++a) {
-    for (uint32_t c = 0; c < 256; ++c) AlphaMultiplyTable[a][c] = a * c / 255;
-  }
-  if (AlphaStepTable[128] == 0) {
-    for (uint32_t i = 0; i < 256; ++i) AlphaStepTable[i] = 5 - 6 * i / 256;
-  }
+  FillAlphaTables();
 }
 
 void BuildPaletteColorTables(const CPalette& palette) {
