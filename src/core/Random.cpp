@@ -1,5 +1,6 @@
 #include "core/Random.h"
 
+#include "core/File.h"
 #include "port/Clock.h"
 
 #include <cmath>
@@ -154,6 +155,27 @@ bool CRandom::SetState(const uint32_t words[kSavedWords]) {
   m_IndexB = words[3];
   for (uint32_t i = 0; i < kTableSize; ++i) m_Table[i] = words[4 + i];
   return true;
+}
+
+bool CRandom::Save(CFile& file) const {
+  uint32_t words[kSavedWords];
+  GetState(words);
+  uint8_t bytes[kSavedWords * 4];
+  for (uint32_t i = 0; i < kSavedWords; ++i) {
+    for (uint32_t b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(words[i] >> (8 * b));
+  }
+  return file.Write(bytes, sizeof bytes) == sizeof bytes;
+}
+
+bool CRandom::Load(CFile& file) {
+  uint8_t bytes[kSavedWords * 4];
+  if (file.Read(bytes, sizeof bytes) != sizeof bytes) return false;
+  uint32_t words[kSavedWords];
+  for (uint32_t i = 0; i < kSavedWords; ++i) {
+    words[i] = 0;
+    for (uint32_t b = 0; b < 4; ++b) words[i] |= static_cast<uint32_t>(bytes[4 * i + b]) << (8 * b);
+  }
+  return SetState(words);
 }
 
 CRandom& GetGlobalRandom() {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class CFile;
+
 // 2^b - 1 where b is the bit length of n: 7 for 5, 511 for 256, 0 for 0.
 uint32_t BitMaskFor(uint32_t n);
 
@@ -45,6 +47,10 @@ class CRandom {
   // The chance that at least one of tries independent chances of p succeeds.
   bool ChanceRepeated(float p, int32_t tries, int32_t unused = 0);
 
+  // 1016 bytes of little-endian words. A short or invalid record leaves the generator as
+  // it was and answers false.
+  bool Save(CFile& file) const;
+  bool Load(CFile& file);
   // The saved record as words: draw count, seed, index A, index B, the register.
   void GetState(uint32_t words[kSavedWords]) const;
   // Refuses indexes outside the register, leaving the generator unchanged.

@@ -1,6 +1,8 @@
 #include "core/SystemServices.h"
 
 #include "core/CharRoutines.h"
+#include "core/FileOpen.h"
+#include "object/Object.h"
 #include "platform/Application.h"
 #include "port/Clock.h"
 #include "port/Display.h"
@@ -160,4 +162,16 @@ bool GetFileNameForObject(CObject* object, DString& fileName) {
     if (handler(object, fileName)) return true;
   }
   return false;
+}
+
+bool SaveObject(CObject* object) {
+  DString name;
+  if (object == nullptr || !GetFileNameForObject(object, name)) return false;
+  return object->SaveToFile(name, 0);
+}
+
+bool CanSaveObject(CObject* object) {
+  DString name;
+  if (!GetFileNameForObject(object, name)) return true;
+  return IsFileWritable(name.GetText(), 0);
 }

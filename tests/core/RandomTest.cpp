@@ -1,3 +1,5 @@
+#include "core/File.h"
+#include "core/MemoryFile.h"
 #include "core/Random.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +156,37 @@ TEST(Random, SavedStateRepeatsItsDraws) {
   state[3] = 250;
   EXPECT_FALSE(other.SetState(state));
   EXPECT_EQ(other.GetDrawCount(), 317u);
+}
+
+TEST(Random, SaveAndLoadThroughAFile) {
+  CRandom random;
+  random.Seed(31337);
+  for (int i = 0; i < 5; ++i) random.NextWord();
+  auto* stream = new CMemoryFile;
+  CFile file;
+  file.Attach(stream, 0);
+  ASSERT_TRUE(random.Save(file));
+  EXPECT_EQ(file.GetSize(), 1016u);
+  const uint8_t* bytes = stream->GetBuffer();
+  EXPECT_EQ(bytes[0], 5);  // draw count, little-endian
+  EXPECT_EQ(bytes[4] | bytes[5] << 8, 31337);
+  EXPECT_EQ(bytes[8], 5);      // index A
+  EXPECT_EQ(bytes[12], 108);   // index B
+  std::vector<uint32_t> words;
+  for (int i = 0; i < 20; ++i) words.push_back(random.NextWord());
+
+  CRandom loaded;
+  ASSERT_TRUE(file.Seek(0));
+  ASSERT_TRUE(loaded.Load(file));
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(loaded.NextWord(), words[i]) << i;
+
+  // A truncated record changes nothing.
+  CRandom untouched;
+  untouched.Seed(4);
+  ASSERT_TRUE(file.Seek(1000));
+  EXPECT_FALSE(untouched.Load(file));
+  EXPECT_EQ(untouched.GetSeed(), 4u);
+  EXPECT_EQ(untouched.GetIndexB(), 103u);
 }
 
 }  // namespace

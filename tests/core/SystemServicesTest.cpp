@@ -1,5 +1,6 @@
 #include "core/LoadingConsole.h"
 #include "core/SystemServices.h"
+#include "object/Object.h"
 #include "platform/Application.h"
 #include "port/Clock.h"
 #include "port/DynamicLibrary.h"
@@ -137,7 +138,8 @@ struct Handled {
     name = "first.txt";
     return true;
   }
-  static bool Second(CObject*, DString& name) {
+  static bool Second(CObject* object, DString& name) {
+    if (object != reinterpret_cast<CObject*>(2)) return false;
     name = "second.txt";
     return true;
   }
@@ -151,6 +153,29 @@ TEST(SystemServices, FileNameHandlersAskedInOrder) {
   EXPECT_STREQ(name.GetText(), "first.txt");
   ASSERT_TRUE(GetFileNameForObject(reinterpret_cast<CObject*>(2), name));
   EXPECT_STREQ(name.GetText(), "second.txt");
+}
+
+CObject* g_pKnownObject = nullptr;
+
+TEST(SystemServices, SavingThroughTheHandlers) {
+  testsupport::TempDataFolder folder;
+  CObject* unknown = new CObject;
+  EXPECT_FALSE(SaveObject(unknown));
+  EXPECT_TRUE(CanSaveObject(unknown));
+
+  g_pKnownObject = new CObject;
+  RegisterFileNameHandler([](CObject* object, DString& name) {
+    if (object != g_pKnownObject) return false;
+    name = "Saved Object.txt";
+    return true;
+  });
+  EXPECT_TRUE(CanSaveObject(g_pKnownObject));
+  EXPECT_TRUE(SaveObject(g_pKnownObject));
+  EXPECT_TRUE(folder.Exists("Saved Object.txt"));
+  EXPECT_NE(folder.Read("Saved Object.txt").find("CObject"), std::string::npos);
+  delete g_pKnownObject;
+  g_pKnownObject = nullptr;
+  delete unknown;
 }
 
 class FakeConsoleTarget : public CLoadingConsoleTarget {
