@@ -347,31 +347,6 @@ void CFile::WriteCString(const char* text) {
 
 namespace {
 
-// The 8-bit form of a UTF-16 text: narrowed when every character fits, else the
-// "UNICODE-HEX<" escape of its bytes.
-DString StorableForm(const DString& text) {
-  DString result = text;
-  if (!text.IsWide()) {
-    return result;
-  }
-  if (text.FitsInNarrow()) {
-    result.MakeNarrow();
-    return result;
-  }
-  static const char hex[] = "0123456789ABCDEF";
-  DString escaped("UNICODE-HEX<");
-  const char16_t* units = text.GetData();
-  for (uint32_t i = 0, n = text.GetLength(); i < n; ++i) {
-    uint8_t bytes[2] = {static_cast<uint8_t>(units[i] & 0xFF), static_cast<uint8_t>(units[i] >> 8)};
-    for (uint8_t b : bytes) {
-      escaped.AppendChar(hex[b >> 4]);
-      escaped.AppendChar(hex[b & 0xF]);
-    }
-  }
-  escaped.AppendChar('>');
-  return escaped;
-}
-
 uint32_t RemainingBytes(CFile& file) {
   int32_t position = file.Tell();
   uint32_t size = file.GetSize();
@@ -449,7 +424,7 @@ void CFile::WriteTextC(const char* text) {
 
 void CFile::WriteTextStorable(const DString& text) {
   if (text.IsWide() && !m_Unicode) {
-    WriteText(StorableForm(text));
+    WriteText(text.EncodeUnicodeHex());
   } else {
     WriteText(text);
   }
