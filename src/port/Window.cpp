@@ -400,6 +400,10 @@ int ShowCursor(bool show) {
 
 int GetCursorDisplayCount() { return g_CursorCount; }
 
+void WarpPointerInWindow(HWND window, int x, int y) {
+  if (window != nullptr && window == Handle()) SDL_WarpMouseInWindow(g_Window, x, y);
+}
+
 void ClipCursorToWindow(bool clip) {
   if (g_Window != nullptr) SDL_SetWindowGrab(g_Window, clip ? SDL_TRUE : SDL_FALSE);
 }

@@ -157,6 +157,8 @@ uint32_t RegisterWindowMessage(const char* name);
 // Windows-style cursor display count: visible while the count is at least 0.
 int ShowCursor(bool show);
 int GetCursorDisplayCount();
+// Moves the pointer to a client point of the window.
+void WarpPointerInWindow(HWND window, int x, int y);
 // Keeps the pointer inside the main window, or lets it go.
 void ClipCursorToWindow(bool clip);
 
