@@ -5,16 +5,13 @@
 #include <string>
 
 #include "object/ClassList.h"
+#include "object/ObjectFile.h"
 #include "object/Property.h"
 #include "object/StaticInit.h"
 
 #if __has_include("object/DynamicProperties.h") && __has_include("object/DynamicProperties.cpp")
 #include "object/DynamicProperties.h"
 #define DYNAMIC_PROPERTIES_AVAILABLE 1
-#endif
-#if __has_include("object/ObjectFile.h")
-#include "object/ObjectFile.h"
-#define OBJECT_FILE_AVAILABLE 1
 #endif
 #if __has_include("object/MessageStream.h") && __has_include("object/MessageStream.cpp")
 #include "object/MessageStream.h"
@@ -25,7 +22,6 @@ namespace {
 
 ObjectReadHook g_ObjectReadHook = nullptr;
 
-#ifdef OBJECT_FILE_AVAILABLE
 // After a skipped name=value line: when a class-name line and "{" follow, skips the whole
 // embedded block (nested braces counted); otherwise returns to where it started.
 void SkipEmbeddedObjectAfterLine(CObjectFile* file) {
@@ -62,7 +58,6 @@ void SkipEmbeddedObjectAfterLine(CObjectFile* file) {
       --depth;
   }
 }
-#endif
 
 }  // namespace
 
@@ -158,6 +153,7 @@ void CObject::operator delete(void* block, size_t size) { ::operator delete(bloc
 CObject::CObject() { ConstructOwnProperties(); }
 
 CObject::~CObject() {
+  ReleaseObjectIdentity(this);
   CDynamicPropertyStore* store = m_pDynamicProperties;
   m_pDynamicProperties = nullptr;
   delete store;
@@ -218,11 +214,7 @@ void CObject::ReadCustomProperties(const DString& name, const DString& value, CO
       dynamic->ValueFromText(CDynamicPropertyStore::AsObject(dynamic, storage), value, file);
     return;
   }
-#ifdef OBJECT_FILE_AVAILABLE
   SkipEmbeddedObjectAfterLine(file);
-#else
-  (void)file;
-#endif
 }
 
 void CObject::WriteCustomPropBin(CObjectFile*) {}

@@ -7,13 +7,10 @@
 #include "editor/PropertyWindow.h"
 #include "object/ClassInfo.h"
 #include "object/Object.h"
+#include "object/ObjectFile.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 
-#if __has_include("object/ObjectFile.h")
-#include "object/ObjectFile.h"
-#define OBJECT_FILE_AVAILABLE 1
-#endif
 
 CProperty::CProperty(const char* registeredName, const char* units, uint32_t fieldOffset, uint32_t elementSize,
                      uint32_t visibility)
@@ -69,7 +66,6 @@ void CProperty::ReadText(void* object, const DString&, const DString& value, COb
 bool CProperty::ShouldWrite(void*) { return true; }
 bool CProperty::IsDefault(void*) { return false; }
 
-#ifdef OBJECT_FILE_AVAILABLE
 void CProperty::WriteName(void*, CObjectFile* file) {
   file->WriteText(m_Name);
   file->WriteTextC("=");
@@ -80,10 +76,6 @@ void CProperty::WriteTextValue(void* object, CObjectFile* file) {
   ValueToText(object, text);
   file->WriteLine(text);
 }
-#else
-void CProperty::WriteName(void*, CObjectFile*) {}
-void CProperty::WriteTextValue(void*, CObjectFile*) {}
-#endif
 
 void CProperty::WriteMessage(void*, CMessageStream*, void*) {}
 void CProperty::ReadMessage(void*, CMessageStream*) {}
