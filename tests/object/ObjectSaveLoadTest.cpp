@@ -73,6 +73,24 @@ TEST(ObjectSaveLoad, AFailedSaveKeepsTheOldFile) {
   EXPECT_FALSE(object.SaveToFile(PathOf(folder, "NoFolder/New.txt"), kPlainName));
 }
 
+TEST(ObjectSaveLoad, CompressedSavesReadBack) {
+  testsupport::TempDataFolder folder;
+  DString path = PathOf(folder, "Packed.txt");
+  CPersistBase object;
+  object.ResetAllPropertiesToDefault();
+  object.m_Size = 77;
+  ASSERT_TRUE(object.SaveToFile(path, kPlainName | kSaveCompressed));
+  EXPECT_EQ(folder.Read("Packed.txt").find("Size=77"), std::string::npos);
+  CPersistBase read;
+  EXPECT_TRUE(read.LoadFromFile(path, kPlainName | kSaveCompressed));
+  EXPECT_EQ(read.m_Size, 77);
+
+  CPersistNode node;
+  node.ResetAllPropertiesToDefault();
+  EXPECT_FALSE(node.SaveToFile(PathOf(folder, "Node.txt"), kPlainName | kSaveCompressed));
+  EXPECT_FALSE(folder.Exists("Node.txt"));
+}
+
 TEST(ObjectSaveLoad, LoadingAMissingFileResetsToDefaults) {
   testsupport::TempDataFolder folder;
   CPersistBase object;

@@ -55,12 +55,16 @@ TEST(ObjectText, WritesOnlyValuesThatDifferFromTheirDefaults) {
 TEST(ObjectText, WritesDefaultsTooWhileTheApplicationCloses) {
   CPersistBase object;
   object.ResetAllPropertiesToDefault();
+  CPersistOther omitting;
+  omitting.ResetAllPropertiesToDefault();
   SetApplicationClosing(true);
   std::string text = WriteText(object);
   std::string withReferences = WriteText(object, true);
+  std::string omitted = WriteText(omitting);
   SetApplicationClosing(false);
   EXPECT_NE(text.find("\tCount=3\r\n\tSize=0\r\n}\r\n"), std::string::npos) << text;
   EXPECT_EQ(withReferences.find("Count="), std::string::npos) << withReferences;
+  EXPECT_EQ(omitted, "CPersistOther\r\n{\r\n}\r\n");
 }
 
 TEST(ObjectText, ReadsBackWhatItWrote) {

@@ -115,12 +115,14 @@ class CPersistDerived : public CPersistBase {
   int32_t m_Extra = 0;
 };
 
+// Leaves out its defaults even while the application closes.
 class CPersistOther : public CObject {
   DECLARE_CLASS_INFO(CPersistOther, CObject)
  public:
   CPersistOther() { ConstructOwnProperties(); }
   ~CPersistOther() override { DestructOwnProperties(); }
   static void RegisterProperties(ClassInfo* info);
+  bool OmitsDefaultValues() override { return true; }
 
   int32_t m_Value = 0;
 };
