@@ -44,6 +44,11 @@ CObject* CreateAndRead(CObjectFile* file, CObject** outObject, bool reportErrors
   return nullptr;
 }
 
+// A file that keeps references, reading the caller's bytes in place.
+bool OpenOnBuffer(CObjectFile& file, const void* data, uint32_t length) {
+  return data && file.OpenOnStream(new CMemoryFile(const_cast<void*>(data), length, false), kSaveRead, false);
+}
+
 bool WriteWhole(CFile& target, CMemoryFile& source) {
   uint32_t size = source.GetSize();
   bool complete = size == 0 || target.Write(source.GetBuffer(), size) == size;
@@ -149,18 +154,16 @@ CObject* CreateObjectFromStream(CFileStream* stream, uint32_t flags, CObject** o
 }
 
 CObject* CreateObjectFromMemory(const void* data, uint32_t length) {
-  if (!data) return nullptr;
   CObjectFile file;
-  file.OpenOnStream(new CMemoryFile(const_cast<void*>(data), length, false), kSaveRead, false);
+  if (!OpenOnBuffer(file, data, length)) return nullptr;
   CObject* object = CreateAndRead(&file, nullptr, false);
   file.Close();
   return object;
 }
 
 ClassInfo* GetClassOfStoredObject(const void* data, uint32_t length) {
-  if (!data) return nullptr;
   CObjectFile file;
-  file.OpenOnStream(new CMemoryFile(const_cast<void*>(data), length, false), kSaveRead, false);
+  if (!OpenOnBuffer(file, data, length)) return nullptr;
   CObject* object = CreateNamedObject(&file, false);
   if (!object) return nullptr;
   ClassInfo* info = object->GetClassInfo();
