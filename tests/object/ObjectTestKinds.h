@@ -40,9 +40,27 @@ class CLoggedIntProperty : public CProperty {
   }
   void WriteBinary(void*, CObjectFile*) override {}
   bool ReadBinary(void*, CObjectFile*) override { return true; }
+  void WriteMessage(void* object, CMessageStream* stream, void*) override;
+  void ReadMessage(void* object, CMessageStream* stream) override;
 
  private:
   int32_t m_Default;
+};
+
+// A DString field that the test class constructs itself.
+class CTextFieldProperty : public CProperty {
+ public:
+  CTextFieldProperty(const char* name, uint32_t offset) : CProperty(name, "", offset, sizeof(DString), 1) {}
+  CProperty* Clone() override { return new CTextFieldProperty(*this); }
+  bool IsPlainValue() override { return true; }
+  void CopyValue(void* destination, void* source, CProperty*) override {
+    Field<DString>(destination) = Field<DString>(source);
+  }
+  void ResetToDefault(void* object) override { Field<DString>(object).Reset(); }
+  void ValueToText(void* object, DString& out) override { out = Field<DString>(object); }
+  void ValueFromText(void* object, const DString& text, CObjectFile*) override { Field<DString>(object) = text; }
+  void WriteBinary(void*, CObjectFile*) override {}
+  bool ReadBinary(void*, CObjectFile*) override { return true; }
 };
 
 }  // namespace objtest
