@@ -1,0 +1,386 @@
+#include "blit/BrightnessBlitTypes.h"
+
+#include <cstring>
+
+#include "blit/BlendArithmetic.h"
+#include "blit/BlitDispatch.h"
+#include "blit/BlitTables.h"
+#include "blit/NormalBlitType.h"
+#include "blit/RunLength.h"
+#include "blit/SpanKernels.h"
+#include "platform/CpuInfo.h"
+
+namespace {
+
+// The amounts of the last level of each levelled class.
+struct Amounts {
+  uint32_t a5 = 0;
+  uint32_t a6 = 0;
+};
+Amounts BrightenAmounts;
+Amounts DarkenAmounts;
+Amounts Brighten555Amounts;
+Amounts Darken555Amounts;
+
+int32_t ClampLevel(int32_t level) { return level < 0 ? 0 : (level > 255 ? 255 : level); }
+
+void SetAmounts(Amounts& amounts, int32_t level) {
+  amounts.a5 = static_cast<uint32_t>(level) >> 3;
+  amounts.a6 = static_cast<uint32_t>(level) >> 2;
+}
+
+uint32_t SatAdd(uint32_t c, uint32_t amount, uint32_t max) { return c + amount > max ? max : c + amount; }
+uint32_t SatSub(uint32_t c, uint32_t amount) { return c > amount ? c - amount : 0; }
+
+uint32_t Brighten555Plain(uint32_t p, const Amounts& a) {
+  const uint32_t v = ConvertPixel555(p);
+  return (SatAdd(v >> 10, a.a5, 31) << 10) | (SatAdd((v >> 5) & 31, a.a5, 31) << 5) |
+         SatAdd(v & 31, a.a5, 31);
+}
+
+uint32_t Darken555Plain(uint32_t p, const Amounts& a) {
+  const uint32_t v = ConvertPixel555(p);
+  return (SatSub(v >> 10, a.a5) << 10) | (SatSub((v >> 5) & 31, a.a5) << 5) | SatSub(v & 31, a.a5);
+}
+
+using PixelRule = uint32_t (*)(uint32_t);
+
+uint32_t BrightenRule(uint32_t p) { return BrightenPixel565(p, BrightenAmounts.a5, BrightenAmounts.a6); }
+uint32_t DarkenRule(uint32_t p) { return DarkenPixel565(p, DarkenAmounts.a5, DarkenAmounts.a6); }
+uint32_t Brighten555Rule(uint32_t p) { return Brighten555Plain(p, Brighten555Amounts); }
+uint32_t Darken555Rule(uint32_t p) { return Darken555Plain(p, Darken555Amounts); }
+// The four-pixel forms of the 5-5-5 kernels saturate the 6-bit green before dropping its low bit.
+uint32_t Brighten555Group(uint32_t p) {
+  return ConvertPixel555(BrightenPixel565(p, Brighten555Amounts.a5, Brighten555Amounts.a6));
+}
+uint32_t Darken555Group(uint32_t p) {
+  return ConvertPixel555(DarkenPixel565(p, Darken555Amounts.a5, Darken555Amounts.a6));
+}
+
+template <PixelRule Rule>
+void Row16(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
+  for (int32_t i = 0; i < n; ++i) PixelStore16(d + 2 * i, Rule(PixelLoad16(s + 2 * i)));
+}
+
+// Single pixels until the destination address is a multiple of 8, then groups of four, then the
+// rest one by one: which pixels take the group rule depends on the destination's alignment.
+template <PixelRule Single, PixelRule Group>
+void Row16Mmx(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
+  int32_t i = 0;
+  while (i < n && (reinterpret_cast<uintptr_t>(d + 2 * i) & 7) != 0) {
+    PixelStore16(d + 2 * i, Single(PixelLoad16(s + 2 * i)));
+    ++i;
+  }
+  for (; i + 4 <= n; i += 4)
+    for (int32_t k = i; k < i + 4; ++k) PixelStore16(d + 2 * k, Group(PixelLoad16(s + 2 * k)));
+  for (; i < n; ++i) PixelStore16(d + 2 * i, Single(PixelLoad16(s + 2 * i)));
+}
+
+template <PixelRule Rule>
+void Row16To32(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t alpha = PixelLoad32(d + 4 * i) & 0xFF000000u;
+    PixelStore32(d + 4 * i, Expand565To24(Rule(PixelLoad16(s + 2 * i))) | alpha);
+  }
+}
+
+uint32_t TintByte(int channel) { return (BlitTint >> (8 * channel)) & 0xFF; }
+
+uint32_t BrightenByte(uint32_t c, int channel) { return SatAdd(c, TintByte(channel), 255); }
+uint32_t DarkenByte(uint32_t c, int channel) { return (c * TintByte(channel)) >> 8; }
+
+using ByteRule = uint32_t (*)(uint32_t, int);
+
+// Byte pixels of SourceUnit bytes into DestUnit bytes; a 4-byte destination gets alpha 0, or
+// with KeepAlpha the rule applied to the source alpha (the four-pixel 32-bit forms).
+template <ByteRule Rule, int SourceUnit, int DestUnit, bool RuleOnAlpha>
+void BytesRow(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
+  for (int32_t i = 0; i < n; ++i, d += DestUnit, s += SourceUnit) {
+    d[0] = static_cast<uint8_t>(Rule(s[0], 0));
+    d[1] = static_cast<uint8_t>(Rule(s[1], 1));
+    d[2] = static_cast<uint8_t>(Rule(s[2], 2));
+    if constexpr (DestUnit == 4) d[3] = RuleOnAlpha ? static_cast<uint8_t>(Rule(s[3], 3)) : 0;
+  }
+}
+
+template <ByteRule Rule, int SourceUnit, bool To555>
+void BytesTo16Row(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
+  for (int32_t i = 0; i < n; ++i, s += SourceUnit) {
+    const uint32_t b = Rule(s[0], 0), g = Rule(s[1], 1), r = Rule(s[2], 2);
+    PixelStore16(d + 2 * i, To555 ? Red555Table[r] + Green555Table[g] + Blue5Table[b]
+                                  : Red565Table[r] + Green565Table[g] + Blue5Table[b]);
+  }
+}
+
+uint32_t KeepByte(uint32_t c, int) { return c; }
+
+void Truncate32To555Row(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
+  for (int32_t i = 0; i < n; ++i, s += 4) {
+    const uint32_t p = PixelLoad32(s);
+    PixelStore16(d + 2 * i, ((p >> 9) & 0x7C00) | ((p >> 6) & 0x3E0) | ((p >> 3) & 0x1F));
+  }
+}
+
+void Palette8To555Row(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
+  for (int32_t i = 0; i < n; ++i) PixelStore16(d + 2 * i, Palette555Table[s[i]]);
+}
+
+template <RowSpan Span>
+void SameAtAnyAlpha(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                    const CRect& destRect, CBlitType* blitType) {
+  RunPlainKernel(source, sourceRect, dest, destRect, blitType, Span, Span);
+}
+
+// Run-length spans of the brighten type: every source colour is brightened before use.
+uint32_t Bright(uint32_t v) { return BrightenRule(v & 0xFFFF); }
+
+void OpaqueLiteral(uint8_t* d, const uint8_t* s, const uint8_t*, int n) {
+  for (int i = 0; i < n; ++i) PixelStore16(d + 2 * i, Bright(PixelLoad16(s + 2 * i)));
+}
+void OpaqueFill(uint8_t* d, uint32_t v, uint32_t, int n) {
+  const uint32_t b = Bright(v);
+  for (int i = 0; i < n; ++i) PixelStore16(d + 2 * i, b);
+}
+void AlphaLiteral(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+  for (int i = 0; i < n; ++i)
+    PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), Bright(PixelLoad16(s + 2 * i)), a[i]));
+}
+void AlphaFill(uint8_t* d, uint32_t v, uint32_t a, int n) {
+  const uint32_t b = Bright(v);
+  for (int i = 0; i < n; ++i) PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), b, a & 0xFF));
+}
+void LevelLiteral(uint8_t* d, const uint8_t* s, const uint8_t*, int n) {
+  for (int i = 0; i < n; ++i)
+    PixelStore16(d + 2 * i,
+                 Blend565(PixelLoad16(d + 2 * i), Bright(PixelLoad16(s + 2 * i)), AlphaLevelRow[255]));
+}
+void LevelFill(uint8_t* d, uint32_t v, uint32_t, int n) {
+  const uint32_t b = Bright(v);
+  for (int i = 0; i < n; ++i)
+    PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), b, AlphaLevelRow[255]));
+}
+void ScaledLiteral(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+  for (int i = 0; i < n; ++i)
+    PixelStore16(d + 2 * i,
+                 Blend565(PixelLoad16(d + 2 * i), Bright(PixelLoad16(s + 2 * i)), AlphaLevelRow[a[i]]));
+}
+void ScaledFill(uint8_t* d, uint32_t v, uint32_t a, int n) {
+  const uint32_t b = Bright(v);
+  const uint32_t w = AlphaLevelRow[a & 0xFF];
+  for (int i = 0; i < n; ++i) PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), b, w));
+}
+
+SpanKernelSet BrightenOpaqueSpans;
+SpanKernelSet BrightenAlphaSpans;
+SpanKernelSet BrightenLevelSpans;
+SpanKernelSet BrightenScaledSpans;
+
+void FillBrightenSpanSets() {
+  FillSpanKernelSet(BrightenOpaqueSpans, OpaqueLiteral, OpaqueFill, 2, 2);
+  FillSpanKernelSet(BrightenAlphaSpans, AlphaLiteral, AlphaFill, 2, 2);
+  FillSpanKernelSet(BrightenLevelSpans, LevelLiteral, LevelFill, 2, 2);
+  FillSpanKernelSet(BrightenScaledSpans, ScaledLiteral, ScaledFill, 2, 2);
+}
+
+// The four-pixel form brightens by the same per-channel saturation, so both forms share spans.
+void BrightenRun(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                 const CRect& destRect, CBlitType* blitType) {
+  CRect s = sourceRect, d = destRect;
+  if (!ClipKernelRects(source, s, dest, d)) return;
+  if (blitType->GetAlpha() == 1.0f) {
+    DrawTranslucentRunFrame(source, s, dest, d, BrightenOpaqueSpans, BrightenAlphaSpans);
+  } else {
+    SetAlphaLevelRow(blitType);
+    DrawTranslucentRunFrame(source, s, dest, d, BrightenLevelSpans, BrightenScaledSpans);
+  }
+}
+
+void BrightenRun565(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                    const CRect& destRect, CBlitType* blitType) {
+  BrightenRun(source, sourceRect, dest, destRect, blitType);
+}
+
+void BrightenRun565Mmx(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                       const CRect& destRect, CBlitType* blitType) {
+  BrightenRun(source, sourceRect, dest, destRect, blitType);
+}
+
+}  // namespace
+
+uint32_t BrightenPixel565(uint32_t p, uint32_t a5, uint32_t a6) {
+  return (SatAdd((p >> 11) & 31, a5, 31) << 11) | (SatAdd((p >> 5) & 63, a6, 63) << 5) |
+         SatAdd(p & 31, a5, 31);
+}
+
+uint32_t DarkenPixel565(uint32_t p, uint32_t a5, uint32_t a6) {
+  return (SatSub((p >> 11) & 31, a5) << 11) | (SatSub((p >> 5) & 63, a6) << 5) | SatSub(p & 31, a5);
+}
+
+uint32_t ConvertPixel555(uint32_t p) { return ((p >> 1) & 0x7FE0) | (p & 0x1F); }
+
+CBrightnessBlitType::~CBrightnessBlitType() = default;
+
+CBrightenBlitType::CBrightenBlitType() {
+  const bool mmx = GetCpuInfo().HasMMX();
+  FillBrightenSpanSets();
+  AddKernel(8, 0, 16, 0, NormalBlit8To16);
+  AddKernel(16, 0, 16, 0,
+            mmx ? SameAtAnyAlpha<Row16Mmx<BrightenRule, BrightenRule>> : SameAtAnyAlpha<Row16<BrightenRule>>);
+  AddKernel(16, 0, 32, 0, SameAtAnyAlpha<Row16To32<BrightenRule>>);
+  AddKernel(24, 0, 16, 0, NormalBlit24To16);
+  AddKernel(24, 0, 24, 0, SameAtAnyAlpha<BytesRow<BrightenByte, 3, 3, false>>);
+  AddKernel(24, 0, 32, 0, SameAtAnyAlpha<BytesRow<BrightenByte, 3, 4, false>>);
+  AddKernel(32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<BrightenByte, 4, false>>);
+  AddKernel(32, 0, 24, 0, SameAtAnyAlpha<BytesRow<BrightenByte, 4, 3, false>>);
+  AddKernel(32, 0, 32, 0,
+            mmx ? SameAtAnyAlpha<BytesRow<BrightenByte, 4, 4, true>>
+                : SameAtAnyAlpha<BytesRow<BrightenByte, 4, 4, false>>);
+  AddKernel(16, 4, 16, 0, mmx ? BrightenRun565Mmx : BrightenRun565);
+}
+CBrightenBlitType::~CBrightenBlitType() = default;
+
+void CBrightenBlitType::SetBrightnessLevel(int32_t level) {
+  m_Level = ClampLevel(level);
+  SetAmounts(BrightenAmounts, m_Level);
+  const uint32_t l = static_cast<uint32_t>(m_Level);
+  BlitTint = l | (l << 8) | (l << 16) | 0xFF000000u;
+}
+
+CDarkenBlitType::CDarkenBlitType() {
+  const bool mmx = GetCpuInfo().HasMMX();
+  AddKernel(8, 0, 16, 0, NormalBlit8To16);
+  AddKernel(16, 0, 16, 0,
+            mmx ? SameAtAnyAlpha<Row16Mmx<DarkenRule, DarkenRule>> : SameAtAnyAlpha<Row16<DarkenRule>>);
+  AddKernel(16, 0, 32, 0, SameAtAnyAlpha<Row16To32<DarkenRule>>);
+  AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 3, false>>);
+  AddKernel(24, 0, 24, 0, SameAtAnyAlpha<BytesRow<DarkenByte, 3, 3, false>>);
+  AddKernel(24, 0, 32, 0, SameAtAnyAlpha<BytesRow<DarkenByte, 3, 4, false>>);
+  AddKernel(32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 4, false>>);
+  AddKernel(32, 0, 24, 0, SameAtAnyAlpha<BytesRow<DarkenByte, 4, 3, false>>);
+  AddKernel(32, 0, 32, 0,
+            mmx ? SameAtAnyAlpha<BytesRow<DarkenByte, 4, 4, true>>
+                : SameAtAnyAlpha<BytesRow<DarkenByte, 4, 4, false>>);
+}
+CDarkenBlitType::~CDarkenBlitType() = default;
+
+void CDarkenBlitType::SetBrightnessLevel(int32_t level) {
+  m_Level = ClampLevel(level);
+  SetAmounts(DarkenAmounts, m_Level);
+  const uint32_t f = 255u - static_cast<uint32_t>(m_Level);
+  BlitTint = f | (f << 8) | (f << 16) | 0xFF000000u;
+}
+
+CConvert555BlitType::CConvert555BlitType() {
+  const bool mmx = GetCpuInfo().HasMMX();
+  AddKernel(8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>);
+  AddKernel(16, 0, 16, 0,
+            mmx ? SameAtAnyAlpha<Row16Mmx<ConvertPixel555, ConvertPixel555>>
+                : SameAtAnyAlpha<Row16<ConvertPixel555>>);
+  AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<KeepByte, 3, true>>);
+  AddKernel(32, 0, 16, 0, SameAtAnyAlpha<Truncate32To555Row>);
+}
+CConvert555BlitType::~CConvert555BlitType() = default;
+
+CBrighten555BlitType::CBrighten555BlitType() {
+  const bool mmx = GetCpuInfo().HasMMX();
+  AddKernel(8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>);
+  AddKernel(16, 0, 16, 0,
+            mmx ? SameAtAnyAlpha<Row16Mmx<Brighten555Rule, Brighten555Group>>
+                : SameAtAnyAlpha<Row16<Brighten555Rule>>);
+  AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<BrightenByte, 3, true>>);
+  AddKernel(32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<BrightenByte, 4, true>>);
+}
+CBrighten555BlitType::~CBrighten555BlitType() = default;
+
+void CBrighten555BlitType::SetBrightnessLevel(int32_t level) {
+  m_Level = ClampLevel(level);
+  SetAmounts(Brighten555Amounts, m_Level);
+  const uint32_t l = static_cast<uint32_t>(m_Level);
+  BlitTint = l | (l << 8) | (l << 16) | 0xFF000000u;
+}
+
+CDarken555BlitType::CDarken555BlitType() {
+  const bool mmx = GetCpuInfo().HasMMX();
+  AddKernel(8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>);
+  AddKernel(
+      16, 0, 16, 0,
+      mmx ? SameAtAnyAlpha<Row16Mmx<Darken555Rule, Darken555Group>> : SameAtAnyAlpha<Row16<Darken555Rule>>);
+  AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 3, true>>);
+  AddKernel(32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 4, true>>);
+}
+CDarken555BlitType::~CDarken555BlitType() = default;
+
+void CDarken555BlitType::SetBrightnessLevel(int32_t level) {
+  m_Level = ClampLevel(level);
+  SetAmounts(Darken555Amounts, m_Level);
+  const uint32_t f = 255u - static_cast<uint32_t>(m_Level);
+  BlitTint = f | (f << 8) | (f << 16) | 0xFF000000u;
+}
+
+CBrightenBlitType* GetBrightenBlitType() {
+  static CBrightenBlitType type;
+  return &type;
+}
+CDarkenBlitType* GetDarkenBlitType() {
+  static CDarkenBlitType type;
+  return &type;
+}
+CConvert555BlitType* GetConvert555BlitType() {
+  static CConvert555BlitType type;
+  return &type;
+}
+CBrighten555BlitType* GetBrighten555BlitType() {
+  static CBrighten555BlitType type;
+  return &type;
+}
+CDarken555BlitType* GetDarken555BlitType() {
+  static CDarken555BlitType type;
+  return &type;
+}
+
+int32_t ScreenBrightnessLevel(float factor) {
+  float change = factor - 1.0f;
+  // Far outside the level range the result only needs to stay outside it.
+  if (!(change > -100.0f)) change = -100.0f;
+  if (change > 100.0f) change = 100.0f;
+  int32_t level = static_cast<int32_t>(change * 128.0f);
+  if (level < 0) level = static_cast<int32_t>(change * 255.0f);
+  return level;
+}
+
+ScreenBlitChoice ChooseScreenBlit(float factor, bool screenIs555) {
+  const int32_t level = ScreenBrightnessLevel(factor);
+  if (screenIs555) {
+    if (level >= 8) return {ScreenBlitKind::Brighten555, level};
+    if (level <= -8) return {ScreenBlitKind::Darken555, -level};
+    return {ScreenBlitKind::Convert555, 0};
+  }
+  if (level >= 4) return {ScreenBlitKind::Brighten, level};
+  if (level <= -4) return {ScreenBlitKind::Darken, -level};
+  return {ScreenBlitKind::Normal, 0};
+}
+
+CBlitType* ApplyScreenBlitChoice(const ScreenBlitChoice& choice, CBlitType* requested) {
+  if (requested != GetNormalBlitType()) return requested;
+  CBrightnessBlitType* levelled = nullptr;
+  switch (choice.kind) {
+    case ScreenBlitKind::Normal:
+      return requested;
+    case ScreenBlitKind::Convert555:
+      return GetConvert555BlitType();
+    case ScreenBlitKind::Brighten:
+      levelled = GetBrightenBlitType();
+      break;
+    case ScreenBlitKind::Darken:
+      levelled = GetDarkenBlitType();
+      break;
+    case ScreenBlitKind::Brighten555:
+      levelled = GetBrighten555BlitType();
+      break;
+    case ScreenBlitKind::Darken555:
+      levelled = GetDarken555BlitType();
+      break;
+  }
+  levelled->SetBrightnessLevel(choice.level);
+  return levelled;
+}
