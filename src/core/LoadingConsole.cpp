@@ -1,10 +1,30 @@
 #include "core/LoadingConsole.h"
 
 #include "platform/Application.h"
+#include "port/ConsoleText.h"
 
 namespace {
 
+// The main window's own picture.
+class CWindowConsoleTarget : public CLoadingConsoleTarget {
+ public:
+  bool HasFont() const override { return port::ConsoleText::IsReady(); }
+  void MeasureText(const char* text, int32_t* pWidth, int32_t* pHeight) override {
+    port::ConsoleText::Measure(text, pWidth, pHeight);
+  }
+  void FillBlack(int32_t x, int32_t y, int32_t width, int32_t height) override {
+    port::ConsoleText::FillRect(x, y, width, height, false);
+  }
+  void DrawText(int32_t x, int32_t y, const char* text) override { port::ConsoleText::Draw(x, y, text); }
+  void Flush() override { port::ConsoleText::Flush(); }
+};
+
 CLoadingConsoleTarget* g_pTarget = nullptr;
+
+CLoadingConsoleTarget* CurrentTarget() {
+  static CWindowConsoleTarget s_WindowTarget;
+  return g_pTarget != nullptr ? g_pTarget : &s_WindowTarget;
+}
 bool g_bSettingOn = false;
 
 }  // namespace
@@ -16,8 +36,8 @@ void CLoadingMessages::SetArea(int32_t width, int32_t height) {
 }
 
 int32_t CLoadingMessages::DrawMessage(const char* text, bool endLine, int32_t extraX) {
-  CLoadingConsoleTarget* target = g_pTarget;
-  if (!m_bEnabled || !g_bSettingOn || MainWindowHandle() == nullptr || target == nullptr || !target->HasFont()) {
+  CLoadingConsoleTarget* target = CurrentTarget();
+  if (!m_bEnabled || !g_bSettingOn || MainWindowHandle() == nullptr || !target->HasFont()) {
     return 0;
   }
   if (text == nullptr) text = "";

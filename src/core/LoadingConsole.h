@@ -7,8 +7,9 @@
 
 #include <cstdint>
 
-// What the console draws with: the main window's surface and the console's font
-// ("Arial", 12 pixels, normal weight). The window layer installs one for its window.
+// What the console draws with: a surface of the main window and the console's font
+// ("Arial", 12 pixels, normal weight). Without another target the console draws on the
+// main window's picture once the screen has one.
 class CLoadingConsoleTarget {
  public:
   virtual ~CLoadingConsoleTarget() = default;
@@ -48,7 +49,7 @@ class CLoadingMessages {
 
 CLoadingMessages& GetLoadingMessages();
 
-// Returns the previous target; null (no window yet) keeps the console silent.
+// Returns the previous target; null goes back to the main window's picture.
 CLoadingConsoleTarget* SetLoadingConsoleTarget(CLoadingConsoleTarget* target);
 // The "Enable Loading Messages" setting (group "Debug", off by default).
 void SetLoadingMessagesSetting(bool on);

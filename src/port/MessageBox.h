@@ -28,6 +28,9 @@ int PortMessageBox(const char* title, const char* text, uint32_t type, void* own
 // Returns the previous sink; null restores the real boxes.
 MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
 
+// The Unicode character of a Windows-1252 byte (the engine's 8-bit text).
+uint32_t Cp1252ToUnicode(unsigned char c);
+
 // The answer a box gives when nobody can click it: the default (first) button.
 int DefaultMessageBoxAnswer(uint32_t type);
 

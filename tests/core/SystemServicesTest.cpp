@@ -3,13 +3,16 @@
 #include "object/Object.h"
 #include "platform/Application.h"
 #include "port/Clock.h"
+#include "port/ConsoleText.h"
 #include "port/DynamicLibrary.h"
+#include "port/Presenter.h"
 #include "port/Process.h"
 #include "port/Window.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -250,6 +253,38 @@ TEST(LoadingConsole, WrapsLinesAndRestartsWithTheExitHint) {
   SetMainWindowHandle(nullptr);
   SetLoadingConsoleTarget(nullptr);
   SetLoadingMessagesSetting(false);
+}
+
+TEST(LoadingConsole, DrawsOnTheMainWindowsPicture) {
+  port::FakePresenter presenter;
+  port::Presenter* previous = port::SetPresenter(&presenter);
+  int window = 0;
+  ASSERT_TRUE(presenter.Open(&window, 160, 40, 32, true));
+  if (!port::ConsoleText::IsReady()) {
+    port::SetPresenter(previous);
+    GTEST_SKIP() << "no console font installed";
+  }
+  std::fill(presenter.Pixels(), presenter.Pixels() + presenter.Pitch() * 40, uint8_t{0x80});
+  SetMainWindowHandle(&window);
+  SetLoadingMessagesSetting(true);
+  CLoadingMessages console;
+  console.SetArea(160, 40);
+  int32_t width = console.DrawMessage("Loading", true);
+  EXPECT_GT(width, 20);
+  EXPECT_EQ(presenter.PresentCount(), 1);
+  int black = 0, white = 0, untouched = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      uint8_t blue = presenter.Pixels()[y * presenter.Pitch() + x * 4];
+      (blue == 0 ? black : blue == 0xFF ? white : untouched)++;
+    }
+  }
+  EXPECT_GT(black, 10);
+  EXPECT_GT(white, 10);
+  EXPECT_GT(untouched, 160 * 20);
+  SetMainWindowHandle(nullptr);
+  SetLoadingMessagesSetting(false);
+  port::SetPresenter(previous);
 }
 
 }  // namespace
