@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "core/Profiling.h"
+#include "core/StringFormat.h"
 
 const char* const WhitespaceChars = "\t \r\n";
 const char* const HexDigitChars = "0123456789ABCDEF";
@@ -376,27 +377,13 @@ void WideToNarrowN(char* out, const char16_t* text, uint32_t n) {
 
 int WideSprintf(char16_t* out, uint32_t capacity, const char* format, ...) {
   if (capacity == 0) return 0;
-  char stackBuffer[512];
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(stackBuffer, sizeof stackBuffer, format, args);
+  const FormattedText text(format, args);
   va_end(args);
-  char* narrow = stackBuffer;
-  char* heap = nullptr;
-  if (length >= static_cast<int>(sizeof stackBuffer)) {
-    heap = new char[static_cast<size_t>(length) + 1];
-    std::vsnprintf(heap, static_cast<size_t>(length) + 1, format, again);
-    narrow = heap;
-  }
-  va_end(again);
   uint32_t n = 0;
-  if (length > 0) {
-    for (; n + 1 < capacity && n < static_cast<uint32_t>(length); ++n) out[n] = static_cast<char16_t>(Byte(narrow[n]));
-  }
+  for (; n + 1 < capacity && n < text.Length(); ++n) out[n] = static_cast<char16_t>(Byte(text.Text()[n]));
   out[n] = 0;
-  delete[] heap;
   return static_cast<int>(n);
 }
 

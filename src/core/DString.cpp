@@ -64,19 +64,18 @@ DStringView ViewOf(const char* text) {
 
 namespace {
 
-// Compares at most count characters: the difference of the first unequal values, or with
-// signOnly -1/+1; fold 1 folds up, -1 folds down.
+// fold 1 folds up, -1 folds down, 0 leaves the character alone.
+int Fold(int c, int fold) { return fold > 0 ? FoldUp(c) : fold < 0 ? FoldDown(c) : c; }
+
+// Compares at most count characters after the rule every comparison starts with (an empty
+// string sorts before a non-empty one): the difference of the first unequal values, or
+// with signOnly -1/+1.
 int CompareViews(const DStringView& a, const DStringView& b, uint32_t count, int fold, bool signOnly) {
+  if (a.length == 0) return b.length == 0 ? 0 : -1;
+  if (b.length == 0) return 1;
   for (uint32_t i = 0; i < count; ++i) {
-    int ca = i < a.length ? a[i] : 0;
-    int cb = i < b.length ? b[i] : 0;
-    if (fold > 0) {
-      ca = FoldUp(ca);
-      cb = FoldUp(cb);
-    } else if (fold < 0) {
-      ca = FoldDown(ca);
-      cb = FoldDown(cb);
-    }
+    const int ca = Fold(i < a.length ? a[i] : 0, fold);
+    const int cb = Fold(i < b.length ? b[i] : 0, fold);
     if (ca != cb) {
       if (signOnly) return ca < cb ? -1 : 1;
       return ca - cb;
@@ -86,37 +85,13 @@ int CompareViews(const DStringView& a, const DStringView& b, uint32_t count, int
   return 0;
 }
 
-// The rule every comparison starts with: an empty string sorts before a non-empty one.
-bool CompareEmpty(uint32_t lengthA, uint32_t lengthB, int& result) {
-  if (lengthA == 0) {
-    result = lengthB == 0 ? 0 : -1;
-    return true;
-  }
-  if (lengthB == 0) {
-    result = 1;
-    return true;
-  }
-  return false;
-}
-
 int32_t FindView(const DStringView& haystack, const DStringView& needle, uint32_t start, int fold) {
   if (start >= haystack.length) return -1;
   if (needle.length == 0) return static_cast<int32_t>(start);
   if (needle.length > haystack.length) return -1;
   for (uint32_t i = start; i + needle.length <= haystack.length; ++i) {
     uint32_t k = 0;
-    for (; k < needle.length; ++k) {
-      int ch = haystack[i + k];
-      int cn = needle[k];
-      if (fold > 0) {
-        ch = FoldUp(ch);
-        cn = FoldUp(cn);
-      } else if (fold < 0) {
-        ch = FoldDown(ch);
-        cn = FoldDown(cn);
-      }
-      if (ch != cn) break;
-    }
+    while (k < needle.length && Fold(haystack[i + k], fold) == Fold(needle[k], fold)) ++k;
     if (k == needle.length) return static_cast<int32_t>(i);
   }
   return -1;
@@ -320,7 +295,7 @@ uint32_t DString::CountChar(int character, uint32_t start) const {
 uint32_t DString::CountLines(uint32_t start) const { return CountChar('\n', start) + 1; }
 
 bool DString::IsWhitespaceAt(uint32_t index) const {
-  const uint16_t c = IsEmpty() ? 0 : UnitAt(m_Block, index);
+  const uint16_t c = GetAt(index);
   return c != 0 && IsWhitespaceChar(c);
 }
 
@@ -353,71 +328,35 @@ bool DString::FitsInNarrow() const {
 }
 
 int DString::Compare(const DString& other) const {
-  const DStringView a = ViewOf(*this);
-  const DStringView b = ViewOf(other);
-  int result;
-  if (CompareEmpty(a.length, b.length, result)) return result;
-  const bool narrow = !a.IsWide() && !b.IsWide();
-  return CompareViews(a, b, UINT32_MAX, 0, narrow);
+  return CompareViews(ViewOf(*this), ViewOf(other), UINT32_MAX, 0, !IsWide() && !other.IsWide());
 }
 
 int DString::CompareToText(const char* text) const {
-  const DStringView a = ViewOf(*this);
-  const DStringView b = ViewOf(text);
-  int result;
-  if (CompareEmpty(a.length, b.length, result)) return result;
-  return CompareViews(a, b, UINT32_MAX, 0, !a.IsWide());
+  return CompareViews(ViewOf(*this), ViewOf(text), UINT32_MAX, 0, !IsWide());
 }
 
 int DString::CompareN(const DString& other, uint32_t count) const {
-  const DStringView a = ViewOf(*this);
-  const DStringView b = ViewOf(other);
-  int result;
-  if (CompareEmpty(a.length, b.length, result)) return result;
-  return CompareViews(a, b, count, 0, !a.IsWide() && !b.IsWide());
+  return CompareViews(ViewOf(*this), ViewOf(other), count, 0, !IsWide() && !other.IsWide());
 }
 
 int DString::CompareNToText(const char* text, uint32_t count) const {
-  const DStringView a = ViewOf(*this);
-  const DStringView b = ViewOf(text);
-  int result;
-  if (CompareEmpty(a.length, b.length, result)) return result;
-  return CompareViews(a, b, count, 0, !a.IsWide());
+  return CompareViews(ViewOf(*this), ViewOf(text), count, 0, !IsWide());
 }
 
 int DString::CompareNoCase(const DString& other) const {
-  const DStringView a = ViewOf(*this);
-  const DStringView b = ViewOf(other);
-  int result;
-  if (CompareEmpty(a.length, b.length, result)) return result;
-  const bool narrow = !a.IsWide() && !b.IsWide();
-  return CompareViews(a, b, UINT32_MAX, narrow ? -1 : 1, false);
+  return CompareViews(ViewOf(*this), ViewOf(other), UINT32_MAX, !IsWide() && !other.IsWide() ? -1 : 1, false);
 }
 
 int DString::CompareNoCaseToText(const char* text) const {
-  const DStringView a = ViewOf(*this);
-  const DStringView b = ViewOf(text);
-  int result;
-  if (CompareEmpty(a.length, b.length, result)) return result;
-  return CompareViews(a, b, UINT32_MAX, a.IsWide() ? 1 : -1, false);
+  return CompareViews(ViewOf(*this), ViewOf(text), UINT32_MAX, IsWide() ? 1 : -1, false);
 }
 
 int DString::CompareNoCaseN(const DString& other, uint32_t count) const {
-  if (count == 0) return 0;
-  const DStringView a = ViewOf(*this);
-  const DStringView b = ViewOf(other);
-  int result;
-  if (CompareEmpty(a.length, b.length, result)) return result;
-  return CompareViews(a, b, count, 1, false);
+  return count == 0 ? 0 : CompareViews(ViewOf(*this), ViewOf(other), count, 1, false);
 }
 
 int DString::CompareNoCaseNToText(const char* text, uint32_t count) const {
-  if (count == 0) return 0;
-  const DStringView a = ViewOf(*this);
-  const DStringView b = ViewOf(text);
-  int result;
-  if (CompareEmpty(a.length, b.length, result)) return result;
-  return CompareViews(a, b, count, 1, false);
+  return count == 0 ? 0 : CompareViews(ViewOf(*this), ViewOf(text), count, 1, false);
 }
 
 int32_t DString::FindChar(int character, uint32_t start, int forward) const {

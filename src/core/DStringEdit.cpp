@@ -27,11 +27,28 @@ uint32_t CheckedSum(uint32_t a, uint32_t b) {
 
 bool IsPathSeparator(uint16_t c) { return c == '/' || c == '\\'; }
 
-// Characters after start that match the view under fold down.
+// The prefix and suffix tests fold down.
 bool MatchesFoldDown(const DStringView& text, uint32_t start, const DStringView& part) {
   for (uint32_t i = 0; i < part.length; ++i) {
     if (FoldDown(text[start + i]) != FoldDown(part[i])) return false;
   }
+  return true;
+}
+
+bool StripPrefixView(DString& s, const DStringView& part) {
+  const DStringView text = ViewOf(s);
+  if (part.length == 0 || part.length > text.length || !MatchesFoldDown(text, 0, part)) return false;
+  s = s.MidFrom(part.length);
+  return true;
+}
+
+bool StripSuffixView(DString& s, const DStringView& part) {
+  const DStringView text = ViewOf(s);
+  if (part.length == 0 || part.length > text.length) return false;
+  const uint32_t at = text.length - part.length;
+  if (!MatchesFoldDown(text, at, part)) return false;
+  s.GetBuffer(0);
+  s.ReleaseBuffer(static_cast<int32_t>(at));
   return true;
 }
 
@@ -344,46 +361,18 @@ void DString::TrimLeft() {
   if (n > 0) *this = MidFrom(n);
 }
 
-bool DString::StripPrefixText(const char* prefix) {
-  const DStringView text = ViewOf(*this);
-  const DStringView part = ViewOf(prefix);
-  if (part.length == 0 || part.length > text.length || !MatchesFoldDown(text, 0, part)) return false;
-  *this = MidFrom(part.length);
-  return true;
-}
+bool DString::StripPrefixText(const char* prefix) { return StripPrefixView(*this, ViewOf(prefix)); }
 
 bool DString::StripPrefix(const DString& prefix) {
-  const DStringView text = ViewOf(*this);
-  const DStringView part = ViewOf(prefix);
-  if (part.length == 0 || part.length > text.length || !MatchesFoldDown(text, 0, part)) return false;
-  *this = MidFrom(part.length);
-  return true;
+  const DString keep(prefix);
+  return StripPrefixView(*this, ViewOf(keep));
 }
 
-bool DString::StripSuffixText(const char* suffix) {
-  const DStringView text = ViewOf(*this);
-  const DStringView part = ViewOf(suffix);
-  if (part.length == 0 || part.length > text.length) return false;
-  const uint32_t at = text.length - part.length;
-  if (!MatchesFoldDown(text, at, part)) return false;
-  MakeUnique(Capacity(m_Block));
-  SetUnit(m_Block, at, 0);
-  return true;
-}
+bool DString::StripSuffixText(const char* suffix) { return StripSuffixView(*this, ViewOf(suffix)); }
 
 bool DString::StripSuffix(const DString& suffix) {
   const DString keep(suffix);
-  if (keep.IsWide()) {
-    const DStringView text = ViewOf(*this);
-    const DStringView part = ViewOf(keep);
-    if (part.length == 0 || part.length > text.length) return false;
-    const uint32_t at = text.length - part.length;
-    if (!MatchesFoldDown(text, at, part)) return false;
-    MakeUnique(Capacity(m_Block));
-    SetUnit(m_Block, at, 0);
-    return true;
-  }
-  return StripSuffixText(keep.GetText());
+  return StripSuffixView(*this, ViewOf(keep));
 }
 
 void DString::FreeExtra() {

@@ -5,13 +5,29 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "core/CharRoutines.h"
 #include "core/DString.h"
 #include "core/DStringBlock.h"
 #include "core/LocalizedString.h"
 #include "core/SmallBlockAllocator.h"
+#include "core/StringFormat.h"
+
+FormattedText::FormattedText(const char* format, va_list args) : m_Length(0) {
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(m_Stack, sizeof m_Stack, format, args);
+  if (length < 0) {
+    m_Stack[0] = 0;
+  } else {
+    m_Length = static_cast<uint32_t>(length);
+    if (m_Length >= sizeof m_Stack) {
+      m_Heap.reset(new char[size_t(m_Length) + 1]);
+      std::vsnprintf(m_Heap.get(), size_t(m_Length) + 1, format, again);
+    }
+  }
+  va_end(again);
+}
 
 namespace {
 
@@ -31,32 +47,6 @@ const DString& PercentText() {
   static const DString percent("%");
   return percent;
 }
-
-// vsnprintf into a stack buffer, or the heap when the text is longer; the text is complete.
-class FormattedText {
- public:
-  FormattedText(const char* format, va_list args) {
-    va_list again;
-    va_copy(again, args);
-    m_Length = std::vsnprintf(m_Stack, sizeof m_Stack, format, args);
-    if (m_Length < 0) {
-      m_Length = 0;
-      m_Stack[0] = 0;
-    } else if (m_Length >= static_cast<int>(sizeof m_Stack)) {
-      m_Heap.reset(new char[static_cast<size_t>(m_Length) + 1]);
-      std::vsnprintf(m_Heap.get(), static_cast<size_t>(m_Length) + 1, format, again);
-    }
-    va_end(again);
-  }
-
-  const char* Text() const { return m_Heap ? m_Heap.get() : m_Stack; }
-  uint32_t Length() const { return static_cast<uint32_t>(m_Length); }
-
- private:
-  char m_Stack[512];
-  std::unique_ptr<char[]> m_Heap;
-  int m_Length;
-};
 
 DString FormatToString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 DString FormatToString(const char* format, ...) {

@@ -182,6 +182,20 @@ TEST(DString, AssignmentAndBuffers) {
   buffer.ReleaseBuffer(1000);  // clamped to the capacity
   EXPECT_EQ(buffer.GetLength(), 4u);
 
+  DString sole("keep me");
+  const void* soleBlock = BlockOf(sole);
+  EXPECT_EQ(sole.GetBufferDiscard(3), soleBlock);
+  EXPECT_STREQ(sole.GetText(), "keep me");
+  const DString sharer(sole);
+  char* fresh = sole.GetBufferDiscard(3);
+  EXPECT_NE(static_cast<const void*>(fresh), soleBlock);
+  EXPECT_EQ(sole.GetCapacity(), 7u);
+  std::memcpy(fresh, "new", 4);
+  EXPECT_STREQ(sole.GetText(), "new");
+  EXPECT_STREQ(sharer.GetText(), "keep me");
+  DString nothing;
+  EXPECT_EQ(nothing.GetBufferDiscard(0), BlockOf(DString()));
+
   DString shared("xyz");
   const DString other(shared);
   shared.Reserve(2);  // enough room already: stays shared
