@@ -4,6 +4,7 @@
 #include "core/FileOpen.h"
 #include "object/Object.h"
 #include "platform/Application.h"
+#include "platform/Keyboard.h"
 #include "port/Clock.h"
 #include "port/Display.h"
 #include "port/MessageBox.h"
@@ -151,6 +152,27 @@ void OutputDebugText(const char* text) {
   if (text == nullptr) return;
   std::fputs(text, stderr);
   std::fflush(stderr);
+}
+
+uint32_t TranslateVirtualKey(uint32_t virtualKey) {
+  constexpr uint32_t kLeftControlSlot = 29;
+  constexpr uint32_t kRightControlSlot = 256 + 29;
+  struct KeyCode {
+    uint32_t virtualKey, engineKey;
+  };
+  static const KeyCode kKeyCodes[] = {
+      {33, 7},   {34, 15},  {35, 14},  {36, 5},   {37, 11},  {38, 6},   {39, 12},  {40, 10},  {45, 16},  {46, 17},
+      {112, 19}, {113, 30}, {115, 20}, {116, 2},  {117, 28}, {118, 21}, {119, 23}, {120, 29}, {121, 25}, {122, 26},
+  };
+  if (virtualKey < 9 || virtualKey > 122) return 0;
+  if (virtualKey == 9) {
+    const CKeyboard* keyboard = GetKeyboard();
+    return keyboard->IsKeyDown(kLeftControlSlot) || keyboard->IsKeyDown(kRightControlSlot) ? 9 : 0;
+  }
+  for (const KeyCode& code : kKeyCodes) {
+    if (code.virtualKey == virtualKey) return code.engineKey;
+  }
+  return 0;
 }
 
 void RegisterFileNameHandler(FileNameHandler handler) {
