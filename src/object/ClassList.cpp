@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/CharRoutines.h"
+#include "core/File.h"
+#include "core/FileOpen.h"
 #include "core/FatalError.h"
 #include "object/Object.h"
 #include "port/DynamicLibrary.h"
@@ -30,6 +32,32 @@ bool MatchesPattern(const char* name, const char* pattern) {
   if (!*name) return false;
   if (*pattern != '?' && CompareNoCaseTextN(name, pattern, 1) != 0) return false;
   return MatchesPattern(name + 1, pattern + 1);
+}
+
+// One line per class, children after their parent: for every ancestor below the root a
+// vertical bar when it still has a later sibling, then the class's own branch mark (code
+// page 437 box drawing).
+void WriteClassTree(CFile& file, const std::vector<ClassInfo*>& ordered, ClassInfo* record,
+                    std::vector<bool>& laterSiblings) {
+  std::string line;
+  size_t depth = laterSiblings.size();
+  for (size_t i = 1; i < depth; ++i) line += laterSiblings[i - 1] ? "\xB3 " : "  ";
+  if (depth >= 1) {
+    line += laterSiblings[depth - 1] ? '\xC3' : '\xC0';
+    line += '\xC4';
+  }
+  line += record->GetNameWithoutPrefix();
+  line += " " + std::to_string(record->GetObjectSize());
+  if (record->IsAbstract()) line += " [Abstract Class]";
+  file.WriteLineC(line.c_str());
+  std::vector<ClassInfo*> children;
+  for (ClassInfo* candidate : ordered)
+    if (candidate->GetParent() == record) children.push_back(candidate);
+  for (size_t i = 0; i < children.size(); ++i) {
+    laterSiblings.push_back(i + 1 < children.size());
+    WriteClassTree(file, ordered, children[i], laterSiblings);
+    laterSiblings.pop_back();
+  }
 }
 
 }  // namespace
@@ -228,4 +256,17 @@ int32_t CClassList::LoadClassPlugins(const char* pattern) {
   for (const std::string& name : names)
     if (LoadClassPlugin((folder + name).c_str())) ++kept;
   return kept;
+}
+
+bool CClassList::WriteClassListFile() {
+  CFile file;
+  if (!CFile_Open(file, "Class List.txt", kOpenCreate | kOpenWrite | kOpenUnchangedName)) return false;
+  std::vector<ClassInfo*> ordered(m_Records, m_Records + m_Count);
+  std::stable_sort(ordered.begin(), ordered.end(), [](const ClassInfo* a, const ClassInfo* b) {
+    return CompareNoCaseText(a->GetNameWithoutPrefix(), b->GetNameWithoutPrefix()) < 0;
+  });
+  std::vector<bool> laterSiblings;
+  for (ClassInfo* record : ordered)
+    if (!record->GetParent()) WriteClassTree(file, ordered, record, laterSiblings);
+  return file.Close();
 }

@@ -28,6 +28,15 @@ const char* FileNamePart(const char* name) {
   return part;
 }
 
+DString FileNamePartOf(const DString& name) {
+  uint32_t length = name.GetLength();
+  if (length == 0) return name;
+  int32_t slash = name.FindChar('/', length - 1, 0);
+  int32_t backslash = name.FindChar('\\', length - 1, 0);
+  int32_t last = slash > backslash ? slash : backslash;
+  return last < 0 ? name : name.MidFrom(static_cast<uint32_t>(last) + 1);
+}
+
 // Compares item index of the list with a sought name, without case.
 int CompareItem(const VirtualArray& list, int32_t index, const DString& name) {
   if (!name.IsWide()) {
@@ -262,10 +271,10 @@ int32_t VirtualArray::FindByFileName(const DString& name) const {
       if (CompareTextNoCase(FileNamePart(item), sought) == 0) return i;
     }
   } else {
+    DString sought = FileNamePartOf(name);
     for (int32_t i = 0; i < count; ++i) {
       CProfileZoneScope zone(g_FindByFileNameZone);
-      DString itemName = GetItemName(i);
-      if (CompareTextNoCase(FileNamePart(itemName.GetText()), FileNamePart(name.GetText())) == 0) return i;
+      if (FileNamePartOf(GetItemName(i)).CompareNoCase(sought) == 0) return i;
     }
   }
   { CProfileZoneScope failing(g_FindFailingZone); }

@@ -132,6 +132,27 @@ TEST(ClassListDeathTest, UnknownClassEndsTheProcessWithMinusOne) {
               "FATAL ERROR!");
 }
 
+TEST(ClassList, ClassListFileDrawsTheTree) {
+  testsupport::TempDataFolder folder;
+  CClassList list;
+  ClassInfo* root = NewRecord("CRoot", 1.0f, true);
+  auto child = [](const char* name, ClassInfo* parent) {
+    return new ClassInfo(nullptr, name, 1.0f, parent, 12, false, nullptr, nullptr, nullptr);
+  };
+  ClassInfo* zed = child("CZed", root);
+  ClassInfo* banana = child("CBanana", root);
+  ClassInfo* cherry = child("CCherry", banana);
+  ClassInfo* apple = child("Apple", root);
+  for (ClassInfo* record : {zed, cherry, root, banana, apple}) list.AddClass(record, nullptr);
+  ASSERT_TRUE(list.WriteClassListFile());
+  EXPECT_EQ(folder.Read("Class List.txt"),
+            "Root 8 [Abstract Class]\r\n"
+            "\xC3\xC4" "Apple 12\r\n"
+            "\xC3\xC4" "Banana 12\r\n"
+            "\xB3 \xC0\xC4" "Cherry 12\r\n"
+            "\xC0\xC4" "Zed 12\r\n");
+}
+
 TEST(ClassList, PluginLibrariesWithoutTheExportsAreRefused) {
   CClassList list;
   EXPECT_FALSE(list.LoadClassPlugin("/no/such/library.so"));
