@@ -415,23 +415,24 @@ void DString::AppendPathText(const char* text) { AppendPathN(text, TextLength(te
 void DString::SetPath(const char* folder, const char* name) { SetPathWithSuffix(folder, name, nullptr); }
 
 void DString::SetPathWithSuffix(const char* folder, const char* name, const char* suffix) {
-  // The parts may point into this string's block, which the new text replaces.
-  const DString folderText(folder);
-  const DString nameText(name);
-  const DString suffixText(suffix);
-  const uint32_t folderLength = folderText.GetLength();
-  const uint32_t nameLength = nameText.GetLength();
-  const uint32_t suffixLength = suffixText.GetLength();
-  const bool separator = folderLength > 0 && folderText.GetText()[folderLength - 1] != '/';
+  // A part may point into this string's block: a second reference keeps that block alive
+  // while the new text is written into another.
+  DString keep;
+  if (Holds(m_Block, folder) || Holds(m_Block, name) || Holds(m_Block, suffix)) keep = *this;
+  const uint32_t folderLength = TextLength(folder);
+  const uint32_t nameLength = TextLength(name);
+  const uint32_t suffixLength = TextLength(suffix);
+  const bool separator = folderLength > 0 && folder[folderLength - 1] != '/';
   const uint32_t total = CheckedSum(CheckedSum(folderLength, nameLength), CheckedSum(suffixLength, 1));
   SetNarrowBuffer(total);
   char* out = GetBuffer(0);
-  std::memcpy(out, folderText.GetText(), folderLength);
-  uint32_t at = folderLength;
+  uint32_t at = 0;
+  if (folderLength) std::memcpy(out, folder, folderLength);
+  at += folderLength;
   if (separator) out[at++] = '/';
-  std::memcpy(out + at, nameText.GetText(), nameLength);
+  if (nameLength) std::memcpy(out + at, name, nameLength);
   at += nameLength;
-  std::memcpy(out + at, suffixText.GetText(), suffixLength);
+  if (suffixLength) std::memcpy(out + at, suffix, suffixLength);
   at += suffixLength;
   ReleaseBuffer(static_cast<int32_t>(at));
 }
