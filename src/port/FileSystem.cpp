@@ -121,6 +121,11 @@ bool HostFile::Open(const char* path, const char* mode) {
       target = ResolvePath(normal.c_str());
     }
   }
+  struct stat info;
+  if (StatPath(target, info) && S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
   if (!reading && IsReadOnlyPath(target)) {
     errno = EACCES;
     return false;
@@ -131,10 +136,6 @@ bool HostFile::Open(const char* path, const char* mode) {
     return m_Owned;
   }
 
-  if (IsFolder(target.c_str())) {
-    errno = EISDIR;
-    return false;
-  }
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
