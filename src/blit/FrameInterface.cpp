@@ -7,6 +7,18 @@
 #include "blit/RunLength.h"
 #include "frame/Frame.h"
 
+ClassInfo* CFrameInterface::SGetClassInfo() {
+  static ClassInfo* s_pRecord = nullptr;
+  if (!s_pRecord) {
+    new ClassInfo(&s_pRecord, "CFrameInterface", 2.0f, nullptr, static_cast<uint32_t>(sizeof(CFrameInterface)), true,
+                  nullptr, nullptr, nullptr);
+  }
+  return s_pRecord;
+}
+static CClassRegistrar s_FrameInterfaceRegistrar(&CFrameInterface::SGetClassInfo);
+
+IMPLEMENT_ABSTRACT_CLASS(CRenderableObject, 1.0f, nullptr);
+
 int32_t FormatBitsPerPixel(uint32_t format) {
   switch (format & kFormatDepthMask) {
     case kFormat8:

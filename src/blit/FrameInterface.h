@@ -14,6 +14,7 @@
 
 #include "blit/Clip.h"
 #include "frame/Color.h"
+#include "object/Object.h"
 
 class CBlitType;
 class CPalette;
@@ -38,9 +39,15 @@ enum : uint32_t {
 int32_t FormatBitsPerPixel(uint32_t format);
 int32_t FormatBytesPerPixel(uint32_t format);
 
-class CFrameInterface {
+// A registered abstract class whose record names no parent: a root beside CObject, so frames
+// inherit none of the root object's reflected properties.
+class CFrameInterface : public CObject {
  public:
-  virtual ~CFrameInterface() = default;
+  CFrameInterface() = default;
+  ~CFrameInterface() override = default;
+  static ClassInfo* SGetClassInfo();
+  ClassInfo* GetClassInfo() const override { return SGetClassInfo(); }
+  uint32_t GetMemoryUsage() override = 0;
 
   // Draws sourceRect of source (source coordinates) into destRect of this frame with the blit
   // type; false when this frame holds no pixels or clipping leaves nothing.
@@ -127,7 +134,9 @@ class CFrameInterface {
 };
 
 // Everything that draws itself into a frame with a colour, a position and flags.
-class CRenderableObject {
+class CRenderableObject : public CObject {
+  DECLARE_CLASS_INFO(CRenderableObject, CObject)
+
  public:
   enum : uint32_t {
     kFlagAdditive = 1,        // the transform blit adds instead of blending
@@ -136,7 +145,7 @@ class CRenderableObject {
   };
 
   CRenderableObject() = default;
-  virtual ~CRenderableObject() = default;
+  ~CRenderableObject() override = default;
 
   virtual void Render(CFrameInterface* frame) = 0;
   // Renders into a 1 x 1 frame over (x, y) and answers whether the pixel changed; the pixel read

@@ -99,6 +99,12 @@ void CFrame::SetFormatFlags(uint32_t flags) {
   m_Format = (m_Format & (kFormatDepthMask | kFormatKindMask)) | (flags & ~(kFormatDepthMask | kFormatKindMask));
 }
 
+uint32_t CFrame::GetMemoryUsage() {
+  size_t bytes = sizeof(CFrame);
+  for (int32_t i = 0; i < 5; ++i) bytes += m_Planes[i].capacity() + m_RowTables[i].capacity() * sizeof(uint32_t);
+  return uint32_t(bytes);
+}
+
 uint32_t CFrame::GetPlaneDataSize(int32_t plane) {
   if (plane < 0 || plane > 4) return 0;
   return uint32_t(m_Planes[plane].size());

@@ -26,6 +26,7 @@ class CFrame : public CFrameInterface {
   bool CreateRunLength(int32_t width, int32_t height, uint32_t format, const std::vector<uint8_t> planes[5],
                        const std::vector<uint32_t> rowTables[5]);
 
+  uint32_t GetMemoryUsage() override;
   bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
             CBlitType* blitType) override;
   // Selects and runs the kernel; without one reports what needs reporting (see the .cpp).

@@ -71,6 +71,7 @@ class CTestFrame : public CFrameInterface {
   void SetFormat(uint32_t format) { m_Format = format; }
   void SetReportedPlaneSize(int32_t plane, uint32_t size) { m_PlaneSize[plane] = size; }
 
+  uint32_t GetMemoryUsage() override { return uint32_t(sizeof(*this) + m_Pixels.size()); }
   bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType) override {
     CRect s = sourceRect, d = destRect;
     if (!PrepareBlitRects(source, s, this, d)) return false;
