@@ -1,0 +1,96 @@
+#include "object/EmbeddedObjectProperty.h"
+
+#include "object/ClassInfo.h"
+#include "object/Object.h"
+#include "object/ObjectBinary.h"
+#include "object/ObjectFile.h"
+#include "object/ObjectSaveLoad.h"
+#include "object/ObjectText.h"
+
+CEmbeddedObjectProperty::CEmbeddedObjectProperty(const char* name, uint32_t offset, uint32_t size,
+                                                 uint32_t, uint32_t visibility)
+    : CProperty(name, "", offset, size, visibility) {}
+
+CEmbeddedObjectProperty::CEmbeddedObjectProperty(const char* name, uint32_t offset, uint32_t size,
+                                                 uint32_t, ClassInfo* elementClass,
+                                                 uint32_t visibility)
+    : CProperty(name, "", offset, size, visibility), m_pElementClass(elementClass) {}
+
+CObject* CEmbeddedObjectProperty::GetEmbedded(void* owner) const {
+  return reinterpret_cast<CObject*>(static_cast<char*>(owner) + GetFieldOffset());
+}
+
+
+void CEmbeddedObjectProperty::CopyValue(void* destination, void* source,
+                                        CProperty* sourceProperty) {
+  GetEmbedded(destination)
+      ->CopyFrom(reinterpret_cast<CObject*>(static_cast<char*>(source) +
+                                                  sourceProperty->GetFieldOffset()));
+}
+
+bool CEmbeddedObjectProperty::ValuesEqual(void* a, void* b,
+                                          CProperty* propertyOfB) {
+  return GetEmbedded(a)->IsEqualTo(reinterpret_cast<CObject*>(
+      static_cast<char*>(b) + propertyOfB->GetFieldOffset()));
+}
+
+bool CEmbeddedObjectProperty::IsDefault(void* object) {
+  return GetEmbedded(object)->AllPropertiesDefault();
+}
+
+void CEmbeddedObjectProperty::ResetToDefault(void* object) {
+  GetEmbedded(object)->ResetAllPropertiesToDefault();
+}
+
+void CEmbeddedObjectProperty::AfterRead(void* object, bool withReplacementSlot) {
+  CObject* embedded = GetEmbedded(object);
+  if (withReplacementSlot) {
+    CEmptyObjectSlot slot;
+    embedded->AfterRead(&slot);
+  } else {
+    embedded->AfterRead(nullptr);
+  }
+}
+
+void CEmbeddedObjectProperty::ValueToText(void*, DString& out) { out.Reset(); }
+
+void CEmbeddedObjectProperty::WriteTextValue(void* object, CObjectFile* file) {
+  // The class-name line completes the "Name=" that the writer has already put down.
+  const_cast<CObject*>(GetEmbedded(object))->WriteText(file, true);
+}
+
+void CEmbeddedObjectProperty::ValueFromText(void* object, const DString&, CObjectFile* file) {
+  if (file) {
+    GetEmbedded(object)->ReadFromStream(file);
+  }
+}
+
+void CEmbeddedObjectProperty::WriteBinary(void* object, CObjectFile* file) {
+  const_cast<CObject*>(GetEmbedded(object))->WriteBinary(file);
+}
+
+bool CEmbeddedObjectProperty::ReadBinary(void* object, CObjectFile* file) {
+  return CObject_ReadBin(GetEmbedded(object), file);
+}
+
+void CEmbeddedObjectProperty::VisitReferences(void* object) {
+  GetEmbedded(object)->VisitProperties();
+}
+
+void CEmbeddedObjectProperty::AcceptVisitor(void* object, CPropertyVisitor* visitor) {
+  GetEmbedded(object)->Accept(visitor);
+}
+
+void* CEmbeddedObjectProperty::AllocArray(uint32_t count) {
+  if (!m_pElementClass || count == 0) {
+    return nullptr;
+  }
+  return m_pElementClass->CreateObjectArray(count, GetAddWord1(), GetAddWord2());
+}
+
+void CEmbeddedObjectProperty::FreeArray(void* storage) {
+  if (storage && m_pElementClass) {
+    // The array knows its own length; the count is not needed to destroy it.
+    m_pElementClass->DestroyObjectArray(static_cast<CObject*>(storage), 0);
+  }
+}

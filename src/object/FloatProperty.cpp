@@ -1,0 +1,68 @@
+#include "object/FloatProperty.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "object/MessageStream.h"
+#include "object/ObjectFile.h"
+
+template <typename T, typename TConversion, typename TNamedList>
+T TFloatProperty<T, TConversion, TNamedList>::ParseDisplayText(const char* text) const {
+  return static_cast<T>(std::strtod(text ? text : "", nullptr));
+}
+
+template <typename T, typename TConversion, typename TNamedList>
+void TFloatProperty<T, TConversion, TNamedList>::ValueToText(void* object,
+                                                             DString& out) {
+  const T value = this->GetValue(object);
+  if (m_pNamedValues) {
+    const int32_t index = m_pNamedValues->IndexOfValue(value);
+    if (index >= 0) {
+      out = m_pNamedValues->GetItemName(index);
+      return;
+    }
+  }
+  char buffer[64];
+  std::snprintf(buffer, sizeof(buffer), "%g", static_cast<double>(value));
+  out.SetText(buffer);
+}
+
+template <typename T, typename TConversion, typename TNamedList>
+void TFloatProperty<T, TConversion, TNamedList>::ValueFromText(void* object, const DString& text,
+                                                               CObjectFile*) {
+  T value = ParseDisplayText(text.GetText());
+  if (this->m_Minimum != this->m_Maximum) {
+    if (m_pNamedValues) {
+      if (m_pNamedValues->IndexOfValue(value) < 0) {
+        const int32_t index = m_pNamedValues->Find(text, -1);
+        if (index >= 0) {
+          value = m_pNamedValues->GetValueAt(index);
+        }
+      }
+      // With named values nothing is clamped, as a named value may lie outside the limits.
+    } else {
+      value = this->Clamp(value);
+    }
+  }
+  this->SetValue(object, value);
+}
+
+template <typename T, typename TConversion, typename TNamedList>
+void TFloatProperty<T, TConversion, TNamedList>::WriteMessage(void* object,
+                                                              CMessageStream* stream,
+                                                              void*) {
+  const T value = this->GetValue(object);
+  stream->WriteBytes(&value, sizeof(T));
+}
+
+template <typename T, typename TConversion, typename TNamedList>
+void TFloatProperty<T, TConversion, TNamedList>::ReadMessage(void* object,
+                                                             CMessageStream* stream) {
+  T value;
+  if (stream->ReadBytes(&value, sizeof(T))) {
+    this->Field(object) = value;
+  }
+}
+
+template class TFloatProperty<float, CValueConversion, CNamedFloatList>;
+template class TFloatProperty<double, CDoubleValueConversion, CNamedDoubleList>;
