@@ -137,7 +137,9 @@ void CDynamicPropertiesProperty::ValueToText(void* object, DString& out) {
     out.Reset();
     return;
   }
-  out.Format("%d", static_cast<int32_t>(store->GetCount()));
+  char count[16];
+  std::snprintf(count, sizeof(count), "%d", static_cast<int32_t>(store->GetCount()));
+  out.SetText(count);
 }
 
 void CDynamicPropertiesProperty::AfterRead(void* object, bool withReplacementSlot) {

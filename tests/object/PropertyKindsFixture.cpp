@@ -68,6 +68,7 @@ void RegisterAll(ClassInfo* info) {
 
 IMPLEMENT_CLASS(CKindsPart, 0, &RegisterPart);
 IMPLEMENT_CLASS(CKindsSpecialPart, 0, &RegisterSpecialPart);
+IMPLEMENT_ABSTRACT_CLASS(CKindsAbstractPart, 0, nullptr);
 IMPLEMENT_CLASS(CKindsAll, 0, &RegisterAll);
 
 MemoryObjectFile::MemoryObjectFile(bool keepReferences) {

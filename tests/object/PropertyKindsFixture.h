@@ -38,6 +38,13 @@ class CKindsSpecialPart : public CKindsPart {
   float m_Extra = 0;
 };
 
+class CKindsAbstractPart : public CKindsPart {
+  DECLARE_CLASS_INFO(CKindsAbstractPart, CKindsPart)
+ public:
+  CKindsAbstractPart() { ConstructOwnProperties(); }
+  ~CKindsAbstractPart() override { DestructOwnProperties(); }
+};
+
 class CKindsAll : public CObject {
   DECLARE_CLASS_INFO(CKindsAll, CObject)
  public:

@@ -1,0 +1,330 @@
+// Strings, arrays, embedded objects, owned object pointers and dynamic properties.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PropertyKindsFixture.h"
+#include "TestSupport.h"
+#include "object/DynamicProperties.h"
+#include "object/MessageStream.h"
+#include "object/ObjectBinary.h"
+#include "object/ObjectText.h"
+
+using namespace kindstest;
+
+namespace {
+
+ArrayProperty* Values() { return Property<ArrayProperty>("Values"); }
+ArrayProperty* Names() { return Property<ArrayProperty>("Names"); }
+CObjectPointerProperty* Owned() { return Property<CObjectPointerProperty>("Owned"); }
+
+void SetValues(CKindsAll& object, std::initializer_list<int32_t> values) {
+  Values()->SetCount(&object, 0);
+  for (int32_t value : values) {
+    object.m_pValues[Values()->AppendElement(&object)] = value;
+  }
+}
+
+std::vector<int32_t> GetValues(const CKindsAll& object) {
+  return std::vector<int32_t>(object.m_pValues, object.m_pValues + object.m_ValueCount);
+}
+
+TEST(ContainerPropertyTest, MultiLineStringsAreWrittenAsBlocks) {
+  CKindsAll object;
+  CStringProperty* text = Property<CStringProperty>("Text");
+  ASSERT_NE(text, nullptr);
+  object.m_Text = "  first\n\nthird";
+  const std::string written = WriteProperty(text, &object);
+  EXPECT_EQ(written, "Text=multi-line\r\n{\r\n  first\n\nthird\r\n}\r\n");
+
+  CKindsAll copy;
+  ReadProperty(text, &copy, written);
+  EXPECT_STREQ(copy.m_Text.GetText(), "  first\n\nthird");
+
+  object.m_Text = "one line";
+  EXPECT_EQ(WriteProperty(text, &object), "Text=one line\r\n");
+  // Empty lines at the very start of a block are not restored.
+  ReadProperty(text, &copy, "Text=MULTI-LINE\r\n{\r\n\r\nsecond\r\n  }  \r\n");
+  EXPECT_STREQ(copy.m_Text.GetText(), "second");
+}
+
+TEST(ContainerPropertyTest, StringBinaryLengthBeyondTheFileFails) {
+  CKindsAll object;
+  CStringProperty* text = Property<CStringProperty>("Text");
+  object.m_Text = "hello";
+  MemoryObjectFile file;
+  text->WriteBinary(&object, &file.File());
+  EXPECT_EQ(file.Contents(), std::string("\x05\x00\x00\x00hello", 9));
+  CKindsAll copy;
+  EXPECT_TRUE(text->ReadBinary(&copy, &file.File()));
+  EXPECT_STREQ(copy.m_Text.GetText(), "hello");
+
+  MemoryObjectFile broken;
+  broken.SetContents(std::string("\x06\x00\x00\x00hello", 9));
+  EXPECT_FALSE(text->ReadBinary(&copy, &broken.File()));
+}
+
+TEST(ContainerPropertyTest, ArrayCapacityGrowsByDoublingAndShrinksLate) {
+  struct Case {
+    uint32_t capacity;
+    uint32_t count;
+    uint32_t newCount;
+    uint32_t expectedCapacity;
+  };
+  const Case cases[] = {{4, 4, 5, 10}, {40, 40, 2, 2}, {20, 20, 1, 20}, {30, 3, 4, 30}};
+  for (const Case& c : cases) {
+    CKindsAll object;
+    Values()->SetCount(&object, c.capacity, -1, true);
+    Values()->SetCount(&object, c.count);
+    ASSERT_EQ(object.m_ValueCapacity, c.capacity);
+    Values()->SetCount(&object, c.newCount);
+    EXPECT_EQ(object.m_ValueCount, c.newCount);
+    EXPECT_EQ(object.m_ValueCapacity, c.expectedCapacity)
+        << c.capacity << " holding " << c.count << " to " << c.newCount;
+  }
+
+  SCOPED_TRACE("positions");
+  CKindsAll object;
+  SetValues(object, {1, 2, 3});
+  Values()->RemoveElementAt(&object, 0);
+  EXPECT_EQ(GetValues(object), (std::vector<int32_t>{2, 3}));
+  Values()->SetCount(&object, 3, 1);
+  EXPECT_EQ(GetValues(object), (std::vector<int32_t>{2, 0, 3}));
+}
+
+TEST(ContainerPropertyTest, ArraysOfStringsWithoutCapacityReallocateExactly) {
+  CKindsAll object;
+  ArrayProperty* names = Names();
+  ASSERT_NE(names, nullptr);
+  for (const char* text : {"a", "b", "c", "d"}) {
+    object.m_pNames[names->AppendElement(&object)] = text;
+  }
+  names->SetCount(&object, 5, 2);
+  names->RemoveElementAt(&object, 0);
+  ASSERT_EQ(object.m_NameCount, 4u);
+  EXPECT_STREQ(object.m_pNames[0].GetText(), "b");
+  EXPECT_STREQ(object.m_pNames[1].GetText(), "");
+  EXPECT_STREQ(object.m_pNames[2].GetText(), "c");
+  EXPECT_STREQ(object.m_pNames[3].GetText(), "d");
+
+  CKindsAll copy;
+  copy.CopyFrom(&object);
+  EXPECT_TRUE(names->ValuesEqual(&copy, &object, names));
+  object.m_pNames[3] = "changed";
+  EXPECT_STREQ(copy.m_pNames[3].GetText(), "d");
+}
+
+TEST(ContainerPropertyTest, ArrayTextBlocks) {
+  CKindsAll object;
+  SetValues(object, {7, 8, 9});
+  EXPECT_EQ(WriteProperty(Values(), &object),
+            "Values=Array\r\n{\r\n\tItem Count=3\r\n\tValue=7\r\n\tValue=8\r\n\tValue=9\r\n}\r\n");
+  SetValues(object, {4});
+  EXPECT_EQ(WriteProperty(Values(), &object), "Values=Array\r\n{\r\n\tValue=4\r\n}\r\n");
+
+  CKindsAll read;
+  ReadProperty(Values(), &read,
+               "Values=Array\r\n{\r\n\tItem Count=2\r\n\tValue=1\r\n\tOther=5\r\n\tValue=2\r\n"
+               "\tValue=3\r\n}\r\nNext=1\r\n");
+  EXPECT_EQ(GetValues(read), (std::vector<int32_t>{1, 2, 3}));
+
+  // A count that cannot fit in what is left of the file is ignored.
+  ReadProperty(Values(), &read, "Values=Array\r\n{\r\nItem Count=4000000000\r\nValue=6\r\n}\r\n");
+  EXPECT_EQ(GetValues(read), (std::vector<int32_t>{6}));
+}
+
+TEST(ContainerPropertyTest, ArrayBinaryAndMessageForms) {
+  CKindsAll object;
+  SetValues(object, {5, -6, 7});
+  MemoryObjectFile file;
+  Values()->WriteBinary(&object, &file.File());
+  CKindsAll copy;
+  EXPECT_TRUE(Values()->ReadBinary(&copy, &file.File()));
+  EXPECT_EQ(GetValues(copy), GetValues(object));
+  EXPECT_EQ(copy.m_ValueCapacity, 3u);
+
+  MemoryObjectFile huge;
+  huge.SetContents(std::string("\xFF\xFF\xFF\x7F\x01\x00\x00\x00", 8));
+  EXPECT_FALSE(Values()->ReadBinary(&copy, &huge.File()));
+
+  // Unchanged against the baseline: one bit for the count and one per element.
+  CMessageStream unchanged;
+  Values()->WriteMessage(&object, &unchanged, &copy);
+  EXPECT_EQ(unchanged.GetSize(), 1u);
+  EXPECT_EQ(unchanged.GetData()[0], 0x0F);
+
+  CKindsAll receiver;
+  SetValues(receiver, {5, 0});
+  CKindsAll baseline;
+  SetValues(baseline, {5, 0});
+  CMessageStream stream;
+  Values()->WriteMessage(&object, &stream, &baseline);
+  stream.RewindRead();
+  Values()->ReadMessage(&receiver, &stream);
+  EXPECT_EQ(GetValues(receiver), GetValues(object));
+}
+
+TEST(ContainerPropertyTest, EmbeddedObjectsForwardToTheirOwnForms) {
+  CEmbeddedObjectProperty* part = Property<CEmbeddedObjectProperty>("Part");
+  ASSERT_NE(part, nullptr);
+  CKindsAll object;
+  EXPECT_TRUE(part->IsDefault(&object));
+  object.m_Part.m_Score = 12;
+  object.m_Part.m_Label = "Gold";
+  EXPECT_FALSE(part->IsDefault(&object));
+  EXPECT_EQ(WriteProperty(part, &object),
+            "Part=CKindsPart\r\n{\r\n\tScore=12\r\n\tLabel=Gold\r\n}\r\n");
+
+  CKindsAll copy;
+  ReadProperty(part, &copy, WriteProperty(part, &object));
+  EXPECT_TRUE(part->ValuesEqual(&copy, &object, part));
+
+  MemoryObjectFile file;
+  part->WriteBinary(&object, &file.File());
+  CKindsAll fromBinary;
+  EXPECT_TRUE(part->ReadBinary(&fromBinary, &file.File()));
+  EXPECT_EQ(fromBinary.m_Part.m_Score, 12);
+  EXPECT_STREQ(fromBinary.m_Part.m_Label.GetText(), "Gold");
+
+  copy.m_Part.m_Score = 1;
+  copy.CopyFrom(&object);
+  EXPECT_EQ(copy.m_Part.m_Score, 12);
+}
+
+TEST(ContainerPropertyTest, OwnedPointersHoldDerivedClassesAndCopyDeeply) {
+  CObjectPointerProperty* owned = Owned();
+  ASSERT_NE(owned, nullptr);
+  CKindsAll object;
+  EXPECT_EQ(WriteProperty(owned, &object), "Owned=\r\n");
+  auto* special = new CKindsSpecialPart;
+  special->m_Score = 3;
+  special->m_Extra = 2.5f;
+  owned->SetPointer(&object, special);
+
+  const std::string text = WriteProperty(owned, &object);
+  EXPECT_EQ(text, "Owned=CKindsSpecialPart\r\n{\r\n\tScore=3\r\n\tExtra=2.5\r\n}\r\n");
+  CKindsAll read;
+  ReadProperty(owned, &read, text);
+  ASSERT_NE(read.m_pOwned, nullptr);
+  EXPECT_EQ(read.m_pOwned->GetClassInfo(), CKindsSpecialPart::SGetClassInfo());
+  EXPECT_TRUE(read.m_pOwned->IsEqualTo(special));
+  // The same class again keeps the object and overwrites its values.
+  CObject* kept = read.m_pOwned;
+  ReadProperty(owned, &read, "Owned=ckindsspecialpart\r\n{\r\n\tScore=4\r\n}\r\n");
+  EXPECT_EQ(read.m_pOwned, kept);
+  EXPECT_EQ(static_cast<CKindsPart*>(kept)->m_Score, 4);
+  ReadProperty(owned, &read, "Owned=\r\n");
+  EXPECT_EQ(read.m_pOwned, nullptr);
+
+  // A line of the pointed class's second property creates an object of the required class.
+  ReadProperty(owned, &read, "Score=9\r\n");
+  ASSERT_NE(read.m_pOwned, nullptr);
+  EXPECT_EQ(read.m_pOwned->GetClassInfo(), CKindsPart::SGetClassInfo());
+  EXPECT_EQ(static_cast<CKindsPart*>(read.m_pOwned)->m_Score, 9);
+
+  CKindsAll copy;
+  copy.CopyFrom(&object);
+  ASSERT_NE(copy.m_pOwned, nullptr);
+  EXPECT_NE(copy.m_pOwned, object.m_pOwned);
+  EXPECT_TRUE(copy.m_pOwned->IsEqualTo(object.m_pOwned));
+
+  MemoryObjectFile file;
+  owned->WriteBinary(&object, &file.File());
+  CKindsAll fromBinary;
+  EXPECT_TRUE(owned->ReadBinary(&fromBinary, &file.File()));
+  ASSERT_NE(fromBinary.m_pOwned, nullptr);
+  EXPECT_TRUE(fromBinary.m_pOwned->IsEqualTo(special));
+}
+
+TEST(ContainerPropertyTest, OwnedPointerMessageForm) {
+  CKindsAll object;
+  Owned()->SetPointer(&object, new CKindsPart);
+  CKindsAll baseline;
+  CMessageStream stream;
+  Owned()->WriteMessage(&object, &stream, &baseline);
+  stream.RewindRead();
+  bool bits[3] = {};
+  for (bool& bit : bits) {
+    stream.ReadBit(bit);
+  }
+  EXPECT_TRUE(bits[0]);   // present
+  EXPECT_FALSE(bits[1]);  // not the baseline's class
+  EXPECT_TRUE(bits[2]);   // the required class itself
+
+  CMessageStream derived;
+  CKindsAll receiver;
+  Owned()->SetPointer(&object, new CKindsSpecialPart);
+  static_cast<CKindsPart*>(object.m_pOwned)->m_Score = 31;
+  Owned()->WriteMessage(&object, &derived, nullptr);
+  derived.RewindRead();
+  Owned()->ReadMessage(&receiver, &derived);
+  ASSERT_NE(receiver.m_pOwned, nullptr);
+  EXPECT_TRUE(receiver.m_pOwned->IsEqualTo(object.m_pOwned));
+}
+
+TEST(ContainerPropertyTest, InvalidClassNamesAreFatal) {
+  const struct {
+    const char* value;
+    const char* text;
+  } cases[] = {
+      {"CNoSuchClass",
+       "Tried to use an unknown class \"CNoSuchClass\" for a \"Owned\" (CKindsPart). Last "
+       "file opened = \"Program.EXE\""},
+      {"CKindsAll",
+       "Tried to use a CKindsAll for a Owned when a CKindsPart is expected. "
+       "Last file opened = \"Program.EXE\""},
+      {"CKindsAbstractPart",
+       "Tried to use the abstract class \"CKindsAbstractPart\" for a \"Owned\" (CKindsPart). Last "
+       "file opened = \"Program.EXE\""},
+  };
+  for (const auto& c : cases) {
+    testsupport::FatalCapture capture;
+    CKindsAll object;
+    const int code = testsupport::CaptureExit([&] {
+      ReadProperty(Owned(), &object, std::string("Owned=") + c.value + "\r\n{\r\n}\r\n");
+    });
+    EXPECT_EQ(code, -1) << c.value;
+    ASSERT_EQ(capture.Boxes().size(), 1u) << c.value;
+    EXPECT_EQ(capture.Boxes()[0].Title, "Invalid class type");
+    EXPECT_EQ(capture.Boxes()[0].Text, c.text);
+  }
+}
+
+TEST(ContainerPropertyTest, DynamicPropertiesTravelWithTheObject) {
+  CProperty* dynamics = CObject::SGetClassInfo()->GetProperty(0);
+  ASSERT_NE(dynamics, nullptr);
+  CStringProperty* comment = GetCommentProperty();
+  CKindsAll object;
+  EXPECT_EQ(WriteProperty(dynamics, &object), "Dynamic Properties=0\r\n");
+  ReadProperty(dynamics, &object, "Dynamic Properties=0\r\n");
+  EXPECT_EQ(object.GetDynamicPropertyStore(), nullptr);
+
+  comment->SetText(&object, DString("hello"));
+  EXPECT_EQ(WriteProperty(dynamics, &object),
+            "Dynamic Properties=1\r\n{\r\n\tComment=hello\r\n}\r\n");
+
+  CKindsAll read;
+  ReadProperty(dynamics, &read,
+               "Dynamic Properties=2\r\n{\r\n\tComment=first\r\n\n\tComment=second\r\n}\r\n");
+  ASSERT_NE(read.GetDynamicPropertyStore(), nullptr);
+  EXPECT_EQ(read.GetDynamicPropertyStore()->GetCount(), 1u);
+  EXPECT_STREQ(comment->GetStringPointer(&read)->GetText(), "second");
+
+  CKindsAll copy;
+  copy.CopyFrom(&object);
+  EXPECT_TRUE(dynamics->ValuesEqual(&copy, &object, dynamics));
+  comment->SetText(&copy, DString("changed"));
+  EXPECT_STREQ(comment->GetStringPointer(&object)->GetText(), "hello");
+
+  MemoryObjectFile file;
+  dynamics->WriteBinary(&object, &file.File());
+  CKindsAll fromBinary;
+  EXPECT_TRUE(dynamics->ReadBinary(&fromBinary, &file.File()));
+  EXPECT_STREQ(comment->GetStringPointer(&fromBinary)->GetText(), "hello");
+
+  MemoryObjectFile unknown;
+  unknown.SetContents(std::string("\x01\x00\x00\x00\x04\x00\x00\x00Nope\x00\x00\x00\x00", 16));
+  EXPECT_FALSE(dynamics->ReadBinary(&fromBinary, &unknown.File()));
+}
+
+}  // namespace
