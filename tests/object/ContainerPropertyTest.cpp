@@ -4,7 +4,7 @@
 #include <string>
 
 #include "PropertyKindsFixture.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "object/DynamicProperties.h"
 #include "object/MessageStream.h"
 #include "object/ObjectBinary.h"
@@ -21,7 +21,8 @@ CObjectPointerProperty* Owned() { return Property<CObjectPointerProperty>("Owned
 void SetValues(CKindsAll& object, std::initializer_list<int32_t> values) {
   Values()->SetCount(&object, 0);
   for (int32_t value : values) {
-    object.m_pValues[Values()->AppendElement(&object)] = value;
+    const int32_t index = Values()->AppendElement(&object);
+    object.m_pValues[index] = value;
   }
 }
 
@@ -97,7 +98,8 @@ TEST(ContainerPropertyTest, ArraysOfStringsWithoutCapacityReallocateExactly) {
   ArrayProperty* names = Names();
   ASSERT_NE(names, nullptr);
   for (const char* text : {"a", "b", "c", "d"}) {
-    object.m_pNames[names->AppendElement(&object)] = text;
+    const int32_t index = names->AppendElement(&object);
+    object.m_pNames[index] = text;
   }
   names->SetCount(&object, 5, 2);
   names->RemoveElementAt(&object, 0);
@@ -138,6 +140,7 @@ TEST(ContainerPropertyTest, ArrayBinaryAndMessageForms) {
   SetValues(object, {5, -6, 7});
   MemoryObjectFile file;
   Values()->WriteBinary(&object, &file.File());
+  file.Contents();
   CKindsAll copy;
   EXPECT_TRUE(Values()->ReadBinary(&copy, &file.File()));
   EXPECT_EQ(GetValues(copy), GetValues(object));
@@ -148,8 +151,10 @@ TEST(ContainerPropertyTest, ArrayBinaryAndMessageForms) {
   EXPECT_FALSE(Values()->ReadBinary(&copy, &huge.File()));
 
   // Unchanged against the baseline: one bit for the count and one per element.
+  CKindsAll same;
+  same.CopyFrom(&object);
   CMessageStream unchanged;
-  Values()->WriteMessage(&object, &unchanged, &copy);
+  Values()->WriteMessage(&object, &unchanged, &same);
   EXPECT_EQ(unchanged.GetSize(), 1u);
   EXPECT_EQ(unchanged.GetData()[0], 0x0F);
 
@@ -181,6 +186,7 @@ TEST(ContainerPropertyTest, EmbeddedObjectsForwardToTheirOwnForms) {
 
   MemoryObjectFile file;
   part->WriteBinary(&object, &file.File());
+  file.Contents();
   CKindsAll fromBinary;
   EXPECT_TRUE(part->ReadBinary(&fromBinary, &file.File()));
   EXPECT_EQ(fromBinary.m_Part.m_Score, 12);
@@ -230,6 +236,7 @@ TEST(ContainerPropertyTest, OwnedPointersHoldDerivedClassesAndCopyDeeply) {
 
   MemoryObjectFile file;
   owned->WriteBinary(&object, &file.File());
+  file.Contents();
   CKindsAll fromBinary;
   EXPECT_TRUE(owned->ReadBinary(&fromBinary, &file.File()));
   ASSERT_NE(fromBinary.m_pOwned, nullptr);
@@ -318,6 +325,7 @@ TEST(ContainerPropertyTest, DynamicPropertiesTravelWithTheObject) {
 
   MemoryObjectFile file;
   dynamics->WriteBinary(&object, &file.File());
+  file.Contents();
   CKindsAll fromBinary;
   EXPECT_TRUE(dynamics->ReadBinary(&fromBinary, &file.File()));
   EXPECT_STREQ(comment->GetStringPointer(&fromBinary)->GetText(), "hello");

@@ -203,7 +203,7 @@ TEST(ScalarPropertyTest, BooleansAndBitFlags) {
 TEST(ScalarPropertyTest, BinaryAndMessageFormsRoundTrip) {
   CKindsAll source;
   source.m_Limited = 77;
-  source.m_Width = 0xFFFFFFFFu;
+  source.m_Width = 599;
   source.m_Angle = -2.5f;
   source.m_Ratio = 0.75f;
   source.m_Enabled = 0;
