@@ -1,11 +1,12 @@
 // Seeded randomized comparison of every registered (blit type, source format, destination
 // format) pair against the reference model, for both twins of every kernel, over random sizes,
 // clip offsets, alpha levels and pixel data. Each triple folds the engine's results and the
-// model's into one checksum each; a mismatch names the triple and its first failing seed, which
-// reproduces the case alone.
+// model's into one checksum each; a mismatch names the triple and its first failing seed.
+// TROVEL_BLIT_SEED=<seed> runs that one case alone.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -293,7 +294,14 @@ CaseResult RunCase(const TypeMaker& maker, CBlitType& blitType, const KernelEntr
   return result;
 }
 
+// The one seed to run, from TROVEL_BLIT_SEED, or -1 for all.
+int64_t OnlySeed() {
+  const char* text = std::getenv("TROVEL_BLIT_SEED");
+  return text == nullptr ? -1 : std::strtoll(text, nullptr, 0);
+}
+
 void CompareEveryPair(bool mmx) {
+  const int64_t onlySeed = OnlySeed();
   std::mt19937 tableRng(0x5EED);
   GlobalTables tables(tableRng);
   const uint32_t savedTint = BlitTint;
@@ -317,6 +325,7 @@ void CompareEveryPair(bool mmx) {
       bool failed = false;
       for (int32_t i = 0; i < kCasesPerTriple; ++i) {
         const uint32_t seed = (typeIndex << 24) ^ (uint32_t(k) << 16) ^ (mmx ? 0x8000u : 0) ^ uint32_t(i);
+        if (onlySeed >= 0 && seed != onlySeed) continue;
         const CaseResult r =
             RunCase(maker, *blitType, entry, twinAvailable ? mmx : cpu.HasMMX(), seed, tables);
         ASSERT_TRUE(r.modelled) << name << ": the model has no rule for this pair";

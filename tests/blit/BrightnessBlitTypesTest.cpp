@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "ReferenceModel.h"
+#include "blit/BlitDispatch.h"
+#include "blit/BlitTables.h"
+#include "blit/BrightnessBlitTypes.h"
+#include "blit/LightBlitTypes.h"
+#include "blit/NormalBlitType.h"
+#include "platform/CpuInfo.h"
+
+using refmodel::GetRaw;
+using refmodel::MakeFrame;
+using refmodel::SetRaw;
+
+namespace {
+
+uint32_t BlitOne(int32_t sourceBits, uint32_t source, int32_t destBits, uint32_t dest, CBlitType* type) {
+  auto s = MakeFrame(1, 1, sourceBits);
+  auto d = MakeFrame(1, 1, destBits);
+  SetRaw(*s, 0, 0, source);
+  SetRaw(*d, 0, 0, dest);
+  d->Blit(s.get(), CRect{0, 0, 1, 1}, CRect{0, 0, 1, 1}, type);
+  return GetRaw(*d, 0, 0);
+}
+
+struct TintScope {
+  uint32_t saved = BlitTint;
+  ~TintScope() { BlitTint = saved; }
+};
+
+}  // namespace
+
+TEST(BrightnessBlitTypes, LevelsClampAndSetTheTint) {
+  TintScope tint;
+  CBrightenBlitType* brighten = GetBrightenBlitType();
+  brighten->SetBrightnessLevel(300);
+  EXPECT_EQ(brighten->GetBrightnessLevel(), 255);
+  brighten->SetBrightnessLevel(-5);
+  EXPECT_EQ(brighten->GetBrightnessLevel(), 0);
+  brighten->SetBrightnessLevel(16);
+  EXPECT_EQ(BlitTint, 0xFF101010u);
+  GetDarkenBlitType()->SetBrightnessLevel(16);
+  EXPECT_EQ(BlitTint, 0xFFEFEFEFu);
+}
+
+TEST(BrightnessBlitTypes, PixelRules) {
+  TintScope tint;
+  BuildBlitColorTables();
+  CBrightenBlitType* brighten = GetBrightenBlitType();
+  CDarkenBlitType* darken = GetDarkenBlitType();
+  for (int32_t level : {0, 8, 100, 255}) {
+    brighten->SetBrightnessLevel(level);
+    EXPECT_EQ(BlitOne(16, 0xFFFF, 16, 0, brighten), 0xFFFFu);
+    darken->SetBrightnessLevel(level);
+    EXPECT_EQ(BlitOne(16, 0x0000, 16, 0x1234, darken), 0x0000u);
+  }
+  darken->SetBrightnessLevel(7);
+  EXPECT_EQ(BlitOne(16, 0x8410, 16, 0, darken), 0x83F0u) << "a5 = 0, a6 = 1: only green moves";
+  darken->SetBrightnessLevel(0);
+  EXPECT_EQ(BlitOne(24, 0xFFFFFF, 24, 0, darken), 0xFEFEFEu) << "a level of 0 still scales by 255 / 256";
+  brighten->SetBrightnessLevel(16);
+  EXPECT_EQ(BlitOne(24, 0x10F8FF, 32, 0x12345678, brighten), 0x0020FFFFu) << "saturating, alpha 0";
+  EXPECT_EQ(BlitOne(16, 0x0000, 32, 0x7F000000, brighten), 0x7F000000u | refmodel::Expand565(0x1082))
+      << "16 onto 32 keeps the destination alpha";
+  // 8-bit and 24-bit sources onto 16 bits draw as "Normal" does.
+  EXPECT_EQ(brighten->FindKernel(8, 0, 16, 0), &NormalBlit8To16);
+  EXPECT_EQ(brighten->FindKernel(24, 0, 16, 0), &NormalBlit24To16);
+  EXPECT_EQ(BlitOne(24, 0x070307, 16, 0, brighten), 0x0821u);
+  const uint32_t mmxAlpha = GetCpuInfo().HasMMX() ? 0xFF000000u : 0;
+  EXPECT_EQ(BlitOne(32, 0x00101010, 32, 0, brighten), mmxAlpha | 0x202020u);
+}
+
+TEST(BrightnessBlitTypes, FiveFiveFive) {
+  TintScope tint;
+  BuildBlitColorTables();
+  CConvert555BlitType* convert = GetConvert555BlitType();
+  EXPECT_EQ(ConvertPixel555(0xFFFF), 0x7FFFu);
+  EXPECT_EQ(ConvertPixel555(0x0020), 0u);
+  EXPECT_EQ(BlitOne(16, 0xFFFF, 16, 0, convert), 0x7FFFu);
+  EXPECT_EQ(BlitOne(32, 0xFFFFFFFF, 16, 0, convert), 0x7FFFu);
+  EXPECT_EQ(BlitOne(32, 0x00070307, 16, 0x1234, convert), 0u) << "32-bit sources keep the top five bits";
+  EXPECT_EQ(BlitOne(24, 0x070307, 16, 0, convert), 0x0401u) << "24-bit sources round";
+  CPalette game;
+  game.SetKind(CPalette::kColors);
+  game.SetEntry(2, 255, 0, 0);
+  BuildPaletteColorTables(game);
+  EXPECT_EQ(BlitOne(8, 2, 16, 0, convert), 0x7C00u);
+  CPalette empty;
+  BuildPaletteColorTables(empty);
+
+  // The four-pixel form saturates the 6-bit green before dropping its low bit: one green step apart.
+  GetBrighten555BlitType()->SetBrightnessLevel(4);
+  EXPECT_EQ(BlitOne(16, 0x0020, 16, 0, GetBrighten555BlitType()), 0u)
+      << "a single pixel takes the plain rule";
+  if (GetCpuInfo().HasMMX()) {
+    auto source = MakeFrame(12, 1, 16);
+    auto dest = MakeFrame(12, 1, 16);
+    for (int32_t x = 0; x < 12; ++x) SetRaw(*source, x, 0, 0x0020);
+    dest->Blit(source.get(), CRect{0, 0, 12, 1}, CRect{0, 0, 12, 1}, GetBrighten555BlitType());
+    int32_t grouped = 0;
+    for (int32_t x = 0; x < 12; ++x) grouped += GetRaw(*dest, x, 0) == 0x0020u;
+    EXPECT_GE(grouped, 4) << "at least one aligned group of four";
+  }
+}
+
+TEST(BrightnessBlitTypes, ScreenChoice) {
+  EXPECT_EQ(ScreenBrightnessLevel(1.02f), 2);
+  EXPECT_EQ(ScreenBrightnessLevel(1.05f), 6);
+  EXPECT_EQ(ScreenBrightnessLevel(0.9f), -25) << "negative levels scale by 255";
+  EXPECT_EQ(ScreenBrightnessLevel(0.999f), 0);
+
+  EXPECT_EQ(ChooseScreenBlit(1.02f, false).kind, ScreenBlitKind::Normal);
+  EXPECT_EQ(ChooseScreenBlit(1.02f, true).kind, ScreenBlitKind::Convert555);
+  const ScreenBlitChoice brighter = ChooseScreenBlit(1.05f, false);
+  EXPECT_EQ(brighter.kind, ScreenBlitKind::Brighten);
+  EXPECT_EQ(brighter.level, 6);
+  EXPECT_EQ(ChooseScreenBlit(1.05f, true).kind, ScreenBlitKind::Convert555) << "5-5-5 needs 8 steps";
+  EXPECT_EQ(ChooseScreenBlit(1.07f, true).kind, ScreenBlitKind::Brighten555);
+  const ScreenBlitChoice darker = ChooseScreenBlit(0.9f, false);
+  EXPECT_EQ(darker.kind, ScreenBlitKind::Darken);
+  EXPECT_EQ(darker.level, 25);
+  EXPECT_EQ(ChooseScreenBlit(0.985f, false).kind, ScreenBlitKind::Normal) << "-3.8 truncates to -3";
+  EXPECT_EQ(ChooseScreenBlit(0.98f, false).kind, ScreenBlitKind::Darken);
+  EXPECT_EQ(ChooseScreenBlit(0.97f, true).kind, ScreenBlitKind::Convert555);
+  EXPECT_EQ(ChooseScreenBlit(0.96f, true).kind, ScreenBlitKind::Darken555);
+  EXPECT_EQ(ChooseScreenBlit(100.0f, false).level, 12672);
+
+  TintScope tint;
+  CBlitType* chosen = ApplyScreenBlitChoice(ChooseScreenBlit(1.5f, false), GetNormalBlitType());
+  EXPECT_EQ(chosen, GetBrightenBlitType());
+  EXPECT_EQ(GetBrightenBlitType()->GetBrightnessLevel(), 64);
+  EXPECT_EQ(ApplyScreenBlitChoice(ChooseScreenBlit(1.5f, false), GetBlackBiasBlitType()),
+            GetBlackBiasBlitType())
+      << "other blit types pass through";
+  EXPECT_EQ(ApplyScreenBlitChoice(ChooseScreenBlit(1.0f, false), GetNormalBlitType()), GetNormalBlitType());
+  EXPECT_EQ(ApplyScreenBlitChoice(ChooseScreenBlit(1.0f, true), GetNormalBlitType()),
+            GetConvert555BlitType());
+  EXPECT_EQ(ApplyScreenBlitChoice(ChooseScreenBlit(0.0f, true), GetNormalBlitType()), GetDarken555BlitType());
+  EXPECT_EQ(GetDarken555BlitType()->GetBrightnessLevel(), 255);
+}
