@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
 #include "blit/FrameInterface.h"
+#include "blit/LightBlitTypes.h"
+#include "blit/NormalBlitType.h"
+#include "object/NamedList.h"
 
 KernelCache::~KernelCache() { FreeStorage(); }
 
@@ -100,4 +104,35 @@ void CBlitType::ReadAlpha(const uint8_t bytes[4]) {
   float alpha;
   std::memcpy(&alpha, bytes, 4);
   SetAlpha(alpha);
+}
+
+namespace {
+
+// The named blit types, in the order that fixes their ids: objects keep a blit type by id, so
+// the order is written out here rather than left to static initialisation across files.
+void RegisterNamedBlitTypes(CNamedPointerList& list) {
+  list.AddNamedValue("Transparent Mask", reinterpret_cast<uintptr_t>(static_cast<CBlitType*>(GetTransparentMaskBlitType())));
+  list.AddNamedValue("Normal", reinterpret_cast<uintptr_t>(static_cast<CBlitType*>(GetNormalBlitType())));
+  list.AddNamedValue("Blend Amplify Light",
+                     reinterpret_cast<uintptr_t>(static_cast<CBlitType*>(GetAmplifyLightBlitType())));
+  list.AddNamedValue("Blend Black Bias", reinterpret_cast<uintptr_t>(static_cast<CBlitType*>(GetBlackBiasBlitType())));
+  list.AddNamedValue("Blend Test Light", reinterpret_cast<uintptr_t>(static_cast<CBlitType*>(GetTestLightBlitType())));
+}
+
+}  // namespace
+
+CNamedPointerList* GetBlitTypeList() {
+  static CNamedPointerList s_List;
+  static bool s_Registered = false;
+  if (!s_Registered) {
+    s_Registered = true;
+    RegisterNamedBlitTypes(s_List);
+  }
+  return &s_List;
+}
+
+CBlitType* GetBlitTypeById(int32_t id) {
+  CNamedPointerList* list = GetBlitTypeList();
+  if (id < 0 || id >= list->GetCount()) return nullptr;
+  return reinterpret_cast<CBlitType*>(list->GetValueAt(id));
 }

@@ -10,8 +10,12 @@
 #include "blit/BlitTables.h"
 #include "blit/RunLength.h"
 #include "blit/SpanKernels.h"
+#include "blit/WrapBlitType.h"
+#include "core/DString.h"
 #include "core/FatalError.h"
+#include "core/SystemServices.h"
 #include "platform/CpuInfo.h"
+#include "port/MessageBox.h"
 
 namespace {
 
@@ -123,6 +127,18 @@ void CFrame::BlitCore(CFrameInterface* source, const CRect& sourceRect, const CR
     ExitWithFatalDataError("Blitting To A Compressed Frame Error",
                            "The game is trying to Blit to a compressed frame.\nThis is possiblly a programming issue, "
                            "but just as likely a problem in the settings of a CFrames' property file.");
+  }
+  if ((source->GetFormat() & kFormatCompressedMask) != 0 && blitType == GetWrapBlitType()) {
+    std::string text =
+        "The game is trying to Blit Wrapped (tile) a compressed frame.  This is possiblly a programming issue, but "
+        "just as likely a problem in the settings of a CFrames' property file.";
+    DString fileName;
+    if (GetFileNameForObject(source, fileName)) {
+      text += "  The frame with the problem is ";
+      text += fileName.GetText();
+    }
+    // A warning, not a fatal error: the game carries on without the tiles.
+    port::PortMessageBox("Warning", text.c_str(), port::MB_OK | port::MB_ICONWARNING);
   }
 }
 

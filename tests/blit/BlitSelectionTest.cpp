@@ -3,6 +3,9 @@
 #include "BlitTestFrame.h"
 #include "blit/BlitTables.h"
 #include "blit/BlitType.h"
+#include "blit/LightBlitTypes.h"
+#include "blit/NormalBlitType.h"
+#include "object/NamedList.h"
 #include "blit/RunLength.h"
 #include "platform/CpuInfo.h"
 
@@ -139,4 +142,23 @@ TEST(BlitTypeSelection, PlainKernelsCanBeForced) {
   EXPECT_FALSE(cpu.HasMMX());
   EXPECT_EQ(CTransparentMaskBlitType().FindKernel(16, 4, 16, 0), RunLengthBlit16To16);
   cpu.SetPlainKernelsForced(saved);
+}
+
+TEST(BlitTypeList, TheFiveNamedTypesTakeIdsZeroToFour) {
+  CNamedPointerList* list = GetBlitTypeList();
+  ASSERT_GE(list->GetCount(), 5);
+  const char* names[5] = {"Transparent Mask", "Normal", "Blend Amplify Light", "Blend Black Bias", "Blend Test Light"};
+  CBlitType* objects[5] = {GetTransparentMaskBlitType(), GetNormalBlitType(), GetAmplifyLightBlitType(),
+                           GetBlackBiasBlitType(), GetTestLightBlitType()};
+  for (int32_t id = 0; id < 5; ++id) {
+    EXPECT_STREQ(list->GetItemNameText(id), names[id]);
+    EXPECT_EQ(GetBlitTypeById(id), objects[id]) << names[id];
+    EXPECT_EQ(list->Find(names[id]), id);
+  }
+  EXPECT_EQ(list->Find("blend black bias"), 3);  // names compare without case
+  EXPECT_NE(GetBlackBiasBlitType(), GetTestLightBlitType());
+  EXPECT_EQ(GetBlitTypeById(-1), nullptr);
+  EXPECT_EQ(GetBlitTypeById(list->GetCount()), nullptr);
+  EXPECT_EQ(GetBlitTypeList(), list);
+  EXPECT_EQ(list->GetCount(), 5);
 }

@@ -2,6 +2,7 @@
 
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
+#include "blit/WrapBlitType.h"
 #include "frame/Color.h"
 #include "frame/Frame.h"
 #include "frame/Palette.h"
@@ -122,4 +123,27 @@ TEST(Frame, BlittingIntoACompressedFrameIsFatal) {
   EXPECT_EQ(capture.Boxes()[0].Text,
             "The game is trying to Blit to a compressed frame.\nThis is possiblly a programming issue, but just as "
             "likely a problem in the settings of a CFrames' property file.");
+}
+
+TEST(Frame, TilingACompressedFrameIsReportedWithoutEnding) {
+  std::vector<uint8_t> planes[5];
+  std::vector<uint32_t> rows[5];
+  planes[0] = {0x82, 0x82};
+  rows[0] = {0, 1};
+  CFrame compressed, dest;
+  ASSERT_TRUE(compressed.CreateRunLength(2, 2, kFormat16 | kFormatRunLengthTranslucent, planes, rows));
+  ASSERT_TRUE(dest.Create(4, 4, 16));
+  testsupport::FatalCapture capture;
+  int code = testsupport::CaptureExit([&] { EXPECT_TRUE(dest.BlitAt(&compressed, 0, 0, GetWrapBlitType())); });
+  EXPECT_EQ(code, INT32_MIN);
+  ASSERT_EQ(capture.Boxes().size(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].Text,
+            "The game is trying to Blit Wrapped (tile) a compressed frame.  This is possiblly a programming issue, but "
+            "just as likely a problem in the settings of a CFrames' property file.");
+  capture.Clear();
+  // Any other pair without a kernel is skipped silently.
+  CFrame deep;
+  ASSERT_TRUE(deep.Create(2, 2, 32));
+  EXPECT_TRUE(dest.BlitAt(&deep, 0, 0, GetWrapHorizontalBlitType()));
+  EXPECT_TRUE(capture.Boxes().empty());
 }
