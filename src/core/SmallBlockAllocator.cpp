@@ -6,6 +6,18 @@
 
 #include "core/FatalError.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TROVEL_POOL_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TROVEL_POOL_POISONING 1
+#endif
+#endif
+
+#if defined(TROVEL_POOL_POISONING)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // Links live in the first bytes of chunks and free blocks. Blocks of a 4-byte multiple need
@@ -17,6 +29,26 @@ void* LoadLink(const void* at) {
 }
 
 void StoreLink(void* at, void* link) { std::memcpy(at, &link, sizeof link); }
+
+// Under the address sanitizer free blocks are poisoned, so that a use after release is
+// reported even though the block stays inside a live chunk.
+void Poison(void* block, size_t bytes) {
+#if defined(TROVEL_POOL_POISONING)
+  ASAN_POISON_MEMORY_REGION(block, bytes);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}
+
+void Unpoison(void* block, size_t bytes) {
+#if defined(TROVEL_POOL_POISONING)
+  ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}
 
 constexpr uint32_t kLinkBytes = sizeof(void*);
 constexpr uint32_t kChunkBytes = 4000;
@@ -41,6 +73,7 @@ void CFixedBlockPool::ReleaseChunksIfIdle() {
   void* chunk = m_ChunkList;
   while (chunk) {
     void* previous = LoadLink(chunk);
+    Unpoison(chunk, kLinkBytes + size_t(m_BlockSize) * m_BlocksPerChunk);
     ::operator delete(chunk);
     chunk = previous;
   }
@@ -72,12 +105,14 @@ void CFixedBlockPool::Grow() {
   }
   m_FreeList = first;
   m_TotalBlocks += m_BlocksPerChunk;
+  Poison(first, blockBytes * m_BlocksPerChunk);
 }
 
 void* CFixedBlockPool::Alloc() {
   if (!m_FreeList) Grow();
   ++m_BlocksInUse;
   void* block = m_FreeList;
+  Unpoison(block, m_BlockSize);
   m_FreeList = LoadLink(block);
   return block;
 }
@@ -86,6 +121,7 @@ void CFixedBlockPool::Free(void* block) {
   --m_BlocksInUse;
   StoreLink(block, m_FreeList);
   m_FreeList = block;
+  Poison(block, m_BlockSize);
 }
 
 CSmallBlockAllocator::CSmallBlockAllocator(uint32_t largestSize)
