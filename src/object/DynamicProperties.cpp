@@ -124,9 +124,20 @@ bool CDynamicPropertiesProperty::ValuesEqual(void* a, void* b, CProperty* proper
   return true;
 }
 
+// Run-time state attached as a dynamic property (the holder arrays of cleared pointers) has
+// its switches off and does not count as content to save.
 bool CDynamicPropertiesProperty::ShouldWrite(void* object) {
   CDynamicPropertyStore* store = Store(object);
-  return store && store->GetCount() > 0;
+  if (!store) {
+    return false;
+  }
+  for (uint32_t i = 0; i < store->GetCount(); ++i) {
+    CProperty* descriptor = store->GetPropertyAt(i);
+    if (descriptor->WritesText() || descriptor->WritesBinary()) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool CDynamicPropertiesProperty::IsDefault(void* object) { return !ShouldWrite(object); }
@@ -177,28 +188,44 @@ void CDynamicPropertiesProperty::FreeArray(void* storage) {
   delete[] static_cast<CDynamicPropertyStore**>(storage);
 }
 
+bool CDynamicPropertiesProperty::IsWrittenAsText(CDynamicPropertyStore* store, uint32_t index,
+                                                 CObjectFile* file) const {
+  CProperty* descriptor = store->GetPropertyAt(index);
+  void* block = View(descriptor, store->GetStorageAt(index));
+  const bool keepsReferences = file->KeepsReferences();
+  return descriptor->WritesText() && descriptor->IsSavedIn(keepsReferences) &&
+         descriptor->GetName().IsNotEmpty() && descriptor->ShouldWrite(block) &&
+         !(keepsReferences && descriptor->IsDefault(block));
+}
+
+bool CDynamicPropertiesProperty::IsWrittenAsBinary(CDynamicPropertyStore* store, uint32_t index,
+                                                   CObjectFile* file) const {
+  CProperty* descriptor = store->GetPropertyAt(index);
+  return descriptor->WritesBinary() && descriptor->IsSavedIn(file->KeepsReferences());
+}
+
 void CDynamicPropertiesProperty::WriteTextValue(void* object, CObjectFile* file) {
   CDynamicPropertyStore* store = Store(object);
-  if (!store || store->GetCount() == 0) {
+  uint32_t written = 0;
+  for (uint32_t i = 0; store && i < store->GetCount(); ++i) {
+    written += IsWrittenAsText(store, i, file) ? 1 : 0;
+  }
+  if (written == 0) {
     file->WriteLineC("0");
     return;
   }
   char count[16];
-  std::snprintf(count, sizeof(count), "%d", static_cast<int32_t>(store->GetCount()));
+  std::snprintf(count, sizeof(count), "%d", static_cast<int32_t>(written));
   file->WriteLineC(count);
   file->WriteLineC("{");
   file->Indent();
-  const bool keepsReferences = file->KeepsReferences();
   for (uint32_t i = 0; i < store->GetCount(); ++i) {
-    CProperty* descriptor = store->GetPropertyAt(i);
-    void* block = View(descriptor, store->GetStorageAt(i));
-    if (!descriptor->WritesText() || !descriptor->IsSavedIn(keepsReferences) ||
-        descriptor->GetName().IsEmpty() || !descriptor->ShouldWrite(block) ||
-        (keepsReferences && descriptor->IsDefault(block))) {
-      continue;
+    if (IsWrittenAsText(store, i, file)) {
+      CProperty* descriptor = store->GetPropertyAt(i);
+      void* block = View(descriptor, store->GetStorageAt(i));
+      descriptor->WriteName(block, file);
+      descriptor->WriteTextValue(block, file);
     }
-    descriptor->WriteName(block, file);
-    descriptor->WriteTextValue(block, file);
   }
   file->Unindent();
   file->WriteLineC("}");
@@ -245,12 +272,17 @@ void CDynamicPropertiesProperty::ValueFromText(void* object, const DString& text
 
 void CDynamicPropertiesProperty::WriteBinary(void* object, CObjectFile* file) {
   CDynamicPropertyStore* store = Store(object);
-  const uint32_t count = store ? store->GetCount() : 0;
+  uint32_t count = 0;
+  for (uint32_t i = 0; store && i < store->GetCount(); ++i) {
+    count += IsWrittenAsBinary(store, i, file) ? 1 : 0;
+  }
   WritePropertyBytes(file, &count, sizeof(count));
-  for (uint32_t i = 0; i < count; ++i) {
-    CProperty* descriptor = store->GetPropertyAt(i);
-    file->WriteCString(descriptor->GetName().GetText());
-    descriptor->WriteBinary(View(descriptor, store->GetStorageAt(i)), file);
+  for (uint32_t i = 0; count > 0 && i < store->GetCount(); ++i) {
+    if (IsWrittenAsBinary(store, i, file)) {
+      CProperty* descriptor = store->GetPropertyAt(i);
+      file->WriteCString(descriptor->GetName().GetText());
+      descriptor->WriteBinary(View(descriptor, store->GetStorageAt(i)), file);
+    }
   }
 }
 

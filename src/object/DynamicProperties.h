@@ -53,6 +53,9 @@ class CDynamicPropertiesProperty : public CProperty {
 
  private:
   CDynamicPropertyStore*& Store(void* object) const;
+  // Which entries the files carry: run-time state with its switches off stays out.
+  bool IsWrittenAsText(CDynamicPropertyStore* store, uint32_t index, CObjectFile* file) const;
+  bool IsWrittenAsBinary(CDynamicPropertyStore* store, uint32_t index, CObjectFile* file) const;
   void Release(void* object) const;
 };
 

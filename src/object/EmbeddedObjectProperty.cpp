@@ -42,6 +42,18 @@ void CEmbeddedObjectProperty::ResetToDefault(void* object) {
   GetEmbedded(object)->ResetAllPropertiesToDefault();
 }
 
+void CEmbeddedObjectProperty::AddEditorButtons(CPropertyWindow* window, void* object) {
+  CObject* embedded = GetEmbedded(object);
+  embedded->AddEditorButtons(window);
+  ClassInfo* info = embedded->GetClassInfo();
+  for (uint32_t i = 0; i < info->GetPropertyCount(); ++i) {
+    CProperty* property = info->GetProperty(i);
+    if (property && property->GetVisibility() != 0) {
+      property->AddEditorButtons(window, embedded);
+    }
+  }
+}
+
 void CEmbeddedObjectProperty::AfterRead(void* object, bool withReplacementSlot) {
   CObject* embedded = GetEmbedded(object);
   if (withReplacementSlot) {

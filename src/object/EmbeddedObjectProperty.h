@@ -27,6 +27,7 @@ class CEmbeddedObjectProperty : public CProperty {
   bool ValuesEqual(void* a, void* b, CProperty* propertyOfB) override;
   bool IsDefault(void* object) override;
   void ResetToDefault(void* object) override;
+  void AddEditorButtons(CPropertyWindow* window, void* object) override;
   void AfterRead(void* object, bool withReplacementSlot) override;
   void ValueToText(void* object, DString& out) override;
   void WriteTextValue(void* object, CObjectFile* file) override;

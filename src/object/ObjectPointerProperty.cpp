@@ -351,8 +351,10 @@ bool CObjectPointerProperty::ReadBinary(void* owner, CObjectFile* file) {
     return false;
   }
   className.ReleaseBuffer(static_cast<int32_t>(length));
+  // An unknown name in a binary record means the record is stale or broken: the read fails
+  // and the caller rebuilds from the text form, whose reader reports unknown classes.
   CObject* object =
-      GetClassList()->CreateObjectByName(className, GetAddWord1(), GetAddWord2(), true);
+      GetClassList()->CreateObjectByName(className, GetAddWord1(), GetAddWord2(), false);
   if (!object) {
     return false;
   }

@@ -1,6 +1,7 @@
 // Strings, arrays, embedded objects, owned object pointers and dynamic properties.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "PropertyKindsFixture.h"
@@ -63,6 +64,13 @@ TEST(ContainerPropertyTest, StringBinaryLengthBeyondTheFileFails) {
   MemoryObjectFile broken;
   broken.SetContents(std::string("\x06\x00\x00\x00hello", 9));
   EXPECT_FALSE(text->ReadBinary(&copy, &broken.File()));
+
+  CMessageStream stream;
+  text->WriteMessage(&object, &stream, nullptr);
+  stream.RewindRead();
+  CKindsAll fromMessage;
+  text->ReadMessage(&fromMessage, &stream);
+  EXPECT_STREQ(fromMessage.m_Text.GetText(), "hello");
 }
 
 TEST(ContainerPropertyTest, ArrayCapacityGrowsByDoublingAndShrinksLate) {
@@ -241,6 +249,17 @@ TEST(ContainerPropertyTest, OwnedPointersHoldDerivedClassesAndCopyDeeply) {
   EXPECT_TRUE(owned->ReadBinary(&fromBinary, &file.File()));
   ASSERT_NE(fromBinary.m_pOwned, nullptr);
   EXPECT_TRUE(fromBinary.m_pOwned->IsEqualTo(special));
+
+  // Records naming an unknown class or one outside the required class fail without a report.
+  for (const char* name : {"CNoSuchClass", "CKindsAll"}) {
+    MemoryObjectFile wrong;
+    const uint32_t length = static_cast<uint32_t>(std::strlen(name));
+    wrong->Write(&length, 4);
+    wrong->Write(name, length);
+    wrong.Contents();
+    EXPECT_FALSE(owned->ReadBinary(&fromBinary, &wrong.File())) << name;
+    EXPECT_EQ(fromBinary.m_pOwned, nullptr) << name;
+  }
 }
 
 TEST(ContainerPropertyTest, OwnedPointerMessageForm) {
@@ -329,6 +348,32 @@ TEST(ContainerPropertyTest, DynamicPropertiesTravelWithTheObject) {
   CKindsAll fromBinary;
   EXPECT_TRUE(dynamics->ReadBinary(&fromBinary, &file.File()));
   EXPECT_STREQ(comment->GetStringPointer(&fromBinary)->GetText(), "hello");
+
+  // Messages carry only whether a store exists.
+  CKindsAll plain;
+  CMessageStream stream;
+  dynamics->WriteMessage(&object, &stream, nullptr);
+  dynamics->WriteMessage(&plain, &stream, nullptr);
+  stream.RewindRead();
+  CKindsAll receiver;
+  dynamics->ReadMessage(&receiver, &stream);
+  ASSERT_NE(receiver.GetDynamicPropertyStore(), nullptr);
+  EXPECT_EQ(receiver.GetDynamicPropertyStore()->GetCount(), 0u);
+  dynamics->ReadMessage(&receiver, &stream);
+  EXPECT_EQ(receiver.GetDynamicPropertyStore(), nullptr);
+
+  // Run-time state attached as a dynamic property stays out of every file.
+  CKindsAll target;
+  GetRunTimeProperty()->SetDynamicValue(&target, 5);
+  EXPECT_TRUE(dynamics->IsDefault(&target));
+  EXPECT_EQ(WriteProperty(dynamics, &target), "Dynamic Properties=0\r\n");
+  comment->SetText(&target, DString("kept"));
+  EXPECT_EQ(WriteProperty(dynamics, &target),
+            "Dynamic Properties=1\r\n{\r\n\tComment=kept\r\n}\r\n");
+  MemoryObjectFile targetFile;
+  dynamics->WriteBinary(&target, &targetFile.File());
+  EXPECT_EQ(targetFile.Contents(), std::string("\x01\x00\x00\x00\x07\x00\x00\x00" "Comment"
+                                               "\x04\x00\x00\x00kept", 23));
 
   MemoryObjectFile unknown;
   unknown.SetContents(std::string("\x01\x00\x00\x00\x04\x00\x00\x00Nope\x00\x00\x00\x00", 16));

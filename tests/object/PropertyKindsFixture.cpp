@@ -71,6 +71,19 @@ IMPLEMENT_CLASS(CKindsSpecialPart, 0, &RegisterSpecialPart);
 IMPLEMENT_ABSTRACT_CLASS(CKindsAbstractPart, 0, nullptr);
 IMPLEMENT_CLASS(CKindsAll, 0, &RegisterAll);
 
+CIntProperty* GetRunTimeProperty() {
+  static CIntProperty* s_pProperty = [] {
+    auto* property = new CIntProperty("Run Time", 0, 4, 0, kPropertyHidden, 0, nullptr, 0, 0);
+    property->SetWritesText(false);
+    property->SetWritesBinary(false);
+    return property;
+  }();
+  return s_pProperty;
+}
+
+static CDynamicPropertyRegistrar s_RunTimeRegistrar(GetRunTimeProperty(), CKindsAll::SGetClassInfo(),
+                                                    0, nullptr);
+
 MemoryObjectFile::MemoryObjectFile(bool keepReferences) {
   m_File.OpenOnStream(new CMemoryFile, 0x3, !keepReferences);
 }

@@ -78,6 +78,9 @@ T* Property(const char* name) {
   return dynamic_cast<T*>(CKindsAll::SGetClassInfo()->FindProperty(name));
 }
 
+// A dynamic property of CKindsAll that is run-time state: written to no file.
+CIntProperty* GetRunTimeProperty();
+
 // A read-write object file over a growable memory stream.
 class MemoryObjectFile {
  public:
