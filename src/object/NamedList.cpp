@@ -129,14 +129,6 @@ void AppendListAndFolder(std::string& out, const VirtualArray& list, const char*
   ExitWithFatalDataError("Fatal Not Found Error", r.c_str());
 }
 
-class CItemAddedToVirtualArrayMessage : public CMessage {
- public:
-  CItemAddedToVirtualArrayMessage(VirtualArray* list, int32_t index)
-      : CMessage(static_cast<uint32_t>(GetItemAddedMessageType())), m_pList(list), m_Index(index) {}
-  VirtualArray* m_pList;
-  int32_t m_Index;
-};
-
 }  // namespace
 
 void AppendReportText(std::string& out, const char* format, const char* a, const char* b) {
@@ -147,6 +139,9 @@ void AppendReportText(std::string& out, const char* format, const char* a, const
   piece.resize(static_cast<size_t>(length));
   out += piece;
 }
+
+CItemAddedToVirtualArrayMessage::CItemAddedToVirtualArrayMessage(VirtualArray* list, int32_t index)
+    : CMessage(static_cast<uint32_t>(GetItemAddedMessageType())), m_pList(list), m_Index(index) {}
 
 int32_t GetItemAddedMessageType() {
   static const int32_t type = static_cast<int32_t>(RegisterMessageType("CItemAddedToVirtualArrayMessage"));

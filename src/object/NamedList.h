@@ -19,6 +19,7 @@
 
 #include "core/DString.h"
 #include "object/PointerArray.h"
+#include "platform/Message.h"
 
 class CObject;
 class ClassInfo;
@@ -106,6 +107,13 @@ void AppendReportText(std::string& out, const char* format, const char* a, const
 
 // Id of the broadcast message type that NotifyItemAdded sends.
 int32_t GetItemAddedMessageType();
+
+class CItemAddedToVirtualArrayMessage : public CMessage {
+ public:
+  CItemAddedToVirtualArrayMessage(VirtualArray* list, int32_t index);
+  VirtualArray* m_pList;
+  int32_t m_Index;
+};
 
 // A list whose owner may declare its items sorted: lookups are then binary searches.
 class SortableVirtualArray : public VirtualArray {

@@ -151,6 +151,30 @@ TEST(NamedList, ListIdsAreReusedSmallestFirst) {
   delete a;
 }
 
+class CAddedListener : public CMessageHandler {
+ public:
+  bool HandleMessage(CMessage& message) override {
+    if (message.GetType() != static_cast<uint32_t>(GetItemAddedMessageType())) return false;
+    auto& added = static_cast<CItemAddedToVirtualArrayMessage&>(message);
+    m_pList = added.m_pList;
+    m_Index = added.m_Index;
+    return true;
+  }
+  VirtualArray* m_pList = nullptr;
+  int32_t m_Index = -1;
+};
+
+TEST(NamedList, ItemAddedIsBroadcast) {
+  CTestList list({"A"});
+  EXPECT_EQ(GetItemAddedMessageType(), static_cast<int32_t>(RegisterMessageType("CItemAddedToVirtualArrayMessage")));
+  {
+    CAddedListener listener;
+    EXPECT_TRUE(list.NotifyItemAdded(0));
+    EXPECT_EQ(listener.m_pList, &list);
+    EXPECT_EQ(listener.m_Index, 0);
+  }
+}
+
 TEST(NamedList, NamedPointerList) {
   CNamedPointerList list;
   EXPECT_EQ(list.AddNamedValue("Normal", 10), 0);
