@@ -9,12 +9,9 @@
 #include "core/Profiling.h"
 #include "platform/Message.h"
 
-#if __has_include("object/ObjectText.h")
 #include "object/ObjectText.h"
+
 DString GetLastFileOpenedForReports() { return LastFileOpened; }
-#else
-DString GetLastFileOpenedForReports() { return DString("Program.EXE"); }
-#endif
 
 namespace {
 

@@ -1,22 +1,15 @@
 #include "object/Object.h"
 
-#include <new>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "object/ClassList.h"
+#include "object/DynamicProperties.h"
+#include "object/MessageStream.h"
 #include "object/ObjectFile.h"
 #include "object/Property.h"
 #include "object/StaticInit.h"
-
-#if __has_include("object/DynamicProperties.h") && __has_include("object/DynamicProperties.cpp")
-#include "object/DynamicProperties.h"
-#define DYNAMIC_PROPERTIES_AVAILABLE 1
-#endif
-#if __has_include("object/MessageStream.h") && __has_include("object/MessageStream.cpp")
-#include "object/MessageStream.h"
-#define MESSAGE_STREAM_AVAILABLE 1
-#endif
 
 namespace {
 
@@ -169,13 +162,9 @@ ClassInfo* CObject::SGetClassInfo() {
 }
 
 void CObject::RegisterProperties(ClassInfo* info) {
-#ifdef DYNAMIC_PROPERTIES_AVAILABLE
   info->AddProperty(new (std::nothrow) CDynamicPropertiesProperty(
       "Dynamic Properties", PROPERTY_OFFSET(CObject, m_pDynamicProperties),
       static_cast<uint32_t>(sizeof(CDynamicPropertyStore*)), 0, kPropertyShown));
-#else
-  (void)info;
-#endif
 }
 
 ClassInfo* CObject::GetClassInfo() const { return SGetClassInfo(); }
@@ -220,7 +209,6 @@ void CObject::ReadCustomProperties(const DString& name, const DString& value, CO
 void CObject::WriteCustomPropBin(CObjectFile*) {}
 bool CObject::ReadCustomPropBin(CObjectFile*) { return true; }
 
-#ifdef MESSAGE_STREAM_AVAILABLE
 void CObject::WriteToMessage(CMessageStream* stream, CObject* baseline) {
   ClassInfo* info = GetClassInfo();
   for (uint32_t i = 0; i < info->GetPropertyCount(); ++i) {
@@ -242,10 +230,6 @@ void CObject::ReadFromMessage(CMessageStream* stream) {
     if (!same) property->ReadMessage(this, stream);
   }
 }
-#else
-void CObject::WriteToMessage(CMessageStream*, CObject*) {}
-void CObject::ReadFromMessage(CMessageStream*) {}
-#endif
 
 void CObject::BeforeRead() {}
 void CObject::AfterRead(CObjectSlot*) {}

@@ -2,10 +2,7 @@
 
 #include "object/Property.h"
 
-#if __has_include("object/ObjectPointerProperty.h") && __has_include("object/ObjectPointerProperty.cpp")
 #include "object/ObjectPointerProperty.h"
-#define OBJECT_POINTER_PROPERTY_AVAILABLE 1
-#endif
 
 namespace {
 
@@ -17,7 +14,6 @@ CObject** ArraySlot(CObject* target, CProperty* arrayProperty, bool create) {
   return static_cast<CObject**>(storage);
 }
 
-#ifdef OBJECT_POINTER_PROPERTY_AVAILABLE
 // Holder arrays are run-time state: never written to any file.
 CProperty* MakeArrayProperty(const char* name, ClassInfo* arrayClass) {
   CProperty* property =
@@ -28,7 +24,6 @@ CProperty* MakeArrayProperty(const char* name, ClassInfo* arrayClass) {
   property->SetSavedWithReferences(false);
   return property;
 }
-#endif
 
 }  // namespace
 
@@ -73,7 +68,6 @@ CBasePointerToBeNulledArray* CBasePointerToBeNulledArray::GetArrayOf(CObject* ta
   return slot ? static_cast<CBasePointerToBeNulledArray*>(*slot) : nullptr;
 }
 
-#ifdef OBJECT_POINTER_PROPERTY_AVAILABLE
 CProperty* CPointerToBeNulledArray::GetDynamicProperty() {
   static CProperty* property = MakeArrayProperty("PointerToBeNulledArray", CPointerToBeNulledArray::SGetClassInfo());
   return property;
@@ -84,10 +78,6 @@ CProperty* CTargetPointerToBeNulledArray::GetDynamicProperty() {
       MakeArrayProperty("TargetPointerToBeNulledArray", CTargetPointerToBeNulledArray::SGetClassInfo());
   return property;
 }
-#else
-CProperty* CPointerToBeNulledArray::GetDynamicProperty() { return nullptr; }
-CProperty* CTargetPointerToBeNulledArray::GetDynamicProperty() { return nullptr; }
-#endif
 
 IMPLEMENT_ABSTRACT_CLASS(CBasePointerToBeNulledArray, 0.0f, nullptr);
 IMPLEMENT_CLASS(CPointerToBeNulledArray, 0.0f, nullptr);

@@ -106,10 +106,8 @@ namespace {
 TEST(ClassInfo, VersionsFollowDeclaredVersionAndPropertyCounts) {
   float root = CObject::SGetClassInfo()->GetVersion();
   EXPECT_EQ(CObject::SGetClassInfo()->GetPropertyCount() * 7.0f, root);
-#if __has_include("object/DynamicProperties.h") && __has_include("object/DynamicProperties.cpp")
   EXPECT_EQ(root, 7.0f);
   EXPECT_EQ(CLevelOne::SGetClassInfo()->GetVersion(), 35.0f);
-#endif
   EXPECT_EQ(CLevelOne::SGetClassInfo()->GetVersion(), 14.0f + 3.0f * root);
   // No own properties: declared + 3 x parent.
   EXPECT_EQ(CPropButton::SGetClassInfo()->GetVersion(), 3.0f * root);

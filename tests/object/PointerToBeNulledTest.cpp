@@ -29,14 +29,7 @@ class CTestHolder : public CPointerToBeNulled {
   std::string m_Name;
 };
 
-class PointerToBeNulled : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!CPointerToBeNulledArray::GetDynamicProperty()) GTEST_SKIP() << "object-pointer property not built";
-  }
-};
-
-TEST_F(PointerToBeNulled, HoldersAreClearedInReverseOrderWhenTheTargetDies) {
+TEST(PointerToBeNulled, HoldersAreClearedInReverseOrderWhenTheTargetDies) {
   std::vector<std::string> log;
   CTestHolder first(log, "first");
   CTestHolder second(log, "second");
@@ -55,7 +48,7 @@ TEST_F(PointerToBeNulled, HoldersAreClearedInReverseOrderWhenTheTargetDies) {
   EXPECT_EQ(second.GetTarget(), nullptr);
 }
 
-TEST_F(PointerToBeNulled, RepointingLeavesTheOldTargetAlone) {
+TEST(PointerToBeNulled, RepointingLeavesTheOldTargetAlone) {
   std::vector<std::string> log;
   CTestHolder holder(log, "holder");
   CObject* a = new CNullingTarget;
@@ -74,7 +67,7 @@ TEST_F(PointerToBeNulled, RepointingLeavesTheOldTargetAlone) {
   EXPECT_TRUE(log.empty());
 }
 
-TEST_F(PointerToBeNulled, ArrayPropertiesAreAttachedToEveryClass) {
+TEST(PointerToBeNulled, ArrayPropertiesAreAttachedToEveryClass) {
   for (CProperty* property :
        {CPointerToBeNulledArray::GetDynamicProperty(), CTargetPointerToBeNulledArray::GetDynamicProperty()}) {
     EXPECT_TRUE(property->IsDynamic());
