@@ -43,76 +43,85 @@ uint32_t Darken555Plain(uint32_t p, const Amounts& a) {
   return (SatSub(v >> 10, a.a5) << 10) | (SatSub((v >> 5) & 31, a.a5) << 5) | SatSub(v & 31, a.a5);
 }
 
-using PixelRule = uint32_t (*)(uint32_t);
+// Rows copy the class's amounts once: stores through byte pointers would otherwise make the
+// compiler read them again for every pixel.
+using PixelRule = uint32_t (*)(uint32_t, const Amounts&);
 
-uint32_t BrightenRule(uint32_t p) { return BrightenPixel565(p, BrightenAmounts.a5, BrightenAmounts.a6); }
-uint32_t DarkenRule(uint32_t p) { return DarkenPixel565(p, DarkenAmounts.a5, DarkenAmounts.a6); }
-uint32_t Brighten555Rule(uint32_t p) { return Brighten555Plain(p, Brighten555Amounts); }
-uint32_t Darken555Rule(uint32_t p) { return Darken555Plain(p, Darken555Amounts); }
+uint32_t BrightenRule(uint32_t p, const Amounts& a) { return BrightenPixel565(p, a.a5, a.a6); }
+uint32_t DarkenRule(uint32_t p, const Amounts& a) { return DarkenPixel565(p, a.a5, a.a6); }
+uint32_t ConvertRule(uint32_t p, const Amounts&) { return ConvertPixel555(p); }
 // The four-pixel forms of the 5-5-5 kernels saturate the 6-bit green before dropping its low bit.
-uint32_t Brighten555Group(uint32_t p) {
-  return ConvertPixel555(BrightenPixel565(p, Brighten555Amounts.a5, Brighten555Amounts.a6));
+uint32_t Brighten555Group(uint32_t p, const Amounts& a) {
+  return ConvertPixel555(BrightenPixel565(p, a.a5, a.a6));
 }
-uint32_t Darken555Group(uint32_t p) {
-  return ConvertPixel555(DarkenPixel565(p, Darken555Amounts.a5, Darken555Amounts.a6));
+uint32_t Darken555Group(uint32_t p, const Amounts& a) {
+  return ConvertPixel555(DarkenPixel565(p, a.a5, a.a6));
 }
 
-template <PixelRule Rule>
+template <PixelRule Rule, const Amounts& Which>
 void Row16(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
-  for (int32_t i = 0; i < n; ++i) PixelStore16(d + 2 * i, Rule(PixelLoad16(s + 2 * i)));
+  const Amounts a = Which;
+  for (int32_t i = 0; i < n; ++i) PixelStore16(d + 2 * i, Rule(PixelLoad16(s + 2 * i), a));
 }
 
 // Single pixels until the destination address is a multiple of 8, then groups of four, then the
 // rest one by one: which pixels take the group rule depends on the destination's alignment.
-template <PixelRule Single, PixelRule Group>
+template <PixelRule Single, PixelRule Group, const Amounts& Which>
 void Row16Mmx(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
+  const Amounts a = Which;
   int32_t i = 0;
   while (i < n && (reinterpret_cast<uintptr_t>(d + 2 * i) & 7) != 0) {
-    PixelStore16(d + 2 * i, Single(PixelLoad16(s + 2 * i)));
+    PixelStore16(d + 2 * i, Single(PixelLoad16(s + 2 * i), a));
     ++i;
   }
   for (; i + 4 <= n; i += 4)
-    for (int32_t k = i; k < i + 4; ++k) PixelStore16(d + 2 * k, Group(PixelLoad16(s + 2 * k)));
-  for (; i < n; ++i) PixelStore16(d + 2 * i, Single(PixelLoad16(s + 2 * i)));
+    for (int32_t k = i; k < i + 4; ++k) PixelStore16(d + 2 * k, Group(PixelLoad16(s + 2 * k), a));
+  for (; i < n; ++i) PixelStore16(d + 2 * i, Single(PixelLoad16(s + 2 * i), a));
 }
 
-template <PixelRule Rule>
+template <PixelRule Rule, const Amounts& Which>
 void Row16To32(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
+  const Amounts a = Which;
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t alpha = PixelLoad32(d + 4 * i) & 0xFF000000u;
-    PixelStore32(d + 4 * i, Expand565To24(Rule(PixelLoad16(s + 2 * i))) | alpha);
+    PixelStore32(d + 4 * i, Expand565To24(Rule(PixelLoad16(s + 2 * i), a)) | alpha);
   }
 }
 
-uint32_t TintByte(int channel) { return (BlitTint >> (8 * channel)) & 0xFF; }
+uint32_t BrightenByte(uint32_t c, uint32_t tint) { return SatAdd(c, tint, 255); }
+uint32_t DarkenByte(uint32_t c, uint32_t tint) { return (c * tint) >> 8; }
+uint32_t KeepByte(uint32_t c, uint32_t) { return c; }
 
-uint32_t BrightenByte(uint32_t c, int channel) { return SatAdd(c, TintByte(channel), 255); }
-uint32_t DarkenByte(uint32_t c, int channel) { return (c * TintByte(channel)) >> 8; }
+using ByteRule = uint32_t (*)(uint32_t, uint32_t);
 
-using ByteRule = uint32_t (*)(uint32_t, int);
+// The factor of each byte from BlitTint (blue, green, red, alpha).
+struct TintBytes {
+  uint32_t t[4];
+  TintBytes() : t{BlitTint & 0xFF, (BlitTint >> 8) & 0xFF, (BlitTint >> 16) & 0xFF, BlitTint >> 24} {}
+};
 
 // Byte pixels of SourceUnit bytes into DestUnit bytes; a 4-byte destination gets alpha 0, or
-// with KeepAlpha the rule applied to the source alpha (the four-pixel 32-bit forms).
+// with RuleOnAlpha the rule applied to the source alpha (the four-pixel 32-bit forms).
 template <ByteRule Rule, int SourceUnit, int DestUnit, bool RuleOnAlpha>
 void BytesRow(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
+  const TintBytes tint;
   for (int32_t i = 0; i < n; ++i, d += DestUnit, s += SourceUnit) {
-    d[0] = static_cast<uint8_t>(Rule(s[0], 0));
-    d[1] = static_cast<uint8_t>(Rule(s[1], 1));
-    d[2] = static_cast<uint8_t>(Rule(s[2], 2));
-    if constexpr (DestUnit == 4) d[3] = RuleOnAlpha ? static_cast<uint8_t>(Rule(s[3], 3)) : 0;
+    d[0] = static_cast<uint8_t>(Rule(s[0], tint.t[0]));
+    d[1] = static_cast<uint8_t>(Rule(s[1], tint.t[1]));
+    d[2] = static_cast<uint8_t>(Rule(s[2], tint.t[2]));
+    if constexpr (DestUnit == 4) d[3] = RuleOnAlpha ? static_cast<uint8_t>(Rule(s[3], tint.t[3])) : 0;
   }
 }
 
 template <ByteRule Rule, int SourceUnit, bool To555>
 void BytesTo16Row(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
+  const TintBytes tint;
   for (int32_t i = 0; i < n; ++i, s += SourceUnit) {
-    const uint32_t b = Rule(s[0], 0), g = Rule(s[1], 1), r = Rule(s[2], 2);
+    const uint32_t b = Rule(s[0], tint.t[0]), g = Rule(s[1], tint.t[1]), r = Rule(s[2], tint.t[2]);
     PixelStore16(d + 2 * i, To555 ? Red555Table[r] + Green555Table[g] + Blue5Table[b]
                                   : Red565Table[r] + Green565Table[g] + Blue5Table[b]);
   }
 }
-
-uint32_t KeepByte(uint32_t c, int) { return c; }
 
 void Truncate32To555Row(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
   for (int32_t i = 0; i < n; ++i, s += 4) {
@@ -132,7 +141,7 @@ void SameAtAnyAlpha(CFrameInterface* source, const CRect& sourceRect, CFrameInte
 }
 
 // Run-length spans of the brighten type: every source colour is brightened before use.
-uint32_t Bright(uint32_t v) { return BrightenRule(v & 0xFFFF); }
+uint32_t Bright(uint32_t v) { return BrightenRule(v & 0xFFFF, BrightenAmounts); }
 
 void OpaqueLiteral(uint8_t* d, const uint8_t* s, const uint8_t*, int n) {
   for (int i = 0; i < n; ++i) PixelStore16(d + 2 * i, Bright(PixelLoad16(s + 2 * i)));
@@ -225,8 +234,9 @@ CBrightenBlitType::CBrightenBlitType() {
   FillBrightenSpanSets();
   AddKernel(8, 0, 16, 0, NormalBlit8To16);
   AddKernel(16, 0, 16, 0,
-            mmx ? SameAtAnyAlpha<Row16Mmx<BrightenRule, BrightenRule>> : SameAtAnyAlpha<Row16<BrightenRule>>);
-  AddKernel(16, 0, 32, 0, SameAtAnyAlpha<Row16To32<BrightenRule>>);
+            mmx ? SameAtAnyAlpha<Row16Mmx<BrightenRule, BrightenRule, BrightenAmounts>>
+                : SameAtAnyAlpha<Row16<BrightenRule, BrightenAmounts>>);
+  AddKernel(16, 0, 32, 0, SameAtAnyAlpha<Row16To32<BrightenRule, BrightenAmounts>>);
   AddKernel(24, 0, 16, 0, NormalBlit24To16);
   AddKernel(24, 0, 24, 0, SameAtAnyAlpha<BytesRow<BrightenByte, 3, 3, false>>);
   AddKernel(24, 0, 32, 0, SameAtAnyAlpha<BytesRow<BrightenByte, 3, 4, false>>);
@@ -250,8 +260,9 @@ CDarkenBlitType::CDarkenBlitType() {
   const bool mmx = GetCpuInfo().HasMMX();
   AddKernel(8, 0, 16, 0, NormalBlit8To16);
   AddKernel(16, 0, 16, 0,
-            mmx ? SameAtAnyAlpha<Row16Mmx<DarkenRule, DarkenRule>> : SameAtAnyAlpha<Row16<DarkenRule>>);
-  AddKernel(16, 0, 32, 0, SameAtAnyAlpha<Row16To32<DarkenRule>>);
+            mmx ? SameAtAnyAlpha<Row16Mmx<DarkenRule, DarkenRule, DarkenAmounts>>
+                : SameAtAnyAlpha<Row16<DarkenRule, DarkenAmounts>>);
+  AddKernel(16, 0, 32, 0, SameAtAnyAlpha<Row16To32<DarkenRule, DarkenAmounts>>);
   AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 3, false>>);
   AddKernel(24, 0, 24, 0, SameAtAnyAlpha<BytesRow<DarkenByte, 3, 3, false>>);
   AddKernel(24, 0, 32, 0, SameAtAnyAlpha<BytesRow<DarkenByte, 3, 4, false>>);
@@ -274,8 +285,8 @@ CConvert555BlitType::CConvert555BlitType() {
   const bool mmx = GetCpuInfo().HasMMX();
   AddKernel(8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>);
   AddKernel(16, 0, 16, 0,
-            mmx ? SameAtAnyAlpha<Row16Mmx<ConvertPixel555, ConvertPixel555>>
-                : SameAtAnyAlpha<Row16<ConvertPixel555>>);
+            mmx ? SameAtAnyAlpha<Row16Mmx<ConvertRule, ConvertRule, Brighten555Amounts>>
+                : SameAtAnyAlpha<Row16<ConvertRule, Brighten555Amounts>>);
   AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<KeepByte, 3, true>>);
   AddKernel(32, 0, 16, 0, SameAtAnyAlpha<Truncate32To555Row>);
 }
@@ -285,8 +296,8 @@ CBrighten555BlitType::CBrighten555BlitType() {
   const bool mmx = GetCpuInfo().HasMMX();
   AddKernel(8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>);
   AddKernel(16, 0, 16, 0,
-            mmx ? SameAtAnyAlpha<Row16Mmx<Brighten555Rule, Brighten555Group>>
-                : SameAtAnyAlpha<Row16<Brighten555Rule>>);
+            mmx ? SameAtAnyAlpha<Row16Mmx<Brighten555Plain, Brighten555Group, Brighten555Amounts>>
+                : SameAtAnyAlpha<Row16<Brighten555Plain, Brighten555Amounts>>);
   AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<BrightenByte, 3, true>>);
   AddKernel(32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<BrightenByte, 4, true>>);
 }
@@ -302,9 +313,9 @@ void CBrighten555BlitType::SetBrightnessLevel(int32_t level) {
 CDarken555BlitType::CDarken555BlitType() {
   const bool mmx = GetCpuInfo().HasMMX();
   AddKernel(8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>);
-  AddKernel(
-      16, 0, 16, 0,
-      mmx ? SameAtAnyAlpha<Row16Mmx<Darken555Rule, Darken555Group>> : SameAtAnyAlpha<Row16<Darken555Rule>>);
+  AddKernel(16, 0, 16, 0,
+            mmx ? SameAtAnyAlpha<Row16Mmx<Darken555Plain, Darken555Group, Darken555Amounts>>
+                : SameAtAnyAlpha<Row16<Darken555Plain, Darken555Amounts>>);
   AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 3, true>>);
   AddKernel(32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 4, true>>);
 }

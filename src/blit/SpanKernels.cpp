@@ -41,26 +41,29 @@ struct Plain16 {
   }
 };
 
-// Scalar 5-6-5 blends; Weight maps (alpha byte) to the Blend565 weight.
+// Scalar 5-6-5 blends; a Weight maps the alpha byte to the Blend565 weight. It is built once per
+// run, so the shared alpha row is read once and not after every store.
 struct WeightAlpha {
-  static uint32_t Of(uint32_t a) { return a; }
+  uint32_t operator()(uint32_t a) const { return a; }
 };
 struct WeightLevel {
-  static uint32_t Of(uint32_t) { return AlphaLevelRow[255]; }
+  uint32_t level = AlphaLevelRow[255];
+  uint32_t operator()(uint32_t) const { return level; }
 };
 struct WeightScaled {
-  static uint32_t Of(uint32_t a) { return AlphaLevelRow[a]; }
+  const uint32_t* row = AlphaLevelRow;
+  uint32_t operator()(uint32_t a) const { return row[a]; }
 };
 
 template <class Weight>
 struct Blend565Set {
   static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+    const Weight weight;
     for (int i = 0; i < n; ++i)
-      PixelStore16(d + 2 * i,
-                   Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), Weight::Of(a ? a[i] : 0)));
+      PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), weight(a ? a[i] : 0)));
   }
   static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
-    const uint32_t w = Weight::Of(a & 0xFF);
+    const uint32_t w = Weight()(a & 0xFF);
     for (int i = 0; i < n; ++i) PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), v, w));
   }
 };
@@ -103,8 +106,9 @@ struct ScaledAlpha565Mmx {
   static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
     const int groups = n / 4;
     Blend565x4Scaled(d, s, a, AlphaLevelRow[255], groups);
+    const uint32_t* row = AlphaLevelRow;
     for (int i = groups * 4; i < n; ++i)
-      PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), AlphaLevelRow[a[i]]));
+      PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), row[a[i]]));
   }
   static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
     const uint32_t w = AlphaLevelRow[a & 0xFF];
@@ -124,12 +128,12 @@ struct Plain24 {
 template <class Weight>
 struct Blend24Set {
   static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+    const Weight weight;
     for (int i = 0; i < n; ++i)
-      PixelStore24(d + 3 * i,
-                   Blend24(PixelLoad24(d + 3 * i), PixelLoad24(s + 3 * i), Weight::Of(a ? a[i] : 0)));
+      PixelStore24(d + 3 * i, Blend24(PixelLoad24(d + 3 * i), PixelLoad24(s + 3 * i), weight(a ? a[i] : 0)));
   }
   static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
-    const uint32_t w = Weight::Of(a & 0xFF);
+    const uint32_t w = Weight()(a & 0xFF);
     for (int i = 0; i < n; ++i) PixelStore24(d + 3 * i, Blend24(PixelLoad24(d + 3 * i), v, w));
   }
 };

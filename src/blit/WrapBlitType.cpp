@@ -1,5 +1,6 @@
 #include "blit/WrapBlitType.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "blit/BlendArithmetic.h"
@@ -43,29 +44,13 @@ bool GetSource(CFrameInterface* frame, Source& s) {
   return s.pixels != nullptr && s.rows != nullptr && s.width > 0 && s.height > 0 && s.unit > 0;
 }
 
-// Per-pixel store of one source pixel (at its address) into the destination.
+// Per-pixel store of one source pixel (at its address) into the destination; null copies the
+// unit unchanged.
 using PixelOp = void (*)(uint8_t* dest, const uint8_t* source, uint32_t level);
 
-void CopyUnit1(uint8_t* d, const uint8_t* s, uint32_t) { *d = *s; }
-void CopyUnit2(uint8_t* d, const uint8_t* s, uint32_t) { std::memcpy(d, s, 2); }
-void CopyUnit3(uint8_t* d, const uint8_t* s, uint32_t) { std::memcpy(d, s, 3); }
-void CopyUnit4(uint8_t* d, const uint8_t* s, uint32_t) { std::memcpy(d, s, 4); }
 void Copy24To32(uint8_t* d, const uint8_t* s, uint32_t) { PixelStore32(d, PixelLoad24(s) | 0xFF000000u); }
 void Blend32(uint8_t* d, const uint8_t* s, uint32_t level) {
   PixelStore32(d, BlendArgb32Level(PixelLoad32(d), PixelLoad32(s), level));
-}
-
-PixelOp CopyOfUnit(int32_t unit) {
-  switch (unit) {
-    case 1:
-      return CopyUnit1;
-    case 2:
-      return CopyUnit2;
-    case 3:
-      return CopyUnit3;
-    default:
-      return CopyUnit4;
-  }
 }
 
 void WrapRows(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
@@ -89,34 +74,19 @@ void WrapRows(CFrameInterface* source, const CRect& sourceRect, CFrameInterface*
     }
     const uint8_t* srow = src.Row(sy);
     uint8_t* drow = dpixels + (static_cast<size_t>(drows[destRect.top + y]) + destRect.left) * dunit;
-    if (mode == WrapMode::Vertical) {
-      // Whole rows from column 0, repeated when the destination is wider than the source.
-      for (int32_t x = 0; x < width; ++x)
-        op(drow + static_cast<size_t>(x) * dunit, srow + static_cast<size_t>(x % src.width) * src.unit,
-           level);
-    } else {
-      for (int32_t x = 0; x < width; ++x)
-        op(drow + static_cast<size_t>(x) * dunit,
-           srow + static_cast<size_t>(wrapX(sourceRect.left + x)) * src.unit, level);
-    }
-  }
-}
-
-void VerticalCopyRows(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
-                      const CRect& destRect) {
-  Source src;
-  if (!GetSource(source, src)) return;
-  uint8_t* dpixels = dest->GetPixelsForWrite(destRect);
-  const uint32_t* drows = dest->GetRowTable();
-  if (dpixels == nullptr || drows == nullptr || dest->GetBytesPerPixel() != src.unit) return;
-  const Wrapper wrapY(source->GetHeightShift(), src.height);
-  const int32_t width = destRect.GetWidth();
-  for (int32_t y = 0; y < destRect.GetHeight(); ++y) {
-    const uint8_t* srow = src.Row(wrapY(sourceRect.top + y));
-    uint8_t* drow = dpixels + (static_cast<size_t>(drows[destRect.top + y]) + destRect.left) * src.unit;
-    for (int32_t x = 0; x < width; x += src.width) {
-      const int32_t n = width - x < src.width ? width - x : src.width;
-      std::memcpy(drow + static_cast<size_t>(x) * src.unit, srow, static_cast<size_t>(n) * src.unit);
+    // Stretches of consecutive source columns, up to the source's right edge each.
+    for (int32_t x = 0; x < width;) {
+      const int32_t column = mode == WrapMode::Vertical ? x % src.width : wrapX(sourceRect.left + x);
+      const int32_t n = std::min(width - x, src.width - column);
+      uint8_t* d = drow + static_cast<size_t>(x) * dunit;
+      const uint8_t* s = srow + static_cast<size_t>(column) * src.unit;
+      if (op == nullptr) {
+        std::memcpy(d, s, static_cast<size_t>(n) * src.unit);
+      } else {
+        for (int32_t i = 0; i < n; ++i)
+          op(d + static_cast<size_t>(i) * dunit, s + static_cast<size_t>(i) * src.unit, level);
+      }
+      x += n;
     }
   }
 }
@@ -124,11 +94,8 @@ void VerticalCopyRows(CFrameInterface* source, const CRect& sourceRect, CFrameIn
 template <WrapMode Mode>
 void WrapCopyOf(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                 const CRect& destRect, CBlitType*) {
-  if (Mode == WrapMode::Vertical) {
-    VerticalCopyRows(source, sourceRect, dest, destRect);
-    return;
-  }
-  WrapRows(source, sourceRect, dest, destRect, Mode, CopyOfUnit(dest->GetBytesPerPixel()), 0);
+  if (dest->GetBytesPerPixel() != source->GetBytesPerPixel()) return;
+  WrapRows(source, sourceRect, dest, destRect, Mode, nullptr, 0);
 }
 
 template <WrapMode Mode>
@@ -193,7 +160,7 @@ void WrapCopy24To32(CFrameInterface* source, const CRect& sourceRect, CFrameInte
 void WrapBlend32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                  const CRect& destRect, CBlitType* blitType) {
   if (blitType->GetAlpha() == 1.0f) {
-    WrapRows(source, sourceRect, dest, destRect, WrapMode::Both, CopyUnit4, 0);
+    WrapRows(source, sourceRect, dest, destRect, WrapMode::Both, nullptr, 0);
     return;
   }
   WrapRows(source, sourceRect, dest, destRect, WrapMode::Both, Blend32,
