@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <zlib.h>
 
 namespace {
 
@@ -75,8 +74,9 @@ TEST(PortModulePath, ExecutableEngineAndLibraries) {
   EXPECT_EQ(port::GetModulePath(nullptr), executable);
   // The tests link the engine into their own program.
   EXPECT_EQ(port::GetEngineModulePath(), executable);
-  std::string libc = port::GetModulePath(reinterpret_cast<const void*>(&std::fopen));
-  EXPECT_NE(libc.find("libc"), std::string::npos) << libc;
+  // A library that sanitizers do not intercept.
+  std::string zlib = port::GetModulePath(reinterpret_cast<const void*>(&zlibVersion));
+  EXPECT_NE(zlib.find("libz"), std::string::npos) << zlib;
   EXPECT_FALSE(port::GetTempFolder().empty());
   EXPECT_NE(port::GetTempFolder().back(), '/');
 }
