@@ -35,17 +35,6 @@ int32_t g_MeasuringCounter = 1;
 bool g_bRequestedMaster = false;
 bool g_bPending = false;
 
-bool SameNameNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    unsigned char ca = static_cast<unsigned char>(*a);
-    unsigned char cb = static_cast<unsigned char>(*b);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
-    if (ca != cb) return false;
-    if (ca == 0) return true;
-  }
-}
-
 // Runs fn with the measuring counter forced to 1, so the root zone is always measured.
 template <typename Fn>
 void WithMeasuringForced(Fn&& fn) {
@@ -57,19 +46,23 @@ void WithMeasuringForced(Fn&& fn) {
 
 }  // namespace
 
-uint32_t CProfileZoneRegistry::GetCount() const { return static_cast<uint32_t>(ZoneStorage().size()); }
-
-CProfileZone* CProfileZoneRegistry::GetAt(uint32_t index) const {
-  const auto& zones = ZoneStorage();
-  return index < zones.size() ? zones[index] : nullptr;
+const char* CProfileZoneRegistry::GetItemNameText(int32_t index) const {
+  CProfileZone* zone = GetZone(index);
+  return zone != nullptr ? zone->GetName() : "";
 }
 
-CProfileZone* CProfileZoneRegistry::Find(const char* name) const {
+DString CProfileZoneRegistry::GetItemName(int32_t index) const { return DString(GetItemNameText(index)); }
+
+int32_t CProfileZoneRegistry::GetCount() const { return static_cast<int32_t>(ZoneStorage().size()); }
+
+CProfileZone* CProfileZoneRegistry::GetZone(int32_t index) const {
+  const auto& zones = ZoneStorage();
+  return index >= 0 && static_cast<size_t>(index) < zones.size() ? zones[static_cast<size_t>(index)] : nullptr;
+}
+
+CProfileZone* CProfileZoneRegistry::FindZone(const char* name) const {
   if (name == nullptr) return nullptr;
-  for (CProfileZone* zone : ZoneStorage()) {
-    if (SameNameNoCase(zone->GetName(), name)) return zone;
-  }
-  return nullptr;
+  return GetZone(Find(name));
 }
 
 CProfileZone::CProfileZone(const char* name, uint32_t displayFlag, float callWeight)

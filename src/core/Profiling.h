@@ -16,18 +16,25 @@
 // While profiling is off, a scope costs one flag test on entry and one on exit.
 #pragma once
 
+#include "core/DString.h"
+#include "object/NamedList.h"
+
 #include <cstdint>
 
 class CProfileZone;
 
-// The registry of every zone in construction order. Kept behind this small interface
-// so that its storage can change without touching callers.
-class CProfileZoneRegistry {
+// The registry of every zone in construction order (until SortProfileZones orders it by
+// cost): a named list whose item names are the zone names.
+class CProfileZoneRegistry : public SortableVirtualArray {
  public:
-  uint32_t GetCount() const;
-  CProfileZone* GetAt(uint32_t index) const;
-  // First zone with that name (case-insensitive), or null.
-  CProfileZone* Find(const char* name) const;
+  const char* GetItemNameText(int32_t index) const override;
+  DString GetItemName(int32_t index) const override;
+  int32_t GetCount() const override;
+
+  // Null outside the list.
+  CProfileZone* GetZone(int32_t index) const;
+  // The zone with that name (without case), or null.
+  CProfileZone* FindZone(const char* name) const;
 };
 
 class CProfileZone {

@@ -187,12 +187,9 @@ TEST_F(ProfilingTest, SortPutsTheCostliestFirst) {
   EndProfileFrame();
   SortProfileZones();
   CProfileZoneRegistry& zones = GetProfileZones();
-  uint32_t indexA = 0, indexB = 0, indexRoot = 0;
-  for (uint32_t i = 0; i < zones.GetCount(); ++i) {
-    if (zones.GetAt(i) == &g_ZoneA) indexA = i;
-    if (zones.GetAt(i) == &g_ZoneB) indexB = i;
-    if (zones.GetAt(i) == &GetRootProfileZone()) indexRoot = i;
-  }
+  int32_t indexA = zones.Find("Test_A"), indexB = zones.Find("Test_B"), indexRoot = zones.Find("Everything");
+  EXPECT_EQ(zones.GetZone(indexA), &g_ZoneA);
+  EXPECT_EQ(zones.GetZone(indexB), &g_ZoneB);
   // B: (4 x 6 + 6) / 7 ms; the root: 7 / 7; A: (4 x 1 + 1) / 7; calls add 1/1000 each.
   EXPECT_LT(indexB, indexRoot);
   EXPECT_LT(indexRoot, indexA);
@@ -200,10 +197,18 @@ TEST_F(ProfilingTest, SortPutsTheCostliestFirst) {
 
 TEST(ProfileZone, RegistryAndCallWeights) {
   CProfileZoneRegistry& zones = GetProfileZones();
-  EXPECT_EQ(zones.Find("everything"), &GetRootProfileZone());
-  EXPECT_EQ(zones.Find("Test_C"), &g_ZoneC);
-  EXPECT_EQ(zones.Find("No Such Zone"), nullptr);
-  EXPECT_EQ(zones.GetAt(zones.GetCount()), nullptr);
+  EXPECT_EQ(zones.FindZone("everything"), &GetRootProfileZone());
+  EXPECT_EQ(zones.FindZone("Test_C"), &g_ZoneC);
+  EXPECT_EQ(zones.FindZone("No Such Zone"), nullptr);
+  EXPECT_EQ(zones.GetZone(zones.GetCount()), nullptr);
+  EXPECT_EQ(zones.GetZone(-1), nullptr);
+  int32_t index = zones.Find("Test_C");
+  ASSERT_GE(index, 0);
+  EXPECT_STREQ(zones.GetItemNameText(index), "Test_C");
+  EXPECT_STREQ(zones.GetItemName(index).GetText(), "Test_C");
+  // Zones of the rest of the engine are in the same registry.
+  EXPECT_NE(zones.FindZone("VirtualArray_Find"), nullptr);
+  EXPECT_NE(zones.FindZone("File_Read"), nullptr);
   EXPECT_EQ(g_ZoneC.GetDisplayFlag(), 1u);
   EXPECT_FLOAT_EQ(g_ZoneC.GetCallWeight(), 2.0f);
   EXPECT_FLOAT_EQ(g_ZoneA.GetCallWeight(), 1000.0f);
