@@ -37,11 +37,10 @@ class SdlPresenter : public Presenter {
       Close();
       return false;
     }
+    SDL_SetTextureBlendMode(m_Texture, SDL_BLENDMODE_NONE);
     m_Width = width;
     m_Height = height;
     m_Bits = bitsPerPixel;
-    m_Pitch = ((width * (bitsPerPixel / 8)) + 15) & ~15;
-    m_Surface.assign(static_cast<size_t>(m_Pitch) * static_cast<size_t>(height), 0);
     return true;
   }
 
@@ -51,22 +50,19 @@ class SdlPresenter : public Presenter {
     if (m_OwnRenderer && m_Renderer != nullptr) SDL_DestroyRenderer(m_Renderer);
     m_Renderer = nullptr;
     m_OwnRenderer = false;
-    m_Surface.clear();
-    m_Width = m_Height = m_Bits = m_Pitch = 0;
+    m_Width = m_Height = m_Bits = 0;
   }
 
   bool IsOpen() const override { return m_Texture != nullptr; }
-  uint8_t* Pixels() override { return m_Texture != nullptr ? m_Surface.data() : nullptr; }
-  int Pitch() const override { return m_Pitch; }
   int Width() const override { return m_Width; }
   int Height() const override { return m_Height; }
   int BitsPerPixel() const override { return m_Bits; }
 
-  bool Present(const PresentRect* rects, int count) override {
-    if (m_Texture == nullptr) return false;
+  bool Present(const uint8_t* pixels, int pitch, const PresentRect* rects, int count) override {
+    if (m_Texture == nullptr || pixels == nullptr) return false;
     int bytes = m_Bits / 8;
     if (rects == nullptr || count <= 0) {
-      if (SDL_UpdateTexture(m_Texture, nullptr, m_Surface.data(), m_Pitch) != 0) return false;
+      if (SDL_UpdateTexture(m_Texture, nullptr, pixels, pitch) != 0) return false;
     } else {
       for (int i = 0; i < count; ++i) {
         int left = std::max(0, rects[i].left), top = std::max(0, rects[i].top);
@@ -74,8 +70,8 @@ class SdlPresenter : public Presenter {
         int bottom = std::min(m_Height, static_cast<int>(rects[i].bottom));
         if (left >= right || top >= bottom) continue;
         SDL_Rect area{left, top, right - left, bottom - top};
-        const uint8_t* start = m_Surface.data() + static_cast<size_t>(top) * m_Pitch + static_cast<size_t>(left) * bytes;
-        if (SDL_UpdateTexture(m_Texture, &area, start, m_Pitch) != 0) return false;
+        const uint8_t* start = pixels + static_cast<size_t>(top) * pitch + static_cast<size_t>(left) * bytes;
+        if (SDL_UpdateTexture(m_Texture, &area, start, pitch) != 0) return false;
       }
     }
     // The renderer's own back buffer is undefined after a present: draw the whole texture.
@@ -90,8 +86,7 @@ class SdlPresenter : public Presenter {
   SDL_Renderer* m_Renderer = nullptr;
   bool m_OwnRenderer = false;
   SDL_Texture* m_Texture = nullptr;
-  int m_Width = 0, m_Height = 0, m_Bits = 0, m_Pitch = 0;
-  std::vector<uint8_t> m_Surface;
+  int m_Width = 0, m_Height = 0, m_Bits = 0;
 };
 
 SdlPresenter* SdlInstance() {
@@ -117,21 +112,20 @@ bool FakePresenter::Open(HWND, int width, int height, int bitsPerPixel, bool is5
   m_Height = height;
   m_Bits = bitsPerPixel;
   m_565 = is565;
-  m_Pitch = width * (bitsPerPixel / 8);
-  m_Surface.assign(static_cast<size_t>(m_Pitch) * static_cast<size_t>(height), 0);
   m_Shown.clear();
   m_Open = true;
   return true;
 }
 
-void FakePresenter::Close() {
-  m_Open = false;
-  m_Surface.clear();
-}
+void FakePresenter::Close() { m_Open = false; }
 
-bool FakePresenter::Present(const PresentRect* rects, int count) {
-  if (!m_Open) return false;
-  m_Shown = m_Surface;
+bool FakePresenter::Present(const uint8_t* pixels, int pitch, const PresentRect* rects, int count) {
+  if (!m_Open || pixels == nullptr) return false;
+  size_t rowBytes = static_cast<size_t>(m_Width) * static_cast<size_t>(m_Bits / 8);
+  m_Shown.resize(rowBytes * static_cast<size_t>(m_Height));
+  for (int y = 0; y < m_Height; ++y) {
+    std::memcpy(m_Shown.data() + rowBytes * static_cast<size_t>(y), pixels + static_cast<size_t>(pitch) * static_cast<size_t>(y), rowBytes);
+  }
   m_LastRects.assign(rects, rects + (rects != nullptr && count > 0 ? count : 0));
   ++m_Presents;
   return true;
