@@ -37,10 +37,11 @@ class SdlPresenter : public Presenter {
       Close();
       return false;
     }
-    SDL_SetTextureBlendMode(m_Texture, SDL_BLENDMODE_NONE);
     m_Width = width;
     m_Height = height;
     m_Bits = bitsPerPixel;
+    m_Pitch = ((width * (bitsPerPixel / 8)) + 15) & ~15;
+    m_Surface.assign(static_cast<size_t>(m_Pitch) * static_cast<size_t>(height), 0);
     return true;
   }
 
@@ -50,19 +51,22 @@ class SdlPresenter : public Presenter {
     if (m_OwnRenderer && m_Renderer != nullptr) SDL_DestroyRenderer(m_Renderer);
     m_Renderer = nullptr;
     m_OwnRenderer = false;
-    m_Width = m_Height = m_Bits = 0;
+    m_Surface.clear();
+    m_Width = m_Height = m_Bits = m_Pitch = 0;
   }
 
   bool IsOpen() const override { return m_Texture != nullptr; }
+  uint8_t* Pixels() override { return m_Texture != nullptr ? m_Surface.data() : nullptr; }
+  int Pitch() const override { return m_Pitch; }
   int Width() const override { return m_Width; }
   int Height() const override { return m_Height; }
   int BitsPerPixel() const override { return m_Bits; }
 
-  bool Present(const uint8_t* pixels, int pitch, const PresentRect* rects, int count) override {
-    if (m_Texture == nullptr || pixels == nullptr) return false;
+  bool Present(const PresentRect* rects, int count) override {
+    if (m_Texture == nullptr) return false;
     int bytes = m_Bits / 8;
     if (rects == nullptr || count <= 0) {
-      if (SDL_UpdateTexture(m_Texture, nullptr, pixels, pitch) != 0) return false;
+      if (SDL_UpdateTexture(m_Texture, nullptr, m_Surface.data(), m_Pitch) != 0) return false;
     } else {
       for (int i = 0; i < count; ++i) {
         int left = std::max(0, rects[i].left), top = std::max(0, rects[i].top);
@@ -70,8 +74,8 @@ class SdlPresenter : public Presenter {
         int bottom = std::min(m_Height, static_cast<int>(rects[i].bottom));
         if (left >= right || top >= bottom) continue;
         SDL_Rect area{left, top, right - left, bottom - top};
-        const uint8_t* start = pixels + static_cast<size_t>(top) * pitch + static_cast<size_t>(left) * bytes;
-        if (SDL_UpdateTexture(m_Texture, &area, start, pitch) != 0) return false;
+        const uint8_t* start = m_Surface.data() + static_cast<size_t>(top) * m_Pitch + static_cast<size_t>(left) * bytes;
+        if (SDL_UpdateTexture(m_Texture, &area, start, m_Pitch) != 0) return false;
       }
     }
     // The renderer's own back buffer is undefined after a present: draw the whole texture.
@@ -86,7 +90,8 @@ class SdlPresenter : public Presenter {
   SDL_Renderer* m_Renderer = nullptr;
   bool m_OwnRenderer = false;
   SDL_Texture* m_Texture = nullptr;
-  int m_Width = 0, m_Height = 0, m_Bits = 0;
+  int m_Width = 0, m_Height = 0, m_Bits = 0, m_Pitch = 0;
+  std::vector<uint8_t> m_Surface;
 };
 
 SdlPresenter* SdlInstance() {
@@ -97,6 +102,26 @@ SdlPresenter* SdlInstance() {
 Presenter* g_Installed = nullptr;
 
 }  // namespace
+
+bool Presenter::PresentFrom(const uint8_t* pixels, int pitch, const PresentRect* rects, int count) {
+  uint8_t* surface = Pixels();
+  if (surface == nullptr || pixels == nullptr) return false;
+  int bytes = BitsPerPixel() / 8;
+  PresentRect all{0, 0, Width(), Height()};
+  const PresentRect* list = (rects != nullptr && count > 0) ? rects : &all;
+  int n = (rects != nullptr && count > 0) ? count : 1;
+  for (int i = 0; i < n; ++i) {
+    int left = std::max(0, list[i].left), top = std::max(0, list[i].top);
+    int right = std::min(Width(), static_cast<int>(list[i].right));
+    int bottom = std::min(Height(), static_cast<int>(list[i].bottom));
+    for (int y = top; y < bottom && left < right; ++y) {
+      std::memcpy(surface + static_cast<size_t>(y) * Pitch() + static_cast<size_t>(left) * bytes,
+                  pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(left) * bytes,
+                  static_cast<size_t>(right - left) * bytes);
+    }
+  }
+  return Present(rects, count);
+}
 
 Presenter* GetPresenter() { return g_Installed != nullptr ? g_Installed : SdlInstance(); }
 
@@ -112,20 +137,21 @@ bool FakePresenter::Open(HWND, int width, int height, int bitsPerPixel, bool is5
   m_Height = height;
   m_Bits = bitsPerPixel;
   m_565 = is565;
+  m_Pitch = width * (bitsPerPixel / 8);
+  m_Surface.assign(static_cast<size_t>(m_Pitch) * static_cast<size_t>(height), 0);
   m_Shown.clear();
   m_Open = true;
   return true;
 }
 
-void FakePresenter::Close() { m_Open = false; }
+void FakePresenter::Close() {
+  m_Open = false;
+  m_Surface.clear();
+}
 
-bool FakePresenter::Present(const uint8_t* pixels, int pitch, const PresentRect* rects, int count) {
-  if (!m_Open || pixels == nullptr) return false;
-  size_t rowBytes = static_cast<size_t>(m_Width) * static_cast<size_t>(m_Bits / 8);
-  m_Shown.resize(rowBytes * static_cast<size_t>(m_Height));
-  for (int y = 0; y < m_Height; ++y) {
-    std::memcpy(m_Shown.data() + rowBytes * static_cast<size_t>(y), pixels + static_cast<size_t>(pitch) * static_cast<size_t>(y), rowBytes);
-  }
+bool FakePresenter::Present(const PresentRect* rects, int count) {
+  if (!m_Open) return false;
+  m_Shown = m_Surface;
   m_LastRects.assign(rects, rects + (rects != nullptr && count > 0 ? count : 0));
   ++m_Presents;
   return true;

@@ -1,7 +1,6 @@
-// The way from the screen's back surface to the window. The back surface is system memory
-// in the screen's depth, owned by the screen frame; a present uploads it (whole or by
-// rectangles) into an SDL streaming texture and shows that, scaled to the window with its
-// sides kept. A fake presenter keeps the last picture for tests.
+// The screen's back surface and its way to the window: a system-memory surface in the
+// screen's depth, uploaded through an SDL streaming texture, whole or by rectangles.
+// A fake presenter keeps the last picture for tests.
 #pragma once
 
 #include "port/Window.h"
@@ -18,16 +17,21 @@ struct PresentRect {
 class Presenter {
  public:
   virtual ~Presenter() = default;
-  // Surfaces of width x height at 16 (5-6-5 or 5-5-5), 24 or 32 bits per pixel.
+  // A back surface of width x height at 16 (5-6-5 or 5-5-5), 24 or 32 bits per pixel.
   virtual bool Open(HWND window, int width, int height, int bitsPerPixel, bool is565) = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
+  virtual uint8_t* Pixels() = 0;
+  virtual int Pitch() const = 0;  // bytes per row
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   virtual int BitsPerPixel() const = 0;
-  // Shows the surface (pitch bytes per row); with rectangles only those parts are uploaded
-  // (count 0: all of it).
-  virtual bool Present(const uint8_t* pixels, int pitch, const PresentRect* rects, int count) = 0;
+  // Shows the surface; with rectangles only those parts are uploaded (count 0: all).
+  virtual bool Present(const PresentRect* rects, int count) = 0;
+
+  // Copies those parts of another picture of the same size and depth (pitch bytes a row)
+  // into the surface, then shows them.
+  bool PresentFrom(const uint8_t* pixels, int pitch, const PresentRect* rects, int count);
 };
 
 // The presenter the screen uses: the SDL one unless a test installed another.
@@ -41,12 +45,13 @@ class FakePresenter : public Presenter {
   bool Open(HWND window, int width, int height, int bitsPerPixel, bool is565) override;
   void Close() override;
   bool IsOpen() const override { return m_Open; }
+  uint8_t* Pixels() override { return m_Open ? m_Surface.data() : nullptr; }
+  int Pitch() const override { return m_Pitch; }
   int Width() const override { return m_Width; }
   int Height() const override { return m_Height; }
   int BitsPerPixel() const override { return m_Bits; }
-  bool Present(const uint8_t* pixels, int pitch, const PresentRect* rects, int count) override;
+  bool Present(const PresentRect* rects, int count) override;
 
-  // The picture as shown, rows packed (width x bytes per pixel).
   const std::vector<uint8_t>& LastPicture() const { return m_Shown; }
   int PresentCount() const { return m_Presents; }
   const std::vector<PresentRect>& LastRects() const { return m_LastRects; }
@@ -55,8 +60,9 @@ class FakePresenter : public Presenter {
  private:
   bool m_Open = false;
   bool m_565 = true;
-  int m_Width = 0, m_Height = 0, m_Bits = 0;
+  int m_Width = 0, m_Height = 0, m_Bits = 0, m_Pitch = 0;
   int m_Presents = 0;
+  std::vector<uint8_t> m_Surface;
   std::vector<uint8_t> m_Shown;
   std::vector<PresentRect> m_LastRects;
 };

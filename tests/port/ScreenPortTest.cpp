@@ -19,18 +19,21 @@ using namespace port;
 TEST(Presenter, FakeKeepsTheLastPictureAndRects) {
   FakePresenter fake;
   ASSERT_TRUE(fake.Open(nullptr, 4, 2, 16, true));
-  std::vector<uint8_t> surface(2 * 12, 0);  // rows padded to 12 bytes
-  surface[0] = 0x1F;
-  surface[12] = 0x2F;
+  EXPECT_EQ(fake.Pitch(), 8);
+  fake.Pixels()[0] = 0x1F;
   PresentRect rect{0, 0, 1, 1};
-  EXPECT_TRUE(fake.Present(surface.data(), 12, &rect, 1));
-  surface[0] = 0;
-  ASSERT_EQ(fake.LastPicture().size(), 16u);
+  EXPECT_TRUE(fake.Present(&rect, 1));
+  fake.Pixels()[0] = 0;
   EXPECT_EQ(fake.LastPicture()[0], 0x1F);
-  EXPECT_EQ(fake.LastPicture()[8], 0x2F);
   ASSERT_EQ(fake.LastRects().size(), 1u);
   EXPECT_EQ(fake.PresentCount(), 1);
   EXPECT_FALSE(fake.Open(nullptr, 4, 2, 8, true));
+
+  std::vector<uint8_t> picture(2 * 12, 0x33);  // rows padded to 12 bytes
+  PresentRect part{1, 1, 2, 2};
+  EXPECT_TRUE(fake.PresentFrom(picture.data(), 12, &part, 1));
+  EXPECT_EQ(fake.LastPicture()[8 + 2], 0x33);
+  EXPECT_EQ(fake.LastPicture()[8], 0x00);
 }
 
 // Under SDL's dummy video driver the real window and presenter work without a display.
@@ -42,10 +45,11 @@ TEST(Presenter, RealWindowAndPresenterRunHeadless) {
   Presenter* presenter = GetPresenter();
   for (int bits : {16, 24, 32}) {
     ASSERT_TRUE(presenter->Open(window, 800, 600, bits, true)) << bits;
-    std::vector<uint8_t> surface(800 * 600 * 4, 0x40);
+    EXPECT_GE(presenter->Pitch(), 800 * bits / 8);
+    presenter->Pixels()[0] = 0xFF;
     PresentRect rect{0, 0, 10, 10};
-    EXPECT_TRUE(presenter->Present(surface.data(), 800 * bits / 8, &rect, 1));
-    EXPECT_TRUE(presenter->Present(surface.data(), 800 * bits / 8, nullptr, 0));
+    EXPECT_TRUE(presenter->Present(&rect, 1));
+    EXPECT_TRUE(presenter->Present(nullptr, 0));
   }
   presenter->Close();
   SetWindowFullScreen(window, true);
