@@ -1,0 +1,286 @@
+#include "platform/GameBase.h"
+
+#include "blit/BlitTables.h"
+#include "core/ConfigFile.h"
+#include "core/FileOpen.h"
+#include "core/LoadingConsole.h"
+#include "core/Profiling.h"
+#include "core/SystemServices.h"
+#include "object/ClassList.h"
+#include "platform/Application.h"
+#include "platform/Keyboard.h"
+#include "platform/MainWindow.h"
+#include "platform/ScreenFrame.h"
+#include "port/Clock.h"
+#include "port/Exit.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+CGameBase* g_pGameBase = nullptr;
+bool g_bUnderConstruction = false;
+CTimingStat g_TimingStats[4];
+uint32_t g_TimingStartedAt[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+float g_UpdatesPerSecond = 0;
+
+CProfileZone g_UpdateZone("Update");
+CProfileZone g_DrawZone("Draw");
+CProfileZone g_BaseUpdateZone("CGameBase_Update");
+CProfileZone g_BaseDrawZone("GameBase_Draw");
+CProfileZone g_WindowUpdateZone("JWindow_Update");
+CProfileZone g_FlipZone("Flip");
+CProfileZone g_DrawWindowsZone("DrawJWindows");
+
+const char kTitleCharacters[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+void DoNothingOnOpen(const char*) {}
+
+// The uninstall hand-off would copy programs out of the data and run them from the
+// shared temporary folder. Nothing from data is run here: an uninstaller installed in
+// the program folder is started, otherwise the request is only logged.
+[[noreturn]] void RunUninstallHandOff() {
+  char folder[1024];
+  if (GetModuleFolder(folder, sizeof folder)) {
+    std::string uninstaller = std::string(folder) + "Purgel";
+    std::FILE* probe = std::fopen(uninstaller.c_str(), "rb");
+    if (probe != nullptr) {
+      std::fclose(probe);
+      RunProgram(uninstaller.c_str(), {}, true);
+      port::PortExitProcess(0);
+    }
+  }
+  OutputDebugText("REMOVE: no uninstaller is installed beside the program; nothing to hand off.\n");
+  port::PortExitProcess(0);
+}
+
+}  // namespace
+
+CGameBase* GetGameBase() { return g_pGameBase; }
+void ClearGameBase() { g_pGameBase = nullptr; }
+bool IsGameBaseUnderConstruction() { return g_bUnderConstruction; }
+CTimingStat& GetTimingStat(uint32_t which) { return g_TimingStats[which & 3]; }
+float GetUpdatesPerSecond() { return g_UpdatesPerSecond; }
+
+bool HasCommandLineWord(const char* word) {
+  const char* p = GetCommandLineText().GetText();
+  std::string token;
+  bool quoted = false;
+  for (;; ++p) {
+    char c = *p;
+    bool end = c == 0 || (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n'));
+    if (end) {
+      if (token == word) return true;
+      token.clear();
+      if (c == 0) return false;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else {
+      token.push_back(c);
+    }
+  }
+}
+
+CGameBase::CGameBase(float minimumStep, float fixedStep, float maximumStep)
+    : m_MinimumStep(minimumStep),
+      m_FixedStep(fixedStep),
+      m_MaximumStep(maximumStep),
+      m_IdleHandler(this, &CGameBase::OnIdleMessage, DoIdleProcessingMessageType()),
+      m_CharacterHandler(this, &CGameBase::OnCharacterTypedMessage, CharacterTypedMessageType()),
+      m_PlaySoundHandler(this, &CGameBase::OnPlaySoundMessage, PlaySoundMessageType()) {
+  g_bUnderConstruction = true;
+  RunStartup();
+  g_bUnderConstruction = false;
+}
+
+void CGameBase::RunStartup() {
+  GetClassList()->Sort();
+
+  if (HasCommandLineWord("REMOVE")) {
+    RunUninstallHandOff();
+  }
+
+  m_pDebugFont = nullptr;
+  m_pRootWindow = nullptr;
+  g_pGameBase = this;
+  SetFileOpenHook(DoNothingOnOpen);
+  SuspendFileOpenNotification();
+
+  GetMouse()->HideEngineCursor();
+  GetMouse()->SystemCursorOff();
+
+  std::FILE* test = std::fopen("TestSave.dat", "wb");
+  m_bWritable = test != nullptr;
+  if (test != nullptr) {
+    std::fclose(test);
+    std::remove("TestSave.dat");
+  }
+
+  DString title(GetStartupRecord() != nullptr && GetStartupRecord()->m_pTitle != nullptr
+                    ? GetStartupRecord()->m_pTitle
+                    : "");
+  title.KeepOnlyChars(kTitleCharacters);
+  GetSettingsFile().SetFileName(GetConfigFileName(title.GetText(), m_bWritable).GetText());
+
+  SetDataFolder("Data");
+
+  SetScreenFrameExists(true);
+  SetDefaultFrameDepth(24);
+  GetScreenFrame()->SetBrightness(GetSettingsFile().ReadFloat("Screen Brightness", 1.0f));
+  if (GetSettingsFile().ReadInt("Full Screen", 1) != 0) {
+    SwitchToFullScreen();
+  } else {
+    SwitchToWindowed(false);
+  }
+  GetMouse()->HideEngineCursor();
+  GetLoadingMessages().SetArea(GetScreenFrame()->GetWidth(), GetScreenFrame()->GetHeight());
+
+  BuildBlitColorTables();
+
+  std::srand(0x8787);
+
+  m_bDisplayFPS = GetSettingsFile().ReadBool("Display FPS", false);
+  m_FPSLineIndex = 0;
+  m_UpdateFrameNumber = 0;
+  m_DrawFrameNumber = 0;
+  m_bShowOverlaysInEditor = GetSettingsFile().ReadBool("Show Overlays In Editor", true);
+  ResumeFileOpenNotification();
+}
+
+CGameBase::~CGameBase() {
+  SetApplicationClosing(true);
+  CloseArchives();
+  m_pRootWindow = nullptr;
+  if (g_pGameBase == this) g_pGameBase = nullptr;
+}
+
+bool CGameBase::HandleMessage(CMessage&) { return false; }
+
+void CGameBase::Init(int32_t) {}
+
+void CGameBase::StartUpdateTimers() {
+  for (uint32_t which : {TIMING_UPDATE, TIMING_UPDATE_DRAW}) {
+    if (g_TimingStartedAt[which] != m_UpdateFrameNumber) {
+      g_TimingStartedAt[which] = m_UpdateFrameNumber;
+      g_TimingStats[which].Start();
+    }
+  }
+}
+
+void CGameBase::StartDrawTimer() {
+  if (g_TimingStartedAt[TIMING_DRAW] != m_UpdateFrameNumber) {
+    g_TimingStartedAt[TIMING_DRAW] = m_UpdateFrameNumber;
+    g_TimingStats[TIMING_DRAW].Start();
+  }
+}
+
+void CGameBase::ResetTimingStats() {
+  for (uint32_t i = 0; i < 4; ++i) {
+    g_TimingStats[i].Reset();
+    g_TimingStartedAt[i] = 0xFFFFFFFF;
+  }
+}
+
+float CGameBase::Tick() {
+  double now = static_cast<double>(GetPerformanceCounter());
+  float elapsed = static_cast<float>((now - m_LastCounter) / static_cast<double>(GetPerformanceFrequency())) + m_Leftover;
+  if (elapsed > m_MaximumStep) elapsed = m_MaximumStep;
+  if (CProfileZone::IsProfilingOn()) elapsed = m_FixedStep;
+  m_LastCounter = now;
+  if (elapsed >= m_MinimumStep) {
+    while (elapsed >= m_MinimumStep) {
+      if (elapsed > m_FixedStep) {
+        Update(m_FixedStep);
+        m_GameTime += m_FixedStep;
+        elapsed -= m_FixedStep;
+      } else {
+        CProfileZoneScope zone(g_UpdateZone);
+        Update(elapsed);
+        m_GameTime += elapsed;
+        elapsed = 0;
+      }
+    }
+    CProfileZoneScope zone(g_DrawZone);
+    Draw();
+  }
+  m_Leftover = elapsed;
+  return m_MinimumStep - elapsed;
+}
+
+void CGameBase::Update(float seconds) {
+  CProfileZoneScope zone(g_BaseUpdateZone);
+  StartUpdateTimers();
+  ++m_UpdateFrameNumber;
+  if (ScreenFrameExists()) {
+    CProfileZoneScope windowZone(g_WindowUpdateZone);
+    GetScreenFrame()->UpdateFade(seconds);
+  }
+  g_UpdatesPerSecond = g_TimingStats[TIMING_UPDATE].Sample();
+}
+
+bool CGameBase::Draw() {
+  CProfileZoneScope zone(g_BaseDrawZone);
+  StartDrawTimer();
+  ++m_DrawFrameNumber;
+  if (m_pDebugFont != nullptr) {
+    g_TimingStats[TIMING_UPDATE_DRAW].Sample();
+    g_TimingStats[TIMING_DRAW].Sample();
+    g_TimingStats[TIMING_ACTUAL].Sample();
+  }
+  m_FPSLineIndex = 0;
+  if (m_bInForeground) {
+    CProfileZoneScope flip(g_FlipZone);
+    return GetScreenFrame()->Present();
+  }
+  return false;
+}
+
+bool CGameBase::OnIdle(CMessage&) { return true; }
+
+void CGameBase::AfterScreenModeToggle() {}
+
+bool CGameBase::SetActive(bool active) {
+  if ((m_bActive != 0) == active) return false;
+  GetKeyboard()->Reset(true);
+  if (!active) {
+    GetMouse()->SystemCursorOn();
+  } else {
+    GetMouse()->SystemCursorOff();
+  }
+  m_bActive = active;
+  return true;
+}
+
+bool CGameBase::OnCharacterTyped(uint32_t) { return false; }
+
+bool CGameBase::OnCharacterTypedMessage(CMessage& message) {
+  return OnCharacterTyped(static_cast<CCharacterTypedMessage&>(message).m_Character);
+}
+
+bool CGameBase::OnPlaySoundMessage(CMessage&) { return true; }
+
+void CGameBase::SetupWindows(CFrame*, int32_t, int32_t, CFont* defaultFont, CFont* debugFont) {
+  m_pDebugFont = debugFont != nullptr ? debugFont : defaultFont;
+}
+
+bool CGameBase::IsFeatureEnabled(const char*) { return true; }
+void CGameBase::ReportProgrammingError(const char*) {}
+void CGameBase::ReportBlitError(const char*) {}
+
+void CGameBase::DrawJWindows() { CProfileZoneScope zone(g_DrawWindowsZone); }
+
+void CGameBase::BeginBusy(bool kind) { ++m_BusyCount[kind ? 1 : 0]; }
+void CGameBase::EndBusy(bool kind) { --m_BusyCount[kind ? 1 : 0]; }
+
+bool CGameBase::IsBusy() {
+  if (m_BusyCount[0] > 0) return true;
+  if (m_BusyCount[1] < 1) return false;
+  return true;
+}
+
+void CGameBase::SetDisplayFPS(bool display) {
+  m_bDisplayFPS = display;
+  GetSettingsFile().WriteInt("Display FPS", display ? 1 : 0);
+}

@@ -1,0 +1,97 @@
+// The engine's base of the game's application object. Its constructor is the engine
+// start-up; its tick, called by the main loop, runs the virtual Update in fixed steps over
+// the real time that passed (clamped to a maximum) and then Draw once.
+#pragma once
+
+#include "platform/InputMessages.h"
+#include "platform/Message.h"
+#include "platform/SystemQueries.h"
+
+#include <cstdint>
+
+class CFrame;
+class CFont;
+class CJWindow;
+
+class CGameBase : public CMessageHandler {
+ public:
+  // Seconds; the game passes 1/60, 1/60 and 1/15.
+  CGameBase(float minimumStep, float fixedStep, float maximumStep);
+  ~CGameBase() override;
+
+  bool HandleMessage(CMessage& message) override;
+  virtual void Init(int32_t argument);
+  virtual void Update(float seconds);
+  virtual bool Draw();
+  virtual bool OnIdle(CMessage& message);
+  virtual void AfterScreenModeToggle();
+  virtual bool SetActive(bool active);
+  virtual bool OnCharacterTyped(uint32_t character);
+  virtual void SetupWindows(CFrame* frame, int32_t windowSetting1, int32_t windowSetting2, CFont* defaultFont,
+                            CFont* debugFont);
+  virtual bool IsFeatureEnabled(const char* featureName);
+  // The report hooks do nothing in this game; the plain-text forms reach the others.
+  virtual void ReportProgrammingError(const char* text);
+  virtual void ReportBlitError(const char* text);
+  virtual void DrawJWindows();
+  virtual void BeginBusy(bool kind);
+  virtual void EndBusy(bool kind);
+  virtual bool IsBusy();
+
+  float Tick();
+  void SetInForeground(bool inForeground) { m_bInForeground = inForeground; }
+  bool IsInForeground() const { return m_bInForeground != 0; }
+  void SetDisplayFPS(bool display);
+  bool GetDisplayFPS() const { return m_bDisplayFPS != 0; }
+  CJWindow* GetRootWindow() const { return m_pRootWindow; }
+  uint32_t NextDebugLine() { return m_FPSLineIndex++; }
+  void ResetTimingStats();
+  void StartUpdateTimers();
+  void StartDrawTimer();
+
+  uint32_t GetUpdateFrameNumber() const { return m_UpdateFrameNumber; }
+  uint32_t GetDrawFrameNumber() const { return m_DrawFrameNumber; }
+  double GetGameTime() const { return m_GameTime; }
+  float GetLeftover() const { return m_Leftover; }
+  bool IsActive() const { return m_bActive != 0; }
+  bool IsWritable() const { return m_bWritable; }
+
+ private:
+  bool OnIdleMessage(CMessage& message) { return OnIdle(message); }
+  bool OnCharacterTypedMessage(CMessage& message);
+  bool OnPlaySoundMessage(CMessage& message);
+  void RunStartup();
+
+  uint8_t m_bDisplayFPS = 0;
+  uint8_t m_bShowOverlaysInEditor = 1;
+  uint32_t m_FPSLineIndex = 0;
+  uint8_t m_bInForeground = 0;
+  int32_t m_BusyCount[2] = {0, 0};
+  CFont* m_pDebugFont = nullptr;
+  CJWindow* m_pRootWindow = nullptr;
+  uint32_t m_UpdateFrameNumber = 0;
+  uint32_t m_DrawFrameNumber = 0;
+  double m_GameTime = 0.0;
+  double m_LastCounter = 0.0;
+  float m_Leftover = 0.0f;
+  float m_MinimumStep, m_FixedStep, m_MaximumStep;
+  uint8_t m_bActive = 1;
+  bool m_bWritable = false;
+  CMemberMessageHandler<CGameBase> m_IdleHandler;
+  CMemberMessageHandler<CGameBase> m_CharacterHandler;
+  CMemberMessageHandler<CGameBase> m_PlaySoundHandler;
+};
+
+// The one game base, set by its constructor and cleared by its destructor.
+CGameBase* GetGameBase();
+void ClearGameBase();
+// True while the game base's constructor runs (the pump may run inside it).
+bool IsGameBaseUnderConstruction();
+
+// The four timing statistics of the frame-rate line: U, P, D, A.
+enum : uint32_t { TIMING_UPDATE = 0, TIMING_UPDATE_DRAW = 1, TIMING_DRAW = 2, TIMING_ACTUAL = 3 };
+CTimingStat& GetTimingStat(uint32_t which);
+float GetUpdatesPerSecond();
+
+// Command-line words that are arguments on their own count, not parts of a longer one.
+bool HasCommandLineWord(const char* word);

@@ -1,0 +1,42 @@
+#include "platform/InputMessages.h"
+
+namespace {
+
+struct MessageTypes {
+  uint32_t keyDown, keyUp, mouseDown, mouseUp, mouseMoved, mouseWheel, mouseDouble;
+  uint32_t characterTyped, doIdle, playSound;
+};
+
+// One function fixes the order of the engine's names, whatever order files load in.
+const MessageTypes& Types() {
+  static const MessageTypes types = [] {
+    MessageTypes t;
+    t.keyDown = RegisterMessageType("CKeyDownMessage");
+    t.keyUp = RegisterMessageType("CKeyUpMessage");
+    t.mouseDown = RegisterMessageType("CMouseDownMessage");
+    t.mouseUp = RegisterMessageType("CMouseUpMessage");
+    t.mouseMoved = RegisterMessageType("CMouseMovedMessage");
+    t.mouseWheel = RegisterMessageType("CMouseWheelMovedMessage");
+    t.mouseDouble = RegisterMessageType("CMouseDoubleClickedMessage");
+    t.characterTyped = RegisterMessageType("CCharacterTypedMessage");
+    t.doIdle = RegisterMessageType("CDoIdleProcessingMessage");
+    t.playSound = RegisterMessageType("CPlaySoundMessage");
+    return t;
+  }();
+  return types;
+}
+
+const bool g_Registered = (Types(), true);
+
+}  // namespace
+
+uint32_t KeyDownMessageType() { return Types().keyDown; }
+uint32_t KeyUpMessageType() { return Types().keyUp; }
+uint32_t MouseDownMessageType() { return Types().mouseDown; }
+uint32_t MouseUpMessageType() { return Types().mouseUp; }
+uint32_t MouseMovedMessageType() { return Types().mouseMoved; }
+uint32_t MouseWheelMovedMessageType() { return Types().mouseWheel; }
+uint32_t MouseDoubleClickedMessageType() { return Types().mouseDouble; }
+uint32_t CharacterTypedMessageType() { return Types().characterTyped; }
+uint32_t DoIdleProcessingMessageType() { return Types().doIdle; }
+uint32_t PlaySoundMessageType() { return Types().playSound; }

@@ -1,0 +1,193 @@
+// StartGame owns the whole run: it refuses a second copy, creates the main window, checks
+// that the program folder can be written, lets the game's start-up create the application
+// object, and then runs the main loop for ever. The process ends in the window
+// procedure's close path or in a fatal report; StartGame returns only when it refuses.
+#include "platform/MainWindow.h"
+
+#include "core/FatalError.h"
+#include "core/File.h"
+#include "core/FileOpen.h"
+#include "core/FileUtils.h"
+#include "core/Profiling.h"
+#include "core/SystemServices.h"
+#include "platform/Application.h"
+#include "platform/GameBase.h"
+#include "platform/MessagePump.h"
+#include "platform/ScreenFrame.h"
+#include "platform/StartGame.h"
+#include "port/CommandLine.h"
+#include "port/Disk.h"
+#include "port/Exit.h"
+#include "port/Instance.h"
+#include "port/MessageBox.h"
+#include "port/Window.h"
+
+#include <cstdio>
+#include <string>
+
+CGameBase* StartGameApplication();
+
+namespace {
+
+bool g_bWindowActive = false;
+bool g_bWindowMinimised = false;
+uint32_t g_JoystickMessage = 0;
+uint32_t g_WheelMessage = 0;
+bool g_bFullScreenFailed = false;
+bool g_bWindowFailed = false;
+bool g_bCloseDeferred = false;
+
+[[noreturn]] void NoValidScreenMode() {
+  ShowFatalDataError("Fatal Error!",
+                     "No valid screen mode can be initialized\nPlease check that your desktop is set to 24 or 32 "
+                     "bit color mode.\n\nAlso check that you have the latest video drivers installed.");
+  SetApplicationClosing(true);
+  if (CGameBase* game = GetGameBase()) {
+    ClearGameBase();
+    delete game;
+  }
+  port::PortExitProcess(0);
+}
+
+}  // namespace
+
+int32_t GetGameScreenWidth() { return 800; }
+int32_t GetGameScreenHeight() { return 600; }
+bool IsMainWindowActive() { return g_bWindowActive; }
+bool IsMainWindowMinimised() { return g_bWindowMinimised; }
+void SetMainWindowActive(bool active) { g_bWindowActive = active; }
+void SetMainWindowMinimised(bool minimised) { g_bWindowMinimised = minimised; }
+uint32_t GetWheelMessageNumber() { return g_WheelMessage; }
+uint32_t GetJoystickMessageNumber() { return g_JoystickMessage; }
+bool HasFullScreenFailed() { return g_bFullScreenFailed; }
+bool HasWindowFailed() { return g_bWindowFailed; }
+void ResetScreenModeFallbacks() { g_bFullScreenFailed = g_bWindowFailed = false; }
+void RequestDeferredClose() { g_bCloseDeferred = true; }
+bool IsCloseDeferred() { return g_bCloseDeferred; }
+
+uint64_t GetFreeDiskBytes(const char* path) {
+  uint64_t bytes = 0;
+  if (!port::QueryFreeDiskBytes(path, &bytes)) return 20000000;
+  return bytes;
+}
+
+void CreateMainWindow() {
+  char folder[1024];
+  if (GetModuleFolder(folder, sizeof folder)) {
+    uint64_t freeBytes = GetFreeDiskBytes(folder);
+    if (freeBytes < 20000000) {
+      char name[256] = "";
+      GetModuleBaseName(name, sizeof name);
+      DString text;
+      text.Format("%s requires at least %i MB available hard drive space to run.\nYou only have %i MB "
+                  "Available.\nPlease free up more space in order to run %s.",
+                  name, 20, static_cast<int>(freeBytes / 1000000), name);
+      port::PortMessageBox("Insufficient Space", text.GetText(), port::MB_OK);
+      port::PortExitProcess(-1);
+    }
+  }
+  const CStartupRecord* record = GetStartupRecord();
+  std::string title = record != nullptr && record->m_pTitle != nullptr ? record->m_pTitle : "";
+  port::HWND window = port::CreateMainWindow(title.c_str(), MainWindowProcedure, kCreationStyle, kAppWindowExStyle);
+  if (window == nullptr) {
+    ShowFatalDataError("FATAL ERROR", "Can't allocate my window");
+    port::PortExitProcess(-1);
+  }
+  SetMainWindowHandle(window);
+  port::FocusWindow(window);
+  // Windows activates a window that takes the focus; SDL reports it only when the
+  // desktop does, so the activation is queued here as Windows would send it.
+  port::PostWindowMessage(window, port::WM_ACTIVATEAPP, 1, 0);
+  port::PostWindowMessage(window, port::WM_ACTIVATE, port::WA_ACTIVE, 0);
+  g_JoystickMessage = port::RegisterWindowMessage("MSJSTICK_VJOYD_MSGSTR");
+  g_WheelMessage = port::RegisterWindowMessage("MSWHEEL_ROLLMSG");
+}
+
+void ResizeMainWindowToScreen() {
+  port::SetWindowClientSize(port::GetMainWindow(), GetGameScreenWidth(), GetGameScreenHeight());
+}
+
+void SwitchToFullScreen() {
+  if (g_bFullScreenFailed) {
+    if (g_bWindowFailed) NoValidScreenMode();
+    SwitchToWindowed(false);
+    return;
+  }
+  port::SetWindowStyle(port::GetMainWindow(), kFullScreenStyle, kAppWindowExStyle);
+  ResizeMainWindowToScreen();
+  if (!ScreenFrameExists()) return;
+  if (GetScreenFrame()->SetMode(true)) return;
+  g_bFullScreenFailed = true;
+  if (g_bWindowFailed) NoValidScreenMode();
+  SwitchToWindowed(false);
+}
+
+void SwitchToWindowed(bool noFallback) {
+  port::SetWindowStyle(port::GetMainWindow(), kWindowedStyle, kClientEdgeExStyle);
+  ResizeMainWindowToScreen();
+  if (!ScreenFrameExists()) return;
+  if (GetScreenFrame()->SetMode(false)) return;
+  if (g_bFullScreenFailed) NoValidScreenMode();
+  if (!noFallback) {
+    g_bWindowFailed = true;
+    SwitchToFullScreen();
+  }
+}
+
+namespace {
+CProfileZone g_RootZone("Root");
+}
+
+void RunMainLoopPass() {
+  BeginProfileFrame();
+  ProcessSystemEvents();
+  if (g_bCloseDeferred && !IsGameBaseUnderConstruction()) {
+    RunClosePath();
+  }
+  bool foreground = g_bWindowActive && !g_bWindowMinimised;
+  if (CGameBase* game = GetGameBase()) {
+    game->SetInForeground(foreground);
+    if (foreground) game->Tick();
+  }
+  EndProfileFrame();
+}
+
+extern "C" TROVEL_EXPORT int StartGame(const CStartupRecord* pRecord) {
+  KeepStartupRecord(pRecord);
+  SetCommandLineText(port::GetProcessCommandLine().c_str());
+
+  char folder[1024] = "";
+  GetModuleFolder(folder, sizeof folder);
+  if (!port::AcquireSingleInstanceLock("TrovelCurrentlyRunning", folder)) {
+    port::PortMessageBox("Program Already Running",
+                         "This program is already running.  Click on the button on the Windows task bar to "
+                         "activate it.",
+                         port::MB_OK);
+    return -1;
+  }
+
+  CreateMainWindow();
+  SetCurrentFolderFromModule();
+
+  CFile test;
+  if (!CFile_Open(test, "TestDestinationReadibility.txt", 35)) {
+    ShowMessageBox("Error",
+                   "Executable path is not writable.  If you launched the application directly from the CD, please "
+                   "run the installer to install the application.");
+    return 0;
+  }
+  test.Close();
+  std::remove("TestDestinationReadibility.txt");
+
+  SuspendFileOpenNotification();
+  CGameBase* game = StartGameApplication();
+  (void)game;
+  ResumeFileOpenNotification();
+
+  if (ScreenFrameExists() && !GetScreenFrame()->IsFullScreen()) {
+    SwitchToWindowed(false);
+  }
+  for (;;) {
+    RunMainLoopPass();
+  }
+}

@@ -1,0 +1,252 @@
+#include "platform/MessagePump.h"
+
+#include "core/Profiling.h"
+#include "platform/Application.h"
+#include "platform/GameBase.h"
+#include "platform/Keyboard.h"
+#include "platform/MainWindow.h"
+#include "platform/ScreenFrame.h"
+#include "port/Exit.h"
+#include "port/Keys.h"
+
+#include <vector>
+
+namespace {
+
+bool g_bInPump = false;
+std::vector<WindowMessageHook> g_Hooks;
+CProfileZone g_PumpZone("ProcessSystemEvents");
+const float kWheelFactor = 0.008333334f;
+
+void RecordInput(const port::MSG& m) {
+  using namespace port;
+  CMouse* mouse = GetMouse();
+  CKeyboard* keyboard = GetKeyboard();
+  if (m.message == GetWheelMessageNumber() && m.message != 0) {
+    mouse->AddWheel(static_cast<float>(static_cast<int16_t>(LoWord(m.wParam))) * kWheelFactor);
+    return;
+  }
+  switch (m.message) {
+    case WM_MOUSEWHEEL:
+      mouse->AddWheel(static_cast<float>(static_cast<int16_t>(HiWord(m.wParam))) * kWheelFactor);
+      break;
+    case WM_MOUSEMOVE: {
+      uint32_t set = 0, clear = 0;
+      (m.wParam & MK_LBUTTON ? set : clear) |= CMouse::BUTTON_LEFT;
+      (m.wParam & MK_RBUTTON ? set : clear) |= CMouse::BUTTON_RIGHT;
+      (m.wParam & MK_MBUTTON ? set : clear) |= CMouse::BUTTON_MIDDLE;
+      mouse->SetButtonBits(set, clear);
+      int32_t x = static_cast<int16_t>(LoWord(static_cast<uintptr_t>(m.lParam)));
+      int32_t y = static_cast<int16_t>(HiWord(static_cast<uintptr_t>(m.lParam)));
+      mouse->SetPositionFromSystem(x < 0 ? 0 : x, y < 0 ? 0 : y);
+      if (IsMainWindowActive()) mouse->SystemCursorOff();
+      break;
+    }
+    case WM_LBUTTONDOWN: mouse->SetButtonBits(CMouse::BUTTON_LEFT, 0); break;
+    case WM_LBUTTONUP: mouse->SetButtonBits(0, CMouse::BUTTON_LEFT); break;
+    case WM_RBUTTONDOWN: mouse->SetButtonBits(CMouse::BUTTON_RIGHT, 0); break;
+    case WM_RBUTTONUP: mouse->SetButtonBits(0, CMouse::BUTTON_RIGHT); break;
+    case WM_MBUTTONDOWN: mouse->SetButtonBits(CMouse::BUTTON_MIDDLE, 0); break;
+    case WM_MBUTTONUP: mouse->SetButtonBits(0, CMouse::BUTTON_MIDDLE); break;
+    case WM_LBUTTONDBLCLK:
+      mouse->SetDoubleClickBits(CMouse::BUTTON_LEFT);
+      mouse->SetButtonBits(CMouse::BUTTON_LEFT, 0);
+      break;
+    case WM_RBUTTONDBLCLK:
+      mouse->SetDoubleClickBits(CMouse::BUTTON_RIGHT);
+      mouse->SetButtonBits(CMouse::BUTTON_RIGHT, 0);
+      break;
+    case WM_MBUTTONDBLCLK:
+      mouse->SetDoubleClickBits(CMouse::BUTTON_MIDDLE);
+      mouse->SetButtonBits(CMouse::BUTTON_MIDDLE, 0);
+      break;
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+    case WM_XBUTTONDBLCLK: {
+      uint32_t bit = HiWord(m.wParam) == XBUTTON1 ? CMouse::BUTTON_X1 : CMouse::BUTTON_X2;
+      if (m.message == WM_XBUTTONUP) {
+        mouse->SetButtonBits(0, bit);
+      } else {
+        if (m.message == WM_XBUTTONDBLCLK) mouse->SetDoubleClickBits(bit);
+        mouse->SetButtonBits(bit, 0);
+      }
+      break;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      keyboard->AddTypedChar(TranslateKeyToTypedChar(static_cast<uint32_t>(m.wParam)));
+      keyboard->KeyDown((static_cast<uint32_t>(m.lParam) >> 16) & 0x1FF);
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      keyboard->KeyUp((static_cast<uint32_t>(m.lParam) >> 16) & 0x1FF);
+      break;
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      keyboard->AddTypedChar(static_cast<uint32_t>(m.wParam & 0xFF));
+      break;
+    case WM_CONTEXTMENU:
+      keyboard->AddTypedChar(18);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+uint32_t TranslateKeyToTypedChar(uint32_t virtualKey) {
+  switch (virtualKey) {
+    case 9: return (GetKeyboard()->IsKeyDown(29) || GetKeyboard()->IsKeyDown(285)) ? 9 : 0;
+    case 33: return 7;
+    case 34: return 15;
+    case 35: return 14;
+    case 36: return 5;
+    case 37: return 11;
+    case 38: return 6;
+    case 39: return 12;
+    case 40: return 10;
+    case 45: return 16;
+    case 46: return 17;
+    case 112: return 19;
+    case 113: return 30;
+    case 115: return 20;
+    case 116: return 2;
+    case 117: return 28;
+    case 118: return 21;
+    case 119: return 23;
+    case 120: return 29;
+    case 121: return 25;
+    case 122: return 26;
+    default: return 0;
+  }
+}
+
+void ProcessSystemEvents() {
+  if (g_bInPump) return;
+  g_bInPump = true;
+  g_PumpZone.Enter();
+  port::MSG message;
+  for (;;) {
+    bool foreground = IsMainWindowActive() && !IsMainWindowMinimised();
+    if (!foreground) port::SleepMilliseconds(100);
+    bool got = port::PeekWindowMessage(&message);
+    if (!foreground) SetMainWindowMinimised(port::IsIconic(port::GetMainWindow()));
+    if (!got) break;
+    RecordInput(message);
+    port::TranslateWindowMessage(&message);
+    port::DispatchWindowMessage(&message);
+  }
+  g_PumpZone.Leave();
+  g_bInPump = false;
+}
+
+void AddWindowMessageHook(WindowMessageHook hook) {
+  if (hook != nullptr) g_Hooks.push_back(hook);
+}
+
+void RemoveWindowMessageHook(WindowMessageHook hook) {
+  for (auto it = g_Hooks.begin(); it != g_Hooks.end(); ++it) {
+    if (*it == hook) {
+      g_Hooks.erase(it);
+      return;
+    }
+  }
+}
+
+void RunClosePath() {
+  if (IsGameBaseUnderConstruction()) {
+    // The pump runs inside the start-up; deleting a half-built game base is not safe.
+    RequestDeferredClose();
+    return;
+  }
+  SetApplicationClosing(true);
+  if (CGameBase* game = GetGameBase()) {
+    ClearGameBase();
+    delete game;
+  }
+  port::PortExitProcess(0);
+}
+
+port::LRESULT MainWindowProcedure(port::HWND window, uint32_t message, port::WPARAM wParam, port::LPARAM lParam) {
+  using namespace port;
+  CWindowHookResult hookResult{0, false};
+  for (size_t i = 0; i < g_Hooks.size(); ++i) {
+    g_Hooks[i](window, message, wParam, lParam, &hookResult);
+    if (hookResult.m_bHandled) return hookResult.m_Result;
+  }
+  if (message != 0 && message == GetJoystickMessageNumber()) {
+    return DefWindowProcedure(window, message, wParam, lParam);
+  }
+  CGameBase* game = GetGameBase();
+  switch (message) {
+    case WM_MOVE:
+    case WM_SIZE:
+      SetMainWindowMinimised(IsIconic(window));
+      if (game != nullptr) game->SetActive(IsMainWindowActive() && !IsMainWindowMinimised());
+      return DefWindowProcedure(window, message, wParam, lParam);
+    case WM_ACTIVATE:
+    case WM_ACTIVATEAPP: {
+      SetMainWindowMinimised(IsIconic(window));
+      uint16_t state = LoWord(wParam);
+      SetMainWindowActive(state == 1 || state == 2);
+      bool foreground = IsMainWindowActive() && !IsMainWindowMinimised();
+      if (game != nullptr) {
+        game->SetActive(foreground);
+        GetKeyboard()->Reset(true);
+        game->ResetTimingStats();
+      }
+      if (!foreground) GetMouse()->ReleaseCursorClip();
+      return DefWindowProcedure(window, message, wParam, lParam);
+    }
+    case WM_PAINT:
+      if (ScreenFrameExists() && !GetScreenFrame()->IsFullScreen()) {
+        CScreenFrame* screen = GetScreenFrame();
+        screen->PresentRect(CRect{0, 0, screen->GetWidth(), screen->GetHeight()});
+      }
+      return 1;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETCURSOR:
+      if (LoWord(static_cast<uintptr_t>(lParam)) == HTCLIENT) {
+        GetMouse()->RefreshSystemCursor();
+        return 1;
+      }
+      GetMouse()->SystemCursorOn();
+      return DefWindowProcedure(window, message, wParam, lParam);
+    case WM_SYSKEYDOWN: {
+      uint32_t key = static_cast<uint32_t>(wParam & 0xFF);
+      if (key == 18 || key == 32 || key == 91 || key == 92 || key == 93 || key == 121) return 0;
+      return DefWindowProcedure(window, message, wParam, lParam);
+    }
+    case WM_SYSKEYUP:
+      if ((wParam & 0xFF) == 13 && ScreenFrameExists()) {
+        if (GetScreenFrame()->IsFullScreen()) {
+          SwitchToWindowed(false);
+        } else {
+          SwitchToFullScreen();
+        }
+        if (game != nullptr) game->AfterScreenModeToggle();
+      }
+      return DefWindowProcedure(window, message, wParam, lParam);
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
+      return DefWindowProcedure(window, message, wParam, lParam);
+    case WM_QUERYNEWPALETTE:
+      if (ScreenFrameExists() && game != nullptr) game->SetActive(IsMainWindowActive() && !IsMainWindowMinimised());
+      return DefWindowProcedure(window, message, wParam, lParam);
+    case WM_PALETTEISCHANGING:
+      if (game != nullptr) game->SetActive(IsMainWindowActive() && !IsMainWindowMinimised());
+      return DefWindowProcedure(window, message, wParam, lParam);
+    case WM_CLOSE:
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      RunClosePath();
+      return 0;
+    case WM_QUIT:
+      RunClosePath();
+      return 0;
+    default:
+      return DefWindowProcedure(window, message, wParam, lParam);
+  }
+}

@@ -1,0 +1,27 @@
+// The message pump and the main window's procedure. The pump empties the queue once per
+// pass of the main loop, copying what each message says about the keyboard and the mouse
+// into their state before it is dispatched; it may be entered again from inside a
+// dispatch (waits, movies, loading), and a nested call returns at once.
+#pragma once
+
+#include "port/Window.h"
+
+struct CWindowHookResult {
+  port::LRESULT m_Result;
+  bool m_bHandled;
+};
+
+using WindowMessageHook = void (*)(port::HWND window, uint32_t message, port::WPARAM wParam, port::LPARAM lParam,
+                                   CWindowHookResult* result);
+
+void ProcessSystemEvents();
+port::LRESULT MainWindowProcedure(port::HWND window, uint32_t message, port::WPARAM wParam, port::LPARAM lParam);
+void AddWindowMessageHook(WindowMessageHook hook);
+void RemoveWindowMessageHook(WindowMessageHook hook);
+
+// The character a key-down adds to the typed characters (0: none).
+uint32_t TranslateKeyToTypedChar(uint32_t virtualKey);
+
+// Stops sounds, marks the application closing, deletes the game base and ends the
+// process with 0. Deferred while the game base is being built.
+void RunClosePath();

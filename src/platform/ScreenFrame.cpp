@@ -1,0 +1,256 @@
+#include "platform/ScreenFrame.h"
+
+#include "core/ConfigFile.h"
+#include "core/FatalError.h"
+#include "platform/Application.h"
+#include "port/Clock.h"
+#include "port/Display.h"
+#include "port/Exit.h"
+#include "port/Presenter.h"
+#include "port/Window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+bool g_bScreenExists = false;
+uint32_t g_DefaultDepth = 24;
+
+}  // namespace
+
+uint32_t GetDefaultFrameDepth() { return g_DefaultDepth; }
+void SetDefaultFrameDepth(uint32_t depth) { g_DefaultDepth = depth; }
+bool ScreenFrameExists() { return g_bScreenExists; }
+void SetScreenFrameExists(bool exists) { g_bScreenExists = exists; }
+
+std::vector<CScreenMode> BuildScreenModeTable(const std::vector<CScreenMode>& driverModes, uint32_t askedDepth) {
+  std::vector<CScreenMode> table;
+  for (const CScreenMode& mode : driverModes) {
+    bool depthOk = mode.m_BitsPerPixel == askedDepth || (askedDepth == 24 && mode.m_BitsPerPixel == 32);
+    if (!depthOk || mode.m_Height == 0) continue;
+    float aspect = static_cast<float>(mode.m_Width) / static_cast<float>(mode.m_Height);
+    if (!(aspect > 1.233333f && aspect < 1.433333f)) continue;
+    if (mode.m_Width < 640 || mode.m_Height < 480 || mode.m_Width > 999999 || mode.m_Height > 999999) continue;
+    if (table.size() >= 100) continue;
+    table.push_back(mode);
+  }
+  std::stable_sort(table.begin(), table.end(), [](const CScreenMode& a, const CScreenMode& b) {
+    return a.m_Width != b.m_Width ? a.m_Width < b.m_Width : a.m_Height < b.m_Height;
+  });
+  std::vector<CScreenMode> unique;
+  for (const CScreenMode& mode : table) {
+    if (!unique.empty() && unique.back().m_Width == mode.m_Width && unique.back().m_Height == mode.m_Height) continue;
+    unique.push_back(mode);
+  }
+  return unique;
+}
+
+bool PickScreenMode(const std::vector<CScreenMode>& table, uint32_t& width, uint32_t& height, uint32_t& depth) {
+  for (const CScreenMode& mode : table) {
+    if (mode.m_Width == width && mode.m_Height == height && mode.m_BitsPerPixel == depth) return true;
+  }
+  for (const CScreenMode& mode : table) {
+    if (mode.m_Width >= width && mode.m_Height >= height) {
+      width = mode.m_Width;
+      height = mode.m_Height;
+      depth = mode.m_BitsPerPixel;
+      return true;
+    }
+  }
+  width = height = depth = 0;
+  return false;
+}
+
+CScreenFrame::CScreenFrame() = default;
+
+CScreenFrame::~CScreenFrame() {
+  ReleaseSurface();
+  g_bScreenExists = false;
+}
+
+bool CScreenFrame::HasSurface() const { return port::GetPresenter()->IsOpen(); }
+
+void CScreenFrame::ReleaseSurface() {
+  port::Presenter* presenter = port::GetPresenter();
+  if (presenter->IsOpen()) {
+    // No old picture may stay visible.
+    ClearAll();
+    for (uint32_t i = 0; i < m_BackBufferCount + 1; ++i) Present();
+    presenter->Close();
+  }
+}
+
+bool CScreenFrame::InitSurface(uint32_t& width, uint32_t& height, uint32_t& depth, uint32_t askedDepth) {
+  g_bScreenExists = true;
+  port::Presenter* presenter = port::GetPresenter();
+  if (presenter->IsOpen() && static_cast<uint32_t>(GetWidth()) == width &&
+      static_cast<uint32_t>(GetHeight()) == height && presenter->BitsPerPixel() == static_cast<int>(depth) &&
+      port::IsWindowFullScreen(port::GetMainWindow()) == IsFullScreen()) {
+    return true;
+  }
+  ReleaseSurface();
+  port::HWND window = port::GetMainWindow();
+  bool ok = window != nullptr;
+  if (ok && !IsFullScreen()) {
+    uint32_t desktop = port::GetDesktopDepth();
+    if (askedDepth == 16 || askedDepth == 24 || askedDepth == 32) {
+      ok = desktop == 16 || desktop == 24 || desktop == 32;
+    } else if (askedDepth == 8 && (desktop == 24 || desktop == 32)) {
+      ShowFatalDataError("BAD SCREEN MODE",
+                         "You are tring to run it 8 bit mode.  You must set your screen to 256 (8-bit), 32768 "
+                         "(15-bit), or 65536 (16-bit) color mode before running this application in a window.");
+      port::PortExitProcess(-1);
+    }
+    depth = desktop;
+  }
+  if (ok) {
+    std::vector<CScreenMode> driver;
+    for (const port::DisplayMode& mode : port::GetDisplayModes()) {
+      driver.push_back({mode.width, mode.height, mode.bitsPerPixel});
+    }
+    m_Modes = BuildScreenModeTable(driver, depth);
+    if (IsFullScreen()) {
+      ok = PickScreenMode(m_Modes, width, height, depth);
+    }
+  }
+  if (ok) {
+    port::SetWindowFullScreen(window, IsFullScreen());
+    m_BackBufferCount = 0;
+    m_b565 = 1;
+    if (depth == 16 && ReadConfigBool(GetSettingsFile().GetFileName(), GetSettingsFile().GetSection(),
+                                      "Use Legacy Color Mode", false)) {
+      m_b565 = 0;
+    }
+    WriteConfigInt(GetSettingsFile().GetFileName(), GetSettingsFile().GetSection(), "Use Legacy Color Mode",
+                   depth == 16 && m_b565 == 0 ? 1 : 0);
+    ok = presenter->Open(window, static_cast<int>(width), static_cast<int>(height), static_cast<int>(depth),
+                         m_b565 != 0) &&
+         Create(static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<int32_t>(depth));
+  }
+  if (!ok) {
+    presenter->Close();
+    width = height = 0;
+    return false;
+  }
+  m_PagesToClear = m_BackBufferCount + 2;
+  ClearAllPages();
+  return true;
+}
+
+void CScreenFrame::ClearAllPages() {
+  for (uint32_t i = 0; i < m_PagesToClear; ++i) {
+    ClearAll();
+    Present();
+  }
+}
+
+bool CScreenFrame::SetMode(bool fullScreen) {
+  ReleaseSurface();
+  m_bFullScreen = fullScreen ? 1 : 0;
+  uint32_t width = 800, height = 600, depth = g_DefaultDepth;
+  bool ok = InitSurface(width, height, depth, depth);
+  if (!ok && g_DefaultDepth == 32) {
+    width = 800, height = 600, depth = 24;
+    ok = InitSurface(width, height, depth, 24);
+    if (!ok) {
+      width = 800, height = 600, depth = 16;
+      ok = InitSurface(width, height, depth, 16);
+    }
+  }
+  if (ok) {
+    GetSettingsFile().WriteInt("Full Screen", fullScreen ? 1 : 0);
+  }
+  return ok;
+}
+
+bool CScreenFrame::Present() {
+  port::Presenter* presenter = port::GetPresenter();
+  if (!presenter->IsOpen() || (IsFullScreen() && m_bLocked) || GetPixels() == nullptr) return false;
+  int32_t pitch = GetRowTable() != nullptr && GetHeight() > 1 ? static_cast<int32_t>(GetRowTable()[1]) : GetWidth();
+  return presenter->PresentFrom(GetPixels(), pitch * static_cast<int32_t>(presenter->BitsPerPixel() / 8), nullptr, 0);
+}
+
+void CScreenFrame::PresentRect(const CRect& rect) {
+  port::Presenter* presenter = port::GetPresenter();
+  if (IsFullScreen() || !presenter->IsOpen() || GetPixels() == nullptr) return;
+  int32_t pitch = GetRowTable() != nullptr && GetHeight() > 1 ? static_cast<int32_t>(GetRowTable()[1]) : GetWidth();
+  port::PresentRect r{rect.left, rect.top, rect.right, rect.bottom};
+  presenter->PresentFrom(GetPixels(), pitch * static_cast<int32_t>(presenter->BitsPerPixel() / 8), &r, 1);
+}
+
+bool CScreenFrame::Lock() {
+  if (GetPixels() == nullptr) return false;
+  m_bLocked = true;
+  return true;
+}
+
+void CScreenFrame::Unlock() { m_bLocked = false; }
+
+void CScreenFrame::SetBrightness(float value) { m_Brightness = value < 0 ? 0.0f : value; }
+
+void CScreenFrame::FadeIn(float seconds, bool blocking) {
+  m_FadeDuration = m_FadeRemaining = seconds;
+  m_FadeState = FADE_IN;
+  m_HoldTime = 5.0f;
+  if (blocking) RunFadeLoop();
+}
+
+void CScreenFrame::FadeOut(float seconds, float holdTime, bool blocking) {
+  m_FadeDuration = m_FadeRemaining = seconds;
+  m_FadeState = FADE_OUT;
+  m_HoldTime = holdTime;
+  if (blocking) RunFadeLoop();
+}
+
+void CScreenFrame::UpdateFade(float seconds) {
+  if (m_FadeLevel <= 0.001f) {
+    m_HoldTime -= seconds;
+    if (m_HoldTime < 0) {
+      // A screen left black too long brightens again by itself.
+      m_FadeState = FADE_IN;
+      m_FadeDuration = m_FadeRemaining = 1.0f;
+      m_HoldTime = 5.0f;
+    }
+  }
+  if (m_FadeState == FADE_IDLE) return;
+  m_FadeRemaining -= seconds;
+  if (m_FadeRemaining < 0) m_FadeRemaining = 0;
+  float ratio = m_FadeDuration > 0 ? m_FadeRemaining / m_FadeDuration : 0.0f;
+  m_FadeLevel = m_FadeState == FADE_IN ? 1.0f - ratio : ratio;
+  if (m_FadeRemaining == 0) {
+    m_FadeLevel = m_FadeState == FADE_IN ? 1.0f : 0.0f;
+    m_FadeState = FADE_IDLE;
+  }
+}
+
+void CScreenFrame::RunFadeLoop() {
+  if (GetPixels() == nullptr) {
+    m_FadeLevel = m_FadeState == FADE_IN ? 1.0f : 0.0f;
+    m_FadeState = FADE_IDLE;
+    return;
+  }
+  CFrame copy;
+  if (!copy.Create(GetWidth(), GetHeight(), static_cast<int32_t>(port::GetPresenter()->BitsPerPixel()))) return;
+  CRect all{0, 0, GetWidth(), GetHeight()};
+  copy.Blit(this, all, all, nullptr);
+  uint32_t last = port::PortTickCount();
+  while (m_FadeState != FADE_IDLE) {
+    uint32_t now = port::PortTickCount();
+    UpdateFade(static_cast<float>(now - last) * 0.001f);
+    last = now;
+    Blit(&copy, all, all, nullptr);
+    Present();
+    if (now == port::PortTickCount()) port::SleepMilliseconds(1);
+  }
+}
+
+bool CScreenFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType) {
+  return CFrame::Blit(source, sourceRect, destRect, blitType);
+}
+
+CScreenFrame* GetScreenFrame() {
+  static std::unique_ptr<CScreenFrame> screen(new CScreenFrame());
+  return screen.get();
+}

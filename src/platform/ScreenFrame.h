@@ -1,0 +1,88 @@
+// The screen seen as a frame. Its pixels are the back surface: system memory in the
+// screen's depth that a present uploads to the window (port/Presenter.h). The surface
+// persists between presents, so the screen keeps no flip chain: the back-buffer count is
+// 0 in both modes and every present shows the surface as it is.
+//
+// Setting a mode: 800 x 600 in the asked mode. Full screen picks a display mode from the
+// driver's list (the engine's own filter and pick) and shows the surface scaled to the
+// desktop with its sides kept; a picked mode larger than 800 x 600 makes the frame that
+// large. Windowed, the depth is the desktop's.
+#pragma once
+
+#include "frame/Frame.h"
+
+#include <cstdint>
+#include <vector>
+
+struct CScreenMode {
+  uint32_t m_Width, m_Height, m_BitsPerPixel;
+};
+
+// The mode table: what the driver lists, filtered (depth, aspect between 1.2333 and
+// 1.4333, at least 640 x 480, at most 100 records), sorted by size, repeats removed.
+std::vector<CScreenMode> BuildScreenModeTable(const std::vector<CScreenMode>& driverModes, uint32_t askedDepth);
+// An exact record, else the first at least as large; false (all 0) when none.
+bool PickScreenMode(const std::vector<CScreenMode>& table, uint32_t& width, uint32_t& height, uint32_t& depth);
+
+class CScreenFrame : public CFrame {
+ public:
+  enum : int32_t { FADE_IN = 0, FADE_OUT = 1, FADE_IDLE = 2 };
+
+  CScreenFrame();
+  ~CScreenFrame() override;
+
+  bool SetMode(bool fullScreen);
+  bool IsFullScreen() const { return m_bFullScreen != 0; }
+  bool HasSurface() const;
+  bool Present();
+  void PresentRect(const CRect& rect);
+  // The surface stays with the frame; the flag keeps the lock rules of callers.
+  bool Lock();
+  void Unlock();
+  bool IsLocked() const { return m_bLocked; }
+
+  void SetBrightness(float value);
+  float GetBrightness() const { return m_Brightness; }
+  float GetEffectiveLevel() const { return m_FadeLevel * m_Brightness; }
+
+  void FadeIn(float seconds, bool blocking);
+  void FadeOut(float seconds, float holdTime, bool blocking);
+  void UpdateFade(float seconds);
+  void RunFadeLoop();
+  bool IsFading() const { return m_FadeState != FADE_IDLE; }
+  float GetFadeLevel() const { return m_FadeLevel; }
+  int32_t GetFadeState() const { return m_FadeState; }
+  float GetHoldTime() const { return m_HoldTime; }
+
+  uint32_t GetBackBufferCount() const { return m_BackBufferCount; }
+  uint32_t GetPagesToClear() const { return m_PagesToClear; }
+  bool Is565() const { return m_b565 != 0; }
+  const std::vector<CScreenMode>& GetModeTable() const { return m_Modes; }
+
+  bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType) override;
+  void ClearAllPages();
+
+ private:
+  bool InitSurface(uint32_t& width, uint32_t& height, uint32_t& depth, uint32_t askedDepth);
+  void ReleaseSurface();
+
+  uint32_t m_PagesToClear = 0;
+  uint32_t m_BackBufferCount = 0;
+  std::vector<CScreenMode> m_Modes;
+  uint8_t m_b565 = 1;
+  float m_Brightness = 1.0f;
+  uint8_t m_bFullScreen = 1;
+  int32_t m_FadeState = FADE_IDLE;
+  float m_FadeLevel = 1.0f;
+  float m_FadeDuration = 0;
+  float m_FadeRemaining = 0;
+  float m_HoldTime = 5.0f;
+  bool m_bLocked = false;
+};
+
+CScreenFrame* GetScreenFrame();
+bool ScreenFrameExists();
+void SetScreenFrameExists(bool exists);
+// The depth new frames and the screen start from (24 unless changed).
+uint32_t GetDefaultFrameDepth();
+void SetDefaultFrameDepth(uint32_t depth);
