@@ -138,6 +138,14 @@ void CKeyboard::AddCharCallback(bool (*function)(void* context, uint32_t charact
   m_pCallbacks[m_CallbackCount++] = {function, context};
 }
 
+void CKeyboard::RemoveCharCallbacks(void* context) {
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < m_CallbackCount; ++i) {
+    if (m_pCallbacks[i].m_pContext != context) m_pCallbacks[kept++] = m_pCallbacks[i];
+  }
+  m_CallbackCount = kept;
+}
+
 CMouse::CMouse()
     : m_pCursor(nullptr), m_AnimationFrame(0), m_SystemCursorOn(0), m_EngineCursorVisible(0), m_X(0), m_Y(0),
       m_Buttons(0), m_DoubleClicks(0), m_Wheel(0), m_Loop(1), m_Finished(0), m_Reverse(0), m_UseOwnFrame(0) {
@@ -268,12 +276,13 @@ void CMouse::RefreshSystemCursor() {
 
 void CMouse::ReleaseCursorClip() { port::ClipCursorToWindow(false); }
 
+// Both live until the process ends: objects destroyed at exit may still reach them.
 CKeyboard* GetKeyboard() {
-  static CKeyboard keyboard;
-  return &keyboard;
+  static CKeyboard* keyboard = new CKeyboard();
+  return keyboard;
 }
 
 CMouse* GetMouse() {
-  static CMouse mouse;
-  return &mouse;
+  static CMouse* mouse = new CMouse();
+  return mouse;
 }

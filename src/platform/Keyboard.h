@@ -40,6 +40,8 @@ class CKeyboard {
   static bool IsIgnoringInput();
 
   void AddCharCallback(bool (*function)(void* context, uint32_t character), void* context);
+  // Removes every callback with that context (its owner is going away).
+  void RemoveCharCallbacks(void* context);
 
   uint32_t GetKeyState(uint32_t key) const { return key < KEY_COUNT ? m_KeyStates[key] : 0; }
   uint32_t GetTypedCount() const { return m_TypedCount; }

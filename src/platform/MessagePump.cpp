@@ -124,8 +124,18 @@ uint32_t TranslateKeyToTypedChar(uint32_t virtualKey) {
 
 void ProcessSystemEvents() {
   if (g_bInPump) return;
-  g_bInPump = true;
-  g_PumpZone.Enter();
+  // The close path ends the process from inside a dispatch; the guard keeps the flag
+  // right for anything that unwinds instead.
+  struct Guard {
+    Guard() {
+      g_bInPump = true;
+      g_PumpZone.Enter();
+    }
+    ~Guard() {
+      g_PumpZone.Leave();
+      g_bInPump = false;
+    }
+  } guard;
   port::MSG message;
   for (;;) {
     bool foreground = IsMainWindowActive() && !IsMainWindowMinimised();
@@ -137,8 +147,6 @@ void ProcessSystemEvents() {
     port::TranslateWindowMessage(&message);
     port::DispatchWindowMessage(&message);
   }
-  g_PumpZone.Leave();
-  g_bInPump = false;
 }
 
 void AddWindowMessageHook(WindowMessageHook hook) {

@@ -85,6 +85,7 @@ float GetKeyRepeatDelaySeconds() { return KeyRepeatDelayFromSetting(1); }
 float GetKeyRepeatIntervalSeconds() { return KeyRepeatIntervalFromSetting(31); }
 
 CKeySequenceWatchers::~CKeySequenceWatchers() {
+  if (m_bRegistered) GetKeyboard()->RemoveCharCallbacks(this);
   while (m_pFirst != nullptr) {
     Entry* next = m_pFirst->m_pNext;
     delete m_pFirst;

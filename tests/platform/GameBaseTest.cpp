@@ -1,0 +1,191 @@
+#include "platform/GameBase.h"
+#include "platform/MainWindow.h"
+#include "platform/ScreenFrame.h"
+#include "port/Clock.h"
+#include "port/Display.h"
+#include "port/Presenter.h"
+#include "port/Window.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CountingGame : public CGameBase {
+ public:
+  CountingGame() : CGameBase(1.0f / 60, 1.0f / 60, 1.0f / 15) {}
+  void Update(float seconds) override {
+    ++m_Updates;
+    m_Steps += seconds;
+    CGameBase::Update(seconds);
+  }
+  bool Draw() override {
+    ++m_Draws;
+    return CGameBase::Draw();
+  }
+  int m_Updates = 0;
+  int m_Draws = 0;
+  float m_Steps = 0;
+};
+
+// A game base needs a window and a screen: the dummy video driver, a fake presenter and
+// one 800 x 600 display mode.
+class GameBaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Previous = port::SetPresenter(&m_Presenter);
+    port::SetDisplayModesForTest({{800, 600, 32}, {1024, 768, 32}}, 32);
+    ResetScreenModeFallbacks();
+    ASSERT_NE(port::CreateMainWindow("Test", nullptr, kCreationStyle, kAppWindowExStyle), nullptr);
+  }
+  void TearDown() override {
+    port::DestroyMainWindow();
+    port::SetDisplayModesForTest({}, 0);
+    port::SetPresenter(nullptr);
+    port::ClearMessageQueue();
+  }
+  testsupport::TempDataFolder m_Folder;
+  port::FakePresenter m_Presenter;
+  port::Presenter* m_Previous = nullptr;
+};
+
+TEST_F(GameBaseTest, StartUpSetsTheScreenModeFromTheSettings) {
+  m_Folder.Write("Config.INI", "");
+  CountingGame game;
+  EXPECT_EQ(GetGameBase(), &game);
+  EXPECT_TRUE(GetScreenFrame()->IsFullScreen());
+  EXPECT_EQ(GetScreenFrame()->GetWidth(), 800);
+  EXPECT_EQ(GetScreenFrame()->GetHeight(), 600);
+  EXPECT_TRUE(m_Presenter.IsOpen());
+  EXPECT_TRUE(game.IsWritable());
+  EXPECT_FALSE(m_Folder.Exists("TestSave.dat"));
+}
+
+TEST_F(GameBaseTest, TickRunsFixedStepsOverTheRealTimeClampedAndDrawsOnce) {
+  port::FakeClock clock;
+  CountingGame game;
+  game.SetInForeground(true);
+  game.Tick();  // the first tick measures from counter 0: clamped to the maximum step
+  game.m_Updates = game.m_Draws = 0;
+
+  // 10 ms: no update, the time is kept.
+  clock.AdvanceMicroseconds(10000);
+  float result = game.Tick();
+  EXPECT_EQ(game.m_Updates, 0);
+  EXPECT_EQ(game.m_Draws, 0);
+  EXPECT_NEAR(game.GetLeftover(), 0.010f, 1e-6f);
+  EXPECT_NEAR(result, 1.0f / 60 - 0.010f, 1e-6f);
+
+  // A one-second stall runs 1/15 s of updates (four of 1/60 s, floating residue aside) and one draw.
+  clock.AdvanceMicroseconds(1000000);
+  game.m_Steps = 0;
+  game.Tick();
+  EXPECT_GE(game.m_Updates, 4);
+  EXPECT_LE(game.m_Updates, 5);
+  EXPECT_NEAR(game.m_Steps, 1.0f / 15, 1e-5f);
+  EXPECT_EQ(game.m_Draws, 1);
+  EXPECT_GE(m_Presenter.PresentCount(), 1);
+}
+
+TEST_F(GameBaseTest, SetActiveChangesOnlyOnAChange) {
+  CountingGame game;
+  EXPECT_TRUE(game.IsActive());
+  EXPECT_FALSE(game.SetActive(true));
+  EXPECT_TRUE(game.SetActive(false));
+  EXPECT_FALSE(game.IsActive());
+  EXPECT_TRUE(game.SetActive(true));
+}
+
+TEST_F(GameBaseTest, AnInactiveWindowIsNotTicked) {
+  port::FakeClock clock;
+  CountingGame game;
+  SetMainWindowActive(false);
+  clock.AdvanceMicroseconds(100000);
+  RunMainLoopPass();
+  EXPECT_EQ(game.m_Updates, 0);
+  SetMainWindowActive(true);
+  SetMainWindowMinimised(false);
+  clock.AdvanceMicroseconds(100000);
+  RunMainLoopPass();
+  EXPECT_GT(game.m_Updates, 0);
+  EXPECT_EQ(game.m_Draws, 1);
+}
+
+TEST(ScreenModes, FilterSortRemoveRepeatsAndPick) {
+  std::vector<CScreenMode> driver = {{1024, 768, 32}, {800, 600, 24}, {800, 600, 32}, {640, 400, 32},
+                                     {1280, 720, 32}, {320, 240, 32}, {1024, 768, 16}};
+  std::vector<CScreenMode> table = BuildScreenModeTable(driver, 24);
+  ASSERT_EQ(table.size(), 2u);  // 16:10, 16:9, tiny and 16-bit modes go; one 800 x 600 stays
+  EXPECT_EQ(table[0].m_Width, 800u);
+  EXPECT_EQ(table[0].m_BitsPerPixel, 24u);
+  EXPECT_EQ(table[1].m_Width, 1024u);
+
+  uint32_t w = 800, h = 600, d = 24;
+  EXPECT_TRUE(PickScreenMode(BuildScreenModeTable({{800, 600, 32}}, 24), w, h, d));
+  EXPECT_EQ(d, 32u);
+  w = 800, h = 600, d = 24;
+  EXPECT_TRUE(PickScreenMode(BuildScreenModeTable({{1024, 768, 32}}, 24), w, h, d));
+  EXPECT_EQ(w, 1024u);
+  w = 800, h = 600, d = 24;
+  EXPECT_FALSE(PickScreenMode({}, w, h, d));
+  EXPECT_EQ(w + h + d, 0u);
+}
+
+TEST(ScreenFade, AScreenLeftBlackFadesBackInByItself) {
+  CScreenFrame screen;
+  screen.FadeOut(0.5f, 2.0f, false);
+  screen.UpdateFade(0.25f);
+  EXPECT_NEAR(screen.GetFadeLevel(), 0.5f, 1e-6f);
+  screen.UpdateFade(0.25f);
+  EXPECT_EQ(screen.GetFadeLevel(), 0.0f);
+  EXPECT_FALSE(screen.IsFading());
+  screen.UpdateFade(1.9f);
+  EXPECT_FALSE(screen.IsFading());
+  screen.UpdateFade(0.2f);  // past the hold time: a one-second fade in starts and runs this step too
+  EXPECT_TRUE(screen.IsFading());
+  EXPECT_NEAR(screen.GetFadeLevel(), 0.2f, 1e-6f);
+  screen.UpdateFade(0.5f);
+  EXPECT_NEAR(screen.GetFadeLevel(), 0.7f, 1e-6f);
+  screen.UpdateFade(0.5f);
+  EXPECT_EQ(screen.GetFadeLevel(), 1.0f);
+  EXPECT_FALSE(screen.IsFading());
+  screen.SetBrightness(-1.0f);
+  EXPECT_EQ(screen.GetBrightness(), 0.0f);
+}
+
+TEST(TimingStat, ThirtySamplesGiveTheFirstRateAndLongIntervalsCountAsOneSecond) {
+  port::FakeClock clock;
+  CTimingStat stat;
+  stat.Sample();
+  for (int i = 0; i < 29; ++i) {
+    clock.Advance(port::kPerformanceFrequency / 50);
+    EXPECT_EQ(stat.Sample(), 0.0f) << i;
+  }
+  clock.Advance(port::kPerformanceFrequency / 50);
+  EXPECT_NEAR(stat.Sample(), 50.0f, 0.01f);
+  clock.Advance(port::kPerformanceFrequency * 3);
+  stat.Sample();
+  EXPECT_NEAR(stat.GetLastRate(), 1.0f, 1e-6f);
+}
+
+int g_Fired = 0;
+void Fire() { ++g_Fired; }
+
+TEST(KeyWatchers, TheWordFiresWithoutCaseAndADoubledLetterResets) {
+  CKeySequenceWatchers watchers;
+  watchers.AddKeySequence("oejmMBK", Fire);
+  watchers.Activate();
+  g_Fired = 0;
+  for (char c : std::string("ooejmmbk")) watchers.OnCharacter(static_cast<uint32_t>(c));
+  EXPECT_EQ(g_Fired, 0);
+  for (char c : std::string("oejmmbk")) watchers.OnCharacter(static_cast<uint32_t>(c));
+  EXPECT_EQ(g_Fired, 1);
+  watchers.Deactivate();
+  for (char c : std::string("oejmmbk")) watchers.OnCharacter(static_cast<uint32_t>(c));
+  EXPECT_EQ(g_Fired, 1);
+  EXPECT_EQ(ProcessorClassOf(6, 7), 5);
+  EXPECT_EQ(ProcessorClassOf(15, 3), 7);
+  EXPECT_EQ(ProcessorClassOf(4, 0), 1);
+}
+
+}  // namespace
