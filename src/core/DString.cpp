@@ -176,7 +176,7 @@ DString DString::DStringConcat(const char* text1, uint32_t count1, const char* t
 }
 
 DString::~DString() {
-  Release(m_Block);
+  if (m_Block) Release(m_Block);
   m_Block = nullptr;
 }
 
@@ -240,7 +240,9 @@ void DString::SetLeftOf(const DString& other, uint32_t count) { *this = other.Le
 
 void DString::Reset() {
   if (m_Block == &g_EmptyBlock) return;
-  Release(m_Block);
+  // Null only after the destructor: storage that is reset again after its string was
+  // destroyed becomes an empty string instead of a crash.
+  if (m_Block) Release(m_Block);
   m_Block = EmptyRef();
 }
 
