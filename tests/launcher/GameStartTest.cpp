@@ -129,17 +129,24 @@ TEST_F(GameStart, ShowsAnEightHundredBySixHundredWindowUnderXvfb) {
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "DISPLAY=" + display,
+  std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+  for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
+  std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
                                   "SDL_AUDIODRIVER=dummy"};
   {
     GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
     ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
     std::string info = m_Folder.File("windows.txt");
     bool found = false;
-    for (int i = 0; i < 40 && !found; ++i) {
+    for (int i = 0; i < 100 && !found; ++i) {
       std::system(("DISPLAY=" + display + " xwininfo -root -tree > '" + info + "' 2>/dev/null").c_str());
-      found = m_Folder.Read("windows.txt").find("\"Trovel\": (\"Trovel\" \"Trovel\")  800x600") != std::string::npos;
+      std::string listing = m_Folder.Read("windows.txt");
+      for (size_t at = listing.find("\"Trovel\""); at != std::string::npos && !found;
+           at = listing.find("\"Trovel\"", at + 1)) {
+        size_t end = listing.find('\n', at);
+        found = listing.substr(at, end - at).find(" 800x600+") != std::string::npos;
+      }
       if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_TRUE(found) << m_Folder.Read("windows.txt");
