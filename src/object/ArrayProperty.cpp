@@ -327,6 +327,13 @@ void ArrayProperty::AcceptVisitor(void* object, CPropertyVisitor* visitor) {
   }
 }
 
+void ArrayProperty::WriteXmlElement(void* object, CObjectFile* file) {
+  const uint32_t count = GetCount(object);
+  for (uint32_t i = 0; i < count; ++i) {
+    m_pElement->WriteXmlElement(GetElement(object, i), file);
+  }
+}
+
 void ArrayProperty::ValueToText(void* object, DString& out) {
   char buffer[16];
   std::snprintf(buffer, sizeof(buffer), "%u", GetCount(object));

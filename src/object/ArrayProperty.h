@@ -51,6 +51,7 @@ class ArrayProperty : public CProperty {
   bool MatchesName(const DString& name) override;
   void VisitReferences(void* object) override;
   void AcceptVisitor(void* object, CPropertyVisitor* visitor) override;
+  void WriteXmlElement(void* object, CObjectFile* file) override;
 
   // position -1 (or -2 when inserting) means the end; exact sizes the storage to the count.
   void SetCount(void* object, uint32_t count, int32_t position = -1, bool exact = false);

@@ -124,6 +124,56 @@ TEST(ContainerPropertyTest, ArraysOfStringsWithoutCapacityReallocateExactly) {
   EXPECT_STREQ(copy.m_pNames[3].GetText(), "d");
 }
 
+TEST(ContainerPropertyTest, ArraysOfOwnedAndEmbeddedObjects) {
+  ArrayProperty* items = Property<ArrayProperty>("Items");
+  ArrayProperty* slots = Property<ArrayProperty>("Slots");
+  ASSERT_TRUE(items && slots);
+  CKindsAll object;
+  for (int32_t score : {1, 2, 3}) {
+    const int32_t index = items->AppendElement(&object);
+    auto* part = score == 2 ? new CKindsSpecialPart : new CKindsPart;
+    part->m_Score = score;
+    object.m_ppItems[index] = part;
+    const int32_t slot = slots->AppendElement(&object);
+    object.m_pSlots[slot].m_Score = score;
+    object.m_pSlots[slot].m_Label = "slot";
+  }
+  items->RemoveElementAt(&object, 0);
+  slots->RemoveElementAt(&object, 1);
+  ASSERT_EQ(object.m_ItemCount, 2u);
+  EXPECT_EQ(static_cast<CKindsPart*>(object.m_ppItems[0])->m_Score, 2);
+  ASSERT_EQ(object.m_SlotCount, 2u);
+  EXPECT_EQ(object.m_pSlots[0].m_Score, 1);
+  EXPECT_EQ(object.m_pSlots[1].m_Score, 3);
+  EXPECT_STREQ(object.m_pSlots[1].m_Label.GetText(), "slot");
+
+  const std::string text = WriteProperty(items, &object);
+  EXPECT_EQ(text,
+            "Items=Array\r\n{\r\n\tItem Count=2\r\n\tItem=CKindsSpecialPart\r\n\t{\r\n\t\tScore=2\r\n"
+            "\t\tExtra=0\r\n\t}\r\n\tItem=CKindsPart\r\n\t{\r\n\t\tScore=3\r\n\t}\r\n}\r\n");
+  CKindsAll read;
+  ReadProperty(items, &read, text);
+  ReadProperty(slots, &read, WriteProperty(slots, &object));
+  EXPECT_TRUE(items->ValuesEqual(&read, &object, items));
+  EXPECT_TRUE(slots->ValuesEqual(&read, &object, slots));
+
+  CKindsAll copy;
+  copy.CopyFrom(&object);
+  ASSERT_EQ(copy.m_ItemCount, 2u);
+  EXPECT_NE(copy.m_ppItems[0], object.m_ppItems[0]);
+  EXPECT_TRUE(copy.m_ppItems[0]->IsEqualTo(object.m_ppItems[0]));
+
+  MemoryObjectFile file;
+  items->WriteBinary(&object, &file.File());
+  slots->WriteBinary(&object, &file.File());
+  file.Contents();
+  CKindsAll fromBinary;
+  EXPECT_TRUE(items->ReadBinary(&fromBinary, &file.File()));
+  EXPECT_TRUE(slots->ReadBinary(&fromBinary, &file.File()));
+  EXPECT_TRUE(items->ValuesEqual(&fromBinary, &object, items));
+  EXPECT_TRUE(slots->ValuesEqual(&fromBinary, &object, slots));
+}
+
 TEST(ContainerPropertyTest, ArrayTextBlocks) {
   CKindsAll object;
   SetValues(object, {7, 8, 9});

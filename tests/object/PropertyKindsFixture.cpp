@@ -58,6 +58,18 @@ void RegisterAll(ClassInfo* info) {
   info->AddProperty(new CObjectPointerProperty("Owned", PROPERTY_OFFSET(CKindsAll, m_pOwned),
                                                sizeof(CObject*), 0, CKindsPart::SGetClassInfo(),
                                                kPropertyShown));
+  info->AddProperty(new ArrayProperty(
+      "Items", PROPERTY_OFFSET(CKindsAll, m_ItemCount), 4, 0, 0, PROPERTY_OFFSET(CKindsAll, m_ppItems),
+      sizeof(CObject**), "m_ppItems", false,
+      new CObjectPointerProperty("Item", 0, sizeof(CObject*), 0, CKindsPart::SGetClassInfo(),
+                                 kPropertyShown),
+      kPropertyShown, nullptr));
+  info->AddProperty(new ArrayProperty(
+      "Slots", PROPERTY_OFFSET(CKindsAll, m_SlotCount), 4, PROPERTY_OFFSET(CKindsAll, m_SlotCapacity), 4,
+      PROPERTY_OFFSET(CKindsAll, m_pSlots), sizeof(CKindsPart*), "m_pSlots", false,
+      new CEmbeddedObjectProperty("Slot", 0, sizeof(CKindsPart), 0, CKindsPart::SGetClassInfo(),
+                                  kPropertyShown),
+      kPropertyShown, nullptr));
   info->AddProperty(new CInt64Property("Big", "", PROPERTY_OFFSET(CKindsAll, m_Big), 8, 0,
                                        kPropertyShown, 0, nullptr, 0, 0, 1));
   info->AddProperty(new CDoubleProperty("Precise", PROPERTY_OFFSET(CKindsAll, m_Precise), 8, 0,

@@ -68,6 +68,11 @@ class CKindsAll : public CObject {
   uint32_t m_NameCount = 0;
   DString* m_pNames = nullptr;
   CObject* m_pOwned = nullptr;
+  uint32_t m_ItemCount = 0;  // owned objects, storage without a capacity field
+  CObject** m_ppItems = nullptr;
+  uint32_t m_SlotCount = 0;  // embedded objects, made by the class's create-array function
+  uint32_t m_SlotCapacity = 0;
+  CKindsPart* m_pSlots = nullptr;
   int64_t m_Big = 0;
   double m_Precise = 0;
 };
