@@ -24,10 +24,15 @@ class TFloatProperty : public TNumericProperty<T, TConversion> {
  public:
   using typename Base::Setter;
 
-  TFloatProperty(const char* name, const char* units, uint32_t offset, uint32_t size,
+  // The argument after the size, the field offset once more, is accepted and ignored.
+  TFloatProperty(const char* name, const char* units, uint32_t offset, uint32_t size, uint32_t,
                  uint32_t visibility, T defaultValue, Setter setter, T minimum, T maximum, T step)
       : Base(name, units, offset, size, visibility, defaultValue, setter, minimum, maximum,
              static_cast<float>(step), IdentityConversion<TConversion, T>()) {}
+  TFloatProperty(const char* name, uint32_t offset, uint32_t size, uint32_t again,
+                 uint32_t visibility, T defaultValue, Setter setter, T minimum, T maximum, T step)
+      : TFloatProperty(name, "", offset, size, again, visibility, defaultValue, setter, minimum,
+                       maximum, step) {}
   TFloatProperty(const TFloatProperty& other)
       : Base(other),
         m_pNamedValues(other.m_pNamedValues ? new TNamedList(*other.m_pNamedValues) : nullptr) {}
@@ -56,15 +61,7 @@ class TFloatProperty : public TNumericProperty<T, TConversion> {
 
 class CFloatProperty : public TFloatProperty<float, CValueConversion, CNamedFloatList> {
  public:
-  CFloatProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility,
-                 float defaultValue, Setter setter, float minimum, float maximum, float step)
-      : TFloatProperty(name, "", offset, size, visibility, defaultValue, setter, minimum, maximum,
-                       step) {}
-  CFloatProperty(const char* name, const char* units, uint32_t offset, uint32_t size, uint32_t,
-                 uint32_t visibility, float defaultValue, Setter setter, float minimum,
-                 float maximum, float step)
-      : TFloatProperty(name, units, offset, size, visibility, defaultValue, setter, minimum,
-                       maximum, step) {}
+  using TFloatProperty::TFloatProperty;
   CProperty* Clone() override { return new CFloatProperty(*this); }
 };
 
@@ -80,14 +77,6 @@ inline CFloatProperty* CFloatPropertyWithUnits(const char* name, const char* uni
 
 class CDoubleProperty : public TFloatProperty<double, CDoubleValueConversion, CNamedDoubleList> {
  public:
-  CDoubleProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility,
-                  double defaultValue, Setter setter, double minimum, double maximum, double step)
-      : TFloatProperty(name, "", offset, size, visibility, defaultValue, setter, minimum, maximum,
-                       step) {}
-  CDoubleProperty(const char* name, const char* units, uint32_t offset, uint32_t size, uint32_t,
-                  uint32_t visibility, double defaultValue, Setter setter, double minimum,
-                  double maximum, double step)
-      : TFloatProperty(name, units, offset, size, visibility, defaultValue, setter, minimum,
-                       maximum, step) {}
+  using TFloatProperty::TFloatProperty;
   CProperty* Clone() override { return new CDoubleProperty(*this); }
 };

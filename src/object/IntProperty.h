@@ -196,11 +196,17 @@ class TSignedIntProperty : public TNumericProperty<int32_t, TConversion> {
  public:
   using typename Base::Setter;
 
-  TSignedIntProperty(const char* name, const char* units, uint32_t offset, uint32_t size,
+  // The argument after the size, the field offset once more, is accepted and ignored.
+  TSignedIntProperty(const char* name, const char* units, uint32_t offset, uint32_t size, uint32_t,
                      uint32_t visibility, int32_t defaultValue, Setter setter, int32_t minimum,
                      int32_t maximum)
       : Base(name, units, offset, size, visibility, defaultValue, setter, minimum, maximum, 1.0f,
              IdentityConversion<TConversion, int32_t>()) {}
+  TSignedIntProperty(const char* name, uint32_t offset, uint32_t size, uint32_t again,
+                     uint32_t visibility, int32_t defaultValue, Setter setter, int32_t minimum,
+                     int32_t maximum)
+      : TSignedIntProperty(name, "", offset, size, again, visibility, defaultValue, setter,
+                           minimum, maximum) {}
 
   void ValueToText(void* object, DString& out) override;
   void ValueFromText(void* object, const DString& text, CObjectFile* file) override;
@@ -215,30 +221,14 @@ class TSignedIntProperty : public TNumericProperty<int32_t, TConversion> {
 
 class CIntProperty : public TSignedIntProperty<CIntPropertyConversion> {
  public:
-  CIntProperty(const char* name, const char* units, uint32_t offset, uint32_t size, uint32_t,
-               uint32_t visibility, int32_t defaultValue, Setter setter, int32_t minimum,
-               int32_t maximum)
-      : TSignedIntProperty(name, units, offset, size, visibility, defaultValue, setter, minimum,
-                           maximum) {}
-  CIntProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility,
-               int32_t defaultValue, Setter setter, int32_t minimum, int32_t maximum)
-      : TSignedIntProperty(name, "", offset, size, visibility, defaultValue, setter, minimum,
-                           maximum) {}
+  using TSignedIntProperty::TSignedIntProperty;
   CProperty* Clone() override { return new CIntProperty(*this); }
 };
 
 // Behaves exactly as `CIntProperty`; a kind of its own so that it gets an editor of its own.
 class CLongProperty : public TSignedIntProperty<CLongPropertyConversion> {
  public:
-  CLongProperty(const char* name, const char* units, uint32_t offset, uint32_t size, uint32_t,
-                uint32_t visibility, int32_t defaultValue, Setter setter, int32_t minimum,
-                int32_t maximum)
-      : TSignedIntProperty(name, units, offset, size, visibility, defaultValue, setter, minimum,
-                           maximum) {}
-  CLongProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility,
-                int32_t defaultValue, Setter setter, int32_t minimum, int32_t maximum)
-      : TSignedIntProperty(name, "", offset, size, visibility, defaultValue, setter, minimum,
-                           maximum) {}
+  using TSignedIntProperty::TSignedIntProperty;
   CProperty* Clone() override { return new CLongProperty(*this); }
 };
 
