@@ -180,6 +180,9 @@ void EndProfileFrame() {
       zone->m_bFocused = zone->m_bFocusRequested;
       if (zone->m_bFocused) anyFocused = true;
     }
+    // Every nesting is closed now; a scope still open from before the frame began is no
+    // longer measured, and must not stay current.
+    g_pCurrent = nullptr;
   }
   g_MeasuringCounter = anyFocused ? 0 : 1;
 

@@ -172,6 +172,23 @@ TEST_F(ProfilingTest, MasterSwitchTakesEffectAtFrameEnd) {
     EndProfileFrame();
   }
   EXPECT_EQ(g_ZoneA.GetDepth(), 0u);
+
+  // A scope open across a frame end stops being measured and leaves the next frame's
+  // times alone.
+  {
+    CProfileZoneScope a(g_ZoneA);
+    BeginProfileFrame();
+    EndProfileFrame();
+    BeginProfileFrame();
+    {
+      CProfileZoneScope b(g_ZoneB);
+      Wait(2);
+    }
+    EndProfileFrame();
+  }
+  EXPECT_EQ(g_ZoneB.GetSelfTimeSum(), 2 * kMs);
+  EXPECT_EQ(g_ZoneA.GetSelfTimeSum(), 0);
+  EXPECT_EQ(GetRootProfileZone().GetInclusiveTimeSum(), 2 * kMs);
 }
 
 TEST_F(ProfilingTest, SortPutsTheCostliestFirst) {
