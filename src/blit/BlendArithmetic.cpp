@@ -161,10 +161,10 @@ inline uint32_t FloorBlendColour(uint32_t d, uint32_t c, uint32_t a) {
   return out;
 }
 
-inline uint32_t TintColour(uint32_t s) {
-  const uint32_t b = ((s & 0xFF) * (BlitTint & 0xFF)) >> 8;
-  const uint32_t g = (Channel(s, 8) * Channel(BlitTint, 8)) >> 8;
-  const uint32_t r = (Channel(s, 16) * Channel(BlitTint, 16)) >> 8;
+inline uint32_t TintColour(uint32_t s, uint32_t tint) {
+  const uint32_t b = ((s & 0xFF) * (tint & 0xFF)) >> 8;
+  const uint32_t g = (Channel(s, 8) * Channel(tint, 8)) >> 8;
+  const uint32_t r = (Channel(s, 16) * Channel(tint, 16)) >> 8;
   return b | (g << 8) | (r << 16);
 }
 
@@ -182,34 +182,36 @@ void SpanArgbOver32Level(uint8_t* dst, const uint8_t* src, int n) {
   }
 }
 
-void SpanTintedArgbOver32(uint8_t* dst, const uint8_t* src, int n) {
-  const uint32_t tintAlpha = BlitTint >> 24;
+namespace {
+
+// The tinted spans: alpha = (source alpha * tint alpha) >> 8, below 4 skips; otherwise combine
+// (destination, tinted colour, alpha) gives the new pixel.
+template <class Combine>
+void TintedSpan(uint8_t* dst, const uint8_t* src, int n, Combine combine) {
+  const uint32_t tint = BlitTint;
   for (int i = 0; i < n; ++i, dst += 4, src += 4) {
     const uint32_t s = PixelLoad32(src);
-    const uint32_t a = ((s >> 24) * tintAlpha) >> 8;
+    const uint32_t a = ((s >> 24) * (tint >> 24)) >> 8;
     if (a < 4) continue;
-    const uint32_t tinted = TintColour(s);
-    const uint32_t d = PixelLoad32(dst);
-    if (a > 251)
-      PixelStore32(dst, tinted);
-    else
-      PixelStore32(dst, FloorBlendColour(d, tinted, a) | (d & 0xFF000000u));
+    PixelStore32(dst, combine(PixelLoad32(dst), TintColour(s, tint), a));
   }
 }
 
+}  // namespace
+
+void SpanTintedArgbOver32(uint8_t* dst, const uint8_t* src, int n) {
+  TintedSpan(dst, src, n, [](uint32_t d, uint32_t tinted, uint32_t a) {
+    return a > 251 ? tinted : FloorBlendColour(d, tinted, a) | (d & 0xFF000000u);
+  });
+}
+
 void SpanTintedArgbAdd32(uint8_t* dst, const uint8_t* src, int n) {
-  const uint32_t tintAlpha = BlitTint >> 24;
-  for (int i = 0; i < n; ++i, dst += 4, src += 4) {
-    const uint32_t s = PixelLoad32(src);
-    const uint32_t a = ((s >> 24) * tintAlpha) >> 8;
-    if (a < 4) continue;
-    const uint32_t tinted = TintColour(s);
-    const uint32_t d = PixelLoad32(dst);
+  TintedSpan(dst, src, n, [](uint32_t d, uint32_t tinted, uint32_t a) {
     uint32_t out = d & 0xFF000000u;
     for (int shift = 0; shift < 24; shift += 8)
       out |= ClampTable512[Channel(d, shift) + ((Channel(tinted, shift) * a) >> 8)] << shift;
-    PixelStore32(dst, out);
-  }
+    return out;
+  });
 }
 
 void Span565To32(uint8_t* dst, const uint8_t* src, int n) {

@@ -11,20 +11,12 @@
 #include "blit/NormalBlitType.h"
 #include "platform/CpuInfo.h"
 
+using refmodel::BlitOne;
 using refmodel::GetRaw;
 using refmodel::MakeFrame;
 using refmodel::SetRaw;
 
 namespace {
-
-uint32_t BlitOne(int32_t sourceBits, uint32_t source, int32_t destBits, uint32_t dest, CBlitType* type) {
-  auto s = MakeFrame(1, 1, sourceBits);
-  auto d = MakeFrame(1, 1, destBits);
-  SetRaw(*s, 0, 0, source);
-  SetRaw(*d, 0, 0, dest);
-  d->Blit(s.get(), CRect{0, 0, 1, 1}, CRect{0, 0, 1, 1}, type);
-  return GetRaw(*d, 0, 0);
-}
 
 struct TintScope {
   uint32_t saved = BlitTint;

@@ -10,21 +10,12 @@
 #include "blit/NormalBlitType.h"
 #include "frame/Palette.h"
 
+using refmodel::BlitOne;
 using refmodel::GetRaw;
 using refmodel::MakeFrame;
 using refmodel::SetRaw;
 
 namespace {
-
-// Blits a 1 x 1 source value onto a 1 x 1 destination value and answers the result.
-uint32_t BlitOne(int32_t sourceBits, uint32_t source, int32_t destBits, uint32_t dest, CBlitType* type) {
-  auto s = MakeFrame(1, 1, sourceBits);
-  auto d = MakeFrame(1, 1, destBits);
-  SetRaw(*s, 0, 0, source);
-  SetRaw(*d, 0, 0, dest);
-  d->Blit(s.get(), CRect{0, 0, 1, 1}, CRect{0, 0, 1, 1}, type);
-  return GetRaw(*d, 0, 0);
-}
 
 struct AlphaScope {
   CBlitType* type;

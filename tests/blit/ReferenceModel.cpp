@@ -715,6 +715,15 @@ void SetRaw(CFrame& frame, int32_t x, int32_t y, uint32_t value) {
   for (int32_t i = 0; i < Bytes(frame); ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+uint32_t BlitOne(int32_t sourceBits, uint32_t source, int32_t destBits, uint32_t dest, CBlitType* type) {
+  auto s = MakeFrame(1, 1, sourceBits);
+  auto d = MakeFrame(1, 1, destBits);
+  SetRaw(*s, 0, 0, source);
+  SetRaw(*d, 0, 0, dest);
+  d->Blit(s.get(), CRect{0, 0, 1, 1}, CRect{0, 0, 1, 1}, type);
+  return GetRaw(*d, 0, 0);
+}
+
 void RunPlaneBuilder::Skip(int32_t n) { m_Bytes.push_back(static_cast<uint8_t>(0x80 | n)); }
 
 void RunPlaneBuilder::Literal(const std::vector<uint32_t>& values) {

@@ -19,6 +19,8 @@ namespace refmodel {
 std::unique_ptr<CFrame> MakeFrame(int32_t width, int32_t height, int32_t bitsPerPixel);
 uint32_t GetRaw(CFrame& frame, int32_t x, int32_t y);  // buffer coordinates, raw stored value
 void SetRaw(CFrame& frame, int32_t x, int32_t y, uint32_t value);
+// Blits one source value onto one destination value (1 x 1 frames) and answers the result.
+uint32_t BlitOne(int32_t sourceBits, uint32_t source, int32_t destBits, uint32_t dest, CBlitType* type);
 
 // One run-length plane under construction: rows of control bytes with their values.
 class RunPlaneBuilder {

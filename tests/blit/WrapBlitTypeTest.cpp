@@ -121,3 +121,17 @@ TEST(WrapBlitType, RecoloursARunLengthDestination) {
   empty->Blit(texture.get(), CRect{0, 0, 6, 1}, CRect{0, 0, 6, 1}, GetWrapBlitType());
   EXPECT_EQ(empty->GetPixels()[0], control);
 }
+
+TEST(WrapBlitType, DamagedRunsAreRecolouredOnlyInsideThePlane) {
+  auto texture = MakeFrame(4, 4, 16);
+  for (int32_t x = 0; x < 4; ++x) SetRaw(*texture, x, 0, 0x1111);
+  std::vector<uint8_t> planes[5];
+  std::vector<uint32_t> rows[5];
+  planes[0] = {0x40 | 63, 0x22, 0x22, 0x7F};  // a literal of 63 values with one and a half stored
+  rows[0] = {0, 1000};                        // the second row starts outside the plane
+  CFrame frame;
+  ASSERT_TRUE(frame.CreateRunLength(70, 2, kFormat16 | kFormatRunLengthTranslucent, planes, rows));
+  frame.Blit(texture.get(), CRect{0, 0, 70, 2}, CRect{0, 0, 70, 2}, GetWrapBlitType());
+  EXPECT_EQ(frame.GetPixels()[1], 0x22) << "a run that overshoots the plane is left as it is";
+  EXPECT_EQ(frame.GetPixels()[3], 0x7F);
+}
