@@ -359,15 +359,18 @@ int32_t ScreenBrightnessLevel(float factor) {
   return level;
 }
 
-ScreenBlitChoice ChooseScreenBlit(float factor, bool screenIs555) {
+ScreenBlitChoice ChooseScreenBlit(float factor, uint32_t bitsPerPixel, bool is565) {
+  if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return {ScreenBlitKind::Normal, 0};
   const int32_t level = ScreenBrightnessLevel(factor);
-  if (screenIs555) {
-    if (level >= 8) return {ScreenBlitKind::Brighten555, level};
-    if (level <= -8) return {ScreenBlitKind::Darken555, -level};
+  const bool fiveSixFive = bitsPerPixel == 16 && is565;
+  const int32_t threshold = fiveSixFive ? 4 : 8;
+  if (bitsPerPixel == 16 && !is565) {
+    if (level >= threshold) return {ScreenBlitKind::Brighten555, level};
+    if (level <= -threshold) return {ScreenBlitKind::Darken555, -level};
     return {ScreenBlitKind::Convert555, 0};
   }
-  if (level >= 4) return {ScreenBlitKind::Brighten, level};
-  if (level <= -4) return {ScreenBlitKind::Darken, -level};
+  if (level >= threshold) return {ScreenBlitKind::Brighten, level};
+  if (level <= -threshold) return {ScreenBlitKind::Darken, -level};
   return {ScreenBlitKind::Normal, 0};
 }
 

@@ -63,15 +63,17 @@ CDarken555BlitType* GetDarken555BlitType();
 
 // The screen frame's substitution for "Normal", as a pure rule. factor is the screen's
 // effective level (fade level times brightness); level = (factor - 1) * 128 truncated, or
-// (factor - 1) * 255 truncated when that is negative. A 5-6-5 screen (and a 24- or 32-bit one)
-// brightens from 4 and darkens from -4; a 5-5-5 screen from 8 and -8 and converts otherwise.
+// (factor - 1) * 255 truncated when that is negative. A 16-bit 5-6-5 screen brightens from 4 and
+// darkens from -4; every other screen needs 8 and -8: a 5-5-5 screen converts through the 5-5-5
+// types, a 24- or 32-bit screen uses the brighten and darken types (the ones with kernels for its
+// depth), and an 8-bit screen keeps "Normal" (its brightness lives in its palette).
 enum class ScreenBlitKind { Normal, Brighten, Darken, Convert555, Brighten555, Darken555 };
 struct ScreenBlitChoice {
   ScreenBlitKind kind;
   int32_t level;  // for SetBrightnessLevel, 0 when the kind has none
 };
 int32_t ScreenBrightnessLevel(float factor);
-ScreenBlitChoice ChooseScreenBlit(float factor, bool screenIs555);
+ScreenBlitChoice ChooseScreenBlit(float factor, uint32_t bitsPerPixel, bool is565);
 // The blit type of a choice for a blit with requested: other blit types than "Normal" pass
 // through unchanged; a levelled type gets its level set.
 CBlitType* ApplyScreenBlitChoice(const ScreenBlitChoice& choice, CBlitType* requested);

@@ -104,32 +104,42 @@ TEST(BrightnessBlitTypes, ScreenChoice) {
   EXPECT_EQ(ScreenBrightnessLevel(0.9f), -25) << "negative levels scale by 255";
   EXPECT_EQ(ScreenBrightnessLevel(0.999f), 0);
 
-  EXPECT_EQ(ChooseScreenBlit(1.02f, false).kind, ScreenBlitKind::Normal);
-  EXPECT_EQ(ChooseScreenBlit(1.02f, true).kind, ScreenBlitKind::Convert555);
-  const ScreenBlitChoice brighter = ChooseScreenBlit(1.05f, false);
-  EXPECT_EQ(brighter.kind, ScreenBlitKind::Brighten);
-  EXPECT_EQ(brighter.level, 6);
-  EXPECT_EQ(ChooseScreenBlit(1.05f, true).kind, ScreenBlitKind::Convert555) << "5-5-5 needs 8 steps";
-  EXPECT_EQ(ChooseScreenBlit(1.07f, true).kind, ScreenBlitKind::Brighten555);
-  const ScreenBlitChoice darker = ChooseScreenBlit(0.9f, false);
-  EXPECT_EQ(darker.kind, ScreenBlitKind::Darken);
-  EXPECT_EQ(darker.level, 25);
-  EXPECT_EQ(ChooseScreenBlit(0.985f, false).kind, ScreenBlitKind::Normal) << "-3.8 truncates to -3";
-  EXPECT_EQ(ChooseScreenBlit(0.98f, false).kind, ScreenBlitKind::Darken);
-  EXPECT_EQ(ChooseScreenBlit(0.97f, true).kind, ScreenBlitKind::Convert555);
-  EXPECT_EQ(ChooseScreenBlit(0.96f, true).kind, ScreenBlitKind::Darken555);
-  EXPECT_EQ(ChooseScreenBlit(100.0f, false).level, 12672);
+  // 5-6-5 screens switch at 4 steps, all others at 8.
+  struct Case {
+    float factor;
+    uint32_t bits;
+    bool is565;
+    ScreenBlitKind kind;
+    int32_t level;
+  };
+  const Case cases[] = {
+      {1.02f, 16, true, ScreenBlitKind::Normal, 0},      {1.02f, 16, false, ScreenBlitKind::Convert555, 0},
+      {1.05f, 16, true, ScreenBlitKind::Brighten, 6},    {1.05f, 16, false, ScreenBlitKind::Convert555, 0},
+      {1.05f, 32, true, ScreenBlitKind::Normal, 0},      {1.07f, 16, false, ScreenBlitKind::Brighten555, 8},
+      {1.07f, 24, true, ScreenBlitKind::Brighten, 8},    {0.9f, 16, true, ScreenBlitKind::Darken, 25},
+      {0.985f, 16, true, ScreenBlitKind::Normal, 0},     {0.98f, 16, true, ScreenBlitKind::Darken, 5},
+      {0.98f, 32, true, ScreenBlitKind::Normal, 0},      {0.97f, 16, false, ScreenBlitKind::Convert555, 0},
+      {0.96f, 16, false, ScreenBlitKind::Darken555, 10}, {0.96f, 32, false, ScreenBlitKind::Darken, 10},
+      {2.0f, 8, true, ScreenBlitKind::Normal, 0},        {100.0f, 16, true, ScreenBlitKind::Brighten, 12672},
+  };
+  for (const Case& c : cases) {
+    const ScreenBlitChoice choice = ChooseScreenBlit(c.factor, c.bits, c.is565);
+    EXPECT_EQ(choice.kind, c.kind) << c.factor << " on " << c.bits << (c.is565 ? " 5-6-5" : " 5-5-5");
+    EXPECT_EQ(choice.level, c.level) << c.factor << " on " << c.bits;
+  }
 
   TintScope tint;
-  CBlitType* chosen = ApplyScreenBlitChoice(ChooseScreenBlit(1.5f, false), GetNormalBlitType());
+  CBlitType* chosen = ApplyScreenBlitChoice(ChooseScreenBlit(1.5f, 16, true), GetNormalBlitType());
   EXPECT_EQ(chosen, GetBrightenBlitType());
   EXPECT_EQ(GetBrightenBlitType()->GetBrightnessLevel(), 64);
-  EXPECT_EQ(ApplyScreenBlitChoice(ChooseScreenBlit(1.5f, false), GetBlackBiasBlitType()),
+  EXPECT_EQ(ApplyScreenBlitChoice(ChooseScreenBlit(1.5f, 16, true), GetBlackBiasBlitType()),
             GetBlackBiasBlitType())
       << "other blit types pass through";
-  EXPECT_EQ(ApplyScreenBlitChoice(ChooseScreenBlit(1.0f, false), GetNormalBlitType()), GetNormalBlitType());
-  EXPECT_EQ(ApplyScreenBlitChoice(ChooseScreenBlit(1.0f, true), GetNormalBlitType()),
+  EXPECT_EQ(ApplyScreenBlitChoice(ChooseScreenBlit(1.0f, 16, true), GetNormalBlitType()),
+            GetNormalBlitType());
+  EXPECT_EQ(ApplyScreenBlitChoice(ChooseScreenBlit(1.0f, 16, false), GetNormalBlitType()),
             GetConvert555BlitType());
-  EXPECT_EQ(ApplyScreenBlitChoice(ChooseScreenBlit(0.0f, true), GetNormalBlitType()), GetDarken555BlitType());
+  EXPECT_EQ(ApplyScreenBlitChoice(ChooseScreenBlit(0.0f, 16, false), GetNormalBlitType()),
+            GetDarken555BlitType());
   EXPECT_EQ(GetDarken555BlitType()->GetBrightnessLevel(), 255);
 }
