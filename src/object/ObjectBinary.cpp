@@ -42,6 +42,8 @@ void CObject::WriteBinary(CObjectFile* file) {
 bool CObject_ReadBin(CObject* object, CObjectFile* file) {
   CProfileZoneScope zone(s_ReadZone);
   if (HasObjectReadHook()) CallObjectReadHook();
+  CNestedReadScope nesting;
+  if (nesting.IsTooDeep()) return false;
   float format = 0.0f;
   if (!ReadFloat(file, format)) return false;
   bool keepsReferences = file->KeepsReferences();

@@ -25,6 +25,26 @@ uint32_t GetObjectIdentity(const CObject* object);
 // Forgets the object's identity; called when the object dies.
 void ReleaseObjectIdentity(const CObject* object);
 
+// Objects nest through their properties, in text and binary form; a read nested deeper than
+// any real data is refused before it can exhaust the stack, and every read around it fails.
+class CNestedReadScope {
+ public:
+  static constexpr uint32_t kMaxDepth = 256;
+  CNestedReadScope() {
+    if (++s_Depth > kMaxDepth) s_bTooDeep = true;
+  }
+  ~CNestedReadScope() {
+    if (--s_Depth == 0) s_bTooDeep = false;
+  }
+  CNestedReadScope(const CNestedReadScope&) = delete;
+  CNestedReadScope& operator=(const CNestedReadScope&) = delete;
+  bool IsTooDeep() const { return s_bTooDeep; }
+
+ private:
+  static inline uint32_t s_Depth = 0;
+  static inline bool s_bTooDeep = false;
+};
+
 class CObjectReferenceTable {
  public:
   enum Mode : uint32_t { kModeText = 0, kModeBinary = 1, kModeNone = 2 };

@@ -70,6 +70,8 @@ void CObject::WriteText(CObjectFile* file, bool withHeader) {
 bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
   CProfileZoneScope zone(s_ReadZone);
   if (HasObjectReadHook()) CallObjectReadHook();
+  CNestedReadScope nesting;
+  if (nesting.IsTooDeep()) return false;
   ClassInfo* info = object->GetClassInfo();
   DString line;
   if (!flat) {
@@ -87,6 +89,7 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
   bool identityMayFollow = true;
   CProperty* firstFound = nullptr;
   for (;;) {
+    if (nesting.IsTooDeep()) return false;
     bool identityAllowed = identityMayFollow;
     identityMayFollow = false;
     int32_t lineStart = file->Tell();

@@ -9,6 +9,7 @@
 
 #include "PersistenceFixtures.h"
 #include "core/MemoryFile.h"
+#include "object/ObjectBinary.h"
 #include "object/ObjectFile.h"
 #include "object/ObjectText.h"
 #include "support/TestSupport.h"
@@ -169,6 +170,47 @@ TEST(ObjectSaveLoad, CopyThroughMemoryGivesAnEqualObject) {
   const char junk[] = "CNoSuchClassHere\r\n{\r\n}\r\n";
   EXPECT_EQ(CreateObjectFromMemory(junk, sizeof junk - 1), nullptr);
   EXPECT_EQ(GetClassOfStoredObject(junk, sizeof junk - 1), nullptr);
+}
+
+CPersistChain* MakeChain(int length) {
+  auto* head = new CPersistChain;
+  CPersistChain* last = head;
+  for (int i = 1; i < length; ++i) {
+    auto* next = new CPersistChain;
+    last->m_pNext = next;
+    last = next;
+  }
+  return head;
+}
+
+TEST(ObjectSaveLoad, NestingBeyondAnyRealDataIsRefusedWithoutAReport) {
+  testsupport::FatalCapture capture;
+  for (int length : {200, 300}) {
+    CPersistChain* chain = MakeChain(length);
+    uint32_t size = 0;
+    void* text = chain->WriteTextToMemory(size);
+    CObjectFile binary;
+    binary.OpenOnStream(new CMemoryFile, 0x3, true);
+    chain->WriteBinary(&binary);
+    binary.Seek(0);
+
+    CObject* copy = CreateObjectFromMemory(text, size);
+    CPersistChain read;
+    bool binaryRead = CObject_ReadBin(&read, &binary);
+    if (length == 200) {
+      ASSERT_NE(copy, nullptr);
+      EXPECT_TRUE(copy->IsEqualTo(chain));
+      EXPECT_TRUE(binaryRead);
+      EXPECT_TRUE(read.IsEqualTo(chain));
+    } else {
+      EXPECT_EQ(copy, nullptr);
+      EXPECT_FALSE(binaryRead);
+    }
+    delete copy;
+    std::free(text);
+    delete chain;
+  }
+  EXPECT_TRUE(capture.Boxes().empty());
 }
 
 TEST(ObjectSaveLoad, CreateObjectFromStreamLeavesAStreamItDoesNotOwn) {

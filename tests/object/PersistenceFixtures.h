@@ -140,4 +140,15 @@ class CPersistNode : public CObject {
   CObject* m_pLink = nullptr;
 };
 
+// Owns the next link of a chain: objects nested as deep as the chain is long.
+class CPersistChain : public CObject {
+  DECLARE_CLASS_INFO(CPersistChain, CObject)
+ public:
+  CPersistChain() { ConstructOwnProperties(); }
+  ~CPersistChain() override { DestructOwnProperties(); }
+  static void RegisterProperties(ClassInfo* info);
+
+  CObject* m_pNext = nullptr;
+};
+
 }  // namespace persistence_test
