@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/FatalError.h"
 #include "core/Profiling.h"
@@ -19,9 +18,15 @@ namespace {
 
 CProfileZone s_ReadZone("Object_ReadAsciiNoReset");
 
-const char* SkipLeadingBlanks(const char* text) {
-  while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') ++text;
-  return text;
+// The line without its leading blanks, tabs and line ends; UTF-16 lines stay UTF-16.
+DString WithoutLeadingBlanks(const DString& line) {
+  uint32_t start = 0;
+  for (;;) {
+    uint16_t c = line.GetAt(start);
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
+    ++start;
+  }
+  return start ? line.MidFrom(start) : line;
 }
 
 }  // namespace
@@ -76,12 +81,12 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
   DString line;
   if (!flat) {
     if (!file->ReadNonBlankLine(line)) return false;
-    const char* text = SkipLeadingBlanks(line.GetText());
-    if (std::strcmp(text, "{") != 0) {
+    DString text = WithoutLeadingBlanks(line);
+    if (text.CompareToText("{") != 0) {
       ClassInfo* named = GetClassList()->Find(text);
       if (!named || !info->IsDerivedFrom(named)) return false;
       if (!file->ReadNonBlankLine(line)) return false;
-      if (std::strcmp(SkipLeadingBlanks(line.GetText()), "{") != 0) return false;
+      if (WithoutLeadingBlanks(line).CompareToText("{") != 0) return false;
     }
   }
 
@@ -94,14 +99,14 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
     identityMayFollow = false;
     int32_t lineStart = file->Tell();
     if (!file->ReadNonBlankLine(line)) return false;
-    const char* text = SkipLeadingBlanks(line.GetText());
-    if (std::strncmp(text, "----------", 10) == 0) continue;
-    if (*text == '}') {
-      if (!flat) return std::strcmp(text, "}") == 0;
+    DString text = WithoutLeadingBlanks(line);
+    if (text.CompareNToText("----------", 10) == 0) continue;
+    if (text.GetAt(0) == '}') {
+      if (!flat) return text.CompareToText("}") == 0;
       file->Seek(static_cast<uint32_t>(lineStart));
       return true;
     }
-    if (*text == '{') {
+    if (text.GetAt(0) == '{') {
       DString message("Found unexpected '{' while parsing class \"");
       message += info->GetName();
       message += "\" in file \"";
@@ -111,10 +116,10 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
           "unhandled properties.";
       ExitWithFatalDataError("Fatal Error", message.GetText());
     }
-    const char* equals = std::strchr(text, '=');
-    if (!equals) continue;
-    DString name(text, static_cast<uint32_t>(equals - text));
-    DString value(equals + 1);
+    int32_t equals = text.FindChar('=');
+    if (equals < 0) continue;
+    DString name = text.Left(static_cast<uint32_t>(equals));
+    DString value = text.MidFrom(static_cast<uint32_t>(equals) + 1);
 
     if (identityAllowed && name.CompareNoCaseToText("Object ID") == 0) {
       table.RegisterLoadedObject(static_cast<uint32_t>(std::strtoul(value.GetText(), nullptr, 0)), object);

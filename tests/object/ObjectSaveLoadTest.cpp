@@ -111,6 +111,21 @@ TEST(ObjectSaveLoad, LoadFromFileReadsAndNamesTheFileWhileReading) {
   EXPECT_STREQ(LastFileOpened.GetText(), "Program.EXE");
 }
 
+TEST(ObjectSaveLoad, LoadsUtf16Text) {
+  testsupport::TempDataFolder folder;
+  std::string bytes = "\xFF\xFE";
+  for (char c : std::string("CPersistBase\r\n{\r\n\tOldSize=7\xE9\r\n\tCount=4\r\n}\r\n")) {
+    bytes += c;
+    bytes += '\0';
+  }
+  bytes[bytes.find("\xE9") + 1] = '\x01';  // a character beyond 8 bits: the line stays UTF-16
+  folder.Write("Wide.txt", bytes);
+  CPersistBase object;
+  EXPECT_TRUE(object.LoadFromFile(PathOf(folder, "Wide.txt"), kPlainName | 0x200));
+  EXPECT_EQ(object.m_Count, 4);
+  EXPECT_NE(object.m_Size, 0);
+}
+
 TEST(ObjectSaveLoad, LoadObjectFromFileWithSaveBackWritesTheCurrentForm) {
   testsupport::TempDataFolder folder;
   folder.Write("Old.txt", "PersistDerived\r\n{\r\nCount=3\r\nOldSize=5\r\n}\r\n");
