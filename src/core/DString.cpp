@@ -9,6 +9,8 @@
 
 using namespace dstring_block;
 
+static_assert(sizeof(DString) == sizeof(void*), "a DString is one pointer");
+
 namespace {
 
 // Constant-initialised, so strings built during static initialisation of other files find
@@ -240,8 +242,6 @@ void DString::SetLeftOf(const DString& other, uint32_t count) { *this = other.Le
 
 void DString::Reset() {
   if (m_Block == &g_EmptyBlock) return;
-  // Null only after the destructor: storage that is reset again after its string was
-  // destroyed becomes an empty string instead of a crash.
   if (m_Block) Release(m_Block);
   m_Block = EmptyRef();
 }

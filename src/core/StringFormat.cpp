@@ -31,12 +31,24 @@ FormattedText::FormattedText(const char* format, va_list args) : m_Length(0) {
 
 namespace {
 
-CLocalizedString s_HoursMinutesSeparator(":", "Hours:Minutes separator");
-CLocalizedString s_MinutesSecondsSeparator(":", "Minutes:Seconds separator");
-CLocalizedString s_DaysSuffix("d", "\"d\" is short for the days");
-CLocalizedString s_MinutesSuffix("m", "suffix indicating minutes");
-CLocalizedString s_SecondsSuffix("s", "suffix indicating seconds");
-CLocalizedString s_ThousandsSeparator(",", "Thousands Separator");
+// Built on first use, so that code running during static initialisation of other files
+// finds them ready, and all touched once below so that they register at start-up.
+#define LOCALIZED_CONSTANT(getter, english, comment) \
+  const CLocalizedString& getter() {                 \
+    static const CLocalizedString text(english, comment); \
+    return text;                                      \
+  }
+LOCALIZED_CONSTANT(HoursMinutesSeparator, ":", "Hours:Minutes separator")
+LOCALIZED_CONSTANT(MinutesSecondsSeparator, ":", "Minutes:Seconds separator")
+LOCALIZED_CONSTANT(DaysSuffix, "d", "\"d\" is short for the days")
+LOCALIZED_CONSTANT(MinutesSuffix, "m", "suffix indicating minutes")
+LOCALIZED_CONSTANT(SecondsSuffix, "s", "suffix indicating seconds")
+LOCALIZED_CONSTANT(ThousandsSeparator, ",", "Thousands Separator")
+#undef LOCALIZED_CONSTANT
+
+[[maybe_unused]] const bool s_ConstantsRegistered =
+    (HoursMinutesSeparator(), MinutesSecondsSeparator(), DaysSuffix(), MinutesSuffix(), SecondsSuffix(),
+     ThousandsSeparator(), true);
 
 const DString& UnicodeHexPrefix() {
   static const DString prefix("UNICODE-HEX<");
@@ -225,7 +237,7 @@ void DString::FormatThousands(int32_t value) {
   // goes between the sign and the first digit.
   const int32_t firstAllowed = value < 0 ? 2 : 1;
   for (int32_t at = static_cast<int32_t>(GetLength()) - 3; at >= firstAllowed; at -= 3) {
-    Insert(static_cast<uint32_t>(at), s_ThousandsSeparator);
+    Insert(static_cast<uint32_t>(at), ThousandsSeparator());
   }
 }
 
@@ -239,24 +251,24 @@ void DString::FormatDuration(float seconds) {
   if (seconds > 86400.0f) {
     SetText("%d%s %d%s%d%s");
     FillNumberField(days, 0, 0);
-    FillString(s_DaysSuffix);
+    FillString(DaysSuffix());
     FillNumberField(hours, 0, 0);
-    FillString(s_HoursMinutesSeparator);
+    FillString(HoursMinutesSeparator());
     FillNumberField(minutes, 1, 2);
-    FillString(s_MinutesSuffix);
+    FillString(MinutesSuffix());
   } else if (seconds <= 3600.0f) {
     SetText("%d%s%d");
     FillNumberField(minutes, 0, 0);
-    FillString(s_MinutesSecondsSeparator);
+    FillString(MinutesSecondsSeparator());
     FillNumberField(secs, 1, 2);
   } else {
     SetText("%d%s%d%s%d%s");
     FillNumberField(hours, 0, 0);
-    FillString(s_HoursMinutesSeparator);
+    FillString(HoursMinutesSeparator());
     FillNumberField(minutes, 1, 2);
-    FillString(s_MinutesSecondsSeparator);
+    FillString(MinutesSecondsSeparator());
     FillNumberField(secs, 1, 2);
-    FillString(s_SecondsSuffix);
+    FillString(SecondsSuffix());
   }
 }
 
@@ -267,9 +279,9 @@ void DString::FormatHoursMinutesSeconds(float seconds) {
   const int32_t secs = Truncate(rest - 60.0 * minutes);
   SetText("%d%s%d%s%d");
   FillNumberField(hours, 1, 2);
-  FillString(s_HoursMinutesSeparator);
+  FillString(HoursMinutesSeparator());
   FillNumberField(minutes, 1, 2);
-  FillString(s_MinutesSecondsSeparator);
+  FillString(MinutesSecondsSeparator());
   FillNumberField(secs, 1, 2);
 }
 
@@ -278,7 +290,7 @@ void DString::FormatMinutesSeconds(float seconds) {
   const int32_t secs = Truncate(seconds - 60.0 * minutes);
   SetText("%d%s%d");
   FillNumberField(minutes, 0, 0);
-  FillString(s_MinutesSecondsSeparator);
+  FillString(MinutesSecondsSeparator());
   FillNumberField(secs, 1, 2);
 }
 

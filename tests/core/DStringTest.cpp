@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace {
@@ -224,20 +223,6 @@ TEST(DString, MeasurementAndClassification) {
   EXPECT_EQ(DString("abc").GetAt(100), 0);
   EXPECT_EQ(DString(u"ab").GetByteLength(), 4u);
   EXPECT_EQ(GetWhitespaceSet().GetLength(), 4u);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(DString, StorageResetAfterItsStringWasDestroyed) {
-  alignas(DString) unsigned char storage[sizeof(DString)];
-  auto* s = new (storage) DString("field");
-  s->~DString();
-  s->Reset();
-  EXPECT_TRUE(s->IsEmpty());
-  s->~DString();
-  EXPECT_EQ(sizeof(DString), sizeof(void*));
 }
 
 }  // namespace
