@@ -9,6 +9,7 @@
 #include "blit/FrameInterface.h"
 #include "blit/LightBlitTypes.h"
 #include "blit/NormalBlitType.h"
+#include "core/File.h"
 #include "object/NamedList.h"
 
 KernelCache::~KernelCache() { FreeStorage(); }
@@ -98,9 +99,15 @@ void CBlitType::SetAlpha(float alpha) {
   m_AlphaStep = int32_t(AlphaStepTable[level]);
 }
 
-void CBlitType::WriteAlpha(uint8_t bytes[4]) const { std::memcpy(bytes, &m_Alpha, 4); }
+void CBlitType::WriteAlpha(CFile* stream) const {
+  uint8_t bytes[4];
+  std::memcpy(bytes, &m_Alpha, 4);
+  stream->Write(bytes, 4);
+}
 
-void CBlitType::ReadAlpha(const uint8_t bytes[4]) {
+void CBlitType::ReadAlpha(CFile* stream) {
+  uint8_t bytes[4];
+  if (stream->Read(bytes, 4) != 4) return;
   float alpha;
   std::memcpy(&alpha, bytes, 4);
   SetAlpha(alpha);

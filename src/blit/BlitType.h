@@ -12,6 +12,7 @@
 #include "frame/Palette.h"
 
 class CBlitType;
+class CFile;
 class CFrameInterface;
 class CNamedPointerList;
 
@@ -73,9 +74,9 @@ class CBlitType {
   int32_t GetAlphaLevel() const { return m_AlphaLevel; }  // alpha * 255 rounded, 0..255
   int32_t GetAlphaStep() const { return m_AlphaStep; }    // 0 (opaque) .. 5 (nothing drawn)
 
-  // The alpha as four bytes, for the streams that store blit settings.
-  void WriteAlpha(uint8_t bytes[4]) const;
-  void ReadAlpha(const uint8_t bytes[4]);
+  // The alpha float as four bytes of a stream; a read that finds fewer bytes changes nothing.
+  void WriteAlpha(CFile* stream) const;
+  void ReadAlpha(CFile* stream);
 
   const KernelCache& GetKernelCache() const { return m_KernelCache; }
   // How often SelectKernel searched the cache; the cache's effect is visible through it.

@@ -7,6 +7,8 @@
 #include "blit/NormalBlitType.h"
 #include "object/NamedList.h"
 #include "blit/RunLength.h"
+#include "core/File.h"
+#include "core/MemoryFile.h"
 #include "platform/CpuInfo.h"
 
 using blittest::CTestFrame;
@@ -103,13 +105,18 @@ TEST(BlitTypeSelection, AlphaLevelsAndSteps) {
     EXPECT_EQ(type.GetAlphaLevel(), c.level) << c.alpha;
     EXPECT_EQ(type.GetAlphaStep(), c.step) << c.alpha;
   }
-  uint8_t bytes[4];
+  CFile file;
+  file.Attach(new CMemoryFile, 0);
   type.SetAlpha(0.5f);
-  type.WriteAlpha(bytes);
+  type.WriteAlpha(&file);
+  EXPECT_EQ(file.GetSize(), 4u);
+  file.Seek(0);
   CPlainBlitType other;
-  other.ReadAlpha(bytes);
+  other.ReadAlpha(&file);
   EXPECT_EQ(other.GetAlpha(), 0.5f);
   EXPECT_EQ(other.GetAlphaLevel(), 128);
+  other.ReadAlpha(&file);  // nothing left to read: unchanged
+  EXPECT_EQ(other.GetAlpha(), 0.5f);
 }
 
 TEST(BlitTypeSelection, TransparentMaskRegistersEveryPairInOrder) {
