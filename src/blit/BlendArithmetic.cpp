@@ -3,6 +3,10 @@
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Entry 11 is 91 rather than the rounded 90; stored pixels depend on it.
 const uint32_t Expand5To8[32] = {0,   8,   16,  25,  33,  41,  49,  58,  66,  74,  82,
                                  91,  99,  107, 115, 123, 132, 140, 148, 156, 165, 173,
@@ -17,18 +21,6 @@ inline int32_t TruncDiv256(int32_t t) { return t / 256; }
 
 inline uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
 
-inline uint32_t MmxChannel5(uint32_t cs, uint32_t cd, uint32_t a5) {
-  const uint32_t y = cs * a5 + cd * (31 - a5);
-  const uint32_t v = y + 16;
-  return (v + (v >> 5)) >> 5;
-}
-
-inline uint32_t MmxChannel6(uint32_t gs, uint32_t gd, uint32_t a6) {
-  const uint32_t x = gs * a6 + gd * (63 - a6);
-  const uint32_t y = 16 * x + 512;
-  return ((y + (y >> 6)) >> 10) & 63;
-}
-
 }  // namespace
 
 const uint32_t Expand6To8[64] = {
@@ -41,62 +33,67 @@ const uint32_t Expand6To8[64] = {
 #undef E
 };
 
-uint32_t Blend565(uint32_t d, uint32_t s, uint32_t a) {
-  d &= 0xFFFF;
-  s &= 0xFFFF;
-  const int32_t a5 = static_cast<int32_t>(a >> 3);
-  const int32_t a6 = static_cast<int32_t>(a >> 2);
-  const int32_t rd = d >> 11, gd = (d >> 5) & 63, bd = d & 31;
-  const int32_t rs = s >> 11, gs = (s >> 5) & 63, bs = s & 31;
-  // Arithmetic shifts of the signed products: steps round down.
-  const int32_t r = rd + (((rs - rd) * a5) >> 5);
-  const int32_t g = gd + (((gs - gd) * a6) >> 6);
-  const int32_t b = bd + (((bs - bd) * a5) >> 5);
-  return static_cast<uint32_t>((r << 11) | (g << 5) | b);
+namespace {
+
+// The four-pixel blends over `pixels` pixels (a multiple of 4): source pixels from src, or the
+// one value when src is null; alpha bytes from alpha, or the one alpha when it is null; each
+// alpha scaled to (a * level) >> 8 unless level is 256.
+void BlendGroups(uint8_t* dst, const uint8_t* src, uint32_t value, const uint8_t* alpha, uint32_t oneAlpha,
+                 uint32_t level, int pixels) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Eight pixels in 16-bit lanes per step; every intermediate value fits in 16 bits.
+  const __m128i m31 = _mm_set1_epi16(31), m63 = _mm_set1_epi16(63), zero = _mm_setzero_si128();
+  for (; i + 8 <= pixels; i += 8) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 2 * i));
+    const __m128i s = src ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i))
+                          : _mm_set1_epi16(static_cast<int16_t>(value));
+    __m128i a = alpha ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + i)), zero)
+                      : _mm_set1_epi16(static_cast<int16_t>(oneAlpha));
+    if (level != 256) a = _mm_srli_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<int16_t>(level))), 8);
+    const __m128i a6 = _mm_srli_epi16(a, 2);
+    const __m128i a5 = _mm_srli_epi16(a6, 1);
+    auto channel5 = [&](__m128i cs, __m128i cd) {
+      const __m128i v =
+          _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(cs, a5), _mm_mullo_epi16(cd, _mm_sub_epi16(m31, a5))),
+                        _mm_set1_epi16(16));
+      return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 5)), 5);
+    };
+    const __m128i r = channel5(_mm_srli_epi16(s, 11), _mm_srli_epi16(d, 11));
+    const __m128i b = channel5(_mm_and_si128(s, m31), _mm_and_si128(d, m31));
+    const __m128i gs = _mm_and_si128(_mm_srli_epi16(s, 5), m63),
+                  gd = _mm_and_si128(_mm_srli_epi16(d, 5), m63);
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(gs, a6), _mm_mullo_epi16(gd, _mm_sub_epi16(m63, a6)));
+    const __m128i y = _mm_add_epi16(_mm_slli_epi16(x, 4), _mm_set1_epi16(512));
+    const __m128i g = _mm_and_si128(_mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 6)), 10), m63);
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i), out);
+  }
+#endif
+  for (; i < pixels; ++i) {
+    uint32_t a = alpha ? alpha[i] : oneAlpha;
+    if (level != 256) a = (a * level) >> 8;
+    const uint32_t sp = src ? PixelLoad16(src + 2 * i) : value;
+    PixelStore16(dst + 2 * i, Blend565Mmx(PixelLoad16(dst + 2 * i), sp, a));
+  }
 }
 
-uint32_t Blend565Mmx(uint32_t d, uint32_t s, uint32_t a) {
-  const uint32_t a6 = (a & 0xFF) >> 2;
-  const uint32_t a5 = a6 >> 1;
-  const uint32_t r = MmxChannel5((s >> 11) & 31, (d >> 11) & 31, a5);
-  const uint32_t g = MmxChannel6((s >> 5) & 63, (d >> 5) & 63, a6);
-  const uint32_t b = MmxChannel5(s & 31, d & 31, a5);
-  return (r << 11) | (g << 5) | b;
-}
+}  // namespace
 
 void Blend565x4(uint8_t* dst, const uint8_t* src, const uint8_t* alpha, int groups) {
-  for (int i = 0; i < groups * 4; ++i)
-    PixelStore16(dst + 2 * i, Blend565Mmx(PixelLoad16(dst + 2 * i), PixelLoad16(src + 2 * i), alpha[i]));
+  BlendGroups(dst, src, 0, alpha, 0, 256, groups * 4);
 }
 
 void Blend565x4Const(uint8_t* dst, const uint8_t* src, uint32_t alpha, int groups) {
-  for (int i = 0; i < groups * 4; ++i)
-    PixelStore16(dst + 2 * i, Blend565Mmx(PixelLoad16(dst + 2 * i), PixelLoad16(src + 2 * i), alpha));
+  BlendGroups(dst, src, 0, nullptr, alpha & 0xFF, 256, groups * 4);
 }
 
 void Fill565x4(uint8_t* dst, uint32_t valuePair, uint32_t alphaWord, int groups) {
-  const uint32_t value = valuePair & 0xFFFF;
-  const uint32_t alpha = alphaWord & 0xFF;
-  for (int i = 0; i < groups * 4; ++i)
-    PixelStore16(dst + 2 * i, Blend565Mmx(PixelLoad16(dst + 2 * i), value, alpha));
+  BlendGroups(dst, nullptr, valuePair & 0xFFFF, nullptr, alphaWord & 0xFF, 256, groups * 4);
 }
 
 void Blend565x4Scaled(uint8_t* dst, const uint8_t* src, const uint8_t* alpha, uint32_t level, int groups) {
-  for (int i = 0; i < groups * 4; ++i) {
-    const uint32_t a = (alpha[i] * level) >> 8;
-    PixelStore16(dst + 2 * i, Blend565Mmx(PixelLoad16(dst + 2 * i), PixelLoad16(src + 2 * i), a));
-  }
-}
-
-uint32_t Blend24(uint32_t d, uint32_t s, uint32_t a) {
-  uint32_t out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int32_t dc = static_cast<int32_t>(Channel(d, shift));
-    const int32_t sc = static_cast<int32_t>(Channel(s, shift));
-    const int32_t c = dc + TruncDiv256((sc - dc) * static_cast<int32_t>(a));
-    out |= static_cast<uint32_t>(c) << shift;
-  }
-  return out;
+  BlendGroups(dst, src, 0, alpha, 0, level & 0xFF, groups * 4);
 }
 
 uint32_t BlendArgbOver24(uint32_t d, uint32_t s, uint32_t a) {

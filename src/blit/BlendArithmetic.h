@@ -51,11 +51,37 @@ inline uint32_t Expand565To24(uint32_t p) {
   return Expand5To8[p & 31] | (Expand6To8[(p >> 5) & 63] << 8) | (Expand5To8[(p >> 11) & 31] << 16);
 }
 
-// Scalar blend: weights a >> 3 (red, blue) and a >> 2 (green), steps rounded down.
-uint32_t Blend565(uint32_t d, uint32_t s, uint32_t a);
+// Scalar blend: weights a >> 3 (red, blue) and a >> 2 (green), steps rounded down (arithmetic
+// shifts of the signed products). Inline: every 16-bit span calls it per pixel.
+inline uint32_t Blend565(uint32_t d, uint32_t s, uint32_t a) {
+  d &= 0xFFFF;
+  s &= 0xFFFF;
+  const int32_t a5 = static_cast<int32_t>(a >> 3);
+  const int32_t a6 = static_cast<int32_t>(a >> 2);
+  const int32_t rd = static_cast<int32_t>(d >> 11), gd = static_cast<int32_t>((d >> 5) & 63),
+                bd = static_cast<int32_t>(d & 31);
+  const int32_t rs = static_cast<int32_t>(s >> 11), gs = static_cast<int32_t>((s >> 5) & 63),
+                bs = static_cast<int32_t>(s & 31);
+  const int32_t r = rd + (((rs - rd) * a5) >> 5);
+  const int32_t g = gd + (((gs - gd) * a6) >> 6);
+  const int32_t b = bd + (((bs - bd) * a5) >> 5);
+  return static_cast<uint32_t>((r << 11) | (g << 5) | b);
+}
 
-// The four-pixel blend's per-pixel rule, rounded to nearest; exact at a = 255 and a = 0.
-uint32_t Blend565Mmx(uint32_t d, uint32_t s, uint32_t a);
+// The four-pixel blend's per-pixel rule, rounded to nearest with the 31 and 63 denominators
+// ((v + (v >> 5)) >> 5 is floor(Y / 31 + 1/2) for every Y here); exact at a = 255 and a = 0.
+inline uint32_t Blend565Mmx(uint32_t d, uint32_t s, uint32_t a) {
+  const uint32_t a6 = (a & 0xFF) >> 2;
+  const uint32_t a5 = a6 >> 1;
+  auto channel5 = [a5](uint32_t cs, uint32_t cd) {
+    const uint32_t v = cs * a5 + cd * (31 - a5) + 16;
+    return (v + (v >> 5)) >> 5;
+  };
+  const uint32_t x = ((s >> 5) & 63) * a6 + ((d >> 5) & 63) * (63 - a6);
+  const uint32_t y = 16 * x + 512;
+  const uint32_t g = ((y + (y >> 6)) >> 10) & 63;
+  return (channel5((s >> 11) & 31, (d >> 11) & 31) << 11) | (g << 5) | channel5(s & 31, d & 31);
+}
 
 void Blend565x4(uint8_t* dst, const uint8_t* src, const uint8_t* alpha, int groups);
 void Blend565x4Const(uint8_t* dst, const uint8_t* src, uint32_t alpha, int groups);
@@ -65,7 +91,15 @@ void Fill565x4(uint8_t* dst, uint32_t valuePair, uint32_t alphaWord, int groups)
 void Blend565x4Scaled(uint8_t* dst, const uint8_t* src, const uint8_t* alpha, uint32_t level, int groups);
 
 // Each byte d + trunc((s - d) * a / 256).
-uint32_t Blend24(uint32_t d, uint32_t s, uint32_t a);
+inline uint32_t Blend24(uint32_t d, uint32_t s, uint32_t a) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int32_t dc = static_cast<int32_t>((d >> shift) & 0xFF);
+    const int32_t sc = static_cast<int32_t>((s >> shift) & 0xFF);
+    out |= static_cast<uint32_t>(dc + (sc - dc) * static_cast<int32_t>(a) / 256) << shift;
+  }
+  return out;
+}
 
 // 24-bit d towards the colour bytes of 32-bit s: d + trunc(((s - d) * a + 255) / 256).
 uint32_t BlendArgbOver24(uint32_t d, uint32_t s, uint32_t a);

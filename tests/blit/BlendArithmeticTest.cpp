@@ -199,3 +199,35 @@ TEST(BlendArithmetic, ConversionSpans) {
   SpanPalette8To32Keyed(d, idx, 2, nullptr);
   EXPECT_EQ(PixelLoad32(d), 0xFF030201u) << "no palette draws nothing";
 }
+
+TEST(BlendArithmetic, WideGroupsMatchThePixelRuleAtEveryAlpha) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (uint32_t a = 0; a < 256; ++a) {
+    uint8_t dst[32], src[32], ref[32], alpha[16];
+    for (int i = 0; i < 16; ++i) {
+      PixelStore16(dst + 2 * i, next());
+      PixelStore16(src + 2 * i, next());
+      alpha[i] = static_cast<uint8_t>(a + i);
+    }
+    std::copy(dst, dst + 32, ref);
+    Blend565x4(dst, src, alpha, 3);  // one wide step and one group of four, then untouched
+    for (int i = 0; i < 12; ++i)
+      ASSERT_EQ(PixelLoad16(dst + 2 * i),
+                Blend565Mmx(PixelLoad16(ref + 2 * i), PixelLoad16(src + 2 * i), alpha[i]))
+          << "alpha " << int(alpha[i]) << " pixel " << i;
+    for (int i = 12; i < 16; ++i) ASSERT_EQ(PixelLoad16(dst + 2 * i), PixelLoad16(ref + 2 * i));
+    std::copy(ref, ref + 32, dst);
+    Blend565x4Scaled(dst, src, alpha, a, 4);
+    for (int i = 0; i < 16; ++i)
+      ASSERT_EQ(PixelLoad16(dst + 2 * i),
+                Blend565Mmx(PixelLoad16(ref + 2 * i), PixelLoad16(src + 2 * i), (alpha[i] * a) >> 8));
+    std::copy(ref, ref + 32, dst);
+    Blend565x4Const(dst, src, a, 2);
+    Fill565x4(dst + 16, 0x5A5A5A5A, a * 0x01010101u, 2);
+    for (int i = 0; i < 8; ++i)
+      ASSERT_EQ(PixelLoad16(dst + 2 * i), Blend565Mmx(PixelLoad16(ref + 2 * i), PixelLoad16(src + 2 * i), a));
+    for (int i = 8; i < 16; ++i)
+      ASSERT_EQ(PixelLoad16(dst + 2 * i), Blend565Mmx(PixelLoad16(ref + 2 * i), 0x5A5A, a));
+  }
+}

@@ -248,7 +248,8 @@ CaseResult RunCase(const TypeMaker& maker, CBlitType& blitType, const KernelEntr
     GlobalTables::Randomise(*palette, rng);
   }
 
-  // Source and destination rectangles in frame coordinates: partly outside either frame at times.
+  // Source and destination rectangles in buffer coordinates, partly outside either frame at times;
+  // the blit itself gets them in frame coordinates of frames with random offsets.
   const int32_t w = 1 + static_cast<int32_t>(rng() % (wrap ? 2 * dw : sw + 2));
   const int32_t h = 1 + static_cast<int32_t>(rng() % (wrap ? 2 * dh : sh + 2));
   const int32_t sx = static_cast<int32_t>(rng() % (sw + 3)) - (wrap ? 0 : 1) - (wrap ? sw : 0);
@@ -281,7 +282,14 @@ CaseResult RunCase(const TypeMaker& maker, CBlitType& blitType, const KernelEntr
     levelled->SetBrightnessLevel(st.brightness);
   }
 
-  dest->Blit(source.get(), sourceRect, destRect, &blitType);
+  const int32_t sox = static_cast<int32_t>(rng() % 9) - 4, soy = static_cast<int32_t>(rng() % 9) - 4;
+  const int32_t dox = static_cast<int32_t>(rng() % 9) - 4, doy = static_cast<int32_t>(rng() % 9) - 4;
+  source->SetOffset(sox, soy);
+  dest->SetOffset(dox, doy);
+  CRect frameSource = sourceRect, frameDest = destRect;
+  frameSource.Offset(sox, soy);
+  frameDest.Offset(dox, doy);
+  dest->Blit(source.get(), frameSource, frameDest, &blitType);
 
   CRect ms = sourceRect, md = destRect;
   CaseResult result{0, 0, true};
