@@ -50,6 +50,28 @@ TEST(ContainerPropertyTest, MultiLineStringsAreWrittenAsBlocks) {
   EXPECT_STREQ(copy.m_Text.GetText(), "second");
 }
 
+TEST(ContainerPropertyTest, LocalizedStringsKeepTheirSecondTextInStep) {
+  struct Holder {
+    CStringPair m_Pair;
+  };
+  CStringProperty* localized =
+      CStringProperty::CLocalizedStringProperty("Title", 0, sizeof(CStringPair), 0, kPropertyShown,
+                                                "Start", nullptr);
+  Holder* holder = static_cast<Holder*>(localized->AllocElement());
+  localized->ConstructField(holder);
+  localized->ResetToDefault(holder);
+  EXPECT_STREQ(holder->m_Pair.m_Localized.GetText(), "Start");
+  localized->ValueFromText(holder, DString("Quit"), nullptr);
+  EXPECT_STREQ(holder->m_Pair.m_Localized.GetText(), "Quit");
+  CStringPair* pairs = static_cast<CStringPair*>(localized->AllocArray(2));
+  localized->CopyValue(&pairs[1], holder, localized);
+  EXPECT_STREQ(pairs[1].m_Localized.GetText(), "Quit");
+  localized->FreeArray(pairs);
+  localized->DestructField(holder);
+  localized->FreeElement(holder);
+  delete localized;
+}
+
 TEST(ContainerPropertyTest, StringBinaryLengthBeyondTheFileFails) {
   CKindsAll object;
   CStringProperty* text = Property<CStringProperty>("Text");
@@ -391,6 +413,15 @@ TEST(ContainerPropertyTest, DynamicPropertiesTravelWithTheObject) {
   EXPECT_TRUE(dynamics->ValuesEqual(&copy, &object, dynamics));
   comment->SetText(&copy, DString("changed"));
   EXPECT_STREQ(comment->GetStringPointer(&object)->GetText(), "hello");
+
+  // The same entries in another order compare unequal.
+  CKindsAll first;
+  CKindsAll second;
+  comment->SetText(&first, DString("c"));
+  GetRunTimeProperty()->SetDynamicValue(&first, 1);
+  GetRunTimeProperty()->SetDynamicValue(&second, 1);
+  comment->SetText(&second, DString("c"));
+  EXPECT_FALSE(dynamics->ValuesEqual(&first, &second, dynamics));
 
   MemoryObjectFile file;
   dynamics->WriteBinary(&object, &file.File());

@@ -31,6 +31,7 @@ TEST(ScalarPropertyTest, IntegerTextIsParsedAndClampedAsTheKindSays) {
   CUIntProperty withoutUnits("X", 0, 4, 0, kPropertyShown, 0, nullptr, 0, 0);
   CUIntProperty width("X", "Pixels", 0, 4, 0, kPropertyShown, 0, nullptr, 0, 600);
   width.AddNamedValue(0xFFFFFFFFu, "No Limit");
+  width.AddNamedValue(0xFFFFFFFFu, "Unlimited");
   CUIntProperty scroll("X", 0, 4, 0, kPropertyShown, 5, nullptr, 1, 1000);
   scroll.AddNamedValue(0, "Auto Scroll");
   CUIntProperty numbered("X", 0, 4, 0, kPropertyShown, 0, nullptr, 1, 10);
@@ -57,6 +58,7 @@ TEST(ScalarPropertyTest, IntegerTextIsParsedAndClampedAsTheKindSays) {
       {"name text reads as 0 when 0 is named", &scroll, "Whatever", 0},
       {"a name that is a number maps to its value", &numbered, "5", 7},
       {"a name is looked up without case", &width, "no limit", 0xFFFFFFFFu},
+      {"a second name of the same value", &width, "Unlimited", 0xFFFFFFFFu},
   };
   for (const Case& c : cases) {
     UIntField field;
