@@ -212,7 +212,8 @@ void DestroyArray(CObject* first, uint32_t) {
   static_assert(std::is_base_of_v<Class::ParentClass, Class> &&                             \
                     !std::is_same_v<Class::ParentClass, Class>,                             \
                 #Class " must derive from the parent it declares");                         \
-  static_assert(std::is_base_of_v<CObject, Class>, #Class " must derive from CObject")
+  static_assert(std::is_base_of_v<CObject, Class>, #Class " must derive from CObject");                 \
+  static_assert(alignof(Class) <= 8, #Class " needs more alignment than object blocks give")
 
 #define CLASS_INFO_GETTER_(Class, name, version, isAbstract, create, createArray, registerFn, destroyArray) \
   ClassInfo* Class::SGetClassInfo() {                                                       \

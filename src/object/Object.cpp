@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "core/SmallBlockAllocator.h"
 #include "object/ClassList.h"
 #include "object/DynamicProperties.h"
 #include "object/MessageStream.h"
@@ -14,6 +15,14 @@
 namespace {
 
 ObjectReadHook g_ObjectReadHook = nullptr;
+
+// Blocks of a size that is a multiple of 8 lie on 8-byte boundaries, which is all that a
+// registered class may ask for (the registration macros check it).
+void* AllocateSmallBlock(size_t size) {
+  void* block = GetSmallBlockAllocator()->Alloc(size);
+  if (!block) ExitOutOfMemory();
+  return block;
+}
 
 // After a skipped name=value line: when a class-name line and "{" follow, skips the whole
 // embedded block (nested braces counted); otherwise returns to where it started.
@@ -57,8 +66,8 @@ void SkipEmbeddedObjectAfterLine(CObjectFile* file) {
 CPropertyVisitor::~CPropertyVisitor() = default;
 void CPropertyVisitor::VisitObject(CObject*) {}
 
-void* CDynamicPropertyStore::operator new(size_t size) { return ::operator new(size); }
-void CDynamicPropertyStore::operator delete(void* block, size_t size) { ::operator delete(block, size); }
+void* CDynamicPropertyStore::operator new(size_t size) { return AllocateSmallBlock(size); }
+void CDynamicPropertyStore::operator delete(void* block, size_t size) { GetSmallBlockAllocator()->Free(block, size); }
 
 CDynamicPropertyStore::~CDynamicPropertyStore() { RemoveAll(); }
 
@@ -140,8 +149,8 @@ void CObjectSlot::Set(CObject* object) {
 CEmptyObjectSlot::CEmptyObjectSlot()
     : CObjectSlot(&m_pValue, CClassThatCanNotBeConstructedOrDerivedFrom::SGetClassInfo()) {}
 
-void* CObject::operator new(size_t size) { return ::operator new(size); }
-void CObject::operator delete(void* block, size_t size) { ::operator delete(block, size); }
+void* CObject::operator new(size_t size) { return AllocateSmallBlock(size); }
+void CObject::operator delete(void* block, size_t size) { GetSmallBlockAllocator()->Free(block, size); }
 
 CObject::CObject() { ConstructOwnProperties(); }
 
