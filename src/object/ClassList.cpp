@@ -9,6 +9,7 @@
 #include "core/CharRoutines.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
+#include "core/LocalizedString.h"
 #include "core/FatalError.h"
 #include "object/Object.h"
 #include "port/DynamicLibrary.h"
@@ -59,6 +60,39 @@ void WriteClassTree(CFile& file, const std::vector<ClassInfo*>& ordered, ClassIn
     laterSiblings.pop_back();
   }
 }
+
+// The texts of the fatal report for a class that cannot be created; the localisation table
+// may rewrite them.
+CLocalizedString s_UnknownClassText(
+    "Tried to use a class named \"%s\" but there is no class with that name.", "Fatal report: unknown class name");
+CLocalizedString s_AbstractClassText(
+    "Tried to use a class named \"%s\" but that class is an Abstract Base Class (ABC) and can not be used.",
+    "Fatal report: abstract class name");
+CLocalizedString s_BadFileText("  The bad class name is used in the file \"%s\"",
+                                     "Fatal report: file with the bad class name");
+CLocalizedString s_UnknownLocationText("  Problem originates in an unknown location.",
+                                             "Fatal report: no file known");
+CLocalizedString s_NewerExeText(
+    "\r\n\r\nThis usually means that you recently got a new version of \"%s\" and it requires a newer version of "
+    "the EXE.  You should first try to get a new version of the EXE from SourceSafe.  If this doesn't fix your "
+    "problem then it probably means the new EXE hasn't been built yet.  In that case, ask Orlam or Pettik to make a "
+    "new build of the EXE and/or ask the people who changed \"%s\" to undo their changes until the new EXE is "
+    "available.",
+    "Fatal report: newer data needs a newer program");
+CLocalizedString s_EditedText(
+    "\r\n\r\nThis error could also mean that you (or some one else) manually edited \"%s\" and accidentally "
+    "typed \"%s\" when you ment to type something else.",
+    "Fatal report: mistyped class name");
+CLocalizedString s_CopiedText(
+    "\r\n\r\nAnother possibility is that someone may have copied \"%s\" from another game but it's use of \"%s\" "
+    "makes it incompatible with this game.  For example, you can't copy an Inventory Item Definition from Galvorin "
+    "and use it in Vexo",
+    "Fatal report: file from another game");
+CLocalizedString s_NotLinkedText(
+    "\r\n\r\nFinally, if this project is using the Quorbin libs and the class in question is not referenced "
+    "anywhere in the code then it will not be linked in. This can be fixed by adding a SGetClassInfo() call on that "
+    "class at some point in the application.",
+    "Fatal report: class not linked in");
 
 }  // namespace
 
@@ -183,37 +217,15 @@ CObject* CClassList::CreateObjectByName(const char* name, int32_t a, int32_t b, 
   DString lastFile = GetLastFileOpenedForReports();
   const char* file = lastFile.GetText();
   std::string text;
-  if (!record)
-    AppendReportText(text, "Tried to use a class named \"%s\" but there is no class with that name.", className);
-  else
-    AppendReportText(text,
-                 "Tried to use a class named \"%s\" but that class is an Abstract Base Class (ABC) and can not be "
-                 "used.",
-                 className);
+  AppendReportText(text, (record ? s_AbstractClassText : s_UnknownClassText).GetText(), className);
   if (lastFile.IsNotEmpty())
-    AppendReportText(text, "  The bad class name is used in the file \"%s\"", file);
+    AppendReportText(text, s_BadFileText.GetText(), file);
   else
-    text += "  Problem originates in an unknown location.";
-  AppendReportText(text,
-               "\r\n\r\nThis usually means that you recently got a new version of \"%s\" and it requires a newer "
-               "version of the EXE.  You should first try to get a new version of the EXE from SourceSafe.  If this "
-               "doesn't fix your problem then it probably means the new EXE hasn't been built yet.  In that case, "
-               "ask Orlam or Pettik to make a new build of the EXE and/or ask the people who changed \"%s\" to undo "
-               "their changes until the new EXE is available.",
-               file, file);
-  AppendReportText(text,
-               "\r\n\r\nThis error could also mean that you (or some one else) manually edited \"%s\" and "
-               "accidentally typed \"%s\" when you ment to type something else.",
-               file, className);
-  AppendReportText(text,
-               "\r\n\r\nAnother possibility is that someone may have copied \"%s\" from another game but it's use "
-               "of \"%s\" makes it incompatible with this game.  For example, you can't copy an Inventory Item "
-               "Definition from Galvorin and use it in Vexo",
-               file, className);
-  text +=
-      "\r\n\r\nFinally, if this project is using the Quorbin libs and the class in question is not referenced "
-      "anywhere in the code then it will not be linked in. This can be fixed by adding a SGetClassInfo() call on "
-      "that class at some point in the application.";
+    text += s_UnknownLocationText.GetText();
+  AppendReportText(text, s_NewerExeText.GetText(), file, file);
+  AppendReportText(text, s_EditedText.GetText(), file, className);
+  AppendReportText(text, s_CopiedText.GetText(), file, className);
+  text += s_NotLinkedText.GetText();
   ExitWithFatalDataError("FATAL ERROR!", text.c_str());
 }
 

@@ -129,12 +129,19 @@ void AppendListAndFolder(std::string& out, const VirtualArray& list, const char*
 }  // namespace
 
 void AppendReportText(std::string& out, const char* format, const char* a, const char* b) {
-  int length = std::snprintf(nullptr, 0, format, a, b);
-  if (length <= 0) return;
-  std::string piece(static_cast<size_t>(length) + 1, '\0');
-  std::snprintf(piece.data(), piece.size(), format, a, b);
-  piece.resize(static_cast<size_t>(length));
-  out += piece;
+  const char* args[2] = {a ? a : "", b ? b : ""};
+  int next = 0;
+  for (const char* p = format ? format : ""; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      if (next < 2) out += args[next++];
+      ++p;
+    } else if (p[0] == '%' && p[1] == '%') {
+      out += '%';
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
 }
 
 CItemAddedToVirtualArrayMessage::CItemAddedToVirtualArrayMessage(VirtualArray* list, int32_t index)

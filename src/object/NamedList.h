@@ -102,7 +102,8 @@ class VirtualArray {
 // The file that the object loaders are reading, as the fatal reports quote it.
 DString GetLastFileOpenedForReports();
 
-// Appends a printf-style piece with up to two text arguments (the reports' texts).
+// Appends a report text with its "%s" replaced by a, then b ("%%" gives '%'). Nothing else is
+// interpreted, so translated texts cannot smuggle in other conversions.
 void AppendReportText(std::string& out, const char* format, const char* a, const char* b = nullptr);
 
 // Id of the broadcast message type that NotifyItemAdded sends.
