@@ -188,6 +188,9 @@ void ArrayProperty::SetCount(void* object, uint32_t count, int32_t position, boo
   if (capacity != oldCapacity) {
     CProfileZoneScope reallocZone(g_SetCountReallocZone);
     char* fresh = Allocate(capacity);
+    if (!fresh && capacity > 0) {
+      return;  // out of memory: the array keeps its elements
+    }
     auto slot = [this](char* base, uint32_t index) {
       return base + static_cast<size_t>(index) * m_ElementSize;
     };

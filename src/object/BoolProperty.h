@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "core/DString.h"
 #include "object/Property.h"
@@ -31,7 +32,7 @@ class CBoolProperty : public CProperty {
   bool ReadBinary(void* object, CObjectFile* file) override;
   void WriteMessage(void* object, CMessageStream* stream, void* baseline) override;
   void ReadMessage(void* object, CMessageStream* stream) override;
-  void* AllocArray(uint32_t count) override { return new uint8_t[count]; }
+  void* AllocArray(uint32_t count) override { return new (std::nothrow) uint8_t[count]; }
   void FreeArray(void* storage) override { delete[] static_cast<uint8_t*>(storage); }
 
   uint8_t GetDefault() const { return m_Default; }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "core/DString.h"
 #include "core/MathTables.h"
@@ -114,7 +115,7 @@ class TNumericProperty : public CProperty {
     return true;
   }
 
-  void* AllocArray(uint32_t count) override { return new T[count]; }
+  void* AllocArray(uint32_t count) override { return new (std::nothrow) T[count]; }
   void FreeArray(void* storage) override { delete[] static_cast<T*>(storage); }
 
   T GetMinimum() const { return m_Minimum; }

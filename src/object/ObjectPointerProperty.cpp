@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/FatalError.h"
@@ -203,7 +204,7 @@ bool CObjectPointerProperty::MatchesName(const DString& name) {
   return second && name.CompareNoCase(second->GetName()) == 0;
 }
 
-void* CObjectPointerProperty::AllocArray(uint32_t count) { return new CObject*[count](); }
+void* CObjectPointerProperty::AllocArray(uint32_t count) { return new (std::nothrow) CObject*[count](); }
 
 void CObjectPointerProperty::FreeArray(void* storage) { delete[] static_cast<CObject**>(storage); }
 

@@ -188,9 +188,9 @@ void CStringProperty::ReadMessage(void* object, CMessageStream* stream) {
 
 void* CStringProperty::AllocArray(uint32_t count) {
   if (m_bLocalized) {
-    return new CStringPair[count];
+    return new (std::nothrow) CStringPair[count];
   }
-  return new DString[count];
+  return new (std::nothrow) DString[count];
 }
 
 void CStringProperty::FreeArray(void* storage) {
