@@ -4,6 +4,7 @@
 #include "core/FileUtils.h"
 #include "core/MemoryFile.h"
 #include "core/Profiling.h"
+#include "core/ZipFileSystem.h"
 #include "port/FileSystem.h"
 
 #include <cstdlib>
@@ -13,7 +14,6 @@
 
 namespace {
 
-CNoArchiveProvider g_NoArchives;
 CArchiveProvider* g_ArchiveProvider = nullptr;
 bool g_ArchivesSwitch = false;
 
@@ -129,6 +129,10 @@ CFileStream* OpenPolicy(const char* name, uint32_t flags) {
 }  // namespace
 
 CArchiveProvider::~CArchiveProvider() = default;
+void CArchiveProvider::EnumerateInArchives(CFileNameSet&, const CFileTypeFilter&) {}
+bool CArchiveProvider::IsNewerInArchives(const char*, const char*) { return false; }
+uint64_t CArchiveProvider::GetTimeInArchives(const char*, uint32_t) { return 0; }
+bool CArchiveProvider::GetArchivePathOf(const char*, DString&) { return false; }
 
 CFileStream* CNoArchiveProvider::OpenInArchives(const char*, uint32_t) { return nullptr; }
 CFileStream* CNoArchiveProvider::OpenArchiveWriter(const char*, const char*) { return nullptr; }
@@ -142,7 +146,9 @@ CArchiveProvider* SetArchiveProvider(CArchiveProvider* provider) {
   return previous;
 }
 
-CArchiveProvider& GetArchiveProvider() { return g_ArchiveProvider != nullptr ? *g_ArchiveProvider : g_NoArchives; }
+CArchiveProvider& GetArchiveProvider() {
+  return g_ArchiveProvider != nullptr ? *g_ArchiveProvider : CZipFileSystem::Get();
+}
 
 void SetArchivesSwitch(bool on) { g_ArchivesSwitch = on; }
 bool IsArchivesSwitchOn() { return g_ArchivesSwitch; }

@@ -20,6 +20,9 @@
 
 #include <cstdint>
 
+class CFileNameSet;
+class CFileTypeFilter;
+
 enum : uint32_t {
   kOpenCreate = 0x1,            // with kOpenWrite: the file is written from empty
   kOpenWrite = 0x2,
@@ -37,8 +40,8 @@ enum : uint32_t {
   kOpenEnumeratedOnly = 0x8000, // only archive entries that an enumeration reported
 };
 
-// The mounted archives, as the open policy sees them. Until archives are mounted the
-// provider is a CNoArchiveProvider.
+// The mounted archives, as the open policy and the file services see them: the zip file
+// system unless a caller installs another provider.
 class CArchiveProvider {
  public:
   virtual ~CArchiveProvider();
@@ -51,6 +54,14 @@ class CArchiveProvider {
   // True when an archive holds the entry; writable then says whether it may be written.
   virtual bool IsWritableInArchives(const char* name, bool& writable) = 0;
   virtual void CloseAll() = 0;
+  // Reports the entries (or folders) that match the data-relative filter.
+  virtual void EnumerateInArchives(CFileNameSet& target, const CFileTypeFilter& filter);
+  // True when an archive mounted under a folder holds name and its file is newer than other.
+  virtual bool IsNewerInArchives(const char* name, const char* other);
+  // The entry's time, else the archive file's last-write time; 0 when no archive answers.
+  virtual uint64_t GetTimeInArchives(const char* name, uint32_t which);
+  // The path of the archive file that holds name; false when none does.
+  virtual bool GetArchivePathOf(const char* name, DString& path);
 };
 
 // No archives: nothing is held, opened or appended to.
@@ -63,8 +74,8 @@ class CNoArchiveProvider : public CArchiveProvider {
   void CloseAll() override;
 };
 
-// The provider stays owned by the caller; null restores the no-archive provider. Returns
-// the previous one.
+// The provider stays owned by the caller; null restores the zip file system. Returns the
+// previous one.
 CArchiveProvider* SetArchiveProvider(CArchiveProvider* provider);
 CArchiveProvider& GetArchiveProvider();
 

@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
+#include <map>
+#include <mutex>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -19,21 +22,80 @@ bool Exists(const std::string& path) {
   return StatPath(path, info);
 }
 
-// The entry of folder whose name equals name without case; empty when there is none.
-std::string FindNoCase(const std::string& folder, const std::string& name) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) {
-    return std::string();
+constexpr uint64_t kUnixEpochFileTime = 116444736000000000ull;  // 1970-01-01 as a file time
+
+uint64_t ToFileTime(const struct timespec& time) {
+  if (time.tv_sec < 0) {
+    return 0;
   }
-  std::string found;
+  return kUnixEpochFileTime + static_cast<uint64_t>(time.tv_sec) * 10000000ull +
+         static_cast<uint64_t>(time.tv_nsec) / 100u;
+}
+
+// Cache key of a folder: no trailing '/', "." for the current folder.
+std::string FolderKey(const std::string& folder) {
+  std::string key = folder;
+  while (key.size() > 1 && key.back() == '/') {
+    key.pop_back();
+  }
+  return key.empty() ? std::string(".") : key;
+}
+
+struct CachedListing {
+  struct timespec Modified {};
+  std::vector<std::string> Names;
+};
+
+std::mutex g_ListingLock;
+std::map<std::string, CachedListing> g_Listings;
+
+bool ReadNames(const std::string& key, std::vector<std::string>& names) {
+  DIR* dir = ::opendir(key.c_str());
+  if (dir == nullptr) {
+    return false;
+  }
   while (dirent* entry = ::readdir(dir)) {
-    if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
-      found = entry->d_name;
-      break;
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      names.emplace_back(entry->d_name);
     }
   }
   ::closedir(dir);
-  return found;
+  return true;
+}
+
+// The entry of folder whose name equals name without case; empty when there is none.
+std::string FindNoCase(const std::string& folder, const std::string& name) {
+  std::string key = FolderKey(folder);
+  struct stat info;
+  if (!StatPath(key, info) || !S_ISDIR(info.st_mode)) {
+    return std::string();
+  }
+  std::lock_guard<std::mutex> lock(g_ListingLock);
+  auto found = g_Listings.find(key);
+  if (found == g_Listings.end() || found->second.Modified.tv_sec != info.st_mtim.tv_sec ||
+      found->second.Modified.tv_nsec != info.st_mtim.tv_nsec) {
+    CachedListing listing;
+    listing.Modified = info.st_mtim;
+    if (!ReadNames(key, listing.Names)) {
+      g_Listings.erase(key);
+      return std::string();
+    }
+    found = g_Listings.insert_or_assign(key, std::move(listing)).first;
+  }
+  for (const std::string& entry : found->second.Names) {
+    if (::strcasecmp(entry.c_str(), name.c_str()) == 0) {
+      return entry;
+    }
+  }
+  return std::string();
+}
+
+// Our own change to an entry of a folder: its listing is read again on next use.
+void ForgetParentListing(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+  std::lock_guard<std::mutex> lock(g_ListingLock);
+  g_Listings.erase(FolderKey(folder));
 }
 
 bool IsReadOnlyPath(const std::string& path) {
@@ -131,8 +193,12 @@ bool HostFile::Open(const char* path, const char* mode) {
     return false;
   }
   if (reading || updating || appending) {
+    bool created = appending && !Exists(target);
     m_Handle = std::fopen(target.c_str(), mode);
     m_Owned = m_Handle != nullptr;
+    if (created && m_Owned) {
+      ForgetParentListing(target);
+    }
     return m_Owned;
   }
 
@@ -153,6 +219,7 @@ bool HostFile::Open(const char* path, const char* mode) {
   if (fd < 0) {
     return false;
   }
+  ForgetParentListing(temp);
   if (hadTarget) {
     ::fchmod(fd, old.st_mode & 07777);
   }
@@ -183,6 +250,7 @@ std::FILE* HostFile::Release() {
     if (::rename(m_TempPath.c_str(), m_TargetPath.c_str()) != 0) {
       ::unlink(m_TempPath.c_str());
     }
+    ForgetParentListing(m_TargetPath);
     m_TempPath.clear();
     m_TargetPath.clear();
   }
@@ -231,6 +299,7 @@ bool HostFile::Close() {
         ::unlink(m_TempPath.c_str());
         ok = false;
       }
+      ForgetParentListing(m_TargetPath);
     }
   }
   m_Handle = nullptr;
@@ -250,12 +319,96 @@ bool IsFolder(const char* path) {
 
 bool MakeFolder(const char* path) {
   std::string target = ResolvePath(path);
-  return !target.empty() && ::mkdir(target.c_str(), 0777) == 0;
+  if (target.empty() || ::mkdir(target.c_str(), 0777) != 0) {
+    return false;
+  }
+  ForgetParentListing(target);
+  return true;
 }
 
 bool RemoveFile(const char* path) {
   std::string target = ResolvePath(path);
-  return !target.empty() && ::unlink(target.c_str()) == 0;
+  if (target.empty() || ::unlink(target.c_str()) != 0) {
+    return false;
+  }
+  ForgetParentListing(target);
+  return true;
+}
+
+void ForgetFolderListing(const char* path) { ForgetParentListing(NormalizeSeparators(path)); }
+
+bool ListFolder(const char* path, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  std::string folder = FolderKey(ResolvePath(path));
+  std::vector<std::string> names;
+  if (!ReadNames(folder, names)) {
+    return false;
+  }
+  std::string prefix = folder == "/" ? folder : folder + "/";
+  entries.reserve(names.size());
+  for (std::string& name : names) {
+    struct stat info;
+    if (!StatPath(prefix + name, info)) {
+      continue;
+    }
+    FolderEntry entry;
+    entry.Name = std::move(name);
+    entry.IsFolder = S_ISDIR(info.st_mode);
+    entry.Size = entry.IsFolder ? 0 : static_cast<uint64_t>(info.st_size);
+    entry.WriteTime = ToFileTime(info.st_mtim);
+    entries.push_back(std::move(entry));
+  }
+  return true;
+}
+
+bool GetFileTimes(const char* path, uint64_t& creation, uint64_t& access, uint64_t& write) {
+  struct stat info;
+  if (!StatPath(ResolvePath(path), info)) {
+    return false;
+  }
+  creation = ToFileTime(info.st_ctim);
+  access = ToFileTime(info.st_atim);
+  write = ToFileTime(info.st_mtim);
+  return true;
+}
+
+uint64_t GetCurrentFileTime() {
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return ToFileTime(now);
+}
+
+CivilTime GetLocalTimeNow() {
+  std::time_t now = std::time(nullptr);
+  struct tm local;
+  CivilTime result;
+  if (::localtime_r(&now, &local) != nullptr) {
+    result.Year = local.tm_year + 1900;
+    result.Month = local.tm_mon + 1;
+    result.Day = local.tm_mday;
+    result.Hour = local.tm_hour;
+    result.Minute = local.tm_min;
+    result.Second = local.tm_sec;
+  }
+  return result;
+}
+
+uint64_t LocalTimeToFileTime(const CivilTime& local) {
+  struct tm fields {};
+  fields.tm_year = local.Year - 1900;
+  fields.tm_mon = local.Month - 1;
+  fields.tm_mday = local.Day;
+  fields.tm_hour = local.Hour;
+  fields.tm_min = local.Minute;
+  fields.tm_sec = local.Second;
+  fields.tm_isdst = -1;
+  std::time_t seconds = std::mktime(&fields);
+  if (seconds == static_cast<std::time_t>(-1) || seconds < 0) {
+    return 0;
+  }
+  struct timespec time {};
+  time.tv_sec = seconds;
+  return ToFileTime(time);
 }
 
 bool GetReadOnly(const char* path, bool& readOnly) {

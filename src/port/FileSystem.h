@@ -1,13 +1,18 @@
 // Files and folders on the host. Engine names use '/' or '\' between folders and are
 // compared without case; the host is case-sensitive, so every lookup tries the exact path
 // first and then resolves each component against the folder's listing, ignoring case.
+// Folder listings used for that are cached per folder and read again when the folder
+// changes (its modification time moves, or this process created, renamed or deleted
+// something in it).
 // Files opened for replacing are written to a temporary file in the same folder and
 // renamed over the target only after a complete write.
+// File times are Windows file times: 100-nanosecond units since 1601-01-01 UTC.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace port {
 
@@ -56,11 +61,41 @@ class HostFile {
   std::string m_TargetPath;
 };
 
+struct FolderEntry {
+  std::string Name;
+  bool IsFolder = false;
+  uint64_t Size = 0;
+  uint64_t WriteTime = 0;  // file time
+};
+
+// The entries of a folder (resolved without case), without "." and "..", in the host's
+// order. False when the folder cannot be read.
+bool ListFolder(const char* path, std::vector<FolderEntry>& entries);
+
+// Creation (the inode change time stands in), last-access and last-write file times.
+bool GetFileTimes(const char* path, uint64_t& creation, uint64_t& access, uint64_t& write);
+uint64_t GetCurrentFileTime();
+
+struct CivilTime {
+  int Year = 1980;   // full year
+  int Month = 1;     // 1..12
+  int Day = 1;       // 1..31
+  int Hour = 0;
+  int Minute = 0;
+  int Second = 0;
+};
+// The current local time.
+CivilTime GetLocalTimeNow();
+// A local time as a file time in UTC; 0 when it does not name a time.
+uint64_t LocalTimeToFileTime(const CivilTime& local);
+
 bool PathExists(const char* path);
 bool IsFolder(const char* path);
 // Creates one folder; its parent must exist.
 bool MakeFolder(const char* path);
 bool RemoveFile(const char* path);
+// Forgets the cached listing of the folder that holds path (after changes made elsewhere).
+void ForgetFolderListing(const char* path);
 // The read-only attribute is the absence of the owner's write permission.
 bool GetReadOnly(const char* path, bool& readOnly);
 bool SetReadOnly(const char* path, bool readOnly);
