@@ -186,7 +186,8 @@ bool CZipArchive::Load() {
       directoryOffset = Read32(end + 12);
       directoryEnd = fileSize - kEndRecordSize;
       // Every record needs its fixed part inside the directory area.
-      if (directoryOffset > directoryEnd || uint64_t{count} * kCentralHeaderSize > directoryEnd - directoryOffset) {
+      if (directoryOffset > directoryEnd || Read32(end + 8) > directoryEnd - directoryOffset ||
+          uint64_t{count} * kCentralHeaderSize > directoryEnd - directoryOffset) {
         return false;
       }
     }
