@@ -44,6 +44,7 @@ bool CObject_ReadBin(CObject* object, CObjectFile* file) {
   if (HasObjectReadHook()) CallObjectReadHook();
   CNestedReadScope nesting;
   if (nesting.IsTooDeep()) return false;
+  CReadingObjectScope reading(file->GetReferenceTable(), object);
   float format = 0.0f;
   if (!ReadFloat(file, format)) return false;
   bool keepsReferences = file->KeepsReferences();

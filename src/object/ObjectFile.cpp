@@ -25,6 +25,17 @@ IdentityTable& Identities() {
   return *s_pTable;
 }
 
+// Tables of files being read with references, which must hear of objects that die.
+std::vector<CObjectReferenceTable*>& ReadingTables() {
+  static std::vector<CObjectReferenceTable*>* s_pTables = new std::vector<CObjectReferenceTable*>;
+  return *s_pTables;
+}
+
+void StopListening(CObjectReferenceTable* table) {
+  auto& tables = ReadingTables();
+  tables.erase(std::remove(tables.begin(), tables.end(), table), tables.end());
+}
+
 bool SkipBlanks(const char*& text) {
   while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') ++text;
   return *text != 0;
@@ -48,9 +59,11 @@ uint32_t GetObjectIdentity(const CObject* object) {
 
 void ReleaseObjectIdentity(const CObject* object) {
   IdentityTable& table = Identities();
-  if (table.m_Ids.empty()) return;
-  table.m_Ids.erase(object);
+  if (!table.m_Ids.empty()) table.m_Ids.erase(object);
+  for (CObjectReferenceTable* reading : ReadingTables()) reading->ForgetObject(object);
 }
+
+CObjectReferenceTable::~CObjectReferenceTable() { StopListening(this); }
 
 void CObjectReferenceTable::Start(CObjectFile* file, uint32_t flags, bool referencesOff) {
   m_bActive = true;
@@ -64,6 +77,9 @@ void CObjectReferenceTable::Start(CObjectFile* file, uint32_t flags, bool refere
   m_Fixups.clear();
   m_Referenced.clear();
   m_Written.clear();
+  m_pReadingObject = nullptr;
+  StopListening(this);
+  if (IsReading() && !referencesOff) ReadingTables().push_back(this);
 }
 
 void CObjectReferenceTable::WritePlaceholderText() {
@@ -164,13 +180,17 @@ CObject* CObjectReferenceTable::ResolveReference(uint32_t savedIdentity, CObject
   if (CObject* object = FindLoaded(savedIdentity)) return object;
   // The field holds null, not the saved number, until its target is known: nothing may
   // follow a pointer that is really an identity.
-  if (field) m_Fixups.push_back({savedIdentity, field, false});
+  if (field) m_Fixups.push_back({savedIdentity, field, m_pReadingObject, false});
   return nullptr;
 }
 
-void CObjectReferenceTable::RollBack(const Mark& mark) {
-  if (mark.m_Loaded < m_Loaded.size()) m_Loaded.resize(mark.m_Loaded);
-  if (mark.m_Fixups < m_Fixups.size()) m_Fixups.resize(mark.m_Fixups);
+void CObjectReferenceTable::ForgetObject(const CObject* object) {
+  m_Loaded.erase(std::remove_if(m_Loaded.begin(), m_Loaded.end(),
+                                [object](const LoadedObject& loaded) { return loaded.m_pObject == object; }),
+                 m_Loaded.end());
+  m_Fixups.erase(std::remove_if(m_Fixups.begin(), m_Fixups.end(),
+                                [object](const Fixup& fixup) { return fixup.m_pOwner == object; }),
+                 m_Fixups.end());
 }
 
 bool CObjectReferenceTable::WasWritten(uint32_t identity) const {
@@ -183,6 +203,7 @@ bool CObjectReferenceTable::WasWritten(uint32_t identity) const {
 void CObjectReferenceTable::Finish() {
   if (!m_bActive) return;
   m_bActive = false;
+  StopListening(this);
   if (m_bReferencesOff) return;
   if (IsReading()) {
     for (Fixup& fixup : m_Fixups) {

@@ -22,7 +22,8 @@ class CObjectFile;
 
 // The object's identity, given on first request; never 0.
 uint32_t GetObjectIdentity(const CObject* object);
-// Forgets the object's identity; called when the object dies.
+// Called when the object dies: forgets its identity, and every file being read forgets what
+// it recorded about the object (its saved identity, and fix-ups of pointers inside it).
 void ReleaseObjectIdentity(const CObject* object);
 
 // Objects nest through their properties, in text and binary form; a read nested deeper than
@@ -55,6 +56,7 @@ class CObjectReferenceTable {
   static constexpr uint32_t kBinaryListMarker = 0x12345678;
 
   CObjectReferenceTable() = default;
+  ~CObjectReferenceTable();
   CObjectReferenceTable(const CObjectReferenceTable&) = delete;
   CObjectReferenceTable& operator=(const CObjectReferenceTable&) = delete;
 
@@ -79,14 +81,14 @@ class CObjectReferenceTable {
   // a fix-up that patches *field when the table finishes.
   CObject* ResolveReference(uint32_t savedIdentity, CObject** field);
 
-  // Marks how much has been recorded, so a failed read can take back what it recorded about
-  // objects that are deleted before the file finishes.
-  struct Mark {
-    size_t m_Loaded;
-    size_t m_Fixups;
-  };
-  Mark GetMark() const { return {m_Loaded.size(), m_Fixups.size()}; }
-  void RollBack(const Mark& mark);
+  // The object whose fields are being read: the owner of the fix-ups recorded meanwhile.
+  CObject* SetReadingObject(CObject* object) {
+    CObject* previous = m_pReadingObject;
+    m_pReadingObject = object;
+    return previous;
+  }
+  // Drops what was recorded about an object that dies before the file finishes.
+  void ForgetObject(const CObject* object);
 
   void Finish();
 
@@ -101,6 +103,7 @@ class CObjectReferenceTable {
   struct Fixup {
     uint32_t m_SavedIdentity;
     CObject** m_pField;
+    CObject* m_pOwner;  // the object read when the pointer was read; the field dies with it
     bool m_bDone;
   };
 
@@ -120,6 +123,21 @@ class CObjectReferenceTable {
   std::vector<Fixup> m_Fixups;
   std::vector<uint32_t> m_Referenced;
   std::vector<CObject*> m_Written;
+  CObject* m_pReadingObject = nullptr;
+};
+
+// For the life of a read, names the object whose fields the file's reads fill.
+class CReadingObjectScope {
+ public:
+  CReadingObjectScope(CObjectReferenceTable& table, CObject* object)
+      : m_Table(table), m_pPrevious(table.SetReadingObject(object)) {}
+  ~CReadingObjectScope() { m_Table.SetReadingObject(m_pPrevious); }
+  CReadingObjectScope(const CReadingObjectScope&) = delete;
+  CReadingObjectScope& operator=(const CReadingObjectScope&) = delete;
+
+ private:
+  CObjectReferenceTable& m_Table;
+  CObject* m_pPrevious;
 };
 
 class CObjectFile : public CFile {

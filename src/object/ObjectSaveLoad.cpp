@@ -30,15 +30,13 @@ CObject* CreateNamedObject(CObjectFile* file, bool reportErrors) {
   return GetClassList()->CreateObjectByName(line, 0, -1, reportErrors);
 }
 
-// The file keeps fix-ups and identities of everything read; a failed read must take back
-// those that point into the object before it is deleted.
+// A failed read deletes the object; the file then forgets the fix-ups and identities that it
+// recorded for it (the object's death tells it).
 CObject* CreateAndRead(CObjectFile* file, CObject** outObject, bool reportErrors) {
   CObject* object = CreateNamedObject(file, reportErrors);
   if (!object) return nullptr;
   if (outObject) *outObject = object;
-  CObjectReferenceTable::Mark mark = file->GetReferenceTable().GetMark();
   if (object->ReadFromStream(file)) return object;
-  file->GetReferenceTable().RollBack(mark);
   delete object;
   if (outObject) *outObject = nullptr;
   return nullptr;

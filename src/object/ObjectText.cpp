@@ -77,6 +77,7 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
   if (HasObjectReadHook()) CallObjectReadHook();
   CNestedReadScope nesting;
   if (nesting.IsTooDeep()) return false;
+  CReadingObjectScope reading(file->GetReferenceTable(), object);
   ClassInfo* info = object->GetClassInfo();
   DString line;
   if (!flat) {

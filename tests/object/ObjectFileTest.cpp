@@ -157,6 +157,28 @@ TEST(ObjectFile, AReferenceToAnUnsavedObjectIsMarkedAndReported) {
   delete first;
 }
 
+TEST(ObjectFile, ObjectsThatDieWhileTheFileIsReadAreForgotten) {
+  CObjectFile file;
+  OpenBytes(file, "", true);
+  CObjectReferenceTable& table = file.GetReferenceTable();
+  auto* target = new CPersistNode;
+  table.RegisterLoadedObject(5, target);
+  auto* owner = new CPersistNode;
+  {
+    CReadingObjectScope reading(table, owner);
+    owner->m_pLink = table.ResolveReference(9, &owner->m_pLink);
+  }
+  EXPECT_EQ(table.GetPendingFixupCount(), 1u);
+  delete target;
+  delete owner;
+  EXPECT_EQ(table.GetPendingFixupCount(), 0u);
+  CObject* field = reinterpret_cast<CObject*>(1);
+  field = table.ResolveReference(5, &field);
+  EXPECT_EQ(field, nullptr);
+  file.Close();
+  EXPECT_EQ(field, nullptr);
+}
+
 TEST(ObjectFile, FinishingTwiceWritesTheListOnce) {
   CPersistNode node;
   node.ResetAllPropertiesToDefault();
