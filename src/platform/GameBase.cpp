@@ -7,6 +7,7 @@
 #include "core/Profiling.h"
 #include "core/SystemServices.h"
 #include "object/ClassList.h"
+#include "object/Settings.h"
 #include "platform/Application.h"
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
@@ -123,6 +124,7 @@ void CGameBase::RunStartup() {
                     : "");
   title.KeepOnlyChars(kTitleCharacters);
   GetSettingsFile().SetFileName(GetConfigFileName(title.GetText(), m_bWritable).GetText());
+  LoadAllSettings();
 
   SetDataFolder("Data");
 

@@ -1,0 +1,134 @@
+#include "object/Settings.h"
+
+#include "core/ConfigFile.h"
+#include "core/LoadingConsole.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<CSetting*>& Registry() {
+  static std::vector<CSetting*>* settings = new std::vector<CSetting*>();  // static settings outlive it otherwise
+  return *settings;
+}
+
+int32_t ReadSettingInt(const char* key, int32_t defaultValue) {
+  const CConfigFile& file = GetSettingsFile();
+  return ReadConfigInt(file.GetFileName(), file.GetSection(), key, defaultValue);
+}
+
+void WriteSettingInt(const char* key, int32_t value) {
+  const CConfigFile& file = GetSettingsFile();
+  WriteConfigInt(file.GetFileName(), file.GetSection(), key, value);
+}
+
+}  // namespace
+
+CSetting::CSetting(const char* name, const char* key, const char* group)
+    : m_Group(group != nullptr ? group : "Default"), m_pName(name != nullptr ? name : ""), m_pKey(key) {
+  Registry().push_back(this);
+}
+
+CSetting::~CSetting() {
+  std::vector<CSetting*>& settings = Registry();
+  for (auto it = settings.begin(); it != settings.end(); ++it) {
+    if (*it == this) {
+      settings.erase(it);
+      break;
+    }
+  }
+}
+
+CBoolSetting::CBoolSetting(const char* name, const char* key, const char* group, bool defaultValue)
+    : CSetting(name, key, group), m_bValue(defaultValue ? 1 : 0) {}
+
+void CBoolSetting::CreateControl(CJWindow*) {}
+
+void CBoolSetting::Load() {
+  if (m_pKey != nullptr) m_bValue = ReadSettingInt(m_pKey, m_bValue) != 0;
+}
+
+bool CBoolSetting::HandleControlEvent(CJControl*, int32_t) { return false; }
+
+void CBoolSetting::Save() {
+  if (m_pKey != nullptr) WriteSettingInt(m_pKey, m_bValue ? 1 : 0);
+}
+
+CButtonSetting::CButtonSetting(const char* name, const char* group, CSettingCommand* command)
+    : CSetting(name, nullptr, group), m_pCommand(command) {}
+
+void CButtonSetting::CreateControl(CJWindow*) {}
+
+bool CButtonSetting::HandleControlEvent(CJControl*, int32_t code) {
+  if (code != 0 || m_pCommand == nullptr) return false;
+  m_pCommand->Run();
+  return true;
+}
+
+CChoiceSetting::CChoiceSetting(const char* name, const char* key, const char* group, const char* choices,
+                               uint32_t defaultIndex)
+    : CSetting(name, key, group), m_Selected(defaultIndex) {
+  DString all(choices != nullptr ? choices : "");
+  while (all.IsNotEmpty()) {
+    DString first, rest;
+    int32_t bar = all.FindChar('|');
+    if (bar < 0) {
+      first = all;
+    } else {
+      first = all.Left(static_cast<uint32_t>(bar));
+      rest = all.MidFrom(static_cast<uint32_t>(bar) + 1);
+    }
+    m_Choices.AddNamedItem(first, m_Choices.GetCount());
+    all = rest;
+  }
+}
+
+void CChoiceSetting::CreateControl(CJWindow*) {}
+
+void CChoiceSetting::Load() {
+  if (m_pKey != nullptr) m_Selected = static_cast<uint32_t>(ReadSettingInt(m_pKey, static_cast<int32_t>(m_Selected)));
+}
+
+bool CChoiceSetting::HandleControlEvent(CJControl*, int32_t) { return false; }
+
+DString CChoiceSetting::GetValueText() const {
+  if (m_Selected >= static_cast<uint32_t>(m_Choices.GetCount())) return DString();
+  return m_Choices.GetItemName(static_cast<int32_t>(m_Selected));
+}
+
+void CChoiceSetting::Next() {
+  uint32_t count = static_cast<uint32_t>(m_Choices.GetCount());
+  if (count == 0) return;
+  Set(m_Selected + 1 >= count ? 0 : m_Selected + 1);
+}
+
+void CChoiceSetting::Previous() {
+  uint32_t count = static_cast<uint32_t>(m_Choices.GetCount());
+  if (count == 0) return;
+  Set(m_Selected == 0 || m_Selected > count ? count - 1 : m_Selected - 1);
+}
+
+void CChoiceSetting::Set(uint32_t index) { m_Selected = index; }
+
+void CChoiceSetting::Save() {
+  if (m_pKey != nullptr) WriteSettingInt(m_pKey, static_cast<int32_t>(m_Selected));
+}
+
+uint32_t GetSettingCount() { return static_cast<uint32_t>(Registry().size()); }
+
+CSetting* GetSettingAt(uint32_t index) { return index < Registry().size() ? Registry()[index] : nullptr; }
+
+void LoadAllSettings() {
+  for (CSetting* setting : Registry()) setting->Load();
+  SetLoadingMessagesSetting(GetEnableLoadingMessagesSetting().GetValue());
+}
+
+CBoolSetting& GetEnableLoadingMessagesSetting() {
+  static CBoolSetting setting("Enable Loading Messages", "Enable Loading Messages", "Debug", false);
+  return setting;
+}
+
+namespace {
+// Registered before the program proper runs, like every setting.
+const bool g_Registered = (GetEnableLoadingMessagesSetting(), true);
+}  // namespace
