@@ -397,7 +397,13 @@ bool ArrayProperty::IsElementName(const DString& name) const {
           name.CompareNoCase(m_pElement->GetOldName()) == 0);
 }
 
-void ArrayProperty::ValueFromText(void* object, const DString& text, CObjectFile*) {
+// A value "Array" that comes with its file is the block form reached by another way than the
+// property's own name ("Base::Name=" lines, dynamic blocks): it is read as the block it opens.
+void ArrayProperty::ValueFromText(void* object, const DString& text, CObjectFile* file) {
+  if (file && text.CompareNoCaseToText("Array") == 0) {
+    ReadText(object, GetName(), text, file, file->Tell());
+    return;
+  }
   SetCount(object, ParseIntegerText32(text.GetText()));
 }
 

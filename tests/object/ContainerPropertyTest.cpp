@@ -210,6 +210,12 @@ TEST(ContainerPropertyTest, ArrayTextBlocks) {
                "\tValue=3\r\n}\r\nNext=1\r\n");
   EXPECT_EQ(GetValues(read), (std::vector<int32_t>{1, 2, 3}));
 
+  // The block reached through a value alone, as "Base::Name=" lines reach it.
+  MemoryObjectFile file;
+  file.SetContents("{\r\n\tValue=4\r\n\tValue=5\r\n}\r\n");
+  Values()->ValueFromText(&read, DString("Array"), &file.File());
+  EXPECT_EQ(GetValues(read), (std::vector<int32_t>{4, 5}));
+
   // A count that cannot fit in what is left of the file is ignored.
   ReadProperty(Values(), &read, "Values=Array\r\n{\r\nItem Count=4000000000\r\nValue=6\r\n}\r\n");
   EXPECT_EQ(GetValues(read), (std::vector<int32_t>{6}));
