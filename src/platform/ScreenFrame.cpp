@@ -1,5 +1,7 @@
 #include "platform/ScreenFrame.h"
 
+#include "blit/BrightnessBlitTypes.h"
+#include "blit/NormalBlitType.h"
 #include "core/ConfigFile.h"
 #include "core/FatalError.h"
 #include "platform/Application.h"
@@ -246,8 +248,19 @@ void CScreenFrame::RunFadeLoop() {
   }
 }
 
+// Fade and brightness cost nothing on the ordinary path: they only change the blit type
+// of a "Normal" blit, and only when the change is large enough to see.
 bool CScreenFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType) {
-  return CFrame::Blit(source, sourceRect, destRect, blitType);
+  CBlitType* requested = blitType != nullptr ? blitType : GetNormalBlitType();
+  if (requested == GetNormalBlitType()) {
+    ScreenBlitChoice choice =
+        ChooseScreenBlit(GetEffectiveLevel(), static_cast<uint32_t>(port::GetPresenter()->BitsPerPixel()), Is565());
+    CBlitType* chosen = ApplyScreenBlitChoice(choice, requested);
+    // The brightness types draw the screen's own depth; any other source keeps "Normal"
+    // rather than drawing nothing.
+    if (chosen->SelectKernel(source, this) != nullptr) requested = chosen;
+  }
+  return CFrame::Blit(source, sourceRect, destRect, requested);
 }
 
 CScreenFrame* GetScreenFrame() {

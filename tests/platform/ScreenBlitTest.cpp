@@ -1,0 +1,77 @@
+#include "blit/NormalBlitType.h"
+#include "frame/Color.h"
+#include "platform/MainWindow.h"
+#include "platform/ScreenFrame.h"
+#include "port/Display.h"
+#include "port/Presenter.h"
+#include "port/Window.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class ScreenBlitTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    port::SetPresenter(&m_Presenter);
+    port::SetDisplayModesForTest({{800, 600, static_cast<uint32_t>(GetParam())}}, static_cast<uint32_t>(GetParam()));
+    ASSERT_NE(port::CreateMainWindow("Test", nullptr, kCreationStyle, kAppWindowExStyle), nullptr);
+    SetDefaultFrameDepth(static_cast<uint32_t>(GetParam()));
+  }
+  void TearDown() override {
+    SetDefaultFrameDepth(24);
+    port::DestroyMainWindow();
+    port::SetDisplayModesForTest({}, 0);
+    port::SetPresenter(nullptr);
+  }
+  uint32_t PixelAt(CFrame& frame, int x, int y) { return frame.GetPixelValue(x, y); }
+  testsupport::TempDataFolder m_Folder;
+  port::FakePresenter m_Presenter;
+};
+
+// The presented picture is the back surface, and brightness changes what "Normal" draws
+// without ever drawing nothing.
+TEST_P(ScreenBlitTest, BrightnessChoosesTheBlitTypeAndThePresentShowsTheSurface) {
+  CScreenFrame screen;
+  ASSERT_TRUE(screen.SetMode(false));
+  ASSERT_EQ(screen.GetWidth(), 800);
+  CFrame source;
+  ASSERT_TRUE(source.Create(4, 4, GetParam()));
+  source.FillAll(CColor::CColorRGBA(100, 100, 100, 255));
+  CRect sourceRect{0, 0, 4, 4};
+  CRect destRect{10, 10, 14, 14};
+
+  screen.SetBrightness(1.0f);
+  ASSERT_TRUE(screen.Blit(&source, sourceRect, destRect, GetNormalBlitType()));
+  CColor plain;
+  screen.GetPixel(11, 11, plain);
+  EXPECT_NEAR(plain.GetRed(), 100, 8);
+
+  screen.SetBrightness(1.1f);  // 12 steps: brighter on every depth
+  CRect second{20, 20, 24, 24};
+  ASSERT_TRUE(screen.Blit(&source, sourceRect, second, GetNormalBlitType()));
+  CColor bright;
+  screen.GetPixel(21, 21, bright);
+  EXPECT_GT(bright.GetRed(), plain.GetRed()) << GetParam() << " bits";
+
+  screen.SetBrightness(0.9f);  // 25 steps darker
+  CRect third{30, 30, 34, 34};
+  ASSERT_TRUE(screen.Blit(&source, sourceRect, third, GetNormalBlitType()));
+  CColor dark;
+  screen.GetPixel(31, 31, dark);
+  EXPECT_LT(dark.GetRed(), plain.GetRed()) << GetParam() << " bits";
+
+  ASSERT_TRUE(screen.Present());
+  const std::vector<uint8_t>& shown = m_Presenter.LastPicture();
+  int bytes = GetParam() / 8;
+  const uint8_t* row = screen.GetPixels() + static_cast<size_t>(screen.GetRowTable()[21]) * bytes;
+  ASSERT_GE(shown.size(), static_cast<size_t>(800 * 600 * bytes));
+  EXPECT_EQ(std::memcmp(shown.data() + static_cast<size_t>(21) * m_Presenter.Pitch(), row, 800 * bytes), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ScreenBlitTest, ::testing::Values(16, 32));
+
+}  // namespace
