@@ -697,6 +697,43 @@ bool ModelWrap(Kind kind, const BlitState& st, CFrame& source, const CRect& sr, 
   return true;
 }
 
+// The recolouring wrap: every run of planes 0 and 4 of the whole destination takes the colours
+// of the wrapped source row; control bytes and alpha bytes stay.
+bool ModelRecolour(CFrame& source, const CRect& sr, CFrame& dest) {
+  if (FormatBitsPerPixel(source.GetFormat()) != 16 || (source.GetFormat() & kFormatKindMask) != 0)
+    return false;
+  const int32_t wm = (1 << source.GetWidthShift()) - 1, hm = (1 << source.GetHeightShift()) - 1;
+  uint8_t* planes[2] = {dest.GetPixels(), dest.GetPlane4()};
+  const uint32_t* rows[2] = {dest.GetRowTable(), dest.GetPlane4RowTable()};
+  for (int p = 0; p < 2; ++p) {
+    if (planes[p] == nullptr) continue;
+    for (int32_t r = 0; r < dest.GetHeight(); ++r) {
+      const int32_t sy = (sr.top + r) & hm;
+      uint8_t* at = planes[p] + rows[p][r];
+      int32_t x = sr.left, covered = 0;
+      while (covered < dest.GetWidth()) {
+        const uint8_t c = *at++;
+        const int32_t n = c & 0x80 ? c & 0x7F : c & 0x3F;
+        if ((c & 0xC0) == 0x40) {
+          for (int32_t i = 0; i < n; ++i, at += 2) {
+            const uint32_t v = GetRaw(source, (x + i) & wm, sy);
+            at[0] = static_cast<uint8_t>(v);
+            at[1] = static_cast<uint8_t>(v >> 8);
+          }
+        } else if ((c & 0x80) == 0) {
+          const uint32_t v = GetRaw(source, x & wm, sy);
+          at[0] = static_cast<uint8_t>(v);
+          at[1] = static_cast<uint8_t>(v >> 8);
+          at += 2;
+        }
+        x += n;
+        covered += n;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<CFrame> MakeFrame(int32_t width, int32_t height, int32_t bitsPerPixel) {
@@ -818,6 +855,8 @@ uint32_t Pack555(uint32_t r, uint32_t g, uint32_t b) {
 
 bool ModelBlit(Kind kind, bool mmx, const BlitState& st, CFrame& source, const CRect& sourceRect,
                CFrame& expected, const CRect& destRect) {
+  if (kind == Kind::Wrap && (expected.GetFormat() & kFormatKindMask) == kFormatRunLengthTranslucent)
+    return ModelRecolour(source, sourceRect, expected);
   if (kind == Kind::Wrap || kind == Kind::WrapVertical || kind == Kind::WrapHorizontal)
     return ModelWrap(kind, st, source, sourceRect, expected, destRect);
   if ((expected.GetFormat() & kFormatKindMask) != 0) return false;

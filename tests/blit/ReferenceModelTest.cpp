@@ -205,9 +205,17 @@ bool ClipCase(CRect& src, CRect& dst, int32_t srcW, int32_t srcH, int32_t dstW, 
 }
 
 uint64_t Fold(uint64_t sum, CFrame& frame) {
-  const size_t bytes = static_cast<size_t>(frame.GetWidth()) * frame.GetHeight() * frame.GetBytesPerPixel();
-  const uint8_t* p = frame.GetPixels();
-  for (size_t i = 0; i < bytes; ++i) sum = (sum ^ p[i]) * 0x100000001B3ull;
+  auto fold = [&sum](const uint8_t* p, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) sum = (sum ^ p[i]) * 0x100000001B3ull;
+  };
+  if ((frame.GetFormat() & kFormatKindMask) == 0) {
+    fold(frame.GetPixels(),
+         static_cast<size_t>(frame.GetWidth()) * frame.GetHeight() * frame.GetBytesPerPixel());
+    return sum;
+  }
+  fold(frame.GetPixels(), frame.GetPlaneDataSize(0));
+  if (frame.GetPlane4() != nullptr) fold(frame.GetPlane4(), frame.GetPlaneDataSize(4));
+  if (frame.GetPlane3() != nullptr) fold(frame.GetPlane3(), frame.GetPlaneDataSize(3));
   return sum;
 }
 
@@ -233,9 +241,17 @@ CaseResult RunCase(const TypeMaker& maker, CBlitType& blitType, const KernelEntr
   const int32_t sb = static_cast<int32_t>(e.sourceDepth), db = static_cast<int32_t>(e.destDepth);
   std::unique_ptr<CFrame> source =
       e.sourceKind == 0 ? RandomPlainFrame(rng, sw, sh, sb) : RandomRunFrame(rng, sw, sh, sb, e.sourceKind);
-  std::unique_ptr<CFrame> dest = RandomPlainFrame(rng, dw, dh, db);
-  std::unique_ptr<CFrame> expected = MakeFrame(dw, dh, db);
-  std::memcpy(expected->GetPixels(), dest->GetPixels(), static_cast<size_t>(dw) * dh * (db / 8));
+  std::unique_ptr<CFrame> dest, expected;
+  if (e.destKind == 0) {
+    dest = RandomPlainFrame(rng, dw, dh, db);
+    expected = MakeFrame(dw, dh, db);
+    std::memcpy(expected->GetPixels(), dest->GetPixels(), static_cast<size_t>(dw) * dh * (db / 8));
+  } else {
+    // A run-length destination (the recolouring wrap): the same random planes twice.
+    std::mt19937 twin = rng;
+    dest = RandomRunFrame(rng, dw, dh, db, e.destKind);
+    expected = RandomRunFrame(twin, dw, dh, db, e.destKind);
+  }
 
   blitType.SetAlpha(RandomAlpha(rng));
   CPalette* palette = blitType.GetPalette();
@@ -326,8 +342,6 @@ void CompareEveryPair(bool mmx) {
     for (int32_t k = 0; k < cache.GetCount(); ++k) {
       const KernelEntry entry = cache.GetAt(k);
       const std::string name = PairName(maker, entry, mmx);
-      if (entry.destKind != 0)
-        continue;  // the recolouring wrap kernel draws into run-length frames: its own test
       uint64_t engineSum = 0, modelSum = 0;
       uint32_t firstFailing = 0;
       bool failed = false;
