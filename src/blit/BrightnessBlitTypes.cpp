@@ -22,11 +22,15 @@ Amounts DarkenAmounts;
 Amounts Brighten555Amounts;
 Amounts Darken555Amounts;
 
-int32_t ClampLevel(int32_t level) { return level < 0 ? 0 : (level > 255 ? 255 : level); }
-
-void SetAmounts(Amounts& amounts, int32_t level) {
-  amounts.a5 = static_cast<uint32_t>(level) >> 3;
-  amounts.a6 = static_cast<uint32_t>(level) >> 2;
+// Clamps the level, keeps the class's amounts and puts the byte factor into BlitTint: the level
+// itself when brightening, 255 - level when darkening.
+int32_t ApplyLevel(int32_t level, Amounts& amounts, bool darken) {
+  const uint32_t l = static_cast<uint32_t>(level < 0 ? 0 : (level > 255 ? 255 : level));
+  amounts.a5 = l >> 3;
+  amounts.a6 = l >> 2;
+  const uint32_t f = darken ? 255u - l : l;
+  BlitTint = f | (f << 8) | (f << 16) | 0xFF000000u;
+  return static_cast<int32_t>(l);
 }
 
 uint32_t SatAdd(uint32_t c, uint32_t amount, uint32_t max) { return c + amount > max ? max : c + amount; }
@@ -250,10 +254,7 @@ CBrightenBlitType::CBrightenBlitType() {
 CBrightenBlitType::~CBrightenBlitType() = default;
 
 void CBrightenBlitType::SetBrightnessLevel(int32_t level) {
-  m_Level = ClampLevel(level);
-  SetAmounts(BrightenAmounts, m_Level);
-  const uint32_t l = static_cast<uint32_t>(m_Level);
-  BlitTint = l | (l << 8) | (l << 16) | 0xFF000000u;
+  m_Level = ApplyLevel(level, BrightenAmounts, false);
 }
 
 CDarkenBlitType::CDarkenBlitType() {
@@ -274,12 +275,7 @@ CDarkenBlitType::CDarkenBlitType() {
 }
 CDarkenBlitType::~CDarkenBlitType() = default;
 
-void CDarkenBlitType::SetBrightnessLevel(int32_t level) {
-  m_Level = ClampLevel(level);
-  SetAmounts(DarkenAmounts, m_Level);
-  const uint32_t f = 255u - static_cast<uint32_t>(m_Level);
-  BlitTint = f | (f << 8) | (f << 16) | 0xFF000000u;
-}
+void CDarkenBlitType::SetBrightnessLevel(int32_t level) { m_Level = ApplyLevel(level, DarkenAmounts, true); }
 
 CConvert555BlitType::CConvert555BlitType() {
   const bool mmx = GetCpuInfo().HasMMX();
@@ -304,10 +300,7 @@ CBrighten555BlitType::CBrighten555BlitType() {
 CBrighten555BlitType::~CBrighten555BlitType() = default;
 
 void CBrighten555BlitType::SetBrightnessLevel(int32_t level) {
-  m_Level = ClampLevel(level);
-  SetAmounts(Brighten555Amounts, m_Level);
-  const uint32_t l = static_cast<uint32_t>(m_Level);
-  BlitTint = l | (l << 8) | (l << 16) | 0xFF000000u;
+  m_Level = ApplyLevel(level, Brighten555Amounts, false);
 }
 
 CDarken555BlitType::CDarken555BlitType() {
@@ -322,10 +315,7 @@ CDarken555BlitType::CDarken555BlitType() {
 CDarken555BlitType::~CDarken555BlitType() = default;
 
 void CDarken555BlitType::SetBrightnessLevel(int32_t level) {
-  m_Level = ClampLevel(level);
-  SetAmounts(Darken555Amounts, m_Level);
-  const uint32_t f = 255u - static_cast<uint32_t>(m_Level);
-  BlitTint = f | (f << 8) | (f << 16) | 0xFF000000u;
+  m_Level = ApplyLevel(level, Darken555Amounts, true);
 }
 
 CBrightenBlitType* GetBrightenBlitType() {

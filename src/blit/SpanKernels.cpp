@@ -55,16 +55,30 @@ struct WeightScaled {
   uint32_t operator()(uint32_t a) const { return row[a]; }
 };
 
-template <class Weight>
-struct Blend565Set {
+// A scalar blend set over pixels of Unit bytes: Blend(d, s, weight) per pixel.
+struct Pixel565 {
+  static constexpr int Unit = 2;
+  static uint32_t Load(const uint8_t* p) { return PixelLoad16(p); }
+  static void Store(uint8_t* p, uint32_t v) { PixelStore16(p, v); }
+  static uint32_t Blend(uint32_t d, uint32_t s, uint32_t a) { return Blend565(d, s, a); }
+};
+struct Pixel24 {
+  static constexpr int Unit = 3;
+  static uint32_t Load(const uint8_t* p) { return PixelLoad24(p); }
+  static void Store(uint8_t* p, uint32_t v) { PixelStore24(p, v); }
+  static uint32_t Blend(uint32_t d, uint32_t s, uint32_t a) { return Blend24(d, s, a); }
+};
+
+template <class Pixel, class Weight>
+struct BlendSet {
   static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
     const Weight weight;
-    for (int i = 0; i < n; ++i)
-      PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), weight(a ? a[i] : 0)));
+    for (int i = 0; i < n; ++i, d += Pixel::Unit, s += Pixel::Unit)
+      Pixel::Store(d, Pixel::Blend(Pixel::Load(d), Pixel::Load(s), weight(a ? a[i] : 0)));
   }
   static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
     const uint32_t w = Weight()(a & 0xFF);
-    for (int i = 0; i < n; ++i) PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), v, w));
+    for (int i = 0; i < n; ++i, d += Pixel::Unit) Pixel::Store(d, Pixel::Blend(Pixel::Load(d), v, w));
   }
 };
 
@@ -122,19 +136,6 @@ struct Plain24 {
   static void Literal(uint8_t* d, const uint8_t* s, const uint8_t*, int n) { std::memcpy(d, s, 3 * n); }
   static void Fill(uint8_t* d, uint32_t v, uint32_t, int n) {
     for (int i = 0; i < n; ++i) PixelStore24(d + 3 * i, v);
-  }
-};
-
-template <class Weight>
-struct Blend24Set {
-  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
-    const Weight weight;
-    for (int i = 0; i < n; ++i)
-      PixelStore24(d + 3 * i, Blend24(PixelLoad24(d + 3 * i), PixelLoad24(s + 3 * i), weight(a ? a[i] : 0)));
-  }
-  static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
-    const uint32_t w = Weight()(a & 0xFF);
-    for (int i = 0; i < n; ++i) PixelStore24(d + 3 * i, Blend24(PixelLoad24(d + 3 * i), v, w));
   }
 };
 
@@ -248,12 +249,12 @@ using LookupA8 = Lookup8<&LookupTableAData, true>;
 using LookupB8 = Lookup8<&LookupTableBData, true>;
 using LookupBSwapped8 = Lookup8<&LookupTableBData, false>;
 using LookupASwapped8 = Lookup8<&LookupTableAData, false>;
-using Alpha565 = Blend565Set<WeightAlpha>;
-using Level565 = Blend565Set<WeightLevel>;
-using ScaledAlpha565 = Blend565Set<WeightScaled>;
-using Alpha24 = Blend24Set<WeightAlpha>;
-using Level24 = Blend24Set<WeightLevel>;
-using ScaledAlpha24 = Blend24Set<WeightScaled>;
+using Alpha565 = BlendSet<Pixel565, WeightAlpha>;
+using Level565 = BlendSet<Pixel565, WeightLevel>;
+using ScaledAlpha565 = BlendSet<Pixel565, WeightScaled>;
+using Alpha24 = BlendSet<Pixel24, WeightAlpha>;
+using Level24 = BlendSet<Pixel24, WeightLevel>;
+using ScaledAlpha24 = BlendSet<Pixel24, WeightScaled>;
 
 constexpr SetGeneral kGeneral[SpanSetCount] = {
     General<Plain8>(),          General<LookupA8>(),    General<LookupB8>(),    General<LookupBSwapped8>(),
