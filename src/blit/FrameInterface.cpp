@@ -36,6 +36,21 @@ int32_t FormatBitsPerPixel(uint32_t format) {
 
 int32_t FormatBytesPerPixel(uint32_t format) { return FormatBitsPerPixel(format) / 8; }
 
+uint32_t FormatDepthBits(int32_t bitsPerPixel) {
+  switch (bitsPerPixel) {
+    case 8:
+      return kFormat8;
+    case 16:
+      return kFormat16;
+    case 24:
+      return kFormat24;
+    case 32:
+      return kFormat32;
+    default:
+      return 0;
+  }
+}
+
 void CFrameInterface::GetBounds(CRect& rect) {
   rect.left = GetOffsetX();
   rect.top = GetOffsetY();

@@ -38,6 +38,8 @@ enum : uint32_t {
 // 8, 16, 24 or 32 for the depth bits of a format word; 0 when none is set.
 int32_t FormatBitsPerPixel(uint32_t format);
 int32_t FormatBytesPerPixel(uint32_t format);
+// The depth bit of 8, 16, 24 or 32 bits per pixel; 0 for any other depth.
+uint32_t FormatDepthBits(int32_t bitsPerPixel);
 
 // A registered abstract class whose record names no parent: a root beside CObject, so frames
 // inherit none of the root object's reflected properties.

@@ -19,20 +19,6 @@
 
 namespace {
 
-uint32_t DepthBits(int32_t bitsPerPixel) {
-  switch (bitsPerPixel) {
-    case 8:
-      return kFormat8;
-    case 16:
-      return kFormat16;
-    case 24:
-      return kFormat24;
-    case 32:
-      return kFormat32;
-    default:
-      return 0;
-  }
-}
 
 int32_t Log2Floor(int32_t value) {
   int32_t shift = 0;
@@ -52,19 +38,23 @@ void CFrame::Reset() {
   m_Format = 0;
 }
 
-bool CFrame::Create(int32_t width, int32_t height, int32_t bitsPerPixel) {
-  uint32_t depth = DepthBits(bitsPerPixel);
-  if (depth == 0 || width < 1 || height < 1 || width > 32767 || height > 32767) return false;
-  if (width == m_Width && height == m_Height && (m_Format & (kFormatDepthMask | kFormatKindMask)) == depth &&
-      !m_Planes[0].empty()) {
-    return true;
-  }
+void CFrame::Start(int32_t width, int32_t height, uint32_t format) {
   Reset();
   m_Width = width;
   m_Height = height;
   m_WidthShift = Log2Floor(width);
   m_HeightShift = Log2Floor(height);
-  m_Format = depth;
+  m_Format = format;
+}
+
+bool CFrame::Create(int32_t width, int32_t height, int32_t bitsPerPixel) {
+  uint32_t depth = FormatDepthBits(bitsPerPixel);
+  if (depth == 0 || width < 1 || height < 1 || width > 32767 || height > 32767) return false;
+  if (width == m_Width && height == m_Height && (m_Format & (kFormatDepthMask | kFormatKindMask)) == depth &&
+      !m_Planes[0].empty()) {
+    return true;
+  }
+  Start(width, height, depth);
   m_Planes[0].assign(size_t(width) * size_t(height) * size_t(bitsPerPixel / 8), 0);
   m_RowTables[0].resize(size_t(height));
   for (int32_t y = 0; y < height; ++y) m_RowTables[0][size_t(y)] = uint32_t(y) * uint32_t(width);
@@ -80,12 +70,7 @@ bool CFrame::CreateRunLength(int32_t width, int32_t height, uint32_t format, con
   for (int32_t i = 0; i < 5; ++i) {
     if (!planes[i].empty() && rowTables[i].size() < size_t(height)) return false;
   }
-  Reset();
-  m_Width = width;
-  m_Height = height;
-  m_WidthShift = Log2Floor(width);
-  m_HeightShift = Log2Floor(height);
-  m_Format = format;
+  Start(width, height, format);
   for (int32_t i = 0; i < 5; ++i) {
     if (planes[i].empty()) continue;
     m_Planes[i] = planes[i];

@@ -76,6 +76,8 @@ class CFrame : public CFrameInterface {
   uint8_t* PixelAddress(int32_t x, int32_t y);
   void StoreColour(uint8_t* pixel, const CColor& colour);
   void Reset();
+  // Empty planes of the new size and format.
+  void Start(int32_t width, int32_t height, uint32_t format);
 
   int32_t m_Width = 0;
   int32_t m_Height = 0;

@@ -19,7 +19,7 @@ class CTestFrame : public CFrameInterface {
   // A plain frame; pitch in pixels (0: the width).
   CTestFrame(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t pitch = 0)
       : m_Width(width), m_Height(height), m_Pitch(pitch > 0 ? pitch : width) {
-    m_Format = FormatBit(bitsPerPixel);
+    m_Format = FormatDepthBits(bitsPerPixel);
     m_Bytes = bitsPerPixel / 8;
     m_Pixels.assign(size_t(m_Pitch) * size_t(height) * size_t(m_Bytes) + 2 * kGuard, kGuardByte);
     std::memset(m_Pixels.data() + kGuard, 0, m_Pixels.size() - 2 * kGuard);
@@ -120,20 +120,6 @@ class CTestFrame : public CFrameInterface {
   void FillRectBlended(const CRect&, const CColor&) override {}
 
  private:
-  static uint32_t FormatBit(int32_t bits) {
-    switch (bits) {
-      case 8:
-        return kFormat8;
-      case 16:
-        return kFormat16;
-      case 24:
-        return kFormat24;
-      case 32:
-        return kFormat32;
-      default:
-        return 0;
-    }
-  }
   static int32_t Shift(int32_t v) {
     int32_t s = 0;
     while ((1 << (s + 1)) <= v) ++s;

@@ -8,6 +8,19 @@
 #include "frame/Palette.h"
 #include "support/TestSupport.h"
 
+namespace {
+
+// A 2 x 2 run-length frame whose rows are all skips.
+bool MakeCompressed(CFrame& frame) {
+  std::vector<uint8_t> planes[5];
+  std::vector<uint32_t> rows[5];
+  planes[0] = {0x82, 0x82};
+  rows[0] = {0, 1};
+  return frame.CreateRunLength(2, 2, kFormat16 | kFormatRunLengthTranslucent, planes, rows);
+}
+
+}  // namespace
+
 TEST(Color, SettersKeepEveryForm) {
   CColor red = CColor::CColorRGBA(255, 0, 0, 255);
   EXPECT_EQ(red.Get565(), 0xF800);
@@ -108,12 +121,8 @@ TEST(Frame, BlitDrawsThroughTheBlitType) {
 }
 
 TEST(Frame, BlittingIntoACompressedFrameIsFatal) {
-  std::vector<uint8_t> planes[5];
-  std::vector<uint32_t> rows[5];
-  planes[0] = {0x82, 0x82};
-  rows[0] = {0, 1};
   CFrame compressed, source;
-  ASSERT_TRUE(compressed.CreateRunLength(2, 2, kFormat16 | kFormatRunLengthTranslucent, planes, rows));
+  ASSERT_TRUE(MakeCompressed(compressed));
   ASSERT_TRUE(source.Create(2, 2, 16));
   testsupport::FatalCapture capture;
   int code = testsupport::CaptureExit([&] { compressed.BlitAt(&source, 0, 0, GetTransparentMaskBlitType()); });
@@ -126,12 +135,8 @@ TEST(Frame, BlittingIntoACompressedFrameIsFatal) {
 }
 
 TEST(Frame, TilingACompressedFrameIsReportedWithoutEnding) {
-  std::vector<uint8_t> planes[5];
-  std::vector<uint32_t> rows[5];
-  planes[0] = {0x82, 0x82};
-  rows[0] = {0, 1};
   CFrame compressed, dest;
-  ASSERT_TRUE(compressed.CreateRunLength(2, 2, kFormat16 | kFormatRunLengthTranslucent, planes, rows));
+  ASSERT_TRUE(MakeCompressed(compressed));
   ASSERT_TRUE(dest.Create(4, 4, 16));
   testsupport::FatalCapture capture;
   int code = testsupport::CaptureExit([&] { EXPECT_TRUE(dest.BlitAt(&compressed, 0, 0, GetWrapBlitType())); });
