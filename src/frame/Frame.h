@@ -30,7 +30,7 @@ class CFrame : public CFrameInterface {
   bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
             CBlitType* blitType) override;
   // Selects and runs the kernel; without one reports what needs reporting (see the .cpp).
-  void BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType);
+  virtual void BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType);
   void DrawRenderable(CRenderableObject* renderable) override;
 
   void ClearRect(const CRect& rect) override;
