@@ -57,6 +57,7 @@ bool PrepareBlitRects(CFrameInterface* source, CRect& sourceRect, CFrameInterfac
 
 bool RunBlitKernel(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
                    CBlitType* blitType) {
+  if (blitType == nullptr) return false;
   BlitKernel kernel = blitType->SelectKernel(source, dest);
   if (kernel == nullptr) return false;
   kernel(source, sourceRect, dest, destRect, blitType);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "BlitTestFrame.h"
 #include "blit/BlitTables.h"
 #include "blit/BlitType.h"
@@ -10,6 +13,7 @@
 #include "core/File.h"
 #include "core/MemoryFile.h"
 #include "platform/CpuInfo.h"
+#include "port/Cpu.h"
 
 using blittest::CTestFrame;
 
@@ -147,6 +151,15 @@ TEST(BlitTypeSelection, PlainKernelsCanBeForced) {
 #endif
   cpu.SetPlainKernelsForced(true);
   EXPECT_FALSE(cpu.HasMMX());
+  const char* previous = std::getenv("TROVEL_PLAIN_KERNELS");
+  const std::string savedEnv = previous ? previous : "";
+  setenv("TROVEL_PLAIN_KERNELS", "1", 1);
+  EXPECT_TRUE(port::PlainKernelsRequested());
+  setenv("TROVEL_PLAIN_KERNELS", "0", 1);
+  EXPECT_FALSE(port::PlainKernelsRequested());
+  unsetenv("TROVEL_PLAIN_KERNELS");
+  EXPECT_FALSE(port::PlainKernelsRequested());
+  if (previous) setenv("TROVEL_PLAIN_KERNELS", savedEnv.c_str(), 1);
   EXPECT_EQ(CTransparentMaskBlitType().FindKernel(16, 4, 16, 0), RunLengthBlit16To16);
   cpu.SetPlainKernelsForced(saved);
 }
