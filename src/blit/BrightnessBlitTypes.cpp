@@ -10,6 +10,10 @@
 #include "blit/SpanKernels.h"
 #include "platform/CpuInfo.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The amounts of the last level of each levelled class.
@@ -68,9 +72,58 @@ void Row16(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int
   for (int32_t i = 0; i < n; ++i) PixelStore16(d + 2 * i, Rule(PixelLoad16(s + 2 * i), a));
 }
 
+// The group rule of the four-pixel kernels, as saturating 16-bit lane arithmetic with each field
+// moved to the top of its lane: eight pixels (two groups) per step. Answers how many it did.
+enum class GroupOp { Brighten, Darken, Brighten555, Darken555, Convert555 };
+
+template <GroupOp Op>
+int32_t WideGroups(uint8_t* d, const uint8_t* s, int32_t n, const Amounts& a) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i red = _mm_set1_epi16(static_cast<int16_t>(a.a5 << 11));
+  const __m128i green = _mm_set1_epi16(static_cast<int16_t>(a.a6 << 10));
+  const __m128i top5 = _mm_set1_epi16(static_cast<int16_t>(0xF800)),
+                top6 = _mm_set1_epi16(static_cast<int16_t>(0xFC00));
+  const __m128i mask555 = _mm_set1_epi16(0x7FE0), low5 = _mm_set1_epi16(0x1F);
+  auto convert = [&](__m128i v) {
+    return _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 1), mask555), _mm_and_si128(v, low5));
+  };
+  for (; i + 8 <= n; i += 8) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i));
+    __m128i out;
+    if constexpr (Op == GroupOp::Convert555) {
+      out = convert(p);
+    } else {
+      __m128i r = _mm_and_si128(p, top5);
+      __m128i g = _mm_and_si128(_mm_slli_epi16(p, 5), top6);
+      __m128i b = _mm_slli_epi16(p, 11);
+      if constexpr (Op == GroupOp::Brighten || Op == GroupOp::Brighten555) {
+        r = _mm_adds_epu16(r, red);
+        g = _mm_adds_epu16(g, green);
+        b = _mm_adds_epu16(b, red);
+      } else {
+        r = _mm_subs_epu16(r, red);
+        g = _mm_subs_epu16(g, green);
+        b = _mm_subs_epu16(b, red);
+      }
+      out = _mm_or_si128(_mm_or_si128(_mm_and_si128(r, top5), _mm_srli_epi16(_mm_and_si128(g, top6), 5)),
+                         _mm_srli_epi16(b, 11));
+      if constexpr (Op == GroupOp::Brighten555 || Op == GroupOp::Darken555) out = convert(out);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i), out);
+  }
+#else
+  (void)d;
+  (void)s;
+  (void)n;
+  (void)a;
+#endif
+  return i;
+}
+
 // Single pixels until the destination address is a multiple of 8, then groups of four, then the
 // rest one by one: which pixels take the group rule depends on the destination's alignment.
-template <PixelRule Single, PixelRule Group, const Amounts& Which>
+template <PixelRule Single, PixelRule Group, GroupOp Op, const Amounts& Which>
 void Row16Mmx(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
   const Amounts a = Which;
   int32_t i = 0;
@@ -78,8 +131,9 @@ void Row16Mmx(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, 
     PixelStore16(d + 2 * i, Single(PixelLoad16(s + 2 * i), a));
     ++i;
   }
-  for (; i + 4 <= n; i += 4)
-    for (int32_t k = i; k < i + 4; ++k) PixelStore16(d + 2 * k, Group(PixelLoad16(s + 2 * k), a));
+  const int32_t groupsEnd = i + (n - i) / 4 * 4;
+  i += WideGroups<Op>(d + 2 * i, s + 2 * i, groupsEnd - i, a);
+  for (; i < groupsEnd; ++i) PixelStore16(d + 2 * i, Group(PixelLoad16(s + 2 * i), a));
   for (; i < n; ++i) PixelStore16(d + 2 * i, Single(PixelLoad16(s + 2 * i), a));
 }
 
@@ -238,7 +292,7 @@ CBrightenBlitType::CBrightenBlitType() {
   FillBrightenSpanSets();
   AddKernel(8, 0, 16, 0, NormalBlit8To16);
   AddKernel(16, 0, 16, 0,
-            mmx ? SameAtAnyAlpha<Row16Mmx<BrightenRule, BrightenRule, BrightenAmounts>>
+            mmx ? SameAtAnyAlpha<Row16Mmx<BrightenRule, BrightenRule, GroupOp::Brighten, BrightenAmounts>>
                 : SameAtAnyAlpha<Row16<BrightenRule, BrightenAmounts>>);
   AddKernel(16, 0, 32, 0, SameAtAnyAlpha<Row16To32<BrightenRule, BrightenAmounts>>);
   AddKernel(24, 0, 16, 0, NormalBlit24To16);
@@ -261,7 +315,7 @@ CDarkenBlitType::CDarkenBlitType() {
   const bool mmx = GetCpuInfo().HasMMX();
   AddKernel(8, 0, 16, 0, NormalBlit8To16);
   AddKernel(16, 0, 16, 0,
-            mmx ? SameAtAnyAlpha<Row16Mmx<DarkenRule, DarkenRule, DarkenAmounts>>
+            mmx ? SameAtAnyAlpha<Row16Mmx<DarkenRule, DarkenRule, GroupOp::Darken, DarkenAmounts>>
                 : SameAtAnyAlpha<Row16<DarkenRule, DarkenAmounts>>);
   AddKernel(16, 0, 32, 0, SameAtAnyAlpha<Row16To32<DarkenRule, DarkenAmounts>>);
   AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 3, false>>);
@@ -281,7 +335,7 @@ CConvert555BlitType::CConvert555BlitType() {
   const bool mmx = GetCpuInfo().HasMMX();
   AddKernel(8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>);
   AddKernel(16, 0, 16, 0,
-            mmx ? SameAtAnyAlpha<Row16Mmx<ConvertRule, ConvertRule, Brighten555Amounts>>
+            mmx ? SameAtAnyAlpha<Row16Mmx<ConvertRule, ConvertRule, GroupOp::Convert555, Brighten555Amounts>>
                 : SameAtAnyAlpha<Row16<ConvertRule, Brighten555Amounts>>);
   AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<KeepByte, 3, true>>);
   AddKernel(32, 0, 16, 0, SameAtAnyAlpha<Truncate32To555Row>);
@@ -292,7 +346,8 @@ CBrighten555BlitType::CBrighten555BlitType() {
   const bool mmx = GetCpuInfo().HasMMX();
   AddKernel(8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>);
   AddKernel(16, 0, 16, 0,
-            mmx ? SameAtAnyAlpha<Row16Mmx<Brighten555Plain, Brighten555Group, Brighten555Amounts>>
+            mmx ? SameAtAnyAlpha<
+                      Row16Mmx<Brighten555Plain, Brighten555Group, GroupOp::Brighten555, Brighten555Amounts>>
                 : SameAtAnyAlpha<Row16<Brighten555Plain, Brighten555Amounts>>);
   AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<BrightenByte, 3, true>>);
   AddKernel(32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<BrightenByte, 4, true>>);
@@ -306,9 +361,10 @@ void CBrighten555BlitType::SetBrightnessLevel(int32_t level) {
 CDarken555BlitType::CDarken555BlitType() {
   const bool mmx = GetCpuInfo().HasMMX();
   AddKernel(8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>);
-  AddKernel(16, 0, 16, 0,
-            mmx ? SameAtAnyAlpha<Row16Mmx<Darken555Plain, Darken555Group, Darken555Amounts>>
-                : SameAtAnyAlpha<Row16<Darken555Plain, Darken555Amounts>>);
+  AddKernel(
+      16, 0, 16, 0,
+      mmx ? SameAtAnyAlpha<Row16Mmx<Darken555Plain, Darken555Group, GroupOp::Darken555, Darken555Amounts>>
+          : SameAtAnyAlpha<Row16<Darken555Plain, Darken555Amounts>>);
   AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 3, true>>);
   AddKernel(32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 4, true>>);
 }

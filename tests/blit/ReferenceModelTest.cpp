@@ -181,7 +181,7 @@ std::unique_ptr<CFrame> RandomRunFrame(std::mt19937& rng, int32_t w, int32_t h, 
 
 int32_t RandomSize(std::mt19937& rng, bool powerOfTwo) {
   if (powerOfTwo) return 1 << (rng() % 6);
-  return 1 + static_cast<int32_t>(rng() % (rng() % 4 == 0 ? 70 : 12));
+  return 1 + static_cast<int32_t>(rng() % (rng() % 2 == 0 ? 70 : 12));
 }
 
 float RandomAlpha(std::mt19937& rng) {
