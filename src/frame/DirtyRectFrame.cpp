@@ -1,0 +1,367 @@
+#include "frame/DirtyRectFrame.h"
+
+#include "blit/BlitType.h"
+#include "blit/Clip.h"
+#include "blit/NormalBlitType.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+OutputLevelQuery g_OutputLevelQuery = nullptr;
+
+int32_t Limit(int32_t v, int32_t high) { return v < 0 ? 0 : (v > high ? high : v); }
+
+}  // namespace
+
+void SetOutputLevelQuery(OutputLevelQuery query) { g_OutputLevelQuery = query; }
+
+void CDirtyGrid::Rebuild() {
+  m_TileWidth = 1 << m_ShiftX;
+  m_TileHeight = 1 << m_ShiftY;
+  m_Columns = m_Width > 0 ? static_cast<uint32_t>((m_Width + m_TileWidth - 1) >> m_ShiftX) : 0;
+  m_Rows = m_Height > 0 ? static_cast<uint32_t>((m_Height + m_TileHeight - 1) >> m_ShiftY) : 0;
+  m_RowStarts.resize(m_Rows);
+  for (uint32_t r = 0; r < m_Rows; ++r) m_RowStarts[r] = r * m_Columns;
+  m_Cells.assign(static_cast<size_t>(m_Columns) * m_Rows, Cell{0, 0, 0, 0, 0});
+}
+
+void CDirtyGrid::SetSize(int32_t width, int32_t height) {
+  m_Width = width < 0 ? 0 : width;
+  m_Height = height < 0 ? 0 : height;
+  Rebuild();
+}
+
+void CDirtyGrid::SetShifts(uint32_t shiftX, uint32_t shiftY) {
+  // Cell parts are signed bytes: tiles up to 64 pixels.
+  m_ShiftX = std::min<uint32_t>(shiftX, 6);
+  m_ShiftY = std::min<uint32_t>(shiftY, 6);
+  Rebuild();
+}
+
+void CDirtyGrid::MarkRect(const CRect& rect) {
+  CRect r = rect;
+  CRect all{0, 0, static_cast<int32_t>(m_Columns) * m_TileWidth, static_cast<int32_t>(m_Rows) * m_TileHeight};
+  if (!ClipRectToRect(all, r) || r.left >= r.right || r.top >= r.bottom) return;
+  uint32_t c0 = static_cast<uint32_t>(r.left >> m_ShiftX), c1 = static_cast<uint32_t>((r.right - 1) >> m_ShiftX);
+  uint32_t r0 = static_cast<uint32_t>(r.top >> m_ShiftY), r1 = static_cast<uint32_t>((r.bottom - 1) >> m_ShiftY);
+  for (uint32_t row = r0; row <= r1; ++row) {
+    int32_t cy = static_cast<int32_t>(row) << m_ShiftY;
+    for (uint32_t column = c0; column <= c1; ++column) {
+      int32_t cx = static_cast<int32_t>(column) << m_ShiftX;
+      Cell& cell = m_Cells[m_RowStarts[row] + column];
+      int32_t x0 = Limit(r.left - cx, m_TileWidth), y0 = Limit(r.top - cy, m_TileHeight);
+      int32_t x1 = Limit(r.right - cx, m_TileWidth), y1 = Limit(r.bottom - cy, m_TileHeight);
+      if (cell.dirty) {
+        x0 = std::min<int32_t>(x0, cell.x0);
+        y0 = std::min<int32_t>(y0, cell.y0);
+        x1 = std::max<int32_t>(x1, cell.x1);
+        y1 = std::max<int32_t>(y1, cell.y1);
+      }
+      cell = Cell{1, static_cast<int8_t>(x0), static_cast<int8_t>(y0), static_cast<int8_t>(x1), static_cast<int8_t>(y1)};
+    }
+  }
+}
+
+void CDirtyGrid::MarkAll() {
+  for (Cell& cell : m_Cells) {
+    cell = Cell{1, 0, 0, static_cast<int8_t>(m_TileWidth), static_cast<int8_t>(m_TileHeight)};
+  }
+}
+
+void CDirtyGrid::ClearAll() {
+  for (Cell& cell : m_Cells) cell.dirty = 0;
+}
+
+void CDirtyGrid::ClearRect(const CRect& rect) {
+  CRect r = rect;
+  CRect all{0, 0, static_cast<int32_t>(m_Columns) * m_TileWidth, static_cast<int32_t>(m_Rows) * m_TileHeight};
+  if (!ClipRectToRect(all, r) || r.left >= r.right || r.top >= r.bottom) return;
+  for (uint32_t row = static_cast<uint32_t>(r.top >> m_ShiftY); row <= static_cast<uint32_t>((r.bottom - 1) >> m_ShiftY); ++row) {
+    for (uint32_t column = static_cast<uint32_t>(r.left >> m_ShiftX);
+         column <= static_cast<uint32_t>((r.right - 1) >> m_ShiftX); ++column) {
+      m_Cells[m_RowStarts[row] + column].dirty = 0;
+    }
+  }
+}
+
+bool CDirtyGrid::IsCellDirty(uint32_t column, uint32_t row) const {
+  return column < m_Columns && row < m_Rows && m_Cells[m_RowStarts[row] + column].dirty != 0;
+}
+
+bool CDirtyGrid::AnyDirty() const {
+  for (const Cell& cell : m_Cells) {
+    if (cell.dirty) return true;
+  }
+  return false;
+}
+
+void CDirtyGrid::CopyFrom(const CDirtyGrid& other) {
+  if (other.m_Cells.size() == m_Cells.size()) m_Cells = other.m_Cells;
+}
+
+void CDirtyGrid::UnionWith(const CDirtyGrid& other) {
+  if (other.m_Cells.size() != m_Cells.size()) return;
+  for (size_t i = 0; i < m_Cells.size(); ++i) {
+    const Cell& o = other.m_Cells[i];
+    Cell& c = m_Cells[i];
+    if (!o.dirty) continue;
+    if (c.dirty) {
+      c.x0 = std::min(c.x0, o.x0);
+      c.y0 = std::min(c.y0, o.y0);
+      c.x1 = std::max(c.x1, o.x1);
+      c.y1 = std::max(c.y1, o.y1);
+    } else {
+      c = o;
+    }
+  }
+}
+
+CRect CDirtyGrid::GetCellPart(uint32_t column, uint32_t row) const {
+  const Cell& cell = m_Cells[m_RowStarts[row] + column];
+  return CRect{cell.x0, cell.y0, cell.x1, cell.y1};
+}
+
+CRect CDirtyGrid::GetRunRect(uint32_t& column, uint32_t row, uint32_t columnLimit) const {
+  const Cell& first = m_Cells[m_RowStarts[row] + column];
+  int32_t cx = static_cast<int32_t>(column) << m_ShiftX, cy = static_cast<int32_t>(row) << m_ShiftY;
+  CRect run{cx + first.x0, cy + first.y0, cx + first.x1, cy + first.y1};
+  int32_t lastX1 = first.x1;
+  while (lastX1 == m_TileWidth && column + 1 < columnLimit && column + 1 < m_Columns) {
+    const Cell& next = m_Cells[m_RowStarts[row] + column + 1];
+    if (!next.dirty || next.x0 != 0 || next.y0 != first.y0 || next.y1 != first.y1) break;
+    ++column;
+    run.right += next.x1;
+    lastX1 = next.x1;
+  }
+  return run;
+}
+
+CDirtyRectFrame::CDirtyRectFrame() {
+  m_BackgroundColour.SetOpaqueBlack();
+  SetHistoryCount(3);
+}
+
+CDirtyRectFrame::~CDirtyRectFrame() = default;
+
+bool CDirtyRectFrame::Create(int32_t width, int32_t height, int32_t bitsPerPixel) {
+  if (!CFrame::Create(width, height, bitsPerPixel)) return false;
+  for (uint32_t i = 0; i < m_HistoryCount; ++i) {
+    m_Pending[i].SetSize(width, height);
+    m_Presented[i].SetSize(width, height);
+  }
+  m_MainGrid.SetSize(width, height);
+  m_PresentGrid.SetSize(width, height);
+  m_MainGrid.MarkAll();
+  m_Pending[m_HistoryIndex].MarkAll();
+  return true;
+}
+
+void CDirtyRectFrame::SetHistoryCount(uint32_t count) {
+  if (count == 0) count = 1;
+  m_HistoryCount = count;
+  m_HistoryIndex = 0;
+  m_Pending.assign(count, CDirtyGrid());
+  m_Presented.assign(count, CDirtyGrid());
+  m_SlotLevels.assign(count, 1.0f);
+  for (uint32_t i = 0; i < count; ++i) {
+    m_Pending[i].SetSize(GetWidth(), GetHeight());
+    m_Presented[i].SetSize(GetWidth(), GetHeight());
+  }
+  m_MainGrid.SetSize(GetWidth(), GetHeight());
+  m_PresentGrid.SetSize(GetWidth(), GetHeight());
+}
+
+void CDirtyRectFrame::AdvanceHistory() { m_HistoryIndex = (m_HistoryIndex + 1) % m_HistoryCount; }
+
+CRect CDirtyRectFrame::ToPixels(const CRect& rect) {
+  int32_t dx = GetOffsetX(), dy = GetOffsetY();
+  return CRect{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+}
+
+void CDirtyRectFrame::MarkPixels(uint32_t flags, const CRect& pixels) {
+  if (pixels.left >= pixels.right || pixels.top >= pixels.bottom) return;
+  if (flags & DIRTY_MAIN) m_MainGrid.MarkRect(pixels);
+  if (flags & DIRTY_EVERY_SLOT) {
+    for (CDirtyGrid& grid : m_Pending) grid.MarkRect(pixels);
+  } else if (flags & DIRTY_CURRENT_SLOT) {
+    m_Pending[m_HistoryIndex].MarkRect(pixels);
+  }
+}
+
+void CDirtyRectFrame::MarkDirty(uint32_t flags, const CRect* rect) {
+  if (rect == nullptr) {
+    if (flags & DIRTY_MAIN) m_MainGrid.MarkAll();
+    if (flags & DIRTY_EVERY_SLOT) {
+      for (CDirtyGrid& grid : m_Pending) grid.MarkAll();
+    } else if (flags & DIRTY_CURRENT_SLOT) {
+      m_Pending[m_HistoryIndex].MarkAll();
+    }
+    return;
+  }
+  MarkPixels(flags, ToPixels(*rect));
+}
+
+bool CDirtyRectFrame::IsDirty(uint32_t flags) const {
+  if ((flags & DIRTY_MAIN) && m_MainGrid.AnyDirty()) return true;
+  if (flags & DIRTY_EVERY_SLOT) {
+    for (const CDirtyGrid& grid : m_Pending) {
+      if (grid.AnyDirty()) return true;
+    }
+  } else if ((flags & DIRTY_CURRENT_SLOT) && m_Pending[m_HistoryIndex].AnyDirty()) {
+    return true;
+  }
+  return false;
+}
+
+void CDirtyRectFrame::SetBackground(CFrameInterface* background) {
+  m_pBackground = background;
+  MarkDirty(DIRTY_MAIN | DIRTY_CURRENT_SLOT, nullptr);
+}
+
+void CDirtyRectFrame::RedrawBackground() {
+  m_MainGrid.ForEachRun([this](const CRect& run) {
+    if (m_pBackground != nullptr) {
+      CRect source = run, dest = run;
+      CRect bounds{0, 0, GetWidth(), GetHeight()};
+      if (ClipBlitRects(bounds, source, dest)) CFrame::BlitCore(m_pBackground, source, dest, GetNormalBlitType());
+    } else if (m_BackgroundColour.GetAlpha() != 0) {
+      CFrame::FillRect(run, m_BackgroundColour);
+    } else {
+      CFrame::ClearRect(run);
+    }
+  });
+}
+
+void CDirtyRectFrame::RestoreBackground() {
+  RedrawBackground();
+  m_MainGrid.ClearAll();
+}
+
+void CDirtyRectFrame::ClearHistorySlot() {
+  m_Pending[m_HistoryIndex].ClearAll();
+  m_Presented[m_HistoryIndex].ClearAll();
+}
+
+void CDirtyRectFrame::Present(CFrameInterface* target, CBlitType* blitType) {
+  if (target == nullptr) return;
+  float level = 1.0f;
+  if (g_OutputLevelQuery != nullptr && g_OutputLevelQuery(target, &level) && level != m_SlotLevels[m_HistoryIndex]) {
+    m_Pending[m_HistoryIndex].MarkAll();
+    m_SlotLevels[m_HistoryIndex] = level;
+  }
+  m_PresentGrid.CopyFrom(m_Pending[m_HistoryIndex]);
+  m_PresentGrid.UnionWith(m_Presented[m_HistoryIndex]);
+  int32_t width = target->GetWidth(), height = target->GetHeight();
+  m_PresentGrid.ForEachRun([&](const CRect& found) {
+    CRect run = found;
+    run.right = std::min(run.right, width);
+    run.bottom = std::min(run.bottom, height);
+    if (run.left < run.right && run.top < run.bottom) target->Blit(this, run, run, blitType);
+  });
+  m_Presented[m_HistoryIndex].CopyFrom(m_Pending[m_HistoryIndex]);
+  m_Pending[m_HistoryIndex].ClearAll();
+}
+
+void CDirtyRectFrame::VisitDirtyCells(std::vector<CRect>& rects, uint32_t flags) const {
+  int32_t dx = const_cast<CDirtyRectFrame*>(this)->GetOffsetX();
+  int32_t dy = const_cast<CDirtyRectFrame*>(this)->GetOffsetY();
+  auto add = [&](const CDirtyGrid& grid) {
+    grid.ForEachRun([&](const CRect& run) {
+      if (run.left < run.right && run.top < run.bottom) {
+        rects.push_back(CRect{run.left - dx, run.top - dy, run.right - dx, run.bottom - dy});
+      }
+    });
+  };
+  if (flags & DIRTY_MAIN) add(m_MainGrid);
+  if (flags & DIRTY_EVERY_SLOT) {
+    for (const CDirtyGrid& grid : m_Pending) add(grid);
+  } else if (flags & DIRTY_CURRENT_SLOT) {
+    add(m_Pending[m_HistoryIndex]);
+  }
+}
+
+template <typename Draw>
+void CDirtyRectFrame::ForEachDirtyRunIn(const CRect& area, Draw draw) {
+  m_MainGrid.ForEachRun([&](const CRect& run) {
+    CRect part = run;
+    if (ClipRectToRect(area, part) && part.left < part.right && part.top < part.bottom) draw(part);
+  });
+}
+
+void CDirtyRectFrame::BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
+                               CBlitType* blitType) {
+  if (m_BlitMode == 1) {
+    CFrame::BlitCore(source, sourceRect, destRect, blitType);
+  } else if (m_BlitMode == 2) {
+    ForEachDirtyRunIn(destRect, [&](const CRect& part) {
+      CRect from{sourceRect.left + (part.left - destRect.left), sourceRect.top + (part.top - destRect.top),
+                 sourceRect.left + (part.right - destRect.left), sourceRect.top + (part.bottom - destRect.top)};
+      CFrame::BlitCore(source, from, part, blitType);
+    });
+  }
+  MarkPixels(m_DirtyFlags, destRect);
+}
+
+void CDirtyRectFrame::FillRect(const CRect& rect, const CColor& colour) {
+  if (m_BlitMode == 1) {
+    CFrame::FillRect(rect, colour);
+  } else if (m_BlitMode == 2) {
+    CRect pixels = ToPixels(rect);
+    int32_t dx = GetOffsetX(), dy = GetOffsetY();
+    ForEachDirtyRunIn(pixels, [&](const CRect& part) {
+      CFrame::FillRect(CRect{part.left - dx, part.top - dy, part.right - dx, part.bottom - dy}, colour);
+    });
+  }
+  MarkPixels(m_DirtyFlags, ToPixels(rect));
+}
+
+// Renderers do not report the rectangle they touch yet, so a drawn renderer marks the whole
+// frame: more is copied than needed, nothing changed is missed.
+void CDirtyRectFrame::DrawRenderable(CRenderableObject* renderable) {
+  if (renderable == nullptr) return;
+  if (m_BlitMode == 1 || m_BlitMode == 2) CFrame::DrawRenderable(renderable);
+  MarkDirty(m_DirtyFlags, nullptr);
+}
+
+void CDirtyRectFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour, int32_t width) {
+  if (m_BlitMode == 1 || m_BlitMode == 2) CFrame::DrawLine(x1, y1, x2, y2, colour, width);
+  CRect mark{std::min(x1, x2) - 1, std::min(y1, y2) - 1, std::max(x1, x2) + 1 + 1, std::max(y1, y2) + 1 + 1};
+  MarkPixels(m_DirtyFlags, ToPixels(mark));
+}
+
+void CDirtyRectFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) {
+  CRect mark{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
+  MarkPixels(DIRTY_MAIN | DIRTY_CURRENT_SLOT, ToPixels(mark));
+  CFrame::DrawLineThin(x1, y1, x2, y2, colour);
+}
+
+void CDirtyRectFrame::SetPixel(int32_t x, int32_t y, const CColor& colour) {
+  MarkPixels(m_DirtyFlags, ToPixels(CRect{x, y, x + 1, y + 1}));
+  CFrame::SetPixel(x, y, colour);
+}
+
+uint8_t* CDirtyRectFrame::GetPixelsForWrite(const CRect& rect) {
+  MarkPixels(m_DirtyFlags, ToPixels(rect));
+  return CFrame::GetPixelsForWrite(rect);
+}
+
+void CDirtyRectFrame::FillAll(const CColor& colour) {
+  m_MainGrid.MarkAll();
+  m_Pending[m_HistoryIndex].MarkAll();
+  CFrame::FillAll(colour);
+}
+
+void CDirtyRectFrame::ClearRectAndMark(const CRect& rect) {
+  MarkPixels(DIRTY_MAIN | DIRTY_CURRENT_SLOT, ToPixels(rect));
+  CFrame::ClearRect(rect);
+}
+
+void CDirtyRectFrame::GetBounds(CRect& rect) {
+  if (m_pBoundsOverride != nullptr) {
+    rect = *m_pBoundsOverride;
+  } else {
+    CFrame::GetBounds(rect);
+  }
+}

@@ -1,0 +1,157 @@
+#include "blit/NormalBlitType.h"
+#include "frame/Color.h"
+#include "frame/DirtyRectFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+bool SameRect(const CRect& a, const CRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(DirtyGrid, MarksKeepExactPartsAndMergeWholeCellsIntoRuns) {
+  CDirtyGrid grid;
+  grid.SetSize(100, 70);
+  EXPECT_EQ(grid.GetColumns(), 4u);
+  EXPECT_EQ(grid.GetRows(), 3u);
+  grid.MarkRect(CRect{40, 40, 41, 41});
+  ASSERT_TRUE(grid.IsCellDirty(1, 1));
+  EXPECT_TRUE(SameRect(grid.GetCellPart(1, 1), CRect{8, 8, 9, 9}));
+  grid.MarkRect(CRect{0, 0, 64, 32});
+  EXPECT_TRUE(SameRect(grid.GetCellPart(0, 0), CRect{0, 0, 32, 32}));
+  EXPECT_TRUE(SameRect(grid.GetCellPart(1, 0), CRect{0, 0, 32, 32}));
+  EXPECT_TRUE(SameRect(grid.GetCellPart(1, 1), CRect{8, 8, 9, 9}));
+
+  std::vector<CRect> runs;
+  grid.ForEachRun([&](const CRect& r) { runs.push_back(r); });
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(SameRect(runs[0], CRect{0, 0, 64, 32}));  // two whole cells, one rectangle
+  EXPECT_TRUE(SameRect(runs[1], CRect{40, 40, 41, 41}));
+
+  CDirtyGrid outside;
+  outside.SetSize(64, 64);
+  outside.MarkRect(CRect{64, 0, 80, 10});
+  outside.MarkRect(CRect{-20, -20, -1, -1});
+  EXPECT_FALSE(outside.AnyDirty());
+
+  CDirtyGrid other;
+  other.SetSize(100, 70);
+  other.MarkRect(CRect{36, 36, 38, 38});
+  other.MarkRect(CRect{99, 69, 100, 70});
+  grid.UnionWith(other);
+  EXPECT_TRUE(SameRect(grid.GetCellPart(1, 1), CRect{4, 4, 9, 9}));
+  EXPECT_TRUE(grid.IsCellDirty(3, 2));
+  grid.ClearRect(CRect{0, 0, 1, 1});
+  EXPECT_FALSE(grid.IsCellDirty(0, 0));
+  EXPECT_TRUE(grid.IsCellDirty(1, 0));
+}
+
+class DirtyFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_Frame.Create(96, 64, 32));
+    ASSERT_TRUE(m_Target.Create(96, 64, 32));
+    ASSERT_TRUE(m_Sprite.Create(4, 4, 32));
+    m_Sprite.FillAll(CColor::CColorRGBA(255, 0, 0, 255));
+    m_Frame.RestoreBackground();
+    m_Frame.Present(&m_Target, GetNormalBlitType());
+    m_Frame.Present(&m_Target, GetNormalBlitType());
+  }
+  std::vector<CRect> Dirty(uint32_t flags) {
+    std::vector<CRect> rects;
+    m_Frame.VisitDirtyCells(rects, flags);
+    return rects;
+  }
+  CDirtyRectFrame m_Frame;
+  CFrame m_Target;
+  CFrame m_Sprite;
+};
+
+TEST_F(DirtyFrameTest, ModeZeroMarksWithoutDrawingAndModeOneDraws) {
+  EXPECT_FALSE(m_Frame.IsDirty(CDirtyRectFrame::DIRTY_MAIN | CDirtyRectFrame::DIRTY_EVERY_SLOT));
+  CRect spriteRect{0, 0, 4, 4};
+  m_Frame.SetBlitMode(0);
+  ASSERT_TRUE(m_Frame.Blit(&m_Sprite, spriteRect, CRect{10, 10, 14, 14}, GetNormalBlitType()));
+  EXPECT_EQ(m_Frame.GetPixelValue(11, 11) & 0xFFFFFF, 0u);
+  ASSERT_EQ(Dirty(CDirtyRectFrame::DIRTY_MAIN).size(), 1u);
+  EXPECT_TRUE(SameRect(Dirty(CDirtyRectFrame::DIRTY_MAIN)[0], CRect{10, 10, 14, 14}));
+
+  m_Frame.SetBlitMode(1);
+  ASSERT_TRUE(m_Frame.Blit(&m_Sprite, spriteRect, CRect{50, 40, 54, 44}, GetNormalBlitType()));
+  EXPECT_EQ(m_Frame.GetPixelValue(51, 41) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_TRUE(m_Frame.IsDirty(CDirtyRectFrame::DIRTY_CURRENT_SLOT));
+}
+
+TEST_F(DirtyFrameTest, APresentCopiesTheSlotsCellsOnceMoreOnItsNextUseAndThenNot) {
+  m_Frame.SetHistoryCount(1);
+  CRect spriteRect{0, 0, 4, 4};
+  ASSERT_TRUE(m_Frame.Blit(&m_Sprite, spriteRect, CRect{10, 10, 14, 14}, GetNormalBlitType()));
+  m_Frame.Present(&m_Target, GetNormalBlitType());
+  EXPECT_EQ(m_Target.GetPixelValue(11, 11) & 0xFFFFFF, 0xFF0000u);
+
+  // The presented grid copies the cells again on the slot's next present...
+  m_Target.ClearAll();
+  m_Frame.Present(&m_Target, GetNormalBlitType());
+  EXPECT_EQ(m_Target.GetPixelValue(11, 11) & 0xFFFFFF, 0xFF0000u);
+  // ...and then no more.
+  m_Target.ClearAll();
+  m_Frame.Present(&m_Target, GetNormalBlitType());
+  EXPECT_EQ(m_Target.GetPixelValue(11, 11) & 0xFFFFFF, 0u);
+}
+
+float g_Level = 1.0f;
+bool Level(CFrameInterface*, float* level) {
+  *level = g_Level;
+  return true;
+}
+
+TEST_F(DirtyFrameTest, AChangedOutputLevelCopiesEverythingAndEverySlotFlagReachesAllSlots) {
+  SetOutputLevelQuery(Level);
+  m_Frame.SetHistoryCount(2);
+  m_Frame.FillAll(CColor::CColorRGBA(0, 0, 255, 255));
+  m_Frame.Present(&m_Target, GetNormalBlitType());
+  m_Frame.AdvanceHistory();
+  m_Frame.Present(&m_Target, GetNormalBlitType());
+  m_Frame.AdvanceHistory();
+  m_Frame.Present(&m_Target, GetNormalBlitType());
+  m_Target.ClearAll();
+  m_Frame.Present(&m_Target, GetNormalBlitType());
+  EXPECT_EQ(m_Target.GetPixelValue(90, 60) & 0xFFFFFF, 0u);  // nothing changed, nothing copied
+
+  g_Level = 0.5f;
+  m_Frame.Present(&m_Target, GetNormalBlitType());
+  EXPECT_EQ(m_Target.GetPixelValue(90, 60) & 0xFFFFFF, 0x0000FFu);
+  SetOutputLevelQuery(nullptr);
+  g_Level = 1.0f;
+
+  CRect r{0, 0, 2, 2};
+  m_Frame.MarkDirty(CDirtyRectFrame::DIRTY_EVERY_SLOT, &r);
+  EXPECT_TRUE(m_Frame.GetPendingGrid(0).AnyDirty());
+  EXPECT_TRUE(m_Frame.GetPendingGrid(1).AnyDirty());
+  EXPECT_TRUE(m_Frame.IsDirty(CDirtyRectFrame::DIRTY_EVERY_SLOT));
+}
+
+TEST_F(DirtyFrameTest, RestoringTheBackgroundRepaintsOnlyDirtyCells) {
+  CFrame background;
+  ASSERT_TRUE(background.Create(96, 64, 32));
+  background.FillAll(CColor::CColorRGBA(0, 255, 0, 255));
+  m_Frame.SetBackground(&background);
+  m_Frame.RestoreBackground();
+  EXPECT_EQ(m_Frame.GetPixelValue(5, 5) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_FALSE(m_Frame.IsDirty(CDirtyRectFrame::DIRTY_MAIN));
+
+  m_Frame.SetBlitMode(1);
+  ASSERT_TRUE(m_Frame.Blit(&m_Sprite, CRect{0, 0, 4, 4}, CRect{2, 2, 6, 6}, GetNormalBlitType()));
+  m_Frame.SetPixel(80, 50, CColor::CColorRGBA(255, 255, 255, 255));
+  background.FillAll(CColor::CColorRGBA(0, 0, 255, 255));  // only dirty cells take the new picture
+  m_Frame.RestoreBackground();
+  EXPECT_EQ(m_Frame.GetPixelValue(3, 3) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(m_Frame.GetPixelValue(80, 50) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(m_Frame.GetPixelValue(40, 40) & 0xFFFFFF, 0x00FF00u);
+  m_Frame.SetBackground(nullptr);
+}
+
+}  // namespace
