@@ -11,7 +11,7 @@ class CPlainApplication : public CGameBase {
   CPlainApplication() : CGameBase(0.016666668f, 0.016666668f, 0.06666667f) {}
 
   bool Draw() override {
-    if (ScreenFrameExists()) GetScreenFrame()->ClearAll();
+    if (ScreenFrameExists()) DrawThroughCurrentTarget(nullptr);
     return CGameBase::Draw();
   }
 };

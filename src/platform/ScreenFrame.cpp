@@ -3,6 +3,7 @@
 #include "blit/BrightnessBlitTypes.h"
 #include "blit/NormalBlitType.h"
 #include "core/ConfigFile.h"
+#include "frame/DirtyRectFrame.h"
 #include "core/FatalError.h"
 #include "platform/Application.h"
 #include "port/Clock.h"
@@ -266,4 +267,46 @@ bool CScreenFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const 
 CScreenFrame* GetScreenFrame() {
   static std::unique_ptr<CScreenFrame> screen(new CScreenFrame());
   return screen.get();
+}
+
+namespace {
+
+CDirtyRectFrame* g_pCurrentTarget = nullptr;
+
+bool ScreenOutputLevel(CFrameInterface* target, float* level) {
+  if (!ScreenFrameExists() || target != GetScreenFrame()) return false;
+  *level = GetScreenFrame()->GetEffectiveLevel();
+  return true;
+}
+
+}  // namespace
+
+CDirtyRectFrame* GetCurrentDirtyRectFrame() {
+  if (g_pCurrentTarget != nullptr) return g_pCurrentTarget;
+  static std::unique_ptr<CDirtyRectFrame> fallback;
+  CScreenFrame* screen = GetScreenFrame();
+  if (!fallback || fallback->GetWidth() != screen->GetWidth() || fallback->GetHeight() != screen->GetHeight()) {
+    fallback.reset(new CDirtyRectFrame());
+    fallback->Create(screen->GetWidth() > 0 ? screen->GetWidth() : 800,
+                     screen->GetHeight() > 0 ? screen->GetHeight() : 600, 32);
+    SetOutputLevelQuery(ScreenOutputLevel);
+  }
+  return fallback.get();
+}
+
+void SetCurrentDirtyRectFrame(CDirtyRectFrame* frame) { g_pCurrentTarget = frame; }
+
+void DrawThroughCurrentTarget(void (*drawScene)(CDirtyRectFrame* target)) {
+  CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
+  CScreenFrame* screen = GetScreenFrame();
+  uint32_t wanted = screen->GetBackBufferCount() + 1;
+  if (target->GetHistoryCount() != wanted) {
+    target->SetHistoryCount(wanted);
+    target->MarkDirty(CDirtyRectFrame::DIRTY_MAIN | CDirtyRectFrame::DIRTY_EVERY_SLOT, nullptr);
+  }
+  target->RestoreBackground();
+  if (drawScene != nullptr) drawScene(target);
+  target->ClearDirtyGrid();
+  target->Present(screen, GetNormalBlitType());
+  target->AdvanceHistory();
 }

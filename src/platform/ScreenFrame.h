@@ -81,6 +81,15 @@ class CScreenFrame : public CFrame {
 };
 
 CScreenFrame* GetScreenFrame();
+
+class CDirtyRectFrame;
+// The current drawing target: the frame last made current, else a 32-bit dirty-rectangle
+// frame of the screen's size, made on first use and kept for the whole run.
+CDirtyRectFrame* GetCurrentDirtyRectFrame();
+void SetCurrentDirtyRectFrame(CDirtyRectFrame* frame);
+// One drawn frame of the game's draw: the target's dirty cells restored, the hook drawing
+// into it, and the changed cells copied to the screen.
+void DrawThroughCurrentTarget(void (*drawScene)(CDirtyRectFrame* target));
 bool ScreenFrameExists();
 void SetScreenFrameExists(bool exists);
 // The depth new frames and the screen start from (24 unless changed).

@@ -1,5 +1,6 @@
 #include "blit/NormalBlitType.h"
 #include "frame/Color.h"
+#include "frame/DirtyRectFrame.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
 #include "port/Display.h"
@@ -73,5 +74,28 @@ TEST_P(ScreenBlitTest, BrightnessChoosesTheBlitTypeAndThePresentShowsTheSurface)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ScreenBlitTest, ::testing::Values(16, 32));
+
+}  // namespace
+
+namespace {
+
+void PaintSquare(CDirtyRectFrame* target) {
+  target->FillRect(CRect{100, 100, 110, 110}, CColor::CColorRGBA(255, 0, 0, 255));
+}
+
+TEST_P(ScreenBlitTest, TheGamesDrawCopiesWhatChangedInTheTargetToTheScreen) {
+  CScreenFrame* screen = GetScreenFrame();
+  ASSERT_TRUE(screen->SetMode(false));
+  screen->SetBrightness(1.0f);
+  DrawThroughCurrentTarget(PaintSquare);
+  ASSERT_TRUE(screen->Present());
+  CColor colour;
+  screen->GetPixel(105, 105, colour);
+  EXPECT_GT(colour.GetRed(), 240);
+  EXPECT_EQ(colour.GetGreen(), 0);
+  screen->GetPixel(120, 120, colour);
+  EXPECT_EQ(colour.GetRed(), 0);
+  EXPECT_EQ(m_Presenter.LastPicture().size(), static_cast<size_t>(800 * 600 * (GetParam() / 8)));
+}
 
 }  // namespace
