@@ -126,6 +126,21 @@ inline void BlendOver32(uint8_t* dst, const uint8_t* src, uint32_t a) {
   }
 }
 
+using PixelSpan = void (*)(uint8_t* dst, const uint8_t* src, int n);
+
+// The two paths of a kernel whose rows are one span each: opaque at alpha exactly 1.0, else the
+// translucent span with the level row set.
+void RunSpanByAlpha(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
+                    CBlitType* blitType, PixelSpan opaque, PixelSpan translucent) {
+  PixelSpan span = opaque;
+  if (blitType->GetAlpha() != 1.0f) {
+    SetAlphaLevelRow(blitType);
+    span = translucent;
+  }
+  ForEachRow(source, sourceRect, dest, destRect,
+             [span](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) { span(dst, src, width); });
+}
+
 }  // namespace
 
 void RunRowLoop(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
@@ -219,15 +234,7 @@ void TransparentBlit24To32(CFrameInterface* source, const CRect& sourceRect, CFr
 
 void TransparentBlit32To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                            const CRect& destRect, CBlitType* blitType) {
-  if (blitType->GetAlpha() == 1.0f) {
-    ForEachRow(source, sourceRect, dest, destRect,
-               [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) { SpanArgbOver24(dst, src, width); });
-  } else {
-    SetAlphaLevelRow(blitType);
-    ForEachRow(source, sourceRect, dest, destRect, [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
-      SpanArgbOver24Level(dst, src, width);
-    });
-  }
+  RunSpanByAlpha(source, sourceRect, dest, destRect, blitType, SpanArgbOver24, SpanArgbOver24Level);
 }
 
 void TransparentBlit32To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
@@ -289,30 +296,12 @@ CTransparentMaskBlitType* GetTransparentMaskBlitType() {
 
 void TintedBlit32To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                       const CRect& destRect, CBlitType* blitType) {
-  if (blitType->GetAlpha() == 1.0f) {
-    ForEachRow(source, sourceRect, dest, destRect, [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
-      SpanTintedArgbOver32(dst, src, width);
-    });
-  } else {
-    SetAlphaLevelRow(blitType);
-    ForEachRow(source, sourceRect, dest, destRect, [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
-      SpanArgbOver32Level(dst, src, width);
-    });
-  }
+  RunSpanByAlpha(source, sourceRect, dest, destRect, blitType, SpanTintedArgbOver32, SpanArgbOver32Level);
 }
 
 void TintedAddBlit32To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                          const CRect& destRect, CBlitType* blitType) {
-  if (blitType->GetAlpha() == 1.0f) {
-    ForEachRow(source, sourceRect, dest, destRect, [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
-      SpanTintedArgbAdd32(dst, src, width);
-    });
-  } else {
-    SetAlphaLevelRow(blitType);
-    ForEachRow(source, sourceRect, dest, destRect, [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
-      SpanArgbOver32Level(dst, src, width);
-    });
-  }
+  RunSpanByAlpha(source, sourceRect, dest, destRect, blitType, SpanTintedArgbAdd32, SpanArgbOver32Level);
 }
 
 CBlitType32To32A::CBlitType32To32A() { AddKernel(32, 0, 32, 0, TintedBlit32To32); }

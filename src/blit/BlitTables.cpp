@@ -29,6 +29,16 @@ bool ChannelTablesBuilt() { return Blue5Table[128] != 0; }
 // half, truncated. No i in 0..255 falls on a half.
 uint32_t RoundChannel(float factor, uint32_t i) { return uint32_t(factor * float(i) + 0.5f); }
 
+// The packing before the tables exist: each channel rounded by adding half a step and shifting,
+// capped at its largest value; green keeps greenBits bits.
+uint32_t PackByShifts(uint32_t red, uint32_t green, uint32_t blue, uint32_t greenBits) {
+  const uint32_t greenDrop = 8 - greenBits;
+  uint32_t r = std::min((red + 4) >> 3, 31u);
+  uint32_t g = std::min((green + (1u << (greenDrop - 1))) >> greenDrop, (1u << greenBits) - 1);
+  uint32_t b = std::min((blue + 4) >> 3, 31u);
+  return (r << (5 + greenBits)) | (g << 5) | b;
+}
+
 }  // namespace
 
 CPalette& GetGamePalette() { return s_GamePalette; }
@@ -39,10 +49,7 @@ uint32_t PackColor565(uint32_t red, uint32_t green, uint32_t blue) {
   green &= 255;
   blue &= 255;
   if (ChannelTablesBuilt()) return Red565Table[red] + Green565Table[green] + Blue5Table[blue];
-  uint32_t r = std::min((red + 4) >> 3, 31u);
-  uint32_t g = std::min((green + 2) >> 2, 63u);
-  uint32_t b = std::min((blue + 4) >> 3, 31u);
-  return (r << 11) | (g << 5) | b;
+  return PackByShifts(red, green, blue, 6);
 }
 
 uint32_t PackColor555(uint32_t red, uint32_t green, uint32_t blue) {
@@ -50,10 +57,7 @@ uint32_t PackColor555(uint32_t red, uint32_t green, uint32_t blue) {
   green &= 255;
   blue &= 255;
   if (ChannelTablesBuilt()) return Red555Table[red] + Green555Table[green] + Blue5Table[blue];
-  uint32_t r = std::min((red + 4) >> 3, 31u);
-  uint32_t g = std::min((green + 4) >> 3, 31u);
-  uint32_t b = std::min((blue + 4) >> 3, 31u);
-  return (r << 10) | (g << 5) | b;
+  return PackByShifts(red, green, blue, 5);
 }
 
 namespace {
