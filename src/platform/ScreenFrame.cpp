@@ -168,11 +168,81 @@ bool CScreenFrame::SetMode(bool fullScreen) {
   return ok;
 }
 
+void CScreenFrame::NoteChanged(const CRect& rect) {
+  if (m_bWholeChanged) return;
+  // Past a few dozen pieces one upload of everything is cheaper than many small ones.
+  if (m_Changed.size() >= 256) {
+    m_bWholeChanged = true;
+    return;
+  }
+  m_Changed.push_back(rect);
+}
+
 bool CScreenFrame::Present() {
   port::Presenter* presenter = port::GetPresenter();
   if (!presenter->IsOpen() || (IsFullScreen() && m_bLocked) || GetPixels() == nullptr) return false;
   int32_t pitch = GetRowTable() != nullptr && GetHeight() > 1 ? static_cast<int32_t>(GetRowTable()[1]) : GetWidth();
-  return presenter->PresentFrom(GetPixels(), pitch * static_cast<int32_t>(presenter->BitsPerPixel() / 8), nullptr, 0);
+  int32_t pitchBytes = pitch * static_cast<int32_t>(presenter->BitsPerPixel() / 8);
+  bool ok;
+  if (m_bWholeChanged) {
+    ok = presenter->PresentFrom(GetPixels(), pitchBytes, nullptr, 0);
+  } else {
+    std::vector<port::PresentRect> rects;
+    rects.reserve(m_Changed.size());
+    for (const CRect& r : m_Changed) rects.push_back({r.left, r.top, r.right, r.bottom});
+    // No change still shows the picture: the window may need it redrawn.
+    port::PresentRect none{0, 0, 0, 0};
+    ok = rects.empty() ? presenter->PresentFrom(GetPixels(), pitchBytes, &none, 1)
+                       : presenter->PresentFrom(GetPixels(), pitchBytes, rects.data(), static_cast<int>(rects.size()));
+  }
+  m_Changed.clear();
+  m_bWholeChanged = false;
+  return ok;
+}
+
+void CScreenFrame::DrawRenderable(CRenderableObject* renderable) {
+  NoteAllChanged();
+  CFrame::DrawRenderable(renderable);
+}
+void CScreenFrame::ClearRect(const CRect& rect) {
+  NoteAllChanged();
+  CFrame::ClearRect(rect);
+}
+void CScreenFrame::ClearAll() {
+  NoteAllChanged();
+  CFrame::ClearAll();
+}
+void CScreenFrame::FillAll(const CColor& colour) {
+  NoteAllChanged();
+  CFrame::FillAll(colour);
+}
+void CScreenFrame::FillBytes(uint8_t value) {
+  NoteAllChanged();
+  CFrame::FillBytes(value);
+}
+void CScreenFrame::FillRect(const CRect& rect, const CColor& colour) {
+  NoteAllChanged();
+  CFrame::FillRect(rect, colour);
+}
+uint8_t* CScreenFrame::GetPixelsForWrite(const CRect& rect) {
+  NoteAllChanged();
+  return CFrame::GetPixelsForWrite(rect);
+}
+void CScreenFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) {
+  NoteAllChanged();
+  CFrame::DrawLineThin(x1, y1, x2, y2, colour);
+}
+void CScreenFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour, int32_t width) {
+  NoteAllChanged();
+  CFrame::DrawLine(x1, y1, x2, y2, colour, width);
+}
+void CScreenFrame::SetPixel(int32_t x, int32_t y, const CColor& colour) {
+  NoteAllChanged();
+  CFrame::SetPixel(x, y, colour);
+}
+void CScreenFrame::FillRectBlended(const CRect& rect, const CColor& colour) {
+  NoteAllChanged();
+  CFrame::FillRectBlended(rect, colour);
 }
 
 void CScreenFrame::PresentRect(const CRect& rect) {
@@ -261,6 +331,9 @@ bool CScreenFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const 
     // rather than drawing nothing.
     if (chosen->SelectKernel(source, this) != nullptr) requested = chosen;
   }
+  CRect moved{destRect.left + GetOffsetX(), destRect.top + GetOffsetY(), destRect.right + GetOffsetX(),
+              destRect.bottom + GetOffsetY()};
+  NoteChanged(moved);
   return CFrame::Blit(source, sourceRect, destRect, requested);
 }
 

@@ -62,6 +62,23 @@ class CScreenFrame : public CFrame {
   bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType) override;
   void ClearAllPages();
 
+  // Everything but Blit changes pixels the screen cannot follow cheaply: the next present
+  // uploads the whole surface after them.
+  void DrawRenderable(CRenderableObject* renderable) override;
+  void ClearRect(const CRect& rect) override;
+  void ClearAll() override;
+  void FillAll(const CColor& colour) override;
+  void FillBytes(uint8_t value) override;
+  void FillRect(const CRect& rect, const CColor& colour) override;
+  uint8_t* GetPixelsForWrite(const CRect& rect) override;
+  void DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) override;
+  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour, int32_t width) override;
+  void SetPixel(int32_t x, int32_t y, const CColor& colour) override;
+  void FillRectBlended(const CRect& rect, const CColor& colour) override;
+  // Rectangles changed since the last present; all of it when m_bWholeChanged.
+  const std::vector<CRect>& GetChangedRects() const { return m_Changed; }
+  bool IsWholeChanged() const { return m_bWholeChanged; }
+
  private:
   bool InitSurface(uint32_t& width, uint32_t& height, uint32_t& depth, uint32_t askedDepth);
   void ReleaseSurface();
@@ -78,6 +95,10 @@ class CScreenFrame : public CFrame {
   float m_FadeRemaining = 0;
   float m_HoldTime = 5.0f;
   bool m_bLocked = false;
+  std::vector<CRect> m_Changed;
+  bool m_bWholeChanged = true;
+  void NoteChanged(const CRect& rect);
+  void NoteAllChanged() { m_bWholeChanged = true; }
 };
 
 CScreenFrame* GetScreenFrame();
