@@ -126,7 +126,10 @@ DString CZipArchive::GetHostPath() const {
 }
 
 void CZipArchive::Clear() {
-  for (CZipEntryStream* stream : m_Streams) {
+  // Streams still open are finished first, so that a rewritten entry keeps its directory.
+  std::vector<CZipEntryStream*> streams = m_Streams;
+  for (CZipEntryStream* stream : streams) {
+    stream->Close();
     stream->Detach();
   }
   m_Streams.clear();

@@ -272,6 +272,20 @@ TEST_F(ZipFileSystemTest, ShorterRewriteAndARewriteWhileReadingIsRefused) {
   EXPECT_EQ(ziptest::Get32(bytes, bytes.size() - 22), 0x06054B50u);
 }
 
+TEST_F(ZipFileSystemTest, ClosingTheArchivesFinishesAnEntryStillBeingWritten) {
+  m_Folder.Write("Data/Levels.zip", ziptest::Build({{"a.txt", "alpha"}, {"b.txt", "bravo"}}));
+  Mount();
+  CFile file;
+  ASSERT_TRUE(CFile_Open(file, "Levels/a.txt", kOpenWrite | kOpenCreate));
+  file.Write("unfinished", 10);
+  CloseArchives();
+  EXPECT_EQ(file.Write("more", 4), 0u);
+  file.Close();
+  Mount();
+  EXPECT_EQ(ReadName("Levels/a.txt"), "unfinished");
+  EXPECT_EQ(ReadName("Levels/b.txt"), "bravo");
+}
+
 TEST_F(ZipFileSystemTest, TheAppendWriterAddsAnEntryThatReadsBack) {
   m_Folder.Write("Data/Levels.zip", ziptest::Build({{"a.txt", "alpha"}}));
   Mount();
@@ -413,6 +427,48 @@ TEST_F(ZipFileSystemTest, DamagedArchivesStayUnmountedOrEndWithTheReport) {
     EXPECT_EQ(capture.Boxes()[0].Title, "FATAL ERROR IN ZIP");
     EXPECT_EQ(capture.Boxes()[0].Text, "There is something wrong with Bad.zip.  It may be an empty or damaged archive.");
   }
+}
+
+// Seeded random damage: flipped bytes and cuts of a good archive, mounted at once and on
+// first use; each load either succeeds, fails, or ends in a fatal report.
+TEST_F(ZipFileSystemTest, RandomlyDamagedArchivesNeverCrash) {
+  Entry extra{"sub/e.txt", "extra fields"};
+  extra.LocalExtra = std::string(9, 'L');
+  extra.CentralExtra = std::string(5, 'C');
+  const std::string good = ziptest::Build({{"a.txt", "alpha"}, {"b.txt", "bravo!"}, extra});
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFFFF;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes = good;
+    int flips = 1 + static_cast<int>(next() % 4);
+    for (int i = 0; i < flips; ++i) {
+      bytes[next() % bytes.size()] = static_cast<char>(next());
+    }
+    if (next() % 4 == 0) {
+      bytes.resize(next() % bytes.size());
+    }
+    SCOPED_TRACE(round);
+    CloseArchives();
+    fs::remove_all(m_Folder.File("Data"));
+    m_Folder.Write("Bad.GVK", bytes);
+    m_Folder.Write("Data/Bad.zip", bytes);
+    FatalCapture capture;
+    int code = CaptureExit([] {
+      InitFileSystem("Data", false, false);
+      ReadName("a.txt");
+      ReadName("sub/e.txt");
+      ReadName("Bad/b.txt");
+      Enumerate("", "txt", 1);
+      Enumerate("", "", 1, true);
+      WriteName("Bad/a.txt", "rewritten");
+      ReadName("Bad/sub/e.txt");
+    });
+    EXPECT_TRUE(code == INT32_MIN || code == -1);
+  }
+  fs::remove(m_Folder.File("Bad.GVK"));
 }
 
 TEST_F(ZipFileSystemTest, TheGoodArchiveOfTheDamagedTableLoads) {
