@@ -1,6 +1,7 @@
 #include "ResourceListFixtures.h"
 
 #include "object/IntProperty.h"
+#include "object/ResourceReferenceProperty.h"
 
 namespace reslist_test {
 
@@ -19,8 +20,21 @@ void CResOther::RegisterProperties(ClassInfo* info) {
                                      nullptr, 0, 0));
 }
 
+void CResHolder::RegisterProperties(ClassInfo* info) {
+  auto add = [info](const char* name, uint32_t offset, const char* defaultName, bool fallBack) {
+    auto* property = new CResourceReferenceProperty(name, offset, 4, offset, &NamedItems(), kPropertyShown, defaultName);
+    info->AddProperty(property);
+    static_cast<CResourceReferenceProperty*>(info->GetLastProperty())->SetFallBackToDefault(fallBack);
+  };
+  add("Sounds/Start Sound", PROPERTY_OFFSET(CResHolder, m_Start), "Beta", false);
+  add("Plain", PROPERTY_OFFSET(CResHolder, m_Plain), nullptr, false);
+  add("Fallback", PROPERTY_OFFSET(CResHolder, m_Fallback), "Gamma", true);
+  add("Loose", PROPERTY_OFFSET(CResHolder, m_Loose), "", true);
+}
+
 IMPLEMENT_CLASS(CResItem, 0.0f, &CResItem::RegisterProperties);
 IMPLEMENT_CLASS(CResOther, 0.0f, &CResOther::RegisterProperties);
+IMPLEMENT_CLASS(CResHolder, 0.0f, &CResHolder::RegisterProperties);
 
 CResourceList<CResItem>& NamedItems() {
   static CResourceList<CResItem> s_List("Test Items", "Resources");

@@ -39,6 +39,21 @@ class CResOther : public CObject {
   int32_t m_Value = 0;
 };
 
+// Resource references into NamedItems(): "Sounds/Start Sound" (default "Beta"), "Plain" (no
+// default), "Fallback" (default "Gamma", falls back to it) and "Loose" (no default, falls back).
+class CResHolder : public CObject {
+  DECLARE_CLASS_INFO(CResHolder, CObject)
+ public:
+  CResHolder() { ConstructOwnProperties(); }
+  ~CResHolder() override { DestructOwnProperties(); }
+  static void RegisterProperties(ClassInfo* info);
+
+  int32_t m_Start = 0;
+  int32_t m_Plain = 0;
+  int32_t m_Fallback = 0;
+  int32_t m_Loose = 0;
+};
+
 // Registered as "Test Items" over the folder "Resources"; tests point it where they need.
 CResourceList<CResItem>& NamedItems();
 
