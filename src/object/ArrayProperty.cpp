@@ -128,6 +128,14 @@ void ArrayProperty::Free(char* storage, uint32_t capacity) const {
   }
 }
 
+// The two words that registration gives the array are the element's too (its creation
+// arguments); they arrive after construction, so they are handed on when elements are made.
+void ArrayProperty::HandOnWords() const {
+  if (m_pElement->GetAddWord1() != GetAddWord1() || m_pElement->GetAddWord2() != GetAddWord2()) {
+    m_pElement->SetAddWords(GetAddWord1(), GetAddWord2());
+  }
+}
+
 void ArrayProperty::ReleaseSlot(char* slot) const {
   m_pElement->DestructField(slot);
   if (!m_bSmallBlockStorage) {
@@ -154,6 +162,7 @@ void ArrayProperty::SwapSlots(char* a, char* b) const {
 }
 
 void ArrayProperty::SetCount(void* object, uint32_t count, int32_t position, bool exact) {
+  HandOnWords();
   CProfileZoneScope zone(g_SetCountZone);
   const uint32_t oldCount = GetCount(object);
   const uint32_t oldCapacity = GetCapacity(object);
@@ -278,6 +287,7 @@ void ArrayProperty::ResetToDefault(void* object) {
 
 void ArrayProperty::CopyValue(void* destination, void* source,
                               CProperty* sourceProperty) {
+  HandOnWords();
   const ArrayProperty* other = static_cast<const ArrayProperty*>(sourceProperty);
   const uint32_t count = other->GetCount(source);
   SetCount(destination, 0);
@@ -409,6 +419,7 @@ void ArrayProperty::ValueFromText(void* object, const DString& text, CObjectFile
 
 void ArrayProperty::ReadText(void* object, const DString& name, const DString& value,
                              CObjectFile* file, int32_t lineStart) {
+  HandOnWords();
   if (!file) {
     ValueFromText(object, value, nullptr);
     return;
@@ -488,6 +499,7 @@ void ArrayProperty::WriteBinary(void* object, CObjectFile* file) {
 }
 
 bool ArrayProperty::ReadBinary(void* object, CObjectFile* file) {
+  HandOnWords();
   SetCount(object, 0);
   uint32_t count = 0;
   if (!ReadPropertyBytes(file, &count, sizeof(count))) {
@@ -556,6 +568,7 @@ void ArrayProperty::WriteMessage(void* object, CMessageStream* stream,
 }
 
 void ArrayProperty::ReadMessage(void* object, CMessageStream* stream) {
+  HandOnWords();
   // The receiver's own array is the baseline the sender compared with.
   const uint32_t baselineCount = GetCount(object);
   bool sameCount = false;

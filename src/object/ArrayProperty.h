@@ -75,6 +75,7 @@ class ArrayProperty : public CProperty {
   void StoreCapacity(void* object, uint32_t capacity) const;
   char* Allocate(uint32_t capacity) const;
   void Free(char* storage, uint32_t capacity) const;
+  void HandOnWords() const;
   void ReleaseSlot(char* slot) const;
   void SwapSlots(char* a, char* b) const;
   bool IsOwnBlockLine(const DString& name, const DString& value) const;

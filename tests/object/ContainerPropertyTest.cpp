@@ -123,6 +123,24 @@ TEST(ContainerPropertyTest, ArrayCapacityGrowsByDoublingAndShrinksLate) {
   EXPECT_EQ(GetValues(object), (std::vector<int32_t>{2, 0, 3}));
 }
 
+TEST(ContainerPropertyTest, ArraysHandTheirCreationWordsToTheirElements) {
+  struct Holder {
+    uint32_t m_Count = 0;
+    CObject** m_ppItems = nullptr;
+  } holder;
+  ArrayProperty items("Items", 0, 4, 0, 0, PROPERTY_OFFSET(Holder, m_ppItems), sizeof(CObject**),
+                      "m_ppItems", false,
+                      new CObjectPointerProperty("Item", 0, sizeof(CObject*), 0,
+                                                 CKindsPart::SGetClassInfo(), kPropertyShown),
+                      kPropertyShown, nullptr);
+  items.SetAddWords(3, 4);
+  items.SetCount(&holder, 2);
+  EXPECT_EQ(items.GetElementProperty()->GetAddWord1(), 3);
+  EXPECT_EQ(items.GetElementProperty()->GetAddWord2(), 4);
+  items.DestructField(&holder);
+  EXPECT_EQ(holder.m_ppItems, nullptr);
+}
+
 TEST(ContainerPropertyTest, ArraysOfStringsWithoutCapacityReallocateExactly) {
   CKindsAll object;
   ArrayProperty* names = Names();
