@@ -15,12 +15,8 @@ template <typename T, typename TConversion, typename TNamedList>
 void TFloatProperty<T, TConversion, TNamedList>::ValueToText(void* object,
                                                              DString& out) {
   const T value = this->GetValue(object);
-  if (m_pNamedValues) {
-    const int32_t index = m_pNamedValues->IndexOfValue(value);
-    if (index >= 0) {
-      out = m_pNamedValues->GetItemName(index);
-      return;
-    }
+  if (FindValueName(m_pNamedValues, value, out)) {
+    return;
   }
   char buffer[64];
   std::snprintf(buffer, sizeof(buffer), "%g", static_cast<double>(value));
@@ -32,14 +28,9 @@ void TFloatProperty<T, TConversion, TNamedList>::ValueFromText(void* object, con
                                                                CObjectFile*) {
   T value = ParseDisplayText(text.GetText());
   if (this->m_Minimum != this->m_Maximum) {
+    // With named values nothing is clamped, as a named value may lie outside the limits.
     if (m_pNamedValues) {
-      if (m_pNamedValues->IndexOfValue(value) < 0) {
-        const int32_t index = m_pNamedValues->Find(text, -1);
-        if (index >= 0) {
-          value = m_pNamedValues->GetValueAt(index);
-        }
-      }
-      // With named values nothing is clamped, as a named value may lie outside the limits.
+      ResolveNamedValue(m_pNamedValues, text, value);
     } else {
       value = this->Clamp(value);
     }

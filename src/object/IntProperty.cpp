@@ -189,27 +189,16 @@ int32_t CUIntProperty::AddNamedValue(uint32_t value, const char* name) {
 
 void CUIntProperty::ValueToText(void* object, DString& out) {
   const uint32_t value = GetValue(object);
-  if (m_pNamedValues) {
-    const int32_t index = m_pNamedValues->IndexOfValue(value);
-    if (index >= 0) {
-      out = m_pNamedValues->GetItemName(index);
-      return;
-    }
+  if (!FindValueName(m_pNamedValues, value, out)) {
+    SetNumberText(out, "%u", value);
   }
-  SetNumberText(out, "%u", value);
 }
 
+// A named value is kept even outside the limits.
 void CUIntProperty::ValueFromText(void* object, const DString& text, CObjectFile*) {
   uint32_t value = ParseIntegerText32(text.GetText());
-  if (m_Minimum != m_Maximum) {
-    if (m_pNamedValues && m_pNamedValues->IndexOfValue(value) >= 0) {
-      // a named value is kept even outside the limits
-    } else if (const int32_t index = m_pNamedValues ? m_pNamedValues->Find(text, -1) : -1;
-               index >= 0) {
-      value = static_cast<uint32_t>(m_pNamedValues->GetValueAt(index));
-    } else {
-      value = Clamp(value);
-    }
+  if (m_Minimum != m_Maximum && !ResolveNamedValue(m_pNamedValues, text, value)) {
+    value = Clamp(value);
   }
   SetValue(object, value);
 }
@@ -275,27 +264,15 @@ int64_t CInt64Property::ParseDisplayText(const char* text) const {
 
 void CInt64Property::ValueToText(void* object, DString& out) {
   const int64_t value = GetValue(object);
-  if (m_pNamedValues) {
-    const int32_t index = m_pNamedValues->IndexOfValue(value);
-    if (index >= 0) {
-      out = m_pNamedValues->GetItemName(index);
-      return;
-    }
+  if (!FindValueName(m_pNamedValues, value, out)) {
+    SetNumberText(out, "%" PRId64, value);
   }
-  SetNumberText(out, "%" PRId64, value);
 }
 
 void CInt64Property::ValueFromText(void* object, const DString& text, CObjectFile*) {
   int64_t value = static_cast<int64_t>(ParseIntegerText64(text.GetText()));
-  if (m_Minimum != m_Maximum) {
-    if (m_pNamedValues && m_pNamedValues->IndexOfValue(value) >= 0) {
-      // a named value is kept even outside the limits
-    } else if (const int32_t index = m_pNamedValues ? m_pNamedValues->Find(text, -1) : -1;
-               index >= 0) {
-      value = m_pNamedValues->GetValueAt(index);
-    } else {
-      value = Clamp(value);
-    }
+  if (m_Minimum != m_Maximum && !ResolveNamedValue(m_pNamedValues, text, value)) {
+    value = Clamp(value);
   }
   SetValue(object, value);
 }

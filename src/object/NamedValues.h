@@ -131,3 +131,34 @@ class TNamedValueList : public VirtualArray {
 using CNamedFloatList = TNamedValueList<float>;
 using CNamedDoubleList = TNamedValueList<double>;
 using CNamedInt64List = TNamedValueList<int64_t>;
+
+// The shared rules of the numeric kinds for their named values (any of the lists above, or a
+// `CNamedPointerList`; a null list has no names).
+// The name of the first entry that holds the value exactly.
+template <typename TList, typename T>
+bool FindValueName(const TList* list, T value, DString& out) {
+  const int32_t index = list ? list->IndexOfValue(value) : -1;
+  if (index < 0) {
+    return false;
+  }
+  out = list->GetItemName(index);
+  return true;
+}
+
+// A number read from a text is kept when an entry holds it; otherwise, when the text names an
+// entry, it becomes that entry's value. False when neither applies.
+template <typename TList, typename T>
+bool ResolveNamedValue(const TList* list, const DString& text, T& value) {
+  if (!list) {
+    return false;
+  }
+  if (list->IndexOfValue(value) >= 0) {
+    return true;
+  }
+  const int32_t index = list->Find(text, -1);
+  if (index < 0) {
+    return false;
+  }
+  value = static_cast<T>(list->GetValueAt(index));
+  return true;
+}
