@@ -126,6 +126,7 @@ DString CZipArchive::GetHostPath() const {
 }
 
 void CZipArchive::Clear() {
+  std::lock_guard<std::recursive_mutex> lock(m_Lock);
   // Streams still open are finished first, so that a rewritten entry keeps its directory.
   std::vector<CZipEntryStream*> streams = m_Streams;
   for (CZipEntryStream* stream : streams) {
@@ -144,6 +145,7 @@ void CZipArchive::Clear() {
 }
 
 void CZipArchive::EnsureLoaded() {
+  std::lock_guard<std::recursive_mutex> lock(m_Lock);
   if (m_Stale && m_Streams.empty()) {
     bool keepOpen = m_KeepOpen;
     Clear();
@@ -435,6 +437,7 @@ bool CZipArchive::WriteCentralDirectory() {
 }
 
 CFileStream* CZipArchive::OpenEntry(const char* name, uint32_t flags) {
+  std::lock_guard<std::recursive_mutex> lock(m_Lock);
   EnsureLoaded();
   std::string normal = Normalized(name);
   if (!m_Loaded || !MatchesMountPrefix(normal.c_str(), FolderLength(normal), false) || m_Entries.empty() ||
@@ -499,6 +502,7 @@ CFileStream* CZipArchive::OpenEntry(const char* name, uint32_t flags) {
 }
 
 void CZipArchive::Release(CZipEntryStream& stream) {
+  std::lock_guard<std::recursive_mutex> lock(m_Lock);
   m_Streams.erase(std::remove(m_Streams.begin(), m_Streams.end(), &stream), m_Streams.end());
   if (stream.m_OwnHandle) {
     return;
@@ -579,6 +583,7 @@ void CZipArchive::EnumerateEntries(CFileNameSet& target, const CFileTypeFilter& 
 }
 
 void CZipArchive::Enumerate(CFileNameSet& target, const CFileTypeFilter& filter) {
+  std::lock_guard<std::recursive_mutex> lock(m_Lock);
   uint32_t count = std::max<uint32_t>(filter.GetExtensionCount(), 1);
   for (uint32_t e = 0; e < count; ++e) {
     EnsureLoaded();
@@ -610,6 +615,7 @@ void CZipEntryStream::Detach() {
 }
 
 uint32_t CZipEntryStream::Read(void* bytes, uint32_t count) {
+  auto lock = LockShared();
   if (m_Entry == nullptr || m_File == nullptr || m_Position >= DataEnd()) {
     return 0;
   }
@@ -623,6 +629,7 @@ uint32_t CZipEntryStream::Read(void* bytes, uint32_t count) {
 }
 
 uint32_t CZipEntryStream::Write(const void* bytes, uint32_t count) {
+  auto lock = LockShared();
   if (m_Entry == nullptr || m_File == nullptr || (m_Flags & kOpenWrite) == 0 || count > 0xFFFFFFFFu - m_Position ||
       !m_File->Seek(m_Position)) {
     return 0;
@@ -671,10 +678,19 @@ void CZipEntryStream::SetSize(uint32_t size) {
   m_Position = std::min(m_Position, DataEnd());
 }
 
+std::unique_lock<std::recursive_mutex> CZipEntryStream::LockShared() {
+  if (m_Archive == nullptr || m_OwnHandle) {
+    return std::unique_lock<std::recursive_mutex>();
+  }
+  return std::unique_lock<std::recursive_mutex>(m_Archive->m_Lock);
+}
+
 bool CZipEntryStream::Close() {
   if (m_Closed) {
     return true;
   }
+  auto lock = m_Archive != nullptr ? std::unique_lock<std::recursive_mutex>(m_Archive->m_Lock)
+                                   : std::unique_lock<std::recursive_mutex>();
   m_Closed = true;
   bool ok = true;
   if (m_Entry != nullptr && m_Archive != nullptr && (m_Flags & kOpenWrite) != 0) {

@@ -24,7 +24,8 @@
 // (OpenArchiveWriter); only archives that are mounted or lie inside the data folder are
 // accepted, and only entry names that stay inside the archive.
 //
-// The mount tree and its archives are used from the main thread.
+// Archives are mounted, enumerated and written on the main thread; an entry may be read on
+// another one (streamed music), so each archive serialises the use of its shared file.
 #pragma once
 
 #include "core/DString.h"
@@ -33,6 +34,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,7 @@ class CZipArchive {
   uint32_t m_EndSignature = kZipEndSignature;
   bool m_Writable = false;
   std::vector<CZipEntryStream*> m_Streams;  // every live stream, shared or not
+  std::recursive_mutex m_Lock;              // the shared file, the streams and the directory
 };
 
 // A stream over one entry, reading and writing the archive file in place.
@@ -164,6 +167,8 @@ class CZipEntryStream : public CFileStream {
   uint32_t DataEnd() const { return m_Entry->DataStart + m_Entry->GetSize(); }
   // The archive is going away: the stream answers as a closed one from now on.
   void Detach();
+  // Held while the stream uses the archive's shared file.
+  std::unique_lock<std::recursive_mutex> LockShared();
 
   bool m_OwnHandle;
   uint32_t m_Position = 0;  // offset in the archive file

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -495,6 +496,42 @@ TEST_F(ZipFileSystemTest, OwnHandleStreamsReadIndependently) {
   // Streams of closed archives answer as closed ones.
   EXPECT_EQ(first.Read(a, 2), 0u);
   EXPECT_EQ(second.GetSize(), 0u);
+}
+
+// Streamed music reads its entry on another thread while the main thread reads others
+// through the same shared archive file.
+TEST_F(ZipFileSystemTest, TwoThreadsReadEntriesOfOneArchiveThroughItsSharedFile) {
+  std::string first(60000, '\0');
+  std::string second(60000, '\0');
+  for (size_t i = 0; i < first.size(); ++i) {
+    first[i] = static_cast<char>(i * 7);
+    second[i] = static_cast<char>(i * 13 + 1);
+  }
+  m_Folder.Write("Data/Music.zip", ziptest::Build({{"one.bin", first}, {"two.bin", second}}));
+  Mount();
+  CFile a;
+  CFile b;
+  ASSERT_TRUE(CFile_Open(a, "Music/one.bin", kOpenRead));
+  ASSERT_TRUE(CFile_Open(b, "Music/two.bin", kOpenRead));
+  auto readAll = [](CFile& file, const std::string& expected, bool& same) {
+    same = true;
+    for (int pass = 0; pass < 40; ++pass) {
+      file.Seek(0);
+      std::string got;
+      char chunk[333];
+      while (uint32_t n = file.Read(chunk, sizeof(chunk))) {
+        got.append(chunk, n);
+      }
+      same = same && got == expected;
+    }
+  };
+  bool firstSame = false;
+  bool secondSame = false;
+  std::thread other([&] { readAll(a, first, firstSame); });
+  readAll(b, second, secondSame);
+  other.join();
+  EXPECT_TRUE(firstSame);
+  EXPECT_TRUE(secondSame);
 }
 
 }  // namespace
