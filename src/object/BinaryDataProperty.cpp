@@ -182,18 +182,18 @@ void CShape2DProperty::WriteTextValue(void* object, CObjectFile* file) {
   const CShape2D& shape = Shape(object);
   file->WriteTextC(shape.m_FillRule == 0 ? "[EVEN_ODD]" : "[ ]");
   uint32_t point = 0;
-  for (uint32_t i = 0; i < shape.m_CommandCount; ++i) {
+  for (uint32_t i = 0; i < shape.GetCommandCount(); ++i) {
     static const uint32_t kPointsOf[] = {1, 1, 3, 2};
     static const char* const kFormats[] = {" :M %g, %g", " :L %g, %g", " :Q %g, %g, %g, %g, %g, %g",
                                            " :C %g, %g, %g, %g"};
-    uint32_t code = shape.m_pCommands[i];
+    uint32_t code = shape.GetCommand(i);
     if (code > 3) continue;
     uint32_t used = kPointsOf[code];
-    if (point + used > shape.m_PointCount) break;
+    if (point + used > shape.GetPointCount()) break;
     double v[6] = {};
     for (uint32_t p = 0; p < used; ++p) {
-      v[2 * p] = shape.m_pPoints[point + p].x;
-      v[2 * p + 1] = shape.m_pPoints[point + p].y;
+      v[2 * p] = shape.GetPoint(point + p).x;
+      v[2 * p + 1] = shape.GetPoint(point + p).y;
     }
     char text[160];
     std::snprintf(text, sizeof text, kFormats[code], v[0], v[1], v[2], v[3], v[4], v[5]);

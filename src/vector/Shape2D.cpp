@@ -1,29 +1,8 @@
 #include "vector/Shape2D.h"
 
-#include <cstdlib>
-#include <cstring>
-
-namespace {
-
-// Grows to the larger of the needed count and 1.2 times the capacity.
-template <typename T>
-bool Reserve(T*& data, uint32_t& capacity, uint32_t needed) {
-  if (needed <= capacity) return true;
-  uint64_t grown = static_cast<uint64_t>(capacity) * 6 / 5;
-  uint64_t target = grown > needed ? grown : needed;
-  if (target > UINT32_MAX / sizeof(T)) return false;
-  T* bigger = static_cast<T*>(std::realloc(data, static_cast<size_t>(target) * sizeof(T)));
-  if (!bigger) return false;
-  data = bigger;
-  capacity = static_cast<uint32_t>(target);
-  return true;
-}
-
-}  // namespace
-
 CShape2D::CShape2D(int32_t fillRule, uint32_t reserve) : m_FillRule(fillRule) {
-  Reserve(m_pPoints, m_PointCapacity, reserve);
-  Reserve(m_pCommands, m_CommandCapacity, reserve);
+  m_Points.Reserve(reserve);
+  m_Commands.Reserve(reserve);
 }
 
 CShape2D::CShape2D(const CShape2D& other) : m_FillRule(other.m_FillRule) { CopyFrom(other); }
@@ -36,36 +15,26 @@ CShape2D& CShape2D::operator=(const CShape2D& other) {
   return *this;
 }
 
-CShape2D::~CShape2D() {
-  std::free(m_pPoints);
-  std::free(m_pCommands);
-}
-
 void CShape2D::Clear() {
-  m_PointCount = 0;
-  m_CommandCount = 0;
+  m_Points.Clear();
+  m_Commands.Clear();
 }
 
 void CShape2D::CopyFrom(const CShape2D& other) {
   if (this == &other) return;
   Clear();
-  if (!Reserve(m_pPoints, m_PointCapacity, other.m_PointCount) ||
-      !Reserve(m_pCommands, m_CommandCapacity, other.m_CommandCount))
-    return;
-  if (other.m_PointCount) std::memcpy(m_pPoints, other.m_pPoints, other.m_PointCount * sizeof(CShapePoint));
-  if (other.m_CommandCount) std::memcpy(m_pCommands, other.m_pCommands, other.m_CommandCount * sizeof(uint32_t));
-  m_PointCount = other.m_PointCount;
-  m_CommandCount = other.m_CommandCount;
+  if (!m_Points.Reserve(other.GetPointCount()) || !m_Commands.Reserve(other.GetCommandCount())) return;
+  for (uint32_t i = 0; i < other.GetPointCount(); ++i) m_Points.Add(other.m_Points[i]);
+  for (uint32_t i = 0; i < other.GetCommandCount(); ++i) m_Commands.Add(other.m_Commands[i]);
 }
 
 bool CShape2D::Append(uint32_t command, const CShapePoint* points, uint32_t count) {
-  if (m_PointCount > UINT32_MAX - count || m_CommandCount == UINT32_MAX) return false;
-  if (!Reserve(m_pPoints, m_PointCapacity, m_PointCount + count) ||
-      !Reserve(m_pCommands, m_CommandCapacity, m_CommandCount + 1))
+  uint64_t needed = static_cast<uint64_t>(m_Points.GetCount()) + count;
+  if (needed > UINT32_MAX || !m_Points.Reserve(static_cast<uint32_t>(needed)) ||
+      !m_Commands.Reserve(m_Commands.GetCount() + 1))
     return false;
-  std::memcpy(m_pPoints + m_PointCount, points, count * sizeof(CShapePoint));
-  m_PointCount += count;
-  m_pCommands[m_CommandCount++] = command;
+  for (uint32_t i = 0; i < count; ++i) m_Points.Add(points[i]);
+  m_Commands.Add(command);
   return true;
 }
 
@@ -91,7 +60,7 @@ void CShape2D::Curve4To(float control1X, float control1Y, float control2X, float
 }
 
 void CShape2D::ClosePolygon() {
-  if (m_PointCount == 0) return;
-  CShapePoint first = m_pPoints[0];
+  if (m_Points.IsEmpty()) return;
+  CShapePoint first = m_Points[0];
   Append(kShapeLineTo, &first, 1);
 }

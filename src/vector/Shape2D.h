@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "object/PointerArray.h"
+
 enum : uint32_t {
   kShapeMoveTo = 0,
   kShapeLineTo = 1,
@@ -24,7 +26,7 @@ class CShape2D {
   CShape2D(int32_t fillRule, uint32_t reserve);
   CShape2D(const CShape2D& other);
   CShape2D& operator=(const CShape2D& other);
-  ~CShape2D();
+  ~CShape2D() = default;
 
   // Counts go to 0; the storage stays.
   void Clear();
@@ -36,13 +38,14 @@ class CShape2D {
   // A line back to the first point, when there is one.
   void ClosePolygon();
 
+  uint32_t GetPointCount() const { return m_Points.GetCount(); }
+  uint32_t GetCommandCount() const { return m_Commands.GetCount(); }
+  const CShapePoint& GetPoint(uint32_t index) const { return m_Points[index]; }
+  uint32_t GetCommand(uint32_t index) const { return m_Commands[index]; }
+
   int32_t m_FillRule;
-  CShapePoint* m_pPoints = nullptr;
-  uint32_t m_PointCount = 0;
-  uint32_t m_PointCapacity = 0;
-  uint32_t* m_pCommands = nullptr;
-  uint32_t m_CommandCount = 0;
-  uint32_t m_CommandCapacity = 0;
+  TPointerArray<CShapePoint> m_Points;
+  TPointerArray<uint32_t> m_Commands;
 
  private:
   // False (nothing added) when the storage cannot grow.
