@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
+#include "object/LastFileScope.h"
 #include "object/MessageStream.h"
 #include "object/NamedList.h"
 #include "object/Object.h"
 #include "object/ObjectFile.h"
-#include "object/ObjectText.h"
 
 namespace {
 
@@ -18,23 +18,6 @@ bool IsBlankName(const DString& name) {
   }
   return true;
 }
-
-// Replaces LastFileOpened for a scope; a fatal report on the way out still restores it.
-class CReportSourceScope {
- public:
-  explicit CReportSourceScope(const DString& source) : m_Saved(LastFileOpened) { LastFileOpened = source; }
-  // LastFileOpened + ":" + the property name, so reports name the property as well.
-  CReportSourceScope(const DString& propertyName, bool) : m_Saved(LastFileOpened) {
-    LastFileOpened.AppendChar(':');
-    LastFileOpened.AppendString(propertyName);
-  }
-  ~CReportSourceScope() { LastFileOpened = m_Saved; }
-  CReportSourceScope(const CReportSourceScope&) = delete;
-  CReportSourceScope& operator=(const CReportSourceScope&) = delete;
-
- private:
-  DString m_Saved;
-};
 
 }  // namespace
 
@@ -62,7 +45,7 @@ void CResourceReferencePropertyBase::SetIndex(void* object, int32_t index) {
 void CResourceReferencePropertyBase::SetFromName(void* object, const DString& name) {
   int32_t index = 0;
   if (!IsBlankName(name)) {
-    CReportSourceScope scope(GetName(), true);
+    CLastFileSuffixScope scope(GetName());
     VirtualArray* list = GetList(object);
     index = list ? list->Find(name.GetText(), -1) : -1;
     if (index < 0 && list) {
@@ -96,7 +79,7 @@ void CResourceReferencePropertyBase::ResetToDefault(void* object) {
     Field<int32_t>(object) = 0;
     return;
   }
-  CReportSourceScope scope(GetProgramDefaultSource());
+  CLastFileOpenedScope scope(GetProgramDefaultSource());
   SetFromName(object, DString(m_pDefaultName));
 }
 
@@ -104,7 +87,7 @@ bool CResourceReferencePropertyBase::IsDefault(void* object) {
   if (!HasDefaultName()) return Field<int32_t>(object) == 0;
   VirtualArray* list = GetList(object);
   if (!list) return false;
-  CReportSourceScope scope(GetProgramDefaultSource());
+  CLastFileOpenedScope scope(GetProgramDefaultSource());
   return Field<int32_t>(object) == list->FindOrReport(m_pDefaultName, -1);
 }
 
@@ -132,7 +115,7 @@ bool CResourceReferencePropertyBase::ReadBinary(void* object, CObjectFile* file)
   if (!file->ReadCStringAlloc(&name)) return false;
   int32_t index = -1;
   {
-    CReportSourceScope scope(GetName(), true);
+    CLastFileSuffixScope scope(GetName());
     VirtualArray* list = GetList(object);
     if (list) index = list->Find(name, -1);
   }
