@@ -155,6 +155,31 @@ TEST_F(ZipFileSystemTest, AFileOnDiskAndInAnArchiveIsReportedOnceAndTheDiskCopyI
   EXPECT_EQ(ReadName("Levels/only.txt"), "archive only");
 }
 
+TEST_F(ZipFileSystemTest, EnumeratedEntriesWinOverPlainFilesAndAnswerTimeAndWritability) {
+  m_Folder.Write("Data/Levels.zip", ziptest::Build({{"a.txt", "archive"}}));
+  Mount();
+  EXPECT_EQ(Enumerate("Levels/", "txt", 1), (std::set<std::string>{"Levels/a.txt"}));
+  m_Folder.Write("Data/Levels/a.txt", "disk");
+  EXPECT_EQ(ReadName("Levels/a.txt"), "archive");
+  m_Folder.Write("Data/Levels/b.txt", "disk only");
+  EXPECT_EQ(ReadName("Levels/b.txt"), "disk only");
+
+  // The entry's DOS time (2025-03-14 12:00:00) is local time.
+  uint16_t date = (45 << 9) | (3 << 5) | 14;
+  EXPECT_EQ(GetArchiveProvider().GetTimeInArchives("Levels/A.TXT", 0), DosDateTimeToFileTime(date, 0x6000));
+  EXPECT_EQ(GetArchiveProvider().GetTimeInArchives("Levels/none.txt", 0),
+            GetFileTimeOf(m_Folder.File("Data/Levels.zip").c_str(), 0));
+  DString path;
+  EXPECT_TRUE(GetArchiveProvider().GetArchivePathOf("levels/a.txt", path));
+  EXPECT_STREQ(path.GetText(), "Levels.zip");
+  EXPECT_STREQ(ResolveDiskPath("Levels/a.txt", 0).GetText(), "Data/Levels.zip");
+  EXPECT_TRUE(IsFileWritable("Levels/a.txt", 0));
+  SetReadOnlyFile(m_Folder.File("Data/Levels.zip").c_str(), true);
+  EXPECT_FALSE(IsFileWritable("Levels/a.txt", 0));
+  EXPECT_FALSE(WriteName("Levels/a.txt", "refused", kOpenWrite | kOpenCreate | kOpenArchivesOnly));
+  SetReadOnlyFile(m_Folder.File("Data/Levels.zip").c_str(), false);
+}
+
 TEST_F(ZipFileSystemTest, TheLaterSortingOfTwoProgramFolderArchivesWins) {
   m_Folder.Write("b.GVK", ziptest::Build({{"x.txt", "from b"}, {"b.txt", "b"}}));
   m_Folder.Write("A.gvk", ziptest::Build({{"x.txt", "from a"}, {"a.txt", "a"}}));
