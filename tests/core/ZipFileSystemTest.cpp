@@ -193,6 +193,14 @@ TEST_F(ZipFileSystemTest, TheLaterSortingOfTwoProgramFolderArchivesWins) {
   // Starting twice ends the program.
   FatalCapture capture;
   EXPECT_EQ(CaptureExit([] { InitFileSystem("Data", false, true); }), -1);
+  CloseArchives();
+  std::string longName = "Packs/" + std::string(74, 'n') + ".gvk";
+  m_Folder.Write(longName, ziptest::Build({{"x.txt", "long"}}));
+  EXPECT_EQ(CaptureExit([] { InitFileSystem("Data", false, true); }), -1);
+  ASSERT_EQ(capture.Boxes().size(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].Title, "Illegal file name");
+  EXPECT_EQ(capture.Boxes()[0].Text,
+            "\"" + longName + "\" is an illegal file name because it is more than 79 characters long");
 }
 
 TEST_F(ZipFileSystemTest, ArchivesWithoutAnEndRecordAtTheEndAreWalkedFromTheStart) {
