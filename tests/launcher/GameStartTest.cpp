@@ -119,19 +119,27 @@ TEST_F(GameStart, AProgramFolderThatCannotBeWrittenReturnsZeroWithItsMessage) {
 // A real 800 x 600 window on an X server of the test's own, and a screenshot of it.
 TEST_F(GameStart, ShowsAnEightHundredBySixHundredWindowUnderXvfb) {
   if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/xwininfo")) GTEST_SKIP() << "Xvfb is not installed";
-  std::string display = ":" + std::to_string(200 + getpid() % 500);
+  // Xvfb picks a free display and writes its number to the pipe.
+  int displayPipe[2];
+  ASSERT_EQ(pipe(displayPipe), 0);
   pid_t server = fork();
   if (server == 0) {
+    close(displayPipe[0]);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+    std::string fd = std::to_string(displayPipe[1]);
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-  for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
+  close(displayPipe[1]);
+  std::string number;
+  char c;
+  while (read(displayPipe[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+  close(displayPipe[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  std::string display = ":" + number;
   std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
                                   "SDL_AUDIODRIVER=dummy"};
   {
