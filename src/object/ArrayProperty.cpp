@@ -25,10 +25,6 @@ void WriteWord(void* object, uint32_t offset, uint32_t value) {
   std::memcpy(static_cast<char*>(object) + offset, &value, sizeof(value));
 }
 
-int64_t BytesLeft(CObjectFile* file) {
-  return static_cast<int64_t>(file->GetSize()) - file->Tell();
-}
-
 // A body line split at its first '=' after its leading blanks; false for a line without one.
 bool SplitLine(const DString& line, DString& name, DString& value) {
   DString text = line;
@@ -463,7 +459,7 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
         itemName.CompareNoCaseToText("Array Count") == 0) {
       const uint32_t count = ParseIntegerText32(itemValue.GetText());
       // Every element takes at least one line, so a count beyond the bytes left is broken.
-      if (static_cast<int64_t>(count) <= BytesLeft(file)) {
+      if (static_cast<int64_t>(count) <= PropertyBytesLeft(file)) {
         SetCount(object, count);
       }
       continue;
@@ -506,7 +502,7 @@ bool ArrayProperty::ReadBinary(void* object, CObjectFile* file) {
     return false;
   }
   // Every element's binary form takes at least one byte.
-  if (static_cast<int64_t>(count) > BytesLeft(file)) {
+  if (static_cast<int64_t>(count) > PropertyBytesLeft(file)) {
     return false;
   }
   if (!m_pNames) {
@@ -520,19 +516,9 @@ bool ArrayProperty::ReadBinary(void* object, CObjectFile* file) {
   }
   SetCount(object, m_pNames->GetCount(), -1, true);
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t length = 0;
-    if (!ReadPropertyBytes(file, &length, sizeof(length)) ||
-        static_cast<int64_t>(length) > BytesLeft(file)) {
-      return false;
-    }
     DString itemName;
-    if (length > 0) {
-      char* buffer = itemName.GetBufferDiscard(length);
-      if (!ReadPropertyBytes(file, buffer, length)) {
-        itemName.ReleaseBuffer(0);
-        return false;
-      }
-      itemName.ReleaseBuffer(static_cast<int32_t>(length));
+    if (!ReadPropertyText(file, itemName)) {
+      return false;
     }
     const int32_t index = m_pNames->Find(itemName, static_cast<int32_t>(i));
     if (index < 0 || static_cast<uint32_t>(index) >= GetCount(object) ||

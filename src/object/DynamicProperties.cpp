@@ -16,26 +16,6 @@ void* View(CProperty* descriptor, void* storage) {
   return CDynamicPropertyStore::AsObject(descriptor, storage);
 }
 
-int64_t BytesLeft(CObjectFile* file) {
-  return static_cast<int64_t>(file->GetSize()) - file->Tell();
-}
-
-bool ReadName(CObjectFile* file, DString& name) {
-  uint32_t length = 0;
-  if (!ReadPropertyBytes(file, &length, sizeof(length)) ||
-      static_cast<int64_t>(length) > BytesLeft(file)) {
-    return false;
-  }
-  name.Reset();
-  if (length == 0) {
-    return true;
-  }
-  char* buffer = name.GetBufferDiscard(length);
-  const bool ok = ReadPropertyBytes(file, buffer, length);
-  name.ReleaseBuffer(ok ? static_cast<int32_t>(length) : 0);
-  return ok;
-}
-
 CProperty* FindDynamicDescriptor(CObject* owner, const DString& name) {
   return owner->GetClassInfo()->GetDynamicPropertyContainer()->FindByName(name);
 }
@@ -296,7 +276,7 @@ bool CDynamicPropertiesProperty::ReadBinary(void* object, CObjectFile* file) {
     return true;
   }
   // Each entry starts with a four-byte name length.
-  if (static_cast<int64_t>(count) * 4 > BytesLeft(file)) {
+  if (static_cast<int64_t>(count) * 4 > PropertyBytesLeft(file)) {
     return false;
   }
   CDynamicPropertyStore* store = new CDynamicPropertyStore;
@@ -307,7 +287,7 @@ bool CDynamicPropertiesProperty::ReadBinary(void* object, CObjectFile* file) {
   CObject* owner = static_cast<CObject*>(object);
   DString name;
   for (uint32_t i = 0; i < count; ++i) {
-    if (!ReadName(file, name)) {
+    if (!ReadPropertyText(file, name)) {
       return false;
     }
     CProperty* descriptor = FindDynamicDescriptor(owner, name);

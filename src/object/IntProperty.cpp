@@ -69,6 +69,26 @@ void WritePropertyBytes(CObjectFile* file, const void* data, uint32_t count) {
   file->Write(data, count);
 }
 
+int64_t PropertyBytesLeft(CObjectFile* file) {
+  return static_cast<int64_t>(file->GetSize()) - file->Tell();
+}
+
+bool ReadPropertyText(CObjectFile* file, DString& text) {
+  uint32_t length = 0;
+  if (!ReadPropertyBytes(file, &length, sizeof(length)) ||
+      static_cast<int64_t>(length) > PropertyBytesLeft(file)) {
+    return false;
+  }
+  if (length == 0) {
+    text.Reset();
+    return true;
+  }
+  char* buffer = text.GetBufferDiscard(length);
+  const bool ok = ReadPropertyBytes(file, buffer, length);
+  text.ReleaseBuffer(ok ? static_cast<int32_t>(length) : 0);
+  return ok;
+}
+
 void WriteRangedInt(CMessageStream* stream, int32_t value, int32_t minimum, int32_t maximum) {
   if (minimum == maximum && value == minimum) {
     return;

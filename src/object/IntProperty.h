@@ -33,6 +33,11 @@ uint64_t ParseIntegerText64(const char* text);
 // truncated binary record fails instead of leaving garbage.
 bool ReadPropertyBytes(CObjectFile* file, void* data, uint32_t count);
 void WritePropertyBytes(CObjectFile* file, const void* data, uint32_t count);
+// Bytes between the position and the end; counts read from a file are checked against it.
+int64_t PropertyBytesLeft(CObjectFile* file);
+// A length-prefixed 8-bit text as written by CFile::WriteCString; false when the length
+// runs past the end of the file.
+bool ReadPropertyText(CObjectFile* file, DString& text);
 
 // The ranged encoding of the integer kinds: a value in [minimum, maximum] in as few bits as
 // the range needs (values near the middle of a range that is not all ones take one bit less).

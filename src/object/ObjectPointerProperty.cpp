@@ -11,6 +11,7 @@
 #include "object/ClassInfo.h"
 #include "object/ClassList.h"
 #include "object/IntProperty.h"
+#include "object/LastFileScope.h"
 #include "object/DynamicProperties.h"
 #include "object/MessageStream.h"
 #include "object/Object.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-int64_t BytesLeft(CObjectFile* file) {
-  return static_cast<int64_t>(file->GetSize()) - file->Tell();
-}
-
 [[noreturn]] void ReportInvalidClass(const char* format, const char* first, const char* second,
                                      const char* third) {
   const char* lastFile = LastFileOpened.GetText();
@@ -33,22 +30,6 @@ int64_t BytesLeft(CObjectFile* file) {
   std::snprintf(text.data(), text.size() + 1, format, first, second, third, lastFile);
   ExitWithFatalDataError("Invalid class type", text.c_str());
 }
-
-// Appends ":" and the property's name to LastFileOpened while a pointed object reads, so
-// that reports name the field that holds the object.
-class CLastFileSuffix {
- public:
-  explicit CLastFileSuffix(const DString& name) : m_Saved(LastFileOpened) {
-    LastFileOpened.AppendChar(':');
-    LastFileOpened.AppendString(name);
-  }
-  ~CLastFileSuffix() { LastFileOpened = m_Saved; }
-  CLastFileSuffix(const CLastFileSuffix&) = delete;
-  CLastFileSuffix& operator=(const CLastFileSuffix&) = delete;
-
- private:
-  DString m_Saved;
-};
 
 }  // namespace
 
@@ -231,7 +212,7 @@ bool CObjectPointerProperty::ReadObjectText(void* owner, CObject* object, CObjec
   object->ResetAllPropertiesToDefault();
   bool ok;
   {
-    CLastFileSuffix suffix(GetName());
+    CLastFileSuffixScope suffix(GetName());
     ok = Object_ReadAsciiNoReset(object, file, flat);
   }
   AfterRead(owner, false);
@@ -337,21 +318,13 @@ void CObjectPointerProperty::WriteBinary(void* owner, CObjectFile* file) {
 
 bool CObjectPointerProperty::ReadBinary(void* owner, CObjectFile* file) {
   DeleteObject(owner);
-  uint32_t length = 0;
-  if (!ReadPropertyBytes(file, &length, sizeof(length)) ||
-      static_cast<int64_t>(length) > BytesLeft(file)) {
+  DString className;
+  if (!ReadPropertyText(file, className)) {
     return false;
   }
-  if (length == 0) {
+  if (className.IsEmpty()) {
     return true;
   }
-  DString className;
-  char* buffer = className.GetBufferDiscard(length);
-  if (!ReadPropertyBytes(file, buffer, length)) {
-    className.ReleaseBuffer(0);
-    return false;
-  }
-  className.ReleaseBuffer(static_cast<int32_t>(length));
   // An unknown name in a binary record means the record is stale or broken: the read fails
   // and the caller rebuilds from the text form, whose reader reports unknown classes.
   CObject* object =
@@ -365,7 +338,7 @@ bool CObjectPointerProperty::ReadBinary(void* owner, CObjectFile* file) {
     return false;
   }
   Field(owner) = object;
-  CLastFileSuffix suffix(GetName());
+  CLastFileSuffixScope suffix(GetName());
   return CObject_ReadBin(object, file);
 }
 

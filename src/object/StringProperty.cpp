@@ -153,24 +153,8 @@ void CStringProperty::WriteBinary(void* object, CObjectFile* file) {
 }
 
 bool CStringProperty::ReadBinary(void* object, CObjectFile* file) {
-  uint32_t length = 0;
-  if (!ReadPropertyBytes(file, &length, sizeof(length))) {
+  if (!ReadPropertyText(file, Text(object))) {
     return false;
-  }
-  const int64_t left = static_cast<int64_t>(file->GetSize()) - file->Tell();
-  if (static_cast<int64_t>(length) > left) {
-    return false;
-  }
-  DString& field = Text(object);
-  if (length == 0) {
-    field.Reset();
-  } else {
-    char* buffer = field.GetBufferDiscard(length);
-    if (!ReadPropertyBytes(file, buffer, length)) {
-      field.ReleaseBuffer(0);
-      return false;
-    }
-    field.ReleaseBuffer(static_cast<int32_t>(length));
   }
   LocalizeField(object);
   return true;
