@@ -30,8 +30,10 @@ const uint32_t (&ClampTable512)[512] = ClampRows<std::make_index_sequence<512>>:
 void SetAlphaLevelRow(const CBlitType* blitType) { AlphaLevelRow = AlphaMultiplyTable[blitType->GetAlphaLevel()]; }
 
 bool ClipKernelRects(CFrameInterface* source, CRect& sourceRect, CFrameInterface* dest, CRect& destRect) {
-  if (source->GetPixels() == nullptr || source->GetRowTable() == nullptr || dest->GetPixels() == nullptr ||
-      dest->GetRowTable() == nullptr) {
+  // A run-length source may lack plane 0 and still draw its other planes.
+  const bool plainSource = (source->GetFormat() & kFormatCompressedMask) == 0;
+  if ((plainSource && (source->GetPixels() == nullptr || source->GetRowTable() == nullptr)) ||
+      dest->GetPixels() == nullptr || dest->GetRowTable() == nullptr) {
     return false;
   }
   // The two rectangles are meant to be of one size; a larger one is cut to the other.

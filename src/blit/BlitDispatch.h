@@ -42,8 +42,9 @@ void RunRowLoop(CFrameInterface* source, const CRect& sourceRect, CFrameInterfac
                 const uint8_t* palette, RowSpan span);
 
 // Trims both rectangles so that the source one lies inside the source's buffer (and the
-// destination one inside the destination's); false when nothing is left. Every kernel that reads
-// the source at its rectangle calls it first.
+// destination one inside the destination's); false when nothing is left, or when a plain source
+// or the destination holds no pixels. Every kernel that reads the source at its rectangle calls
+// it first.
 bool ClipKernelRects(CFrameInterface* source, CRect& sourceRect, CFrameInterface* dest, CRect& destRect);
 
 // Points AlphaLevelRow at the row of the blit type's alpha level.

@@ -156,6 +156,23 @@ TEST_F(RunLength, WithoutPlaneFourOnlyTheOpaqueRunsDraw) {
   EXPECT_EQ(dest.Value(2, 0), 0x1111u);
 }
 
+TEST_F(RunLength, WithoutPlaneZeroTheTranslucentRunsStillDraw) {
+  const auto plane4 = CRunRowWriter(2).Skip(1).Fill(4, 0xFFFF).Bytes();
+  CTestFrame source = Make(5, kTranslucent16, {{}, {}, {}, {{255}}, {plane4}});
+  ASSERT_EQ(source.GetPixels(), nullptr);
+  for (bool mmx : {false, true}) {
+    GetCpuInfo().SetPlainKernelsForced(!mmx);
+    CTransparentMaskBlitType type;
+    GetCpuInfo().SetPlainKernelsForced(false);
+    CTestFrame dest(5, 1, 16);
+    dest.BlitAt(&source, 0, 0, &type);
+    EXPECT_EQ(dest.Value(0, 0), 0u);
+    // A group of four: the MMX blend is exact at 255, the plain one is not.
+    EXPECT_EQ(dest.Value(1, 0), mmx ? 0xFFFFu : Blend565(0, 0xFFFF, 255));
+    EXPECT_EQ(dest.Value(4, 0), dest.Value(1, 0));
+  }
+}
+
 TEST_F(RunLength, SixteenAndTwentyFourBitOntoThirtyTwo) {
   const auto plane0 = CRunRowWriter(2).Fill(1, 0xFFFF).Skip(1).Bytes();
   const auto plane4 = CRunRowWriter(2).Skip(1).Literal({0x001F}).Bytes();
