@@ -1,6 +1,7 @@
 #include "frame/Color.h"
 
 #include "blit/BlitTables.h"
+#include "frame/Palette.h"
 #include "port/Clock.h"
 
 // Opaque, each with the mark for matching in the default palette; 5-6-5 by the packing formula,
@@ -35,15 +36,34 @@ void CColor::StoreChannels(uint8_t red, uint8_t green, uint8_t blue, uint8_t alp
 
 void CColor::Set(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
   StoreChannels(red, green, blue, alpha);
-  m_Flags |= kUseDefaultPalette;
+  m_Flags = (m_Flags | kUseDefaultPalette) & ~uint32_t(kPaletteIndexValid);
 }
 
 void CColor::SetForGamePalette(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
   StoreChannels(red, green, blue, alpha);
-  m_Flags &= ~uint32_t(kUseDefaultPalette);
+  m_Flags &= ~uint32_t(kUseDefaultPalette | kPaletteIndexValid);
 }
 
 void CColor::SetOpaqueBlack() {
   StoreChannels(0, 0, 0, 255);
   m_PaletteIndex = 0;
+}
+
+void CColor::SetFromPaletteIndex(uint8_t index) {
+  uint8_t red, green, blue;
+  GetGamePalette().GetEntry(index, red, green, blue);
+  StoreChannels(red, green, blue, 255);
+  m_PaletteIndex = index;
+  m_Flags |= kPaletteIndexValid | kUseDefaultPalette;
+}
+
+uint8_t CColor::GetPaletteIndex() {
+  CPalette& game = GetGamePalette();
+  if ((m_Flags & kUseDefaultPalette) == 0 && game.GetData() != nullptr) {
+    m_PaletteIndex = game.FindColor(m_Red, m_Green, m_Blue, 1, 256);
+  } else {
+    m_PaletteIndex = GetDefaultPalette().FindColor(m_Red, m_Green, m_Blue, 0, 256);
+  }
+  m_Flags |= kPaletteIndexValid;
+  return m_PaletteIndex;
 }

@@ -15,9 +15,15 @@ class CColor {
   CColor();
   static CColor CColorRGBA(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
 
+  // Both setters drop a cached palette index: it belonged to the old channels.
   void Set(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
   void SetForGamePalette(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
   void SetOpaqueBlack();
+  // Entry index of the game palette, opaque, with the index cached.
+  void SetFromPaletteIndex(uint8_t index);
+  // The nearest entry of the game palette (entries 1 .. 255) for colours meant for it, else of
+  // the fixed default palette; cached, so a colour is searched once.
+  uint8_t GetPaletteIndex();
 
   // 0xAARRGGBB: the 32-bit pixel layout read as one little-endian word.
   uint32_t GetARGB() const {

@@ -12,6 +12,8 @@
 #include "blit/SpanKernels.h"
 #include "blit/WrapBlitType.h"
 #include "core/DString.h"
+#include "frame/AntialiasedLine.h"
+#include "frame/Palette.h"
 #include "core/FatalError.h"
 #include "core/SystemServices.h"
 #include "platform/CpuInfo.h"
@@ -48,18 +50,42 @@ void CFrame::Start(int32_t width, int32_t height, uint32_t format) {
 }
 
 bool CFrame::Create(int32_t width, int32_t height, int32_t bitsPerPixel) {
-  uint32_t depth = FormatDepthBits(bitsPerPixel);
-  if (depth == 0 || width < 1 || height < 1 || width > 32767 || height > 32767) return false;
-  if (width == m_Width && height == m_Height && (m_Format & (kFormatDepthMask | kFormatKindMask)) == depth &&
+  const uint32_t depth = FormatDepthBits(bitsPerPixel);
+  m_OffsetX = m_OffsetY = 0;
+  if (depth != 0 && width == m_Width && height == m_Height && (m_Format & (kFormatDepthMask | kFormatKindMask)) == depth &&
       !m_Planes[0].empty()) {
     return true;
   }
-  Start(width, height, depth);
+  Free();
+  // The size fields are 16 bits wide.
+  if (width < 0 || height < 0 || width > 32767 || height > 32767) return false;
+  m_Width = width;
+  m_Height = height;
+  m_WidthShift = Log2Floor(width);
+  m_HeightShift = Log2Floor(height);
+  m_Format |= depth;
+  if (depth == 0) return false;
   m_Planes[0].assign(size_t(width) * size_t(height) * size_t(bitsPerPixel / 8), 0);
-  m_RowTables[0].resize(size_t(height));
-  for (int32_t y = 0; y < height; ++y) m_RowTables[0][size_t(y)] = uint32_t(y) * uint32_t(width);
-  return true;
+  if (height > 0) {
+    m_RowTables[0].resize(size_t(std::max(height, 2)));
+    for (size_t y = 0; y < m_RowTables[0].size(); ++y) m_RowTables[0][y] = uint32_t(y) * uint32_t(width);
+  }
+  return !m_Planes[0].empty();
 }
+
+void CFrame::Free() {
+  for (int32_t i = 0; i < 5; ++i) {
+    m_Planes[i].clear();
+    m_Planes[i].shrink_to_fit();
+    m_RowTables[i].clear();
+    m_RowTables[i].shrink_to_fit();
+  }
+  m_Width = m_Height = 0;
+  m_WidthShift = m_HeightShift = 0;
+  m_Format &= ~uint32_t(kFormatDepthMask | kFormatCompressedMask);
+}
+
+void CFrame::MoveOffset(int32_t dx, int32_t dy) { SetOffset(m_OffsetX + dx, m_OffsetY + dy); }
 
 bool CFrame::CreateRunLength(int32_t width, int32_t height, uint32_t format, const std::vector<uint8_t> planes[5],
                              const std::vector<uint32_t> rowTables[5]) {
@@ -139,24 +165,42 @@ uint8_t* CFrame::PixelAddress(int32_t x, int32_t y) {
   return m_Planes[0].data() + (size_t(m_RowTables[0][size_t(y)]) + size_t(x)) * size_t(GetBytesPerPixel());
 }
 
-void CFrame::StoreColour(uint8_t* pixel, const CColor& colour) {
+uint32_t CFrame::ColourValue(const CColor& colour) {
+  switch (GetBytesPerPixel()) {
+    case 1: {
+      if (colour.GetFlags() & CColor::kPaletteIndexValid) return colour.GetCachedPaletteIndex();
+      CColor lookup = colour;
+      return lookup.GetPaletteIndex();
+    }
+    case 2:
+      return colour.Get565();
+    case 3:
+      return colour.GetARGB() & 0xFFFFFFu;
+    default:
+      return colour.GetARGB();
+  }
+}
+
+void CFrame::StoreValue(uint8_t* pixel, uint32_t value) {
   switch (GetBytesPerPixel()) {
     case 1:
-      pixel[0] = (colour.GetFlags() & CColor::kPaletteIndexValid) ? colour.GetCachedPaletteIndex() : 0;
+      pixel[0] = uint8_t(value);
       break;
     case 2:
-      PixelStore16(pixel, colour.Get565());
+      PixelStore16(pixel, value);
       break;
     case 3:
-      std::memcpy(pixel, colour.Get24(), 3);
+      PixelStore24(pixel, value);
       break;
     case 4:
-      PixelStore32(pixel, colour.GetARGB());
+      PixelStore32(pixel, value);
       break;
     default:
       break;
   }
 }
+
+void CFrame::StoreColour(uint8_t* pixel, const CColor& colour) { StoreValue(pixel, ColourValue(colour)); }
 
 void CFrame::ClearRect(const CRect& rect) {
   if (GetPixels() == nullptr || IsCompressed()) return;
@@ -177,8 +221,28 @@ void CFrame::FillBytes(uint8_t value) { std::fill(m_Planes[0].begin(), m_Planes[
 
 void CFrame::FillAll(const CColor& colour) {
   if (GetPixels() == nullptr || IsCompressed()) return;
-  FillRect(CRect{m_OffsetX, m_OffsetY, m_OffsetX + m_Width, m_OffsetY + m_Height}, colour);
+  const uint32_t value = ColourValue(colour);
+  const size_t bytes = size_t(GetBytesPerPixel());
+  for (int32_t y = 0; y < m_Height; ++y) {
+    uint8_t* pixel = m_Planes[0].data() + size_t(m_RowTables[0][size_t(y)]) * bytes;
+    if (bytes == 1) {
+      std::memset(pixel, int(value), size_t(m_Width));
+      continue;
+    }
+    for (int32_t x = 0; x < m_Width; ++x, pixel += bytes) StoreValue(pixel, value);
+  }
 }
+
+namespace {
+
+// One byte of a 32-bit translucent fill, in 16-bit lanes as the packed form computes it: the
+// product keeps its low 16 bits and shifts arithmetically.
+uint8_t FillLane(uint8_t pixel, uint8_t colour, uint32_t halfAlpha) {
+  const int16_t product = int16_t(int32_t(int32_t(colour) - int32_t(pixel)) * int32_t(halfAlpha));
+  return uint8_t(std::clamp(int32_t(pixel) + (product >> 7), 0, 255));
+}
+
+}  // namespace
 
 void CFrame::FillRect(const CRect& rect, const CColor& colour) {
   if (GetPixels() == nullptr || IsCompressed()) return;
@@ -187,10 +251,31 @@ void CFrame::FillRect(const CRect& rect, const CColor& colour) {
   CRect bounds;
   GetBounds(bounds);
   if (!ClipRectToRect(bounds, r) || r.GetWidth() <= 0 || r.GetHeight() <= 0) return;
+  r.Offset(-m_OffsetX, -m_OffsetY);
+  const uint32_t alpha = colour.GetAlpha();
+  const size_t bytes = size_t(GetBytesPerPixel());
+  const uint32_t value = ColourValue(colour);
+  if (bytes == 4 && alpha < 4) return;
+  const bool opaque = bytes == 1 || bytes == 3 || (bytes == 2 && alpha == 255) || (bytes == 4 && alpha >= 252);
+  const SpanKernelSet& blend565 = SpanKernelTable[GetCpuInfo().HasMMX() ? SpanAlpha565Mmx : SpanAlpha565];
+  const uint8_t lanes[4] = {colour.GetBlue(), colour.GetGreen(), colour.GetRed(), colour.GetAlpha()};
   for (int32_t y = r.top; y < r.bottom; ++y) {
-    uint8_t* pixel = PixelAddress(r.left, y);
-    const size_t bytes = size_t(GetBytesPerPixel());
-    for (int32_t x = r.left; x < r.right; ++x, pixel += bytes) StoreColour(pixel, colour);
+    uint8_t* pixel = m_Planes[0].data() + (size_t(m_RowTables[0][size_t(y)]) + size_t(r.left)) * bytes;
+    const int32_t width = r.GetWidth();
+    if (opaque) {
+      if (bytes == 1) {
+        std::memset(pixel, int(value), size_t(width));
+      } else {
+        for (int32_t x = 0; x < width; ++x, pixel += bytes) StoreValue(pixel, value);
+      }
+    } else if (bytes == 2) {
+      // The general kernel (entry 63) handles a row of any length.
+      blend565.fill[63](pixel, value, alpha, width);
+    } else {
+      for (int32_t x = 0; x < width; ++x, pixel += 4) {
+        for (int32_t c = 0; c < 4; ++c) pixel[c] = FillLane(pixel[c], lanes[c], alpha >> 1);
+      }
+    }
   }
 }
 
@@ -232,25 +317,45 @@ void CFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const 
   CRect bounds;
   GetBounds(bounds);
   if (!ClipLineToRect(bounds, x1, y1, x2, y2)) return;
-  const int32_t dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  x1 -= m_OffsetX;
+  x2 -= m_OffsetX;
+  y1 -= m_OffsetY;
+  y2 -= m_OffsetY;
+  const uint32_t value = ColourValue(colour);
+  const size_t bytes = size_t(GetBytesPerPixel());
+  const int32_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   const int32_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int32_t error = dx + dy;
-  for (;;) {
-    if (uint8_t* pixel = PixelAddress(x1, y1)) StoreColour(pixel, colour);
-    if (x1 == x2 && y1 == y2) break;
-    const int32_t twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x1 += sx;
+  const bool steep = dy > dx;
+  const int32_t major = steep ? dy : dx, minor = steep ? dx : dy;
+  int32_t error = major / 2;
+  int32_t x = x1, y = y1;
+  for (int32_t i = 0; i <= major; ++i) {
+    if (x >= 0 && y >= 0 && x < m_Width && y < m_Height) {
+      StoreValue(m_Planes[0].data() + (size_t(m_RowTables[0][size_t(y)]) + size_t(x)) * bytes, value);
     }
-    if (twice <= dx) {
-      error += dx;
-      y1 += sy;
+    error += minor;
+    if (error >= major && major != 0) {
+      error -= major;
+      if (steep) {
+        x += sx;
+      } else {
+        y += sy;
+      }
+    }
+    if (steep) {
+      y += sy;
+    } else {
+      x += sx;
     }
   }
 }
 
 void CFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour, int32_t width) {
+  if (GetPixels() == nullptr || IsCompressed()) return;
+  if (GetBitsPerPixel() != 32) {
+    DrawAntialiasedLine(this, float(x1), float(y1), float(x2), float(y2), colour);
+    return;
+  }
   if (width <= 1) {
     DrawLineThin(x1, y1, x2, y2, colour);
     return;
@@ -269,17 +374,13 @@ void CFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CCol
 void CFrame::GetPixel(int32_t x, int32_t y, CColor& colour) {
   const uint8_t* pixel = PixelAddress(x, y);
   if (pixel == nullptr) {
-    colour.SetOpaqueBlack();
+    colour = ColorTransparentBlack;
     return;
   }
   switch (GetBytesPerPixel()) {
-    case 1: {
-      uint8_t red, green, blue;
-      GetGamePalette().GetEntry(pixel[0], red, green, blue);
-      colour.Set(red, green, blue, 255);
-      colour.SetCachedPaletteIndex(pixel[0]);
+    case 1:
+      colour.SetFromPaletteIndex(pixel[0]);
       break;
-    }
     case 2: {
       const uint32_t rgb = Expand565To24(PixelLoad16(pixel));
       colour.Set(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255);
@@ -329,4 +430,111 @@ bool CFrame::IsPixelSet(int32_t x, int32_t y) {
                     [&](int32_t start, int32_t length) { set = set || (x >= start && x < start + length); });
   }
   return set;
+}
+
+void CFrame::RemapRect(const CRect& rect, CPalette* remap) {
+  if (GetPixels() == nullptr || IsCompressed() || remap == nullptr || remap->GetData() == nullptr ||
+      remap->GetDataSize() < 256) {
+    return;
+  }
+  CRect r = rect, bounds;
+  GetBounds(bounds);
+  if (!ClipRectToRect(bounds, r) || r.GetWidth() <= 0 || r.GetHeight() <= 0) return;
+  r.Offset(-m_OffsetX, -m_OffsetY);
+  const uint8_t* table = remap->GetData();
+  const size_t bytes = size_t(GetBytesPerPixel());
+  if (bytes == 1) {
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      uint8_t* pixel = m_Planes[0].data() + size_t(m_RowTables[0][size_t(y)]) + size_t(r.left);
+      for (int32_t x = 0; x < r.GetWidth(); ++x) pixel[x] = table[pixel[x]];
+    }
+    return;
+  }
+  if (bytes != 2 && bytes != 3) return;
+  // The remap's effect on the game palette's middle grey, as a ratio of blue bytes.
+  CPalette& game = GetGamePalette();
+  const uint8_t grey = game.FindColor(128, 128, 128, 0, 256);
+  uint8_t gr, gg, gb, mr, mg, mb;
+  game.GetEntry(grey, gr, gg, gb);
+  game.GetEntry(table[grey], mr, mg, mb);
+  // A palette whose grey has no blue cannot say how much lighter the remap is: leave the pixels.
+  if (gb == 0) return;
+  const float ratio = float(mb) / float(gb);
+  if (bytes == 2) {
+    if (ratio > 1.0f) {
+      FillRect(rect, CColor::CColorRGBA(255, 255, 255, uint8_t(std::min(1.0f, (ratio - 1.0f) * 0.2f) * 255.0f)));
+    } else {
+      FillRect(rect, CColor::CColorRGBA(0, 0, 0, uint8_t((1.0f - ratio) * 255.0f)));
+    }
+    return;
+  }
+  static float s_Ratio = -1.0f;
+  static uint8_t s_Scale[256];
+  if (ratio != s_Ratio) {
+    for (int32_t i = 0; i < 256; ++i) s_Scale[i] = uint8_t(std::min(255.0f, std::nearbyint(float(i) * ratio)));
+    s_Ratio = ratio;
+  }
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    uint8_t* pixel = m_Planes[0].data() + (size_t(m_RowTables[0][size_t(y)]) + size_t(r.left)) * 3;
+    for (int32_t x = 0; x < r.GetWidth() * 3; ++x) pixel[x] = s_Scale[pixel[x]];
+  }
+}
+
+bool CFrame::GetContentBounds(CRect& out) {
+  out = CRect{0, 0, m_Width, m_Height};
+  auto counts = [this](int32_t x, int32_t y) {
+    if (GetBitsPerPixel() == 32) {
+      const uint8_t* pixel = PixelAddress(x + m_OffsetX, y + m_OffsetY);
+      return pixel != nullptr && pixel[3] >= 4;
+    }
+    return GetPixelValue(x + m_OffsetX, y + m_OffsetY) != 0;
+  };
+  auto rowCounts = [&](int32_t y) {
+    for (int32_t x = 0; x < m_Width; ++x) {
+      if (counts(x, y)) return true;
+    }
+    return false;
+  };
+  auto columnCounts = [&](int32_t x) {
+    for (int32_t y = out.top; y < out.bottom; ++y) {
+      if (counts(x, y)) return true;
+    }
+    return false;
+  };
+  int32_t top = 0;
+  while (top < m_Height && !rowCounts(top)) ++top;
+  if (top == m_Height) {
+    out = CRect{0, 0, 0, 0};
+    return false;
+  }
+  int32_t bottom = m_Height;
+  while (bottom > top && !rowCounts(bottom - 1)) --bottom;
+  out.top = top;
+  out.bottom = bottom;
+  int32_t left = 0;
+  while (left < m_Width && !columnCounts(left)) ++left;
+  int32_t right = m_Width;
+  while (right > left && !columnCounts(right - 1)) --right;
+  out.left = left;
+  out.right = right;
+  return true;
+}
+
+bool CFrame::HasVisiblePixels() {
+  if (GetPixels() == nullptr || IsCompressed()) return false;
+  const size_t count = size_t(m_Width) * size_t(m_Height);
+  const uint8_t* data = m_Planes[0].data();
+  if (m_Planes[0].size() < count * size_t(GetBytesPerPixel())) return false;
+  switch (GetBytesPerPixel()) {
+    case 1:
+    case 3:
+      return std::any_of(data, data + count * size_t(GetBytesPerPixel()), [](uint8_t b) { return b != 0; });
+    case 4:
+      for (size_t i = 0; i < count; ++i) {
+        if (data[i * 4 + 3] != 0) return true;
+      }
+      return false;
+    default:
+      return false;
+  }
 }

@@ -14,10 +14,14 @@ class CFrame : public CFrameInterface {
   CFrame(const CFrame&) = delete;
   CFrame& operator=(const CFrame&) = delete;
 
-  // New zero-filled pixels of that size and depth (8, 16, 24 or 32); false for another depth or
-  // a size outside 1..32767. A frame of the same size and depth keeps its pixels.
+  // New zero-filled pixels of that size and depth (8, 16, 24 or 32) at offset (0, 0). A plain
+  // frame of the same size and depth keeps its buffer and contents. False when the frame is left
+  // without pixels: another depth (no depth bit either), a zero size, or a size above 32767.
   bool Create(int32_t width, int32_t height, int32_t bitsPerPixel);
+  // Releases every buffer and row table; the size becomes 0 and the depth and run-length bits go.
+  void Free();
   void SetOffset(int32_t x, int32_t y);
+  void MoveOffset(int32_t dx, int32_t dy);
   // Format bits that belong to the frame classes (outside the depth bits) can be added here.
   void SetFormatFlags(uint32_t flags);
 
@@ -66,6 +70,16 @@ class CFrame : public CFrameInterface {
   bool IsPixelSet(int32_t x, int32_t y) override;
   void FillRectBlended(const CRect& rect, const CColor& colour) override;
 
+  // remap is a kRemap palette: byte i replaces index i. 16-bit frames take its lightness change
+  // at the game palette's middle grey as a black or white wash; 32-bit frames are left alone.
+  void RemapRect(const CRect& rect, CPalette* remap);
+  // The smallest rectangle (pixel coordinates) holding every pixel with content: alpha 4 or more
+  // on 32 bits, a non-zero value otherwise. False, and {0, 0, 0, 0}, for a frame without content.
+  bool GetContentBounds(CRect& bounds);
+  // Whether any pixel shows: a non-zero index, a non-zero 24-bit value, a non-zero alpha; 16-bit
+  // frames answer false.
+  bool HasVisiblePixels();
+
  private:
   uint8_t* PlaneData(int32_t plane) { return m_Planes[plane].empty() ? nullptr : m_Planes[plane].data(); }
   const uint32_t* RowTable(int32_t plane) const {
@@ -75,6 +89,9 @@ class CFrame : public CFrameInterface {
   // Buffer address of a frame position inside a plain frame, or null.
   uint8_t* PixelAddress(int32_t x, int32_t y);
   void StoreColour(uint8_t* pixel, const CColor& colour);
+  // The colour's stored value in this frame's depth (its palette index on 8 bits).
+  uint32_t ColourValue(const CColor& colour);
+  void StoreValue(uint8_t* pixel, uint32_t value);
   void Reset();
   // Empty planes of the new size and format.
   void Start(int32_t width, int32_t height, uint32_t format);

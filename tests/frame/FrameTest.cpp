@@ -34,9 +34,10 @@ TEST(Color, SettersKeepEveryForm) {
   EXPECT_EQ(c.GetARGB(), 0x04010203u);
   EXPECT_EQ(c.Get24()[0], 3);
   EXPECT_EQ(c.Get24()[2], 1);
-  EXPECT_EQ(c.GetFlags(), uint32_t(CColor::kPaletteIndexValid));  // the cached index stays
+  EXPECT_EQ(c.GetFlags(), 0u);  // an index cached for the old channels is dropped
+  c.SetCachedPaletteIndex(9);
   c.Set(1, 2, 3, 4);
-  EXPECT_EQ(c.GetFlags(), uint32_t(CColor::kPaletteIndexValid | CColor::kUseDefaultPalette));
+  EXPECT_EQ(c.GetFlags(), uint32_t(CColor::kUseDefaultPalette));
   c.SetOpaqueBlack();
   EXPECT_EQ(c.GetARGB(), 0xFF000000u);
   EXPECT_EQ(c.GetCachedPaletteIndex(), 0);
@@ -151,4 +152,181 @@ TEST(Frame, TilingACompressedFrameIsReportedWithoutEnding) {
   ASSERT_TRUE(deep.Create(2, 2, 32));
   EXPECT_TRUE(dest.BlitAt(&deep, 0, 0, GetWrapHorizontalBlitType()));
   EXPECT_TRUE(capture.Boxes().empty());
+}
+
+TEST(Frame, CreateKeepsOrRenewsAndAlwaysResetsTheOffset) {
+  CFrame frame;
+  ASSERT_TRUE(frame.Create(10, 10, 32));
+  frame.SetPixel(3, 3, ColorWhite);
+  frame.SetOffset(-5, 7);
+  ASSERT_TRUE(frame.Create(10, 10, 32));
+  EXPECT_EQ(frame.GetPixelValue(3, 3), 0xFFFFFFFFu);
+  EXPECT_EQ(frame.GetOffsetX(), 0);
+  EXPECT_EQ(frame.GetOffsetY(), 0);
+
+  CFrame other;
+  other.Create(10, 10, 24);
+  other.SetPixel(3, 3, ColorWhite);
+  other.SetOffset(2, 2);
+  ASSERT_TRUE(other.Create(10, 10, 32));
+  EXPECT_EQ(other.GetPixelValue(3, 3), 0u);
+  EXPECT_EQ(other.GetOffsetX(), 0);
+
+  EXPECT_FALSE(frame.Create(0, 5, 8));
+  EXPECT_EQ(frame.GetPixels(), nullptr);
+  ASSERT_NE(frame.GetRowTable(), nullptr);
+  EXPECT_EQ(frame.GetRowTable()[4], 0u);
+  EXPECT_FALSE(frame.Create(5, 0, 8));
+  EXPECT_EQ(frame.GetRowTable(), nullptr);
+  EXPECT_FALSE(frame.Create(4, 4, 12));
+  EXPECT_EQ(frame.GetBitsPerPixel(), 0);
+  EXPECT_EQ(frame.GetPixels(), nullptr);
+
+  const struct {
+    int32_t width;
+    int32_t shift;
+  } shifts[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {1023, 9}, {1024, 10}};
+  for (const auto& c : shifts) {
+    frame.Create(c.width, 1, 8);
+    EXPECT_EQ(frame.GetWidthShift(), c.shift) << c.width;
+  }
+}
+
+TEST(Frame, TranslucentFillsOnThirtyTwoBits) {
+  CFrame frame;
+  frame.Create(2, 1, 32);
+  frame.FillRect(CRect{0, 0, 2, 1}, CColor::CColorRGBA(255, 255, 255, 3));
+  EXPECT_EQ(frame.GetPixelValue(0, 0), 0u);
+  frame.FillRect(CRect{0, 0, 1, 1}, CColor::CColorRGBA(10, 20, 30, 252));
+  EXPECT_EQ(frame.GetPixelValue(0, 0), 0xFC0A141Eu);
+  frame.FillRect(CRect{1, 0, 2, 1}, CColor::CColorRGBA(255, 255, 255, 128));
+  EXPECT_EQ(frame.GetPixelValue(1, 0), 0x407F7F7Fu);
+  // Corners in either order name the same rectangle; the part outside the frame is cut off.
+  frame.FillRect(CRect{5, 1, -3, 0}, CColor::CColorRGBA(1, 2, 3, 255));
+  EXPECT_EQ(frame.GetPixelValue(1, 0), 0xFF010203u);
+
+  CFrame deep;
+  deep.Create(1, 1, 16);
+  deep.FillRect(CRect{0, 0, 1, 1}, CColor::CColorRGBA(255, 0, 0, 255));
+  EXPECT_EQ(deep.GetPixelValue(0, 0), 0xF800u);
+}
+
+TEST(Frame, ThinLinesPixelsAndContent) {
+  CFrame frame;
+  frame.Create(6, 4, 8);
+  CColor index = ColorWhite;
+  index.SetCachedPaletteIndex(7);
+  frame.DrawLineThin(0, 0, 3, 1, index);
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 6; ++x) {
+      const bool set = (y == 0 && x <= 1) || (y == 1 && (x == 2 || x == 3));
+      EXPECT_EQ(frame.GetPixelValue(x, y), set ? 7u : 0u) << x << "," << y;
+    }
+  }
+
+  CColor out = ColorWhite;
+  frame.GetPixel(-1, 0, out);
+  EXPECT_EQ(out.GetARGB(), 0u);
+  frame.SetPixel(6, 0, index);
+  EXPECT_EQ(frame.GetPixelValue(6, 0), 0u);
+
+  CFrame alpha;
+  alpha.Create(10, 10, 32);
+  alpha.SetPixel(2, 2, CColor::CColorRGBA(255, 255, 255, 3));
+  alpha.SetPixel(5, 7, CColor::CColorRGBA(0, 0, 0, 4));
+  CRect bounds;
+  EXPECT_TRUE(alpha.GetContentBounds(bounds));
+  EXPECT_EQ(bounds, (CRect{5, 7, 6, 8}));
+  EXPECT_TRUE(alpha.HasVisiblePixels());
+  CFrame blank;
+  blank.Create(3, 3, 24);
+  EXPECT_FALSE(blank.GetContentBounds(bounds));
+  EXPECT_EQ(bounds, (CRect{0, 0, 0, 0}));
+  EXPECT_FALSE(blank.HasVisiblePixels());
+}
+
+TEST(Frame, RemapRectWithTheIdentity) {
+  CPalette& game = GetGamePalette();
+  game.SetKind(CPalette::kColors);
+  for (int32_t i = 0; i < 256; ++i) game.SetEntry(i, uint8_t(i), uint8_t(i), uint8_t(i));
+  CPalette identity;
+  identity.SetKind(CPalette::kRemap);
+  for (int32_t depth : {8, 16, 24}) {
+    CFrame frame;
+    frame.Create(3, 3, depth);
+    frame.FillAll(CColor::CColorRGBA(90, 90, 90, 255));
+    const uint32_t before = frame.GetPixelValue(1, 1);
+    frame.RemapRect(CRect{0, 0, 3, 3}, &identity);
+    EXPECT_EQ(frame.GetPixelValue(1, 1), before) << depth;
+  }
+  CPalette darker;
+  darker.SetKind(CPalette::kRemap);
+  for (int32_t i = 0; i < 256; ++i) darker.GetData()[i] = uint8_t(i / 2);
+  CFrame frame;
+  frame.Create(2, 1, 24);
+  frame.FillAll(CColor::CColorRGBA(200, 100, 10, 255));
+  frame.RemapRect(CRect{1, 0, 5, 1}, &darker);
+  EXPECT_EQ(frame.GetPixelValue(0, 0), 0xC8640Au);
+  EXPECT_EQ(frame.GetPixelValue(1, 0), 0x643205u);
+  game.SetKind(CPalette::kEmpty);
+}
+
+TEST(Palette, NearestColourSearch) {
+  CPalette palette;
+  palette.SetKind(CPalette::kColors);
+  for (int32_t i = 0; i < 256; ++i) palette.SetEntry(i, 0, 0, 0);
+  palette.SetEntry(3, 10, 0, 0);
+  palette.SetEntry(5, 10, 0, 0);
+  palette.SetEntry(6, 0, 0, 12);
+  palette.SetEntry(7, 0, 0, 8);
+  EXPECT_EQ(palette.FindColor(10, 0, 0, 0, 256), 3);
+  EXPECT_EQ(palette.FindColor(10, 0, 0, 4, 256), 5);
+  EXPECT_EQ(palette.FindColor(0, 0, 10, 6, 8), 6);  // equal distances keep the lower index
+  EXPECT_EQ(palette.FindColor(1, 2, 3, 9, 9), 9);
+  CPalette empty;
+  EXPECT_EQ(empty.FindColor(1, 2, 3), 0);
+
+  CPalette lazy;
+  lazy.BuildInverseTable(&palette, CPalette::kLazyInverse555, 0, 256);
+  EXPECT_EQ(lazy.FindColor(0, 0, 0), 1);  // entries 1 .. 254 only
+  palette.SetEntry(1, 200, 200, 200);
+  EXPECT_EQ(lazy.FindColor(0, 0, 0), 1);  // computed once
+  CPalette inverse;
+  inverse.BuildInverseTable(&palette, CPalette::kInverse555, 0, 256);
+  EXPECT_EQ(inverse.FindColor(10, 0, 0), 3);
+
+  CPalette remap;
+  remap.BuildLightnessRemap(palette, 128, 128, 128, 1, 255, 1, 255, nullptr);
+  for (int32_t i = 0; i < 256; ++i) EXPECT_EQ(remap.GetData()[i], i);
+}
+
+TEST(Palette, ColourSpaces) {
+  float h, s, l, r, g, b;
+  RgbToHsl(1.0f, 0.0f, 0.0f, h, s, l);
+  EXPECT_FLOAT_EQ(h, 0.0f);
+  EXPECT_FLOAT_EQ(s, 1.0f);
+  EXPECT_FLOAT_EQ(l, 0.5f);
+  RgbToHsl(0.0f, 0.0f, 1.0f, h, s, l);
+  EXPECT_FLOAT_EQ(h, 240.0f);
+  HslToRgb(120.0f, 1.0f, 0.5f, r, g, b);
+  EXPECT_NEAR(r, 0.0f, 1e-6f);
+  EXPECT_NEAR(g, 1.0f, 1e-6f);
+  HsvToRgb(360.0f, 1.0f, 1.0f, r, g, b);
+  EXPECT_FLOAT_EQ(r, 1.0f);
+  EXPECT_FLOAT_EQ(g, 0.0f);
+  RgbToHsv(0.5f, 0.5f, 0.5f, h, s, l);
+  EXPECT_EQ(s, 0.0f);
+  EXPECT_EQ(h, 0.0f);
+}
+
+TEST(Palette, FilesHoldTheBareTable) {
+  testsupport::TempDataFolder folder;
+  CPalette palette;
+  palette.SetKind(CPalette::kColors);
+  palette.SetEntry(2, 9, 8, 7);
+  ASSERT_TRUE(palette.SaveToFile("Game.pal", 0));
+  CPalette back;
+  ASSERT_TRUE(back.LoadFromFile("Game.pal", CPalette::kColors));
+  EXPECT_FALSE(back.Differs(palette));
+  EXPECT_FALSE(back.LoadFromFile("Missing.pal", CPalette::kColors));
 }
