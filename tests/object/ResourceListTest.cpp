@@ -382,3 +382,16 @@ TEST(ListTreeAdapter, ShowsAFlatList) {
   EXPECT_EQ(emptyAdapter.GetChildCount(-1), 0);
   EXPECT_EQ(EntryText(emptyAdapter, -1), "Names");
 }
+
+TEST_F(ResourceListTest, TheGenericListHoldsObjectsOfAnyClass) {
+  WriteData("Resources/Tuning.Object", ItemText(5));
+  WriteData("Resources/Other.Object", ItemText(6, "CResOther"));
+  CResourceList<CObject>& list = CResourceList<CObject>::GetObjectList();
+  EXPECT_EQ(&list, &CResourceList<CObject>::GetObjectList());
+  EXPECT_TRUE(list.GetListName().IsEmpty());
+  list.SetSource(nullptr, "Resources", 0);
+  EXPECT_EQ(list.GetItemClass(list.Find("Tuning")), CResItem::SGetClassInfo());
+  EXPECT_EQ(list.GetItemClass(list.Find("Other")), CResOther::SGetClassInfo());
+  list.RemoveAll();
+  EXPECT_EQ(list.GetCount(), 0);
+}
