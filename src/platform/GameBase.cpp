@@ -11,6 +11,7 @@
 #include "platform/Application.h"
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
+#include "platform/MessagePump.h"
 #include "platform/ScreenFrame.h"
 #include "port/Clock.h"
 #include "port/Exit.h"
@@ -141,6 +142,8 @@ void CGameBase::RunStartup() {
 
   BuildBlitColorTables();
 
+  // Sound and music would start here; the window stays responsive with one pass of the pump.
+  ProcessSystemEvents();
   std::srand(0x8787);
 
   m_bDisplayFPS = GetSettingsFile().ReadBool("Display FPS", false);

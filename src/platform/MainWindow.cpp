@@ -142,6 +142,7 @@ void RunMainLoopPass() {
   BeginProfileFrame();
   ProcessSystemEvents();
   if (g_bCloseDeferred && !IsGameBaseUnderConstruction()) {
+    g_bCloseDeferred = false;
     RunClosePath();
   }
   bool foreground = g_bWindowActive && !g_bWindowMinimised;

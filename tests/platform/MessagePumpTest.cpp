@@ -173,4 +173,19 @@ TEST_F(PumpWithGameTest, DeactivationClearsKeysAndTypedCharactersAndCloseEndsThe
   EXPECT_EQ(GetGameBase(), nullptr);
 }
 
+TEST_F(PumpWithGameTest, ACloseDuringStartUpWaitsForTheMainLoop) {
+  testsupport::FatalCapture capture;
+  SetMainWindowActive(true);
+  PostWindowMessage(GetMainWindow(), WM_CLOSE, 0, 0);
+  CGameBase* game = nullptr;
+  // The start-up pumps once: the close must not delete the half-built game base.
+  EXPECT_EQ(testsupport::CaptureExit([&] { game = new CGameBase(1.0f / 60, 1.0f / 60, 1.0f / 15); }), INT32_MIN);
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(GetGameBase(), game);
+  EXPECT_TRUE(IsCloseDeferred());
+  EXPECT_EQ(testsupport::CaptureExit([] { RunMainLoopPass(); }), 0);
+  EXPECT_EQ(GetGameBase(), nullptr);
+  EXPECT_FALSE(IsCloseDeferred());
+}
+
 }  // namespace
