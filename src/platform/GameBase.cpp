@@ -6,7 +6,9 @@
 #include "core/LoadingConsole.h"
 #include "core/Profiling.h"
 #include "core/SystemServices.h"
+#include "core/ZipFileSystem.h"
 #include "object/ClassList.h"
+#include "object/ListRegistry.h"
 #include "object/Settings.h"
 #include "platform/Application.h"
 #include "platform/Keyboard.h"
@@ -127,7 +129,7 @@ void CGameBase::RunStartup() {
   GetSettingsFile().SetFileName(GetConfigFileName(title.GetText(), m_bWritable).GetText());
   LoadAllSettings();
 
-  SetDataFolder("Data");
+  InitFileSystem("Data", false, false);
 
   SetScreenFrameExists(true);
   SetDefaultFrameDepth(24);
@@ -139,6 +141,8 @@ void CGameBase::RunStartup() {
   }
   GetMouse()->HideEngineCursor();
   GetLoadingMessages().SetArea(GetScreenFrame()->GetWidth(), GetScreenFrame()->GetHeight());
+
+  GetListRegistry().PointListsAtFolders();
 
   BuildBlitColorTables();
 
@@ -158,6 +162,7 @@ CGameBase::~CGameBase() {
   SetApplicationClosing(true);
   CloseArchives();
   m_pRootWindow = nullptr;
+  GetListRegistry().DisposeOfAll();
   if (g_pGameBase == this) g_pGameBase = nullptr;
 }
 
