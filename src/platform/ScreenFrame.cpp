@@ -1,5 +1,6 @@
 #include "platform/ScreenFrame.h"
 
+#include "blit/BlitTables.h"
 #include "blit/BrightnessBlitTypes.h"
 #include "blit/NormalBlitType.h"
 #include "core/ConfigFile.h"
@@ -261,7 +262,82 @@ bool CScreenFrame::Lock() {
 
 void CScreenFrame::Unlock() { m_bLocked = false; }
 
-void CScreenFrame::SetBrightness(float value) { m_Brightness = value < 0 ? 0.0f : value; }
+void CScreenFrame::SetBrightness(float value) {
+  m_Brightness = value < 0 ? 0.0f : value;
+  if (port::GetPresenter()->BitsPerPixel() == 8 && m_ScreenPalette.GetKind() == CPalette::kColors) {
+    CPalette copy;
+    copy.CopyFrom(m_ScreenPalette);
+    SetScreenPalette(copy);
+  }
+}
+
+void CScreenFrame::SetScreenPalette(const CPalette& palette) {
+  m_ScreenPalette.SetKind(CPalette::kColors);
+  int32_t lift = m_Brightness > 1.01f ? static_cast<int32_t>((m_Brightness - 1.0f) * 128.0f) : 0;
+  for (int32_t i = 0; i < 256; ++i) {
+    uint8_t r = 0, g = 0, b = 0;
+    if (palette.GetKind() == CPalette::kColors) palette.GetEntry(i, r, g, b);
+    if (i == 0) r = g = b = 0;
+    if (i == 255) r = g = b = 255;
+    auto up = [lift](uint8_t c) { return static_cast<uint8_t>(std::clamp(c + lift, 0, 255)); };
+    m_ScreenPalette.SetEntry(i, up(r), up(g), up(b));
+  }
+  BuildPaletteColorTables(m_ScreenPalette);
+}
+
+void CScreenFrame::DrawPicture(CFrameInterface* picture, const CRect* sourceRect, const CRect* destRect,
+                               CBlitType* blitType) {
+  if (sourceRect != nullptr && destRect != nullptr && blitType != nullptr) {
+    Blit(picture, *sourceRect, *destRect, blitType);
+  } else {
+    CRect all{0, 0, picture->GetWidth(), picture->GetHeight()};
+    Blit(picture, all, all, GetNormalBlitType());
+  }
+  Present();
+}
+
+void CScreenFrame::FadePalette(CFrameInterface* picture, const CRect* sourceRect, const CRect* destRect,
+                               CBlitType* blitType, const CPalette* target, uint32_t milliseconds) {
+  if (target == nullptr) return;
+  bool drawsPicture = picture != nullptr && port::GetPresenter()->BitsPerPixel() != 8;
+  if (IsFullScreen() && milliseconds > 0) {
+    uint8_t start[768] = {};
+    if (m_ScreenPalette.GetKind() == CPalette::kColors) {
+      for (int32_t i = 0; i < 256; ++i) m_ScreenPalette.GetEntry(i, start[i * 3 + 2], start[i * 3 + 1], start[i * 3]);
+    }
+    uint32_t t0 = port::PortTickCount();
+    for (;;) {
+      uint32_t now = port::PortTickCount();
+      float t = std::min(1.0f, static_cast<float>(now - t0) / static_cast<float>(milliseconds));
+      CPalette step;
+      step.SetKind(CPalette::kColors);
+      for (int32_t i = 0; i < 256; ++i) {
+        uint8_t r = 0, g = 0, b = 0;
+        if (target->GetKind() == CPalette::kColors) target->GetEntry(i, r, g, b);
+        auto mix = [t](uint8_t from, uint8_t to) {
+          return static_cast<uint8_t>(static_cast<int32_t>(from + (static_cast<int32_t>(to) - from) * t));
+        };
+        step.SetEntry(i, mix(start[i * 3 + 2], r), mix(start[i * 3 + 1], g), mix(start[i * 3], b));
+      }
+      SetScreenPalette(step);
+      if (drawsPicture) DrawPicture(picture, sourceRect, destRect, blitType);
+      if (now - t0 >= milliseconds) break;
+      port::SleepMilliseconds(1);
+    }
+  }
+  SetScreenPalette(*target);
+  if (drawsPicture) {
+    for (int i = 0; i < 4; ++i) DrawPicture(picture, sourceRect, destRect, blitType);
+  }
+}
+
+void CScreenFrame::FadePaletteToBlack(CFrameInterface* picture, const CRect* sourceRect, const CRect* destRect,
+                                      CBlitType* blitType, uint32_t milliseconds) {
+  CPalette black;
+  black.SetKind(CPalette::kColors);
+  for (int32_t i = 0; i < 256; ++i) black.SetEntry(i, 0, 0, 0);
+  FadePalette(picture, sourceRect, destRect, blitType, &black, milliseconds);
+}
 
 void CScreenFrame::FadeIn(float seconds, bool blocking) {
   m_FadeDuration = m_FadeRemaining = seconds;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "frame/Frame.h"
+#include "frame/Palette.h"
 
 #include <cstdint>
 #include <vector>
@@ -54,6 +55,17 @@ class CScreenFrame : public CFrame {
   int32_t GetFadeState() const { return m_FadeState; }
   float GetHoldTime() const { return m_HoldTime; }
 
+  // The palette side: 256 colours of blue, green, red. Entry 0 is forced to black and 255
+  // to white; a brightness above 1.01 lifts every channel by (brightness - 1) x 128.
+  void SetScreenPalette(const CPalette& palette);
+  const CPalette& GetScreenPalette() const { return m_ScreenPalette; }
+  // A timed move from the current screen palette to target (full screen only), redrawing
+  // picture on screens that do not show palettes themselves; then the target is set.
+  void FadePalette(CFrameInterface* picture, const CRect* sourceRect, const CRect* destRect, CBlitType* blitType,
+                   const CPalette* target, uint32_t milliseconds);
+  void FadePaletteToBlack(CFrameInterface* picture, const CRect* sourceRect, const CRect* destRect,
+                          CBlitType* blitType, uint32_t milliseconds);
+
   uint32_t GetBackBufferCount() const { return m_BackBufferCount; }
   uint32_t GetPagesToClear() const { return m_PagesToClear; }
   bool Is565() const { return m_b565 != 0; }
@@ -95,6 +107,8 @@ class CScreenFrame : public CFrame {
   float m_FadeRemaining = 0;
   float m_HoldTime = 5.0f;
   bool m_bLocked = false;
+  CPalette m_ScreenPalette;
+  void DrawPicture(CFrameInterface* picture, const CRect* sourceRect, const CRect* destRect, CBlitType* blitType);
   std::vector<CRect> m_Changed;
   bool m_bWholeChanged = true;
   void NoteChanged(const CRect& rect);

@@ -189,3 +189,38 @@ TEST(KeyWatchers, TheWordFiresWithoutCaseAndADoubledLetterResets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenPalette, EntriesAreForcedAtTheEndsAndLiftedByBrightness) {
+  CScreenFrame screen;
+  CPalette palette;
+  palette.SetKind(CPalette::kColors);
+  palette.SetEntry(1, 10, 20, 30);
+  palette.SetEntry(0, 9, 9, 9);
+  palette.SetEntry(255, 1, 2, 3);
+  screen.SetBrightness(1.5f);
+  screen.SetScreenPalette(palette);
+  uint8_t r, g, b;
+  screen.GetScreenPalette().GetEntry(1, r, g, b);
+  EXPECT_EQ(r, 74);
+  EXPECT_EQ(g, 84);
+  EXPECT_EQ(b, 94);
+  screen.GetScreenPalette().GetEntry(0, r, g, b);
+  EXPECT_EQ(r, 64);
+  screen.GetScreenPalette().GetEntry(255, r, g, b);
+  EXPECT_EQ(b, 255);
+
+  screen.SetBrightness(1.005f);  // at or below 1.01 the colours stay
+  screen.SetScreenPalette(palette);
+  screen.GetScreenPalette().GetEntry(1, r, g, b);
+  EXPECT_EQ(r, 10);
+  // A fade ends on its target.
+  screen.FadePaletteToBlack(nullptr, nullptr, nullptr, nullptr, 30);
+  screen.GetScreenPalette().GetEntry(1, r, g, b);
+  EXPECT_EQ(r + g + b, 0);
+  screen.GetScreenPalette().GetEntry(255, r, g, b);
+  EXPECT_EQ(r, 255);
+}
+
+}  // namespace
