@@ -112,31 +112,22 @@ void* CDynamicPropertyStore::GetOrCreate(CProperty* descriptor, bool reset) {
   return storage;
 }
 
-bool CDynamicPropertyStore::Remove(const CProperty* descriptor) {
-  int32_t index = IndexOf(descriptor);
-  if (index < 0) return false;
+// The entry leaves the array before its block is released, so a release that reaches back
+// into the store sees a consistent one.
+bool CDynamicPropertyStore::RemoveAt(int32_t index) {
+  if (index < 0 || static_cast<uint32_t>(index) >= m_Entries.GetCount()) return false;
   Entry entry = m_Entries[static_cast<uint32_t>(index)];
   m_Entries.RemoveAt(static_cast<uint32_t>(index));
   Release(entry.m_pProperty, entry.m_pStorage);
   return true;
 }
 
-bool CDynamicPropertyStore::RemoveStorage(const void* storage) {
-  int32_t index = IndexOfStorage(storage);
-  if (index < 0) return false;
-  Entry entry = m_Entries[static_cast<uint32_t>(index)];
-  m_Entries.RemoveAt(static_cast<uint32_t>(index));
-  Release(entry.m_pProperty, entry.m_pStorage);
-  return true;
-}
+bool CDynamicPropertyStore::Remove(const CProperty* descriptor) { return RemoveAt(IndexOf(descriptor)); }
+
+bool CDynamicPropertyStore::RemoveStorage(const void* storage) { return RemoveAt(IndexOfStorage(storage)); }
 
 void CDynamicPropertyStore::RemoveAll() {
-  // Entries leave the array before their blocks are released, so a release that reaches
-  // back into the store sees a consistent one.
-  while (!m_Entries.IsEmpty()) {
-    Entry entry = m_Entries[0];
-    m_Entries.RemoveAt(0);
-    Release(entry.m_pProperty, entry.m_pStorage);
+  while (RemoveAt(0)) {
   }
   m_Entries.Free();
 }

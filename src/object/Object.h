@@ -73,6 +73,7 @@ class CDynamicPropertyStore {
   // Releases the entry's block and closes the gap; false when absent.
   bool Remove(const CProperty* descriptor);
   bool RemoveStorage(const void* storage);
+  bool RemoveAt(int32_t index);
   // Releases every block; the store is empty afterwards.
   void RemoveAll();
 

@@ -4,7 +4,9 @@
 
 #include "ObjectTestKinds.h"
 #include "editor/PropertyWindow.h"
+#include "core/MemoryFile.h"
 #include "object/ClassList.h"
+#include "object/ObjectFile.h"
 #include "object/MessageStream.h"
 #include "object/Object.h"
 #include "platform/Clipboard.h"
@@ -177,6 +179,27 @@ TEST(Object, DynamicPropertyLinesCreateStorageOnlyForRealValues) {
   extra->RemoveFromObject(&object);
   EXPECT_FALSE(extra->IsAttachedTo(&object));
   EXPECT_EQ(object.GetDynamicPropertyStore()->GetCount(), 0u);
+}
+
+// The line that a reader gets after an unknown name=value line has been handled.
+std::string LineAfterUnknown(const std::string& rest) {
+  std::string text = "Unknown=1\r\n" + rest;
+  CObjectFile file;
+  EXPECT_TRUE(file.OpenOnStream(new CMemoryFile(text.data(), static_cast<uint32_t>(text.size()), false), 0x4, true));
+  DString line;
+  EXPECT_TRUE(file.ReadLine(line));
+  CCopyBase object;
+  object.ReadCustomProperties(DString("Unknown"), DString("1"), &file);
+  if (!file.ReadLine(line)) return "<end>";
+  return line.GetText();
+}
+
+TEST(Object, UnknownLinesSkipAnEmbeddedObjectThatFollows) {
+  EXPECT_EQ(LineAfterUnknown("CThing\r\n{\r\n\tA=1\r\n\tCInner\r\n\t{\r\n\t}\r\n}\r\nNext=2\r\n"), "Next=2");
+  EXPECT_EQ(LineAfterUnknown("\r\n{\r\n}\r\nNext=2\r\n"), "Next=2");
+  EXPECT_EQ(LineAfterUnknown("Other=2\r\n"), "Other=2");
+  EXPECT_EQ(LineAfterUnknown("CThing\r\nOther=2\r\n"), "CThing");
+  EXPECT_EQ(LineAfterUnknown("CThing\r\n{\r\n\tA=1\r\n"), "<end>");  // an unclosed block ends at the end
 }
 
 TEST(Object, MessageFormSendsOneBitPerEqualProperty) {
