@@ -5,6 +5,7 @@
 #include "object/ClassList.h"
 #include "object/Object.h"
 #include "object/ObjectText.h"
+#include "port/DynamicLibrary.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -163,5 +164,59 @@ TEST(ClassList, PluginLibrariesWithoutTheExportsAreRefused) {
   folder.Write("Plugins/.hidden.so", "text");
   EXPECT_EQ(list.LoadClassPlugins("Plugins/*.so"), 0);
 }
+
+#ifdef TROVEL_TEST_CLASS_PLUGIN
+// Hands records to the test plug-in (the same library that the class list then opens).
+class PluginRecords {
+ public:
+  PluginRecords() : m_Library(port::OpenLibrary(TROVEL_TEST_CLASS_PLUGIN)) {
+    m_Set = reinterpret_cast<void (*)(ClassInfo**, uint32_t)>(port::FindLibrarySymbol(m_Library, "SetPluginRecords"));
+  }
+  ~PluginRecords() {
+    if (m_Set) m_Set(nullptr, 0);
+    if (m_Library) port::CloseLibrary(m_Library);
+  }
+  void Offer(ClassInfo** records, uint32_t count) { m_Set(records, count); }
+  bool IsReady() const { return m_Set != nullptr; }
+  port::LibraryHandle Handle() const { return m_Library; }
+
+ private:
+  port::LibraryHandle m_Library;
+  void (*m_Set)(ClassInfo**, uint32_t) = nullptr;
+};
+
+TEST(ClassList, PluginClassesReplaceOlderOnesAndKeepTheirLibrary) {
+  PluginRecords plugin;
+  ASSERT_TRUE(plugin.IsReady());
+  CClassList list;
+  ClassInfo* builtIn = NewRecord("CPluginThing", 1.0f);
+  list.AddClass(builtIn, nullptr);
+  list.Sort();
+
+  ClassInfo* records[2] = {NewRecord("CPluginThing", 2.0f), NewRecord("CPluginNew", 1.0f)};
+  plugin.Offer(records, 2);
+  EXPECT_TRUE(list.LoadClassPlugin(TROVEL_TEST_CLASS_PLUGIN));
+  EXPECT_EQ(list.Find("PluginThing"), records[0]);
+  EXPECT_EQ(list.Find("CPluginNew"), records[1]);
+  EXPECT_FALSE(list.IsSorted());
+  EXPECT_EQ(records[0]->GetPluginLibrary(), plugin.Handle());
+  EXPECT_EQ(builtIn->GetPluginLibrary(), nullptr);
+  delete builtIn;  // replaced: out of the list, not deleted by it
+
+  // Offering only records that are not newer keeps nothing.
+  ClassInfo* stale[1] = {NewRecord("CPluginNew", 1.0f)};
+  plugin.Offer(stale, 1);
+  EXPECT_FALSE(list.LoadClassPlugin(TROVEL_TEST_CLASS_PLUGIN));
+  delete stale[0];
+
+  std::string path = TROVEL_TEST_CLASS_PLUGIN;
+  std::string folder = path.substr(0, path.find_last_of('/') + 1);
+  ClassInfo* more[1] = {NewRecord("CPluginMore", 1.0f)};
+  plugin.Offer(more, 1);
+  EXPECT_EQ(list.LoadClassPlugins((folder + "TestClassPlugin*").c_str()), 1);
+  EXPECT_EQ(list.Find("CPluginMore"), more[0]);
+  plugin.Offer(nullptr, 0);
+}
+#endif
 
 }  // namespace
