@@ -512,6 +512,8 @@ char16_t* DString::GetWideBuffer(uint32_t count) {
 }
 
 char* DString::GetBufferDiscard(uint32_t count) {
+  // The caller writes 8-bit text; a UTF-16 block would read those bytes as units.
+  if (m_Block->wide) Reset();
   const uint32_t capacity = Capacity(m_Block);
   if (count == 0 && capacity == 0) return static_cast<char*>(Text(m_Block));
   PrepareBuffer(capacity > count ? capacity : count);

@@ -127,7 +127,7 @@ class DString {
   void Reserve(uint32_t count);
   char* GetBuffer(uint32_t count);
   char16_t* GetWideBuffer(uint32_t count);  // GetBuffer of a UTF-16 string
-  char* GetBufferDiscard(uint32_t count);
+  char* GetBufferDiscard(uint32_t count);  // an 8-bit buffer; a UTF-16 string is reset first
   void ReleaseBuffer(int32_t length = -1);  // -1: at the scanned length
 
   // Editing.

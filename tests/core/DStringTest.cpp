@@ -195,6 +195,10 @@ TEST(DString, AssignmentAndBuffers) {
   EXPECT_STREQ(sharer.GetText(), "keep me");
   DString nothing;
   EXPECT_EQ(nothing.GetBufferDiscard(0), BlockOf(DString()));
+  DString wideBuffer(u"\u263A\u263A");
+  std::memcpy(wideBuffer.GetBufferDiscard(2), "ok", 3);
+  EXPECT_FALSE(wideBuffer.IsWide());
+  EXPECT_STREQ(wideBuffer.GetText(), "ok");
 
   DString shared("xyz");
   const DString other(shared);
