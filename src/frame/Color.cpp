@@ -58,6 +58,7 @@ void CColor::SetFromPaletteIndex(uint8_t index) {
 }
 
 uint8_t CColor::GetPaletteIndex() {
+  if (m_Flags & kPaletteIndexValid) return m_PaletteIndex;
   CPalette& game = GetGamePalette();
   if ((m_Flags & kUseDefaultPalette) == 0 && game.GetData() != nullptr) {
     m_PaletteIndex = game.FindColor(m_Red, m_Green, m_Blue, 1, 256);

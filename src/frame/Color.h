@@ -22,7 +22,7 @@ class CColor {
   // Entry index of the game palette, opaque, with the index cached.
   void SetFromPaletteIndex(uint8_t index);
   // The nearest entry of the game palette (entries 1 .. 255) for colours meant for it, else of
-  // the fixed default palette; cached, so a colour is searched once.
+  // the fixed default palette; a cached index answers without a search.
   uint8_t GetPaletteIndex();
 
   // 0xAARRGGBB: the 32-bit pixel layout read as one little-endian word.

@@ -12,7 +12,11 @@
 #include "blit/SpanKernels.h"
 #include "blit/WrapBlitType.h"
 #include "core/DString.h"
+#include "blit/NormalBlitType.h"
 #include "frame/AntialiasedLine.h"
+#include "frame/PaletteHolder.h"
+#include "object/ObjectPointerProperty.h"
+#include "object/Property.h"
 #include "frame/Palette.h"
 #include "core/FatalError.h"
 #include "core/SystemServices.h"
@@ -371,7 +375,57 @@ void CFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CCol
   }
 }
 
+namespace {
+
+struct RunHit {
+  bool covered = false;
+  uint32_t value = 0;       // the pixel's value, little-endian, unit bytes
+  uint32_t alphaIndex = 0;  // ordinal of its alpha byte: one per literal pixel, one per fill run
+};
+
+// The run of a row that covers column x, read with the decoders' distrust of damaged data.
+RunHit LookupRun(const RunPlane& plane, int32_t row, int32_t unit, int32_t width, int32_t x) {
+  RunHit hit;
+  if (!plane.IsPresent() || row < 0 || row >= plane.rowCount || plane.rows[row] >= plane.size) return hit;
+  const uint8_t* p = plane.data + plane.rows[row];
+  const uint8_t* end = plane.data + plane.size;
+  int32_t position = 0;
+  uint32_t alphas = 0;
+  while (position < width && p < end) {
+    const uint32_t control = *p++;
+    if (control & 0x80) {
+      position += int32_t(control & 0x7F);
+      if (position > x) return hit;
+      continue;
+    }
+    const bool literal = (control & 0x40) != 0;
+    const int32_t n = int32_t(control & 0x3F);
+    const size_t need = size_t(literal ? n : 1) * size_t(unit);
+    if (size_t(end - p) < need) return hit;
+    if (x >= position && x < position + n) {
+      const uint8_t* value = literal ? p + size_t(x - position) * size_t(unit) : p;
+      hit.covered = true;
+      for (int32_t b = 0; b < unit; ++b) hit.value |= uint32_t(value[b]) << (8 * b);
+      hit.alphaIndex = alphas + uint32_t(literal ? x - position : 0);
+      return hit;
+    }
+    alphas += literal ? uint32_t(n) : 1u;
+    p += need;
+    position += n;
+  }
+  return hit;
+}
+
+// The five-level form's planes in reading order.
+constexpr int32_t kFiveLevelOrder[5] = {0, 4, 3, 2, 1};
+
+}  // namespace
+
 void CFrame::GetPixel(int32_t x, int32_t y, CColor& colour) {
+  if (IsCompressed()) {
+    GetCompressedPixel(x - m_OffsetX, y - m_OffsetY, colour);
+    return;
+  }
   const uint8_t* pixel = PixelAddress(x, y);
   if (pixel == nullptr) {
     colour = ColorTransparentBlack;
@@ -397,7 +451,53 @@ void CFrame::GetPixel(int32_t x, int32_t y, CColor& colour) {
   }
 }
 
+bool CFrame::GetCompressedPixel(int32_t x, int32_t y, CColor& colour) {
+  colour = ColorTransparentBlack;
+  if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) return false;
+  if (m_Format & kFormatRunLength5Level) {
+    uint32_t index = 0;
+    for (int32_t plane : kFiveLevelOrder) {
+      const RunHit hit = LookupRun(GetRunPlane(this, plane), y, 1, m_Width, x);
+      if (hit.covered && hit.value != 0) {
+        index = hit.value;
+        break;
+      }
+    }
+    colour.SetFromPaletteIndex(uint8_t(index));
+    return true;
+  }
+  if ((m_Format & kFormatRunLengthTranslucent) == 0) return false;
+  const int32_t unit = GetBytesPerPixelOrOne();
+  auto toColour = [&](uint32_t value, uint8_t alpha) {
+    if (unit == 2) {
+      const uint32_t rgb = Expand565To24(value);
+      colour.Set(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), alpha);
+    } else {
+      colour.Set(uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value), alpha);
+    }
+  };
+  const RunHit opaque = LookupRun(GetRunPlane(this, 0), y, unit, m_Width, x);
+  if (opaque.covered && opaque.value != 0) {
+    toColour(opaque.value, 255);
+    return true;
+  }
+  const RunHit translucent = LookupRun(GetRunPlane(this, 4), y, unit, m_Width, x);
+  uint8_t alpha = 0;
+  const RunPlane alphas = GetRunPlane(this, 3);
+  if (translucent.covered && alphas.IsPresent() && y < alphas.rowCount) {
+    const uint64_t at = uint64_t(alphas.rows[y]) + translucent.alphaIndex;
+    if (at < alphas.size) alpha = alphas.data[at];
+  }
+  toColour(translucent.covered ? translucent.value : 0, translucent.covered ? alpha : 0);
+  return true;
+}
+
 uint32_t CFrame::GetPixelValue(int32_t x, int32_t y) {
+  if (IsCompressed()) {
+    const bool form16 = (m_Format & kFormatRunLengthTranslucent) != 0 && GetBitsPerPixel() == 16;
+    if ((m_Format & kFormatRunLength5Level) == 0 && !form16) return 0;
+    return IsCoveredByRuns(x - m_OffsetX, y - m_OffsetY) ? 0xFFFFFFFFu : 0u;
+  }
   const uint8_t* pixel = PixelAddress(x, y);
   if (pixel == nullptr) return 0;
   switch (GetBytesPerPixel()) {
@@ -420,16 +520,19 @@ void CFrame::SetPixel(int32_t x, int32_t y, const CColor& colour) {
 
 bool CFrame::IsPixelSet(int32_t x, int32_t y) {
   if (!IsCompressed()) return GetPixelValue(x, y) != 0;
-  x -= m_OffsetX;
-  y -= m_OffsetY;
+  const int32_t bits = GetBitsPerPixel();
+  if ((m_Format & kFormatRunLength5Level) ? bits != 8 : bits == 32) return false;
+  return IsCoveredByRuns(x - m_OffsetX, y - m_OffsetY);
+}
+
+bool CFrame::IsCoveredByRuns(int32_t x, int32_t y) {
   if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) return false;
-  bool set = false;
-  for (int32_t plane = 0; plane < 5 && !set; ++plane) {
+  const int32_t unit = (m_Format & kFormatRunLength5Level) ? 1 : GetBytesPerPixelOrOne();
+  for (int32_t plane = 0; plane < 5; ++plane) {
     if (!IsRunPlane(m_Format, plane)) continue;
-    ForEachRunInRow(GetRunPlane(this, plane), y, GetBytesPerPixelOrOne(), m_Width,
-                    [&](int32_t start, int32_t length) { set = set || (x >= start && x < start + length); });
+    if (LookupRun(GetRunPlane(this, plane), y, unit, m_Width, x).covered) return true;
   }
-  return set;
+  return false;
 }
 
 void CFrame::RemapRect(const CRect& rect, CPalette* remap) {
@@ -537,4 +640,97 @@ bool CFrame::HasVisiblePixels() {
     default:
       return false;
   }
+}
+
+IMPLEMENT_CLASS(CFrame, 2.0f, nullptr);
+
+namespace {
+
+uint32_t g_DefaultFrameBitDepth = 0;
+
+CDynamicPropertyRegistrar s_PaletteRegistrar(CFrame::GetPaletteProperty(), CFrame::SGetClassInfo(), 0, nullptr);
+
+}  // namespace
+
+uint32_t GetDefaultFrameBitDepth() { return g_DefaultFrameBitDepth == 0 ? 8 : g_DefaultFrameBitDepth; }
+
+void SetDefaultFrameBitDepth(uint32_t bits) { g_DefaultFrameBitDepth = bits; }
+
+CObjectPointerProperty* CFrame::GetPaletteProperty() {
+  static CObjectPointerProperty* s_Property = new CObjectPointerProperty(
+      "Palette", 0, sizeof(CObject*), 0, CPaletteHolder::SGetClassInfo(), kPropertyShown);
+  return s_Property;
+}
+
+CFrame::~CFrame() {
+  DetachPalette();
+  Free();
+}
+
+CPalette* CFrame::GetAttachedPalette() {
+  CObjectPointerProperty* property = GetPaletteProperty();
+  if (!property->IsAttachedTo(this)) return nullptr;
+  auto* holder = dynamic_cast<CPaletteHolder*>(property->GetObject(this));
+  return holder ? &holder->GetPalette() : nullptr;
+}
+
+CPaletteHolder* CFrame::GetOrCreatePaletteHolder() {
+  CObjectPointerProperty* property = GetPaletteProperty();
+  if (property->IsAttachedTo(this)) {
+    if (auto* holder = dynamic_cast<CPaletteHolder*>(property->GetObject(this))) return holder;
+  }
+  auto* holder = new CPaletteHolder;
+  property->SetObject(this, holder);
+  return holder;
+}
+
+void CFrame::SetPalette(const CPalette& palette) { GetOrCreatePaletteHolder()->GetPalette().CopyFrom(palette); }
+
+bool CFrame::DetachPalette() {
+  CObjectPointerProperty* property = GetPaletteProperty();
+  if (!property->IsAttachedTo(this)) return false;
+  property->RemoveFromObject(this);
+  return true;
+}
+
+void CFrame::CreateFromRect(CFrameInterface* source, const CRect& rect) {
+  const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
+  Create(w, h, source->GetBitsPerPixel());
+  if (w > 0 && h > 0 && GetPixels() != nullptr) {
+    ClearAll();
+    CRect from = rect;
+    from.Offset(-source->GetOffsetX(), -source->GetOffsetY());
+    BlitCore(source, from, CRect{0, 0, w, h}, GetNormalBlitType());
+  }
+  auto* plain = dynamic_cast<CFrame*>(source);
+  if (plain == nullptr) return;
+  const uint8_t* side = plain->GetSidePlane();
+  if (side != nullptr && plain->GetBitsPerPixel() == 16 && !plain->IsCompressed() && w > 0 && h > 0) {
+    // The side plane is addressed like the pixels: the rectangle moves to pixel coordinates, and
+    // only its part on the source is copied.
+    std::vector<uint8_t> copy(size_t(w) * size_t(h), 0);
+    const size_t available = plain->m_Planes[4].size();
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        const int32_t sx = rect.left - plain->m_OffsetX + x, sy = rect.top - plain->m_OffsetY + y;
+        if (sx < 0 || sy < 0 || sx >= plain->m_Width || sy >= plain->m_Height) continue;
+        const size_t at = size_t(plain->m_RowTables[0][size_t(sy)]) + size_t(sx);
+        if (at < available) copy[size_t(y) * size_t(w) + size_t(x)] = side[at];
+      }
+    }
+    m_Planes[4] = std::move(copy);
+  }
+  if (CPalette* palette = plain->GetAttachedPalette()) SetPalette(*palette);
+}
+
+void CFrame::CreateLike(CFrameInterface* source) {
+  CRect bounds;
+  source->GetBounds(bounds);
+  CreateFromRect(source, bounds);
+  SetOffset(source->GetOffsetX(), source->GetOffsetY());
+}
+
+void CFrame::CompactStorage() {
+  if (m_Format & kFormatBorrowed) return;
+  for (int32_t i = 0; i < 5; ++i) m_Planes[i].shrink_to_fit();
 }

@@ -7,10 +7,24 @@
 
 #include "blit/FrameInterface.h"
 
+class CPaletteHolder;
+class CObjectPointerProperty;
+
+// The depth frames are built at; 8 until set (the engine start-up sets 24).
+uint32_t GetDefaultFrameBitDepth();
+void SetDefaultFrameBitDepth(uint32_t bits);
+
+enum : uint32_t {
+  kFormatBorrowed = 0x4000,  // the buffers belong to the file the frame was read from
+};
+
 class CFrame : public CFrameInterface {
+  DECLARE_CLASS_INFO(CFrame, CFrameInterface)
+
  public:
   CFrame() = default;
-  ~CFrame() override = default;
+  // Drops the attached palette, then the storage.
+  ~CFrame() override;
   CFrame(const CFrame&) = delete;
   CFrame& operator=(const CFrame&) = delete;
 
@@ -22,6 +36,21 @@ class CFrame : public CFrameInterface {
   void Free();
   void SetOffset(int32_t x, int32_t y);
   void MoveOffset(int32_t dx, int32_t dy);
+  // This frame becomes a plain copy of the part of source inside rect (source's coordinates),
+  // with its side plane and attached palette; CreateLike copies the whole source at its offset.
+  void CreateFromRect(CFrameInterface* source, const CRect& rect);
+  void CreateLike(CFrameInterface* source);
+  // Shrinks every buffer to the bytes it uses.
+  void CompactStorage();
+
+  // The palette in the "Palette" property, when that holds a CPaletteHolder.
+  CPalette* GetAttachedPalette() override;
+  CPaletteHolder* GetOrCreatePaletteHolder();
+  // Copies palette into the frame's own holder (one holder, however often it is set).
+  void SetPalette(const CPalette& palette);
+  // True when a palette was attached.
+  bool DetachPalette();
+  static CObjectPointerProperty* GetPaletteProperty();
   // Format bits that belong to the frame classes (outside the depth bits) can be added here.
   void SetFormatFlags(uint32_t flags);
 
@@ -42,6 +71,10 @@ class CFrame : public CFrameInterface {
   void FillAll(const CColor& colour) override;
   void FillBytes(uint8_t value) override;
   void FillRect(const CRect& rect, const CColor& colour) override;
+
+  // The side plane: one byte per pixel beside a plain 16-bit frame, indexed like the pixels.
+  uint8_t* GetSidePlane() { return PlaneData(4); }
+  void SetSidePlane(const std::vector<uint8_t>& bytes) { m_Planes[4] = bytes; }
 
   uint8_t* GetPixels() override { return m_Planes[0].empty() ? nullptr : m_Planes[0].data(); }
   uint8_t* GetPlane1() override { return PlaneData(1); }
@@ -89,6 +122,9 @@ class CFrame : public CFrameInterface {
   // Buffer address of a frame position inside a plain frame, or null.
   uint8_t* PixelAddress(int32_t x, int32_t y);
   void StoreColour(uint8_t* pixel, const CColor& colour);
+  // Pixel coordinates of a run-length frame.
+  bool GetCompressedPixel(int32_t x, int32_t y, CColor& colour);
+  bool IsCoveredByRuns(int32_t x, int32_t y);
   // The colour's stored value in this frame's depth (its palette index on 8 bits).
   uint32_t ColourValue(const CColor& colour);
   void StoreValue(uint8_t* pixel, uint32_t value);

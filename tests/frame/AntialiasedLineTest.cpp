@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "frame/AntialiasedLine.h"
+#include "blit/BlitTables.h"
 #include "frame/Frame.h"
+#include "frame/Palette.h"
 
 namespace {
 
@@ -75,4 +77,23 @@ TEST(AntialiasedLine, MulDivRoundsToNearest) {
   EXPECT_EQ(MulDiv(2, 65536, 3), 43691);
   EXPECT_EQ(MulDiv(-2, 65536, 3), -43691);
   EXPECT_EQ(MulDiv(1, 1, 0), -1);
+}
+
+TEST(AntialiasedLine, EightBitLinesLoseTheirFraction) {
+  CPalette& game = GetGamePalette();
+  CPalette& inverse = GetDefaultPalette();
+  game.SetKind(CPalette::kColors);
+  for (int32_t i = 0; i < 256; ++i) game.SetEntry(i, uint8_t(i), uint8_t(i), uint8_t(i));
+  inverse.BuildInverseTable(&game, CPalette::kInverse555, 0, 256);
+  CFrame frame;
+  frame.Create(12, 6, 8);
+  CColor white = CColor::CColorRGBA(255, 255, 255, 255);
+  white.SetCachedPaletteIndex(255);
+  DrawAntialiasedLine(&frame, 0.6f, 0.6f, 10.6f, 3.6f, white);
+  EXPECT_NE(frame.GetPixelValue(0, 0), 0u);
+  EXPECT_NE(frame.GetPixelValue(10, 3), 0u);
+  EXPECT_EQ(frame.GetPixelValue(11, 3), 0u);
+  EXPECT_EQ(frame.GetPixelValue(0, 2), 0u);
+  game.SetKind(CPalette::kEmpty);
+  inverse.SetKind(CPalette::kEmpty);
 }

@@ -5,6 +5,8 @@
 #include "blit/WrapBlitType.h"
 #include "frame/Color.h"
 #include "frame/Frame.h"
+#include "frame/PaletteHolder.h"
+#include "object/ObjectPointerProperty.h"
 #include "frame/Palette.h"
 #include "support/TestSupport.h"
 
@@ -329,4 +331,91 @@ TEST(Palette, FilesHoldTheBareTable) {
   ASSERT_TRUE(back.LoadFromFile("Game.pal", CPalette::kColors));
   EXPECT_FALSE(back.Differs(palette));
   EXPECT_FALSE(back.LoadFromFile("Missing.pal", CPalette::kColors));
+}
+
+TEST(Frame, PaletteHolderCopiesAndDefaultDepth) {
+  CFrame frame;
+  EXPECT_EQ(frame.GetAttachedPalette(), nullptr);
+  EXPECT_FALSE(frame.DetachPalette());
+  CPalette first;
+  first.SetKind(CPalette::kColors);
+  first.SetEntry(1, 10, 20, 30);
+  frame.SetPalette(first);
+  CPaletteHolder* holder = frame.GetOrCreatePaletteHolder();
+  first.SetEntry(1, 40, 50, 60);
+  frame.SetPalette(first);
+  EXPECT_EQ(frame.GetOrCreatePaletteHolder(), holder);  // one holder, overwritten
+  ASSERT_NE(frame.GetAttachedPalette(), nullptr);
+  EXPECT_FALSE(frame.GetAttachedPalette()->Differs(first));
+
+  // A wrong kind of object in the property is no palette.
+  CFrame::GetPaletteProperty()->SetObject(&frame, new CFrame);
+  EXPECT_EQ(frame.GetAttachedPalette(), nullptr);
+  frame.SetPalette(first);
+
+  frame.Create(6, 4, 16);
+  frame.SetOffset(-5, 7);
+  frame.SetPixel(-5, 7, ColorWhite);
+  frame.SetSidePlane(std::vector<uint8_t>(24, 9));
+  CFrame copy;
+  copy.CreateLike(&frame);
+  CRect a, b;
+  copy.GetBounds(a);
+  frame.GetBounds(b);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(copy.GetPixelValue(-5, 7), 0xFFFFu);
+  ASSERT_NE(copy.GetSidePlane(), nullptr);
+  EXPECT_EQ(copy.GetSidePlane()[0], 9);
+  ASSERT_NE(copy.GetAttachedPalette(), nullptr);
+  EXPECT_TRUE(frame.DetachPalette());
+  EXPECT_EQ(frame.GetAttachedPalette(), nullptr);
+
+  EXPECT_EQ(GetDefaultFrameBitDepth(), 8u);
+  SetDefaultFrameBitDepth(24);
+  EXPECT_EQ(GetDefaultFrameBitDepth(), 24u);
+  SetDefaultFrameBitDepth(0);
+}
+
+TEST(Color, PaletteIndices) {
+  CPalette& game = GetGamePalette();
+  game.SetKind(CPalette::kColors);
+  for (int32_t i = 0; i < 256; ++i) game.SetEntry(i, uint8_t(i), uint8_t(255 - i), 0);
+  game.SetEntry(0, 0, 0, 0);
+  game.SetEntry(200, 0, 0, 0);
+  CColor colour;
+  colour.SetFromPaletteIndex(77);
+  EXPECT_EQ(colour.GetRed(), 77);
+  EXPECT_EQ(colour.GetPaletteIndex(), 77);
+  colour.SetForGamePalette(0, 0, 0, 255);
+  EXPECT_EQ(colour.GetPaletteIndex(), 200);  // entry 0 is never chosen for the game palette
+  game.SetKind(CPalette::kEmpty);
+}
+
+TEST(Frame, RunLengthPixelsReadThroughTheRuns) {
+  // Row 0: skip 3, a repeat run of 5 pixels of one 5-6-5 value, then a literal of 2.
+  std::vector<uint8_t> planes[5];
+  std::vector<uint32_t> rows[5];
+  planes[0] = {0x83, 0x05, 0x00, 0xF8, 0x42, 0x1F, 0x00, 0xE0, 0x07};
+  rows[0] = {0};
+  planes[4] = {0x81, 0x41, 0x1F, 0x00};
+  rows[4] = {0};
+  planes[3] = {0x80};
+  rows[3] = {0};
+  CFrame frame;
+  ASSERT_TRUE(frame.CreateRunLength(12, 1, kFormat16 | kFormatRunLengthTranslucent, planes, rows));
+  CColor colour;
+  for (int32_t x = 3; x <= 7; ++x) {
+    frame.GetPixel(x, 0, colour);
+    EXPECT_EQ(colour.GetARGB(), 0xFFFF0000u) << x;
+    EXPECT_TRUE(frame.IsPixelSet(x, 0)) << x;
+  }
+  frame.GetPixel(8, 0, colour);
+  EXPECT_EQ(colour.GetARGB(), 0xFF0000FFu);
+  frame.GetPixel(1, 0, colour);  // from the translucent plane with its alpha byte
+  EXPECT_EQ(colour.GetARGB(), 0x800000FFu);
+  EXPECT_EQ(frame.GetPixelValue(1, 0), 0xFFFFFFFFu);
+  EXPECT_FALSE(frame.IsPixelSet(0, 0));
+  EXPECT_FALSE(frame.IsPixelSet(10, 0));
+  frame.GetPixel(0, 0, colour);
+  EXPECT_EQ(colour.GetARGB(), 0u);
 }
