@@ -297,6 +297,24 @@ void CPalette::ReadArrayFromMemory(CPalette* palettes, int32_t count, const uint
   }
 }
 
+namespace {
+
+// The hue, in degrees, of a colour whose largest channel is high and whose spread d is not 0.
+float HueOf(float red, float green, float blue, float high, float d) {
+  float hue;
+  if (red == high) {
+    hue = (green - blue) / d;
+  } else if (green == high) {
+    hue = 2.0f + (blue - red) / d;
+  } else {
+    hue = 4.0f + (red - green) / d;
+  }
+  hue *= 60.0f;
+  return hue < 0.0f ? hue + 360.0f : hue;
+}
+
+}  // namespace
+
 void RgbToHsl(float red, float green, float blue, float& hue, float& saturation, float& lightness) {
   const float high = std::max({red, green, blue}), low = std::min({red, green, blue});
   lightness = (high + low) * 0.5f;
@@ -306,15 +324,7 @@ void RgbToHsl(float red, float green, float blue, float& hue, float& saturation,
   }
   const float d = high - low;
   saturation = lightness <= 0.5f ? d / (high + low) : d / (2.0f - high - low);
-  if (red == high) {
-    hue = (green - blue) / d;
-  } else if (green == high) {
-    hue = 2.0f + (blue - red) / d;
-  } else {
-    hue = 4.0f + (red - green) / d;
-  }
-  hue *= 60.0f;
-  if (hue < 0.0f) hue += 360.0f;
+  hue = HueOf(red, green, blue, high, d);
 }
 
 float HueToRgb(float m1, float m2, float hue) {
@@ -351,15 +361,7 @@ void RgbToHsv(float red, float green, float blue, float& hue, float& saturation,
     return;
   }
   const float d = high - low;
-  if (red == high) {
-    hue = (green - blue) / d;
-  } else if (green == high) {
-    hue = 2.0f + (blue - red) / d;
-  } else {
-    hue = 4.0f + (red - green) / d;
-  }
-  hue *= 60.0f;
-  if (hue < 0.0f) hue += 360.0f;
+  hue = HueOf(red, green, blue, high, d);
 }
 
 void HsvToRgb(float hue, float saturation, float value, float& red, float& green, float& blue) {
