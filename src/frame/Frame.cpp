@@ -11,7 +11,9 @@
 #include "blit/RunLength.h"
 #include "blit/SpanKernels.h"
 #include "blit/WrapBlitType.h"
+#include "vector/TiledBlitType.h"
 #include "core/DString.h"
+#include "core/Profiling.h"
 #include "blit/NormalBlitType.h"
 #include "frame/AntialiasedLine.h"
 #include "frame/PaletteHolder.h"
@@ -86,7 +88,7 @@ void CFrame::Free() {
   }
   m_Width = m_Height = 0;
   m_WidthShift = m_HeightShift = 0;
-  m_Format &= ~uint32_t(kFormatDepthMask | kFormatCompressedMask);
+  m_Format &= ~uint32_t(kFormatDepthMask | kFormatCompressedMask | kFormatBorrowed);
 }
 
 void CFrame::MoveOffset(int32_t dx, int32_t dy) { SetOffset(m_OffsetX + dx, m_OffsetY + dy); }
@@ -118,10 +120,20 @@ void CFrame::SetFormatFlags(uint32_t flags) {
   m_Format = (m_Format & (kFormatDepthMask | kFormatKindMask)) | (flags & ~(kFormatDepthMask | kFormatKindMask));
 }
 
+CFrame::CFrame() {
+  static CProfileZone s_Zone("CFrame_CFrame");
+  CProfileZoneScope scope(s_Zone);
+}
+
 uint32_t CFrame::GetMemoryUsage() {
-  size_t bytes = sizeof(CFrame);
-  for (int32_t i = 0; i < 5; ++i) bytes += m_Planes[i].capacity() + m_RowTables[i].capacity() * sizeof(uint32_t);
-  return uint32_t(bytes);
+  uint64_t bytes = GetClassInfo()->GetObjectSize();
+  if (!IsCompressed()) {
+    bytes += uint64_t(GetBytesPerPixel()) * uint64_t(m_Height) * uint64_t(m_Width);
+  } else {
+    for (int32_t i = 0; i < 5; ++i) bytes += m_Planes[i].size();
+    bytes += 4 * uint64_t(m_Height);
+  }
+  return uint32_t(std::min<uint64_t>(bytes, 0xFFFFFFFFu));
 }
 
 uint32_t CFrame::GetPlaneDataSize(int32_t plane) {
@@ -143,7 +155,7 @@ void CFrame::BlitCore(CFrameInterface* source, const CRect& sourceRect, const CR
                            "The game is trying to Blit to a compressed frame.\nThis is possiblly a programming issue, "
                            "but just as likely a problem in the settings of a CFrames' property file.");
   }
-  if ((source->GetFormat() & kFormatCompressedMask) != 0 && blitType == GetWrapBlitType()) {
+  if ((source->GetFormat() & kFormatCompressedMask) != 0 && (blitType == GetWrapBlitType() || blitType == GetTiledBlitType())) {
     std::string text =
         "The game is trying to Blit Wrapped (tile) a compressed frame.  This is possiblly a programming issue, but "
         "just as likely a problem in the settings of a CFrames' property file.";

@@ -22,7 +22,7 @@ class CFrame : public CFrameInterface {
   DECLARE_CLASS_INFO(CFrame, CFrameInterface)
 
  public:
-  CFrame() = default;
+  CFrame();
   // Drops the attached palette, then the storage.
   ~CFrame() override;
   CFrame(const CFrame&) = delete;

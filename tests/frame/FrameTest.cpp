@@ -6,6 +6,7 @@
 #include "frame/Color.h"
 #include "frame/Frame.h"
 #include "frame/PaletteHolder.h"
+#include "vector/TiledBlitType.h"
 #include "object/ObjectPointerProperty.h"
 #include "frame/Palette.h"
 #include "support/TestSupport.h"
@@ -154,6 +155,9 @@ TEST(Frame, TilingACompressedFrameIsReportedWithoutEnding) {
   ASSERT_TRUE(deep.Create(2, 2, 32));
   EXPECT_TRUE(dest.BlitAt(&deep, 0, 0, GetWrapHorizontalBlitType()));
   EXPECT_TRUE(capture.Boxes().empty());
+  // The wallpaper type has no kernel for a 16-bit run-length source on 32 bits: the same report.
+  EXPECT_TRUE(deep.BlitAt(&compressed, 0, 0, GetTiledBlitType()));
+  EXPECT_EQ(capture.Boxes().size(), 1u);
 }
 
 TEST(Frame, CreateKeepsOrRenewsAndAlwaysResetsTheOffset) {
@@ -418,4 +422,16 @@ TEST(Frame, RunLengthPixelsReadThroughTheRuns) {
   EXPECT_FALSE(frame.IsPixelSet(10, 0));
   frame.GetPixel(0, 0, colour);
   EXPECT_EQ(colour.GetARGB(), 0u);
+}
+
+TEST(Frame, MemoryUsageCountsThePixels) {
+  CFrame frame;
+  const uint32_t object = CFrame::SGetClassInfo()->GetObjectSize();
+  EXPECT_EQ(frame.GetMemoryUsage(), object);
+  frame.Create(4, 3, 24);
+  EXPECT_EQ(frame.GetMemoryUsage(), object + 36);
+  frame.Free();
+  EXPECT_EQ(frame.GetMemoryUsage(), object);
+  EXPECT_EQ(frame.GetPixels(), nullptr);
+  EXPECT_EQ(frame.GetWidth(), 0);
 }
