@@ -88,6 +88,16 @@ bool StartsWithMarker(const DString& line, const char* marker) {
 
 int32_t FindEnd(const DString& text) { return text.FindTextNoCase(kEndMarker); }
 
+DString ExpectedLineMessage(const char* marker, const DString& line) {
+  DString message("Was expecting to find a line starting with \"");
+  message.AppendText(marker);
+  message.AppendText("\" but instead found \"");
+  message.AppendString(line);
+  message.AppendText("\".  ");
+  message.MakeNarrow();
+  return message;
+}
+
 DString LineNumberText(int32_t line) {
   DString text;
   text.Format("%d", line);
@@ -224,12 +234,7 @@ bool CLocalizationTable::Load(const char* fileName, bool pseudoLocalize) {
   while (file.ReadLine(line)) {
     if (!StartsWithMarker(line, kEnglishMarker)) {
       if (!line.IsBlank()) {
-        DString message("Was expecting to find a line starting with \"");
-        message.AppendText(kEnglishMarker);
-        message.AppendText("\" but instead found \"");
-        message.AppendString(line);
-        message.AppendText("\".  ");
-        message.MakeNarrow();
+        const DString message = ExpectedLineMessage(kEnglishMarker, line);
         ReportError(static_cast<int32_t>(file.GetLineCount()), message.GetText(), nullptr);
       }
       continue;
@@ -246,12 +251,7 @@ bool CLocalizationTable::Load(const char* fileName, bool pseudoLocalize) {
     DString localized;
     if (!file.ReadLine(line)) line.Reset();
     if (!StartsWithMarker(line, kLocalizedMarker)) {
-      DString message("Was expecting to find a line starting with \"");
-      message.AppendText(kLocalizedMarker);
-      message.AppendText("\" but instead found \"");
-      message.AppendString(line);
-      message.AppendText("\".  ");
-      message.MakeNarrow();
+      const DString message = ExpectedLineMessage(kLocalizedMarker, line);
       ReportError(static_cast<int32_t>(file.GetLineCount()), message.GetText(), &english);
     }
     localized = line.MidFrom(kLocalizedMarkerLength);
