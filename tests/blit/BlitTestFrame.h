@@ -11,6 +11,10 @@
 
 namespace blittest {
 
+constexpr uint32_t kFiveLevel8 = kFormat8 | kFormatRunLength5Level;
+constexpr uint32_t kTranslucent16 = kFormat16 | kFormatRunLengthTranslucent;
+constexpr uint32_t kTranslucent24 = kFormat24 | kFormatRunLengthTranslucent;
+
 class CTestFrame : public CFrameInterface {
  public:
   static constexpr size_t kGuard = 64;

@@ -14,12 +14,11 @@
 using blittest::CPlaneBuilder;
 using blittest::CRunRowWriter;
 using blittest::CTestFrame;
+using blittest::kFiveLevel8;
+using blittest::kTranslucent16;
+using blittest::kTranslucent24;
 
 namespace {
-
-constexpr uint32_t kFiveLevel8 = kFormat8 | kFormatRunLength5Level;
-constexpr uint32_t kTranslucent16 = kFormat16 | kFormatRunLengthTranslucent;
-constexpr uint32_t kTranslucent24 = kFormat24 | kFormatRunLengthTranslucent;
 
 class RunLength : public ::testing::Test {
  protected:
