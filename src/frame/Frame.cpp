@@ -1,6 +1,9 @@
 #include "frame/Frame.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -26,6 +29,8 @@
 #include "port/MessageBox.h"
 
 namespace {
+
+void FillRowOpaque(uint8_t* row, int32_t width, int32_t bytes, uint32_t value);
 
 
 int32_t Log2Floor(int32_t value) {
@@ -240,22 +245,58 @@ void CFrame::FillAll(const CColor& colour) {
   const uint32_t value = ColourValue(colour);
   const size_t bytes = size_t(GetBytesPerPixel());
   for (int32_t y = 0; y < m_Height; ++y) {
-    uint8_t* pixel = m_Planes[0].data() + size_t(m_RowTables[0][size_t(y)]) * bytes;
-    if (bytes == 1) {
-      std::memset(pixel, int(value), size_t(m_Width));
-      continue;
-    }
-    for (int32_t x = 0; x < m_Width; ++x, pixel += bytes) StoreValue(pixel, value);
+    FillRowOpaque(m_Planes[0].data() + size_t(m_RowTables[0][size_t(y)]) * bytes, m_Width, int32_t(bytes), value);
   }
 }
 
 namespace {
 
-// One byte of a 32-bit translucent fill, in 16-bit lanes as the packed form computes it: the
-// product keeps its low 16 bits and shifts arithmetically.
-uint8_t FillLane(uint8_t pixel, uint8_t colour, uint32_t halfAlpha) {
-  const int16_t product = int16_t(int32_t(int32_t(colour) - int32_t(pixel)) * int32_t(halfAlpha));
-  return uint8_t(std::clamp(int32_t(pixel) + (product >> 7), 0, 255));
+// One row of a 32-bit translucent fill: each byte p becomes p + (((c - p) * (a >> 1)) >> 7), as
+// the 16-bit lanes of the packed form compute it. Below alpha 252 the product stays inside 16
+// bits and the result between p and c, so it needs no clamping.
+// One row of stores of value, a pixel of bytes bytes.
+void FillRowOpaque(uint8_t* row, int32_t width, int32_t bytes, uint32_t value) {
+  switch (bytes) {
+    case 1:
+      std::memset(row, int(value), size_t(width));
+      break;
+    case 2:
+      for (int32_t x = 0; x < width; ++x) PixelStore16(row + 2 * x, value);
+      break;
+    case 3:
+      for (int32_t x = 0; x < width; ++x) PixelStore24(row + 3 * x, value);
+      break;
+    case 4:
+      for (int32_t x = 0; x < width; ++x) PixelStore32(row + 4 * x, value);
+      break;
+    default:
+      break;
+  }
+}
+
+void FillRowTranslucent32(uint8_t* row, int32_t width, const uint8_t lanes[4], int32_t halfAlpha) {
+  int32_t x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i colour =
+      _mm_setr_epi16(lanes[0], lanes[1], lanes[2], lanes[3], lanes[0], lanes[1], lanes[2], lanes[3]);
+  const __m128i weight = _mm_set1_epi16(int16_t(halfAlpha));
+  for (; x + 4 <= width; x += 4) {
+    uint8_t* at = row + size_t(x) * 4;
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i low = _mm_unpacklo_epi8(pixels, zero);
+    __m128i high = _mm_unpackhi_epi8(pixels, zero);
+    low = _mm_add_epi16(low, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(colour, low), weight), 7));
+    high = _mm_add_epi16(high, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(colour, high), weight), 7));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (uint8_t* pixel = row + size_t(x) * 4; x < width; ++x, pixel += 4) {
+    for (int32_t c = 0; c < 4; ++c) {
+      const int32_t p = pixel[c];
+      pixel[c] = uint8_t(p + (((int32_t(lanes[c]) - p) * halfAlpha) >> 7));
+    }
+  }
 }
 
 }  // namespace
@@ -279,18 +320,12 @@ void CFrame::FillRect(const CRect& rect, const CColor& colour) {
     uint8_t* pixel = m_Planes[0].data() + (size_t(m_RowTables[0][size_t(y)]) + size_t(r.left)) * bytes;
     const int32_t width = r.GetWidth();
     if (opaque) {
-      if (bytes == 1) {
-        std::memset(pixel, int(value), size_t(width));
-      } else {
-        for (int32_t x = 0; x < width; ++x, pixel += bytes) StoreValue(pixel, value);
-      }
+      FillRowOpaque(pixel, width, int32_t(bytes), value);
     } else if (bytes == 2) {
       // The general kernel (entry 63) handles a row of any length.
       blend565.fill[63](pixel, value, alpha, width);
     } else {
-      for (int32_t x = 0; x < width; ++x, pixel += 4) {
-        for (int32_t c = 0; c < 4; ++c) pixel[c] = FillLane(pixel[c], lanes[c], alpha >> 1);
-      }
+      FillRowTranslucent32(pixel, width, lanes, int32_t(alpha >> 1));
     }
   }
 }

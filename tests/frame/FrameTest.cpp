@@ -435,3 +435,20 @@ TEST(Frame, MemoryUsageCountsThePixels) {
   EXPECT_EQ(frame.GetPixels(), nullptr);
   EXPECT_EQ(frame.GetWidth(), 0);
 }
+
+TEST(Frame, WideTranslucentFillsMatchThePerByteRule) {
+  CFrame frame;
+  frame.Create(11, 2, 32);
+  for (int32_t x = 0; x < 11; ++x) {
+    frame.SetPixel(x, 0, CColor::CColorRGBA(uint8_t(x * 23), uint8_t(255 - x * 20), uint8_t(x * 7), uint8_t(x * 25)));
+  }
+  std::vector<uint8_t> before(frame.GetPixels(), frame.GetPixels() + 11 * 4);
+  const CColor colour = CColor::CColorRGBA(30, 200, 120, 201);
+  const uint8_t lanes[4] = {120, 200, 30, 201};
+  frame.FillRect(CRect{0, 0, 11, 1}, colour);
+  for (int32_t i = 0; i < 44; ++i) {
+    const int32_t p = before[size_t(i)];
+    EXPECT_EQ(frame.GetPixels()[i], uint8_t(p + (((lanes[i % 4] - p) * 100) >> 7))) << i;
+  }
+  EXPECT_EQ(frame.GetPixelValue(0, 1), 0u);
+}
