@@ -4,6 +4,7 @@
 #include "core/ConfigFile.h"
 #include "core/FileOpen.h"
 #include "core/LoadingConsole.h"
+#include "core/LocalizedString.h"
 #include "core/Profiling.h"
 #include "core/SystemServices.h"
 #include "core/ZipFileSystem.h"
@@ -149,6 +150,8 @@ void CGameBase::RunStartup() {
   // Sound and music would start here; the window stays responsive with one pass of the pump.
   ProcessSystemEvents();
   std::srand(0x8787);
+
+  LocalizationTable.Load("Local.txt", false);
 
   m_bDisplayFPS = GetSettingsFile().ReadBool("Display FPS", false);
   m_FPSLineIndex = 0;
