@@ -211,10 +211,11 @@ struct Fixture {
   Fixture(Case cs, Size sz) : c(cs), size(sz) {
     BuildBlitColorTables();
     if (size == Size::XGA) destWidth = 1024, destHeight = 768;
-    const bool sprites = size == Size::Sprites || c == Case::RunLength16;
+    const bool sprites = size == Size::Sprites;
     const int sw = c == Case::WrapTiled16 || sprites ? kSprite : destWidth;
     const int sh = c == Case::WrapTiled16 || sprites ? kSprite : destHeight;
-    const Picture sourcePicture(sw, sh, sprites);
+    // A full-screen run-length source keeps the sprites' transparent parts.
+    const Picture sourcePicture(sw, sh, sprites || c == Case::RunLength16);
     const Picture destPicture(destWidth, destHeight, false);
 
     palette = SDL_AllocPalette(256);
@@ -375,8 +376,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 void RegisterAll() {
   for (int c = 0; c <= static_cast<int>(Case::WrapTiled16); ++c) {
     for (int s = 0; s <= static_cast<int>(Size::Sprites); ++s) {
-      // Run-length sources are sprites, and a tile covers a full screen: one size each.
-      if (Case(c) == Case::RunLength16 && Size(s) != Size::Sprites) continue;
+      // A tile covers a full screen: no sprite batch of it.
       if (Case(c) == Case::WrapTiled16 && Size(s) == Size::Sprites) continue;
       for (int i = 0; i <= static_cast<int>(Impl::Memcpy); ++i) {
         const std::string name =
