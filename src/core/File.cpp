@@ -127,7 +127,10 @@ bool CFileStream::ReadLineBySeeking(DString& line) {
       }
       line.ReleaseBuffer(0);
       Seek(static_cast<uint32_t>(start));
-      if (static_cast<uint32_t>(Tell()) >= GetSize()) {
+      // A read that came back short brought everything there is: a stream that stops
+      // before its stated size (a truncated file or archive) must not grow the buffer
+      // forever.
+      if (got < want || static_cast<uint32_t>(Tell()) >= GetSize()) {
         return false;
       }
       capacity *= 2;
