@@ -36,10 +36,10 @@ TEST_F(DataFolderTest, EachFlagChoosesTheDataPathOrTheNameUnchanged) {
     Where Opens;
   };
   const Case cases[] = {
-      {0x4, true, true, kDataPath},     {0x4, false, true, kUnchanged},  {0x24, true, false, kNowhere},
-      {0x24, true, true, kUnchanged},   {0x44, true, true, kNowhere},    {0x2, true, true, kDataPath},
-      {0x2, false, true, kUnchanged},   {0x22, true, false, kNowhere},   {0x3, false, true, kDataPath},
-      {0x23, true, false, kUnchanged},  {0x2002, false, true, kDataPath}, {0x2022, true, true, kUnchanged},
+      {0x4, true, true, kDataPath},    {0x4, false, true, kUnchanged},   {0x24, true, false, kNowhere},
+      {0x24, true, true, kUnchanged},  {0x44, true, true, kNowhere},     {0x2, true, true, kDataPath},
+      {0x2, false, true, kUnchanged},  {0x22, true, false, kNowhere},    {0x3, false, true, kDataPath},
+      {0x23, true, false, kUnchanged}, {0x2002, false, true, kDataPath}, {0x2022, true, true, kUnchanged},
   };
   m_Folder.Write("Data/Levels/keep", "");
   m_Folder.Write("Levels/keep", "");
@@ -49,7 +49,9 @@ TEST_F(DataFolderTest, EachFlagChoosesTheDataPathOrTheNameUnchanged) {
     const std::string inData = "Data/" + name;
     if (c.InData) m_Folder.Write(inData, "data");
     if (c.Plain) m_Folder.Write(name, "plain");
-    auto contents = [&](const std::string& path) { return m_Folder.Exists(path) ? m_Folder.Read(path) : "-"; };
+    auto contents = [&](const std::string& path) {
+      return m_Folder.Exists(path) ? m_Folder.Read(path) : "-";
+    };
     const std::string before[] = {contents(inData), contents(name)};
 
     CFile file;
@@ -91,6 +93,30 @@ TEST_F(DataFolderTest, CompressedUpdateReplacesAnExistingFileAndReportsAMissingO
   file.WriteTextC(text.c_str());
   EXPECT_FALSE(file.Close());
   EXPECT_FALSE(m_Folder.Exists("Data/missing.dat"));
+}
+
+TEST_F(DataFolderTest, DamagedCompressedContentIsReadPlainly) {
+  CFile file;
+  ASSERT_TRUE(CFile_Open(file, "whole.dat", 0x903));
+  file.WriteTextC("a text long enough to be worth compressing, compressing, compressing");
+  ASSERT_TRUE(file.Close());
+  const std::string whole = m_Folder.Read("Data/whole.dat");
+
+  const std::string cases[] = {
+      whole.substr(0, whole.size() - 3),                                          // cut short
+      whole.substr(0, 5) + std::string("\xFF\xFF\xFF\x7F", 4) + whole.substr(9),  // huge claim
+      std::string("\x01", 1),                                                     // a marker and nothing else
+      std::string("\x01zz", 3),
+  };
+  for (const std::string& bytes : cases) {
+    m_Folder.Write("Data/bad.dat", bytes);
+    for (uint32_t flags : {0x804u, 0xA04u}) {
+      ASSERT_TRUE(CFile_Open(file, "bad.dat", flags)) << std::hex << flags;
+      std::string back(file.GetSize(), '\0');
+      back.resize(file.Read(back.data(), static_cast<uint32_t>(back.size())));
+      EXPECT_EQ(back, bytes) << std::hex << flags;
+    }
+  }
 }
 
 // A stream that states a size but holds fewer bytes, as a file truncated while open or an
