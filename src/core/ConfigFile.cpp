@@ -111,66 +111,64 @@ DString GetConfigFileName(const char* name, bool local) {
 
 CConfigFile::CConfigFile() : CConfigFile(".\\Config.INI", "Options") {}
 
-CConfigFile::CConfigFile(const char* fileName, const char* section) {
-  CopyLimited(m_FileName, fileName != nullptr ? fileName : "", sizeof m_FileName);
-  CopyLimited(m_Section, section != nullptr ? section : "", sizeof m_Section);
-}
+CConfigFile::CConfigFile(const char* fileName, const char* section)
+    : m_FileName(fileName != nullptr ? fileName : ""), m_Section(section != nullptr ? section : "") {}
 
-void CConfigFile::SetFileName(const char* name) { CopyLimited(m_FileName, name != nullptr ? name : "", sizeof m_FileName); }
+void CConfigFile::SetFileName(const char* name) { m_FileName = name != nullptr ? name : ""; }
 
-void CConfigFile::SetSection(const char* name) { CopyLimited(m_Section, name != nullptr ? name : "", sizeof m_Section); }
+void CConfigFile::SetSection(const char* name) { m_Section = name != nullptr ? name : ""; }
 
 void CConfigFile::ReadString(const char* key, DString& value) const {
   DString storable = value.IsWide() && !value.FitsInNarrow() ? value.EncodeUnicodeHex() : value;
   if (storable.IsWide()) storable.MakeNarrow();
   char buffer[256];
   CopyLimited(buffer, storable.GetText(), sizeof buffer);
-  ReadConfigString(m_FileName, m_Section, key, buffer, sizeof buffer);
+  ReadConfigString(m_FileName.c_str(), m_Section.c_str(), key, buffer, sizeof buffer);
   value = buffer;
   value.DecodeUnicodeHex();
 }
 
 bool CConfigFile::WriteString(const char* key, const char* text) const {
-  return WriteConfigString(m_FileName, m_Section, key, text);
+  return WriteConfigString(m_FileName.c_str(), m_Section.c_str(), key, text);
 }
 
 bool CConfigFile::WriteStringValue(const char* key, const DString& value) const {
-  return WriteStringInSection(m_Section, key, value);
+  return WriteStringInSection(m_Section.c_str(), key, value);
 }
 
 bool CConfigFile::WriteStringInSection(const char* section, const char* key, const char* text) const {
-  return WriteConfigString(m_FileName, section, key, text);
+  return WriteConfigString(m_FileName.c_str(), section, key, text);
 }
 
 bool CConfigFile::WriteStringInSection(const char* section, const char* key, const DString& value) const {
   if (value.IsWide() && !value.FitsInNarrow()) {
-    return WriteConfigString(m_FileName, section, key, value.EncodeUnicodeHex().GetText());
+    return WriteConfigString(m_FileName.c_str(), section, key, value.EncodeUnicodeHex().GetText());
   }
   DString narrow = value;
   if (narrow.IsWide()) narrow.MakeNarrow();
-  return WriteConfigString(m_FileName, section, key, narrow.GetText());
+  return WriteConfigString(m_FileName.c_str(), section, key, narrow.GetText());
 }
 
-bool CConfigFile::WriteInt(const char* key, int32_t value) const { return WriteConfigInt(m_FileName, m_Section, key, value); }
+bool CConfigFile::WriteInt(const char* key, int32_t value) const { return WriteConfigInt(m_FileName.c_str(), m_Section.c_str(), key, value); }
 
 int32_t CConfigFile::ReadInt(const char* key, int32_t defaultValue) const {
-  return ReadConfigInt(m_FileName, m_Section, key, defaultValue);
+  return ReadConfigInt(m_FileName.c_str(), m_Section.c_str(), key, defaultValue);
 }
 
 bool CConfigFile::ReadBool(const char* key, bool defaultValue) const {
-  return ReadConfigBool(m_FileName, m_Section, key, defaultValue);
+  return ReadConfigBool(m_FileName.c_str(), m_Section.c_str(), key, defaultValue);
 }
 
 bool CConfigFile::WriteBool(const char* key, bool value) const {
-  return WriteConfigBool(m_FileName, m_Section, key, value);
+  return WriteConfigBool(m_FileName.c_str(), m_Section.c_str(), key, value);
 }
 
 float CConfigFile::ReadFloat(const char* key, float defaultValue) const {
-  return ReadConfigFloat(m_FileName, m_Section, key, defaultValue);
+  return ReadConfigFloat(m_FileName.c_str(), m_Section.c_str(), key, defaultValue);
 }
 
 bool CConfigFile::WriteFloat(const char* key, float value) const {
-  return WriteConfigFloat(m_FileName, m_Section, key, value);
+  return WriteConfigFloat(m_FileName.c_str(), m_Section.c_str(), key, value);
 }
 
 CConfigFile& GetSettingsFile() {

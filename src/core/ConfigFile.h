@@ -7,6 +7,7 @@
 #include "core/DString.h"
 
 #include <cstdint>
+#include <string>
 
 int32_t ReadConfigInt(const char* file, const char* section, const char* key, int32_t defaultValue);
 bool ReadConfigBool(const char* file, const char* section, const char* key, bool defaultValue);
@@ -30,8 +31,8 @@ class CConfigFile {
 
   void SetFileName(const char* name);
   void SetSection(const char* name);
-  const char* GetFileName() const { return m_FileName; }
-  const char* GetSection() const { return m_Section; }
+  const char* GetFileName() const { return m_FileName.c_str(); }
+  const char* GetSection() const { return m_Section.c_str(); }
 
   // value's current text is the default; UTF-16 text travels in its "UNICODE-HEX<" form.
   void ReadString(const char* key, DString& value) const;
@@ -47,8 +48,8 @@ class CConfigFile {
   bool WriteFloat(const char* key, float value) const;
 
  private:
-  char m_FileName[256];
-  char m_Section[256];
+  std::string m_FileName;
+  std::string m_Section;
 };
 
 // The program's settings file: ".\\Config.INI", section "Options", until the engine

@@ -109,8 +109,7 @@ DString LineNumberText(int32_t line) {
 CLocalizationTable LocalizationTable;
 
 CLocalizationTable::CLocalizationTable()
-    : m_FileName{},
-      m_NameIsRelative(false),
+    : m_NameIsRelative(false),
       m_PairCount(0),
       m_PairCapacity(0),
       m_Pairs(nullptr),
@@ -213,11 +212,11 @@ bool CLocalizationTable::ReadEntryText(CFile& file, DString& text, const DString
 
 bool CLocalizationTable::Load(const char* fileName, bool pseudoLocalize) {
   m_Error = false;
-  std::snprintf(m_FileName, sizeof m_FileName, "%s", fileName ? fileName : "");
+  m_FileName = fileName ? fileName : "";
   m_NameIsRelative = false;
   CFile file;
-  if (!CFile_Open(file, m_FileName, kOpenRead | kOpenUnchangedName)) {
-    if (!CFile_Open(file, m_FileName, kOpenRead)) {
+  if (!CFile_Open(file, m_FileName.c_str(), kOpenRead | kOpenUnchangedName)) {
+    if (!CFile_Open(file, m_FileName.c_str(), kOpenRead)) {
       Clear();
       LocalizeAll();
       return false;
@@ -322,7 +321,7 @@ void CLocalizationTable::Lookup(DString& string, const char* comment, uint32_t f
 void CLocalizationTable::AppendToFile(const DString& string, const char* comment) {
   CFile file;
   const uint32_t flags = kOpenWrite | (m_NameIsRelative ? 0u : kOpenUnchangedName);
-  if (!CFile_Open(file, m_FileName, flags)) return;
+  if (!CFile_Open(file, m_FileName.c_str(), flags)) return;
   file.Seek(file.GetSize());
   DString english(kEnglishMarker);
   english.AppendString(string);

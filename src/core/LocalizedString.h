@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/DString.h"
 
@@ -86,7 +87,7 @@ class CLocalizationTable {
 
   uint32_t GetPairCount() const { return m_PairCount; }
   const LocalizationPair& GetPair(uint32_t index) const { return m_Pairs[index]; }
-  const char* GetFileName() const { return m_FileName; }
+  const char* GetFileName() const { return m_FileName.c_str(); }
   bool HasErrors() const { return m_Error; }
 
  private:
@@ -94,7 +95,7 @@ class CLocalizationTable {
   bool ReadEntryText(CFile& file, DString& text, const DString* english);
   void AppendToFile(const DString& string, const char* comment);
 
-  char m_FileName[256];
+  std::string m_FileName;
   bool m_NameIsRelative;
   uint32_t m_PairCount;
   uint32_t m_PairCapacity;
