@@ -2,6 +2,7 @@
 
 #include "blit/BlitTables.h"
 #include "core/ConfigFile.h"
+#include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/LoadingConsole.h"
 #include "core/LocalizedString.h"
@@ -10,7 +11,11 @@
 #include "core/ZipFileSystem.h"
 #include "object/ClassList.h"
 #include "object/ListRegistry.h"
+#include "object/ResourceList.h"
 #include "object/Settings.h"
+#include "frame/FrameCacheSettings.h"
+#include "frame/PaletteHolder.h"
+#include "platform/FlashPlayer.h"
 #include "platform/Application.h"
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
@@ -43,6 +48,27 @@ const char kTitleCharacters[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRST
 
 void DoNothingOnOpen(const char*) {}
 
+CResourceListBase* g_StartupLists[kStartupListCount] = {};
+
+void StartList(StartupList which, const char* listName, const char* folder) {
+  if (g_StartupLists[which] != nullptr) g_StartupLists[which]->SetSource(listName, folder, 0);
+}
+
+// The game palette is an item of the palette list; without the list or the item the
+// palette stays as the colour tables left it.
+void LoadGamePalette() {
+  CListRegistry& registry = GetListRegistry();
+  int32_t index = registry.Find("Palettes");
+  if (index < 0) return;
+  CResourceListBase* list = registry.GetListAt(index);
+  if (list == nullptr) return;
+  int32_t item = list->Find("GamePalette");
+  if (item < 0) return;
+  CObject* object = list->GetObjectAt(item);
+  if (object == nullptr || !object->IsKindOf(CPaletteHolder::SGetClassInfo())) return;
+  GetGamePalette().CopyFrom(static_cast<CPaletteHolder*>(object)->GetPalette());
+}
+
 // The uninstall hand-off would copy programs out of the data and run them from the
 // shared temporary folder. Nothing from data is run here: an uninstaller installed in
 // the program folder is started, otherwise the request is only logged.
@@ -62,6 +88,10 @@ void DoNothingOnOpen(const char*) {}
 }
 
 }  // namespace
+
+void SetStartupList(StartupList which, CResourceListBase* list) {
+  if (which < kStartupListCount) g_StartupLists[which] = list;
+}
 
 CGameBase* GetGameBase() { return g_pGameBase; }
 void ClearGameBase() { g_pGameBase = nullptr; }
@@ -132,8 +162,17 @@ void CGameBase::RunStartup() {
 
   InitFileSystem("Data", false, false);
 
+  CFile artist;
+  if (CFile_Open(artist, "Artist.txt", kOpenRead | kOpenUnchangedName)) {
+    artist.Close();
+    SetFrameCacheNoJPEG(true);
+  } else if (HasCommandLineSwitch("/NoJPEG")) {
+    SetFrameCacheNoJPEG(true);
+  }
+  if (HasCommandLineSwitch("/NoCompression")) SetFrameCacheCompression(false);
+
   SetScreenFrameExists(true);
-  SetDefaultFrameDepth(24);
+  SetDefaultFrameBitDepth(24);
   GetScreenFrame()->SetBrightness(GetSettingsFile().ReadFloat("Screen Brightness", 1.0f));
   if (GetSettingsFile().ReadInt("Full Screen", 1) != 0) {
     SwitchToFullScreen();
@@ -143,12 +182,18 @@ void CGameBase::RunStartup() {
   GetMouse()->HideEngineCursor();
   GetLoadingMessages().SetArea(GetScreenFrame()->GetWidth(), GetScreenFrame()->GetHeight());
 
+  StartList(kStartupListFrames, "Frames", "Resources");
+  StartList(kStartupListFrameOverlayOptions, "Frame Overlay Options", "Resources");
   GetListRegistry().PointListsAtFolders();
 
   BuildBlitColorTables();
+  LoadGamePalette();
 
-  // Sound and music would start here; the window stays responsive with one pass of the pump.
-  ProcessSystemEvents();
+  {
+    CFlashPlayer logo("Movies/quorbin.swf", 640, 480);
+    GetFlashPlayerManager()->PlayAll();
+  }
+
   std::srand(0x8787);
 
   LocalizationTable.Load("Local.txt", false);
@@ -283,6 +328,8 @@ void CGameBase::ReportProgrammingError(const char*) {}
 void CGameBase::ReportBlitError(const char*) {}
 
 void CGameBase::DrawJWindows() { CProfileZoneScope zone(g_DrawWindowsZone); }
+
+void CGameBase::ClearListEntryFlags(int32_t, int32_t) { GetListRegistry().ClearAllLoadFlags(); }
 
 void CGameBase::BeginBusy(bool kind) { ++m_BusyCount[kind ? 1 : 0]; }
 void CGameBase::EndBusy(bool kind) { --m_BusyCount[kind ? 1 : 0]; }

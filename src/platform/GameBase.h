@@ -12,6 +12,7 @@
 class CFrame;
 class CFont;
 class CJWindow;
+class CResourceListBase;
 
 class CGameBase : public CMessageHandler {
  public:
@@ -34,6 +35,8 @@ class CGameBase : public CMessageHandler {
   virtual void ReportProgrammingError(const char* text);
   virtual void ReportBlitError(const char* text);
   virtual void DrawJWindows();
+  // Clears the per-entry load flags of every registered resource list.
+  virtual void ClearListEntryFlags(int32_t unused1, int32_t unused2);
   virtual void BeginBusy(bool kind);
   virtual void EndBusy(bool kind);
   virtual bool IsBusy();
@@ -51,6 +54,8 @@ class CGameBase : public CMessageHandler {
 
   uint32_t GetUpdateFrameNumber() const { return m_UpdateFrameNumber; }
   uint32_t GetDrawFrameNumber() const { return m_DrawFrameNumber; }
+  // A draw made outside Draw (the movie loop) still counts.
+  void CountDraw() { ++m_DrawFrameNumber; }
   double GetGameTime() const { return m_GameTime; }
   float GetLeftover() const { return m_Leftover; }
   bool IsActive() const { return m_bActive != 0; }
@@ -81,6 +86,11 @@ class CGameBase : public CMessageHandler {
   CMemberMessageHandler<CGameBase> m_CharacterHandler;
   CMemberMessageHandler<CGameBase> m_PlaySoundHandler;
 };
+
+// Resource lists that the start-up names but other parts of the engine own. Their owners
+// hand them over at program load; a list nobody handed over is not started.
+enum StartupList : uint32_t { kStartupListFrames = 0, kStartupListFrameOverlayOptions = 1, kStartupListCount = 2 };
+void SetStartupList(StartupList which, CResourceListBase* list);
 
 // The one game base, set by its constructor and cleared by its destructor.
 CGameBase* GetGameBase();

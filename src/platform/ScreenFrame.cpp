@@ -20,12 +20,9 @@
 namespace {
 
 bool g_bScreenExists = false;
-uint32_t g_DefaultDepth = 24;
 
 }  // namespace
 
-uint32_t GetDefaultFrameDepth() { return g_DefaultDepth; }
-void SetDefaultFrameDepth(uint32_t depth) { g_DefaultDepth = depth; }
 bool ScreenFrameExists() { return g_bScreenExists; }
 void SetScreenFrameExists(bool exists) { g_bScreenExists = exists; }
 
@@ -153,9 +150,9 @@ void CScreenFrame::ClearAllPages() {
 bool CScreenFrame::SetMode(bool fullScreen) {
   ReleaseSurface();
   m_bFullScreen = fullScreen ? 1 : 0;
-  uint32_t width = 800, height = 600, depth = g_DefaultDepth;
+  uint32_t width = 800, height = 600, depth = GetDefaultFrameBitDepth();
   bool ok = InitSurface(width, height, depth, depth);
-  if (!ok && g_DefaultDepth == 32) {
+  if (!ok && GetDefaultFrameBitDepth() == 32) {
     width = 800, height = 600, depth = 24;
     ok = InitSurface(width, height, depth, 24);
     if (!ok) {

@@ -127,6 +127,3 @@ void SetCurrentDirtyRectFrame(CDirtyRectFrame* frame);
 void DrawThroughCurrentTarget(void (*drawScene)(CDirtyRectFrame* target));
 bool ScreenFrameExists();
 void SetScreenFrameExists(bool exists);
-// The depth new frames and the screen start from (24 unless changed).
-uint32_t GetDefaultFrameDepth();
-void SetDefaultFrameDepth(uint32_t depth);

@@ -1,3 +1,9 @@
+#include "blit/BlitTables.h"
+#include "core/SystemServices.h"
+#include "frame/FrameCacheSettings.h"
+#include "frame/Palette.h"
+#include "frame/PaletteHolder.h"
+#include "object/ResourceList.h"
 #include "platform/GameBase.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
@@ -221,6 +227,65 @@ TEST(ScreenPalette, EntriesAreForcedAtTheEndsAndLiftedByBrightness) {
   EXPECT_EQ(r + g + b, 0);
   screen.GetScreenPalette().GetEntry(255, r, g, b);
   EXPECT_EQ(r, 255);
+}
+
+}  // namespace
+
+namespace {
+
+struct CacheSwitchCase {
+  bool artistFile;
+  const char* commandLine;
+  bool noJpeg;
+  bool compressed;
+};
+
+class GameBaseSwitchTest : public GameBaseTest, public ::testing::WithParamInterface<CacheSwitchCase> {};
+
+TEST_P(GameBaseSwitchTest, FrameCacheSwitchesComeFromArtistTxtAndTheCommandLine) {
+  const CacheSwitchCase& c = GetParam();
+  SetFrameCacheNoJPEG(false);
+  SetFrameCacheCompression(true);
+  if (c.artistFile) m_Folder.Write("Artist.txt", "");
+  SetCommandLineText(c.commandLine);
+  {
+    CountingGame game;
+    EXPECT_EQ(IsFrameCacheNoJPEG(), c.noJpeg);
+    EXPECT_EQ(IsFrameCacheCompressed(), c.compressed);
+    EXPECT_EQ(GetDefaultFrameBitDepth(), 24u);
+    EXPECT_STREQ(GetFrameCacheExtension(), c.compressed ? "FRAME" : "frm24");
+  }
+  SetCommandLineText("");
+  SetFrameCacheNoJPEG(false);
+  SetFrameCacheCompression(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GameBaseSwitchTest,
+                         ::testing::Values(CacheSwitchCase{false, "", false, true},
+                                           CacheSwitchCase{true, "", true, true},
+                                           CacheSwitchCase{false, "Trovel /nojpeg", true, true},
+                                           CacheSwitchCase{false, "Trovel /NoJPEGS", false, true},
+                                           CacheSwitchCase{false, "Trovel /NoCompression", false, false}));
+
+TEST_F(GameBaseTest, StartUpStartsHandedOverListsAndLoadsTheGamePalette) {
+  CResourceList<CObject> frames;
+  SetStartupList(kStartupListFrames, &frames);
+  CResourceList<CPaletteHolder> palettes("Palettes", "");
+  auto* holder = new CPaletteHolder;
+  holder->GetPalette().SetKind(1);
+  holder->GetPalette().SetEntry(7, 10, 20, 30);
+  palettes.AddWithObject(holder, DString("GamePalette"));
+  {
+    CountingGame game;
+    EXPECT_STREQ(frames.GetListName().GetText(), "Frames");
+    EXPECT_STREQ(frames.GetFolderName(), "Resources");
+    uint8_t red = 0, green = 0, blue = 0;
+    GetGamePalette().GetEntry(7, red, green, blue);
+    EXPECT_EQ(red, 10);
+    EXPECT_EQ(green, 20);
+    EXPECT_EQ(blue, 30);
+  }
+  SetStartupList(kStartupListFrames, nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "port/Keys.h"
 #include "port/Presenter.h"
 #include "port/Window.h"
+#include "support/FakeMovie.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -175,10 +176,12 @@ TEST_F(PumpWithGameTest, DeactivationClearsKeysAndTypedCharactersAndCloseEndsThe
 
 TEST_F(PumpWithGameTest, ACloseDuringStartUpWaitsForTheMainLoop) {
   testsupport::FatalCapture capture;
+  testsupport::ScriptedMovieBackend movies;
+  movies.Script(10, 3);
   SetMainWindowActive(true);
   PostWindowMessage(GetMainWindow(), WM_CLOSE, 0, 0);
   CGameBase* game = nullptr;
-  // The start-up pumps once: the close must not delete the half-built game base.
+  // The logo movie pumps: the close must not delete the half-built game base.
   EXPECT_EQ(testsupport::CaptureExit([&] { game = new CGameBase(1.0f / 60, 1.0f / 60, 1.0f / 15); }), INT32_MIN);
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(GetGameBase(), game);

@@ -20,10 +20,10 @@ class ScreenBlitTest : public ::testing::TestWithParam<int> {
     port::SetPresenter(&m_Presenter);
     port::SetDisplayModesForTest({{800, 600, static_cast<uint32_t>(GetParam())}}, static_cast<uint32_t>(GetParam()));
     ASSERT_NE(port::CreateMainWindow("Test", nullptr, kCreationStyle, kAppWindowExStyle), nullptr);
-    SetDefaultFrameDepth(static_cast<uint32_t>(GetParam()));
+    SetDefaultFrameBitDepth(static_cast<uint32_t>(GetParam()));
   }
   void TearDown() override {
-    SetDefaultFrameDepth(24);
+    SetDefaultFrameBitDepth(24);
     port::DestroyMainWindow();
     port::SetDisplayModesForTest({}, 0);
     port::SetPresenter(nullptr);
