@@ -8,6 +8,7 @@
 #include "blit/BlitTables.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
+#include "frame/ColorQuantizer.h"
 
 CPalette::~CPalette() { FreeData(); }
 
@@ -151,6 +152,16 @@ void CPalette::BuildInverseTable(CPalette* colours, int32_t kind, int32_t first,
       }
     }
   }
+}
+
+void CPalette::BuildFromHistogram(const CColorHistogram& histogram, int32_t first, int32_t count) {
+  SetKind(kColors);
+  if (m_Data == nullptr) return;
+  std::memset(m_Data, 0, GetDataSize());
+  SetEntry(255, 255, 255, 255);
+  if (first < 0 || first > 255) return;
+  int32_t found = 0;
+  QuantizeHistogram(histogram, std::min(count, 256 - first), m_Data + 3 * first, found);
 }
 
 void CPalette::BuildLightnessRemap(const CPalette& colours, int32_t lightness, int32_t factorB, int32_t factorC,

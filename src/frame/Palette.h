@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class CColorHistogram;
+
 class CPalette {
  public:
   enum Kind : int32_t {
@@ -47,6 +49,9 @@ class CPalette {
   // An inverse table of kind kInverse555, kLazyInverse555 or kInverse565 over colours' entries
   // first .. last - 1 (a lazy table always searches entries 1 .. 254); colours becomes the source.
   void BuildInverseTable(CPalette* colours, int32_t kind, int32_t first, int32_t last);
+  // A kColors palette, black but for white at entry 255, with up to count colours of the
+  // histogram's variance quantisation written from entry first on (kept within the table).
+  void BuildFromHistogram(const CColorHistogram& histogram, int32_t first, int32_t count);
   // A remap of indices remapFirst .. remapEnd - 1 to the colour of each entry with its HSL
   // lightness scaled by lightness / 128, searched in searchPalette (colours when null) over
   // searchFirst .. searchEnd - 1. factorB and factorC are accepted and have no effect.
