@@ -1,6 +1,7 @@
 // The game's start-up: creates the application object. Until the game's own application
 // class exists, a plain application on the game base shows an empty screen and closes
 // cleanly with the window.
+#include "game/GameStartup.h"
 #include "platform/GameBase.h"
 #include "platform/ScreenFrame.h"
 

@@ -10,6 +10,7 @@
 #include "core/FileUtils.h"
 #include "core/Profiling.h"
 #include "core/SystemServices.h"
+#include "game/GameStartup.h"
 #include "platform/Application.h"
 #include "platform/GameBase.h"
 #include "platform/MessagePump.h"
@@ -25,7 +26,6 @@
 #include <cstdio>
 #include <string>
 
-CGameBase* StartGameApplication();
 
 namespace {
 
@@ -156,6 +156,7 @@ void RunMainLoopPass() {
 extern "C" TROVEL_EXPORT int StartGame(const CStartupRecord* pRecord) {
   KeepStartupRecord(pRecord);
   SetCommandLineText(port::GetProcessCommandLine().c_str());
+  RegisterLevelSetFileType();
 
   char folder[1024] = "";
   GetModuleFolder(folder, sizeof folder);

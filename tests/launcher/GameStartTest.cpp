@@ -67,7 +67,8 @@ class GameStart : public ::testing::Test {
     fs::copy_file(TROVEL_LAUNCHER_PATH, m_Game + "/Trovel");
     fs::copy_file(TROVEL_LIBRARY_PATH, m_Game + "/Trovel.bin");
     m_Folder.Write("game/Trovel.CFG", "[Options]\r\nFull Screen=0\r\n");
-    m_Env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    m_Env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
+             "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   }
   bool WaitForFile(const std::string& relative, int seconds) {
     for (int i = 0; i < seconds * 20; ++i) {
@@ -103,6 +104,12 @@ TEST_F(GameStart, RunsHeadlessRefusesASecondCopyAndClosesWithZero) {
   first.Signal(SIGTERM);  // the session asks the window to close
   EXPECT_EQ(first.Wait(20), 0) << m_Folder.Read("first.txt");
   EXPECT_FALSE(m_Folder.Exists("game/TestDestinationReadibility.txt"));
+
+  // Level sets open with the launcher that ran.
+  std::string entry = m_Folder.Read("data-home/applications/trovel-tazel-proptazellevelsetusermade.desktop");
+  EXPECT_NE(entry.find("Exec=\"" + m_Game + "/Trovel\" %f\n"), std::string::npos) << entry;
+  EXPECT_NE(m_Folder.Read("data-home/mime/packages/trovel-varnelorv.xml").find("<glob pattern=\"*.VarnelOrv\""),
+            std::string::npos);
 }
 
 TEST_F(GameStart, AProgramFolderThatCannotBeWrittenReturnsZeroWithItsMessage) {
@@ -140,7 +147,8 @@ TEST_F(GameStart, ShowsAnEightHundredBySixHundredWindowUnderXvfb) {
   close(displayPipe[0]);
   ASSERT_FALSE(number.empty()) << "Xvfb did not start";
   std::string display = ":" + number;
-  std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+  std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"),
+                                  "XDG_DATA_HOME=" + m_Folder.File("data-home"), "DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
                                   "SDL_AUDIODRIVER=dummy"};
   {
     GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
