@@ -85,7 +85,7 @@ class Quantizer {
   }
 
   // False when no cell holds a pixel.
-  bool Init() {
+  bool InitQuantizer() {
     VarianceBox& box = m_Boxes[0];
     for (int k = 0; k < 3; ++k) {
       box.min[k] = 0;
@@ -254,9 +254,10 @@ class Quantizer {
 int32_t QuantizeHistogram(const CColorHistogram& histogram, int32_t wanted, uint8_t* outEntries, int32_t& found) {
   found = 0;
   if (wanted < 1 || outEntries == nullptr) return 0;
-  Quantizer quantizer(histogram.GetCounts(), wanted);
+  // No more boxes can be made than there are cells.
+  Quantizer quantizer(histogram.GetCounts(), std::min<int32_t>(wanted, int32_t(CColorHistogram::kCellCount)));
   if (!quantizer.Allocate()) return 1;
-  if (!quantizer.Init()) return 0;
+  if (!quantizer.InitQuantizer()) return 0;
   quantizer.Run();
   found = quantizer.BoxColors(outEntries);
   return 0;

@@ -7,8 +7,8 @@
 //
 // The error-diffusion ditherer takes float colours one pixel at a time in scan order and spreads
 // each pixel's error to its four unvisited neighbours with the Floyd-Steinberg weights. It keeps
-// one ring of width + 1 errors per channel: the slot a pixel reads is the slot its lower-right
-// neighbour writes next. A pixel whose chosen colour lands further than the radius from its own
+// one ring of width + 1 errors per channel: the slot a pixel reads and clears is the one its
+// lower-right share goes to, width + 1 pixels on. A pixel whose chosen colour lands further than the radius from its own
 // colour is quantised once more from its own colour, without the carried error, so that errors
 // cannot build up into a colour the image never had.
 #pragma once

@@ -114,6 +114,22 @@ TEST(ColorQuantizer, SplitsTheBoxOfLargestVarianceFirst) {
   EXPECT_EQ(Quantize(histogram, 3), (std::vector<Rgb>{{2, 0, 0}, {160, 0, 0}, {240, 0, 0}}));
 }
 
+TEST(ColorQuantizer, BoxesOfEqualVarianceSplitInHeapOrder) {
+  // Four pairs of neighbouring blue cells: the halves {0,1,20,21} and {40,41,60,61} tie, so the
+  // first made is split first; then all pairs tie at variance 0 and the heap's order decides
+  // which pair splits next: {40,41}, then {60,61}.
+  CColorHistogram histogram;
+  for (int a0 : {0, 1, 20, 21, 40, 41, 60, 61}) AddCell(histogram, a0, 0, 0);
+  auto blues = [&](int32_t wanted) {
+    std::vector<int> out;
+    for (const Rgb& c : Quantize(histogram, wanted)) out.push_back(c[0]);
+    return out;
+  };
+  EXPECT_EQ(blues(4), (std::vector<int>{2, 162, 82, 242}));
+  EXPECT_EQ(blues(5), (std::vector<int>{2, 160, 82, 242, 164}));
+  EXPECT_EQ(blues(6), (std::vector<int>{2, 160, 82, 240, 164, 244}));
+}
+
 TEST(ColorQuantizer, EqualCostsCutTheLowerAxis) {
   // A square on axes 1 and 2: both cuts cost the same, so axis 1 is cut.
   CColorHistogram histogram;
