@@ -1,0 +1,55 @@
+// The font tests' data folder: "Data" in the test's temporary folder, no archives, with the
+// system's DejaVu Sans copied in where a test wants it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/FileEnumeration.h"
+#include "core/FileOpen.h"
+#include "core/StringList.h"
+#include "core/ZipFileSystem.h"
+#include "support/TestSupport.h"
+#include "vector/FreeTypeGlyphSource.h"
+
+namespace fonttest {
+
+inline const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+inline std::string ReadHostFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class FontDataFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_FontBytes = ReadHostFile(kDejaVuSans);
+    ASSERT_GT(m_FontBytes.size(), 100000u) << kDejaVuSans << " (package fonts-dejavu-core)";
+    CloseArchives();
+    SetDataFolder("Data");
+  }
+  void TearDown() override {
+    GetFontFileList().DeleteAll();
+    SetDataFolder(".");
+  }
+
+  void WriteData(const std::string& name, const std::string& bytes) { m_Folder.Write("Data/" + name, bytes); }
+  void WriteFont(const std::string& name) { WriteData("Resources/Fonts/" + name, m_FontBytes); }
+  // What the start-up scan finds, however often a test asks.
+  void RefillFontFileList() {
+    CFileTypeFilter filter;
+    filter.InitForExtension("Resources/", "ttf");
+    GetFontFileList().FillWithFiles(filter, 0);
+  }
+
+  testsupport::TempDataFolder m_Folder;
+  std::string m_FontBytes;
+};
+
+}  // namespace fonttest
