@@ -21,6 +21,7 @@
 #include "platform/MainWindow.h"
 #include "platform/MessagePump.h"
 #include "platform/ScreenFrame.h"
+#include "platform/Splash.h"
 #include "port/Clock.h"
 #include "port/Exit.h"
 
@@ -153,9 +154,8 @@ void CGameBase::RunStartup() {
     std::remove("TestSave.dat");
   }
 
-  DString title(GetStartupRecord() != nullptr && GetStartupRecord()->m_pTitle != nullptr
-                    ? GetStartupRecord()->m_pTitle
-                    : "");
+  DString title;
+  CopyGameTitle(title);
   title.KeepOnlyChars(kTitleCharacters);
   GetSettingsFile().SetFileName(GetConfigFileName(title.GetText(), m_bWritable).GetText());
   LoadAllSettings();

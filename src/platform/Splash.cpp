@@ -1,0 +1,202 @@
+#include "platform/Splash.h"
+
+#include "blit/BlitTables.h"
+#include "blit/NormalBlitType.h"
+#include "core/LocalizedString.h"
+#include "frame/Frame.h"
+#include "frame/Palette.h"
+#include "object/ClassInfo.h"
+#include "platform/Application.h"
+#include "platform/GameBase.h"
+#include "platform/Keyboard.h"
+#include "platform/MessagePump.h"
+#include "platform/ScreenFrame.h"
+#include "port/Clock.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char kVersionNumber[] = "1.0";
+const int kBuildNumber = 1;
+const char kBuildDate[] = "Jun  8 2006";
+const char kBuildTime[] = "15:58:35";
+
+CLocalizedString g_BuildWord("Build", "the word before the build number of the version text");
+
+float SecondsSince(uint32_t& last) {
+  uint32_t now = port::PortTickCount();
+  float seconds = static_cast<float>(static_cast<uint32_t>(now - last)) * 0.001f;
+  last = now;
+  return seconds;
+}
+
+}  // namespace
+
+CSplash::Holder::~Holder() {
+  if (m_bOwnsFrame) delete m_pFrame;
+}
+
+CSplash::CSplash() = default;
+
+CSplash::~CSplash() { delete m_pHolder; }
+
+bool CSplash::HasPalette() const {
+  CFrame* frame = GetPicture();
+  if (frame == nullptr) return false;
+  CPalette* palette = frame->GetAttachedPalette();
+  return palette != nullptr && palette->GetKind() != 0;
+}
+
+void CSplash::ShowSplashFrame(CFrame* frame, CFrameOverlayOptions* overlayOptions, int32_t overlayArgument) {
+  Holder* holder = new Holder;
+  holder->m_pFrame = frame;
+  ShowSplash(holder, overlayOptions, overlayArgument);
+}
+
+void CSplash::ShowSplash(Holder* holder, CFrameOverlayOptions* overlayOptions, int32_t) {
+  if (holder == nullptr) return;
+  if (holder->m_pFrame == nullptr || holder->m_pFrame->GetPixels() == nullptr) {
+    delete holder;
+    return;
+  }
+  FinishSplash();
+  m_pHolder = holder;
+  CFrame* frame = holder->m_pFrame;
+  const bool runLength = (frame->GetFormat() & kFormatCompressedMask) != 0;
+  const bool otherDepth = static_cast<uint32_t>(frame->GetBitsPerPixel()) != GetDefaultFrameBitDepth();
+  if (runLength || (overlayOptions != nullptr && (!holder->m_bOwnsFrame || otherDepth))) {
+    CObject* made = frame->GetClassInfo()->CreateObject();
+    CFrame* copy = made != nullptr && made->IsKindOf(CFrame::SGetClassInfo()) ? static_cast<CFrame*>(made) : nullptr;
+    if (copy == nullptr) {
+      delete made;
+      copy = new CFrame;
+    }
+    copy->Create(frame->GetWidth(), frame->GetHeight(), static_cast<int32_t>(GetDefaultFrameBitDepth()));
+    CRect bounds;
+    frame->GetBounds(bounds);
+    CRect to{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+    copy->Blit(frame, bounds, to, GetNormalBlitType());
+    Holder* owning = new Holder;
+    owning->m_pFrame = copy;
+    owning->m_bOwnsFrame = 1;
+    delete m_pHolder;
+    m_pHolder = owning;
+  }
+
+  CScreenFrame* screen = GetScreenFrame();
+  if (HasPalette()) {
+    DrawOnEveryPage();
+    CPalette* target = m_bUseGamePalette ? &GetGamePalette() : GetPicture()->GetAttachedPalette();
+    screen->FadePalette(GetPicture(), &m_SourceRect, &m_DestRect, m_pBlitType, target, 500);
+    return;
+  }
+  screen->FadeOut(1.0f, screen->GetHoldTime(), false);
+  screen->UpdateFade(1.0f);
+  screen->FadeIn(0.5f, false);
+  uint32_t last = port::PortTickCount();
+  while (screen->GetFadeLevel() < 1.0f) {
+    DrawOnEveryPage();
+    screen->UpdateFade(SecondsSince(last));
+  }
+  DrawOnEveryPage();
+}
+
+void CSplash::FinishSplash() {
+  WaitForHold();
+  CScreenFrame* screen = GetScreenFrame();
+  if (GetPicture() != nullptr) {
+    if (HasPalette()) {
+      screen->FadePaletteToBlack(GetPicture(), &m_SourceRect, &m_DestRect, m_pBlitType, 500);
+    } else {
+      screen->FadeOut(0.5f, 5.0f, false);
+      uint32_t last = port::PortTickCount();
+      while (screen->GetFadeLevel() > 0.0f) {
+        DrawOnEveryPage();
+        screen->UpdateFade(SecondsSince(last));
+      }
+      DrawOnEveryPage();
+    }
+  } else {
+    screen->FadePaletteToBlack(nullptr, nullptr, nullptr, nullptr, 500);
+  }
+  delete m_pHolder;
+  m_pHolder = nullptr;
+}
+
+void CSplash::WaitForHold() {
+  CKeyboard* keyboard = GetKeyboard();
+  keyboard->Reset(false);
+  uint32_t now = port::PortTickCount();
+  const uint32_t buttonsAtStart = GetMouse()->GetButtons();
+  if (m_StartTime == 0) {
+    keyboard->Reset(false);
+    m_StartTime = now;
+    return;
+  }
+  const uint32_t holdMilliseconds = static_cast<uint32_t>(m_HoldTime * 1000.0f);
+  while (static_cast<uint32_t>(now - m_StartTime) < holdMilliseconds) {
+    ProcessSystemEvents();
+    if (keyboard->TakeFirstPressedKey() != 0) {
+      keyboard->Reset(false);
+      break;
+    }
+    if ((GetMouse()->GetButtons() & ~buttonsAtStart) != 0) break;
+    now = port::PortTickCount();
+  }
+  keyboard->Reset(false);
+  m_StartTime = now;
+}
+
+void CSplash::LayOut() {
+  CFrame* frame = GetPicture();
+  CScreenFrame* screen = GetScreenFrame();
+  frame->GetBounds(m_SourceRect);
+  const int32_t width = m_SourceRect.right - m_SourceRect.left;
+  const int32_t height = m_SourceRect.bottom - m_SourceRect.top;
+  m_DestRect.left = (screen->GetWidth() - width) / 2;
+  m_DestRect.top = (screen->GetHeight() - height) / 2;
+  m_DestRect.right = m_DestRect.left + width;
+  m_DestRect.bottom = m_DestRect.top + height;
+  m_pBlitType = GetNormalBlitType();
+}
+
+void CSplash::DrawOnEveryPage() {
+  CScreenFrame* screen = GetScreenFrame();
+  for (uint32_t page = 0; page <= screen->GetBackBufferCount(); ++page) {
+    screen->Lock();
+    LayOut();
+    screen->Blit(GetPicture(), m_SourceRect, m_DestRect, m_pBlitType);
+    screen->Unlock();
+    screen->Present();
+  }
+  if (GetGameBase() != nullptr) GetGameBase()->CountDraw();
+}
+
+void CopyGameTitle(DString& title) {
+  const CStartupRecord* record = GetStartupRecord();
+  title.SetText(record != nullptr && record->m_pTitle != nullptr ? record->m_pTitle : "");
+}
+
+void GetVersionText(DString& text) {
+  text.Format("%s %s %d", kVersionNumber, g_BuildWord.GetText(), kBuildNumber);
+}
+
+std::time_t GetBuildTime() {
+  static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  std::tm time{};
+  for (int month = 0; month < 12; ++month) {
+    if (std::strncmp(kBuildDate, kMonths + month * 3, 3) == 0) {
+      time.tm_mon = month;
+      break;
+    }
+  }
+  time.tm_mday = std::atoi(kBuildDate + 3);
+  time.tm_year = std::atoi(kBuildDate + 7) - 1900;
+  time.tm_hour = std::atoi(kBuildTime);
+  time.tm_min = std::atoi(kBuildTime + 3);
+  time.tm_sec = std::atoi(kBuildTime + 6);
+  time.tm_isdst = -1;
+  return std::mktime(&time);
+}
