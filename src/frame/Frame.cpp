@@ -14,6 +14,8 @@
 #include "blit/RunLength.h"
 #include "blit/SpanKernels.h"
 #include "blit/WrapBlitType.h"
+#include "vector/OutlineRenderer.h"
+#include "vector/Shape2D.h"
 #include "vector/TiledBlitType.h"
 #include "core/DString.h"
 #include "core/Profiling.h"
@@ -407,19 +409,14 @@ void CFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CCol
     DrawAntialiasedLine(this, float(x1), float(y1), float(x2), float(y2), colour);
     return;
   }
-  if (width <= 1) {
-    DrawLineThin(x1, y1, x2, y2, colour);
-    return;
-  }
-  // A wide line as parallel thin lines across its width.
-  const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
-  for (int32_t i = -(width / 2); i < width - width / 2; ++i) {
-    if (steep) {
-      DrawLineThin(x1 + i, y1, x2 + i, y2, colour);
-    } else {
-      DrawLineThin(x1, y1 + i, x2, y2 + i, colour);
-    }
-  }
+  CShape2D path(1, 10);
+  path.MoveTo(float(x1), float(y1));
+  path.LineTo(float(x2), float(y2));
+  CShape2DOutlineRenderer outline;
+  outline.m_Colour = CColor::CColorRGBA(colour.GetRed(), colour.GetGreen(), colour.GetBlue(), colour.GetAlpha());
+  outline.m_Width = float(width);
+  outline.m_pShape = &path;
+  DrawRenderable(&outline);
 }
 
 namespace {
