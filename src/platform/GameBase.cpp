@@ -23,6 +23,9 @@
 #include "platform/ScreenFrame.h"
 #include "platform/Splash.h"
 #include "port/Clock.h"
+#include "vector/Font.h"
+#include "vector/FontList.h"
+#include "vector/FreeTypeGlyphSource.h"
 #include "port/Exit.h"
 
 #include <cstdio>
@@ -184,6 +187,8 @@ void CGameBase::RunStartup() {
 
   StartList(kStartupListFrames, "Frames", "Resources");
   StartList(kStartupListFrameOverlayOptions, "Frame Overlay Options", "Resources");
+  ScanFontFiles();
+  GetFontList().Init("Fonts", "Resources|Fonts", 0);
   GetListRegistry().PointListsAtFolders();
 
   BuildBlitColorTables();
@@ -283,9 +288,10 @@ bool CGameBase::Draw() {
   StartDrawTimer();
   ++m_DrawFrameNumber;
   if (m_pDebugFont != nullptr) {
-    g_TimingStats[TIMING_UPDATE_DRAW].Sample();
-    g_TimingStats[TIMING_DRAW].Sample();
-    g_TimingStats[TIMING_ACTUAL].Sample();
+    const float p = g_TimingStats[TIMING_UPDATE_DRAW].Sample();
+    const float d = g_TimingStats[TIMING_DRAW].Sample();
+    const float a = g_TimingStats[TIMING_ACTUAL].Sample();
+    if (m_bDisplayFPS && a != 0.0f) DrawFrameRateLine(g_UpdatesPerSecond, d, p, a);
   }
   m_FPSLineIndex = 0;
   if (m_bInForeground) {
@@ -293,6 +299,29 @@ bool CGameBase::Draw() {
     return GetScreenFrame()->Present();
   }
   return false;
+}
+
+void CGameBase::DrawFrameRateLine(float updates, float draw, float both, float actual) {
+  DString text;
+  text.Format("U:%3.1f D:%3.1f P:%3.1f A:%3.1f FPS", updates, draw, both, actual);
+  const int32_t line = static_cast<int32_t>(NextDebugLine());
+  const int32_t lineHeight = m_pDebugFont->GetPointSize();
+  const int32_t textWidth = m_pDebugFont->GetTextWidth("X") * static_cast<int32_t>(text.GetLength());
+  CColor background;
+  background.Set(0, 0, 1, 255);
+  // A slow draw shows in red: full below 30 draws a second, fading out towards 40.
+  if (draw < 40.0f) {
+    const float red = draw < 30.0f ? 255.0f : (40.0f - draw) / (40.0f - 30.0f) * 255.0f;
+    background.Set(static_cast<uint8_t>(red), 0, 0, 255);
+  }
+  CScreenFrame* screen = GetScreenFrame();
+  const int32_t middle = screen->GetWidth() / 2;
+  const int32_t top = line * lineHeight;
+  screen->Lock();
+  CRect box{middle - textWidth / 2, top, middle + textWidth / 2, top + lineHeight};
+  screen->FillRect(box, background);
+  m_pDebugFont->DrawText(screen, middle, top, text, CFont::kAlignCentre, 0);
+  screen->Unlock();
 }
 
 bool CGameBase::OnIdle(CMessage&) { return true; }

@@ -66,6 +66,7 @@ class CGameBase : public CMessageHandler {
   bool OnCharacterTypedMessage(CMessage& message);
   bool OnPlaySoundMessage(CMessage& message);
   void RunStartup();
+  void DrawFrameRateLine(float updates, float draw, float both, float actual);
 
   uint8_t m_bDisplayFPS = 0;
   uint8_t m_bShowOverlaysInEditor = 1;

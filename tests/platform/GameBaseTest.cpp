@@ -13,7 +13,16 @@
 #include "port/Window.h"
 #include "support/TestSupport.h"
 
+#include "core/StringList.h"
+#include "object/ClassInfo.h"
+#include "object/Property.h"
+#include "vector/Font.h"
+#include "vector/FreeTypeGlyphSource.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -286,6 +295,58 @@ TEST_F(GameBaseTest, StartUpStartsHandedOverListsAndLoadsTheGamePalette) {
     EXPECT_EQ(blue, 30);
   }
   SetStartupList(kStartupListFrames, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameBaseTest, TheFrameRateLineIsDrawnOnceTheActualRateHasItsSamples) {
+  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  ASSERT_GT(bytes.str().size(), 100000u) << "package fonts-dejavu-core";
+  m_Folder.Write("Data/Resources/Fonts/DejaVuSans.ttf", bytes.str());
+  port::FakeClock clock;
+  CountingGame game;
+  ASSERT_GE(GetFontFileList().Find("Resources/Fonts/DejaVuSans.ttf"), 0);
+  CFont font;
+  ClassInfo* info = CFont::SGetClassInfo();
+  info->FindProperty("Font Family")->ValueFromText(&font, DString("Resources/Fonts/DejaVuSans.ttf"), nullptr);
+  info->FindProperty("Point Size")->ValueFromText(&font, DString("16"), nullptr);
+  ASSERT_GT(font.GetCharWidth('X'), 0u);
+  game.SetupWindows(nullptr, 0, 0, &font, nullptr);
+  game.SetInForeground(true);
+  game.SetDisplayFPS(true);
+
+  CScreenFrame* screen = GetScreenFrame();
+  // Pixels of the first screen row: any coloured one, and pure red ones (the box).
+  auto firstRow = [&](int& coloured, int& red) {
+    coloured = red = 0;
+    for (int x = 0; x < screen->GetWidth(); ++x) {
+      CColor colour;
+      screen->GetPixel(x, 0, colour);
+      if (colour.GetRed() != 0 || colour.GetGreen() != 0 || colour.GetBlue() != 0) ++coloured;
+      if (colour.GetRed() == 255 && colour.GetGreen() == 0 && colour.GetBlue() == 0) ++red;
+    }
+  };
+  int coloured = 0, red = 0;
+  // Slow draws give a red box; nothing before the actual rate has 30 samples.
+  for (int i = 0; i < 29; ++i) {
+    screen->ClearAll();
+    clock.Advance(port::kPerformanceFrequency / 10);
+    game.Tick();
+    firstRow(coloured, red);
+    EXPECT_EQ(coloured, 0) << "draw " << i;
+  }
+  for (int i = 0; i < 3; ++i) {
+    screen->ClearAll();
+    clock.Advance(port::kPerformanceFrequency / 10);
+    game.Tick();
+  }
+  firstRow(coloured, red);
+  EXPECT_GT(red, 100);
+  game.SetupWindows(nullptr, 0, 0, nullptr, nullptr);
 }
 
 }  // namespace
