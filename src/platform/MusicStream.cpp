@@ -99,7 +99,8 @@ bool CMusicStream::PlayTrack(const char* name) {
 int32_t CMusicStream::GetEffectiveVolume() const {
   int32_t effective = m_Volume;
   if (m_FadeDuration != 0.0f)
-    effective += static_cast<int32_t>(std::lround(m_FadeElapsed / m_FadeDuration * static_cast<float>(kMusicOff)));
+    effective +=
+        static_cast<int32_t>(std::lround(m_FadeElapsed / m_FadeDuration * static_cast<float>(kMusicOff)));
   return effective;
 }
 

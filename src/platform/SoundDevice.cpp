@@ -88,7 +88,8 @@ void CSoundDevice::Shutdown() { ShutdownBase(); }
 
 void CSoundDevice::AddShutdownCallback(ShutdownCallback callback) {
   size_t capacity = m_ShutdownCallbacks.capacity();
-  if (m_ShutdownCallbacks.size() == capacity) m_ShutdownCallbacks.reserve(std::max(capacity + 1, capacity * 6 / 5));
+  if (m_ShutdownCallbacks.size() == capacity)
+    m_ShutdownCallbacks.reserve(std::max(capacity + 1, capacity * 6 / 5));
   m_ShutdownCallbacks.push_back(callback);
 }
 

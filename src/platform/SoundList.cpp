@@ -56,7 +56,8 @@ void CSoundList::RemoveAll() {
   m_Entries.clear();
 }
 
-int32_t CSoundList::Scan(const char* listName, const char* folder, const char* extension1, const char* extension2) {
+int32_t CSoundList::Scan(const char* listName, const char* folder, const char* extension1,
+                         const char* extension2) {
   m_Folder = folder;
   m_ListName = listName;
   m_FolderPath = folder;
@@ -86,9 +87,10 @@ int32_t CSoundList::Scan(const char* listName, const char* folder, const char* e
     path += entry->m_Name;
     entry->m_pSound->Load(path.GetText(), false, true, 0);
   }
-  std::stable_sort(m_Entries.begin(), m_Entries.end(), [](const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
-    return a->m_Name.CompareNoCase(b->m_Name) < 0;
-  });
+  std::stable_sort(m_Entries.begin(), m_Entries.end(),
+                   [](const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
+                     return a->m_Name.CompareNoCase(b->m_Name) < 0;
+                   });
   SetSorted(true);
   return GetCount();
 }

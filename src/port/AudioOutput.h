@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -28,17 +29,81 @@ struct AudioFormat {
   bool operator==(const AudioFormat&) const = default;
 };
 
-// Mixes the virtual buffers into signed 16-bit frames of the primary format.
+class AudioMixer;
+
+// A virtual sound buffer: PCM data in its own format, played into the mix at its own
+// frequency, volume and pan, once or looping. A duplicate shares the sample block of its
+// source but plays on its own. Cursors are byte offsets into the block; the write cursor
+// runs a short lead ahead of the play cursor, as on sound hardware.
+class AudioBuffer {
+ public:
+  AudioBuffer(const AudioBuffer&) = delete;
+  AudioBuffer& operator=(const AudioBuffer&) = delete;
+  ~AudioBuffer();
+
+  const AudioFormat& Format() const { return m_Format; }
+  uint32_t Bytes() const { return m_Bytes; }
+  // Up to two regions covering bytes from offset, wrapping at the end; false when offset
+  // or bytes lie outside the buffer. The memory stays valid while the buffer lives.
+  bool Lock(uint32_t offset, uint32_t bytes, uint8_t** region1, uint32_t* length1, uint8_t** region2,
+            uint32_t* length2);
+  void Play(bool looping);
+  void Stop();
+  bool IsPlaying() const;
+  bool SetCurrentPosition(uint32_t offset);
+  void GetCurrentPosition(uint32_t* play, uint32_t* write) const;
+  void SetVolume(int32_t volume);  // hundredths of a decibel, 0 full, -10000 silent
+  void SetPan(int32_t pan);        // hundredths of a decibel, negative lowers the right
+  void SetFrequency(uint32_t hz);
+  int32_t GetVolume() const;
+  int32_t GetPan() const;
+  uint32_t GetFrequency() const;
+
+ private:
+  friend class AudioMixer;
+  AudioBuffer(AudioMixer* mixer, const AudioFormat& format, std::shared_ptr<std::vector<uint8_t>> samples);
+  void MixInto(int32_t* sum, uint32_t frames, uint16_t channels, uint32_t outputRate);
+  void UpdateGains();
+
+  AudioMixer* m_pMixer;
+  AudioFormat m_Format;
+  std::shared_ptr<std::vector<uint8_t>> m_pSamples;  // shared with duplicates
+  uint32_t m_Bytes;
+  uint32_t m_Frames;
+  // Under the mixer's lock:
+  bool m_bPlaying = false;
+  bool m_bLooping = false;
+  uint64_t m_Position = 0;  // frames in 32.32 fixed point
+  int32_t m_Volume = 0;
+  int32_t m_Pan = 0;
+  uint32_t m_Frequency;
+  float m_LeftGain = 1.0f, m_RightGain = 1.0f;
+};
+
+// Mixes the virtual buffers that exist into signed 16-bit frames of the primary format.
 class AudioMixer {
  public:
-  // frames frames of channels interleaved samples each.
-  void Mix(int16_t* out, uint32_t frames, uint16_t channels);
+  AudioMixer() = default;
+  AudioMixer(const AudioMixer&) = delete;
+  AudioMixer& operator=(const AudioMixer&) = delete;
+
+  // frames frames of channels interleaved samples each, at rate frames a second.
+  void Mix(int16_t* out, uint32_t frames, uint16_t channels, uint32_t rate);
   uint32_t VoiceCount();
   // Frames produced since construction, on whichever thread mixed them.
   uint64_t FramesMixed() const { return m_FramesMixed.load(); }
 
+  // A silent buffer of bytes (whole frames of the format); null for a bad format or size.
+  std::unique_ptr<AudioBuffer> CreateBuffer(const AudioFormat& format, uint32_t bytes);
+  // A buffer over the same samples, stopped, at the source's frequency, volume and pan.
+  std::unique_ptr<AudioBuffer> DuplicateBuffer(const AudioBuffer& source);
+
  private:
+  friend class AudioBuffer;
+
   std::mutex m_Lock;
+  std::vector<AudioBuffer*> m_Buffers;
+  std::vector<int32_t> m_Sum;
   std::atomic<uint64_t> m_FramesMixed{0};
 };
 
@@ -62,6 +127,10 @@ class AudioOutput {
   virtual bool PlayPrimary() = 0;
   virtual bool IsPrimaryPlaying() const = 0;
   virtual void ReleasePrimary() = 0;
+
+  // Buffers need the output object; null without it.
+  std::unique_ptr<AudioBuffer> CreateBuffer(const AudioFormat& format, uint32_t bytes);
+  std::unique_ptr<AudioBuffer> DuplicateBuffer(const AudioBuffer& source);
 
   AudioMixer& Mixer() { return m_Mixer; }
 
