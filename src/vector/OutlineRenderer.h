@@ -16,10 +16,11 @@
 #include <cstdint>
 
 #include "blit/FrameInterface.h"
+#include "vector/RenderableBounds.h"
 
 class CShape2D;
 
-class CShape2DOutlineRenderer : public CRenderableObject {
+class CShape2DOutlineRenderer : public CRenderableObject, public CRenderableBounds {
   DECLARE_CLASS_INFO(CShape2DOutlineRenderer, CRenderableObject)
 
  public:
@@ -38,7 +39,6 @@ class CShape2DOutlineRenderer : public CRenderableObject {
   CShape2D* m_pShape = nullptr;  // not owned; must outlive the draw
   float m_Width = 1.0f;          // pixels
   float m_Scale = 1.0f;          // about the origin
-  CRect m_DrawnBounds{0, 0, 0, 0};
 
   // How often the shared line profile has been rebuilt (it follows the width).
   static uint32_t GetProfileBuildCount();

@@ -324,4 +324,12 @@ TEST(OutlineRenderer, IsARegisteredRenderable) {
   EXPECT_EQ(frame.GetPixelValue(10, 5), 0xFFFFFFFFu);
   EXPECT_TRUE(outline->HitTest(10, 5, nullptr));
   EXPECT_FALSE(outline->HitTest(10, 8, nullptr));
+
+  // Frames find the drawn bounds through the renderable.
+  CRenderableObject* renderable = outline;
+  EXPECT_EQ(GetRenderableDrawnBounds(renderable), &outline->m_DrawnBounds);
+  struct Unmeasured : CRenderableObject {
+    void Render(CFrameInterface*) override {}
+  } unmeasured;
+  EXPECT_EQ(GetRenderableDrawnBounds(&unmeasured), nullptr);
 }
