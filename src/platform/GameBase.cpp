@@ -20,7 +20,10 @@
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "platform/MessagePump.h"
+#include "platform/MusicStream.h"
 #include "platform/ScreenFrame.h"
+#include "platform/SoundDevice.h"
+#include "platform/SoundList.h"
 #include "platform/Splash.h"
 #include "port/Clock.h"
 #include "vector/Font.h"
@@ -199,6 +202,10 @@ void CGameBase::RunStartup() {
     GetFlashPlayerManager()->PlayAll();
   }
 
+  GetSoundDevice()->Init();
+  GetSoundDevice()->ApplySoundSettings();
+  GetMusicStream();
+
   std::srand(0x8787);
 
   LocalizationTable.Load("Local.txt", false);
@@ -213,15 +220,17 @@ void CGameBase::RunStartup() {
 
 CGameBase::~CGameBase() {
   SetApplicationClosing(true);
+  GetSoundDevice()->ShutdownBase();
   CloseArchives();
   m_pRootWindow = nullptr;
   GetListRegistry().DisposeOfAll();
+  GetSoundDevice()->Shutdown();
   if (g_pGameBase == this) g_pGameBase = nullptr;
 }
 
 bool CGameBase::HandleMessage(CMessage&) { return false; }
 
-void CGameBase::Init(int32_t) {}
+void CGameBase::Init(int32_t) { GetSoundList().Scan("Sounds", "Sounds", ".wav", ".ogg"); }
 
 void CGameBase::StartUpdateTimers() {
   for (uint32_t which : {TIMING_UPDATE, TIMING_UPDATE_DRAW}) {
@@ -276,6 +285,8 @@ void CGameBase::Update(float seconds) {
   CProfileZoneScope zone(g_BaseUpdateZone);
   StartUpdateTimers();
   ++m_UpdateFrameNumber;
+  GetSoundDevice()->Tick();
+  GetMusicStream()->Update(seconds);
   if (ScreenFrameExists()) {
     CProfileZoneScope windowZone(g_WindowUpdateZone);
     GetScreenFrame()->UpdateFade(seconds);
@@ -324,7 +335,10 @@ void CGameBase::DrawFrameRateLine(float updates, float draw, float both, float a
   screen->Unlock();
 }
 
-bool CGameBase::OnIdle(CMessage&) { return true; }
+bool CGameBase::OnIdle(CMessage&) {
+  GetMusicStream()->Refresh();
+  return true;
+}
 
 void CGameBase::AfterScreenModeToggle() {}
 
@@ -346,7 +360,10 @@ bool CGameBase::OnCharacterTypedMessage(CMessage& message) {
   return OnCharacterTyped(static_cast<CCharacterTypedMessage&>(message).m_Character);
 }
 
-bool CGameBase::OnPlaySoundMessage(CMessage&) { return true; }
+bool CGameBase::OnPlaySoundMessage(CMessage& message) {
+  GetSoundList().PlaySoundByName(static_cast<CPlaySoundMessage&>(message).m_SoundName.GetText());
+  return true;
+}
 
 void CGameBase::SetupWindows(CFrame*, int32_t, int32_t, CFont* defaultFont, CFont* debugFont) {
   m_pDebugFont = debugFont != nullptr ? debugFont : defaultFont;

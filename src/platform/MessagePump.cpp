@@ -6,6 +6,7 @@
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
+#include "platform/SoundDevice.h"
 #include "port/Exit.h"
 #include "port/Keys.h"
 
@@ -168,6 +169,7 @@ void RunClosePath() {
     RequestDeferredClose();
     return;
   }
+  if (GetSoundDevice() != nullptr) GetSoundDevice()->Sound_StopAllSounds();
   SetApplicationClosing(true);
   if (CGameBase* game = GetGameBase()) {
     ClearGameBase();

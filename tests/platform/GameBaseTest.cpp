@@ -5,6 +5,11 @@
 #include "frame/PaletteHolder.h"
 #include "object/ResourceList.h"
 #include "platform/GameBase.h"
+#include "platform/InputMessages.h"
+#include "platform/Message.h"
+#include "platform/SoundDevice.h"
+#include "platform/SoundList.h"
+#include "port/AudioOutput.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
 #include "port/Clock.h"
@@ -347,6 +352,36 @@ TEST_F(GameBaseTest, TheFrameRateLineIsDrawnOnceTheActualRateHasItsSamples) {
   firstRow(coloured, red);
   EXPECT_GT(red, 100);
   game.SetupWindows(nullptr, 0, 0, nullptr, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameBaseTest, StartUpOpensTheSoundDeviceAndTheGamePlaysSoundsByName) {
+  port::FakeAudioOutput output;
+  port::AudioOutput* previous = port::SetAudioOutput(&output);
+  m_Folder.Write("Data/Sounds/Click.wav", "RIFF");
+  m_Folder.Write("Data/Sounds/UI/Button.ogg", "OggS");
+  {
+    CountingGame game;
+    EXPECT_TRUE(GetSoundDevice()->HasOutput());
+    EXPECT_TRUE(output.IsOpen());
+    game.Init(0);
+    EXPECT_EQ(GetSoundList().GetCount(), 2);
+    EXPECT_TRUE(GetSoundList().Contains("UI/Button.ogg"));
+    CPlaySoundMessage play("Click");
+    EXPECT_TRUE(SendMessageToHandlers(play)) << "the game base reports the message handled";
+    CPlaySoundMessage missing("No Such Sound");
+    EXPECT_TRUE(SendMessageToHandlers(missing));
+    uint32_t tick = GetSoundDevice()->GetTickCounter();
+    game.SetInForeground(true);
+    game.Update(1.0f / 60);
+    EXPECT_EQ(GetSoundDevice()->GetTickCounter(), tick + 1);
+  }
+  EXPECT_FALSE(output.IsOpen()) << "the game base's end shuts the device down";
+  GetSoundList().RemoveAll();
+  port::SetAudioOutput(previous);
 }
 
 }  // namespace
