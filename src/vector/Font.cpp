@@ -332,7 +332,8 @@ void CFont::DrawGlyphBox(CFrameInterface* frame, int32_t penX, int32_t y, int32_
   frame->FillRectCoords(std::max(l, r - 1), t, r, b, edge);
   const int32_t penRow = t - glyph->GetOffsetY();
   frame->FillRectCoords(l, penRow, r, penRow + 1, CColor::CColorRGBA(50, 225, 120, 100));
-  frame->FillRectCoords(l, t + m_LineHeight, r, t + m_LineHeight + 1, CColor::CColorRGBA(250, 25, 120, 100));
+  const int32_t ascentRow = t + GetLineHeight();
+  frame->FillRectCoords(l, ascentRow, r, ascentRow + 1, CColor::CColorRGBA(250, 25, 120, 100));
 
   int32_t mouseX = 0, mouseY = 0;
   GetMouse()->GetPosition(&mouseX, &mouseY);

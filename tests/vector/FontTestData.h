@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,6 +26,23 @@ inline std::string ReadHostFile(const char* path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+inline uint32_t BigEndian32(const std::string& bytes, size_t at) {
+  return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+         uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+}
+
+// The font with its glyph table overwritten: the face still opens, no outline loads.
+inline std::string WithoutOutlines(std::string font) {
+  uint32_t tables = uint32_t(uint8_t(font[4])) << 8 | uint8_t(font[5]);
+  for (uint32_t i = 0; i < tables; ++i) {
+    size_t record = 12 + i * 16;
+    if (font.compare(record, 4, "glyf") != 0) continue;
+    uint32_t offset = BigEndian32(font, record + 8), length = BigEndian32(font, record + 12);
+    if (size_t(offset) + length <= font.size()) std::fill(font.begin() + offset, font.begin() + offset + length, '\xFF');
+  }
+  return font;
 }
 
 class FontDataFolder : public ::testing::Test {

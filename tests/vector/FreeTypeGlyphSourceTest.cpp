@@ -154,25 +154,14 @@ TEST_F(FreeTypeGlyphSourceTest, AMissingOrDamagedFileIsAFatalReport) {
 }
 
 TEST_F(FreeTypeGlyphSourceTest, DamagedGlyphDataFailsOnlyThatGlyph) {
-  // Zero the glyph table: the face opens, the outlines are gone.
-  std::string damaged = m_FontBytes;
-  uint32_t tables = ziptest::Get16(damaged, 4);
-  for (uint32_t i = 0; i < tables; ++i) {
-    size_t record = 12 + i * 16;
-    if (damaged.compare(record, 4, "glyf") != 0) continue;
-    uint32_t offset = __builtin_bswap32(ziptest::Get32(damaged, record + 8));
-    uint32_t length = __builtin_bswap32(ziptest::Get32(damaged, record + 12));
-    std::fill(damaged.begin() + offset, damaged.begin() + offset + length, '\xFF');
-  }
+  std::string damaged = fonttest::WithoutOutlines(m_FontBytes);
   WriteData("Resources/Fonts/NoOutlines.ttf", damaged);
   CFreeTypeFont font("Resources/Fonts/NoOutlines.ttf", 20.0f);
-  for (uint32_t code : {uint32_t('A'), uint32_t('g'), uint32_t(' '), uint32_t(0x263A)}) {
+  for (uint32_t code : {uint32_t('A'), uint32_t('g'), uint32_t(0x263A)}) {
     CFrame frame;
-    if (font.RenderGlyph(frame, code, CColor::CColorRGBA(9, 9, 9, 255))) {
-      EXPECT_EQ(frame.GetBitsPerPixel(), 32);
-      EXPECT_LE(frame.GetWidth(), 4096);
-    }
+    EXPECT_FALSE(font.RenderGlyph(frame, code, CColor::CColorRGBA(9, 9, 9, 255))) << code;
   }
+  EXPECT_EQ(CFreeTypeFont::GetLiveCount(), 1);
 }
 
 TEST_F(FreeTypeGlyphSourceTest, FacesReadFromZipArchives) {
