@@ -198,3 +198,21 @@ TEST_F(FreeTypeGlyphSourceTest, TheScanFindsTrueTypeFilesOnce) {
   EXPECT_EQ(GetFontFileList().GetCount(), 2);
   EXPECT_LT(GetFontFileList().Find("Later.ttf"), 0);
 }
+
+TEST_F(FreeTypeGlyphSourceTest, AFaceWithoutAUnicodeMapEndsTheProgramAtItsFirstGlyph) {
+  // Without "cmap" FreeType would still make a Unicode map from the glyph names in "post".
+  std::string font = m_FontBytes;
+  for (const char* tag : {"cmap", "post"}) {
+    size_t at = font.find(tag);
+    ASSERT_LT(at, size_t(12 + 16 * 40)) << tag;
+    font[at + 3] = 'q';
+  }
+  WriteData("Resources/Fonts/NoMap.ttf", font);
+  CFreeTypeFont face("Resources/Fonts/NoMap.ttf", 12.0f);
+  FatalCapture capture;
+  CFrame frame;
+  EXPECT_EQ(CaptureExit([&] { face.RenderGlyph(frame, 'A', CColor::CColorRGBA(1, 1, 1, 255)); }), 1);
+  ASSERT_EQ(capture.Boxes().size(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].Title, "FATAL ERROR");
+  EXPECT_EQ(capture.Boxes()[0].Text.rfind("Invalid charmap.\n\n  error = 0x", 0), 0u) << capture.Boxes()[0].Text;
+}
