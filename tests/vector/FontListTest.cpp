@@ -29,9 +29,7 @@ class FontListTest : public FontDataFolder {
  protected:
   void SetUp() override {
     FontDataFolder::SetUp();
-    WriteFont("!default.ttf");
-    WriteFont("DejaVuSans.ttf");
-    RefillFontFileList();
+    WriteDefaultFonts();
     WriteData("Resources/Fonts/!None.FONT.TXT", FontText(""));
     WriteData("Resources/Fonts/Editor.FONT.TXT", FontText("\tPoint Size=10\r\n"));
     WriteData("Resources/Fonts/Title.font.txt",

@@ -65,9 +65,7 @@ class FontTest : public FontDataFolder {
  protected:
   void SetUp() override {
     FontDataFolder::SetUp();
-    WriteFont("!default.ttf");
-    WriteFont("DejaVuSans.ttf");
-    RefillFontFileList();
+    WriteDefaultFonts();
   }
 };
 

@@ -60,6 +60,12 @@ class FontDataFolder : public ::testing::Test {
 
   void WriteData(const std::string& name, const std::string& bytes) { m_Folder.Write("Data/" + name, bytes); }
   void WriteFont(const std::string& name) { WriteData("Resources/Fonts/" + name, m_FontBytes); }
+  // DejaVu Sans as the default family "!default.ttf" and as itself, both in the font-file list.
+  void WriteDefaultFonts() {
+    WriteFont("!default.ttf");
+    WriteFont("DejaVuSans.ttf");
+    RefillFontFileList();
+  }
   // What the start-up scan finds, however often a test asks.
   void RefillFontFileList() {
     CFileTypeFilter filter;
