@@ -3,6 +3,7 @@
 #include "blit/BlitType.h"
 #include "blit/Clip.h"
 #include "blit/NormalBlitType.h"
+#include "vector/RenderableBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -317,12 +318,48 @@ void CDirtyRectFrame::FillRect(const CRect& rect, const CColor& colour) {
   MarkPixels(m_DirtyFlags, ToPixels(rect));
 }
 
-// Renderers do not report the rectangle they touch yet, so a drawn renderer marks the whole
-// frame: more is copied than needed, nothing changed is missed.
+// A renderer that reports the rectangle it drew is measured first (drawn with its draw switch
+// off) so that only dirty runs inside it are drawn and only it is marked; one that does not
+// report it counts as covering the whole frame.
 void CDirtyRectFrame::DrawRenderable(CRenderableObject* renderable) {
   if (renderable == nullptr) return;
-  if (m_BlitMode == 1 || m_BlitMode == 2) CFrame::DrawRenderable(renderable);
-  MarkDirty(m_DirtyFlags, nullptr);
+  CRect* drawn = GetRenderableDrawnBounds(renderable);
+  CRect whole;
+  GetBounds(whole);
+  auto measure = [&] {
+    if (drawn == nullptr) return;
+    const uint8_t visible = renderable->m_Visible;
+    renderable->m_Visible = 0;
+    CFrame::DrawRenderable(renderable);
+    renderable->m_Visible = visible;
+  };
+  if (m_BlitMode == 1) {
+    CFrame::DrawRenderable(renderable);
+  } else if (m_BlitMode == 2) {
+    measure();
+    const CRect area = drawn != nullptr ? *drawn : whole;
+    const uint8_t clipped = renderable->m_Clipped;
+    const CRect clip = renderable->m_ClipRect;
+    const int32_t dx = GetOffsetX(), dy = GetOffsetY();
+    ForEachDirtyRunIn(ToPixels(area), [&](const CRect& part) {
+      CRect run{part.left - dx, part.top - dy, part.right - dx, part.bottom - dy};
+      // The renderer's own clip still holds inside the run.
+      if (clipped && !(ClipRectToRect(clip, run) && run.left < run.right && run.top < run.bottom)) return;
+      renderable->m_Clipped = 1;
+      renderable->m_ClipRect = run;
+      CFrame::DrawRenderable(renderable);
+    });
+    renderable->m_Clipped = clipped;
+    renderable->m_ClipRect = clip;
+    if (drawn != nullptr) *drawn = area;
+  } else {
+    measure();
+  }
+  if (drawn == nullptr) {
+    MarkDirty(m_DirtyFlags, nullptr);
+  } else if (drawn->right > whole.left && drawn->bottom > whole.top) {
+    MarkPixels(m_DirtyFlags, ToPixels(*drawn));
+  }
 }
 
 void CDirtyRectFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour, int32_t width) {

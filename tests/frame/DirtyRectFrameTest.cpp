@@ -1,6 +1,8 @@
 #include "blit/NormalBlitType.h"
 #include "frame/Color.h"
 #include "frame/DirtyRectFrame.h"
+#include "vector/OutlineRenderer.h"
+#include "vector/Shape2D.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,41 @@ TEST_F(DirtyFrameTest, RestoringTheBackgroundRepaintsOnlyDirtyCells) {
   EXPECT_EQ(m_Frame.GetPixelValue(80, 50) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(m_Frame.GetPixelValue(40, 40) & 0xFFFFFF, 0x00FF00u);
   m_Frame.SetBackground(nullptr);
+}
+
+TEST_F(DirtyFrameTest, ARendererMarksOnlyWhatItDrewAndDrawsOnlyInDirtyRunsInModeTwo) {
+  CShape2D line(1, 10);
+  line.MoveTo(20, 20);
+  line.LineTo(60, 20);
+  CShape2DOutlineRenderer outline;
+  outline.m_pShape = &line;
+  outline.m_Width = 4.0f;
+  outline.m_Colour = CColor::CColorRGBA(0, 255, 0, 255);
+  const uint32_t blank = m_Frame.GetPixelValue(40, 20);
+
+  m_Frame.SetBlitMode(0);
+  m_Frame.DrawRenderable(&outline);
+  EXPECT_EQ(m_Frame.GetPixelValue(40, 20), blank) << "measured, not drawn";
+  const CRect drawn = outline.m_DrawnBounds;
+  EXPECT_LE(drawn.left, 20);
+  EXPECT_GE(drawn.right, 60);
+  EXPECT_LE(drawn.bottom - drawn.top, 8);
+  ASSERT_EQ(Dirty(CDirtyRectFrame::DIRTY_MAIN).size(), 1u);
+  EXPECT_TRUE(SameRect(Dirty(CDirtyRectFrame::DIRTY_MAIN)[0], drawn));
+
+  m_Frame.ClearDirtyGrid();
+  CRect stripe{30, 0, 40, 64};
+  m_Frame.MarkDirty(CDirtyRectFrame::DIRTY_MAIN, &stripe);
+  m_Frame.SetBlitMode(2);
+  m_Frame.DrawRenderable(&outline);
+  EXPECT_NE(m_Frame.GetPixelValue(35, 20), blank);
+  EXPECT_EQ(m_Frame.GetPixelValue(50, 20), blank) << "outside the dirty runs nothing is drawn";
+  EXPECT_EQ(outline.m_Clipped, 0) << "the renderer's own clip comes back";
+  EXPECT_TRUE(SameRect(outline.m_DrawnBounds, drawn));
+
+  m_Frame.SetBlitMode(1);
+  m_Frame.DrawRenderable(&outline);
+  EXPECT_NE(m_Frame.GetPixelValue(50, 20), blank);
 }
 
 }  // namespace
