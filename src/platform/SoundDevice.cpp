@@ -6,6 +6,7 @@
 #include "port/AudioOutput.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -211,12 +212,14 @@ CMusicStream* CSoundDevice::ApplySoundSettings() {
   if (settings.ReadInt("Master Mute", 0) != 0) {
     SetVolumeOffset(kSilent);
   } else {
-    SetVolumeOffset(settings.ReadInt("Master Volume", 3333) - 3333);
+    int64_t offset = static_cast<int64_t>(settings.ReadInt("Master Volume", 3333)) - 3333;
+    SetVolumeOffset(static_cast<int32_t>(std::max<int64_t>(offset, INT32_MIN)));
   }
 
   float effects = settings.ReadFloat("SFx Voume", 1.0f);
-  float clamped = std::clamp(effects, 0.5f, 1.0f);
-  if (clamped != effects) settings.WriteFloat("SFx Voume", clamped);
+  // Written so that a value that is not a number becomes 0.5 as well.
+  float clamped = effects >= 0.5f ? std::min(effects, 1.0f) : 0.5f;
+  if (!(clamped == effects)) settings.WriteFloat("SFx Voume", clamped);
   SetMasterVolumeScale(clamped);
   if (settings.ReadInt("SFx Mute", 0) != 0) SetMasterVolumeScale(0.0f);
 

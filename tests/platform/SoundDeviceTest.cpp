@@ -169,6 +169,7 @@ TEST_F(SoundDeviceTest, SettingsOutOfRangeAreCorrectedAndWrittenBack) {
       {"Sounds Mixing Channels", "32", nullptr},
       {"SFx Voume", "0.2", "0.5"},
       {"SFx Voume", "1.7", "1.0"},
+      {"SFx Voume", "nan", "0.5"},
       {"SFx Voume", "0.75", nullptr},
   };
   for (const Case& c : cases) {
@@ -200,6 +201,12 @@ TEST_F(SoundDeviceTest, MutesAndVolumesFromTheSettings) {
   EXPECT_EQ(m_Device.GetVolumeOffset(), -1333);
   EXPECT_EQ(music->GetVolume(), -500);
   EXPECT_FALSE(m_Device.IsStereo());
+
+  settings.WriteInt("Master Volume", INT32_MIN);
+  m_Device.ApplySoundSettings();
+  EXPECT_EQ(m_Device.GetVolumeOffset(), INT32_MIN);
+  m_Device.SetMasterVolumeScale(1.0f);
+  EXPECT_EQ(m_Device.MapVolume(0, false), -10000);
 
   settings.WriteInt("Master Mute", 1);
   settings.WriteInt("SFx Mute", 1);
