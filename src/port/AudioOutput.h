@@ -44,7 +44,8 @@ class AudioBuffer {
   const AudioFormat& Format() const { return m_Format; }
   uint32_t Bytes() const { return m_Bytes; }
   // Up to two regions covering bytes from offset, wrapping at the end; false when offset
-  // or bytes lie outside the buffer. The memory stays valid while the buffer lives.
+  // or bytes lie outside the buffer. The memory stays valid while the buffer lives; while
+  // the buffer plays, write only between the write cursor and the play cursor.
   bool Lock(uint32_t offset, uint32_t bytes, uint8_t** region1, uint32_t* length1, uint8_t** region2,
             uint32_t* length2);
   void Play(bool looping);
