@@ -68,6 +68,10 @@ class SoundDeviceTest : public ::testing::Test {
   std::string m_PreviousSettings;
 };
 
+TEST_F(SoundDeviceTest, TheProgramStartsWithTheSdlDevice) {
+  EXPECT_NE(dynamic_cast<CSdlSoundDevice*>(m_PreviousDevice), nullptr);
+}
+
 TEST_F(SoundDeviceTest, InitOpensThePrimaryAndSettingsMakeItStereo) {
   EXPECT_EQ(m_Device.GetTickCounter(), 1u);
   EXPECT_EQ(m_Device.GetVoiceLimit(), 16u);
