@@ -37,6 +37,13 @@ CShape2D Line(float x1, float y1, float x2, float y2) {
   return shape;
 }
 
+// A white outline of the shape.
+void Prepare(CShape2DOutlineRenderer& outline, CShape2D* shape, float width) {
+  outline.m_pShape = shape;
+  outline.m_Width = width;
+  outline.m_Colour = kWhite;
+}
+
 }  // namespace
 
 TEST(OutlineRenderer, NothingToDrawLeavesFrameAndBoundsAlone) {
@@ -125,9 +132,7 @@ TEST(OutlineRenderer, FrameOffsetsMoveTheBufferNotTheBounds) {
   frame.SetOffset(5, 5);
   CShape2D line = Line(5, 6, 15, 6);
   CShape2DOutlineRenderer outline;
-  outline.m_pShape = &line;
-  outline.m_Width = 2.0f;
-  outline.m_Colour = kWhite;
+  Prepare(outline, &line, 2.0f);
   ASSERT_TRUE(outline.Draw(&frame));
   EXPECT_EQ(outline.m_DrawnBounds, (CRect{3, 4, 17, 8}));
   // Frame point (5, 5) is buffer pixel (0, 0): the line covers frame rows 5 and 6.
@@ -146,9 +151,7 @@ TEST(OutlineRenderer, ClosedSquareOutlineLeavesItsInside) {
   square.LineTo(5, 25);
   square.ClosePolygon();
   CShape2DOutlineRenderer outline;
-  outline.m_pShape = &square;
-  outline.m_Width = 2.0f;
-  outline.m_Colour = kWhite;
+  Prepare(outline, &square, 2.0f);
   ASSERT_TRUE(outline.Draw(&frame));
   for (int32_t i = 8; i < 22; ++i) {
     EXPECT_EQ(RedAt(frame, i, 4), 255) << i;
@@ -168,9 +171,7 @@ TEST(OutlineRenderer, CurvesAreDrawnThroughTheirPoints) {
   arc.MoveTo(5, 30);
   arc.Curve3To(20, 0, 35, 30);  // passes through (20, 15)
   CShape2DOutlineRenderer outline;
-  outline.m_pShape = &arc;
-  outline.m_Width = 3.0f;
-  outline.m_Colour = kWhite;
+  Prepare(outline, &arc, 3.0f);
   ASSERT_TRUE(outline.Draw(&frame));
   EXPECT_GT(RedAt(frame, 20, 14) + RedAt(frame, 20, 15), 255);
   EXPECT_EQ(RedAt(frame, 20, 5), 0);  // the control point is not on the line
@@ -183,9 +184,7 @@ TEST(OutlineRenderer, ClipRectangleAndFrameEdgesBoundTheWrites) {
   MakeFrame(frame, 20, 20);
   CShape2D line = Line(-50, 10, 70, 10);
   CShape2DOutlineRenderer outline;
-  outline.m_pShape = &line;
-  outline.m_Width = 4.0f;
-  outline.m_Colour = kWhite;
+  Prepare(outline, &line, 4.0f);
   outline.m_Clipped = 1;
   outline.m_ClipRect = CRect{5, 0, 15, 20};
   ASSERT_TRUE(outline.Draw(&frame));
@@ -251,9 +250,7 @@ TEST(OutlineRenderer, BlendModesFollowTheFlags) {
 TEST(OutlineRenderer, OnlyThirtyTwoBitFramesAreWritten) {
   CShape2D line = Line(0, 5, 20, 5);
   CShape2DOutlineRenderer outline;
-  outline.m_pShape = &line;
-  outline.m_Width = 3.0f;
-  outline.m_Colour = kWhite;
+  Prepare(outline, &line, 3.0f);
   for (int32_t bits : {8, 16, 24}) {
     CFrame frame;
     ASSERT_TRUE(frame.Create(20, 10, bits));
@@ -274,9 +271,7 @@ TEST(OutlineRenderer, NonFinitePointsDrawNothing) {
   shape.LineTo(INFINITY, 10);
   shape.LineTo(18, 18);
   CShape2DOutlineRenderer outline;
-  outline.m_pShape = &shape;
-  outline.m_Width = 2.0f;
-  outline.m_Colour = kWhite;
+  Prepare(outline, &shape, 2.0f);
   EXPECT_TRUE(outline.Draw(&frame));
   EXPECT_EQ(outline.m_DrawnBounds, (CRect{0, 0, 20, 20}));  // from the finite points
   EXPECT_EQ(CountChanged(frame, 0xFF000000u), 0);
