@@ -35,6 +35,18 @@ std::string TextOf(CFont& font) {
   return folder.Read("Font.FONT.TXT");
 }
 
+// The rectangle of every pixel that is not 0, {0, 0, 0, 0} for none.
+CRect InkOf(CFrame& frame) {
+  CRect ink{frame.GetWidth(), frame.GetHeight(), 0, 0};
+  for (int32_t y = 0; y < frame.GetHeight(); ++y) {
+    for (int32_t x = 0; x < frame.GetWidth(); ++x) {
+      if (frame.GetPixelValue(x, y) == 0) continue;
+      ink = CRect{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+    }
+  }
+  return ink.right == 0 ? CRect{0, 0, 0, 0} : ink;
+}
+
 // A cleared 32-bit canvas.
 struct Canvas {
   Canvas() {
@@ -47,17 +59,7 @@ struct Canvas {
         if (frame.GetPixelValue(x, y) != other.frame.GetPixelValue(x, y)) return false;
     return true;
   }
-  // The rectangle of every pixel that is not 0, {0, 0, 0, 0} for none.
-  CRect Ink() {
-    CRect ink{240, 80, 0, 0};
-    for (int32_t y = 0; y < 80; ++y) {
-      for (int32_t x = 0; x < 240; ++x) {
-        if (frame.GetPixelValue(x, y) == 0) continue;
-        ink = CRect{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
-      }
-    }
-    return ink.right == 0 ? CRect{0, 0, 0, 0} : ink;
-  }
+  CRect Ink() { return InkOf(frame); }
   CFrame frame;
 };
 
@@ -219,6 +221,20 @@ TEST_F(FontTest, DrawingPlacesGlyphsByTheirCells) {
     }
   }
   EXPECT_GE(brightest.GetRed(), 250);
+
+  // The screen depths draw the same cells.
+  for (int32_t depth : {16, 24}) {
+    CFrame screen;
+    screen.Create(240, 80, depth);
+    font.DrawCString(&screen, 10, 5, "A", CFont::kAlignLeft, 0);
+    CRect drawn = InkOf(screen);
+    EXPECT_GE(drawn.left, ink.left) << depth;
+    EXPECT_LE(drawn.right, ink.right) << depth;
+    EXPECT_EQ(drawn.bottom, ink.bottom) << depth;
+    CColor pixel;
+    screen.GetPixel(ink.left + (ink.right - ink.left) / 2, ink.bottom - 1, pixel);
+    EXPECT_EQ(pixel.GetBlue(), 0) << depth;
+  }
 
   // Alignment moves the pen by the width; control characters neither draw nor move.
   Canvas left;
