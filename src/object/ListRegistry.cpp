@@ -35,6 +35,10 @@ int32_t CListRegistry::RegisterList(const char* listName, const char* folderName
   return static_cast<int32_t>(m_Entries.size()) - 1;
 }
 
+void CListRegistry::ForgetList(const CResourceListBase* list) {
+  std::erase_if(m_Entries, [list](const CListRegistryEntry& entry) { return entry.m_pList == list; });
+}
+
 CListRegistryEntry* CListRegistry::FindEntryForList(const CResourceListBase* list) {
   int32_t index = IndexOfList(list);
   return index < 0 ? nullptr : &m_Entries[static_cast<size_t>(index)];
@@ -136,6 +140,7 @@ DString CListRegistry::GetItemName(int32_t index) const {
 }
 
 CListRegistry& GetListRegistry() {
-  static CListRegistry s_Registry;
-  return s_Registry;
+  // Never destroyed: lists built before it still leave it from their destructors at exit.
+  static CListRegistry* s_pRegistry = new CListRegistry;
+  return *s_pRegistry;
 }

@@ -1,8 +1,8 @@
 // The registry of resource lists: every list that has a name joins it, so the engine can
 // act on all lists at once (point them at their folders, load, build, unload, dispose) and
-// find, for any object, the list and file that hold it. Entries are never removed, so a
-// registered list must live until the end of the run. The registry is itself a named list
-// whose items are the lists, in registration order.
+// find, for any object, the list and file that hold it. A list that dies leaves the registry
+// (the registry itself lives until the process ends, after every list). The registry is itself
+// a named list whose items are the lists, in registration order.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,8 @@ class CListRegistry : public SortableVirtualArray {
   // The first call also installs the registry's file-name handler. Answers the new index.
   int32_t RegisterList(const char* listName, const char* folderName, CResourceListBase* list, uintptr_t tag,
                        uint8_t flag);
+  // Removes every entry of the list; the others keep their order.
+  void ForgetList(const CResourceListBase* list);
   // The first entry of the list, or null; valid until the next registration.
   CListRegistryEntry* FindEntryForList(const CResourceListBase* list);
   int32_t IndexOfList(const CResourceListBase* list) const;

@@ -113,7 +113,10 @@ CResourceListBase::CResourceListBase(const char* listName, const char* folderNam
   if (listName) Register(listName, folderName);
 }
 
-CResourceListBase::~CResourceListBase() { DeleteAllEntries(); }
+CResourceListBase::~CResourceListBase() {
+  GetListRegistry().ForgetList(this);
+  DeleteAllEntries();
+}
 
 void CResourceListBase::RunPendingEnumeration() const {
   if (!m_bEnumerationPending) return;

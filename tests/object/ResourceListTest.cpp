@@ -395,3 +395,17 @@ TEST_F(ResourceListTest, TheGenericListHoldsObjectsOfAnyClass) {
   list.RemoveAll();
   EXPECT_EQ(list.GetCount(), 0);
 }
+
+TEST(ListRegistryLifetime, AListThatDiesLeavesTheRegistry) {
+  CListRegistry& registry = GetListRegistry();
+  const int32_t before = registry.GetCount();
+  auto first = std::make_unique<CResourceList<CObject>>("Short Lived", "Short");
+  CResourceList<CObject> second("Long Lived", "Long");
+  ASSERT_EQ(registry.GetCount(), before + 2);
+  first.reset();
+  EXPECT_EQ(registry.GetCount(), before + 1);
+  EXPECT_LT(registry.Find("Short Lived"), 0);
+  int32_t index = registry.Find("Long Lived");
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(registry.GetListAt(index), &second);
+}
