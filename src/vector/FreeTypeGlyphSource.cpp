@@ -111,7 +111,9 @@ bool CFreeTypeFont::RenderGlyph(CFrame& frame, uint32_t code, const CColor& colo
   if (FT_Get_Glyph(m_Face->glyph, &glyph) != 0 || glyph == nullptr) return false;
   FT_BBox box;
   FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_PIXELS, &box);
-  if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
+  // The bitmap is allocated from this box: a damaged face must not choose its size.
+  const bool tooLarge = box.xMax - box.xMin > kMaxCellSide || box.yMax - box.yMin > kMaxCellSide;
+  if (tooLarge || FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
     FT_Done_Glyph(glyph);
     return false;
   }

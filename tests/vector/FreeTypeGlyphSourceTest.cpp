@@ -216,3 +216,19 @@ TEST_F(FreeTypeGlyphSourceTest, AFaceWithoutAUnicodeMapEndsTheProgramAtItsFirstG
   EXPECT_EQ(capture.Boxes()[0].Title, "FATAL ERROR");
   EXPECT_EQ(capture.Boxes()[0].Text.rfind("Invalid charmap.\n\n  error = 0x", 0), 0u) << capture.Boxes()[0].Text;
 }
+
+TEST_F(FreeTypeGlyphSourceTest, AGlyphTooLargeForACellIsNotRendered) {
+  // 16 font units to the em: a 72-point capital would be thousands of pixels wide.
+  std::string font = m_FontBytes;
+  size_t head = font.find("head");
+  ASSERT_LT(head, size_t(12 + 16 * 40));
+  size_t table = fonttest::BigEndian32(font, head + 8);
+  font[table + 18] = 0;
+  font[table + 19] = 16;
+  WriteData("Resources/Fonts/Huge.ttf", font);
+  CFreeTypeFont face("Resources/Fonts/Huge.ttf", 72.0f);
+  CFrame frame;
+  EXPECT_FALSE(face.RenderGlyph(frame, 'A', CColor::CColorRGBA(1, 1, 1, 255)));
+  CFreeTypeFont normal("Resources/Fonts/DejaVuSans.ttf", 72.0f);
+  EXPECT_TRUE(normal.RenderGlyph(frame, 'A', CColor::CColorRGBA(1, 1, 1, 255)));
+}
