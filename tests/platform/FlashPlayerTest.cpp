@@ -12,6 +12,7 @@
 #include "port/Presenter.h"
 #include "port/Window.h"
 #include "support/FakeMovie.h"
+#include "support/ScreenTestWindow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,25 +41,14 @@ struct TimedPresenter : port::FakePresenter {
 class FlashPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    port::ClearMessageQueue();
-    GetKeyboard()->Reset(true);
-    GetMouse()->SetButtonBits(0, 0xFFFFFFFF);
-    port::SetPresenter(&m_Presenter);
-    port::SetDisplayModesForTest({{800, 600, 32}}, 32);
-    SetDefaultFrameBitDepth(32);
-    ASSERT_NE(port::CreateMainWindow("Test", MainWindowProcedure, kCreationStyle, kAppWindowExStyle), nullptr);
-    ASSERT_TRUE(GetScreenFrame()->SetMode(false));
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenScreenTestWindow(&m_Presenter));
     WriteFile("Data/Movies/quorbin.swf", "FWS movie bytes");
     InitFileSystem("Data", false, false);
     DestroyFlashPlayerManager();
   }
   void TearDown() override {
     DestroyFlashPlayerManager();
-    GetKeyboard()->Reset(true);
-    GetMouse()->SetButtonBits(0, 0xFFFFFFFF);
-    port::DestroyMainWindow();
-    port::SetDisplayModesForTest({}, 0);
-    port::SetPresenter(nullptr);
+    testsupport::CloseScreenTestWindow();
   }
   testsupport::TempDataFolder m_Folder;
   TimedPresenter m_Presenter;

@@ -9,6 +9,7 @@
 #include "port/Display.h"
 #include "port/Presenter.h"
 #include "port/Window.h"
+#include "support/ScreenTestWindow.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -22,27 +23,13 @@ namespace {
 class SplashTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    port::ClearMessageQueue();
-    GetKeyboard()->Reset(true);
-    GetMouse()->SetButtonBits(0, 0xFFFFFFFF);
-    port::SetPresenter(&m_Presenter);
-    port::SetDisplayModesForTest({{800, 600, 32}}, 32);
-    SetDefaultFrameBitDepth(32);
-    ASSERT_NE(port::CreateMainWindow("Test", MainWindowProcedure, kCreationStyle, kAppWindowExStyle), nullptr);
-    SetMainWindowActive(true);
-    ASSERT_TRUE(GetScreenFrame()->SetMode(false));
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenScreenTestWindow(&m_Presenter));
     m_Picture.Create(101, 51, 32);
     CColor colour;
     colour.Set(200, 100, 50, 255);
     m_Picture.FillAll(colour);
   }
-  void TearDown() override {
-    GetMouse()->SetButtonBits(0, 0xFFFFFFFF);
-    GetKeyboard()->Reset(true);
-    port::DestroyMainWindow();
-    port::SetDisplayModesForTest({}, 0);
-    port::SetPresenter(nullptr);
-  }
+  void TearDown() override { testsupport::CloseScreenTestWindow(); }
   double TimeFinish(CSplash& splash) {
     auto start = std::chrono::steady_clock::now();
     splash.FinishSplash();
