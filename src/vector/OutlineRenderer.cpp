@@ -12,13 +12,15 @@
 #include <memory>
 
 #include "core/Profiling.h"
-#include "vector/AggRenderingBuffer.h"
 #include "vector/Shape2D.h"
 #include "vector/ShapePixelFormat.h"
+#include "vector/ShapeRenderSupport.h"
 
 IMPLEMENT_CLASS(CShape2DOutlineRenderer, 1.0f, nullptr);
 
 namespace {
+
+using namespace shaperender;
 
 CProfileZone s_RenderZone("CShape2DOutline_Render");
 CProfileZone s_PathBoundsZone("CShape2DOutline_GetPathBounds");
@@ -27,8 +29,6 @@ CProfileZone s_PathBoundsZone("CShape2DOutline_GetPathBounds");
 // profile holds 256 entries per pixel of width: wider lines look the same and would only
 // make the profile huge (or overflow its size).
 constexpr double kMaxProfileWidth = 1024.0;
-// Drawn bounds stay well inside 32 bits whatever the path holds.
-constexpr double kCoordinateLimit = 1073741824.0;
 
 struct SharedProfile {
   agg::line_profile_aa profile;
@@ -39,44 +39,6 @@ struct SharedProfile {
 SharedProfile& GetSharedProfile() {
   static SharedProfile s_Profile;
   return s_Profile;
-}
-
-int32_t ToCoordinate(double v) {
-  if (v < -kCoordinateLimit) return int32_t(-kCoordinateLimit);
-  if (v > kCoordinateLimit) return int32_t(kCoordinateLimit);
-  return int32_t(v);
-}
-
-struct PathBox {
-  double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
-  bool any = false;     // at least one finite vertex
-  bool finite = true;   // every vertex finite
-};
-
-template <class VertexSource>
-PathBox MeasurePath(VertexSource& source) {
-  PathBox box;
-  source.rewind(0);
-  double x, y;
-  unsigned command;
-  while (!agg::is_stop(command = source.vertex(&x, &y))) {
-    if (!agg::is_vertex(command)) continue;
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-      box.finite = false;
-      continue;
-    }
-    if (!box.any) {
-      box.minX = box.maxX = x;
-      box.minY = box.maxY = y;
-      box.any = true;
-      continue;
-    }
-    box.minX = std::min(box.minX, x);
-    box.maxX = std::max(box.maxX, x);
-    box.minY = std::min(box.minY, y);
-    box.maxY = std::max(box.maxY, y);
-  }
-  return box;
 }
 
 // One set of working objects per blend mode.
@@ -96,14 +58,8 @@ struct OutlineRoutine {
   }
 };
 
-struct DrawContext {
-  agg::rendering_buffer* buffer;
-  int32_t offsetX;
-  int32_t offsetY;
-};
-
 template <class Blend>
-void RenderOutline(CShape2DOutlineRenderer& r, const DrawContext& context) {
+void RenderOutline(CShape2DOutlineRenderer& r, const ShapeTarget& target) {
   using Routine = OutlineRoutine<Blend>;
   Routine& routine = Routine::Get();
   routine.path.remove_all();
@@ -115,12 +71,7 @@ void RenderOutline(CShape2DOutlineRenderer& r, const DrawContext& context) {
 
   agg::conv_transform<agg::path_storage> placed(routine.path, transform);
   const PathBox box = MeasurePath(placed);
-  const double grow = std::ceil(std::min(double(r.m_Width), kCoordinateLimit));
-  CRect bounds{0, 0, 0, 0};
-  if (box.any) {
-    bounds = CRect{ToCoordinate(std::floor(box.minX) - grow), ToCoordinate(std::floor(box.minY) - grow),
-                   ToCoordinate(std::ceil(box.maxX) + grow), ToCoordinate(std::ceil(box.maxY) + grow)};
-  }
+  CRect bounds = box.PixelBox(std::ceil(std::min(double(r.m_Width), kCoordinateLimit)));
   if (r.m_Clipped) ClipRectToRect(r.m_ClipRect, bounds);
   r.m_DrawnBounds = bounds;
   // A path with a non-finite point has no drawable form.
@@ -128,20 +79,9 @@ void RenderOutline(CShape2DOutlineRenderer& r, const DrawContext& context) {
 
   const agg::rgba8 colour(r.m_Colour.GetRed(), r.m_Colour.GetGreen(), r.m_Colour.GetBlue(),
                           r.m_Colour.GetAlpha());
-  typename Routine::PixelFormat pixels(*context.buffer);
+  typename Routine::PixelFormat pixels(*target.buffer);
   typename Routine::BaseRenderer base(pixels);
-  if (r.m_Clipped) {
-    const int64_t left = int64_t(r.m_ClipRect.left) - context.offsetX;
-    const int64_t top = int64_t(r.m_ClipRect.top) - context.offsetY;
-    const int64_t right = int64_t(r.m_ClipRect.right) - context.offsetX - 1;
-    const int64_t bottom = int64_t(r.m_ClipRect.bottom) - context.offsetY - 1;
-    if (right < left || bottom < top) {
-      base.clip_box(-2, -2, -1, -1);  // lies outside every buffer: nothing passes
-    } else {
-      base.clip_box(ToCoordinate(double(left)), ToCoordinate(double(top)), ToCoordinate(double(right)),
-                    ToCoordinate(double(bottom)));
-    }
-  }
+  SetClipBox(base, r, target);
 
   SharedProfile& shared = GetSharedProfile();
   typename Routine::Renderer renderer(base, shared.profile);
@@ -154,8 +94,8 @@ void RenderOutline(CShape2DOutlineRenderer& r, const DrawContext& context) {
   routine.rasterizer->line_join(agg::outline_miter_accurate_join);
   routine.rasterizer->round_cap(false);
 
-  if (context.offsetX != 0 || context.offsetY != 0)
-    transform *= agg::trans_affine_translation(-context.offsetX, -context.offsetY);
+  if (target.offsetX != 0 || target.offsetY != 0)
+    transform *= agg::trans_affine_translation(-target.offsetX, -target.offsetY);
   agg::conv_transform<agg::path_storage> drawn(routine.path, transform);
 
   // AGG saturates line coordinates at about a million pixels and walks every pixel of a line,
@@ -163,10 +103,10 @@ void RenderOutline(CShape2DOutlineRenderer& r, const DrawContext& context) {
   // keeps the cut ends and joins out of sight.
   const double margin = std::min(double(r.m_Width), kMaxProfileWidth) + 8.0;
   const double boxLeft = -margin, boxTop = -margin;
-  const double boxRight = double(context.buffer->width()) + margin;
-  const double boxBottom = double(context.buffer->height()) + margin;
-  const double ox = context.offsetX, oy = context.offsetY;
-  if (box.minX - ox < boxLeft || box.minY - oy < boxTop || box.maxX - ox > boxRight || box.maxY - oy > boxBottom) {
+  const double boxRight = double(target.buffer->width()) + margin;
+  const double boxBottom = double(target.buffer->height()) + margin;
+  const double ox = target.offsetX, oy = target.offsetY;
+  if (box.Leaves(boxLeft + ox, boxTop + oy, boxRight + ox, boxBottom + oy)) {
     agg::conv_clip_polyline<agg::conv_transform<agg::path_storage>> cut(drawn);
     cut.clip_box(boxLeft, boxTop, boxRight, boxBottom);
     routine.rasterizer->add_path(cut, 0);
@@ -184,12 +124,7 @@ bool CShape2DOutlineRenderer::Draw(CFrameInterface* frame) {
     return false;
   CProfileZoneScope zone(s_RenderZone);
 
-  // The pixel format writes four bytes a pixel: any other depth counts as a frame without
-  // pixels.
-  agg::rendering_buffer buffer;
-  if (frame->GetBitsPerPixel() == 32 && (frame->GetFormat() & kFormatCompressedMask) == 0)
-    AttachAggRenderingBuffer(frame, buffer);
-  const DrawContext context{&buffer, frame->GetOffsetX(), frame->GetOffsetY()};
+  const ShapeTarget target = GetShapeTarget(frame);
 
   SharedProfile& shared = GetSharedProfile();
   if (m_Width != shared.width) {
@@ -198,19 +133,6 @@ bool CShape2DOutlineRenderer::Draw(CFrameInterface* frame) {
     ++shared.builds;
   }
 
-  switch (m_Flags & 3) {
-    case 0:
-      RenderOutline<shapeblend::BlendNormal>(*this, context);
-      break;
-    case kFlagAdditive:
-      RenderOutline<shapeblend::BlendAdditive>(*this, context);
-      break;
-    case kFlagAlphaDest:
-      RenderOutline<shapeblend::BlendAlphaDest>(*this, context);
-      break;
-    default:
-      RenderOutline<shapeblend::BlendAdditiveAlphaDest>(*this, context);
-      break;
-  }
+  WithShapeBlendMode(m_Flags, [&]<class Blend>() { RenderOutline<Blend>(*this, target); });
   return true;
 }

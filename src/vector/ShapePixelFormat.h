@@ -6,15 +6,17 @@
 // carries thresholds: a pixel whose weighted alpha is about 1.6 % or less is skipped and one at
 // about 98.4 % or more is replaced by one store (the destination-alpha modes skip below 256 and
 // replace from 64770 of 65025). Clipping happens before, in AGG's clipping base renderer.
+// Pixels are reached through the frame's rendering buffer (its row table).
 #pragma once
 
 #include <agg_basics.h>
 #include <agg_color_rgba.h>
-#include <agg_rendering_buffer.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "vector/AggRenderingBuffer.h"
 
 namespace shapeblend {
 
@@ -123,9 +125,9 @@ class CShapePixelFormat {
  public:
   typedef agg::rgba8 color_type;
   typedef agg::int8u value_type;
-  typedef agg::rendering_buffer::row_data row_data;
+  typedef CAggRenderingBuffer::row_data row_data;
 
-  explicit CShapePixelFormat(agg::rendering_buffer& buffer) : m_pBuffer(&buffer) {}
+  explicit CShapePixelFormat(CAggRenderingBuffer& buffer) : m_pBuffer(&buffer) {}
 
   unsigned width() const { return m_pBuffer->width(); }
   unsigned height() const { return m_pBuffer->height(); }
@@ -163,5 +165,25 @@ class CShapePixelFormat {
     }
   }
 
-  agg::rendering_buffer* m_pBuffer;
+  CAggRenderingBuffer* m_pBuffer;
 };
+
+// Runs draw.template operator()<Blend>() with the blend mode of the renderable's flag bits 0
+// (additive) and 1 (compose destination alpha).
+template <class Draw>
+void WithShapeBlendMode(uint32_t flags, Draw&& draw) {
+  switch (flags & 3) {
+    case 0:
+      draw.template operator()<shapeblend::BlendNormal>();
+      break;
+    case 1:
+      draw.template operator()<shapeblend::BlendAdditive>();
+      break;
+    case 2:
+      draw.template operator()<shapeblend::BlendAlphaDest>();
+      break;
+    default:
+      draw.template operator()<shapeblend::BlendAdditiveAlphaDest>();
+      break;
+  }
+}

@@ -4,38 +4,14 @@
 #include <cmath>
 #include <memory>
 
-#include "frame/Frame.h"
+#include "ShapeRenderTestSupport.h"
 #include "object/ClassList.h"
 #include "vector/OutlineRenderer.h"
 #include "vector/Shape2D.h"
 
 namespace {
 
-const CColor kBlack = CColor::CColorRGBA(0, 0, 0, 255);
-const CColor kWhite = CColor::CColorRGBA(255, 255, 255, 255);
-
-void MakeFrame(CFrame& frame, int32_t width, int32_t height, const CColor& fill = kBlack) {
-  ASSERT_TRUE(frame.Create(width, height, 32));
-  frame.FillAll(fill);
-}
-
-uint8_t RedAt(CFrame& frame, int32_t x, int32_t y) { return uint8_t(frame.GetPixelValue(x, y) >> 16); }
-
-// Pixels (frame coordinates) whose value differs from value.
-int32_t CountChanged(CFrame& frame, uint32_t value) {
-  int32_t changed = 0;
-  for (int32_t y = 0; y < frame.GetHeight(); ++y)
-    for (int32_t x = 0; x < frame.GetWidth(); ++x)
-      if (frame.GetPixelValue(x + frame.GetOffsetX(), y + frame.GetOffsetY()) != value) ++changed;
-  return changed;
-}
-
-CShape2D Line(float x1, float y1, float x2, float y2) {
-  CShape2D shape(1, 10);
-  shape.MoveTo(x1, y1);
-  shape.LineTo(x2, y2);
-  return shape;
-}
+using namespace shapetest;
 
 // A white outline of the shape.
 void Prepare(CShape2DOutlineRenderer& outline, CShape2D* shape, float width) {
@@ -144,12 +120,7 @@ TEST(OutlineRenderer, FrameOffsetsMoveTheBufferNotTheBounds) {
 TEST(OutlineRenderer, ClosedSquareOutlineLeavesItsInside) {
   CFrame frame;
   MakeFrame(frame, 30, 30);
-  CShape2D square(1, 10);
-  square.MoveTo(5, 5);
-  square.LineTo(25, 5);
-  square.LineTo(25, 25);
-  square.LineTo(5, 25);
-  square.ClosePolygon();
+  CShape2D square = Box(5, 5, 25, 25);
   CShape2DOutlineRenderer outline;
   Prepare(outline, &square, 2.0f);
   ASSERT_TRUE(outline.Draw(&frame));

@@ -13,7 +13,8 @@ template <class Blend>
 uint32_t BlendOne(uint32_t pixel, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int cover) {
   uint8_t bytes[4];
   std::memcpy(bytes, &pixel, 4);
-  agg::rendering_buffer buffer(bytes, 1, 1, 4);
+  CAggRenderingBuffer buffer;
+  buffer.Attach(bytes, 1, 1, 4);
   CShapePixelFormat<Blend> format(buffer);
   const agg::int8u coverage = agg::int8u(cover);
   format.BlendSolidHSpan(0, 0, 1, agg::rgba8(r, g, b, a), cover < 0 ? nullptr : &coverage);
@@ -23,7 +24,7 @@ uint32_t BlendOne(uint32_t pixel, uint8_t r, uint8_t g, uint8_t b, uint8_t a, in
 
 }  // namespace
 
-TEST(OutlineBlendModes, ThresholdsSkipAndReplace) {
+TEST(ShapeBlendModes, ThresholdsSkipAndReplace) {
   using namespace shapeblend;
   struct Case {
     const char* name;
@@ -63,9 +64,10 @@ TEST(OutlineBlendModes, ThresholdsSkipAndReplace) {
   for (const Case& c : cases) EXPECT_EQ(c.blend(c.pixel, 200, 100, 50, c.a, c.cover), c.expected) << c.name;
 }
 
-TEST(OutlineBlendModes, SpansRunAlongRowsAndColumns) {
+TEST(ShapeBlendModes, SpansRunAlongRowsAndColumns) {
   uint8_t bytes[3 * 3 * 4] = {};
-  agg::rendering_buffer buffer(bytes, 3, 3, 12);
+  CAggRenderingBuffer buffer;
+  buffer.Attach(bytes, 3, 3, 12);
   CShapePixelFormat<shapeblend::BlendNormal> format(buffer);
   const agg::int8u covers[3] = {255, 0, 255};
   format.BlendSolidHSpan(0, 0, 3, agg::rgba8(1, 2, 3, 255), covers);
