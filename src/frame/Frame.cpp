@@ -118,6 +118,32 @@ bool CFrame::CreateRunLength(int32_t width, int32_t height, uint32_t format, con
   return true;
 }
 
+bool CFrame::AdoptStoredPlanes(int32_t width, int32_t height, uint32_t format, std::vector<uint8_t> planes[5],
+                               std::vector<uint32_t> rowTables[5]) {
+  const int32_t bytesPerPixel = FormatBytesPerPixel(format);
+  if (width < 0 || height < 0 || width > 32767 || height > 32767 || bytesPerPixel == 0) return false;
+  for (int32_t i = 0; i < 5; ++i) {
+    if (!planes[i].empty() && rowTables[i].size() < size_t(height)) return false;
+  }
+  if ((format & kFormatCompressedMask) == 0) {
+    // Plain kernels address rows through the table without checks: every row must fit.
+    for (int32_t i = 1; i < 5; ++i) {
+      if (!planes[i].empty()) return false;
+    }
+    if (height > 0 && planes[0].empty()) return false;
+    const uint64_t units = planes[0].size() / size_t(bytesPerPixel);
+    for (int32_t y = 0; y < height; ++y) {
+      if (uint64_t(rowTables[0][y]) + uint64_t(width) > units) return false;
+    }
+  }
+  Start(width, height, format);
+  for (int32_t i = 0; i < 5; ++i) {
+    m_Planes[i].swap(planes[i]);
+    m_RowTables[i].swap(rowTables[i]);
+  }
+  return true;
+}
+
 void CFrame::SetOffset(int32_t x, int32_t y) {
   m_OffsetX = int16_t(x);
   m_OffsetY = int16_t(y);

@@ -59,6 +59,12 @@ class CFrame : public CFrameInterface {
   bool CreateRunLength(int32_t width, int32_t height, uint32_t format, const std::vector<uint8_t> planes[5],
                        const std::vector<uint32_t> rowTables[5]);
 
+  // Takes planes as a frame record stores them: a plain frame (its rows inside plane 0, every
+  // row whole) or a run-length one. False, leaving the frame as it was, for sizes or rows
+  // that do not fit their planes.
+  bool AdoptStoredPlanes(int32_t width, int32_t height, uint32_t format, std::vector<uint8_t> planes[5],
+                         std::vector<uint32_t> rowTables[5]);
+
   uint32_t GetMemoryUsage() override;
   bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
             CBlitType* blitType) override;
