@@ -18,62 +18,6 @@ CSoundDevice* g_pSoundDevice = nullptr;
 
 }  // namespace
 
-CSound::~CSound() {
-  if (g_pSoundDevice != nullptr) g_pSoundDevice->Sound_RemoveFromPlayingList(this);
-}
-
-void CSound::Reset() {
-  m_OwnVolume = 0;
-  m_DataBytes = 0;
-  m_Group = 0;
-  m_pNextPlaying = nullptr;
-  m_Flags &= ~(SOUND_LOOPING | SOUND_PAUSED | SOUND_LOADED | SOUND_EXEMPT);
-}
-
-bool CSound::Release() {
-  Stop();
-  if (m_DataBytes != 0) GetSoundDevice()->NoteSoundUnloaded(m_DataBytes);
-  m_DataBytes = 0;
-  m_PendingFileName.Reset();
-  SetFlag(SOUND_LOADED, false);
-  return true;
-}
-
-bool CSound::Load(const char* fileName, bool looping, bool deferred, uint32_t openFlags) {
-  DString name(fileName);  // the name may be this sound's own pending name
-  Stop();
-  Reset();
-  if (deferred) {
-    m_PendingFileName = name;
-    SetLooping(looping);
-    return true;
-  }
-  if (!LoadFromFile(name.GetText(), openFlags)) return false;
-  SetFlag(SOUND_LOADED, true);
-  SetLooping(looping);
-  GetSoundDevice()->NoteSoundLoaded(m_DataBytes);
-  m_PendingFileName.Reset();
-  SetVolume(0);
-  return true;
-}
-
-void CSound::Resolve() {
-  if (m_PendingFileName.IsNotEmpty()) Load(m_PendingFileName.GetText(), IsLooping(), false, 0);
-}
-
-bool CSound::SetVolume(int32_t ownVolume) {
-  m_OwnVolume = ownVolume;
-  Resolve();
-  return ApplyVolume(GetSoundDevice()->MapVolume(m_OwnVolume, IsExempt()));
-}
-
-bool CSound::StopAndDelete(CSound* sound) {
-  if (sound == nullptr) return false;
-  bool released = sound->Release();
-  delete sound;
-  return released;
-}
-
 CSoundDevice::~CSoundDevice() {
   if (g_pSoundDevice == this) g_pSoundDevice = nullptr;
 }
@@ -290,23 +234,9 @@ CSound* CSdlSoundDevice::CreateSound() {
   return sound;
 }
 
-bool CSdlSound::Play(int32_t) {
-  GetSoundDevice()->Sound_RemoveFromPlayingList(this);
-  if ((m_Flags & SOUND_PAUSED) != 0) return false;
-  Resolve();
-  return false;
-}
-
-bool CSdlSound::ApplyVolume(int32_t) { return false; }
-
-bool CSdlSound::Stop() {
-  GetSoundDevice()->Sound_RemoveFromPlayingList(this);
-  return false;
-}
-
-bool CSdlSound::LoadFromFile(const char*, uint32_t) { return false; }
-
 void SetSoundDevice(CSoundDevice* device) { g_pSoundDevice = device; }
+
+CSoundDevice* FindSoundDevice() { return g_pSoundDevice; }
 
 CSoundDevice* GetSoundDevice() {
   if (g_pSoundDevice == nullptr) InstallSdlSoundDevice();

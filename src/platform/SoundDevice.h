@@ -18,80 +18,13 @@
 #pragma once
 
 #include "core/DString.h"
+#include "platform/Sound.h"
 
 #include <cstdint>
 #include <vector>
 
 class CSoundDevice;
 class CMusicStream;
-
-// What the device needs of a sound: its group, flags and own volume, the link of the
-// playing list, and the operations that play, stop, ask and apply a volume.
-class CSound {
- public:
-  enum : uint32_t {
-    SOUND_EXEMPT = 1,  // not counted against the voice limit, not touched by the temporary change
-    SOUND_STEREO = 4,
-    SOUND_LOOPING = 8,
-    SOUND_LOADED = 0x10,
-    SOUND_PAUSED = 0x20,
-    SOUND_16BIT = 0x40,
-  };
-
-  CSound() = default;
-  CSound(const CSound&) = delete;
-  CSound& operator=(const CSound&) = delete;
-  virtual ~CSound();
-
-  virtual void Reset();
-  // Mode 0 restarts the sound; mode 1 lets a playing sound go on and plays a copy.
-  virtual bool Play(int32_t mode) = 0;
-  // Hands a mapped volume to the output.
-  virtual bool ApplyVolume(int32_t mappedVolume) = 0;
-  // Takes the sound off the playing list; true when it was playing.
-  virtual bool Stop() = 0;
-  // Frees the sample data; the sound can be loaded again.
-  virtual bool Release();
-  virtual bool IsPlaying() = 0;
-  virtual bool LoadFromFile(const char* fileName, uint32_t openFlags) = 0;
-
-  // Deferred: only the name is kept and the file is read on first use.
-  bool Load(const char* fileName, bool looping, bool deferred, uint32_t openFlags);
-  // Completes a deferred load.
-  void Resolve();
-  // Stores the own volume and applies it as the device maps it.
-  bool SetVolume(int32_t ownVolume);
-  static bool StopAndDelete(CSound* sound);
-
-  void SetLooping(bool looping) { SetFlag(SOUND_LOOPING, looping); }
-  void SetExempt(bool exempt) { SetFlag(SOUND_EXEMPT, exempt); }
-  void SetGroup(int32_t group) { m_Group = group; }
-  int32_t GetGroup() const { return m_Group; }
-  bool IsExempt() const { return (m_Flags & SOUND_EXEMPT) != 0; }
-  bool IsLooping() const { return (m_Flags & SOUND_LOOPING) != 0; }
-  bool IsLoaded() const { return (m_Flags & SOUND_LOADED) != 0; }
-  uint32_t GetFlags() const { return m_Flags; }
-  int32_t GetOwnVolume() const { return m_OwnVolume; }
-  uint32_t GetDataBytes() const { return m_DataBytes; }
-  const DString& GetPendingFileName() const { return m_PendingFileName; }
-  int32_t GetListIndex() const { return m_ListIndex; }
-  void SetListIndex(int32_t index) { m_ListIndex = index; }
-  CSound* GetNextPlaying() const { return m_pNextPlaying; }
-  void SetNextPlaying(CSound* next) { m_pNextPlaying = next; }
-
- protected:
-  friend class CSoundDevice;  // the device unlinks sounds from its playing list
-
-  void SetFlag(uint32_t flag, bool on) { m_Flags = on ? (m_Flags | flag) : (m_Flags & ~flag); }
-
-  int32_t m_Group = 0;
-  uint32_t m_DataBytes = 0;
-  DString m_PendingFileName;  // empty when no load is deferred
-  uint32_t m_Flags = 0;
-  CSound* m_pNextPlaying = nullptr;  // not owned
-  int32_t m_ListIndex = -1;
-  int32_t m_OwnVolume = 0;
-};
 
 class CSoundDevice {
  public:
@@ -186,19 +119,10 @@ class CSdlSoundDevice : public CSoundDevice {
   void SetPrimaryFormat(bool stereo, uint16_t bits, uint32_t rate);
 };
 
-// A sound of CSdlSoundDevice. Sound files cannot be decoded yet, so its loads fail and
-// leave it unloaded: it keeps a deferred name, plays nothing and answers false.
-class CSdlSound : public CSound {
- public:
-  bool Play(int32_t mode) override;
-  bool ApplyVolume(int32_t mappedVolume) override;
-  bool Stop() override;
-  bool IsPlaying() override { return false; }
-  bool LoadFromFile(const char* fileName, uint32_t openFlags) override;
-};
-
 void SetSoundDevice(CSoundDevice* device);
 // The process's device; the SDL device unless another was set.
 CSoundDevice* GetSoundDevice();
+// The device set now, or null; never installs one (sounds that die at exit use it).
+CSoundDevice* FindSoundDevice();
 // Makes the static CSdlSoundDevice the device; runs at program load.
 void InstallSdlSoundDevice();

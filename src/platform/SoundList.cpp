@@ -3,6 +3,7 @@
 #include "core/CharRoutines.h"
 #include "core/FileEnumeration.h"
 #include "core/Profiling.h"
+#include "object/ListFolderTree.h"
 #include "platform/SoundDevice.h"
 
 #include <algorithm>
@@ -49,11 +50,35 @@ std::string OtherExtensionName(const char* name) {
 
 }  // namespace
 
+CSoundList::CSoundList() = default;
+
 CSoundList::~CSoundList() { RemoveAll(); }
 
 void CSoundList::RemoveAll() {
   for (std::unique_ptr<Entry>& entry : m_Entries) CSound::StopAndDelete(entry->m_pSound);
   m_Entries.clear();
+  m_Aliases.clear();
+  if (m_pFolderTree != nullptr) m_pFolderTree->SetList(this);
+}
+
+DString CSoundList::EntryPath(const Entry& entry) const {
+  DString path = m_Folder;
+  path += "/";
+  path += entry.m_Name;
+  return path;
+}
+
+CSound* CSoundList::NewDeferredSound(const Entry& entry) const {
+  CSound* sound = GetSoundDevice()->CreateSound();
+  sound->Load(EntryPath(entry).GetText(), false, true, 0);
+  return sound;
+}
+
+void CSoundList::NoteUse(Entry& entry, int32_t index) {
+  ++entry.m_Stats.m_Loads;
+  ++entry.m_Stats.m_TotalUses;
+  ++entry.m_Stats.m_UsesSinceLoad;
+  entry.m_pSound->SetListIndex(index);
 }
 
 int32_t CSoundList::Scan(const char* listName, const char* folder, const char* extension1,
@@ -79,19 +104,13 @@ int32_t CSoundList::Scan(const char* listName, const char* folder, const char* e
     entry->m_Name = name;
     m_Entries.push_back(std::move(entry));
   }
-  CSoundDevice* device = GetSoundDevice();
-  for (std::unique_ptr<Entry>& entry : m_Entries) {
-    entry->m_pSound = device->CreateSound();
-    DString path = m_Folder;
-    path += "/";
-    path += entry->m_Name;
-    entry->m_pSound->Load(path.GetText(), false, true, 0);
-  }
+  for (std::unique_ptr<Entry>& entry : m_Entries) entry->m_pSound = NewDeferredSound(*entry);
   std::stable_sort(m_Entries.begin(), m_Entries.end(),
                    [](const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
                      return a->m_Name.CompareNoCase(b->m_Name) < 0;
                    });
   SetSorted(true);
+  m_pFolderTree = std::make_unique<CListFolderTree>(this);
   return GetCount();
 }
 
@@ -118,10 +137,10 @@ bool CSoundList::IsItemLoaded(int32_t index) const {
 int32_t CSoundList::FindSound(const char* name) const {
   CProfileZoneScope zone(g_FindZone);
   if (name == nullptr) return -1;
-  int32_t index = Find(name);
+  int32_t index = FindIncludingAliases(name);
   if (index >= 0) return index;
   std::string other = OtherExtensionName(name);
-  if (!other.empty()) index = Find(other.c_str());
+  if (!other.empty()) index = FindIncludingAliases(other.c_str());
   if (index < 0) {
     g_NeverFoundZone.Enter();
     g_NeverFoundZone.Leave();
@@ -129,12 +148,82 @@ int32_t CSoundList::FindSound(const char* name) const {
   return index;
 }
 
+int32_t CSoundList::FindIncludingAliases(const char* name) const {
+  int32_t index = Find(name);
+  if (index >= 0) return index;
+  for (const Alias& alias : m_Aliases)
+    if (alias.m_Name.CompareNoCaseToText(name) == 0) return alias.m_Index;
+  return -1;
+}
+
+bool CSoundList::AddAlias(const char* alias, const char* targetName) {
+  if (alias == nullptr || targetName == nullptr) return false;
+  int32_t index = Find(targetName);
+  if (index < 0) return false;
+  m_Aliases.push_back(Alias{DString(alias), index});
+  return true;
+}
+
 CSound* CSoundList::GetSound(int32_t index) {
   Entry* entry = EntryAt(index);
   if (entry == nullptr) return nullptr;
-  ++entry->m_Loads;
-  entry->m_pSound->SetListIndex(index);
+  NoteUse(*entry, index);
   return entry->m_pSound;
+}
+
+CSound* CSoundList::GetSoundCopy(int32_t index) {
+  Entry* entry = EntryAt(index);
+  if (entry == nullptr) return nullptr;
+  NoteUse(*entry, index);
+  CSound* copy = GetSoundDevice()->CreateSound();
+  copy->CopyFrom(entry->m_pSound);
+  ++entry->m_CopiesHandedOut;
+  return copy;
+}
+
+void CSoundList::ReleaseSoundCopy(int32_t index) {
+  Entry* entry = EntryAt(index);
+  if (entry != nullptr && entry->m_CopiesHandedOut > 0) --entry->m_CopiesHandedOut;
+}
+
+uint32_t CSoundList::GetCopiesHandedOut(int32_t index) const {
+  Entry* entry = EntryAt(index);
+  return entry != nullptr ? entry->m_CopiesHandedOut : 0;
+}
+
+void CSoundList::PreloadAll() {
+  for (std::unique_ptr<Entry>& entry : m_Entries) entry->m_pSound->PreloadFileData();
+}
+
+void CSoundList::LoadItem(int32_t index) {
+  Entry* entry = EntryAt(index);
+  if (entry == nullptr) return;
+  entry->m_pSound->PreloadFileData();
+  entry->m_bLoaded = 1;
+  entry->m_pSound->SetListIndex(index);
+}
+
+void CSoundList::PrepareItem(int32_t index) {
+  Entry* entry = EntryAt(index);
+  if (entry != nullptr) entry->m_pSound->PreloadFileData();
+}
+
+void CSoundList::ReloadItem(int32_t index) {
+  Entry* entry = EntryAt(index);
+  if (entry == nullptr || !entry->m_pSound->IsLoaded()) return;
+  ++entry->m_Stats.m_Unloads;
+  CSound::StopAndDelete(entry->m_pSound);
+  entry->m_pSound = NewDeferredSound(*entry);
+}
+
+CListItemLoadStats* CSoundList::GetItemStats(int32_t index) {
+  Entry* entry = EntryAt(index);
+  return entry != nullptr ? &entry->m_Stats : nullptr;
+}
+
+uint32_t CSoundList::GetItemMemorySize(int32_t index) const {
+  Entry* entry = EntryAt(index);
+  return entry != nullptr ? entry->m_pSound->GetDataBytes() : 0;
 }
 
 CSound* CSoundList::GetSoundByName(const char* name) { return GetSound(FindSound(name)); }
@@ -161,6 +250,8 @@ DString CSoundList::GetPath(int32_t index) const {
   path += entry->m_Name;
   return path;
 }
+
+DString CSoundList::GetPathByName(const char* name) const { return GetPath(FindSound(name)); }
 
 CSoundList& GetSoundList() {
   static CSoundList s_List;
