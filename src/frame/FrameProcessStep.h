@@ -85,8 +85,8 @@ class CFrameProcessStep {
 
  protected:
   explicit CFrameProcessStep(int32_t kind) : m_Kind(kind) {}
-  // The target depth seen from this step: the first depth step from here on, else this step's
-  // own target depth, else the default frame depth. While a chain runs, steps ask its head.
+  // The target depth of the chain that is running this step (GetTargetBitDepth of its head); a
+  // step applied on its own answers for the steps from itself on.
   int32_t GetChainTargetDepth() const;
   // The dither flag of the depth step of the running chain (or of the steps from here on).
   bool ChainDithers() const;

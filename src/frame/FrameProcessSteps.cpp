@@ -82,7 +82,7 @@ CFrameProcessStep* CBrightnessToAlphaStep::Clone() const { return new CBrightnes
 
 bool CBrightnessToAlphaStep::Apply(CFrame* frame, const CRect&) {
   if (frame == nullptr || frame->GetWidth() == 0) return false;
-  if (GetTargetBitDepth() != 8) {
+  if (GetChainTargetDepth() != 8) {
     if (frame->GetBitsPerPixel() == 24) MakeFrame32(*frame);
     ForEachPixel(*frame, 32, [](uint8_t* pixel) {
       if (pixel[3] > 5) pixel[3] = Brightest(pixel);
