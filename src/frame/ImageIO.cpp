@@ -6,6 +6,7 @@
 #include "core/FatalError.h"
 #include "core/FileOpen.h"
 #include "frame/Frame.h"
+#include "frame/FrameProcessStep.h"
 #include "frame/Palette.h"
 #include "frame/TgaFileIO.h"
 #include "object/PointerArray.h"
@@ -41,12 +42,6 @@ DString MakeImagePath(const char* folder, const char* name, const char* extensio
   path.AppendText(name != nullptr ? name : "");
   path.AppendText(extension);
   return path;
-}
-
-// Until the processing chain is part of the engine, loading applies no steps.
-void ApplyChain(CFrame* frame, CFrameProcessStep* chain) {
-  (void)chain;
-  frame->CompactStorage();
 }
 
 }  // namespace
@@ -135,7 +130,8 @@ bool CFrameImageIO::LoadFrame(CFrame* frame, CFrameProcessStep* chain, uint32_t 
     if (ReadFrame(&compressed, bytes, size, path, int32_t(depth)) != 0) WriteFrame(&compressed, path, flags);
   }
   if (ReadFrame(frame, bytes, size, path, int32_t(depth)) == 0) return false;
-  ApplyChain(frame, chain);
+  // The chain's own result does not matter: the frame counts as loaded when it has pixels.
+  (chain != nullptr ? chain : GetDefaultFrameChain())->ApplyChain(frame);
   return frame->GetPixels() != nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "core/FileUtils.h"
 #include "core/MemoryFile.h"
 #include "frame/Frame.h"
+#include "frame/FrameProcessStep.h"
 #include "frame/ImageIO.h"
 #include "frame/Palette.h"
 #include "frame/PaletteHolder.h"
@@ -161,7 +162,8 @@ TEST(ImageIOLoad, RewritesAnUncompressedTgaAsRunLengthBeforeReadingIt) {
   CPalette palette;
   palette.SetKind(CPalette::kColors);
   frame.SetPalette(palette);
-  ASSERT_TRUE(io->LoadFrame(&frame, nullptr, 0));
+  CFrameProcessStep noSteps;
+  ASSERT_TRUE(io->LoadFrame(&frame, &noSteps, 0));
   EXPECT_EQ(frame.GetAttachedPalette(), nullptr) << "the old palette goes";
   EXPECT_EQ(frame.GetWidth(), 3);
   EXPECT_EQ(frame.GetBitsPerPixel(), 24) << "read at the file's own depth";
@@ -170,9 +172,12 @@ TEST(ImageIOLoad, RewritesAnUncompressedTgaAsRunLengthBeforeReadingIt) {
   ASSERT_GE(rewritten.size(), 18u);
   EXPECT_EQ(rewritten[2], 10);
   EXPECT_EQ(rewritten.substr(18), std::string({1, 10, 20, 30, 11, 21, 31, 0, 12, 22, 32}));
-  // A second load finds it compressed and leaves the file alone.
-  ASSERT_TRUE(io->LoadFrame(&frame, nullptr, 0));
+  // A second load finds it compressed and leaves the file alone; the chain runs over the frame.
+  CFrameProcessStep centre;
+  ASSERT_TRUE(centre.AddStep(kFrameStepCentreHotSpot));
+  ASSERT_TRUE(io->LoadFrame(&frame, &centre, 0));
   EXPECT_EQ(folder.Read("Pic.TGA"), rewritten);
+  EXPECT_EQ(frame.GetOffsetX(), -1);
   delete io;
 }
 
