@@ -102,6 +102,7 @@ void CShape2D::Clear() {
 void CShape2D::CopyFrom(const CShape2D& other) {
   if (this == &other) return;
   Clear();
+  m_FillRule = other.m_FillRule;
   for (uint32_t i = 0; i < other.GetPointCount(); ++i)
     if (!m_Points.Add(other.m_Points[i])) break;
   for (uint32_t i = 0; i < other.GetCommandCount(); ++i)

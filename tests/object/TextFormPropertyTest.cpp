@@ -174,7 +174,7 @@ TEST(Shape2DPropertyTest, ShapesRoundTripThroughTheirLine) {
   CShape2DProperty withDefault("Shape", offsetof(ShapeField, m_Shape), sizeof(CShape2D), 0, kPropertyShown,
                                &s_Default, 0);
   withDefault.ResetToDefault(&read);
-  EXPECT_EQ(WriteProperty(&withDefault, &read), "Shape=[EVEN_ODD] :M 5, 5\r\n");
+  EXPECT_EQ(WriteProperty(&withDefault, &read), "Shape=[ ] :M 5, 5\r\n") << "the default's fill rule comes too";
 
   void* shapes = property.AllocArray(3);
   ASSERT_NE(shapes, nullptr);
