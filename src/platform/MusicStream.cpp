@@ -322,6 +322,8 @@ void CSoundStream::TimerCallback(void* user) {
           }
         }
       }
+      // Taking the output's lock again hands the written data to the mixer, as an unlock would.
+      buffer->GetCurrentPosition(nullptr, nullptr);
       uint32_t next = writePosition + written1 + written2;
       state->m_WritePosition = next >= kRingBytes ? next - kRingBytes : next;
     }

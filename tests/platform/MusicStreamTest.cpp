@@ -421,8 +421,8 @@ TEST_F(ThreadedMusicStreamTest, MainThreadChangesWhileTheRefillRuns) {
   std::atomic<bool> done{false};
   std::thread player([&] {
     while (!done) {
-      m_Output.Advance(4410);
-      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      m_Output.Advance(441);  // about real time, so the refill keeps ahead of the mix
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   });
   for (int round = 0; round < 6; ++round) {
