@@ -28,8 +28,8 @@ inline void Replace(uint8_t* d, const uint8_t* s) { std::memcpy(d, s, 4); }
 struct BlendNormal {
   static void Covered(uint8_t* d, const uint8_t* s, int32_t cover) {
     const int32_t w = s[3] * cover;
-    if (w <= 1020) return;
     if (w >= 64005) return Replace(d, s);
+    if (w <= 1020) return;
     for (int i = 0; i < 3; ++i) d[i] = uint8_t(((s[i] - d[i]) * w + (d[i] << 16)) >> 16);
   }
   static void Full(uint8_t* d, const uint8_t* s) {
@@ -136,7 +136,11 @@ class CShapePixelFormat {
   void BlendSolidHSpan(int x, int y, unsigned length, const color_type& colour, const agg::int8u* covers) {
     const uint8_t s[4] = {colour.b, colour.g, colour.r, colour.a};
     uint8_t* d = m_pBuffer->row_ptr(y) + 4 * x;
-    for (unsigned i = 0; i < length; ++i, d += 4) Apply(d, s, covers ? covers + i : nullptr);
+    if (covers) {
+      for (unsigned i = 0; i < length; ++i, d += 4) Blend::Covered(d, s, covers[i]);
+    } else {
+      for (unsigned i = 0; i < length; ++i, d += 4) Blend::Full(d, s);
+    }
   }
   void BlendSolidVSpan(int x, int y, unsigned length, const color_type& colour, const agg::int8u* covers) {
     const uint8_t s[4] = {colour.b, colour.g, colour.r, colour.a};

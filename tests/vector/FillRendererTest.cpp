@@ -5,8 +5,11 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "ShapeRenderTestSupport.h"
+#include "blit/NormalBlitType.h"
+#include "frame/DirtyRectFrame.h"
 #include "frame/PaletteHolder.h"
 #include "object/ClassList.h"
 #include "object/ObjectPointerProperty.h"
@@ -369,4 +372,36 @@ TEST(FillRenderer, IsARegisteredRenderable) {
   EXPECT_TRUE(fill->HitTest(5, 5, nullptr));
   EXPECT_FALSE(fill->HitTest(9, 9, nullptr));
   EXPECT_EQ(GetRenderableDrawnBounds(fill), &fill->m_DrawnBounds);
+}
+
+TEST(FillRenderer, DirtyRectangleFrameMarksAndDrawsOnlyTheFilledArea) {
+  CDirtyRectFrame frame;
+  CFrame target;
+  ASSERT_TRUE(frame.Create(96, 64, 32));
+  ASSERT_TRUE(target.Create(96, 64, 32));
+  frame.RestoreBackground();
+  frame.Present(&target, GetNormalBlitType());
+  frame.Present(&target, GetNormalBlitType());
+  const uint32_t blank = frame.GetPixelValue(50, 50);
+
+  CShape2D square = Box(36, 36, 60, 60);  // inside one cell
+  CShape2DFillRenderer fill;
+  Prepare(fill, &square);
+  frame.SetBlitMode(0);
+  frame.DrawRenderable(&fill);
+  EXPECT_EQ(frame.GetPixelValue(50, 50), blank) << "measured, not drawn";
+  std::vector<CRect> dirty;
+  frame.VisitDirtyCells(dirty, CDirtyRectFrame::DIRTY_MAIN);
+  ASSERT_EQ(dirty.size(), 1u);
+  EXPECT_EQ(dirty[0], (CRect{36, 36, 60, 60}));
+
+  frame.ClearDirtyGrid();
+  CRect stripe{0, 0, 50, 64};
+  frame.MarkDirty(CDirtyRectFrame::DIRTY_MAIN, &stripe);
+  frame.SetBlitMode(2);
+  frame.DrawRenderable(&fill);
+  EXPECT_EQ(frame.GetPixelValue(45, 50), 0xFFFFFFFFu);
+  EXPECT_EQ(frame.GetPixelValue(55, 50), blank) << "outside the dirty runs nothing is drawn";
+  EXPECT_EQ(fill.m_Clipped, 0);
+  EXPECT_EQ(fill.m_DrawnBounds, (CRect{36, 36, 60, 60}));
 }

@@ -1,7 +1,9 @@
 // The four solid blend modes of the shape pixel format, at their thresholds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "vector/ShapePixelFormat.h"
 
@@ -77,4 +79,47 @@ TEST(ShapeBlendModes, SpansRunAlongRowsAndColumns) {
                                        0, 0, 0, 0,   0, 0, 0, 0, 6, 5, 4, 255,  //
                                        0, 0, 0, 0,   0, 0, 0, 0, 6, 5, 4, 255};
   EXPECT_EQ(std::memcmp(bytes, expected, sizeof bytes), 0);
+}
+
+// Over random pixels, colours and coverages: additive never lowers a byte nor touches the
+// alpha byte; destination alpha onto a clear pixel lands the colour exactly; additive
+// destination alpha takes the larger alpha; no mode changes a pixel it skips.
+TEST(ShapeBlendModes, InvariantsOverRandomPixels) {
+  using namespace shapeblend;
+  std::mt19937 random(20261221);
+  for (int i = 0; i < 20000; ++i) {
+    const uint32_t pixel = random();
+    const uint8_t r = uint8_t(random()), g = uint8_t(random()), b = uint8_t(random()), a = uint8_t(random());
+    const int cover = int(random() % 257) - 1;  // -1: no coverage array
+    const uint32_t colourBgr = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    const int32_t w = cover < 0 ? a * 255 : a * cover;
+
+    const uint32_t added = BlendOne<BlendAdditive>(pixel, r, g, b, a, cover);
+    EXPECT_EQ(added >> 24, pixel >> 24);
+    for (int shift : {0, 8, 16}) ASSERT_GE((added >> shift) & 0xFF, (pixel >> shift) & 0xFF) << i;
+
+    const uint32_t clear = pixel & 0xFFFFFFu;
+    const uint32_t composed = BlendOne<BlendAlphaDest>(clear, r, g, b, a, cover);
+    if (w >= 256 && (cover >= 0 || a >= 2)) {
+      ASSERT_EQ(composed & 0xFFFFFFu, colourBgr) << i;
+      if (cover >= 0 && w < 64770) {
+        ASSERT_EQ(composed >> 24, uint32_t((w + 255) >> 8)) << i;
+      }
+    }
+
+    const uint32_t half = (pixel & 0xFFFFFFu) | (uint32_t(1 + random() % 254) << 24);
+    const uint32_t raised = BlendOne<BlendAdditiveAlphaDest>(half, r, g, b, a, cover);
+    const uint32_t wa = cover < 0 ? a : uint32_t((a * cover + 255) >> 8);
+    if (wa > 1) {
+      ASSERT_EQ(raised >> 24, std::max(half >> 24, wa)) << i;
+    }
+
+    const uint32_t normal = BlendOne<BlendNormal>(pixel, r, g, b, a, cover);
+    if ((cover >= 0 && w <= 1020) || (cover < 0 && a <= 4)) {
+      ASSERT_EQ(normal, pixel) << i;
+    }
+    if ((cover >= 0 && w >= 64005) || (cover < 0 && a >= 251)) {
+      ASSERT_EQ(normal, colourBgr | (uint32_t(a) << 24)) << i;
+    }
+  }
 }
