@@ -135,6 +135,7 @@ class CImaAdpcmConverter : public CBlockConverter {
 
 constexpr int32_t kMsAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                        768, 614, 512, 409, 307, 230, 230, 230};
+constexpr int32_t kMaxDelta = 1 << 20;
 constexpr int32_t kMsCoefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64},
                                            {240, 0}, {460, -208}, {392, -232}};
 
@@ -176,11 +177,13 @@ class CMsAdpcmConverter : public CBlockConverter {
       uint32_t c = i % channels;
       uint8_t nibble = static_cast<uint8_t>((data[i / 2] >> ((i & 1) ? 0 : 4)) & 0xF);
       int32_t signedNibble = nibble >= 8 ? nibble - 16 : nibble;
-      int32_t predicted = (sample1[c] * coefficient1[c] + sample2[c] * coefficient2[c]) >> 8;
-      int32_t value = std::clamp(predicted + signedNibble * delta[c], -32768, 32767);
+      int64_t predicted = (static_cast<int64_t>(sample1[c]) * coefficient1[c] +
+                           static_cast<int64_t>(sample2[c]) * coefficient2[c]) >> 8;
+      int32_t value = static_cast<int32_t>(std::clamp<int64_t>(predicted + signedNibble * int64_t{delta[c]}, -32768, 32767));
       sample2[c] = sample1[c];
       sample1[c] = value;
-      delta[c] = std::max(16, (kMsAdaptation[nibble] * delta[c]) >> 8);
+      // Damaged data can drive the step up without end; it stays where it still means something.
+      delta[c] = static_cast<int32_t>(std::clamp<int64_t>((int64_t{kMsAdaptation[nibble]} * delta[c]) >> 8, 16, kMaxDelta));
       WriteSample(target, value);
       target += 2;
     }
@@ -227,7 +230,8 @@ class CCompandedConverter : public CBlockConverter {
 };
 
 bool IsKnownFormat(const SWaveFormat& source) {
-  if (source.m_Channels < 1 || source.m_Channels > 2 || source.m_SamplesPerSec == 0) return false;
+  if (source.m_Channels < 1 || source.m_Channels > 2 || source.m_SamplesPerSec == 0 || source.m_SamplesPerSec > 200000)
+    return false;
   switch (source.m_FormatTag) {
     case kTagImaAdpcm:
       return source.m_BitsPerSample == 4 && source.m_BlockAlign >= 4u * source.m_Channels;

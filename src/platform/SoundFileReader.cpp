@@ -49,6 +49,9 @@ constexpr uint32_t kData = FourCC("data");
 constexpr uint32_t kFact = FourCC("fact");
 
 constexpr uint32_t kInitialPoolBlocks = 3;
+// What the output can play; other formats do not open.
+constexpr int kMaxChannels = 2;
+constexpr uint32_t kMaxRate = 200000;
 
 bool ReadWord(CFile& file, uint32_t& word) {
   uint8_t bytes[4];
@@ -268,8 +271,9 @@ bool CWaveReader::Open(CFile* file) {
   if (!file->Seek(m_DataPosition)) return false;
 
   if (format->m_FormatTag == kWaveFormatPcm) {
-    if (format->m_Channels == 0 || (format->m_BitsPerSample != 8 && format->m_BitsPerSample != 16) ||
-        format->m_SamplesPerSec == 0)
+    if (format->m_Channels < 1 || format->m_Channels > kMaxChannels ||
+        (format->m_BitsPerSample != 8 && format->m_BitsPerSample != 16) || format->m_SamplesPerSec < 1 ||
+        format->m_SamplesPerSec > kMaxRate)
       return false;
     // The block and byte rate follow from the samples; a damaged header cannot misalign them.
     format->m_BlockAlign = static_cast<uint16_t>(format->m_Channels * (format->m_BitsPerSample / 8));
@@ -460,8 +464,8 @@ bool COggVorbisReader::Open(CFile* file) {
   m_bOpened = 1;
   vorbis_info* info = ov_info(m_pDecoder, -1);
   ogg_int64_t samples = ov_pcm_total(m_pDecoder, -1);
-  if (info == nullptr || info->channels < 1 || info->channels > 255 || info->rate < 1 || info->rate > 1000000 ||
-      samples < 0) {
+  if (info == nullptr || info->channels < 1 || info->channels > kMaxChannels || info->rate < 1 ||
+      info->rate > static_cast<long>(kMaxRate) || samples < 0) {
     Close();
     return false;
   }

@@ -10,6 +10,8 @@
 //
 // Every size and count a file carries is checked against what the file really holds
 // before it is used; a damaged or truncated file fails to open or ends its data early.
+// Formats the output cannot play (more than two channels, rates above 200,000 Hz) do not
+// open.
 //
 // A reader belongs to one owner. A music stream reads it on the streaming thread and
 // opens, seeks and deletes it on the main thread; the stream keeps those apart. The pool
