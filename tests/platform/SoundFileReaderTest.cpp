@@ -266,7 +266,7 @@ TEST_F(SoundFileReaderTest, CompandedSamplesDecode) {
 
 TEST_F(SoundFileReaderTest, OggVorbisReportsItsPcmAndSeeks) {
   std::string ogg = OggVorbis(2, 22050, 10000);
-  if (ogg.empty()) GTEST_SKIP() << "no Vorbis encoder";
+  ASSERT_FALSE(ogg.empty());
   m_Folder.Write("tone.wav", ogg);  // the extension does not decide the reader
   auto reader = Open("tone.wav");
   ASSERT_NE(reader, nullptr);
@@ -296,7 +296,7 @@ TEST_F(SoundFileReaderTest, OggVorbisReportsItsPcmAndSeeks) {
 
 TEST_F(SoundFileReaderTest, OggReadersComeFromMemoryAsFromAFolder) {
   std::string ogg = OggVorbis(1, 11025, 3000);
-  if (ogg.empty()) GTEST_SKIP() << "no Vorbis encoder";
+  ASSERT_FALSE(ogg.empty());
   m_Folder.Write("mono.ogg", ogg);
   CMemoryFile* memory = LoadWholeFile("mono.ogg", kOpenRead);
   ASSERT_NE(memory, nullptr);
@@ -377,7 +377,8 @@ TEST_F(SoundFileReaderTest, DamagedFilesNeverOverrun) {
       CompressedWave(7, 2, 8000, 2, std::string(600, '\x33'), 300),
   };
   std::string ogg = OggVorbis(2, 22050, 6000);
-  if (!ogg.empty()) originals.push_back(ogg);
+  ASSERT_FALSE(ogg.empty());
+  originals.push_back(ogg);
   std::mt19937 random(20261221);
   std::vector<uint8_t> buffer(70000);
   for (int round = 0; round < 400; ++round) {

@@ -322,7 +322,7 @@ TEST_F(SoundTest, FilesThatDoNotDecodeStayUnloadedAndAreTriedAgain) {
 
 TEST_F(SoundTest, OggSoundsPlay) {
   std::string ogg = OggVorbis(2, 44100, 4410);
-  if (ogg.empty()) GTEST_SKIP() << "no Vorbis encoder";
+  ASSERT_FALSE(ogg.empty());
   m_Folder.Write("Sounds/tone.ogg", ogg);
   SoundPtr sound = Deferred("Sounds/tone.ogg");
   EXPECT_TRUE(sound->Play(0));

@@ -2,8 +2,6 @@
 // Ogg Vorbis files encoded with libvorbisenc.
 #pragma once
 
-#include "port/DynamicLibrary.h"
-
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
@@ -80,27 +78,12 @@ inline std::string CompressedWave(uint16_t tag, uint16_t channels, uint32_t rate
   return Riff(chunks + Chunk("data", data));
 }
 
-// The libvorbisenc entry the tests need, found at run time when it is not linked.
-using EncodeInitVbr = int (*)(vorbis_info*, long, long, float);
-inline EncodeInitVbr FindEncoder() {
-  static EncodeInitVbr s_Init = [] {
-    port::LibraryHandle library = port::OpenLibrary("libvorbisenc.so.2");
-    if (library == nullptr) library = port::OpenLibrary("libvorbisenc.so");
-    return library == nullptr
-               ? EncodeInitVbr(nullptr)
-               : reinterpret_cast<EncodeInitVbr>(port::FindLibrarySymbol(library, "vorbis_encode_init_vbr"));
-  }();
-  return s_Init;
-}
-
-// frames frames of a sine tone (amplitude 0.5) encoded as Ogg Vorbis; empty when no
-// encoder is available.
+// frames frames of a sine tone (amplitude 0.5) encoded as Ogg Vorbis; empty when the
+// encoder refuses the format.
 inline std::string OggVorbis(int channels, long rate, long frames, double hz = 440.0) {
-  EncodeInitVbr init = FindEncoder();
-  if (init == nullptr) return {};
   vorbis_info info;
   vorbis_info_init(&info);
-  if (init(&info, channels, rate, 0.4f) != 0) {
+  if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0) {
     vorbis_info_clear(&info);
     return {};
   }
