@@ -153,10 +153,12 @@ const CFrameProcessStep* CFrameProcessStep::ChainStart() const {
 
 int32_t CFrameProcessStep::GetChainTargetDepth() const { return ChainStart()->GetTargetBitDepth(); }
 
-bool CFrameProcessStep::ChainDithers() const {
-  const auto* depth = dynamic_cast<const CBitDepthStep*>(ChainStart()->FindDepthStep());
+bool CFrameProcessStep::DepthStepDithers() const {
+  const auto* depth = dynamic_cast<const CBitDepthStep*>(FindDepthStep());
   return depth != nullptr && depth->GetDither();
 }
+
+bool CFrameProcessStep::ChainDithers() const { return ChainStart()->DepthStepDithers(); }
 
 bool CFrameProcessStep::ApplyChain(CFrame* frame) {
   if (frame == nullptr) return false;

@@ -73,6 +73,8 @@ class CFrameProcessStep {
   int32_t GetTargetBitDepth() const;
   // The head's target depth when positive, else the default frame depth.
   int32_t GetBitDepth() const;
+  // The dither flag of the chain's depth-conversion step; false without one.
+  bool DepthStepDithers() const;
   // Runs the head and every step in order over the frame, then compacts its storage. True when
   // every step answered true.
   bool ApplyChain(CFrame* frame);

@@ -125,7 +125,8 @@ bool EncodeLayer(CFrame& frame, FillRule rule, EncodedLayer& layer) {
   }
   const uint32_t size = uint32_t(layer.data.size());
   std::memcpy(layer.data.data(), &size, 4);
-  g_MemorySaved += int32_t(int64_t(width) * height * bytes - int64_t(size));
+  // A 32-bit counter that may wrap on a long run, as the counter it stands for does.
+  g_MemorySaved = int32_t(uint32_t(g_MemorySaved) + uint32_t(int64_t(width) * height * bytes - int64_t(size)));
   return true;
 }
 

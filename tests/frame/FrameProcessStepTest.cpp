@@ -40,7 +40,9 @@ TEST(FrameProcessChain, StepsKeepKindOrderAndOneStepPerKind) {
   EXPECT_FALSE(head.AddStep(9));  // a second run-length step
   for (int32_t kind : {-1, 0, 1, 13}) EXPECT_FALSE(head.AddStep(kind)) << kind;
   EXPECT_TRUE(head.RemoveStep(11));
+  EXPECT_FALSE(head.DepthStepDithers());
   EXPECT_TRUE(head.AddStep(12));
+  EXPECT_TRUE(head.DepthStepDithers());
   auto* depth = dynamic_cast<CBitDepthStep*>(head.FindStep(11));
   ASSERT_NE(depth, nullptr);
   EXPECT_TRUE(depth->GetDither());
