@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -374,4 +375,36 @@ TEST_F(RunLengthTest, TranslucentRunsBlendLikeThePlainPicture) {
   }
   // 5-6-5 steps of the source, and alphas that a fill shares by their top five bits.
   EXPECT_LE(worst, 12);
+}
+
+TEST_F(RunLengthTest, DitheringChainsSpreadAFlatColourOverNeighbouringValues) {
+  auto distinct = [](CFrame& frame, int32_t bytes) {
+    std::set<uint32_t> values;
+    RunPlane plane = GetRunPlane(&frame, 0);
+    // The rows follow one another, each code followed by its values.
+    const uint8_t* p = plane.data + 4;
+    const uint8_t* end = plane.data + plane.size;
+    while (p < end) {
+      const uint8_t code = *p++;
+      if (code & 0x80) continue;
+      const int32_t count = (code & 0x40) ? (code & 0x3F) : 1;
+      for (int32_t i = 0; i < count; ++i, p += bytes) values.insert(bytes == 1 ? *p : PixelLoad16(p));
+    }
+    return values.size();
+  };
+  for (int32_t target : {8, 16}) {
+    for (bool dither : {false, true}) {
+      CFrame frame;
+      std::vector<uint8_t> flat;
+      for (int32_t i = 0; i < 24 * 8; ++i) flat.insert(flat.end(), {100, 130, 150, 255});
+      MakeFrame(frame, 24, 8, 32, flat);
+      ASSERT_TRUE(Encode(frame, target, true, dither));
+      const size_t values = distinct(frame, target / 8);
+      if (dither) {
+        EXPECT_GT(values, 1u) << target;
+      } else {
+        EXPECT_EQ(values, 1u) << target;
+      }
+    }
+  }
 }
