@@ -64,24 +64,32 @@ void CSound::Reset() {
   m_Flags &= ~(SOUND_LOOPING | SOUND_PAUSED | SOUND_LOADED | SOUND_EXEMPT);
 }
 
-bool CSound::Release() {
+void CSound::DropDataAndCopies() {
   Stop();
   CSoundDevice* device = FindSoundDevice();
   if (m_DataBytes != 0 && device != nullptr) device->NoteSoundUnloaded(m_DataBytes);
   m_DataBytes = 0;
   SetFlag(SOUND_LOADED, false);
-  if (IsMemoryFileName(m_PendingFileName)) RemoveMemoryFileByName(m_PendingFileName.GetText());
-  m_PendingFileName.Reset();
-  SetPendingSource(nullptr);
   CSound* next = m_pNextCopy;
   m_pNextCopy = nullptr;
   StopAndDelete(next);
+}
+
+bool CSound::Release() {
+  DropDataAndCopies();
+  if (IsMemoryFileName(m_PendingFileName)) RemoveMemoryFileByName(m_PendingFileName.GetText());
+  m_PendingFileName.Reset();
+  SetPendingSource(nullptr);
   return true;
 }
 
 bool CSound::Load(const char* fileName, bool looping, bool deferred, uint32_t openFlags) {
   DString name(fileName);  // the name may be this sound's own pending name
-  Stop();
+  // What the sound held before is accounted for and its copies go; a pending memory file
+  // stays, as it may be the file to load.
+  DropDataAndCopies();
+  if (IsMemoryFileName(m_PendingFileName) && m_PendingFileName.CompareNoCase(name) != 0)
+    RemoveMemoryFileByName(m_PendingFileName.GetText());
   Reset();
   if (deferred) {
     m_PendingFileName = name;

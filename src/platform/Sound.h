@@ -111,6 +111,8 @@ class CSound {
 
   void SetFlag(uint32_t flag, bool on) { m_Flags = on ? (m_Flags | flag) : (m_Flags & ~flag); }
   void SetPendingSource(CSound* source);
+  // Stops, forgets the data (and its count on the device) and deletes the copy chain.
+  void DropDataAndCopies();
   // What a copy takes over from its source.
   void CopyBaseFields(const CSound& source);
 

@@ -153,6 +153,26 @@ TEST_F(SoundTest, ModeOnePlaysOneCopyPerUpdate) {
   EXPECT_EQ(m_Output.Mixer().VoiceCount(), 0u);
 }
 
+TEST_F(SoundTest, LoadingAgainDropsTheDataAndTheCopies) {
+  SoundPtr sound = Deferred("Sounds/ramp.wav");
+  sound->Play(1);
+  sound->Play(1);
+  ASSERT_NE(sound->GetNextCopy(), nullptr);
+  EXPECT_TRUE(sound->Load("Sounds/stereo8.wav", false, false, 0));
+  EXPECT_EQ(sound->GetNextCopy(), nullptr);
+  EXPECT_EQ(m_Device.GetLoadedSounds(), 1u);
+  EXPECT_EQ(m_Device.GetLoadedBytes(), 4000u);
+  EXPECT_EQ(m_Device.GetPlayingList(), nullptr);
+  EXPECT_EQ(m_Output.Mixer().VoiceCount(), 0u);
+
+  sound->Load("Sounds/ramp.wav", false, true, 0);
+  sound->PreloadFileData();
+  std::string memoryName = sound->GetPendingFileName().GetText();
+  EXPECT_EQ(m_Device.GetLoadedSounds(), 0u);
+  sound->Load("Sounds/stereo8.wav", false, true, 0);
+  EXPECT_FALSE(RemoveMemoryFileByName(memoryName.c_str()));
+}
+
 TEST_F(SoundTest, RestartingAndLooping) {
   SoundPtr once = Deferred("Sounds/ramp.wav");
   once->Play(0);
