@@ -5,7 +5,7 @@
 #include "core/FileEnumeration.h"
 #include "core/FileOpen.h"
 #include "core/Profiling.h"
-#include "core/StringList.h"
+#include "platform/FileList.h"
 #include "platform/GameBase.h"
 #include "platform/Keyboard.h"
 #include "platform/MessagePump.h"
@@ -125,12 +125,13 @@ uint8_t* CFlashPlayer::GetPixelsForWrite(const CRect&) {
   return CFrame::GetPixels();
 }
 
-CFlashPlayerManager::CFlashPlayerManager() : m_pMovieList(std::make_unique<CStringList>()) {
+CFlashPlayerManager::CFlashPlayerManager() {
   CFileTypeFilter filter;
   filter.InitForExtension("Movies/", "swf");
-  m_pMovieList->FillWithFiles(filter, 0);
-  m_pMovieList->Sort();
+  ::GetMovieList().Scan(filter, CFileList::ORDER_SORTED);
 }
+
+CFileList& CFlashPlayerManager::GetMovieList() { return ::GetMovieList(); }
 
 CFlashPlayerManager::~CFlashPlayerManager() = default;
 

@@ -14,7 +14,7 @@
 namespace port {
 class Movie;
 }
-class CStringList;
+class CFileList;
 
 class CFlashPlayer : public CFrame {
   DECLARE_CLASS_INFO(CFlashPlayer, CFrame)
@@ -67,11 +67,10 @@ class CFlashPlayerManager {
   void RemovePlayer(CFlashPlayer* player);
   const std::vector<CFlashPlayer*>& GetPlayers() const { return m_Players; }
   // The ".swf" files below "Movies/", sorted by name; tutorial movies are picked by index.
-  CStringList& GetMovieList() { return *m_pMovieList; }
+  CFileList& GetMovieList();
 
  private:
   std::vector<CFlashPlayer*> m_Players;
-  std::unique_ptr<CStringList> m_pMovieList;
 };
 
 CFlashPlayerManager* GetFlashPlayerManager();

@@ -1,6 +1,6 @@
 #include "platform/FlashPlayer.h"
 
-#include "core/StringList.h"
+#include "platform/FileList.h"
 #include "core/ZipFileSystem.h"
 #include "platform/GameBase.h"
 #include "platform/Keyboard.h"
@@ -77,11 +77,11 @@ TEST_F(FlashPlayerTest, TheMovieIsReadThroughTheFileLayerAndTheListIsSortedByNam
   CFlashPlayer logo("Movies/quorbin.swf", 640, 480);
   ASSERT_EQ(movies.Movies().size(), 1u);
   EXPECT_EQ(movies.Movies()[0]->m_DataSize, 15u);
-  CStringList& list = GetFlashPlayerManager()->GetMovieList();
+  CFileList& list = GetFlashPlayerManager()->GetMovieList();
   ASSERT_EQ(list.GetCount(), 3);
-  EXPECT_STREQ(list.GetItemNameText(0), "Movies/a.SWF");
-  EXPECT_STREQ(list.GetItemNameText(1), "Movies/quorbin.swf");
-  EXPECT_STREQ(list.GetItemNameText(2), "Movies/Tutorial/b.swf");
+  EXPECT_STREQ(list.GetPath(0), "Movies/a.SWF");
+  EXPECT_STREQ(list.GetPath(1), "Movies/quorbin.swf");
+  EXPECT_STREQ(list.GetPath(2), "Movies/Tutorial/b.swf");
 
   CFlashPlayer missing("Movies/none.swf", 10, 10);
   EXPECT_EQ(movies.Movies()[1]->m_DataSize, 0u);

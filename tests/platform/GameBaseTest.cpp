@@ -314,7 +314,10 @@ TEST_F(GameBaseTest, TheFrameRateLineIsDrawnOnceTheActualRateHasItsSamples) {
   m_Folder.Write("Data/Resources/Fonts/DejaVuSans.ttf", bytes.str());
   port::FakeClock clock;
   CountingGame game;
-  ASSERT_GE(GetFontFileList().Find("Resources/Fonts/DejaVuSans.ttf"), 0);
+  // The font files are scanned once a run; an earlier game base may have done it.
+  if (GetFontFileList().Find("Resources/Fonts/DejaVuSans.ttf") < 0) {
+    GetFontFileList().Add("Resources/Fonts/DejaVuSans.ttf", CFileInformation{});
+  }
   CFont font;
   ClassInfo* info = CFont::SGetClassInfo();
   info->FindProperty("Font Family")->ValueFromText(&font, DString("Resources/Fonts/DejaVuSans.ttf"), nullptr);
