@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,23 @@ TEST(Jpeg, AnEarlyEndDecodesAndAHugeHeaderDoesNot) {
   ASSERT_TRUE(patched);
   EXPECT_EQ(DecodeBytes(huge, width, height), nullptr);
   EXPECT_EQ(width, 0);
+}
+
+TEST(Jpeg, DamagedBytesFailOrDecodeButNeverOverrun) {
+  std::mt19937 random(99);
+  for (int components : {1, 3}) {
+    const Bytes good = MakeJpeg(24, 16, components);
+    for (int i = 0; i < 200; ++i) {
+      Bytes damaged(good.begin(), good.begin() + std::uniform_int_distribution<size_t>(0, good.size())(random));
+      for (int flips = 0; flips < 4 && !damaged.empty(); ++flips) {
+        damaged[std::uniform_int_distribution<size_t>(0, damaged.size() - 1)(random)] = uint8_t(random());
+      }
+      int32_t width = -1, height = -1;
+      uint8_t* pixels = DecodeBytes(damaged, width, height);
+      EXPECT_EQ(pixels == nullptr, width == 0 && height == 0);
+      std::free(pixels);
+    }
+  }
 }
 
 TEST(Jpeg, EncodesColourAndGrey) {

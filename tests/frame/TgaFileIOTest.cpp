@@ -2,6 +2,7 @@
 
 #include <array>
 #include <climits>
+#include <random>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -216,6 +217,30 @@ TEST(TgaRead, TruncatedAndOversizedFilesFailWithoutAllocating) {
   CFrame frame;
   EXPECT_EQ(io.ReadFrame(&frame, raw.data(), uint32_t(raw.size()), "x.TGA", 32), 4);
   EXPECT_EQ(io.ReadFrame(&frame, raw.data(), 30, "x.TGA", 32), 0);
+}
+
+TEST(TgaRead, DamagedBytesFailOrReportButNeverOverrun) {
+  std::mt19937 random(1234);
+  testsupport::FatalCapture capture;
+  for (uint8_t type : {2, 10}) {
+    for (uint8_t depth : {24, 32}) {
+      const Bytes good = MakeTga(type, depth, false, 3);
+      for (int i = 0; i < 300; ++i) {
+        Bytes damaged(good.begin(), good.begin() + std::uniform_int_distribution<size_t>(0, good.size())(random));
+        for (int flips = 0; flips < 3 && !damaged.empty(); ++flips) {
+          damaged[std::uniform_int_distribution<size_t>(0, damaged.size() - 1)(random)] = uint8_t(random());
+        }
+        // Exact-size copies, so that the sanitizer sees any read past the end.
+        CFrame frame;
+        const int code = testsupport::CaptureExit([&] { Decode(frame, damaged, 32); });
+        EXPECT_TRUE(code == INT32_MIN || code == -1);
+        if (code == -1) {
+          ASSERT_FALSE(capture.Boxes().empty());
+          EXPECT_EQ(capture.Boxes().back().Title, "FATAL ERROR");
+        }
+      }
+    }
+  }
 }
 
 TEST(TgaEncode, PacketChoice) {
