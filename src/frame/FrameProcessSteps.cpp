@@ -132,8 +132,7 @@ bool CCropToContentStep::Apply(CFrame* frame, const CRect&) {
     frame->CreateLike(&cut);
     frame->SetOffset(ox + content.left, oy + content.top);
   } else {
-    frame->Free();
-    frame->SetOffset(ox, oy);
+    frame->Free();  // nothing visible: no storage, offsets (0, 0)
   }
   return true;
 }

@@ -22,6 +22,9 @@
 class CErrorDiffusionDither;
 class CFrame;
 
+// The step's mode is kept and cloned with it, but a 32-bit frame's form follows the target depth:
+// the blitter draws 8-bit runs only in the five-level form and 16-bit runs only in the
+// translucent form.
 class CRunLengthEncodeStep : public CFrameProcessStep {
  public:
   enum : int32_t {

@@ -210,9 +210,11 @@ TEST(FrameProcessSteps, CropToContentKeepsThePixelsInPlace) {
 
   CFrame blank;
   Make32(blank, 4, 4, {5, 5, 5, 3});  // alpha below 4 does not count
+  blank.SetOffset(8, 9);
   EXPECT_TRUE(ApplyOne(6, blank));
   EXPECT_EQ(blank.GetPixels(), nullptr);
   EXPECT_EQ(blank.GetWidth(), 0);
+  EXPECT_EQ(blank.GetOffsetX(), 0);
 }
 
 TEST(FrameProcessSteps, BrightnessToAlpha) {
