@@ -320,6 +320,24 @@ TEST(TgaWrite, EightBitFramesCarryTheirPaletteOrAGreyRamp) {
   EXPECT_EQ(mapped.substr(18 + 6, 3), AsString({30, 20, 10})) << "entries as stored: blue, green, red";
 }
 
+TEST(TgaWrite, RunLengthFramesAreWrittenFromTheirTopLeftPixel) {
+  testsupport::TempDataFolder folder;
+  // Row y: skip y pixels, one literal pixel of index 7, skip the rest of the 5.
+  std::vector<uint8_t> planes[5];
+  std::vector<uint32_t> rows[5];
+  for (int y = 0; y < 3; ++y) {
+    rows[0].push_back(uint32_t(planes[0].size()));
+    planes[0].insert(planes[0].end(), {uint8_t(0x80 | y), 0x41, 7, uint8_t(0x80 | (4 - y))});
+  }
+  CFrame frame;
+  ASSERT_TRUE(frame.CreateRunLength(5, 3, kFormat8 | kFormatRunLength5Level, planes, rows));
+  frame.SetOffset(-2, -1);
+  ASSERT_TRUE(WriteFrameAsTGA(&frame, "Runs.TGA", 0));
+  const std::string written = folder.Read("Runs.TGA");
+  ASSERT_EQ(written.size(), 18u + 768 + 3 * 7);
+  EXPECT_EQ(written.substr(18 + 768), AsString({3, 0, 0, 7, 0, 0, 0, 3, 0, 7, 0, 0, 0, 0, 3, 7, 0, 0, 0, 0, 0}));
+}
+
 TEST(TgaWrite, FramesThatCannotBeWrittenLeaveTheFile) {
   testsupport::TempDataFolder folder;
   folder.Write("Old.TGA", "old contents");
