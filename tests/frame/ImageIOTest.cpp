@@ -182,6 +182,23 @@ TEST(ImageIOLoad, RewritesAnUncompressedTgaAsRunLengthBeforeReadingIt) {
   delete io;
 }
 
+TEST(ImageIOLoad, TheRewriteReplacesTheFileWhateverTheCaseOfItsName) {
+  testsupport::TempDataFolder folder;
+  folder.Write("Art/logo.tga", RawTga(2));
+  CFrameImageIO* io = FindImageFile("Art", "Logo", 0);
+  ASSERT_NE(io, nullptr);
+  CFrame frame;
+  CFrameProcessStep noSteps;
+  ASSERT_TRUE(io->LoadFrame(&frame, &noSteps, 0));
+  delete io;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.File("Art"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"logo.tga"});
+  EXPECT_EQ(folder.Read("Art/logo.tga")[2], 10);
+}
+
 TEST(ImageIOLoad, AWriteProtectedUncompressedTgaIsFatal) {
   testsupport::TempDataFolder folder;
   folder.Write("Locked.TGA", RawTga(2));
