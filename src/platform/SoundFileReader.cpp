@@ -181,6 +181,8 @@ uint32_t CSoundReader::ReadTwoRegions(void* region1, uint32_t length1, void* reg
     return got + Read(region2, length2);
   }
   uint32_t got = Read(scratch, static_cast<uint32_t>(total));
+  // Past the end of the data the regions get silence, not what the block held before.
+  std::memset(scratch + got, 0, static_cast<size_t>(total - std::min<uint64_t>(got, total)));
   std::memcpy(region1, scratch, length1);
   std::memcpy(region2, scratch + length1, length2);
   return got;

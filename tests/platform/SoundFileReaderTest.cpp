@@ -319,6 +319,11 @@ TEST_F(SoundFileReaderTest, TwoRegionReadsAndMixing) {
   EXPECT_EQ(second, std::vector<int16_t>(samples.begin() + 10, samples.begin() + 16));
   EXPECT_EQ(reader->ReadTwoRegions(first.data(), 20, nullptr, 0), 20u);
   EXPECT_EQ(first, std::vector<int16_t>(samples.begin() + 16, samples.begin() + 26));
+  // The end of the data: the rest of both regions is silence.
+  reader->Seek(94 * 2);
+  EXPECT_EQ(reader->ReadTwoRegions(first.data(), 8, second.data(), 12), 12u);
+  EXPECT_EQ(std::vector<int16_t>(first.begin(), first.begin() + 4), (std::vector<int16_t>{9400, 9500, 9600, 9700}));
+  EXPECT_EQ(second, (std::vector<int16_t>{9800, 9900, 0, 0, 0, 0}));
 
   std::vector<int16_t> a(4, 1000), b(4, -1000);
   reader->Seek(0);
