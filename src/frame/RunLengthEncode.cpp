@@ -112,9 +112,8 @@ bool EncodeLayer(CFrame& frame, FillRule rule, EncodedLayer& layer) {
   const int32_t width = frame.GetWidth(), height = frame.GetHeight();
   const int32_t bytes = frame.GetBytesPerPixel();
   if (!IsPlainFrameOfDepth(frame, bytes * 8)) return false;
-  const size_t scale = bytes == 1 ? 2 : bytes == 2 ? 4 : 8;
   layer.data.clear();
-  layer.data.reserve(std::max<size_t>(1024, size_t(width) * size_t(height) * scale));
+  layer.data.reserve(std::max<size_t>(1024, size_t(width) * size_t(height) * size_t(bytes)));
   layer.data.resize(4);
   layer.rows.assign(size_t(height), 0);
   std::vector<uint32_t> keys(static_cast<size_t>(width));
@@ -122,6 +121,8 @@ bool EncodeLayer(CFrame& frame, FillRule rule, EncodedLayer& layer) {
   for (int32_t y = 0; y < height; ++y) {
     layer.rows[size_t(y)] = uint32_t(layer.data.size());
     EncodeRow(PlainFrameRow(frame, y), width, bytes, rule, keys, run, layer.data);
+    // Offsets and the size word are 32 bits.
+    if (layer.data.size() > 0xFFFFFFFFu) return false;
   }
   const uint32_t size = uint32_t(layer.data.size());
   std::memcpy(layer.data.data(), &size, 4);
