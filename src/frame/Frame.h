@@ -9,6 +9,7 @@
 
 class CPaletteHolder;
 class CObjectPointerProperty;
+class CFrameProcessStep;
 
 // The depth frames are built at; 8 until set (the engine start-up sets 24).
 uint32_t GetDefaultFrameBitDepth();
@@ -70,6 +71,15 @@ class CFrame : public CFrameInterface {
             CBlitType* blitType) override;
   // Selects and runs the kernel; without one reports what needs reporting (see the .cpp).
   virtual void BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType);
+  // Loads the frame from its cache, or rebuilds the cache from the source image when that (or
+  // the side file folder/name.txt) is newer, and runs the chain (the default one when null).
+  virtual bool BuildFromSource(const char* folder, const char* name, CFrameProcessStep* chain, int32_t unused,
+                               uint32_t fileSystemFlags);
+  // The object kept in folder/name.txt (else a new frame of frameClass, CFrame when null), built
+  // from source; null when the build fails. A derived class's new object is saved to the side
+  // file so its options appear there.
+  static CFrame* LoadOrBuildFromFile(const char* folder, const char* name, CFrameProcessStep* chain, int32_t unused,
+                                     uint32_t fileSystemFlags, ClassInfo* frameClass);
   void DrawRenderable(CRenderableObject* renderable) override;
 
   void ClearRect(const CRect& rect) override;

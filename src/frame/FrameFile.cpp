@@ -6,10 +6,14 @@
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
+#include "core/LoadingConsole.h"
 #include "core/MemoryFile.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
+#include "frame/FrameProcessStep.h"
 #include "frame/ImageIO.h"
+#include "object/ClassInfo.h"
+#include "object/ObjectSaveLoad.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -289,4 +293,103 @@ bool LoadFrameCache(CFrame* frame, const char* folder, const char* name) {
   if (ok) frame->SetOffset(x, y);
   file.Close();
   return ok;
+}
+
+namespace {
+
+// The depth conversion (and cropping) that a loaded cache still needs; -1 is the default depth.
+void ApplyPostLoadSteps(CFrame* frame, int32_t depth, bool dither, bool crop) {
+  if (frame->GetPixels() == nullptr) return;
+  CFrameProcessStep chain;
+  chain.AddStep(dither ? kFrameStepBitDepthDithered : kFrameStepBitDepth);
+  if (CFrameProcessStep* step = chain.FindStep(kFrameStepBitDepth)) {
+    step->SetTargetDepth(depth == -1 ? int32_t(GetDefaultFrameBitDepth()) : depth);
+  }
+  if (crop) chain.AddStep(kFrameStepRunLength);
+  chain.ApplyChain(frame);
+}
+
+bool ChainCrops(const CFrameProcessStep* chain) {
+  return chain != nullptr && (chain->HasStep(kFrameStepRunLength) || chain->HasStep(kFrameStepRunLengthTranslucent));
+}
+
+bool LoadCacheWithChain(CFrame* frame, const char* folder, const char* name, CFrameProcessStep* chain) {
+  const bool loaded = LoadFrameCache(frame, folder, name);
+  const int32_t depth = chain != nullptr ? chain->GetTargetBitDepth() : -1;
+  ApplyPostLoadSteps(frame, depth, chain != nullptr && chain->DepthStepDithers(), ChainCrops(chain));
+  return loaded;
+}
+
+}  // namespace
+
+bool CFrame::BuildFromSource(const char* folder, const char* name, CFrameProcessStep* chain, int32_t,
+                             uint32_t fileSystemFlags) {
+  DetachPalette();
+  Free();
+  const DString cache = GetFrameCachePath(folder, name);
+  if (FileExistsInArchives(cache.GetText(), 0)) return LoadCacheWithChain(this, folder, name, chain);
+
+  DString dashed;
+  dashed.Format("-%s", name);
+  std::unique_ptr<CFrameImageIO> source(FindImageFile(folder, dashed.GetText(), fileSystemFlags));
+  if (source == nullptr) source.reset(FindImageFile(folder, name, fileSystemFlags));
+  bool rebuild = source != nullptr && IsNewerNames(source->GetPath().GetText(), cache.GetText());
+  DString side;
+  side.Format("%s/%s.txt", folder, name);
+  rebuild = rebuild || IsNewerNames(side.GetText(), cache.GetText());
+  if (!rebuild && (source == nullptr || !source->ForceRebuild())) {
+    return LoadCacheWithChain(this, folder, name, chain);
+  }
+  if (source == nullptr) return LoadCacheWithChain(this, folder, name, chain);
+
+  DString message;
+  message.Format("Building Frame \"%s\" from Source File", name);
+  GetLoadingMessages().DrawMessage(message.GetText(), true);
+  CFrameProcessStep* from = chain != nullptr ? chain : GetDefaultFrameChain();
+  const int32_t depth = from->GetTargetBitDepth();
+  CFrameProcessStep working;
+  CFrameProcessStep* used = chain;
+  bool dither = false, crop = false;
+  if (IsFrameCacheCompressed()) {
+    CFrameProcessStep::CopyChainInto(from, &working);
+    working.SetTargetDepth(from->GetTargetDepth());
+    dither = working.DepthStepDithers();
+    crop = ChainCrops(&working);
+    working.RemoveStep(kFrameStepBitDepth);
+    working.RemoveStep(kFrameStepRunLength);
+    working.RemoveStep(kFrameStepRunLengthTranslucent);
+    used = &working;
+  }
+  const bool read = source->LoadFrame(this, used, fileSystemFlags);
+  if (read) {
+    SaveFrameCache(this, folder, name, int32_t(GetFrameCacheJPEGQuality()), IsFrameCacheForceLossless());
+    LoadFrameCache(this, folder, name);
+    ApplyPostLoadSteps(this, depth, dither, crop);
+  }
+  return read;
+}
+
+CFrame* CFrame::LoadOrBuildFromFile(const char* folder, const char* name, CFrameProcessStep* chain, int32_t unused,
+                                    uint32_t fileSystemFlags, ClassInfo* frameClass) {
+  DString side;
+  side.Format("%s/%s.txt", folder, name);
+  CObject* object = LoadObjectFromFile(side, 0, false, nullptr, false);
+  const bool fromSideFile = object != nullptr;
+  if (object == nullptr) {
+    ClassInfo* info = frameClass != nullptr ? frameClass : CFrame::SGetClassInfo();
+    object = info->CreateObject();
+    if (object != nullptr) object->ResetAllPropertiesToDefault();
+  }
+  if (object == nullptr || !object->IsKindOf(CFrame::SGetClassInfo())) {
+    delete object;
+    return nullptr;
+  }
+  CFrame* frame = static_cast<CFrame*>(object);
+  const bool ok = frame->BuildFromSource(folder, name, chain, unused, fileSystemFlags);
+  if (!fromSideFile && frame->GetClassInfo() != CFrame::SGetClassInfo()) frame->SaveToFile(side, 0);
+  if (!ok) {
+    delete frame;
+    return nullptr;
+  }
+  return frame;
 }
