@@ -8,6 +8,7 @@
 #include "core/FileUtils.h"
 #include "core/LoadingConsole.h"
 #include "core/MemoryFile.h"
+#include "frame/BitDepth.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/FrameProcessStep.h"
@@ -301,10 +302,7 @@ namespace {
 void ApplyPostLoadSteps(CFrame* frame, int32_t depth, bool dither, bool crop) {
   if (frame->GetPixels() == nullptr) return;
   CFrameProcessStep chain;
-  chain.AddStep(dither ? kFrameStepBitDepthDithered : kFrameStepBitDepth);
-  if (CFrameProcessStep* step = chain.FindStep(kFrameStepBitDepth)) {
-    step->SetTargetDepth(depth == -1 ? int32_t(GetDefaultFrameBitDepth()) : depth);
-  }
+  chain.InsertStep(new CBitDepthStep(dither, depth == -1 ? int32_t(GetDefaultFrameBitDepth()) : depth));
   if (crop) chain.AddStep(kFrameStepRunLength);
   chain.ApplyChain(frame);
 }

@@ -1,4 +1,5 @@
 #include "core/FileUtils.h"
+#include "frame/BitDepth.h"
 #include "frame/Color.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
@@ -101,6 +102,26 @@ TEST_F(FrameBuildTest, LoadOrBuildMakesAFrameAndNothingWithoutASource) {
   EXPECT_FALSE(m_Folder.Exists("Resources/Logo.txt")) << "a plain frame writes no side file";
   delete frame;
   EXPECT_EQ(CFrame::LoadOrBuildFromFile("Resources", "Missing", nullptr, 1, 0, nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameBuildTest, TheCacheKeepsThirtyTwoBitsAndTheChainsDepthComesAfterTheLoad) {
+  WriteSource("Resources/Logo.tga", 200, 10, 10);
+  CFrameProcessStep chain;
+  chain.InsertStep(new CBitDepthStep(false, 16));
+  CFrame frame;
+  ASSERT_TRUE(frame.BuildFromSource("Resources", "Logo", &chain, 1, 0));
+  EXPECT_EQ(frame.GetBitsPerPixel(), 16);
+  CFrame cached;
+  ASSERT_TRUE(LoadFrameCache(&cached, "Resources", "Logo"));
+  EXPECT_EQ(cached.GetBitsPerPixel(), 32);
+  EXPECT_EQ(RedOf(cached), 200);
+  CFrame again;
+  ASSERT_TRUE(again.BuildFromSource("Resources", "Logo", &chain, 1, 0));
+  EXPECT_EQ(again.GetBitsPerPixel(), 16) << "a load from the cache converts too";
 }
 
 }  // namespace
