@@ -1,5 +1,7 @@
 #include "vector/Font.h"
 
+#include "frame/FrameProcessStep.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "core/MemoryFile.h"
 #include "core/StringList.h"
 #include "frame/Frame.h"
+#include "frame/FrameProcessStep.h"
 #include "object/BoolProperty.h"
 #include "object/ColorProperty.h"
 #include "object/FloatProperty.h"
@@ -54,10 +57,14 @@ class CLazyListReferenceProperty : public CResourceReferencePropertyBase {
 VirtualArray* FontFileListAsArray() { return &GetFontFileList(); }
 VirtualArray* BlitTypeListAsArray() { return GetBlitTypeList(); }
 
-// What the glyphs' processing chain (depth conversion to the default depth, then run-length
-// encoding) leaves of a 32-bit cell at the game's depths: the plain 32-bit cell, which the
-// blitter draws onto 16-, 24- and 32-bit frames.
-void ProcessGlyphFrame(CFrame& frame) { frame.CompactStorage(); }
+// Glyph cells are converted to the default frame depth and run-length encoded like every other
+// loaded frame; the chain keeps their size and offsets.
+void ProcessGlyphFrame(CFrame& frame) {
+  CFrameProcessStep chain;
+  chain.AddStep(kFrameStepBitDepth);
+  chain.AddStep(kFrameStepRunLength);
+  chain.ApplyChain(&frame);
+}
 
 CFont* EditorFont() {
   CFontList& list = GetFontList();

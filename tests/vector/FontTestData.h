@@ -14,6 +14,7 @@
 #include "core/FileOpen.h"
 #include "core/StringList.h"
 #include "core/ZipFileSystem.h"
+#include "frame/Frame.h"
 #include "support/TestSupport.h"
 #include "vector/FreeTypeGlyphSource.h"
 
@@ -52,11 +53,16 @@ class FontDataFolder : public ::testing::Test {
     ASSERT_GT(m_FontBytes.size(), 100000u) << kDejaVuSans << " (package fonts-dejavu-core)";
     CloseArchives();
     SetDataFolder("Data");
+    // Glyphs are converted to the default depth: the game's is 24.
+    m_PreviousDepth = GetDefaultFrameBitDepth();
+    SetDefaultFrameBitDepth(24);
   }
   void TearDown() override {
     GetFontFileList().DeleteAll();
     SetDataFolder(".");
+    SetDefaultFrameBitDepth(m_PreviousDepth);
   }
+  uint32_t m_PreviousDepth = 0;
 
   void WriteData(const std::string& name, const std::string& bytes) { m_Folder.Write("Data/" + name, bytes); }
   void WriteFont(const std::string& name) { WriteData("Resources/Fonts/" + name, m_FontBytes); }
