@@ -109,15 +109,15 @@ TEST(AggRenderingBuffer, SlotIsRunTimeStateOfEveryFrame) {
   std::free(text);
   EXPECT_EQ(written.find("Agg Rendering"), std::string::npos) << written;
 
-  // A copy of the frame gets a buffer of its own, over its own pixels.
+  // A copy of the frame never shares the buffer over the original's pixels.
   std::unique_ptr<CObject> copy(frame.Clone());
   auto* copied = dynamic_cast<CFrame*>(copy.get());
   ASSERT_NE(copied, nullptr);
-  if (copied->GetPixels() != nullptr) {
-    CAggRenderingBufferFrameProperty* own = GetAggRenderingBuffer(copied);
-    EXPECT_NE(own, GetAggRenderingBuffer(&frame));
-    EXPECT_EQ(own->GetRenderingBuffer()->buf(), copied->GetPixels());
-  }
+  CAggRenderingBufferFrameProperty* own = GetAggRenderingBuffer(copied);
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, GetAggRenderingBuffer(&frame));
+  EXPECT_EQ(own->GetRenderingBuffer()->buf(), copied->GetPixels());
+  EXPECT_NE(own->GetRenderingBuffer()->buf(), frame.GetPixels());
 
   // A slot that holds another kind of object gives no buffer; an emptied slot is refilled.
   slot->SetObject(&frame, new CPaletteHolder);
