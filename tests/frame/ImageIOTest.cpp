@@ -199,6 +199,23 @@ TEST(ImageIOLoad, TheRewriteReplacesTheFileWhateverTheCaseOfItsName) {
   EXPECT_EQ(folder.Read("Art/logo.tga")[2], 10);
 }
 
+TEST(ImageIOLoad, WithoutAChainTheDefaultFrameChainRuns) {
+  testsupport::TempDataFolder folder;
+  // A run-length 32-bit pixel of alpha 4 beside an opaque one: the default chain's alpha floor
+  // clears the faint one and its crop keeps only the opaque pixel.
+  folder.Write("Faint.TGA", std::string({0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0, 1, 9, 9, 9, 4, 7, 7,
+                                         7, char(255)}));
+  const uint32_t depth = GetDefaultFrameBitDepth();
+  SetDefaultFrameBitDepth(32);
+  CFrameImageIO* io = CreateImageIOForWriting(nullptr, "Faint", ".TGA");
+  CFrame frame;
+  EXPECT_TRUE(io->LoadFrame(&frame, nullptr, 0));
+  delete io;
+  SetDefaultFrameBitDepth(depth);
+  EXPECT_EQ(frame.GetWidth(), 1);
+  EXPECT_EQ(frame.GetOffsetX(), 1);
+}
+
 TEST(ImageIOLoad, AWriteProtectedUncompressedTgaIsFatal) {
   testsupport::TempDataFolder folder;
   folder.Write("Locked.TGA", RawTga(2));
