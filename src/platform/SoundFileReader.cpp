@@ -297,6 +297,7 @@ bool CWaveReader::Open(CFile* file) {
     Close();
     return false;
   }
+  m_SourceBlockAlign = format->m_BlockAlign;
   m_pFormat = std::make_unique<SWaveFormat>(destination);
   uint64_t total = static_cast<uint64_t>(destination.m_BitsPerSample / 8) * destination.m_Channels * m_FactSamples;
   // A damaged sample count cannot ask for more than the data's blocks can give and one
@@ -393,9 +394,12 @@ void CWaveReader::Seek(uint32_t position) {
   // up to it.
   position = std::min(position, m_TotalBytes);
   m_pConverter->Restart();
-  m_Produced = 0;
-  m_Consumed = 0;
-  m_pFile->Seek(m_DataPosition);
+  uint32_t blockOutput = m_pConverter->GetOutputBlockBytes();
+  uint64_t block = blockOutput == 0 ? 0 : position / blockOutput;
+  if (m_SourceBlockAlign != 0) block = std::min<uint64_t>(block, m_SourceBytes / m_SourceBlockAlign);
+  m_Consumed = static_cast<uint32_t>(block * m_SourceBlockAlign);
+  m_Produced = static_cast<uint32_t>(block * blockOutput);
+  m_pFile->Seek(m_DataPosition + m_Consumed);
   uint8_t discard[4096];
   while (m_Produced < position) {
     uint32_t want = std::min<uint32_t>(sizeof(discard), position - m_Produced);

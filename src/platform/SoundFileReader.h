@@ -139,6 +139,7 @@ class CWaveReader : public CSoundReader {
   uint32_t m_Consumed = 0;       // input bytes of the data chunk used so far
   uint32_t m_DataPosition = 0;   // file position of the data chunk's first byte
   uint32_t m_FactSamples = 0;
+  uint16_t m_SourceBlockAlign = 0;  // of the compressed data
 };
 
 struct OggVorbis_File;

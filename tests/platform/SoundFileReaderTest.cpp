@@ -236,6 +236,10 @@ TEST_F(SoundFileReaderTest, CompressedDataIsPaddedToTheFactCountAndSeeksInOutput
   EXPECT_EQ(reader->Tell(), 3001u * 2);
   ASSERT_EQ(reader->Read(again.data(), 2000), 2000u);
   EXPECT_TRUE(std::equal(again.begin(), again.end(), whole.begin() + 3001 * 2));
+  reader->Seek(44000);  // into the padding
+  EXPECT_EQ(reader->Tell(), 44000u);
+  EXPECT_EQ(reader->Read(again.data(), 2000), 100u);
+  EXPECT_EQ(std::count(again.begin(), again.begin() + 100, 0), 100);
 
   // Without a fact chunk a compressed file produces nothing.
   m_Folder.Write("nofact.wav", CompressedWave(0x11, 1, 22050, 256, data, -1));
