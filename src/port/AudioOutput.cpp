@@ -35,9 +35,24 @@ AudioBuffer::AudioBuffer(AudioMixer* mixer, const AudioFormat& format,
       m_Frequency(format.rate) {}
 
 AudioBuffer::~AudioBuffer() {
-  std::lock_guard<std::mutex> hold(m_pMixer->m_Lock);
+  std::lock_guard<std::mutex> hold(MixerLock());
+  if (m_pMixer == nullptr) return;
   std::vector<AudioBuffer*>& buffers = m_pMixer->m_Buffers;
   buffers.erase(std::remove(buffers.begin(), buffers.end(), this), buffers.end());
+}
+
+std::mutex& AudioBuffer::MixerLock() const {
+  // A buffer whose output is gone plays nowhere; its own calls still need a lock.
+  static std::mutex s_Orphans;
+  return m_pMixer != nullptr ? m_pMixer->m_Lock : s_Orphans;
+}
+
+AudioMixer::~AudioMixer() {
+  std::lock_guard<std::mutex> hold(m_Lock);
+  for (AudioBuffer* buffer : m_Buffers) {
+    buffer->m_pMixer = nullptr;
+    buffer->m_bPlaying = false;
+  }
 }
 
 bool AudioBuffer::Lock(uint32_t offset, uint32_t bytes, uint8_t** region1, uint32_t* length1,
@@ -53,30 +68,30 @@ bool AudioBuffer::Lock(uint32_t offset, uint32_t bytes, uint8_t** region1, uint3
 }
 
 void AudioBuffer::Play(bool looping) {
-  std::lock_guard<std::mutex> hold(m_pMixer->m_Lock);
+  std::lock_guard<std::mutex> hold(MixerLock());
   m_bLooping = looping;
   m_bPlaying = true;
 }
 
 void AudioBuffer::Stop() {
-  std::lock_guard<std::mutex> hold(m_pMixer->m_Lock);
+  std::lock_guard<std::mutex> hold(MixerLock());
   m_bPlaying = false;
 }
 
 bool AudioBuffer::IsPlaying() const {
-  std::lock_guard<std::mutex> hold(m_pMixer->m_Lock);
+  std::lock_guard<std::mutex> hold(MixerLock());
   return m_bPlaying;
 }
 
 bool AudioBuffer::SetCurrentPosition(uint32_t offset) {
   if (offset >= m_Bytes) return false;
-  std::lock_guard<std::mutex> hold(m_pMixer->m_Lock);
+  std::lock_guard<std::mutex> hold(MixerLock());
   m_Position = static_cast<uint64_t>(offset / m_Format.BlockAlign()) << 32;
   return true;
 }
 
 void AudioBuffer::GetCurrentPosition(uint32_t* play, uint32_t* write) const {
-  std::lock_guard<std::mutex> hold(m_pMixer->m_Lock);
+  std::lock_guard<std::mutex> hold(MixerLock());
   uint32_t block = m_Format.BlockAlign();
   uint32_t played = static_cast<uint32_t>(m_Position >> 32) * block;
   // About 10 ms of data ahead of the play cursor is already on its way out.
@@ -86,34 +101,34 @@ void AudioBuffer::GetCurrentPosition(uint32_t* play, uint32_t* write) const {
 }
 
 void AudioBuffer::SetVolume(int32_t volume) {
-  std::lock_guard<std::mutex> hold(m_pMixer->m_Lock);
+  std::lock_guard<std::mutex> hold(MixerLock());
   m_Volume = std::clamp(volume, kSilentVolume, 0);
   UpdateGains();
 }
 
 void AudioBuffer::SetPan(int32_t pan) {
-  std::lock_guard<std::mutex> hold(m_pMixer->m_Lock);
+  std::lock_guard<std::mutex> hold(MixerLock());
   m_Pan = std::clamp(pan, -10000, 10000);
   UpdateGains();
 }
 
 void AudioBuffer::SetFrequency(uint32_t hz) {
-  std::lock_guard<std::mutex> hold(m_pMixer->m_Lock);
+  std::lock_guard<std::mutex> hold(MixerLock());
   m_Frequency = hz == 0 ? m_Format.rate : hz;  // 0 restores the data's own rate
 }
 
 int32_t AudioBuffer::GetVolume() const {
-  std::lock_guard<std::mutex> hold(m_pMixer->m_Lock);
+  std::lock_guard<std::mutex> hold(MixerLock());
   return m_Volume;
 }
 
 int32_t AudioBuffer::GetPan() const {
-  std::lock_guard<std::mutex> hold(m_pMixer->m_Lock);
+  std::lock_guard<std::mutex> hold(MixerLock());
   return m_Pan;
 }
 
 uint32_t AudioBuffer::GetFrequency() const {
-  std::lock_guard<std::mutex> hold(m_pMixer->m_Lock);
+  std::lock_guard<std::mutex> hold(MixerLock());
   return m_Frequency;
 }
 

@@ -65,8 +65,9 @@ class AudioBuffer {
   AudioBuffer(AudioMixer* mixer, const AudioFormat& format, std::shared_ptr<std::vector<uint8_t>> samples);
   void MixInto(int32_t* sum, uint32_t frames, uint16_t channels, uint32_t outputRate);
   void UpdateGains();
+  std::mutex& MixerLock() const;
 
-  AudioMixer* m_pMixer;
+  AudioMixer* m_pMixer;  // null once the mixer is gone
   AudioFormat m_Format;
   std::shared_ptr<std::vector<uint8_t>> m_pSamples;  // shared with duplicates
   uint32_t m_Bytes;
@@ -85,6 +86,8 @@ class AudioBuffer {
 class AudioMixer {
  public:
   AudioMixer() = default;
+  // Buffers that outlive the mixer stop and stay usable on their own.
+  ~AudioMixer();
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;
 

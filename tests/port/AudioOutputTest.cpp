@@ -173,6 +173,22 @@ TEST_F(AudioBufferTest, EightBitAndStereoDataMixIntoMono) {
   EXPECT_EQ(Play(2), (std::vector<int16_t>{(2560 + 5120) / 2, (-512 - 1024) / 2}));
 }
 
+TEST(AudioOutputTest, BuffersThatOutliveTheirOutputStopAndStayUsable) {
+  std::unique_ptr<port::AudioBuffer> buffer;
+  {
+    port::FakeAudioOutput output;
+    ASSERT_TRUE(output.Open());
+    buffer = output.CreateBuffer({1, 16, 22050}, 8);
+    ASSERT_NE(buffer, nullptr);
+    buffer->Play(true);
+  }
+  EXPECT_FALSE(buffer->IsPlaying());
+  buffer->SetVolume(-100);
+  EXPECT_EQ(buffer->GetVolume(), -100);
+  buffer->Play(false);
+  buffer.reset();
+}
+
 // The real output on SDL's dummy driver: it opens, changes format and plays silence.
 TEST(AudioOutputTest, SdlDummyDeviceOpensAndPlays) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
