@@ -129,6 +129,8 @@ bool CFont::GenerateGlyph(CFontGlyph& record, uint32_t code) {
 void CFont::ReleaseGlyphs() {
   m_pFace.reset();
   m_LineHeight = 0;
+  // The remembered layout was measured with the old advances.
+  m_WrappedTextCache.m_pKey = nullptr;
   for (CFontGlyph& record : m_Glyphs) {
     delete record.m_pFrame;
     record = CFontGlyph();

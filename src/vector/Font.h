@@ -71,7 +71,8 @@ class CFont : public CObject {
   virtual const CFontGlyph& GetCharGlyph(uint8_t code);
   virtual const CFontGlyph& GetWideCharGlyph(uint16_t code);
   virtual const CFontGlyph& GetGlyph(uint32_t code);
-  // Back to the state of a fresh font (no face, no glyphs); the table keeps its size.
+  // Back to the state of a fresh font (no face, no glyphs, no remembered layout); the table
+  // keeps its size.
   virtual void ReleaseGlyphs();
 
   void BeforeRead() override;
@@ -117,6 +118,79 @@ class CFont : public CObject {
   void ClearTextArea(CFrameInterface* frame, int32_t x, int32_t y, const char* text, int32_t alignment);
   void ClearNumberArea(CFrameInterface* frame, int32_t x, int32_t y, int32_t value, int32_t alignment);
 
+  // Text layout. Widths are compared unsigned, so a negative width (-1) lets every line
+  // fit. Twins taking zero-terminated 8-bit text wrap it in a temporary DString.
+
+  // Appends to line (when given) the whole words of text whose running width stays below
+  // width, ending after a word that carries a "\n"; breaks inside a word only when not even
+  // the first one fits and breakLongWords is set. Returns the characters taken.
+  int32_t BreakLine(const DString& text, int32_t width, DString* line, bool breakLongWords);
+  // One line per piece of the text split at "\n"; bottom receives the y below the last.
+  int32_t DrawLines(CFrameInterface* frame, int32_t x, int32_t y, const DString& text, int32_t spacing,
+                    int32_t alignment, int32_t* bottom = nullptr);
+  int32_t DrawLines(CFrameInterface* frame, int32_t x, int32_t y, const char* text, int32_t spacing,
+                    int32_t alignment, int32_t* bottom = nullptr);
+  // Returns the height used; a null frame only measures.
+  int32_t DrawTextWrapped(CFrameInterface* frame, int32_t x, int32_t y, const DString& text, int32_t width,
+                          int32_t spacing, int32_t alignment);
+  int32_t DrawTextWrapped(CFrameInterface* frame, int32_t x, int32_t y, const char* text, int32_t width,
+                          int32_t spacing, int32_t alignment);
+  // The first indentedLines lines (0: all of them) are moved right and narrowed by indent.
+  int32_t DrawIndentedText(CFrameInterface* frame, int32_t x, int32_t y, const char* text, int32_t width,
+                           int32_t indent, int32_t indentedLines, int32_t spacing, int32_t alignment);
+  // One paragraph whose first line has its own alignment and margins; y moves below it.
+  // Returns the number of lines; a null frame only measures.
+  int32_t DrawParagraph(CFrameInterface* frame, int32_t x, int32_t& y, const DString& text, int32_t width,
+                        int32_t spacing, int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
+                        int32_t otherAlignment, int32_t otherLeft, int32_t otherRight);
+  int32_t DrawParagraph(CFrameInterface* frame, int32_t x, int32_t& y, const char* text, int32_t width,
+                        int32_t spacing, int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
+                        int32_t otherAlignment, int32_t otherLeft, int32_t otherRight);
+  // Every piece of the text split at "\n" as a paragraph of its own, one below the other.
+  int32_t DrawTextInRect(CFrameInterface* frame, int32_t x, int32_t y, const DString& text, int32_t width,
+                         int32_t spacing, int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
+                         int32_t otherAlignment, int32_t otherLeft, int32_t otherRight);
+  int32_t DrawTextInRect(CFrameInterface* frame, int32_t x, int32_t y, const char* text, int32_t width,
+                         int32_t spacing, int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
+                         int32_t otherAlignment, int32_t otherLeft, int32_t otherRight);
+  // The lines of one paragraph without drawing. widestRight grows to the largest right edge
+  // of a line, lastRight receives the last line's; either may be null.
+  int32_t MeasureParagraph(const DString& text, int32_t width, int32_t spacing, int32_t firstAlignment,
+                           int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
+                           int32_t otherRight, int32_t* widestRight, int32_t* lastRight);
+  int32_t MeasureParagraph(const char* text, int32_t width, int32_t spacing, int32_t firstAlignment,
+                           int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
+                           int32_t otherRight, int32_t* widestRight, int32_t* lastRight);
+  // The text as DrawTextInRect lays it out, remembered for the last text object and
+  // parameters asked about, so asking every frame costs one comparison.
+  int32_t GetWrappedTextHeight(const DString* text, int32_t width, int32_t spacing, int32_t firstAlignment,
+                               int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
+                               int32_t otherRight);
+  int32_t GetWrappedLineCount(const DString* text, int32_t width, int32_t spacing, int32_t firstAlignment,
+                              int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
+                              int32_t otherRight);
+  int32_t GetWrappedTextWidth(const DString* text, int32_t width, int32_t spacing, int32_t firstAlignment,
+                              int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
+                              int32_t otherRight);
+  int32_t GetWrappedLastRight(const DString* text, int32_t width, int32_t spacing, int32_t firstAlignment,
+                              int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
+                              int32_t otherRight);
+  int32_t GetWrappedCStringHeight(const char* text, int32_t width, int32_t spacing, int32_t firstAlignment,
+                                  int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
+                                  int32_t otherLeft, int32_t otherRight);
+  int32_t GetWrappedCStringLineCount(const char* text, int32_t width, int32_t spacing, int32_t firstAlignment,
+                                     int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
+                                     int32_t otherLeft, int32_t otherRight);
+  int32_t GetWrappedCStringWidth(const char* text, int32_t width, int32_t spacing, int32_t firstAlignment,
+                                 int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
+                                 int32_t otherRight);
+  int32_t GetWrappedCStringLastRight(const char* text, int32_t width, int32_t spacing, int32_t firstAlignment,
+                                     int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
+                                     int32_t otherLeft, int32_t otherRight);
+  // The wrapped lines joined by "\n", into out.
+  DString& SplitIntoLines(DString& out, const DString& text, int32_t width);
+  int32_t CountWrappedLines(const char* text, int32_t width);
+
   // Draws with another blit type for a while; the "Blit Type" property keeps its index.
   void SetBlitType(CBlitType* blitType) { m_pBlitType = blitType; }
   CBlitType* GetBlitType() const { return m_pBlitType; }
@@ -144,6 +218,9 @@ class CFont : public CObject {
                       uint32_t fixedCell);
   void DrawGlyphBox(CFrameInterface* frame, int32_t penX, int32_t y, int32_t cell, uint32_t code, CFrame* glyph);
   bool GenerateGlyph(CFontGlyph& record, uint32_t code);
+  const CWrappedTextCache& LookUpWrappedText(const DString* text, int32_t width, int32_t spacing,
+                                             int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
+                                             int32_t otherAlignment, int32_t otherLeft, int32_t otherRight);
   void EnsureLineHeight();
 
   static void SetFontFamily(void* object, int32_t index);
