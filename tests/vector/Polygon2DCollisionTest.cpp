@@ -37,6 +37,16 @@ void ExpectContact(const Polygon2DContact& c, const Expected& e, const char* nam
   EXPECT_NEAR(c.pointY, e.py, tolerance) << name;
 }
 
+// A test that misses leaves the fresh contact as it was.
+void ExpectOutcome(bool recorded, const Polygon2DContact& contact, bool hit, const Expected& expected,
+                   const char* name) {
+  EXPECT_EQ(recorded, hit) << name;
+  if (hit)
+    ExpectContact(contact, expected, name);
+  else
+    EXPECT_EQ(contact.time, 1.0f) << name;
+}
+
 const FPoint kOrigin{0, 0};
 
 }  // namespace
@@ -67,12 +77,8 @@ TEST(Polygon2DCollisionTest, MovingDiscAgainstTheSquare) {
   for (const Case& c : cases) {
     Polygon2DContact contact;
     contact.Reset();
-    EXPECT_EQ(square.CollideCircle(c.position, c.centre, 10, Motion(c.motion.x, c.motion.y), contact), c.hit)
-        << c.name;
-    if (c.hit)
-      ExpectContact(contact, c.expected, c.name);
-    else
-      EXPECT_EQ(contact.time, 1.0f) << c.name;
+    bool recorded = square.CollideCircle(c.position, c.centre, 10, Motion(c.motion.x, c.motion.y), contact);
+    ExpectOutcome(recorded, contact, c.hit, c.expected, c.name);
   }
 }
 
@@ -125,11 +131,8 @@ TEST(Polygon2DCollisionTest, MovingPointAgainstTheSquare) {
   for (const Case& c : cases) {
     Polygon2DContact contact;
     contact.Reset();
-    EXPECT_EQ(square.CollideLine(kOrigin, c.point, Motion(c.motion.x, c.motion.y), contact), c.hit) << c.name;
-    if (c.hit)
-      ExpectContact(contact, c.expected, c.name);
-    else
-      EXPECT_EQ(contact.time, 1.0f) << c.name;
+    bool recorded = square.CollideLine(kOrigin, c.point, Motion(c.motion.x, c.motion.y), contact);
+    ExpectOutcome(recorded, contact, c.hit, c.expected, c.name);
   }
   Polygon2D single;
   single.InsertPoint(0, 0, -1);
@@ -160,12 +163,8 @@ TEST(Polygon2DCollisionTest, MovingOutlineAgainstAnOutline) {
   for (const Case& c : cases) {
     Polygon2DContact contact;
     contact.Reset();
-    EXPECT_EQ(c.mover->Collide(c.from, *c.obstacle, kOrigin, Motion(c.motion.x, c.motion.y), contact), c.hit)
-        << c.name;
-    if (c.hit)
-      ExpectContact(contact, c.expected, c.name);
-    else
-      EXPECT_EQ(contact.time, 1.0f) << c.name;
+    bool recorded = c.mover->Collide(c.from, *c.obstacle, kOrigin, Motion(c.motion.x, c.motion.y), contact);
+    ExpectOutcome(recorded, contact, c.hit, c.expected, c.name);
   }
 }
 

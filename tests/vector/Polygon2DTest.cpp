@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "frame/Color.h"
+#include "frame/Frame.h"
 #include "vector/Polygon2D.h"
 
 namespace {
@@ -215,4 +217,30 @@ TEST(Polygon2DTest, VectorUpdate) {
   EXPECT_FALSE(v.Set(FPoint{0, 0}));
   EXPECT_EQ(v.unitX, 0.0f);
   EXPECT_EQ(v.length, 0.0f);
+}
+
+TEST(Polygon2DTest, DrawsItsEdgesForTheEditor) {
+  CFrame frame;
+  ASSERT_TRUE(frame.Create(64, 64, 32));
+  const CColor white = CColor::CColorRGBA(255, 255, 255, 255);
+  auto set = [&](int32_t x, int32_t y) { return frame.GetPixelValue(x, y) != 0; };
+
+  Polygon2D single;
+  single.InsertPoint(20.4f, 20.6f, -1);
+  single.DrawForEditor(&frame, 0.5f, 0.0f, white, false, 0);
+  EXPECT_TRUE(set(21, 21));
+  EXPECT_TRUE(set(16, 16));
+  EXPECT_TRUE(set(16, 21));
+  EXPECT_FALSE(set(19, 19));
+
+  CFrame lines;
+  ASSERT_TRUE(lines.Create(64, 64, 32));
+  Polygon2D path;
+  const FPoint corners[] = {{10, 10}, {50, 10}, {50, 50}};
+  path.AppendPoints(corners, 3);
+  path.DrawForEditor(&lines, 2.0f, 0.0f, white, true, 1);
+  EXPECT_NE(lines.GetPixelValue(32, 10), 0u);
+  EXPECT_EQ(lines.GetPixelValue(52, 30), 0u);
+  path.DrawForEditor(&lines, 2.0f, 0.0f, white, false, 0);
+  EXPECT_NE(lines.GetPixelValue(52, 30), 0u);
 }
