@@ -6,7 +6,11 @@
 #include <string>
 
 #include "core/MemoryFile.h"
+#include "object/ClassInfo.h"
+#include "object/Object.h"
+#include "object/ObjectBinary.h"
 #include "object/ObjectFile.h"
+#include "object/ObjectSaveLoad.h"
 #include "vector/Polygon2D.h"
 #include "vector/Polygon2DProperty.h"
 
@@ -215,4 +219,71 @@ TEST(Polygon2DPropertyTest, ResetCopyAndArrays) {
   polygons[1] = MakeSquare();
   property.FreeArray(polygons);
   property.FreeArray(nullptr);
+}
+
+namespace {
+
+class CPolygonHolder : public CObject {
+  DECLARE_CLASS_INFO(CPolygonHolder, CObject)
+ public:
+  CPolygonHolder() {
+    ConstructOwnProperties();
+    ResetAllPropertiesToDefault();
+  }
+  ~CPolygonHolder() override { DestructOwnProperties(); }
+
+  Polygon2D m_Polygon;
+};
+
+const Polygon2D& DiamondDefault() {
+  static Polygon2D s_Diamond = [] {
+    Polygon2D diamond;
+    const FPoint corners[] = {{0, -10}, {10, 0}, {0, 10}, {-10, 0}};
+    diamond.AppendPoints(corners, 4);
+    diamond.Close();
+    return diamond;
+  }();
+  return s_Diamond;
+}
+
+void RegisterPolygonHolder(ClassInfo* info) {
+  info->AddProperty(new CPolygon2DProperty("Polygon", PROPERTY_OFFSET(CPolygonHolder, m_Polygon),
+                                           sizeof(Polygon2D), kPropertyShown, &DiamondDefault()));
+}
+
+}  // namespace
+
+IMPLEMENT_CLASS(CPolygonHolder, 0, &RegisterPolygonHolder);
+
+TEST(Polygon2DPropertyTest, ARegisteredOutlineSavesAndLoadsWithItsObject) {
+  CPolygonHolder original;
+  EXPECT_EQ(original.m_Polygon.GetCount(), 5u);
+  original.m_Polygon = MakeSquare();
+
+  uint32_t size = 0;
+  void* buffer = original.WriteTextToMemory(size);
+  ASSERT_NE(buffer, nullptr);
+  std::string text(static_cast<const char*>(buffer), size);
+  EXPECT_NE(text.find("Polygon=-50, -50, 50, -50, 50, 50, -50, 50, -50, -50\r\n"), std::string::npos) << text;
+  CObject* copy = CreateObjectFromMemory(buffer, size);
+  std::free(buffer);
+  ASSERT_NE(copy, nullptr);
+  ExpectSquarePoints(static_cast<CPolygonHolder*>(copy)->m_Polygon);
+  delete copy;
+
+  CObjectFile out;
+  out.OpenOnStream(new CMemoryFile, 0x2, true);
+  original.WriteBinary(&out);
+  auto* memory = static_cast<CMemoryFile*>(out.GetStream());
+  std::string bytes(reinterpret_cast<const char*>(memory->GetBuffer()), memory->GetSize());
+  EXPECT_NE(bytes.find(Header(5)), std::string::npos);
+
+  CObjectFile in;
+  auto* stream = new CMemoryFile;
+  stream->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  stream->Seek(0);
+  in.OpenOnStream(stream, 0x4, true);
+  CPolygonHolder read;
+  ASSERT_TRUE(CObject_ReadBin(&read, &in));
+  ExpectSquarePoints(read.m_Polygon);
 }
