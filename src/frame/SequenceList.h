@@ -9,7 +9,7 @@
 #include "frame/FrameProcessStep.h"
 #include "frame/Sequence.h"
 #include "object/ResourceList.h"
-#include "vector/FontList.h"
+#include "object/VisitorBase.h"
 
 class CSequenceList : public CResourceList<CSequence> {
  public:

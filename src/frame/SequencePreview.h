@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "frame/Sequence.h"
-#include "vector/FontList.h"
+#include "object/VisitorBase.h"
 
 class CFrameInterface;
 class CObjectPointerProperty;

@@ -1,4 +1,5 @@
 #include "blit/BlitType.h"
+#include "core/CompressedBlock.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "frame/Color.h"
@@ -124,6 +125,40 @@ TEST_F(SequenceTest, FramesFollowTheImageNamesWithoutCaseAndTheCacheLoadsBack) {
   EXPECT_EQ(a.bottom, b.bottom);
   // The hot spot is centred by default.
   EXPECT_EQ(cached.GetFrame(0)->GetOffsetX(), -3);
+}
+
+// The cache's text block: the sequence, then its frame infos, with the frames built at the image
+// depth and the run-length encoding left to the read.
+TEST_F(SequenceTest, TheCacheRecordsTheFrameRectanglesAndTheEncoding) {
+  WriteImage("Resources/-Walk/a.tga", 10, 4, 3);
+  WriteImage("Resources/-Walk/b.tga", 20, 6, 5);
+  CSequence sequence;
+  ASSERT_TRUE(sequence.LoadOrBuild("Resources", "Walk", nullptr));
+  CFile file;
+  ASSERT_TRUE(CFile_Open(file, kCache, kOpenRead));
+  uint32_t size = 0;
+  uint8_t* bytes = ReadCompressedBlock(file, size);
+  ASSERT_NE(bytes, nullptr);
+  const std::string text(reinterpret_cast<char*>(bytes), size);
+  std::free(bytes);
+  EXPECT_EQ(text.rfind("CSequence", 0), 0u) << text;
+  EXPECT_NE(text.find("CSequenceFrameInfoList"), std::string::npos) << text;
+  EXPECT_NE(text.find("WasRLE=1"), std::string::npos) << text;
+  // The second frame starts where the first ends.
+  EXPECT_NE(text.find("Left=4"), std::string::npos) << text;
+  EXPECT_NE(text.find("Right=10"), std::string::npos) << text;
+  EXPECT_NE(text.find("Bottom=5"), std::string::npos) << text;
+}
+
+TEST_F(SequenceTest, PropertiesThatCanNeitherBeReadNorWrittenAreFatal) {
+  fs::create_directories("Resources/-Locked/Properties.txt");
+  testsupport::FatalCapture capture;
+  CSequence sequence;
+  EXPECT_EQ(testsupport::CaptureExit([&] { sequence.ReadProperties("Resources", "Locked"); }), -1);
+  ASSERT_EQ(capture.Boxes().size(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].Title, "Can't Read Or Save Properties");
+  EXPECT_NE(capture.Boxes()[0].Text.find("The sequence \"Resources/Locked\" has no Properties.txt"),
+            std::string::npos);
 }
 
 TEST_F(SequenceTest, ANewerImageOrPropertiesFileRebuildsTheCache) {
