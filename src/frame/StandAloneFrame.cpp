@@ -72,7 +72,10 @@ CStandAloneFrame* AsStandAloneFrame(void* object) { return static_cast<CStandAlo
 
 int32_t FindBlitTypeIndex(const char* name) { return GetBlitTypeList()->Find(name); }
 
-CStandAloneFrame::CStandAloneFrame() { ConstructOwnProperties(); }
+CStandAloneFrame::CStandAloneFrame() {
+  ConstructOwnProperties();
+  m_BlitTypeIndex = FindBlitTypeIndex("Transparent Mask");
+}
 
 CStandAloneFrame::~CStandAloneFrame() { DestructOwnProperties(); }
 

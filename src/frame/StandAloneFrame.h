@@ -72,8 +72,9 @@ class CStandAloneFrame : public CFrame {
   static void SetJPEGQuality(void* object, uint32_t value);
   static void SetBlitTypeIndex(void* object, int32_t index);
 
-  uint32_t m_Flags = 0;
-  uint32_t m_JPEGQuality = 0;
+  uint32_t m_Flags = kStandAloneRunLengthEncode | kStandAloneCropColor0 | kStandAloneDither |
+                     kStandAloneChangeBitDepth | kStandAloneBlendedWithBlack;
+  uint32_t m_JPEGQuality = 80;
   int32_t m_BlitTypeIndex = 0;
 };
 
