@@ -358,7 +358,7 @@ void CSequence::ApplyOffsets() {
 CBlitType* CSequence::GetBlitType() { return m_BlitType >= 0 ? GetBlitTypeById(m_BlitType) : nullptr; }
 
 uint32_t CSequence::GetMemoryUsage() {
-  uint32_t bytes = SGetClassInfo()->GetObjectSize();
+  uint32_t bytes = GetClassInfo()->GetObjectSize();
   for (uint32_t i = 0; i < HeldFrames(); ++i) {
     if (m_ppFrames[i] != nullptr) bytes += m_ppFrames[i]->GetMemoryUsage();
     bytes += 4;
