@@ -165,6 +165,12 @@ TEST(Polygon2DTest, NearestPointAndDistanceAlongTheOutline) {
   square.GetPointAlongSegment(1, 25, &at);
   EXPECT_FLOAT_EQ(at.x, 50.0f);
   EXPECT_FLOAT_EQ(at.y, -25.0f);
+  // A zero-length edge answers its start instead of dividing by its length.
+  square.SetPoint(2, 50, -50);
+  EXPECT_FLOAT_EQ(square.GetEdge(1).normalY, 1.0f);
+  square.GetPointAlongSegment(1, 25, &at);
+  EXPECT_FLOAT_EQ(at.x, 50.0f);
+  EXPECT_FLOAT_EQ(at.y, -50.0f);
 }
 
 TEST(Polygon2DTest, NearestVertexSkipsTheClosingCopyAndTheExcludedIndex) {
