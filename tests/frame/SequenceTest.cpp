@@ -2,6 +2,7 @@
 #include "core/CompressedBlock.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
+#include "core/FileUtils.h"
 #include "frame/Color.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
@@ -18,6 +19,8 @@
 #include "object/ObjectBinary.h"
 #include "object/ObjectFile.h"
 #include "core/MemoryFile.h"
+#include "core/ZipFileSystem.h"
+#include "core/ZipTestArchives.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -73,9 +76,12 @@ class SequenceTest : public ::testing::Test {
   void SetUp() override {
     SetFrameCacheNoJPEG(true);
     m_PreviousDepth = GetDefaultFrameBitDepth();
+    m_PreviousDataFolder = GetDataFolder();
     SetDefaultFrameBitDepth(32);
   }
   void TearDown() override {
+    CloseArchives();
+    SetDataFolder(m_PreviousDataFolder.c_str());
     SetFrameCacheNoJPEG(false);
     SetDefaultFrameBitDepth(m_PreviousDepth);
   }
@@ -89,6 +95,7 @@ class SequenceTest : public ::testing::Test {
   }
   testsupport::TempDataFolder m_Folder;
   uint32_t m_PreviousDepth = 0;
+  std::string m_PreviousDataFolder;
 };
 
 TEST_F(SequenceTest, FramesFollowTheImageNamesWithoutCaseAndTheCacheLoadsBack) {
@@ -390,6 +397,41 @@ TEST_F(SequenceTest, TheBinaryFormKeepsFramesAndRefusesImpossibleCounts) {
                       truncated))
         << cut;
     EXPECT_EQ(truncated.GetFrame(0), nullptr);
+  }
+}
+
+// A cache inside an archive is used whatever the dates, and is never rebuilt.
+TEST_F(SequenceTest, ACacheInAnArchiveIsUsedAndNeverRebuilt) {
+  WriteImage("Resources/-Walk/a.tga", 10);
+  {
+    CSequence built;
+    ASSERT_TRUE(built.LoadOrBuild("Resources", "Walk", nullptr));
+  }
+  const std::string cache = ReadAll(kCache);
+  fs::remove(kCache);
+  // A folder archive serves its entries below a folder of its own name.
+  m_Folder.Write("Cache.zip", ziptest::Build({{"Resources/Walk.Sequence", cache}}));
+  CloseArchives();
+  InitFileSystem(".", true, false);
+  WriteImage("Resources/-Walk/a.tga", 99);
+
+  CSequence sequence;
+  // A folder archive reads its directory on its first open; until then it reports no names.
+  {
+    CFile first;
+    ASSERT_TRUE(CFile_Open(first, kCache, kOpenRead));
+  }
+  ASSERT_TRUE(FileExistsInArchives(kCache, 0));
+  EXPECT_TRUE(sequence.LoadOrBuild("Resources", "Walk", nullptr));
+  ASSERT_EQ(sequence.GetFrameCount(), 1u);
+  EXPECT_EQ(RedOf(sequence.GetFrame(0)), 10);
+  {
+    testsupport::FatalCapture capture;
+    EXPECT_EQ(testsupport::CaptureExit([&] { sequence.BuildFromImages("Resources", "Walk", nullptr); }), -1);
+    ASSERT_EQ(capture.Boxes().size(), 1u);
+    EXPECT_EQ(capture.Boxes()[0].Title, "Fatal Error loading a sequence");
+    EXPECT_EQ(capture.Boxes()[0].Text,
+              "Sequence \"Cache/Resources/Walk.Sequence\" could not be re-built because it is storred in an achive");
   }
 }
 
