@@ -539,6 +539,20 @@ TEST(TexturedOutlineRenderer, ExtremePathsAndScalesStaySafe) {
   EXPECT_EQ(outline.m_DrawnBounds.left, 4 - 3000000);
   EXPECT_EQ(CountChanged(frame, 0xFF000000u), 0);
 
+  // A lone point, a line of no length and a broken path draw nothing.
+  outline.m_ThicknessScale = 1.0f;
+  CShape2D point(1, 10);
+  point.MoveTo(20, 20);
+  CShape2D zero = Line(20, 20, 20, 20);
+  CShape2D broken = Line(4, 20, 36, 20);
+  broken.LineTo(std::numeric_limits<float>::quiet_NaN(), 3);
+  for (CShape2D* shape : {&point, &zero, &broken}) {
+    outline.m_pShape = shape;
+    EXPECT_TRUE(outline.Draw(&frame));
+  }
+  EXPECT_EQ(CountChanged(frame, 0xFF000000u), 0);
+  outline.m_pShape = &line;
+
   // A tiny length scale and a thin line draw without trouble.
   outline.m_ThicknessScale = 0.05f;
   outline.m_PatternLengthScale = 1e-20f;
