@@ -144,20 +144,22 @@ void CStandAloneFrame::OnPropertyChanged() {
   g_bRebuilding = false;
 }
 
+bool CStandAloneFrame::ChangeFlag(uint32_t flag, bool on) {
+  if (HasFlag(flag) == on) return false;
+  m_Flags = on ? (m_Flags | flag) : (m_Flags & ~flag);
+  return true;
+}
+
 template <uint32_t Flag>
 void CStandAloneFrame::SetFlag(void* object, uint32_t value) {
   CStandAloneFrame* frame = AsStandAloneFrame(object);
-  const bool on = value != 0;
-  if (frame->HasFlag(Flag) == on) return;
-  frame->m_Flags = on ? (frame->m_Flags | Flag) : (frame->m_Flags & ~Flag);
-  frame->OnPropertyChanged();
+  if (frame->ChangeFlag(Flag, value != 0)) frame->OnPropertyChanged();
 }
 
 void CStandAloneFrame::SetLoadBlackBiased(void* object, uint32_t value) {
   CStandAloneFrame* frame = AsStandAloneFrame(object);
   const bool on = value != 0;
-  if (frame->HasFlag(kStandAloneLoadBlackBiased) == on) return;
-  frame->m_Flags = on ? (frame->m_Flags | kStandAloneLoadBlackBiased) : (frame->m_Flags & ~kStandAloneLoadBlackBiased);
+  if (!frame->ChangeFlag(kStandAloneLoadBlackBiased, on)) return;
   frame->m_BlitTypeIndex = FindBlitTypeIndex(on ? "Blend Black Bias" : "Transparent Mask");
   frame->OnPropertyChanged();
 }
@@ -172,11 +174,7 @@ void CStandAloneFrame::SetJPEGQuality(void* object, uint32_t value) {
 void CStandAloneFrame::SetBlitTypeIndex(void* object, int32_t index) {
   CStandAloneFrame* frame = AsStandAloneFrame(object);
   frame->m_BlitTypeIndex = index;
-  if (index >= 0 && index == FindBlitTypeIndex("Blend Black Bias")) {
-    frame->m_Flags |= kStandAloneLoadBlackBiased;
-  } else {
-    frame->m_Flags &= ~kStandAloneLoadBlackBiased;
-  }
+  frame->ChangeFlag(kStandAloneLoadBlackBiased, index >= 0 && index == FindBlitTypeIndex("Blend Black Bias"));
   frame->OnPropertyChanged();
 }
 

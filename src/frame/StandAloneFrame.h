@@ -66,6 +66,8 @@ class CStandAloneFrame : public CFrame {
   static void RegisterProperties(ClassInfo* info);
 
  private:
+  // False when the flag already has that value.
+  bool ChangeFlag(uint32_t flag, bool on);
   template <uint32_t Flag>
   static void SetFlag(void* object, uint32_t value);
   static void SetLoadBlackBiased(void* object, uint32_t value);
