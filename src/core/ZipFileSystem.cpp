@@ -345,8 +345,11 @@ CZipDirectoryEntry* CZipArchive::FindEntry(const char* name, uint32_t* lowerBoun
   return m_Entries[*at].get();
 }
 
-bool CZipArchive::Contains(const char* name) const {
+bool CZipArchive::Contains(const char* name) {
+  std::lock_guard<std::recursive_mutex> lock(m_Lock);
   std::string normal = Normalized(name);
+  if (!MatchesMountPrefix(normal.c_str(), FolderLength(normal), false)) return false;
+  EnsureLoaded();
   return m_Loaded && MatchesMountPrefix(normal.c_str(), FolderLength(normal), false) &&
          FindEntry(normal.c_str()) != nullptr;
 }
@@ -938,7 +941,7 @@ uint64_t CZipFileSystem::GetTimeInArchives(const char* name, uint32_t which) {
   std::string normal = Normalized(name);
   for (size_t i = m_Roots.size(); i-- > 0;) {
     if (CZipArchive* archive = Responsible(*m_Roots[i], normal)) {
-      if (archive->IsLoaded()) {
+      if (archive->Contains(normal.c_str())) {
         if (CZipDirectoryEntry* entry = archive->FindEntry(normal.c_str())) {
           return DosDateTimeToFileTime(entry->GetDate(), entry->GetTime());
         }

@@ -94,7 +94,8 @@ class CZipArchive {
   void EnsureLoaded();
   bool MatchesMountPrefix(const char* name, uint32_t length, bool allowShorter) const;
   CZipDirectoryEntry* FindEntry(const char* name, uint32_t* lowerBound = nullptr) const;
-  bool Contains(const char* name) const;
+  // Reads a deferred archive's directory first, so names are known before anything opens.
+  bool Contains(const char* name);
   void Clear();
 
   CFileStream* OpenEntry(const char* name, uint32_t flags);

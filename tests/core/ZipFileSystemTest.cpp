@@ -103,6 +103,14 @@ class ZipFileSystemTest : public ::testing::Test {
   TempDataFolder m_Folder;
 };
 
+TEST_F(ZipFileSystemTest, NamesInAFolderArchiveAreKnownBeforeAnythingOpens) {
+  m_Folder.Write("Data/Cache.zip", ziptest::Build({{"Resources/Logo.Frame", "cache"}}));
+  Mount();
+  EXPECT_TRUE(FileExistsInArchives("Cache/Resources/Logo.Frame", 0));
+  EXPECT_FALSE(FileExistsInArchives("Cache/Resources/Other.Frame", 0));
+  EXPECT_NE(GetFileTime("Cache/Resources/Logo.Frame", 0, 3), 0u);
+}
+
 TEST_F(ZipFileSystemTest, DataFolderArchiveServesAndEnumeratesItsEntriesWithoutCase) {
   m_Folder.Write("Data/Levels.zip", ziptest::Build({{"a.txt", "alpha"},
                                                     {"sub/b.txt", "beta"},
