@@ -100,6 +100,10 @@ void SetStartupList(StartupList which, CResourceListBase* list) {
   if (which < kStartupListCount) g_StartupLists[which] = list;
 }
 
+CResourceListBase* GetStartupList(StartupList which) {
+  return which < kStartupListCount ? g_StartupLists[which] : nullptr;
+}
+
 CGameBase* GetGameBase() { return g_pGameBase; }
 void ClearGameBase() { g_pGameBase = nullptr; }
 bool IsGameBaseUnderConstruction() { return g_bUnderConstruction; }

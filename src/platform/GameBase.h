@@ -92,6 +92,7 @@ class CGameBase : public CMessageHandler {
 // hand them over at program load; a list nobody handed over is not started.
 enum StartupList : uint32_t { kStartupListFrames = 0, kStartupListFrameOverlayOptions = 1, kStartupListCount = 2 };
 void SetStartupList(StartupList which, CResourceListBase* list);
+CResourceListBase* GetStartupList(StartupList which);
 
 // The one game base, set by its constructor and cleared by its destructor.
 CGameBase* GetGameBase();

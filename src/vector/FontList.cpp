@@ -14,8 +14,6 @@ bool NamesNoFont(CResourceListBase* list, int32_t index) {
 
 }  // namespace
 
-bool CVisitorBase::OnClick(int32_t, int32_t, int32_t) { return false; }
-
 CFontItemPreview::CFontItemPreview(CResourceListBase* list, int32_t index)
     : CVisitorBase(list, index),
       m_pFont(list == nullptr || NamesNoFont(list, index) ? nullptr : dynamic_cast<CFont*>(list->GetObject(index))) {}

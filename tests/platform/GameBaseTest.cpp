@@ -3,6 +3,8 @@
 #include "frame/FrameCacheSettings.h"
 #include "frame/Palette.h"
 #include "frame/PaletteHolder.h"
+#include "frame/StandAloneFrame.h"
+#include "object/ListRegistry.h"
 #include "object/ResourceList.h"
 #include "platform/GameBase.h"
 #include "platform/InputMessages.h"
@@ -281,7 +283,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameBaseSwitchTest,
                                            CacheSwitchCase{false, "Trovel /NoJPEGS", false, true},
                                            CacheSwitchCase{false, "Trovel /NoCompression", false, false}));
 
+TEST_F(GameBaseTest, TheStandAloneFrameListIsHandedOverAtProgramLoadAndStarted) {
+  ASSERT_EQ(GetStartupList(kStartupListFrames), &GetStandAloneFrameList());
+  CountingGame game;
+  EXPECT_STREQ(GetStandAloneFrameList().GetListName().GetText(), "Frames");
+  EXPECT_STREQ(GetStandAloneFrameList().GetFolderName(), "Resources");
+  EXPECT_GE(GetListRegistry().Find("Frames"), 0);
+  EXPECT_GE(GetListRegistry().Find("Fonts"), 0);
+}
+
 TEST_F(GameBaseTest, StartUpStartsHandedOverListsAndLoadsTheGamePalette) {
+  CResourceListBase* handedOver = GetStartupList(kStartupListFrames);
   CResourceList<CObject> frames;
   SetStartupList(kStartupListFrames, &frames);
   CResourceList<CPaletteHolder> palettes("Palettes", "");
@@ -299,7 +311,7 @@ TEST_F(GameBaseTest, StartUpStartsHandedOverListsAndLoadsTheGamePalette) {
     EXPECT_EQ(green, 20);
     EXPECT_EQ(blue, 30);
   }
-  SetStartupList(kStartupListFrames, nullptr);
+  SetStartupList(kStartupListFrames, handedOver);
 }
 
 }  // namespace
