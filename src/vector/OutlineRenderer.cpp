@@ -43,24 +43,11 @@ SharedProfile& GetSharedProfile() {
 
 // One set of working objects per blend mode.
 template <class Blend>
-struct OutlineRoutine {
-  using PixelFormat = CShapePixelFormat<Blend>;
-  using BaseRenderer = agg::renderer_base<PixelFormat>;
-  using Renderer = agg::renderer_outline_aa<BaseRenderer>;
-  using Rasterizer = agg::rasterizer_outline_aa<Renderer>;
-
-  agg::path_storage path;
-  std::unique_ptr<Rasterizer> rasterizer;  // built with the first renderer, attached after
-
-  static OutlineRoutine& Get() {
-    static OutlineRoutine s_Routine;
-    return s_Routine;
-  }
-};
+using SolidOutlineRoutine = OutlineRoutine<CShapePixelFormat<Blend>, agg::renderer_outline_aa>;
 
 template <class Blend>
 void RenderOutline(CShape2DOutlineRenderer& r, const ShapeTarget& target) {
-  using Routine = OutlineRoutine<Blend>;
+  using Routine = SolidOutlineRoutine<Blend>;
   Routine& routine = Routine::Get();
   routine.path.remove_all();
   r.m_pShape->AddToPath(routine.path);
@@ -86,13 +73,7 @@ void RenderOutline(CShape2DOutlineRenderer& r, const ShapeTarget& target) {
   SharedProfile& shared = GetSharedProfile();
   typename Routine::Renderer renderer(base, shared.profile);
   renderer.color(colour);
-  if (!routine.rasterizer) {
-    routine.rasterizer = std::make_unique<typename Routine::Rasterizer>(renderer);
-  } else {
-    routine.rasterizer->attach(renderer);
-  }
-  routine.rasterizer->line_join(agg::outline_miter_accurate_join);
-  routine.rasterizer->round_cap(false);
+  routine.AttachRasterizer(renderer);
 
   if (target.offsetX != 0 || target.offsetY != 0)
     transform *= agg::trans_affine_translation(-target.offsetX, -target.offsetY);

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <agg_basics.h>
+#include <agg_path_storage.h>
+#include <agg_rasterizer_outline_aa.h>
+#include <agg_renderer_base.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "blit/FrameInterface.h"
 #include "vector/AggRenderingBuffer.h"
@@ -100,5 +104,36 @@ void SetClipBox(BaseRenderer& base, const CRenderableObject& renderable, const S
                   ToCoordinate(double(bottom)));
   }
 }
+
+// The path storage and outline rasteriser of one outline routine (a pixel format and an AGG
+// outline renderer over it), kept between draws so that nothing is allocated per draw.
+template <class PixelFormatT, template <class...> class RendererT, class... RendererArgs>
+struct OutlineRoutine {
+  using PixelFormat = PixelFormatT;
+  using BaseRenderer = agg::renderer_base<PixelFormat>;
+  using Renderer = RendererT<BaseRenderer, RendererArgs...>;
+  using Rasterizer = agg::rasterizer_outline_aa<Renderer>;
+
+  agg::path_storage path;
+  std::unique_ptr<Rasterizer> rasterizer;
+
+  static OutlineRoutine& Get() {
+    static OutlineRoutine s_Routine;
+    return s_Routine;
+  }
+
+  // The rasteriser, built with the first renderer and attached to later ones: accurate joins,
+  // no round caps.
+  Rasterizer& AttachRasterizer(Renderer& renderer) {
+    if (!rasterizer) {
+      rasterizer = std::make_unique<Rasterizer>(renderer);
+    } else {
+      rasterizer->attach(renderer);
+    }
+    rasterizer->line_join(agg::outline_miter_accurate_join);
+    rasterizer->round_cap(false);
+    return *rasterizer;
+  }
+};
 
 }  // namespace shaperender

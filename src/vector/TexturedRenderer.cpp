@@ -201,25 +201,13 @@ SharedPattern& GetSharedPattern() {
 }
 
 template <class Blend>
-struct OutlineRoutine {
-  using PixelFormat = CTexturePixelFormat<Blend>;
-  using BaseRenderer = agg::renderer_base<PixelFormat>;
-  using Renderer = agg::renderer_outline_image<BaseRenderer, LinePattern>;
-  using Rasterizer = agg::rasterizer_outline_aa<Renderer>;
-
-  agg::path_storage path;
-  std::unique_ptr<Rasterizer> rasterizer;  // built with the first renderer, attached after
-
-  static OutlineRoutine& Get() {
-    static OutlineRoutine s_Routine;
-    return s_Routine;
-  }
-};
+using TexturedOutlineRoutine =
+    OutlineRoutine<CTexturePixelFormat<Blend>, agg::renderer_outline_image, LinePattern>;
 
 template <class Blend>
 void OutlineTextured(CShape2DTexturedOutlineRenderer& r, const ShapeTarget& target,
                      const CAggRenderingBuffer& texels) {
-  using Routine = OutlineRoutine<Blend>;
+  using Routine = TexturedOutlineRoutine<Blend>;
   Routine& routine = Routine::Get();
   const double thickness = double(texels.height()) * double(r.m_ThicknessScale);
   const double grow = std::ceil(std::min(thickness, kCoordinateLimit) / 2.0);
@@ -255,13 +243,7 @@ void OutlineTextured(CShape2DTexturedOutlineRenderer& r, const ShapeTarget& targ
   const double edge = std::min(thickness / 2.0, 64.0) + 4.0;
   renderer.clip_box(base.xmin() - edge, base.ymin() - edge, base.xmax() + 1.0 + edge, base.ymax() + 1.0 + edge);
 
-  if (!routine.rasterizer) {
-    routine.rasterizer = std::make_unique<typename Routine::Rasterizer>(renderer);
-  } else {
-    routine.rasterizer->attach(renderer);
-  }
-  routine.rasterizer->line_join(agg::outline_miter_accurate_join);
-  routine.rasterizer->round_cap(false);
+  routine.AttachRasterizer(renderer);
 
   if (target.offsetX != 0 || target.offsetY != 0)
     transform *= agg::trans_affine_translation(-target.offsetX, -target.offsetY);
