@@ -256,6 +256,10 @@ struct CacheSwitchCase {
   bool compressed;
 };
 
+void PrintTo(const CacheSwitchCase& c, std::ostream* out) {
+  *out << (c.artistFile ? "Artist.txt, " : "") << '"' << c.commandLine << '"';
+}
+
 class GameBaseSwitchTest : public GameBaseTest, public ::testing::WithParamInterface<CacheSwitchCase> {};
 
 TEST_P(GameBaseSwitchTest, FrameCacheSwitchesComeFromArtistTxtAndTheCommandLine) {
