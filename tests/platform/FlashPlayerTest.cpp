@@ -151,6 +151,8 @@ struct SkipCase {
   int expectedPresents;
 };
 
+void PrintTo(const SkipCase& c, std::ostream* out) { *out << c.name; }
+
 class FlashPlayerSkipTest : public FlashPlayerTest, public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(FlashPlayerSkipTest, KeysSkipOnlyAfterTheFirstSecond) {
