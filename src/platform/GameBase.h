@@ -47,6 +47,8 @@ class CGameBase : public CMessageHandler {
   void SetDisplayFPS(bool display);
   bool GetDisplayFPS() const { return m_bDisplayFPS != 0; }
   CJWindow* GetRootWindow() const { return m_pRootWindow; }
+  // The font of the frame-rate line and the editors' debug texts; null until SetupWindows.
+  CFont* GetDebugFont() const { return m_pDebugFont; }
   uint32_t NextDebugLine() { return m_FPSLineIndex++; }
   void ResetTimingStats();
   void StartUpdateTimers();

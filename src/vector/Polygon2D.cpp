@@ -1,11 +1,14 @@
 #include "vector/Polygon2D.h"
 
+#include "platform/GameBase.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "blit/FrameInterface.h"
 #include "frame/Color.h"
+#include "platform/GameBase.h"
 #include "vector/Font.h"
 #include "vector/PolygonSupport.h"
 
@@ -354,8 +357,8 @@ bool Polygon2D::GetDistanceAlongOutline(const FPoint& point, float reach, float*
 
 namespace {
 
-// The game base's debug font labels the edges once it can be reached from here.
-CFont* EdgeNumberFont() { return nullptr; }
+// Edge numbers are written in the game base's debug font; without one none are drawn.
+CFont* EdgeNumberFont() { return GetGameBase() != nullptr ? GetGameBase()->GetDebugFont() : nullptr; }
 
 }  // namespace
 

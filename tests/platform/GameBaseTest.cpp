@@ -340,6 +340,7 @@ TEST_F(GameBaseTest, TheFrameRateLineIsDrawnOnceTheActualRateHasItsSamples) {
   info->FindProperty("Point Size")->ValueFromText(&font, DString("16"), nullptr);
   ASSERT_GT(font.GetCharWidth('X'), 0u);
   game.SetupWindows(nullptr, 0, 0, &font, nullptr);
+  EXPECT_EQ(game.GetDebugFont(), &font) << "without its own debug font the default font serves";
   game.SetInForeground(true);
   game.SetDisplayFPS(true);
 
