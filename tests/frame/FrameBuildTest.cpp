@@ -1,4 +1,6 @@
 #include "core/FileUtils.h"
+#include "core/ZipFileSystem.h"
+#include "core/ZipTestArchives.h"
 #include "frame/BitDepth.h"
 #include "frame/Color.h"
 #include "frame/Frame.h"
@@ -122,6 +124,29 @@ TEST_F(FrameBuildTest, TheCacheKeepsThirtyTwoBitsAndTheChainsDepthComesAfterTheL
   CFrame again;
   ASSERT_TRUE(again.BuildFromSource("Resources", "Logo", &chain, 1, 0));
   EXPECT_EQ(again.GetBitsPerPixel(), 16) << "a load from the cache converts too";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameBuildTest, ACacheInAnArchiveIsLoadedWithoutLookingAtTheSource) {
+  WriteSource("Resources/Logo.tga", 200, 10, 10);
+  {
+    CFrame built;
+    ASSERT_TRUE(built.BuildFromSource("Resources", "Logo", nullptr, 1, 0));
+  }
+  const std::string cache = m_Folder.Read("Cache/Resources/Logo.Frame");
+  fs::remove("Cache/Resources/Logo.Frame");
+  m_Folder.Write("Cache.zip", ziptest::Build({{"Resources/Logo.Frame", cache}}));
+  CloseArchives();
+  InitFileSystem(".", true, false);
+  WriteSource("Resources/Logo.tga", 90, 10, 10);  // newer than anything in the archive
+  CFrame frame;
+  EXPECT_TRUE(frame.BuildFromSource("Resources", "Logo", nullptr, 1, 0));
+  EXPECT_EQ(RedOf(frame), 200);
+  EXPECT_FALSE(m_Folder.Exists("Cache/Resources/Logo.Frame")) << "nothing is rebuilt beside the archive";
+  CloseArchives();
 }
 
 }  // namespace

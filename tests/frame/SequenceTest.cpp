@@ -416,12 +416,7 @@ TEST_F(SequenceTest, ACacheInAnArchiveIsUsedAndNeverRebuilt) {
   WriteImage("Resources/-Walk/a.tga", 99);
 
   CSequence sequence;
-  // A folder archive reads its directory on its first open; until then it reports no names.
-  {
-    CFile first;
-    ASSERT_TRUE(CFile_Open(first, kCache, kOpenRead));
-  }
-  ASSERT_TRUE(FileExistsInArchives(kCache, 0));
+  ASSERT_TRUE(FileExistsInArchives(kCache, 0)) << "known before anything opened it";
   EXPECT_TRUE(sequence.LoadOrBuild("Resources", "Walk", nullptr));
   ASSERT_EQ(sequence.GetFrameCount(), 1u);
   EXPECT_EQ(RedOf(sequence.GetFrame(0)), 10);
