@@ -1,5 +1,6 @@
 #include "core/ZipFileSystem.h"
 
+#include "core/ByteOrder.h"
 #include "core/CharRoutines.h"
 #include "core/FatalError.h"
 #include "core/FileEnumeration.h"
@@ -23,18 +24,6 @@ constexpr uint32_t kNoOffset = 0xFFFFFFFFu;
 constexpr uint32_t kArchiveOpenFlags = kOpenArchiveFile | kOpenRead;
 constexpr uint32_t kGvkSlot = 80;  // bytes per listed "GVK" name, terminator included
 
-uint16_t Read16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
-uint32_t Read32(const uint8_t* at) {
-  return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}
-void Put16(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-void Put32(uint8_t* at, uint32_t value) {
-  Put16(at, value);
-  Put16(at + 2, value >> 16);
-}
 
 bool IsEndSignature(uint32_t signature) {
   return signature == kZipEndSignature || signature == kZipOwnEndSignature;
@@ -48,13 +37,13 @@ bool ReadSignature(CFile& file, uint32_t& signature) {
   if (!ReadExactly(file, bytes, 4)) {
     return false;
   }
-  signature = Read32(bytes);
+  signature = ReadLE32(bytes);
   return true;
 }
 
 bool WriteSignature(CFile& file, uint32_t signature) {
   uint8_t bytes[4];
-  Put32(bytes, signature);
+  PutLE32(bytes, signature);
   return WriteExactly(file, bytes, 4);
 }
 
@@ -100,8 +89,8 @@ bool IsContainedName(const char* bytes, size_t length) {
 
 }  // namespace
 
-void CZipDirectoryEntry::Set16(uint32_t at, uint16_t value) { Put16(Record + at, value); }
-void CZipDirectoryEntry::Set32(uint32_t at, uint32_t value) { Put32(Record + at, value); }
+void CZipDirectoryEntry::Set16(uint32_t at, uint16_t value) { PutLE16(Record + at, value); }
+void CZipDirectoryEntry::Set32(uint32_t at, uint32_t value) { PutLE32(Record + at, value); }
 
 CZipArchive::~CZipArchive() { Clear(); }
 
@@ -185,13 +174,13 @@ bool CZipArchive::Load() {
     if (!ReadExactly(*file, end, sizeof(end))) {
       return false;
     }
-    if (Read32(end + 12) != kNoOffset) {
+    if (ReadLE32(end + 12) != kNoOffset) {
       m_EndSignature = signature;
-      count = Read16(end + 6);
-      directoryOffset = Read32(end + 12);
+      count = ReadLE16(end + 6);
+      directoryOffset = ReadLE32(end + 12);
       directoryEnd = fileSize - kEndRecordSize;
       // Every record needs its fixed part inside the directory area.
-      if (directoryOffset > directoryEnd || Read32(end + 8) > directoryEnd - directoryOffset ||
+      if (directoryOffset > directoryEnd || ReadLE32(end + 8) > directoryEnd - directoryOffset ||
           uint64_t{count} * kCentralHeaderSize > directoryEnd - directoryOffset) {
         return false;
       }
@@ -213,7 +202,7 @@ bool CZipArchive::Load() {
       if (signature != kZipLocalSignature || !ReadExactly(*file, header, sizeof(header))) {
         return false;
       }
-      position += kLocalHeaderSize + uint64_t{Read32(header + 14)} + Read16(header + 22) + Read16(header + 24);
+      position += kLocalHeaderSize + uint64_t{ReadLE32(header + 14)} + ReadLE16(header + 22) + ReadLE16(header + 24);
     }
     directoryOffset = position;
     for (;;) {
@@ -229,7 +218,7 @@ bool CZipArchive::Load() {
       if (signature != kZipCentralSignature || !ReadExactly(*file, record, sizeof(record))) {
         return false;
       }
-      position += kCentralHeaderSize + uint64_t{Read16(record + 24)} + Read16(record + 26) + Read16(record + 28);
+      position += kCentralHeaderSize + uint64_t{ReadLE16(record + 24)} + ReadLE16(record + 26) + ReadLE16(record + 28);
       ++count;
     }
     directoryEnd = position;
@@ -290,7 +279,7 @@ bool CZipArchive::Load() {
       Clear();
       return false;
     }
-    uint64_t dataStart = offset + kLocalHeaderSize + Read16(header + 22) + Read16(header + 24);
+    uint64_t dataStart = offset + kLocalHeaderSize + ReadLE16(header + 22) + ReadLE16(header + 24);
     if (entry->GetCompressedSize() != entry->GetSize() || dataStart + entry->GetSize() > directoryOffset) {
       Clear();
       return false;
@@ -419,18 +408,18 @@ bool CZipArchive::WriteCentralDirectory() {
     // Records are written with their names only: extra fields and comments are dropped.
     uint8_t record[CZipDirectoryEntry::kRecordSize];
     std::memcpy(record, entry->Record, sizeof(record));
-    Put16(record + 26, 0);
-    Put16(record + 28, 0);
+    PutLE16(record + 26, 0);
+    PutLE16(record + 28, 0);
     ok = ok && WriteSignature(*m_File, kZipCentralSignature) && WriteExactly(*m_File, record, sizeof(record)) &&
          WriteExactly(*m_File, entry->GetStoredName(), entry->GetNameLength());
   }
   uint32_t end = static_cast<uint32_t>(m_File->Tell());
   uint8_t record[18] = {};
   uint32_t count = static_cast<uint32_t>(std::min<size_t>(m_Entries.size(), 0xFFFF));
-  Put16(record + 4, count);
-  Put16(record + 6, count);
-  Put32(record + 8, end - start);
-  Put32(record + 12, start);
+  PutLE16(record + 4, count);
+  PutLE16(record + 6, count);
+  PutLE32(record + 8, end - start);
+  PutLE32(record + 12, start);
   ok = ok && WriteSignature(*m_File, m_EndSignature) && WriteExactly(*m_File, record, sizeof(record));
   if (ok) {
     m_File->SetSize(end + kEndRecordSize);
@@ -727,10 +716,10 @@ bool CZipAppendStream::Open(const char* archiveName, const char* entryName) {
     m_File.Close();
     return false;
   }
-  uint64_t directorySize = Read32(m_EndRecord + 8);
-  uint64_t directoryOffset = Read32(m_EndRecord + 12);
-  if (directoryOffset + directorySize > size - kEndRecordSize || Read16(m_EndRecord + 4) == 0xFFFF ||
-      Read16(m_EndRecord + 6) == 0xFFFF) {
+  uint64_t directorySize = ReadLE32(m_EndRecord + 8);
+  uint64_t directoryOffset = ReadLE32(m_EndRecord + 12);
+  if (directoryOffset + directorySize > size - kEndRecordSize || ReadLE16(m_EndRecord + 4) == 0xFFFF ||
+      ReadLE16(m_EndRecord + 6) == 0xFFFF) {
     m_File.Close();
     return false;
   }
@@ -742,8 +731,8 @@ bool CZipAppendStream::Open(const char* archiveName, const char* entryName) {
   }
   m_LocalOffset = static_cast<uint32_t>(directoryOffset);
   uint8_t header[26] = {};
-  Put16(header, 10);
-  Put16(header + 22, static_cast<uint32_t>(m_EntryName.size()));
+  PutLE16(header, 10);
+  PutLE16(header + 22, static_cast<uint32_t>(m_EntryName.size()));
   // The old directory is held in memory; the file ends where the new data begins, so its
   // size always tells how much data was written.
   if (!m_File.Seek(m_LocalOffset) || !WriteSignature(m_File, kZipLocalSignature) ||
@@ -789,29 +778,29 @@ bool CZipAppendStream::Close() {
   uint32_t dataSize = m_File.GetSize() - m_DataStart;
   uint32_t nameLength = static_cast<uint32_t>(m_EntryName.size());
   uint8_t header[26] = {};
-  Put16(header, 10);
-  Put32(header + 14, dataSize);
-  Put32(header + 18, dataSize);
-  Put16(header + 22, nameLength);
+  PutLE16(header, 10);
+  PutLE32(header + 14, dataSize);
+  PutLE32(header + 18, dataSize);
+  PutLE16(header + 22, nameLength);
   bool ok = m_File.Seek(m_LocalOffset) && WriteSignature(m_File, kZipLocalSignature) &&
             WriteExactly(m_File, header, sizeof(header));
   uint32_t directoryOffset = m_DataStart + dataSize;
   uint8_t record[CZipDirectoryEntry::kRecordSize] = {};
-  Put16(record, 0x002A);
-  Put16(record + 2, 10);
-  Put32(record + 16, dataSize);
-  Put32(record + 20, dataSize);
-  Put16(record + 24, nameLength);
-  Put32(record + 38, m_LocalOffset);
+  PutLE16(record, 0x002A);
+  PutLE16(record + 2, 10);
+  PutLE32(record + 16, dataSize);
+  PutLE32(record + 20, dataSize);
+  PutLE16(record + 24, nameLength);
+  PutLE32(record + 38, m_LocalOffset);
   ok = ok && m_File.Seek(directoryOffset) &&
        WriteExactly(m_File, m_Directory.data(), static_cast<uint32_t>(m_Directory.size())) &&
        WriteSignature(m_File, kZipCentralSignature) && WriteExactly(m_File, record, sizeof(record)) &&
        WriteExactly(m_File, m_EntryName.data(), nameLength);
-  Put16(m_EndRecord + 4, Read16(m_EndRecord + 4) + 1u);
-  Put16(m_EndRecord + 6, Read16(m_EndRecord + 6) + 1u);
-  Put32(m_EndRecord + 8, Read32(m_EndRecord + 8) + kCentralHeaderSize + nameLength);
+  PutLE16(m_EndRecord + 4, ReadLE16(m_EndRecord + 4) + 1u);
+  PutLE16(m_EndRecord + 6, ReadLE16(m_EndRecord + 6) + 1u);
+  PutLE32(m_EndRecord + 8, ReadLE32(m_EndRecord + 8) + kCentralHeaderSize + nameLength);
   // The directory moved behind the new entry.
-  Put32(m_EndRecord + 12, directoryOffset);
+  PutLE32(m_EndRecord + 12, directoryOffset);
   ok = ok && WriteSignature(m_File, kZipOwnEndSignature) && WriteExactly(m_File, m_EndRecord, sizeof(m_EndRecord));
   ok = m_File.Close() && ok;
   m_Directory.clear();

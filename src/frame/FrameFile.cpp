@@ -1,6 +1,7 @@
 #include "frame/FrameFile.h"
 
 #include "blit/NormalBlitType.h"
+#include "core/ByteOrder.h"
 #include "core/CompressedBlock.h"
 #include "core/FatalError.h"
 #include "core/File.h"
@@ -24,21 +25,6 @@
 namespace {
 
 constexpr uint32_t kHeaderBytes = 36;
-
-void PutU16(uint8_t* at, uint32_t value) {
-  at[0] = uint8_t(value);
-  at[1] = uint8_t(value >> 8);
-}
-
-void PutU32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = uint8_t(value >> (8 * i));
-}
-
-uint32_t GetU16(const uint8_t* at) { return uint32_t(at[0]) | uint32_t(at[1]) << 8; }
-
-uint32_t GetU32(const uint8_t* at) {
-  return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
 
 void DeltaEncode(uint8_t* bytes, size_t count) {
   for (size_t i = count; i-- > 1;) bytes[i] = uint8_t(bytes[i] - bytes[i - 1]);
@@ -65,14 +51,14 @@ bool WriteAll(CFile& file, const void* bytes, uint32_t count) { return file.Writ
 
 bool WriteInt32(CFile& file, int32_t value) {
   uint8_t bytes[4];
-  PutU32(bytes, uint32_t(value));
+  PutLE32(bytes, uint32_t(value));
   return WriteAll(file, bytes, 4);
 }
 
 bool ReadInt32(CFile& file, int32_t& value) {
   uint8_t bytes[4];
   if (file.Read(bytes, 4) != 4) return false;
-  value = int32_t(GetU32(bytes));
+  value = int32_t(ReadLE32(bytes));
   return true;
 }
 
@@ -117,18 +103,18 @@ bool WriteFrameRecord(CFrame* frame, CFile& file) {
   uint8_t header[kHeaderBytes] = {};
   header[0] = kFrameRecordVersion;
   header[1] = uint8_t(frame->GetBitsPerPixel());
-  PutU16(header + 2, uint32_t(-frame->GetOffsetX()));
-  PutU16(header + 4, uint32_t(-frame->GetOffsetY()));
-  PutU16(header + 6, uint32_t(frame->GetWidth()));
-  PutU16(header + 8, uint32_t(height));
-  PutU32(header + 12, format);
-  for (int32_t k = 0; k < 5; ++k) PutU32(header + 16 + 4 * k, sizes[k]);
+  PutLE16(header + 2, uint32_t(-frame->GetOffsetX()));
+  PutLE16(header + 4, uint32_t(-frame->GetOffsetY()));
+  PutLE16(header + 6, uint32_t(frame->GetWidth()));
+  PutLE16(header + 8, uint32_t(height));
+  PutLE32(header + 12, format);
+  for (int32_t k = 0; k < 5; ++k) PutLE32(header + 16 + 4 * k, sizes[k]);
   bool ok = WriteAll(file, header, kHeaderBytes);
   for (int32_t k = 0; k < 5 && ok; ++k) {
     if (sizes[k] == 0) continue;
     ok = WriteAll(file, blocks[k], sizes[k]);
     std::vector<uint8_t> table(size_t(height) * 4, 0);
-    for (int32_t y = 0; y < height && rows[k] != nullptr; ++y) PutU32(table.data() + 4 * y, rows[k][y]);
+    for (int32_t y = 0; y < height && rows[k] != nullptr; ++y) PutLE32(table.data() + 4 * y, rows[k][y]);
     ok = ok && WriteAll(file, table.data(), uint32_t(table.size()));
   }
   return ok;
@@ -138,14 +124,14 @@ bool ReadFrameRecord(CFrame* frame, CFile& file) {
   uint8_t header[kHeaderBytes];
   if (file.Read(header, kHeaderBytes) != kHeaderBytes) return false;
   if (header[0] != kFrameRecordVersion) return false;
-  const int32_t offsetX = -int32_t(int16_t(GetU16(header + 2)));
-  const int32_t offsetY = -int32_t(int16_t(GetU16(header + 4)));
-  const int32_t width = int32_t(GetU16(header + 6));
-  const int32_t height = int32_t(GetU16(header + 8));
-  const uint32_t format = GetU32(header + 12) & ~uint32_t(kFormatBorrowed);
+  const int32_t offsetX = -int32_t(int16_t(ReadLE16(header + 2)));
+  const int32_t offsetY = -int32_t(int16_t(ReadLE16(header + 4)));
+  const int32_t width = int32_t(ReadLE16(header + 6));
+  const int32_t height = int32_t(ReadLE16(header + 8));
+  const uint32_t format = ReadLE32(header + 12) & ~uint32_t(kFormatBorrowed);
   uint32_t sizes[5];
   for (int32_t k = 0; k < 5; ++k) {
-    sizes[k] = GetU32(header + 16 + 4 * k);
+    sizes[k] = ReadLE32(header + 16 + 4 * k);
     if (sizes[k] > kFrameRecordMaxBlock) {
       ExitWithFatalDataError("Fatal Error loading a frame",
                              "The *.frm file is corrupt, change the FRAME_FILE_VERSION number.");
@@ -161,7 +147,7 @@ bool ReadFrameRecord(CFrame* frame, CFile& file) {
     std::vector<uint8_t> table(size_t(height) * 4);
     if (!table.empty() && file.Read(table.data(), uint32_t(table.size())) != table.size()) return false;
     rowTables[k].assign(std::max<size_t>(size_t(height), 2), 0);
-    for (int32_t y = 0; y < height; ++y) rowTables[k][y] = GetU32(table.data() + 4 * y);
+    for (int32_t y = 0; y < height; ++y) rowTables[k][y] = ReadLE32(table.data() + 4 * y);
   }
   if (!frame->AdoptStoredPlanes(width, height, format, planes, rowTables)) return false;
   frame->SetOffset(offsetX, offsetY);

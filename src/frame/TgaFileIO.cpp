@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "blit/BlitTables.h"
+#include "core/ByteOrder.h"
 #include "core/DString.h"
 #include "core/FatalError.h"
 #include "core/FileOpen.h"
@@ -21,8 +22,6 @@ enum : uint8_t {
   kTypeTrueColorRle = 10,
   kDescriptorTopFirst = 0x20,
 };
-
-uint16_t ReadLittle16(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
 
 void AppendLittle16(std::vector<uint8_t>& out, uint32_t value) {
   out.push_back(uint8_t(value));
@@ -95,13 +94,13 @@ bool ParseTGAHeader(const uint8_t* raw, TGAHeader& header) {
   header.m_IdLength = raw[0];
   header.m_ColorMapType = raw[1];
   header.m_ImageType = raw[2];
-  header.m_ColorMapFirst = ReadLittle16(raw + 3);
-  header.m_ColorMapLength = ReadLittle16(raw + 5);
+  header.m_ColorMapFirst = ReadLE16(raw + 3);
+  header.m_ColorMapLength = ReadLE16(raw + 5);
   header.m_ColorMapEntrySize = raw[7];
-  header.m_OriginX = ReadLittle16(raw + 8);
-  header.m_OriginY = ReadLittle16(raw + 10);
-  header.m_Width = ReadLittle16(raw + 12);
-  header.m_Height = ReadLittle16(raw + 14);
+  header.m_OriginX = ReadLE16(raw + 8);
+  header.m_OriginY = ReadLE16(raw + 10);
+  header.m_Width = ReadLE16(raw + 12);
+  header.m_Height = ReadLE16(raw + 14);
   header.m_PixelDepth = raw[16];
   header.m_Descriptor = raw[17];
   const bool typeKnown = header.m_ImageType == kTypeTrueColor || header.m_ImageType == kTypeColorMappedRle ||
