@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,9 +32,65 @@ const char* WithoutDot(const char* extension) {
   return extension[0] == '.' ? extension + 1 : extension;
 }
 
+// A walk stays inside one tree (the data folder's, or the start folder's when the walk
+// starts elsewhere) and enters each folder once, however links reach it: a link to "/"
+// or back to a parent would otherwise never end.
+struct WalkBounds {
+  std::string Root;  // canonical path of the tree; empty: walk nothing
+  std::set<std::pair<uint64_t, uint64_t>> Visited;
+};
+
+bool IsInside(const std::string& path, const std::string& root) {
+  return root == "/" || path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                                         path[root.size()] == '/');
+}
+
+bool HasParentStep(const std::string& path) {
+  std::string normal = port::NormalizeSeparators(path.c_str());
+  return normal == ".." || normal.rfind("../", 0) == 0 || normal.find("/../") != std::string::npos ||
+         (normal.size() >= 3 && normal.compare(normal.size() - 3, 3, "/..") == 0);
+}
+
+// The start folder is named inside the data folder (it was made from it, or begins with
+// it): the data folder's tree bounds the walk, and a start folder that is itself a link out
+// of it is not walked.
+WalkBounds BoundsFor(const std::string& start, bool madeFromDataFolder) {
+  WalkBounds bounds;
+  std::string dataFolder = port::NormalizeSeparators(GetDataFolder());
+  while (!dataFolder.empty() && dataFolder.back() == '/') {
+    dataFolder.pop_back();
+  }
+  std::string startFolder = port::NormalizeSeparators(start.empty() ? "." : start.c_str());
+  bool inside = !HasParentStep(startFolder);
+  if (inside && !madeFromDataFolder && !dataFolder.empty() && dataFolder != ".") {
+    inside = startFolder.size() > dataFolder.size() && startFolder[dataFolder.size()] == '/' &&
+             CompareNoCaseTextN(startFolder.c_str(), dataFolder.c_str(), static_cast<uint32_t>(dataFolder.size())) == 0;
+  } else if (inside && !madeFromDataFolder) {
+    inside = startFolder[0] != '/';
+  }
+  std::string startReal = port::CanonicalPath(startFolder.c_str());
+  if (startReal.empty()) {
+    return bounds;
+  }
+  if (inside) {
+    std::string root = port::CanonicalPath(dataFolder.empty() ? "." : dataFolder.c_str());
+    if (root.empty() || !IsInside(startReal, root)) {
+      return bounds;
+    }
+    bounds.Root = root;
+  } else {
+    bounds.Root = startReal;
+  }
+  uint64_t device = 0, inode = 0;
+  if (port::GetFileIdentity(startFolder.c_str(), device, inode)) {
+    bounds.Visited.insert({device, inode});
+  }
+  return bounds;
+}
+
 // The disk walk; filter's folder is a host path and cut characters are taken off the
 // front of every reported path.
-void WalkDisk(CFileNameSet& target, const CFileTypeFilter& filter, size_t cut) {
+void WalkDisk(CFileNameSet& target, const CFileTypeFilter& filter, size_t cut, WalkBounds& bounds) {
   std::string folder = filter.GetFolder();
   std::string d(folder, 0, static_cast<size_t>(GetFileNamePart(folder.c_str()) - folder.c_str()));
   std::vector<port::FolderEntry> entries;
@@ -49,7 +107,8 @@ void WalkDisk(CFileNameSet& target, const CFileTypeFilter& filter, size_t cut) {
     const char* extension = filter.GetExtensionCount() > 0 ? filter.GetExtension(e).GetText() : "";
     for (const port::FolderEntry& entry : entries) {
       const char* name = entry.Name.c_str();
-      if (entry.IsFolder != filter.ListsFolders() || name[0] == '.' || !StartsWithNoCase(name, prefix) ||
+      if (entry.IsFolder != filter.ListsFolders() || entry.IsSpecial || name[0] == '.' ||
+          !StartsWithNoCase(name, prefix) ||
           std::strlen(name) < std::strlen(prefix) + (extension[0] != 0 ? std::strlen(extension) + 1 : 0) ||
           !NameHasExtension(name, extension)) {
         continue;
@@ -73,9 +132,15 @@ void WalkDisk(CFileNameSet& target, const CFileTypeFilter& filter, size_t cut) {
       continue;
     }
     std::string below = d + entry.Name + "/";
+    if (entry.IsLink && !IsInside(port::CanonicalPath(below.c_str()), bounds.Root)) {
+      continue;
+    }
+    if (!bounds.Visited.insert({entry.Device, entry.Inode}).second) {
+      continue;
+    }
     CFileTypeFilter copy = filter;
     copy.SetFolder(below.c_str());
-    WalkDisk(target, copy, cut);
+    WalkDisk(target, copy, cut, bounds);
   }
 }
 
@@ -184,7 +249,12 @@ uint32_t EnumerateFiles(CFileNameSet& target, const CFileTypeFilter& filter, uin
   }
   {
     CProfileZoneScope diskZone(g_EnumerateDiskZone);
-    WalkDisk(target, copy, cut);
+    std::string start = copy.GetFolder();
+    start.resize(static_cast<size_t>(GetFileNamePart(start.c_str()) - start.c_str()));
+    WalkBounds bounds = BoundsFor(start, cut > 0);
+    if (!bounds.Root.empty()) {
+      WalkDisk(target, copy, cut, bounds);
+    }
   }
   if (IsArchivesSwitchOn()) {
     CProfileZoneScope zipZone(g_EnumerateZipZone);

@@ -58,7 +58,7 @@ std::vector<port::FolderEntry> MatchFiles(const char* path) {
     return result;
   }
   for (port::FolderEntry& entry : entries) {
-    if (!entry.IsFolder && entry.Name[0] != '.' && WildcardMatch(namePart, entry.Name.c_str())) {
+    if (!entry.IsFolder && !entry.IsSpecial && entry.Name[0] != '.' && WildcardMatch(namePart, entry.Name.c_str())) {
       result.push_back(std::move(entry));
     }
   }

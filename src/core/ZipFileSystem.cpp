@@ -47,6 +47,31 @@ bool WriteSignature(CFile& file, uint32_t signature) {
   return WriteExactly(file, bytes, 4);
 }
 
+// Tools put an archive comment of up to 65,535 bytes after the end record, so the record
+// is searched for backwards; a candidate counts only when its comment reaches the end of
+// the file exactly, so end signatures inside the comment are passed over.
+bool FindEndRecord(CFile& file, uint64_t fileSize, uint64_t& offset, uint32_t& signature, uint8_t (&record)[18]) {
+  if (fileSize < kEndRecordSize) {
+    return false;
+  }
+  const uint64_t tailSize = std::min<uint64_t>(fileSize, kEndRecordSize + 0xFFFFu);
+  std::vector<uint8_t> tail(static_cast<size_t>(tailSize));
+  if (!file.Seek(static_cast<uint32_t>(fileSize - tailSize)) ||
+      !ReadExactly(file, tail.data(), static_cast<uint32_t>(tailSize))) {
+    return false;
+  }
+  for (size_t at = tail.size() - kEndRecordSize + 1; at-- > 0;) {
+    uint32_t found = ReadLE32(tail.data() + at);
+    if (IsEndSignature(found) && at + kEndRecordSize + ReadLE16(tail.data() + at + 20) == tail.size()) {
+      offset = fileSize - tailSize + at;
+      signature = found;
+      std::memcpy(record, tail.data() + at + 4, sizeof(record));
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string Normalized(const char* name) {
   std::string result = name != nullptr ? name : "";
   std::replace(result.begin(), result.end(), '\\', '/');
@@ -168,17 +193,14 @@ bool CZipArchive::Load() {
   uint64_t directoryOffset = kNoOffset;
   uint64_t directoryEnd = 0;
   uint32_t signature = 0;
-  if (fileSize >= kEndRecordSize && file->Seek(static_cast<uint32_t>(fileSize - kEndRecordSize)) &&
-      ReadSignature(*file, signature) && IsEndSignature(signature)) {
-    uint8_t end[18];
-    if (!ReadExactly(*file, end, sizeof(end))) {
-      return false;
-    }
+  uint64_t endOffset = 0;
+  uint8_t end[18];
+  if (FindEndRecord(*file, fileSize, endOffset, signature, end)) {
     if (ReadLE32(end + 12) != kNoOffset) {
       m_EndSignature = signature;
       count = ReadLE16(end + 6);
       directoryOffset = ReadLE32(end + 12);
-      directoryEnd = fileSize - kEndRecordSize;
+      directoryEnd = endOffset;
       // Every record needs its fixed part inside the directory area.
       if (directoryOffset > directoryEnd || ReadLE32(end + 8) > directoryEnd - directoryOffset ||
           uint64_t{count} * kCentralHeaderSize > directoryEnd - directoryOffset) {

@@ -1,6 +1,7 @@
 #include "port/FileSystem.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -188,6 +189,11 @@ bool HostFile::Open(const char* path, const char* mode) {
     errno = EISDIR;
     return false;
   }
+  // A pipe or a device is no data file: reading one could block for ever.
+  if (StatPath(target, info) && !S_ISREG(info.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
   if (!reading && IsReadOnlyPath(target)) {
     errno = EACCES;
     return false;
@@ -352,12 +358,39 @@ bool ListFolder(const char* path, std::vector<FolderEntry>& entries) {
       continue;
     }
     FolderEntry entry;
+    struct stat own;
+    entry.IsLink = ::lstat((prefix + name).c_str(), &own) == 0 && S_ISLNK(own.st_mode);
     entry.Name = std::move(name);
     entry.IsFolder = S_ISDIR(info.st_mode);
-    entry.Size = entry.IsFolder ? 0 : static_cast<uint64_t>(info.st_size);
+    entry.IsSpecial = !entry.IsFolder && !S_ISREG(info.st_mode);
+    entry.Size = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
     entry.WriteTime = ToFileTime(info.st_mtim);
+    entry.Device = static_cast<uint64_t>(info.st_dev);
+    entry.Inode = static_cast<uint64_t>(info.st_ino);
     entries.push_back(std::move(entry));
   }
+  return true;
+}
+
+std::string CanonicalPath(const char* path) {
+  std::string resolved = ResolvePath(path);
+  char* real = ::realpath(resolved.empty() ? "." : resolved.c_str(), nullptr);
+  if (real == nullptr) {
+    return std::string();
+  }
+  std::string result = real;
+  std::free(real);
+  return result;
+}
+
+bool GetFileIdentity(const char* path, uint64_t& device, uint64_t& inode) {
+  struct stat info;
+  std::string resolved = ResolvePath(path);
+  if (!StatPath(resolved.empty() ? "." : resolved, info)) {
+    return false;
+  }
+  device = static_cast<uint64_t>(info.st_dev);
+  inode = static_cast<uint64_t>(info.st_ino);
   return true;
 }
 

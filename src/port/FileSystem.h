@@ -64,8 +64,12 @@ class HostFile {
 struct FolderEntry {
   std::string Name;
   bool IsFolder = false;
+  bool IsLink = false;     // a symbolic link; the other fields describe its target
+  bool IsSpecial = false;  // neither a file nor a folder (a pipe, a device, a socket)
   uint64_t Size = 0;
   uint64_t WriteTime = 0;  // file time
+  uint64_t Device = 0;     // with Inode, names the file or folder itself whatever the path
+  uint64_t Inode = 0;
 };
 
 // The entries of a folder (resolved without case), without "." and "..", in the host's
@@ -88,6 +92,12 @@ struct CivilTime {
 CivilTime GetLocalTimeNow();
 // A local time as a file time in UTC; 0 when it does not name a time.
 uint64_t LocalTimeToFileTime(const CivilTime& local);
+
+// The absolute path with every symbolic link, "." and ".." taken out; empty when the
+// path does not exist.
+std::string CanonicalPath(const char* path);
+// The device and inode of what the path names (links followed).
+bool GetFileIdentity(const char* path, uint64_t& device, uint64_t& inode);
 
 bool PathExists(const char* path);
 bool IsFolder(const char* path);

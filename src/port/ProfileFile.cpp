@@ -1,5 +1,7 @@
 #include "port/ProfileFile.h"
 
+#include "port/FileSystem.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,13 +17,9 @@ namespace port {
 
 namespace {
 
-std::string NativePath(const char* fileName) {
-  std::string path = fileName != nullptr ? fileName : "";
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path;
-}
+// Names are looked up without case like every other file ("config.ini" finds "Config.INI");
+// a file that does not exist yet keeps the case it was given.
+std::string NativePath(const char* fileName) { return ResolvePath(fileName != nullptr ? fileName : ""); }
 
 std::string Trim(const std::string& text) {
   size_t begin = 0, end = text.size();
@@ -130,6 +128,7 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines) 
                                    ec);
     }
     ok = std::rename(temp.data(), path.c_str()) == 0;
+    ForgetFolderListing(path.c_str());
   }
   if (!ok) std::remove(temp.data());
   return ok;

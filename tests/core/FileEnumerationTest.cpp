@@ -7,8 +7,13 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -155,6 +160,70 @@ TEST_F(FileEnumerationTest, FilesAreFoundWhateverTheCaseAskedForAndNewFilesAreSe
   EXPECT_TRUE(CFile_Open(file, "levels/sub/OUTSIDE.txt", kOpenRead));
   file.Close();
   EXPECT_TRUE(m_Folder.Exists("Data/Levels/sub/Outside.txt"));
+}
+
+// Links that leave the data folder, lead back into walked folders or loop are not walked
+// again, and pipes are neither listed nor opened; without that a link to "/" never ends.
+TEST_F(FileEnumerationTest, WalksStayInsideTheDataFolderAndEnterEachFolderOnce) {
+  m_Folder.Write("Data/Other/o.txt", "o");
+  m_Folder.Write("Outside/far.txt", "f");
+  m_Folder.Write("Outside/Deep/far.txt", "f");
+  struct Link {
+    const char* at;
+    std::string to;
+  };
+  for (const Link& link : {Link{"Data/Levels/root", "/"}, Link{"Data/Levels/parent", ".."},
+                           Link{"Data/Levels/self", "."}, Link{"Data/Levels/inside", "../Other"},
+                           Link{"Data/Levels/outside", m_Folder.File("Outside")},
+                           Link{"Data/Levels/twice", "sub"}, Link{"Data/Levels/sub/up", "../.."},
+                           Link{"Data/Music", "/"}, Link{"Data/Away", "../Outside"},
+                           Link{"Data/Levels/far.txt", m_Folder.File("Outside/far.txt")}}) {
+    fs::create_directory_symlink(link.to, m_Folder.File(link.at));
+  }
+  ASSERT_EQ(::mkfifo(m_Folder.File("Data/Levels/pipe.txt").c_str(), 0600), 0);
+
+  // A hang here is the fault itself: give up after a minute rather than wait for ctest.
+  auto bounded = [](auto walk) {
+    auto result = std::async(std::launch::async, walk);
+    if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ADD_FAILURE() << "the walk did not end";
+      std::fflush(nullptr);
+      std::_Exit(1);
+    }
+    return result.get();
+  };
+  struct Case {
+    const char* folder;
+    uint32_t mode;
+    uint32_t flags;
+    std::set<std::string> expected;
+  };
+  // "inside" reaches Other first, so "parent" (the data folder) finds nothing new.
+  const std::set<std::string> levels = {"Levels/x.txt", "Levels/sub/y.txt", "Levels/inside/o.txt", "Levels/far.txt"};
+  std::vector<Case> cases = {
+      {"Levels/", 1, 0, levels},
+      {"Music/", 1, 0, {}},
+      {"Away/", 1, 0, {}},
+      {"Data/Music/", 1, kOpenUnchangedName, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(bounded([&] { return Files(c.folder, "txt", c.mode, c.flags); }), c.expected);
+  }
+  // The whole data folder, as the start-up's archive search walks it.
+  std::set<std::string> all = bounded([&] { return Files("", "txt", 1); });
+  // Other is reached through "Levels/inside" before its own turn, and listed that once.
+  EXPECT_EQ(all.count("Levels/inside/o.txt") + all.count("Other/o.txt"), 1u);
+  EXPECT_EQ(all.count("Levels/x.txt"), 1u);
+  for (const std::string& name : all) {
+    EXPECT_EQ(name.find("far.txt/"), std::string::npos) << name;
+    EXPECT_EQ(name.find("Music/"), std::string::npos) << name;
+    EXPECT_EQ(name.find("Away/"), std::string::npos) << name;
+  }
+  // The pipe is no file: not listed, not matched, and opening it fails at once.
+  CFile file;
+  EXPECT_FALSE(bounded([&] { return CFile_Open(file, "Levels/pipe.txt", kOpenRead); }));
+  EXPECT_FALSE(bounded([&] { return CFile_Open(file, "Levels/pipe.txt", kOpenRead | kOpenWrite); }));
 }
 
 TEST(StringList, GrowsByAFifthAndKeepsItsItemsInOrder) {

@@ -238,6 +238,65 @@ TEST_F(ZipFileSystemTest, ArchivesWithoutAnEndRecordAtTheEndAreWalkedFromTheStar
   EXPECT_EQ(ReadName("Pack/two.txt"), "22");
 }
 
+// Streamed entries cannot be walked (their local headers carry no sizes), so a comment
+// after the end record must not hide it; both mounts, at once and deferred, read them.
+TEST_F(ZipFileSystemTest, CommentedArchivesOfStreamedEntriesAreFoundThroughTheirEndRecord) {
+  auto options = [](std::string comment, bool streamed, uint32_t localSize, uint32_t signature = 0x06054B50) {
+    ziptest::Options o;
+    o.Comment = std::move(comment);
+    o.Streamed = streamed;
+    o.StreamedLocalSize = localSize;
+    o.EndSignature = signature;
+    return o;
+  };
+  std::string fakeEnd = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+  struct Case {
+    const char* label;
+    std::string bytes;
+    const char* first = "one.txt";
+  };
+  const std::vector<Entry> entries = {{"one.txt", "1"}, {"Deep/two.txt", "22"}};
+  std::vector<Case> cases = {
+      {"descriptor, sizes 0", ziptest::Build(entries, options("made by a stream", true, 0))},
+      {"descriptor, sizes unknown", ziptest::Build(entries, options("zip64 writer", true, 0xFFFFFFFF))},
+      {"end signature inside the comment", ziptest::Build(entries, options("a " + fakeEnd + " b", true, 0))},
+      {"longest comment", ziptest::Build(entries, options(std::string(0xFFFF, 'c'), true, 0))},
+      {"own signature", ziptest::Build(entries, options("own", true, 0, 0x06055647))},
+  };
+  // The same shapes from the zip tool: streamed to a pipe (data descriptors) and read from
+  // standard input (zip64 local headers with unknown sizes), each with a comment.
+  m_Folder.Write("src/one.txt", "1");
+  m_Folder.Write("src/Deep/two.txt", "22");
+  const std::string src = m_Folder.File("src");
+  ASSERT_EQ(RunTool("sh", {"-c", "printf 'piped\\n' | zip -0 -q -z - one.txt Deep/two.txt | cat > ../piped.zip"}, src), 0);
+  ASSERT_EQ(RunTool("sh", {"-c", "zip -0 -q ../stdin.zip Deep/two.txt && "
+                                 "printf 1 | zip -0 -q ../stdin.zip - && printf 'from stdin\\n' | zip -q -z ../stdin.zip"},
+                    src),
+            0);
+  cases.push_back({"zip to a pipe", m_Folder.Read("piped.zip")});
+  cases.push_back({"zip from standard input", m_Folder.Read("stdin.zip"), "-"});  // stdin's entry is "-"
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const char* first = c.first;
+    CloseArchives();
+    fs::remove_all(m_Folder.File("Data"));
+    m_Folder.Write("Pack.GVK", c.bytes);
+    fs::create_directories(m_Folder.File("Data"));
+    InitFileSystem("Data", false, true);
+    EXPECT_EQ(ReadName(first), "1");
+    EXPECT_EQ(ReadName("deep/TWO.txt"), "22");
+    CloseArchives();
+    fs::remove(m_Folder.File("Pack.GVK"));
+    m_Folder.Write("Data/Pack.zip", c.bytes);
+    Mount();
+    FatalCapture capture;
+    EXPECT_EQ(CaptureExit([&] { EXPECT_EQ(ReadName((std::string("Pack/") + first).c_str()), "1"); }), INT32_MIN);
+    EXPECT_EQ(ReadName("Pack/Deep/two.txt"), "22");
+    EXPECT_EQ(Enumerate("Pack/", "txt", 1).count("Pack/Deep/two.txt"), 1u);
+    EXPECT_TRUE(capture.Boxes().empty());
+  }
+}
+
 TEST_F(ZipFileSystemTest, EntryDataIsFoundFromTheLocalHeaderAsZipToolsWriteIt) {
   Entry entry{"t.txt", "payload"};
   entry.LocalExtra = std::string("UT\x05\x00\x01\x00\x00\x00\x00", 9);

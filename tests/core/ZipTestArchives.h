@@ -23,6 +23,10 @@ struct Options {
   uint32_t EndSignature = 0x06054B50;
   std::string Comment;             // an archive comment moves the end record away from the end
   bool NoDirectoryOffset = false;  // 0xFFFFFFFF in the end record
+  // Streamed entries: the local header carries no sizes (0, or 0xFFFFFFFF as zip64 writers
+  // put there) and a data descriptor follows the data.
+  bool Streamed = false;
+  uint32_t StreamedLocalSize = 0;
 };
 
 inline void Put16(std::string& out, uint32_t value) {
@@ -58,25 +62,33 @@ inline std::string Build(const std::vector<Entry>& entries, const Options& optio
   for (const Entry& entry : entries) {
     uint32_t offset = static_cast<uint32_t>(out.size());
     uint32_t crc = Crc32(entry.Data);
-    auto common = [&](std::string& to, const std::string& extra) {
-      Put16(to, 0);             // flags
-      Put16(to, entry.Method);  // method
-      Put16(to, 0x6000);        // 12:00:00
+    const uint32_t size = static_cast<uint32_t>(entry.Data.size());
+    auto common = [&](std::string& to, const std::string& extra, bool local) {
+      bool unknown = local && options.Streamed;
+      Put16(to, options.Streamed ? 8 : 0);  // flags: bit 3, a data descriptor follows
+      Put16(to, entry.Method);              // method
+      Put16(to, 0x6000);                    // 12:00:00
       Put16(to, (45 << 9) | (3 << 5) | 14);  // 2025-03-14
-      Put32(to, crc);
-      Put32(to, static_cast<uint32_t>(entry.Data.size()));
-      Put32(to, static_cast<uint32_t>(entry.Data.size()));
+      Put32(to, unknown ? 0 : crc);
+      Put32(to, unknown ? options.StreamedLocalSize : size);
+      Put32(to, unknown ? options.StreamedLocalSize : size);
       Put16(to, static_cast<uint32_t>(entry.Name.size()));
       Put16(to, static_cast<uint32_t>(extra.size()));
     };
     Put32(out, 0x04034B50);
     Put16(out, 10);
-    common(out, entry.LocalExtra);
+    common(out, entry.LocalExtra, true);
     out += entry.Name + entry.LocalExtra + entry.Data;
+    if (options.Streamed) {
+      Put32(out, 0x08074B50);
+      Put32(out, crc);
+      Put32(out, size);
+      Put32(out, size);
+    }
     Put32(directory, 0x02014B50);
     Put16(directory, 20);
     Put16(directory, 10);
-    common(directory, entry.CentralExtra);
+    common(directory, entry.CentralExtra, false);
     Put16(directory, 0);  // comment length
     Put16(directory, 0);  // disk
     Put16(directory, 0);  // internal attributes

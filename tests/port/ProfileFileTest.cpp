@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using namespace port;
@@ -45,6 +47,35 @@ TEST(ProfileFile, WritesKeepOtherLinesUseCrLfAndReplaceThroughATemporaryFile) {
 
   EXPECT_TRUE(WritePrivateProfileString("S", "K", "V", "Sub\\Fresh.INI") == false);  // no folder: refused
   EXPECT_FALSE(folder.Exists("Sub"));
+}
+
+TEST(ProfileFile, NamesAreFoundWithoutCaseAndWritesReplaceTheFileThatExists) {
+  testsupport::TempDataFolder folder;
+  folder.Write("Config.INI", "[Options]\r\nA=1\r\n");
+  folder.Write("Settings/Player.Ini", "[Options]\r\nA=2\r\n");
+  struct Case {
+    const char* name;
+    const char* stored;
+    int32_t value;
+  };
+  for (const Case& c : {Case{"config.ini", "Config.INI", 1}, Case{"CONFIG.INI", "Config.INI", 1},
+                        Case{".\\config.Ini", "Config.INI", 1}, Case{"settings/player.INI", "Settings/Player.Ini", 2},
+                        Case{"SETTINGS\\PLAYER.ini", "Settings/Player.Ini", 2}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GetPrivateProfileInt("Options", "A", 0, c.name), c.value);
+    ASSERT_TRUE(WritePrivateProfileString("Options", "B", c.name, c.name));
+    bool found = false;
+    EXPECT_EQ(ReadProfileValue("Options", "B", c.stored, &found), c.name);
+    EXPECT_TRUE(found);
+  }
+  // No second file appeared beside either; a new file keeps the case it was given.
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
+    count += entry.is_regular_file() ? 1 : 0;
+  }
+  EXPECT_EQ(count, 2u);
+  ASSERT_TRUE(WritePrivateProfileString("S", "K", "V", "settings/New.INI"));
+  EXPECT_TRUE(folder.Exists("Settings/New.INI"));
 }
 
 }  // namespace
