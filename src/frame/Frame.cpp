@@ -131,9 +131,12 @@ bool CFrame::AdoptStoredPlanes(int32_t width, int32_t height, uint32_t format, s
       if (!planes[i].empty()) return false;
     }
     if (height > 0 && planes[0].empty()) return false;
+    // Row loops start at any row's entry and step by the pitch (entry 1) from there to the
+    // last row, so that whole walk must stay inside the plane, not only each entry's own row.
     const uint64_t units = planes[0].size() / size_t(bytesPerPixel);
+    const uint64_t pitch = height > 1 ? uint64_t(rowTables[0][1]) : uint64_t(width);
     for (int32_t y = 0; y < height; ++y) {
-      if (uint64_t(rowTables[0][y]) + uint64_t(width) > units) return false;
+      if (uint64_t(rowTables[0][y]) + uint64_t(height - 1 - y) * pitch + uint64_t(width) > units) return false;
     }
   }
   Start(width, height, format);

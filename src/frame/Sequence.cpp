@@ -223,9 +223,17 @@ void CSequence::SetYOffset(void* object, int32_t value) {
   sequence->ComputeBounds();
 }
 
+// Text, copies and editors can name any count; only the frames held are counted, so that
+// nothing walks or writes frames that do not exist.
+void CSequence::SetFrameCount(void* object, uint32_t count) {
+  auto* sequence = static_cast<CSequence*>(object);
+  sequence->m_FrameCount = std::min(count, sequence->m_FrameSlots);
+}
+
 void CSequence::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CUIntProperty("", PROPERTY_OFFSET(CSequence, m_FrameCount), sizeof(uint32_t),
-                                      PROPERTY_OFFSET(CSequence, m_FrameCount), kPropertyHidden, 0, nullptr, 0, 0));
+                                      PROPERTY_OFFSET(CSequence, m_FrameCount), kPropertyHidden, 0,
+                                      &CSequence::SetFrameCount, 0, 0));
   info->AddProperty(new CFloatProperty("Image/Frames Per Second", PROPERTY_OFFSET(CSequence, m_FramesPerSecond),
                                        sizeof(float), PROPERTY_OFFSET(CSequence, m_FramesPerSecond), kPropertyShown,
                                        15.0f, nullptr, 0.0f, 0.0f, 1.0f));
@@ -377,7 +385,7 @@ void CSequence::ReadCustomProperties(const DString& name, const DString& value, 
 void CSequence::WriteCustomPropBin(CObjectFile* file) {
   CObject::WriteCustomPropBin(file);
   file->WriteInt(m_Bounds.left).WriteInt(m_Bounds.top).WriteInt(m_Bounds.right).WriteInt(m_Bounds.bottom);
-  for (uint32_t i = 0; i < m_FrameCount; ++i) {
+  for (uint32_t i = 0; i < HeldFrames(); ++i) {
     CFrame* frame = GetFrame(i);
     const bool present = frame != nullptr && frame->GetWidth() != 0 && frame->GetHeight() != 0;
     file->WriteByte(present ? 1 : 0);
@@ -387,10 +395,10 @@ void CSequence::WriteCustomPropBin(CObjectFile* file) {
 
 bool CSequence::ReadCustomPropBin(CObjectFile* file) {
   CProfileZoneScope zone(g_ReadBinaryZone);
-  if (!CObject::ReadCustomPropBin(file)) return false;
   // The count came with the properties: it names the frames the file still has to hold.
   const uint32_t count = m_FrameCount;
   FreeFrames();
+  if (!CObject::ReadCustomPropBin(file)) return false;
   int32_t bounds[4];
   if (!ReadPropertyBytes(file, bounds, sizeof bounds)) return false;
   // Every frame takes at least its presence byte, which bounds the count before anything is
@@ -594,7 +602,7 @@ bool CSequence::WriteCache(CFile& file, uint32_t jpegQuality, bool lossless, boo
   list.m_FPS = m_FramesPerSecond;
 
   int32_t x = 0, sheetWidth = 0, sheetHeight = 0;
-  for (uint32_t i = 0; i < m_FrameCount; ++i) {
+  for (uint32_t i = 0; i < HeldFrames(); ++i) {
     CFrame* frame = GetFrame(i);
     if (frame == nullptr) {
       list.Append(nullptr);
@@ -631,7 +639,7 @@ bool CSequence::WriteCache(CFile& file, uint32_t jpegQuality, bool lossless, boo
   if (ok && sheetWidth != 0 && sheetHeight != 0) {
     CFrame sheet;
     ok = sheet.Create(sheetWidth, sheetHeight, 32);
-    for (uint32_t i = 0; ok && i < m_FrameCount; ++i) {
+    for (uint32_t i = 0; ok && i < HeldFrames(); ++i) {
       CFrame* frame = GetFrame(i);
       CFrameInfo* info = list.GetAt(i);
       if (frame == nullptr || info == nullptr) continue;

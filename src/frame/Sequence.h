@@ -162,6 +162,7 @@ class CSequence : public CObject {
   static void SetJPEGQuality(void* object, uint32_t quality);
   static void SetXOffset(void* object, int32_t value);
   static void SetYOffset(void* object, int32_t value);
+  static void SetFrameCount(void* object, uint32_t count);
   void AppendFrame(CFrame* frame);
   // Frees the frames and makes count null entries (the frame count stays 0).
   bool AllocateFrames(uint32_t count);

@@ -410,7 +410,12 @@ void ArrayProperty::ValueFromText(void* object, const DString& text, CObjectFile
     ReadText(object, GetName(), text, file, file->Tell());
     return;
   }
-  SetCount(object, ParseIntegerText32(text.GetText()));
+  const uint32_t count = ParseIntegerText32(text.GetText());
+  // Read from a file, every element still to come takes at least one byte of it.
+  if (file && static_cast<int64_t>(count) > static_cast<int64_t>(GetCount(object)) + PropertyBytesLeft(file)) {
+    return;
+  }
+  SetCount(object, count);
 }
 
 void ArrayProperty::ReadText(void* object, const DString& name, const DString& value,

@@ -138,6 +138,8 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
         }
       }
       descriptor->ReadText(object, name, value, file, lineStart);
+      // A kind that handed the line back unread would be given it again for ever.
+      if (file->Tell() <= lineStart) return false;
       continue;
     }
     DString remaining = name;
@@ -146,6 +148,7 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
       remaining = name.MidFrom(static_cast<uint32_t>(separator) + 2);
       if (CProperty* based = info->FindProperty(remaining)) {
         based->ValueFromText(object, value, file);
+        if (file->Tell() <= lineStart) return false;
         continue;
       }
     }
@@ -159,5 +162,6 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
       return true;
     }
     object->ReadCustomProperties(name, value, file);
+    if (file->Tell() <= lineStart) return false;
   }
 }

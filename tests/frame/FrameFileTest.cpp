@@ -1,5 +1,6 @@
 #include "frame/FrameFile.h"
 
+#include "blit/NormalBlitType.h"
 #include "core/CompressedBlock.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
@@ -105,6 +106,45 @@ TEST(FrameRecord, OtherVersionsShortRecordsAndBadRowsReadAsFalse) {
   wide[6] = 9;  // a width the block cannot hold
   MemoryIn wideIn(wide);
   EXPECT_FALSE(ReadFrameRecord(&back, wideIn.file));
+}
+
+// Kernels read a plain frame from any row's entry onwards, a pitch (entry 1) at a time: a
+// table whose entries each fit their own row can still send that walk past the plane.
+TEST(FrameRecord, RowTablesAreCheckedAsTheKernelsWalkThem) {
+  CFrame plain;
+  ASSERT_TRUE(plain.Create(4, 4, 32));
+  MemoryOut out;
+  ASSERT_TRUE(WriteFrameRecord(&plain, out.file));
+  const std::vector<uint8_t> good = out.Bytes();
+  const size_t table = 36 + 4 * 4 * 4;
+  struct Case {
+    const char* label;
+    std::vector<uint32_t> rows;
+    bool loads;
+  };
+  for (const Case& c : {Case{"regular", {0, 4, 8, 12}, true}, Case{"one row repeated", {0, 0, 0, 0}, true},
+                        Case{"overlapping rows", {0, 2, 4, 6}, true}, Case{"wide pitch", {0, 12, 0, 0}, false},
+                        Case{"late first row", {12, 4, 8, 12}, false}, Case{"row past the walk", {0, 4, 9, 12}, false},
+                        Case{"pitch past the end", {0, 5, 10, 12}, false}}) {
+    SCOPED_TRACE(c.label);
+    std::vector<uint8_t> bytes = good;
+    for (size_t y = 0; y < 4; ++y) PutU32(bytes, table + 4 * y, c.rows[y]);
+    MemoryIn in(bytes);
+    CFrame back;
+    ASSERT_EQ(ReadFrameRecord(&back, in.file), c.loads);
+    if (!c.loads) {
+      EXPECT_EQ(back.GetPixels(), nullptr);
+      continue;
+    }
+    // What loads can be drawn whole, from every first row.
+    CFrame target;
+    ASSERT_TRUE(target.Create(8, 8, 32));
+    for (int32_t top = 0; top < 4; ++top) {
+      const CRect source{0, top, 4, 4};
+      const CRect dest{0, top, 4, 4};
+      EXPECT_TRUE(target.Blit(&back, source, dest, GetNormalBlitType()));
+    }
+  }
 }
 
 TEST(FrameRecord, ABlockAboveTheLimitEndsTheProgramWithItsReport) {

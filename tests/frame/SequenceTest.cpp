@@ -18,6 +18,7 @@
 #include "object/ListRegistry.h"
 #include "object/ObjectBinary.h"
 #include "object/ObjectFile.h"
+#include "object/ObjectText.h"
 #include "core/MemoryFile.h"
 #include "core/ZipFileSystem.h"
 #include "core/ZipTestArchives.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -397,6 +399,90 @@ TEST_F(SequenceTest, TheBinaryFormKeepsFramesAndRefusesImpossibleCounts) {
                       truncated))
         << cut;
     EXPECT_EQ(truncated.GetFrame(0), nullptr);
+  }
+}
+
+// Lines that no kind can take must end the read, not be handed back for ever; counts
+// named in text are bounded by what the text still holds.
+TEST_F(SequenceTest, TextThatNoPropertyConsumesOrThatNamesHugeCountsFailsOrIsRefused) {
+  const auto read = [](CObject& object, const std::string& text) {
+    auto* memory = new CMemoryFile;
+    memory->Write(text.data(), static_cast<uint32_t>(text.size()));
+    memory->Seek(0);
+    CObjectFile file;
+    if (!file.OpenOnStream(memory, 0x4, true)) return false;
+    const bool ok = Object_ReadAsciiNoReset(&object, &file, false);
+    file.Close();
+    return ok;
+  };
+  struct Case {
+    const char* label;
+    std::string body;
+    bool ok;
+    uint32_t count;
+  };
+  for (const Case& c : {Case{"an element line that names no class", "Frame Infos=x\r\n", false, 1},
+                        Case{"the same after good lines", "WasRLE=1\r\nFrame Infos=x\r\nFPS=3\r\n", false, 1},
+                        Case{"a huge count through a base name", "A::Frame Infos=300000000\r\n", true, 0},
+                        Case{"a count the rest can hold", "A::Frame Infos=2\r\nWasRLE=1\r\n", true, 2},
+                        Case{"a huge block count", "Frame Infos=Array\r\n{\r\nItem Count=300000000\r\n}\r\n", true, 0},
+                        Case{"an element with its block", "Frame Info=CFrameInfo\r\n{\r\nTop=5\r\n}\r\n", true, 1}}) {
+    SCOPED_TRACE(c.label);
+    CSequenceFrameInfoList list;
+    list.ResetAllPropertiesToDefault();
+    EXPECT_EQ(read(list, "CSequenceFrameInfoList\r\n{\r\n" + c.body + "}\r\n"), c.ok);
+    EXPECT_EQ(list.GetCount(), c.count);
+  }
+
+  // A cache whose text holds such a line fails to load, so the sequence is rebuilt.
+  const std::string text = "CSequence\r\n{\r\n}\r\nCSequenceFrameInfoList\r\n{\r\nFrame Infos=x\r\n}\r\n";
+  fs::create_directories(fs::path(kCache).parent_path());
+  {
+    CFile file;
+    ASSERT_TRUE(CFile_Open(file, kCache, kOpenWrite | kOpenCreate | kOpenUnchangedName));
+    ASSERT_TRUE(WriteCompressedBlock(file, text.data(), static_cast<uint32_t>(text.size()), 9));
+    ASSERT_TRUE(file.Close());
+  }
+  CSequence damaged;
+  EXPECT_FALSE(damaged.LoadFromCache("Resources", "Walk"));
+}
+
+// The frame count has no name in text; a line that sets it anyway cannot name frames that
+// the sequence does not hold, so writing it never walks frames that do not exist.
+TEST_F(SequenceTest, AFrameCountFromTextNamesOnlyTheFramesHeld) {
+  MakeSequence("Walk", 3);
+  struct Case {
+    const char* text;
+    bool built;
+    uint32_t count;
+  };
+  for (const Case& c : {Case{"{\r\n=4000000000\r\n}\r\n", false, 0}, Case{"{\r\n=4000000000\r\n}\r\n", true, 3},
+                        Case{"{\r\n=1\r\n}\r\n", true, 1}}) {
+    SCOPED_TRACE(c.text);
+    CSequence sequence;
+    if (c.built) ASSERT_TRUE(sequence.LoadOrBuild("Resources", "Walk", nullptr));
+    auto* memory = new CMemoryFile;
+    memory->Write(c.text, static_cast<uint32_t>(std::strlen(c.text)));
+    memory->Seek(0);
+    CObjectFile in;
+    ASSERT_TRUE(in.OpenOnStream(memory, 0x4, true));
+    ASSERT_TRUE(Object_ReadAsciiNoReset(&sequence, &in, false));
+    in.Close();
+    EXPECT_EQ(sequence.GetFrameCount(), c.count);
+
+    CObjectFile out;
+    ASSERT_TRUE(out.OpenOnStream(new CMemoryFile, 3, true));
+    sequence.WriteBinary(&out);
+    const uint32_t size = out.GetSize();
+    EXPECT_LT(size, 4096u);
+    uint8_t* bytes = out.TakeBuffer();
+    out.Close();
+    CObjectFile back;
+    ASSERT_TRUE(back.OpenOnStream(new CMemoryFile(bytes, size, true), 4, true));
+    CSequence copy;
+    EXPECT_TRUE(CObject_ReadBin(&copy, &back));
+    back.Close();
+    EXPECT_EQ(copy.GetFrameCount(), c.count);
   }
 }
 
