@@ -223,6 +223,8 @@ bool CLocalizationTable::Load(const char* fileName, bool pseudoLocalize) {
     }
     m_NameIsRelative = true;
   }
+  // A file too large to hold is reported by its name, not as a bare "NO MEM".
+  COutOfMemoryFileScope loading(m_NameIsRelative ? GetDataPath(m_FileName.c_str()).GetText() : m_FileName.c_str());
   g_PseudoLocalizing = pseudoLocalize;
   Clear();
   m_Pairs = new LocalizationPair[10];

@@ -1,5 +1,6 @@
 #include "core/SmallBlockAllocator.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -136,8 +137,17 @@ CSmallBlockAllocator::CSmallBlockAllocator(uint32_t largestSize)
 
 CSmallBlockAllocator::~CSmallBlockAllocator() { delete[] m_Pools; }
 
+namespace {
+size_t g_AllocationLimit = 0;
+thread_local const char* t_LoadingFileName = nullptr;
+}  // namespace
+
 void* CSmallBlockAllocator::Alloc(size_t bytes) {
-  if (bytes > m_LargestPooledSize) return ::operator new(bytes);
+  if (bytes > m_LargestPooledSize) {
+    void* block = g_AllocationLimit != 0 && bytes > g_AllocationLimit ? nullptr : ::operator new(bytes, std::nothrow);
+    if (!block) ExitOutOfMemory();
+    return block;
+  }
   return m_Pools[SizeClass(bytes)].Alloc();
 }
 
@@ -183,11 +193,34 @@ CSmallBlockAllocator* GetSmallBlockAllocator() {
 }
 
 void ExitOutOfMemory() {
-  ExitWithFatalDataError("Out of memory... exiting.", "NO MEM");
+  if (t_LoadingFileName == nullptr) ExitWithFatalDataError("Out of memory... exiting.", "NO MEM");
+  // Built without the heap that has just run out.
+  static thread_local char text[1200];
+  std::snprintf(text, sizeof text, "NO MEM\n\"%s\" could not be loaded: it does not fit in memory.",
+                t_LoadingFileName);
+  ExitWithFatalDataError("Out of memory... exiting.", text);
 }
 
 void* AllocateOrExit(size_t bytes) {
-  void* block = std::malloc(bytes ? bytes : 1);
+  void* block = g_AllocationLimit != 0 && bytes > g_AllocationLimit ? nullptr : std::malloc(bytes ? bytes : 1);
   if (!block) ExitOutOfMemory();
   return block;
 }
+
+COutOfMemoryFileScope::COutOfMemoryFileScope(const char* fileName)
+    : m_Previous(t_LoadingFileName), m_Name(nullptr) {
+  const char* name = fileName != nullptr ? fileName : "";
+  const size_t length = std::strlen(name) + 1;
+  m_Name = static_cast<char*>(std::malloc(length));
+  if (m_Name) {
+    std::memcpy(m_Name, name, length);
+    t_LoadingFileName = m_Name;
+  }
+}
+
+COutOfMemoryFileScope::~COutOfMemoryFileScope() {
+  t_LoadingFileName = m_Previous;
+  std::free(m_Name);
+}
+
+void SetAllocationLimitForTest(size_t bytes) { g_AllocationLimit = bytes; }

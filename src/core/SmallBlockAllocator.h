@@ -87,3 +87,19 @@ CSmallBlockAllocator* GetSmallBlockAllocator();
 void* AllocateOrExit(size_t bytes);
 // The report and exit behind AllocateOrExit, for callers whose request cannot be met.
 [[noreturn]] void ExitOutOfMemory();
+
+// While alive, an out-of-memory report on this thread names the file being loaded.
+class COutOfMemoryFileScope {
+ public:
+  explicit COutOfMemoryFileScope(const char* fileName);
+  ~COutOfMemoryFileScope();
+  COutOfMemoryFileScope(const COutOfMemoryFileScope&) = delete;
+  COutOfMemoryFileScope& operator=(const COutOfMemoryFileScope&) = delete;
+
+ private:
+  const char* m_Previous;
+  char* m_Name;
+};
+
+// Tests: heap requests above this many bytes fail as if memory ran out (0: no limit).
+void SetAllocationLimitForTest(size_t bytes);

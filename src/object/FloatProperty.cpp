@@ -27,13 +27,10 @@ template <typename T, typename TConversion, typename TNamedList>
 void TFloatProperty<T, TConversion, TNamedList>::ValueFromText(void* object, const DString& text,
                                                                CObjectFile*) {
   T value = ParseDisplayText(text.GetText());
-  if (this->m_Minimum != this->m_Maximum) {
-    // With named values nothing is clamped, as a named value may lie outside the limits.
-    if (m_pNamedValues) {
-      ResolveNamedValue(m_pNamedValues, text, value);
-    } else {
-      value = this->Clamp(value);
-    }
+  // A named value (by its number or its name) may lie outside the limits; any other number
+  // is clamped, as the integer kinds do.
+  if (this->m_Minimum != this->m_Maximum && !ResolveNamedValue(m_pNamedValues, text, value)) {
+    value = this->Clamp(value);
   }
   this->SetValue(object, value);
 }

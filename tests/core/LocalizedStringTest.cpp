@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "core/FileOpen.h"
+#include "core/SmallBlockAllocator.h"
 
 #include "support/TestSupport.h"
 
@@ -145,6 +149,40 @@ TEST_F(LocalizationTableTest, AMissingTokenIsReportedWithItsText) {
   LocalizationTable.CheckTokens(-1, english, DString("none"));
   SetLocalizationTokenCheck(true);
   EXPECT_EQ(capture.Boxes().size(), 1u);
+}
+
+// A "Local.txt" too large to hold (a 3 GB sparse file; the heap limited as a small machine
+// would be) ends the program with a report that names the file it could not load.
+TEST_F(LocalizationTableTest, AFileTooLargeToHoldIsNamedInTheOutOfMemoryReport) {
+  struct Case {
+    const char* path;
+    const char* start;
+    const char* named;
+  };
+  for (const Case& c : {Case{"Local.txt", "", "Local.txt"},
+                        Case{"Data/Local.txt", "ENGLISH: Play[END]\r\nLOCALIZED: Jouer[END]\r\n\r\nENGLISH: ",
+                             "Data/Local.txt"}}) {
+    SCOPED_TRACE(c.path);
+    std::filesystem::remove(m_Folder.File("Local.txt"));
+    m_Folder.Write(c.path, c.start);
+    std::filesystem::resize_file(m_Folder.File(c.path), 3ull << 30);
+    SetDataFolder("Data");
+    SetAllocationLimitForTest(8u << 20);
+    testsupport::FatalCapture capture;
+    const int code = testsupport::CaptureExit([] { LocalizationTable.Load("Local.txt", false); });
+    SetAllocationLimitForTest(0);
+    SetDataFolder(".");
+    EXPECT_EQ(code, -1);
+    ASSERT_EQ(capture.Boxes().size(), 1u);
+    EXPECT_EQ(capture.Boxes()[0].Title, "Out of memory... exiting.");
+    EXPECT_EQ(capture.Boxes()[0].Text,
+              std::string("NO MEM\n\"") + c.named + "\" could not be loaded: it does not fit in memory.");
+  }
+  // Outside a load the report stays as it was.
+  testsupport::FatalCapture capture;
+  EXPECT_EQ(testsupport::CaptureExit([] { ExitOutOfMemory(); }), -1);
+  ASSERT_EQ(capture.Boxes().size(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].Text, "NO MEM");
 }
 
 TEST_F(LocalizationTableTest, StrayLinesAreAllReportedBeforeTheProgramEnds) {

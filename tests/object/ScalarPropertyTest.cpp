@@ -120,6 +120,10 @@ TEST(ScalarPropertyTest, FloatTextClampsUnlessNamedAndPrintsShortForm) {
       {"unreadable is 0", &gravity, "abc", 0.0f},
       {"a name outside the limits", &named, "Off", 0.0f},
       {"the named value as a number", &named, "0", 0.0f},
+      {"an unnamed number above the limits", &named, "20", 10.0f},
+      {"an unnamed number below the limits", &named, "0.5", 1.0f},
+      {"text without digits is the named 0", &named, "On", 0.0f},
+      {"an unnamed number inside the limits", &named, "4.5", 4.5f},
   };
   for (const Case& c : cases) {
     FloatField field{123.0f};
