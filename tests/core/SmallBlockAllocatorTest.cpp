@@ -94,16 +94,18 @@ TEST(SmallBlockAllocator, AllocateOrExitReportsOutOfMemoryAndExitsWithMinusOne) 
   void* block = AllocateOrExit(64);
   ASSERT_NE(block, nullptr);
   std::free(block);
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer aborts on impossible allocation sizes";
-#else
+  // The heap's refusal is simulated (the address sanitizer aborts on impossible sizes); the
+  // pool's large blocks take the same way out.
+  SetAllocationLimitForTest(1u << 20);
   testsupport::FatalCapture capture;
-  const int code = testsupport::CaptureExit([] { AllocateOrExit(SIZE_MAX); });
+  const int code = testsupport::CaptureExit([] { AllocateOrExit(2u << 20); });
+  const int pooled = testsupport::CaptureExit([] { GetSmallBlockAllocator()->Alloc(2u << 20); });
+  SetAllocationLimitForTest(0);
   EXPECT_EQ(code, -1);
-  ASSERT_EQ(capture.Boxes().size(), 1u);
+  EXPECT_EQ(pooled, -1);
+  ASSERT_EQ(capture.Boxes().size(), 2u);
   EXPECT_EQ(capture.Boxes()[0].Title, "Out of memory... exiting.");
   EXPECT_EQ(capture.Boxes()[0].Text, "NO MEM");
-#endif
 }
 
 }  // namespace
