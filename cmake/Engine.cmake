@@ -26,7 +26,11 @@ target_link_libraries(trovel_engine INTERFACE trovel_deps)
 add_library(Trovel SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
 target_link_libraries(Trovel PRIVATE trovel_engine)
 set_target_properties(Trovel PROPERTIES PREFIX "" OUTPUT_NAME "Trovel" SUFFIX ".bin")
-target_link_options(Trovel PRIVATE -Wl,--no-undefined)
+# Static libraries linked in (AGG) and library templates keep default visibility: the
+# version script keeps every one of them inside.
+target_link_options(Trovel PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL
+                    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/Trovel.map)
+set_target_properties(Trovel PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/Trovel.map)
 
 # The launcher: a program of its own beside Trovel.bin, with only the port layer inside.
 file(GLOB launcher_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/launcher/*.cpp)

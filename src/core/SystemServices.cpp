@@ -65,6 +65,12 @@ bool GetModuleFolder(char* buffer, uint32_t size) {
   return CopyToBuffer(length == std::string::npos ? path : path.substr(0, length), buffer, size);
 }
 
+std::string GetModuleFolderText() {
+  std::string path = ModuleFilePath();
+  size_t length = FolderLength(path);
+  return length == std::string::npos ? std::string() : path.substr(0, length);
+}
+
 bool GetModuleBaseName(char* buffer, uint32_t size) {
   if (buffer == nullptr || size == 0) return false;
   buffer[0] = 0;

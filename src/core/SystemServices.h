@@ -8,6 +8,7 @@
 #include "core/DString.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CObject;
@@ -17,6 +18,8 @@ class CObject;
 bool GetModuleFilePath(char* buffer, uint32_t size);
 // That path up to and including its last separator.
 bool GetModuleFolder(char* buffer, uint32_t size);
+// The same folder at any length; empty when the path cannot be found.
+std::string GetModuleFolderText();
 // The file name of that path, cut at its first '.' and its first blank.
 bool GetModuleBaseName(char* buffer, uint32_t size);
 bool SetCurrentFolderFromModule();

@@ -17,12 +17,29 @@ bool CanOpen(const std::string& path) {
   return true;
 }
 
+// One quoted argument of a Windows-form command: a quote in the path is \", and the
+// backslashes before a quote (or before the closing one) are doubled.
+std::string QuotedArgument(const std::string& text) {
+  std::string out = "\"";
+  size_t backslashes = 0;
+  for (char c : text) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    out.push_back(c);
+  }
+  out.append(backslashes * 2, '\\');
+  return out + "\"";
+}
+
 }  // namespace
 
 void RegisterLevelSetFileType() {
-  char folderText[1024] = "";
-  if (!GetModuleFolder(folderText, sizeof folderText)) return;
-  const std::string folder = folderText;
+  const std::string folder = GetModuleFolderText();
+  if (folder.empty()) return;
   const DString identifier(kLevelSetIdentifier);
 
   int32_t iconResult = 0;
@@ -38,7 +55,7 @@ void RegisterLevelSetFileType() {
   }
   int32_t commandResult = 0;
   if (!opener.empty() && CanOpen(opener)) {
-    std::string command = "\"" + opener + "\" \"%1\"";
+    std::string command = QuotedArgument(opener) + " \"%1\"";
     commandResult = SetOpenCommand(identifier, DString(command.c_str()));
   }
 

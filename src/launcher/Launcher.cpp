@@ -4,6 +4,7 @@
 #include "port/DynamicLibrary.h"
 #include "port/MessageBox.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -27,7 +28,18 @@ std::string LibraryPathBesideProgram() {
 
 int main() {
   std::string path = LibraryPathBesideProgram();
-  port::LibraryHandle library = port::OpenLibrary(path.c_str());
+  port::LibraryFileState state = port::CheckLibraryFile(path.c_str());
+  port::LibraryHandle library = state == port::LibraryFileState::Present ? port::OpenLibrary(path.c_str()) : nullptr;
+  if (library == nullptr && state != port::LibraryFileState::Missing) {
+    // A damaged file is bad, not missing; the loader's reason helps whoever looks.
+    std::string reason = state == port::LibraryFileState::Damaged ? "damaged or truncated" : port::LastLibraryError();
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
+    port::PortMessageBox("Fatal Error",
+                         "Error using required data file.  Please re-download and reinstall the game.  "
+                         "Bad file: Trovel.bin",
+                         port::MB_OK);
+    return -1;
+  }
   if (library == nullptr) {
     port::PortMessageBox("Fatal Error",
                          "Unable to find required data file.  Please re-download and reinstall the game.  "

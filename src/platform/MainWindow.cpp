@@ -21,6 +21,7 @@
 #include "port/Exit.h"
 #include "port/Instance.h"
 #include "port/MessageBox.h"
+#include "port/SaveFile.h"
 #include "port/Window.h"
 
 #include <cstdio>
@@ -72,9 +73,9 @@ uint64_t GetFreeDiskBytes(const char* path) {
 }
 
 void CreateMainWindow() {
-  char folder[1024];
-  if (GetModuleFolder(folder, sizeof folder)) {
-    uint64_t freeBytes = GetFreeDiskBytes(folder);
+  const std::string folder = GetModuleFolderText();
+  if (!folder.empty()) {
+    uint64_t freeBytes = GetFreeDiskBytes(folder.c_str());
     if (freeBytes < 20000000) {
       char name[256] = "";
       GetModuleBaseName(name, sizeof name);
@@ -89,6 +90,13 @@ void CreateMainWindow() {
   const CStartupRecord* record = GetStartupRecord();
   std::string title = record != nullptr && record->m_pTitle != nullptr ? record->m_pTitle : "";
   port::HWND window = port::CreateMainWindow(title.c_str(), MainWindowProcedure, kCreationStyle, kAppWindowExStyle);
+  if (window == nullptr && port::VideoHasNoDisplay()) {
+    port::PortMessageBox("Fatal Error",
+                         "Trovel cannot start: no display.  Run it on a desktop (DISPLAY or WAYLAND_DISPLAY naming a "
+                         "running display server), or set SDL_VIDEODRIVER=dummy to run it without a window.",
+                         port::MB_OK);
+    port::PortExitProcess(-1);
+  }
   if (window == nullptr) {
     ShowFatalDataError("FATAL ERROR", "Can't allocate my window");
     port::PortExitProcess(-1);
@@ -158,15 +166,16 @@ extern "C" TROVEL_EXPORT int StartGame(const CStartupRecord* pRecord) {
   SetCommandLineText(port::GetProcessCommandLine().c_str());
   RegisterLevelSetFileType();
 
-  char folder[1024] = "";
-  GetModuleFolder(folder, sizeof folder);
-  if (!port::AcquireSingleInstanceLock("TrovelCurrentlyRunning", folder)) {
+  const std::string folder = GetModuleFolderText();
+  if (!port::AcquireSingleInstanceLock("TrovelCurrentlyRunning", folder.c_str())) {
     port::PortMessageBox("Program Already Running",
                          "This program is already running.  Click on the button on the Windows task bar to "
                          "activate it.",
                          port::MB_OK);
     return -1;
   }
+  // Saves cut short by a crash leave their temporary files; this copy now owns the folder.
+  if (!folder.empty()) port::RemoveLeftoverSaves(folder, std::string());
 
   CreateMainWindow();
   SetCurrentFolderFromModule();

@@ -1,5 +1,7 @@
 #include "port/FileSystem.h"
 
+#include "port/SaveFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -108,7 +110,6 @@ bool IsReadOnlyPath(const std::string& path) {
 // with the name as given.
 std::string WriteTarget(const std::string& path) { return Exists(path) ? path : ResolvePath(path.c_str()); }
 
-unsigned g_TempCounter = 0;
 
 }  // namespace
 
@@ -213,15 +214,8 @@ bool HostFile::Open(const char* path, const char* mode) {
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   struct stat old;
   bool hadTarget = StatPath(target, old);
-  int fd = -1;
   std::string temp;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++g_TempCounter);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) {
-      return false;
-    }
-  }
+  int fd = CreateTemporarySave(target, &temp);
   if (fd < 0) {
     return false;
   }
@@ -252,10 +246,9 @@ std::FILE* HostFile::Release() {
     return nullptr;
   }
   if (!m_TempPath.empty()) {
-    std::fflush(m_Handle);
-    if (::rename(m_TempPath.c_str(), m_TargetPath.c_str()) != 0) {
-      ::unlink(m_TempPath.c_str());
-    }
+    bool ok = std::fflush(m_Handle) == 0 && !m_WriteFailed;
+    ok = SyncSave(::fileno(m_Handle)) && ok;
+    FinishSave(m_TempPath, m_TargetPath, ok);
     ForgetParentListing(m_TargetPath);
     m_TempPath.clear();
     m_TargetPath.clear();
@@ -299,12 +292,10 @@ bool HostFile::Close() {
   bool ok = !m_WriteFailed;
   if (m_Handle != nullptr && m_Owned) {
     ok = std::fflush(m_Handle) == 0 && ok;
+    if (!m_TempPath.empty()) ok = SyncSave(::fileno(m_Handle)) && ok;
     ok = std::fclose(m_Handle) == 0 && ok;
     if (!m_TempPath.empty()) {
-      if (!ok || ::rename(m_TempPath.c_str(), m_TargetPath.c_str()) != 0) {
-        ::unlink(m_TempPath.c_str());
-        ok = false;
-      }
+      ok = FinishSave(m_TempPath, m_TargetPath, ok);
       ForgetParentListing(m_TargetPath);
     }
   }

@@ -1,9 +1,9 @@
 #include "port/Instance.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -11,34 +11,50 @@ namespace port {
 
 namespace {
 int g_LockFd = -1;
+
+// -1: the file cannot be made there; 0: another process holds the lock; 1: taken.
+// A POSIX record lock belongs to this process alone: a forked child (SDL's message box
+// helper) does not hold it, and it goes when this process ends, whatever its children do.
+int LockIn(const std::string& folder, const std::string& leaf) {
+  if (folder.empty()) return -1;
+  std::string path = folder;
+  if (path.back() != '/') path += '/';
+  path += leaf + ".lock";
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(fd, F_SETLK, &lock) != 0) {
+    int error = errno;
+    close(fd);
+    return error == EACCES || error == EAGAIN ? 0 : -1;
+  }
+  g_LockFd = fd;
+  return 1;
 }
+
+}  // namespace
 
 bool AcquireSingleInstanceLock(const char* name, const char* fallbackFolder) {
   if (g_LockFd >= 0) return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string folder = (runtime != nullptr && *runtime != 0) ? runtime : (fallbackFolder != nullptr ? fallbackFolder : ".");
   std::string leaf = name != nullptr ? name : "Trovel";
   for (char& c : leaf) {
     if (c == '/' || c == '\\') c = '_';
   }
-  std::string path = folder + "/" + leaf + ".lock";
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    // Nowhere to keep a lock: do not refuse to start for that.
-    return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  int result = runtime != nullptr && *runtime != 0 ? LockIn(runtime, leaf) : -1;
+  if (result < 0) {
+    // Unset, missing or not writable: the program folder keeps the lock instead.
+    result = LockIn(fallbackFolder != nullptr && *fallbackFolder != 0 ? fallbackFolder : ".", leaf);
   }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return false;
-  }
-  g_LockFd = fd;
-  return true;
+  // Nowhere to keep a lock at all: do not refuse to start for that.
+  return result != 0;
 }
 
 void ReleaseSingleInstanceLock() {
   if (g_LockFd >= 0) {
-    flock(g_LockFd, LOCK_UN);
-    close(g_LockFd);
+    close(g_LockFd);  // closing drops the record lock
     g_LockFd = -1;
   }
 }

@@ -45,7 +45,52 @@ std::string Cp1252ToUtf8(const char* text) {
   return out;
 }
 
+// An estimate of the average width of a character in the boxes' font, in pixels.
+const int kBoxCharacterWidth = 7;
+
+std::string WrapLine(const std::string& line, size_t maxColumns) {
+  std::string out;
+  size_t start = 0;
+  while (line.size() - start > maxColumns) {
+    size_t end = start + maxColumns;  // first character that does not fit
+    size_t blank = line.find_last_of(' ', end);
+    if (blank != std::string::npos && blank > start) {
+      out.append(line, start, blank - start);
+      out += '\n';
+      start = line.find_first_not_of(' ', blank);
+      if (start == std::string::npos) return out;
+      continue;
+    }
+    size_t cut = line.find_last_of("/\\", end - 1);
+    cut = cut != std::string::npos && cut > start ? cut + 1 : end;
+    out.append(line, start, cut - start);
+    out += '\n';
+    start = cut;
+  }
+  out.append(line, start, std::string::npos);
+  return out;
+}
+
 }  // namespace
+
+std::string WrapMessageText(const std::string& text, size_t maxColumns) {
+  if (maxColumns == 0) return text;
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find('\n', start);
+    out += WrapLine(text.substr(start, end == std::string::npos ? std::string::npos : end - start), maxColumns);
+    if (end == std::string::npos) return out;
+    out += '\n';
+    start = end + 1;
+  }
+}
+
+size_t MessageBoxColumns(int displayWidth) {
+  if (displayWidth <= 0) displayWidth = 1024;
+  size_t columns = static_cast<size_t>(displayWidth) * 6 / 10 / kBoxCharacterWidth;
+  return columns < 20 ? 20 : columns;
+}
 
 uint32_t Cp1252ToUnicode(unsigned char c) {
   static const uint16_t kHigh[32] = {
@@ -78,7 +123,10 @@ int PortMessageBox(const char* title, const char* text, uint32_t type, void* own
   }
 
   std::string utf8Title = Cp1252ToUtf8(title);
-  std::string utf8Text = Cp1252ToUtf8(text);
+  SDL_DisplayMode desktop{};
+  int displayWidth = SDL_GetDesktopDisplayMode(0, &desktop) == 0 ? desktop.w : 0;
+  // Breaks go in before the conversion: columns are counted in characters, not bytes.
+  std::string utf8Text = Cp1252ToUtf8(WrapMessageText(text, MessageBoxColumns(displayWidth)).c_str());
   uint32_t flags = SDL_MESSAGEBOX_INFORMATION;
   if ((type & 0xF0) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
   if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;

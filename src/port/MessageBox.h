@@ -2,7 +2,9 @@
 // dummy video driver) boxes never block. Tests capture boxes through a sink.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace port {
 
@@ -30,6 +32,14 @@ MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
 
 // The Unicode character of a Windows-1252 byte (the engine's 8-bit text).
 uint32_t Cp1252ToUnicode(unsigned char c);
+
+// Text broken into lines of at most maxColumns characters, at blanks where there are any
+// (after a '/' or '\\' in a long path, or anywhere in a word longer than a line).
+// Line breaks already in the text stay. SDL shows a box's text as given, so a long text
+// is broken before it goes there.
+std::string WrapMessageText(const std::string& text, size_t maxColumns);
+// The columns of a box's text on the current display: 60 % of its width.
+size_t MessageBoxColumns(int displayWidth);
 
 // The answer a box gives when nobody can click it: the default (first) button.
 int DefaultMessageBoxAnswer(uint32_t type);

@@ -1,6 +1,7 @@
 #include "port/ProfileFile.h"
 
 #include "port/FileSystem.h"
+#include "port/SaveFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -89,48 +90,32 @@ const char* SkipBlanks(const char* text) {
 
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
   std::filesystem::path target(path);
-  std::filesystem::path folder = target.parent_path();
-  std::string pattern = (folder.empty() ? std::string(".") : folder.string()) + "/." + target.filename().string() + ".XXXXXX";
-  std::vector<char> temp(pattern.begin(), pattern.end());
-  temp.push_back(0);
-  int fd = mkstemp(temp.data());
+  std::string temp;
+  int fd = CreateTemporarySave(path, &temp);
   if (fd < 0) return false;
   std::string text;
   for (const std::string& line : lines) {
     text += line;
     text += "\r\n";
   }
-  const char* p = text.data();
-  size_t left = text.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
+  bool ok = WriteSaveBytes(fd, text.data(), text.size());
+  ok = ok && SyncSave(fd);
   if (close(fd) != 0) ok = false;
   if (ok) {
     // Keep the old file's permissions (a settings file made writable stays so).
     std::error_code ec;
     auto perms = std::filesystem::status(target, ec).permissions();
     if (!ec && std::filesystem::exists(target, ec)) {
-      std::filesystem::permissions(temp.data(), perms | std::filesystem::perms::owner_write, ec);
+      std::filesystem::permissions(temp, perms | std::filesystem::perms::owner_write, ec);
     } else {
-      std::filesystem::permissions(temp.data(),
+      std::filesystem::permissions(temp,
                                    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                        std::filesystem::perms::group_read | std::filesystem::perms::others_read,
                                    ec);
     }
-    ok = std::rename(temp.data(), path.c_str()) == 0;
-    ForgetFolderListing(path.c_str());
   }
-  if (!ok) std::remove(temp.data());
+  ok = FinishSave(temp, path, ok);
+  ForgetFolderListing(path.c_str());
   return ok;
 }
 

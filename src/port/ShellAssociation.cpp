@@ -78,6 +78,7 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& text) {
+  if (GetUserDataFolder().empty()) return false;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   HostFile file;
@@ -108,13 +109,29 @@ std::string DesktopQuoted(const std::string& argument) {
 }
 
 // A command in the Windows form ("program" "%1") as an Exec line: each argument is one
-// word, and "%1" becomes the desktop's file field code.
+// word, and "%1" becomes the desktop's file field code. Words split as Windows splits a
+// command line: backslashes are literal except before a quote, where \" is a quote
+// inside the word and each \\ before it one backslash.
 std::string CommandToExec(const std::string& command) {
   std::vector<std::string> words;
   std::string word;
   bool quoted = false, inWord = false;
-  for (char c : command) {
-    if (c == '"') {
+  for (size_t i = 0; i < command.size(); ++i) {
+    char c = command[i];
+    if (c == '\\') {
+      size_t run = command.find_first_not_of('\\', i);
+      if (run == std::string::npos) run = command.size();
+      size_t count = run - i;
+      bool beforeQuote = run < command.size() && command[run] == '"';
+      word.append(beforeQuote ? count / 2 : count, '\\');
+      inWord = true;
+      if (beforeQuote && count % 2 == 1) {
+        word.push_back('"');
+        i = run;
+      } else {
+        i = run - 1;
+      }
+    } else if (c == '"') {
       quoted = !quoted;
       inWord = true;
     } else if (!quoted && (c == ' ' || c == '\t')) {
@@ -166,8 +183,14 @@ bool WriteEntry(const std::string& identifier, const EntryValues& values) {
 std::string GetUserDataFolder() {
   const char* data = std::getenv("XDG_DATA_HOME");
   if (data != nullptr && data[0] == '/') return data;
+  // Unset, relative or the root itself: no place of the user's own, so no association.
   const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.local/share";
+  if (home == nullptr || home[0] != '/') return std::string();
+  std::string folder = home;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  std::error_code ec;
+  if (folder == "/" || !std::filesystem::is_directory(folder, ec)) return std::string();
+  return folder + "/.local/share";
 }
 
 std::string MimeTypeOf(const std::string& identifier) { return "application/x-" + Lowered(identifier); }
@@ -219,6 +242,7 @@ bool WriteProgramValue(const std::string& identifier, const std::string& name, c
 
 void RefreshDesktopDatabases() {
   const std::string folder = GetUserDataFolder();
+  if (folder.empty()) return;
   SpawnRequest mime;
   mime.program = "update-mime-database";
   mime.arguments = {folder + "/mime"};

@@ -9,7 +9,8 @@
 
 namespace port {
 
-// The folder the association files go below: $XDG_DATA_HOME, else ~/.local/share.
+// The folder the association files go below: $XDG_DATA_HOME, else ~/.local/share; empty
+// when neither is usable (HOME unset, relative or the root), and nothing is associated.
 std::string GetUserDataFolder();
 
 // The identifier an extension (".abc") is associated with; false when none is stored.

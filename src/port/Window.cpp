@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <string>
@@ -25,6 +26,11 @@ bool g_KeyDown[256] = {};   // virtual keys down, as seen by TranslateWindowMess
 bool g_ScanDown[512] = {};  // scan codes down, for the previous-state bit of key messages
 int g_CursorCount = 0;
 bool g_VideoStarted = false;
+bool g_NoDisplay = false;
+
+bool IsHeadlessVideoDriver(const char* driver) {
+  return driver != nullptr && (strcasecmp(driver, "dummy") == 0 || strcasecmp(driver, "offscreen") == 0);
+}
 
 struct NoCase {
   bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
@@ -164,12 +170,23 @@ bool InitVideo() {
   if (g_VideoStarted) {
     return true;
   }
+  g_NoDisplay = false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    g_NoDisplay = true;
+    return false;
+  }
+  // Without a display SDL falls back to its offscreen driver, and the game would run
+  // unseen for ever: headless only when asked for.
+  if (IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver()) && !IsHeadlessVideoDriver(std::getenv("SDL_VIDEODRIVER"))) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    g_NoDisplay = true;
     return false;
   }
   g_VideoStarted = true;
   return true;
 }
+
+bool VideoHasNoDisplay() { return g_NoDisplay; }
 
 void QueueMessagesForSdlEvent(const SDL_Event& event) {
   switch (event.type) {
@@ -297,6 +314,9 @@ void SetWindowFullScreen(HWND window, bool fullScreen) {
   if (window == nullptr || window != Handle()) return;
   if (SDL_SetWindowFullscreen(g_Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
     g_FullScreen = fullScreen;
+    // Borders set while the window was full screen are lost on the way out: set them
+    // again once it is a window, or it has no title bar and cannot be moved or closed.
+    if (!fullScreen) SDL_SetWindowBordered(g_Window, (g_Style & WS_CAPTION) != 0 ? SDL_TRUE : SDL_FALSE);
   }
 }
 

@@ -145,8 +145,12 @@ void ClearMessageQueue();
 // Queues the window messages that one SDL event stands for. The queue's poll calls it;
 // tests call it with events they make.
 void QueueMessagesForSdlEvent(const SDL_Event& event);
-// Starts SDL's video and event parts once; false when no video driver can start.
+// Starts SDL's video and event parts once; false when no video driver can start, or when
+// only a headless one could and the environment did not ask for it
+// (SDL_VIDEODRIVER=dummy or offscreen).
 bool InitVideo();
+// True after InitVideo failed for want of a display.
+bool VideoHasNoDisplay();
 
 // Desktop full screen (the picture scaled to fit, sides kept) or a framed window.
 void SetWindowFullScreen(HWND window, bool fullScreen);
