@@ -11,6 +11,7 @@ namespace port {
 
 namespace {
 int g_LockFd = -1;
+pid_t g_LockOwner = 0;  // a forked child sees the descriptor but holds no lock
 
 // -1: the file cannot be made there; 0: another process holds the lock; 1: taken.
 // A POSIX record lock belongs to this process alone: a forked child (SDL's message box
@@ -31,13 +32,18 @@ int LockIn(const std::string& folder, const std::string& leaf) {
     return error == EACCES || error == EAGAIN ? 0 : -1;
   }
   g_LockFd = fd;
+  g_LockOwner = getpid();
   return 1;
 }
 
 }  // namespace
 
 bool AcquireSingleInstanceLock(const char* name, const char* fallbackFolder) {
-  if (g_LockFd >= 0) return true;
+  if (g_LockFd >= 0 && g_LockOwner == getpid()) return true;
+  if (g_LockFd >= 0) {
+    close(g_LockFd);
+    g_LockFd = -1;
+  }
   std::string leaf = name != nullptr ? name : "Trovel";
   for (char& c : leaf) {
     if (c == '/' || c == '\\') c = '_';
