@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
@@ -26,7 +27,14 @@ class GameProcess {
     if (m_Pid == 0) {
       int fd = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd >= 0) dup2(fd, 2);
-      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+      // "NAME=value" sets a variable, a bare "NAME" removes it.
+      for (const std::string& e : env) {
+        if (e.find('=') == std::string::npos) {
+          unsetenv(e.c_str());
+        } else {
+          putenv(const_cast<char*>(e.c_str()));
+        }
+      }
       chdir("/");
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -123,59 +131,211 @@ TEST_F(GameStart, AProgramFolderThatCannotBeWrittenReturnsZeroWithItsMessage) {
       << m_Folder.Read("stderr.txt");
 }
 
+// An X server of the test's own (Xvfb picks a free display), optionally with a window
+// manager on it.
+class XServer {
+ public:
+  explicit XServer(bool withWindowManager) {
+    int displayPipe[2];
+    if (pipe(displayPipe) != 0) return;
+    m_Server = fork();
+    if (m_Server == 0) {
+      close(displayPipe[0]);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      std::string fd = std::to_string(displayPipe[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(displayPipe[1]);
+    std::string number;
+    char c;
+    while (read(displayPipe[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    close(displayPipe[0]);
+    if (number.empty()) return;
+    m_Display = ":" + number;
+    if (!withWindowManager) return;
+    m_Manager = fork();
+    if (m_Manager == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      setenv("DISPLAY", m_Display.c_str(), 1);
+      execl("/usr/bin/openbox", "openbox", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The manager owns the screen once it holds the window-manager selection.
+    for (int i = 0; i < 100; ++i) {
+      if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ~XServer() {
+    for (pid_t pid : {m_Manager, m_Server}) {
+      if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  }
+  const std::string& Display() const { return m_Display; }
+  // Runs an X client against this server; its standard output.
+  std::string Run(const std::string& command) const {
+    std::string text;
+    std::FILE* out = popen(("DISPLAY=" + m_Display + " " + command + " 2>/dev/null").c_str(), "r");
+    if (out == nullptr) return text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
+    pclose(out);
+    return text;
+  }
+
+ private:
+  pid_t m_Server = -1;
+  pid_t m_Manager = -1;
+  std::string m_Display;
+};
+
+// Tools that scripts/setup installs: a test that needs one fails without it.
+void RequireTools(const std::vector<std::string>& tools) {
+  for (const std::string& tool : tools) {
+    ASSERT_TRUE(fs::exists("/usr/bin/" + tool)) << tool << " is missing: run scripts/setup";
+  }
+}
+
 // A real 800 x 600 window on an X server of the test's own, and a screenshot of it.
 TEST_F(GameStart, ShowsAnEightHundredBySixHundredWindowUnderXvfb) {
-  if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/xwininfo")) GTEST_SKIP() << "Xvfb is not installed";
-  // Xvfb picks a free display and writes its number to the pipe.
-  int displayPipe[2];
-  ASSERT_EQ(pipe(displayPipe), 0);
-  pid_t server = fork();
-  if (server == 0) {
-    close(displayPipe[0]);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::string fd = std::to_string(displayPipe[1]);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(displayPipe[1]);
-  std::string number;
-  char c;
-  while (read(displayPipe[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-  close(displayPipe[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  std::string display = ":" + number;
+  RequireTools({"Xvfb", "xwininfo", "import"});
+  XServer server(false);
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"),
-                                  "XDG_DATA_HOME=" + m_Folder.File("data-home"), "DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
-                                  "SDL_AUDIODRIVER=dummy"};
-  {
-    GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
-    ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
-    std::string info = m_Folder.File("windows.txt");
-    bool found = false;
-    for (int i = 0; i < 100 && !found; ++i) {
-      std::system(("DISPLAY=" + display + " xwininfo -root -tree > '" + info + "' 2>/dev/null").c_str());
-      std::string listing = m_Folder.Read("windows.txt");
-      for (size_t at = listing.find("\"Trovel\""); at != std::string::npos && !found;
-           at = listing.find("\"Trovel\"", at + 1)) {
-        size_t end = listing.find('\n', at);
-        found = listing.substr(at, end - at).find(" 800x600+") != std::string::npos;
-      }
-      if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                  "XDG_DATA_HOME=" + m_Folder.File("data-home"), "DISPLAY=" + server.Display(),
+                                  "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
+  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+  bool found = false;
+  std::string listing;
+  for (int i = 0; i < 100 && !found; ++i) {
+    listing = server.Run("xwininfo -root -tree");
+    for (size_t at = listing.find("\"Trovel\""); at != std::string::npos && !found;
+         at = listing.find("\"Trovel\"", at + 1)) {
+      size_t end = listing.find('\n', at);
+      found = listing.substr(at, end - at).find(" 800x600+") != std::string::npos;
     }
-    EXPECT_TRUE(found) << m_Folder.Read("windows.txt");
-    if (fs::exists("/usr/bin/import")) {
-      std::string shot = m_Folder.File("shot.png");
-      std::system(("DISPLAY=" + display + " import -window root '" + shot + "' 2>/dev/null").c_str());
-      EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0);
-    }
-    game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
+  EXPECT_TRUE(found) << listing;
+  std::string shot = m_Folder.File("shot.png");
+  server.Run("import -window root '" + shot + "'");
+  EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0);
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+}
+
+// The first start is full screen; Alt+Enter must give a window the manager decorates
+// (title bar and border), or it cannot be moved or closed with the mouse.
+TEST_F(GameStart, AltEnterFromFullScreenGivesAWindowWithBordersUnderAWindowManager) {
+  RequireTools({"Xvfb", "openbox", "xprop", "xdotool"});
+  m_Folder.Write("game/Trovel.CFG", "[Options]\r\nFull Screen=1\r\n");
+  XServer server(true);
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"),
+                                  "XDG_DATA_HOME=" + m_Folder.File("data-home"), "DISPLAY=" + server.Display(),
+                                  "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
+  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+  std::string window;
+  for (int i = 0; i < 100 && window.empty(); ++i) {
+    window = server.Run("xdotool search --onlyvisible --name '^Trovel$'");
+    window = window.substr(0, window.find('\n'));
+    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
+  // MWM hints: flags, functions, decorations, ...; decorations 0 is a bare window.
+  auto hints = [&] { return server.Run("xprop -id " + window + " _MOTIF_WM_HINTS"); };
+  server.Run("xdotool windowactivate --sync " + window);
+  std::string seen;
+  for (int i = 0; i < 20; ++i) {
+    // Pressed as a person would: SDL misses modifiers typed faster than that.
+    server.Run("xdotool keydown alt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server.Run("xdotool key Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server.Run("xdotool keyup alt");
+    for (int j = 0; j < 10; ++j) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (m_Folder.Read("game/Trovel.CFG").find("Full Screen=0") != std::string::npos) break;
+    }
+    if (m_Folder.Read("game/Trovel.CFG").find("Full Screen=0") != std::string::npos) break;
+  }
+  ASSERT_NE(m_Folder.Read("game/Trovel.CFG").find("Full Screen=0"), std::string::npos)
+      << "Alt+Enter did not reach the game\n" << m_Folder.Read("stderr.txt");
+  for (int i = 0; i < 50; ++i) {
+    seen = hints();
+    if (seen.find("= 0x2, 0x0, 0x1") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NE(seen.find("= 0x2, 0x0, 0x1"), std::string::npos) << seen;
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+}
+
+// Without a display SDL would fall back to its offscreen driver and the game would run
+// unseen: it says so and ends instead. Headless runs are only for an explicit driver.
+TEST_F(GameStart, WithoutADisplayItSaysSoAndFails) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> display;
+  } cases[] = {
+      {"no DISPLAY", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+      {"a DISPLAY with no server", {"DISPLAY=:4711", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"),
+                                    "XDG_DATA_HOME=" + m_Folder.File("data-home"), "SDL_AUDIODRIVER=dummy"};
+    env.insert(env.end(), c.display.begin(), c.display.end());
+    GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
+    EXPECT_EQ(game.Wait(20), 255) << m_Folder.Read("stderr.txt");
+    EXPECT_NE(m_Folder.Read("stderr.txt").find("no display"), std::string::npos) << m_Folder.Read("stderr.txt");
+  }
+}
+
+// A program folder deeper than any fixed buffer: the lock lives beside the program, and
+// the start-up sweep clears leftovers of saves cut short by a crash.
+TEST_F(GameStart, ADeepProgramFolderKeepsItsLockAndLosesDeadSavesLeftovers) {
+  std::string deep = "game";
+  for (int i = 0; i < 6; ++i) deep += "/" + std::string(200, static_cast<char>('a' + i));
+  fs::create_directories(m_Folder.File(deep));
+  ASSERT_GT(m_Folder.File(deep).size(), 1200u);
+  fs::copy_file(TROVEL_LAUNCHER_PATH, m_Folder.File(deep + "/Trovel"));
+  fs::copy_file(TROVEL_LIBRARY_PATH, m_Folder.File(deep + "/Trovel.bin"));
+  m_Folder.Write(deep + "/Trovel.CFG", "[Options]\r\nFull Screen=0\r\n");
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child);
+  m_Folder.Write(deep + "/.Player.dat.tmp" + dead + "-1", "partial");
+  m_Folder.Write(deep + "/.Layout.txt.tmp" + dead + "-2", "partial");
+  m_Folder.Write(deep + "/.Player.dat.tmp" + dead + "-1x", "keep");
+  std::vector<std::string> env = {"XDG_RUNTIME_DIR", "XDG_DATA_HOME=" + m_Folder.File("data-home"),
+                                  "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  GameProcess game(m_Folder.File(deep + "/Trovel"), m_Folder.File("stderr.txt"), env);
+  bool running = false;
+  for (int i = 0; i < 400 && !running; ++i) {
+    running = m_Folder.Read(deep + "/Trovel.CFG").find("Use Legacy Color Mode") != std::string::npos;
+    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(running) << m_Folder.Read("stderr.txt");
+  EXPECT_TRUE(m_Folder.Exists(deep + "/TrovelCurrentlyRunning.lock"));
+  EXPECT_FALSE(m_Folder.Exists(deep + "/.Player.dat.tmp" + dead + "-1"));
+  EXPECT_FALSE(m_Folder.Exists(deep + "/.Layout.txt.tmp" + dead + "-2"));
+  EXPECT_TRUE(m_Folder.Exists(deep + "/.Player.dat.tmp" + dead + "-1x"));
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
 }
 
 }  // namespace
