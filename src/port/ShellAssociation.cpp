@@ -93,12 +93,16 @@ std::string ExtensionPackagePath(const std::string& extension) {
 
 // One argument of a desktop entry's Exec line: quoted, with the characters that stay
 // special inside quotes escaped, and '%' doubled so no field code is made by accident.
+// The value's own escapes come first when it is read (a backslash is "\\" there), so
+// each backslash of the quoting is written doubled: '"' becomes \\" and '\' four.
 std::string DesktopQuoted(const std::string& argument) {
   std::string out = "\"";
   for (char c : argument) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') {
-      out += '\\';
+    if (c == '"' || c == '`' || c == '$') {
+      out += "\\\\";
       out.push_back(c);
+    } else if (c == '\\') {
+      out += "\\\\\\\\";
     } else if (c == '%') {
       out += "%%";
     } else {

@@ -307,7 +307,8 @@ TEST_F(GameStart, WithoutADisplayItSaysSoAndFails) {
 // A program folder deeper than any fixed buffer: the lock lives beside the program, and
 // the start-up sweep clears leftovers of saves cut short by a crash.
 TEST_F(GameStart, ADeepProgramFolderKeepsItsLockAndLosesDeadSavesLeftovers) {
-  std::string deep = "game";
+  // A quote and a dollar sign in the path must not bend the level sets' Exec line.
+  std::string deep = "game/say \"q\" $x";
   for (int i = 0; i < 6; ++i) deep += "/" + std::string(200, static_cast<char>('a' + i));
   fs::create_directories(m_Folder.File(deep));
   ASSERT_GT(m_Folder.File(deep).size(), 1200u);
@@ -336,6 +337,12 @@ TEST_F(GameStart, ADeepProgramFolderKeepsItsLockAndLosesDeadSavesLeftovers) {
   EXPECT_TRUE(m_Folder.Exists(deep + "/.Player.dat.tmp" + dead + "-1x"));
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+  std::string quoted = m_Folder.File(deep + "/Trovel");
+  for (size_t at = quoted.find_first_of("\"$"); at != std::string::npos; at = quoted.find_first_of("\"$", at + 3)) {
+    quoted.insert(at, "\\\\");
+  }
+  std::string entry = m_Folder.Read("data-home/applications/trovel-tazel-proptazellevelsetusermade.desktop");
+  EXPECT_NE(entry.find("Exec=\"" + quoted + "\" %f\n"), std::string::npos) << entry;
 }
 
 }  // namespace

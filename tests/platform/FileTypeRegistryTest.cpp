@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,12 +53,129 @@ TEST_F(FileTypeRegistryTest, TheCommandBecomesOneWordPerArgumentAndNothingElse) 
   const DString id("Tazel.PropTazelLevelSetUserMade");
   EXPECT_EQ(SetOpenCommand(id, DString("\"/opt/my $HOME game/Trovel\" \"%1\"")), 1);
   std::string entry = m_Folder.Read("share/applications/trovel-tazel-proptazellevelsetusermade.desktop");
-  EXPECT_NE(entry.find("Exec=\"/opt/my \\$HOME game/Trovel\" %f\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Exec=\"/opt/my \\\\$HOME game/Trovel\" %f\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("MimeType=application/x-tazel-proptazellevelsetusermade;\n"), std::string::npos);
 
   // A line break would add keys of its own to the entry.
   EXPECT_EQ(SetOpenCommand(id, DString("\"/opt/game\"\nExec=rm \"%1\"")), 0);
   EXPECT_EQ(m_Folder.Read("share/applications/trovel-tazel-proptazellevelsetusermade.desktop"), entry);
+}
+
+// The arguments a desktop reads from an Exec value: the value's escapes first (\\ is one
+// backslash), then the quoting (\" \` \$ \\ inside quotes stand for themselves).
+std::vector<std::string> ExecArguments(const std::string& value) {
+  std::string text;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) {
+      char c = value[++i];
+      text.push_back(c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c);
+      EXPECT_TRUE(c == '\\' || c == 's' || c == 'n' || c == 't' || c == 'r') << "invalid escape in " << value;
+    } else {
+      text.push_back(value[i]);
+    }
+  }
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, inWord = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted && c == '\\' && i + 1 < text.size()) {
+      word.push_back(text[++i]);
+    } else if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (!quoted && c == ' ') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word.push_back(c);
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+std::string QuotedForWindows(const std::string& path) {
+  std::string out = "\"";
+  for (char c : path) {
+    if (c == '"') out += '\\';
+    out.push_back(c);
+  }
+  return out + "\"";
+}
+
+// A program folder may hold any character but a line break: the Exec line must name the
+// same program whatever it holds.
+TEST_F(FileTypeRegistryTest, ExecNamesTheProgramWhateverItsFolderHolds) {
+  const DString id("Tazel.PropTazelLevelSetUserMade");
+  const char* paths[] = {
+      "/opt/plain/Trovel",
+      "/opt/say \"hi\"/Trovel",
+      "/opt/$HOME `id`/Trovel",
+      "/opt/back\\slash/Trovel",
+      "/opt/100% sure/Trovel",
+      "/opt/\"/\"\"/Trovel",
+  };
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    ASSERT_NE(SetOpenCommand(id, DString((QuotedForWindows(path) + " \"%1\"").c_str())), 0);
+    std::string entry = m_Folder.Read("share/applications/trovel-tazel-proptazellevelsetusermade.desktop");
+    size_t at = entry.find("\nExec=");
+    ASSERT_NE(at, std::string::npos) << entry;
+    std::string exec = entry.substr(at + 6, entry.find('\n', at + 1) - at - 6);
+    std::vector<std::string> arguments = ExecArguments(exec);
+    ASSERT_EQ(arguments.size(), 2u) << exec;
+    std::string program;
+    for (size_t i = 0; i < arguments[0].size(); ++i) {
+      program.push_back(arguments[0][i]);
+      if (arguments[0][i] == '%') ++i;  // %% is one percent sign
+    }
+    EXPECT_EQ(program, path) << exec;
+    EXPECT_EQ(arguments[1], "%f");
+  }
+}
+
+// Without XDG_DATA_HOME the association goes below HOME; without a HOME of the user's
+// own there is nowhere for it, and nothing is written (least of all at the root).
+TEST_F(FileTypeRegistryTest, WithoutAUsableHomeNothingIsAssociated) {
+  unsetenv("XDG_DATA_HOME");
+  const char* previous = std::getenv("HOME");
+  const std::string saved = previous != nullptr ? previous : "";
+  m_Folder.Write("home/keep", "");
+  struct Case {
+    const char* label;
+    const char* home;  // null: unset
+    std::string folder;
+  } cases[] = {
+      {"unset", nullptr, ""},
+      {"empty", "", ""},
+      {"relative", "home", ""},
+      {"the root", "/", ""},
+      {"missing", "/no/such/home", ""},
+      {"a folder", nullptr, m_Folder.File("home") + "/.local/share"},
+  };
+  const std::string home = m_Folder.File("home");
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const char* value = c.folder.empty() ? c.home : home.c_str();
+    if (value == nullptr) {
+      unsetenv("HOME");
+    } else {
+      setenv("HOME", value, 1);
+    }
+    EXPECT_EQ(port::GetUserDataFolder(), c.folder);
+    int32_t result = AssociateExtension(DString(".VarnelOrv"), DString("Tazel.Test"));
+    EXPECT_EQ(result, c.folder.empty() ? 0 : 1);
+    EXPECT_EQ(SetOpenCommand(DString("Tazel.Test"), DString("\"/opt/Trovel\" \"%1\"")), c.folder.empty() ? 0 : 1);
+  }
+  EXPECT_TRUE(m_Folder.Exists("home/.local/share/mime/packages/trovel-varnelorv.xml"));
+  if (previous != nullptr) {
+    setenv("HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
 }
 
 }  // namespace
