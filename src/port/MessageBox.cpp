@@ -54,8 +54,9 @@ std::string WrapLine(const std::string& line, size_t maxColumns) {
   while (line.size() - start > maxColumns) {
     size_t end = start + maxColumns;  // first character that does not fit
     size_t blank = line.find_last_of(' ', end);
-    if (blank != std::string::npos && blank > start) {
-      out.append(line, start, blank - start);
+    size_t last = blank == std::string::npos || blank <= start ? std::string::npos : line.find_last_not_of(' ', blank);
+    if (last != std::string::npos && last >= start) {
+      out.append(line, start, last + 1 - start);
       out += '\n';
       start = line.find_first_not_of(' ', blank);
       if (start == std::string::npos) return out;

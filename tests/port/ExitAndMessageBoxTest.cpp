@@ -30,3 +30,42 @@ TEST(PortExitDeathTest, RealExitUsesTheGivenCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long texts are broken at blanks so the box fits the screen; a long path breaks after a
+// separator rather than running off the edge.
+TEST(MessageBoxWrap, BreaksAtBlanksWithinTheWidth) {
+  struct Case {
+    const char* text;
+    size_t columns;
+    const char* wrapped;
+  } cases[] = {
+      {"short text", 20, "short text"},
+      {"one two three four", 9, "one two\nthree\nfour"},
+      {"exactly nine", 12, "exactly nine"},
+      {"keeps\nits own breaks and wraps", 10, "keeps\nits own\nbreaks and\nwraps"},
+      {"File: /data/levels/LongName.zip is compressed", 20,
+       "File:\n/data/levels/\nLongName.zip is\ncompressed"},
+      {"abcdefghijklmnop", 5, "abcde\nfghij\nklmno\np"},
+      {"two  blanks", 6, "two\nblanks"},
+      {"  lead", 3, "  l\nead"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string wrapped = port::WrapMessageText(c.text, c.columns);
+    EXPECT_EQ(wrapped, c.wrapped);
+    size_t start = 0;
+    for (size_t end = wrapped.find('\n'); ; end = wrapped.find('\n', start)) {
+      size_t length = (end == std::string::npos ? wrapped.size() : end) - start;
+      EXPECT_LE(length, c.columns);
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  // 60 % of a 1,024-pixel screen.
+  EXPECT_EQ(port::MessageBoxColumns(1024), 87u);
+  EXPECT_EQ(port::MessageBoxColumns(0), 87u);
+}
+
+}  // namespace
