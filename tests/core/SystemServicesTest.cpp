@@ -288,7 +288,7 @@ TEST(LoadingConsole, DrawsOnTheMainWindowsPicture) {
   ASSERT_TRUE(presenter.Open(&window, 160, 40, 32, true));
   if (!port::ConsoleText::IsReady()) {
     port::SetPresenter(previous);
-    GTEST_SKIP() << "no console font installed";
+    FAIL() << "no console font installed: run scripts/setup (fonts-dejavu-core)";
   }
   std::fill(presenter.Pixels(), presenter.Pixels() + presenter.Pitch() * 40, uint8_t{0x80});
   SetMainWindowHandle(&window);

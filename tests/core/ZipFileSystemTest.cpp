@@ -439,7 +439,7 @@ TEST_F(ZipFileSystemTest, ArchivesMadeByZipToolsReadAndEnumerate) {
     ran = true;
   }
   if (!ran) {
-    GTEST_SKIP() << "neither zip nor python3 is installed";
+    FAIL() << "neither zip nor python3 is installed: run scripts/setup";
   }
   Mount();
   if (m_Folder.Exists("Data/Zipped.zip")) {

@@ -262,7 +262,7 @@ TEST_F(MusicStreamTest, MissingOrDamagedTracksFailCleanly) {
 
 TEST_F(MusicStreamTest, OggVorbisTracksStreamToTheirEnd) {
   std::string ogg = soundtest::OggVorbis(2, 44100, 60000);
-  if (ogg.empty()) GTEST_SKIP() << "no Vorbis encoder";
+  ASSERT_FALSE(ogg.empty()) << "no Vorbis encoder: run scripts/setup (libvorbis-dev)";
   WriteTrack("Tone.ogg", ogg);
   WriteTrack("Tone Mix.wav", Wav(std::vector<int16_t>(120000, 0)));
   CSoundStream stream;
