@@ -21,11 +21,15 @@ inline void FillKinds(kindstest::CKindsAll& object) {
   ArrayProperty* items = Property<ArrayProperty>("Items");
   ArrayProperty* slots = Property<ArrayProperty>("Slots");
   for (int32_t i = 0; i < 3; ++i) {
-    object.m_pValues[values->AppendElement(&object)] = i * 11 - 4;
-    object.m_pNames[names->AppendElement(&object)] = i == 1 ? "two\nlines" : "name";
+    // The arrays grow on append: index after the call.
+    const int32_t value = values->AppendElement(&object);
+    object.m_pValues[value] = i * 11 - 4;
+    const int32_t name = names->AppendElement(&object);
+    object.m_pNames[name] = i == 1 ? "two\nlines" : "name";
     CKindsPart* part = i == 1 ? new CKindsSpecialPart : new CKindsPart;
     part->m_Score = i;
-    object.m_ppItems[items->AppendElement(&object)] = part;
+    const int32_t item = items->AppendElement(&object);
+    object.m_ppItems[item] = part;
     const int32_t slot = slots->AppendElement(&object);
     object.m_pSlots[slot].m_Score = 100 + i;
     object.m_pSlots[slot].m_Label = "slot";
