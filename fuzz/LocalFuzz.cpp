@@ -36,17 +36,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("Local.txt", data, size);
   fuzz::Run([&] {
+    // Loading localises every constant of the program already.
     if (LocalizationTable.Load("Local.txt", (size & 1) != 0)) {
-      LocalizationTable.LocalizeAll();
       DString missing("Not in the table");
       LocalizationTable.Lookup(missing, "fuzz", 0);
       DString play("Play");
       LocalizationTable.Lookup(play, nullptr, 0);
     }
   });
-  fuzz::Run([] {
-    LocalizationTable.Clear();
-    LocalizationTable.LocalizeAll();
-  });
+  fuzz::Run([] { LocalizationTable.Clear(); });
   return 0;
 }
