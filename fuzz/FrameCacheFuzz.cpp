@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile(GetFrameCachePath("Art", "Pic").GetText(), data, size);
   fuzz::Run([&] {
     CFrame frame;
-    LoadFrameCache(&frame, "Art", "Pic");
+    if (LoadFrameCache(&frame, "Art", "Pic")) fuzz::DrawRead(frame);
   });
   fuzz::Run([&] {
     CFile file;
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.Write(data, static_cast<uint32_t>(size));
     file.Seek(0);
     CFrame frame;
-    ReadFrameRecord(&frame, file);
+    if (ReadFrameRecord(&frame, file)) fuzz::DrawRead(frame);
   });
   return 0;
 }

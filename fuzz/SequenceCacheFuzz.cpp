@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Run([&] {
     CSequence sequence;
     if (sequence.LoadFromCache("Resources", "Walk")) {
-      for (uint32_t i = 0; i < sequence.GetFrameCount() && i < 64; ++i) sequence.GetFrame(i);
+      for (uint32_t i = 0; i < sequence.GetFrameCount() && i < 16; ++i) {
+        if (CFrame* frame = sequence.GetFrame(i)) fuzz::DrawRead(*frame);
+      }
       sequence.ComputeBounds();
     }
   });

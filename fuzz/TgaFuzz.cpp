@@ -32,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (io == nullptr) return;
     CFrame frame;
     io->GetBitDepth(data, static_cast<uint32_t>(size));
-    if (io->LoadFrame(&frame, nullptr, 0)) WriteFrameAsTGA(&frame, "Out.tga", 0);
+    if (io->LoadFrame(&frame, nullptr, 0)) {
+      fuzz::DrawRead(frame);
+      WriteFrameAsTGA(&frame, "Out.tga", 0);
+    }
     delete io;
   });
   fuzz::Run([&] {
