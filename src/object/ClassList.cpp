@@ -210,7 +210,7 @@ int32_t CClassList::IndexOf(const ClassInfo* record) const {
 }
 
 CObject* CClassList::CreateObjectByName(const char* name, int32_t a, int32_t b, bool reportErrors) const {
-  ClassInfo* record = Find(name, nullptr);
+  ClassInfo* record = Find(name);
   if (record && !record->IsAbstract()) return record->CreateObject(a, b);
   if (!reportErrors) return nullptr;
   const char* className = name ? name : "";

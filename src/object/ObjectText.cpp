@@ -84,7 +84,7 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
     if (!file->ReadNonBlankLine(line)) return false;
     DString text = WithoutLeadingBlanks(line);
     if (text.CompareToText("{") != 0) {
-      ClassInfo* named = GetClassList()->Find(text, nullptr);
+      ClassInfo* named = GetClassList()->Find(text);
       if (!named || !info->IsDerivedFrom(named)) return false;
       if (!file->ReadNonBlankLine(line)) return false;
       if (WithoutLeadingBlanks(line).CompareToText("{") != 0) return false;
