@@ -2,7 +2,7 @@
 // screen and uploaded to the window with 0 %, 10 % and 100 % of it changed, against one
 // plain full-frame SDL_UpdateTexture of the same picture as the obvious rival.
 #include "blit/NormalBlitType.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/DirtyRectFrame.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"

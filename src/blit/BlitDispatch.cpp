@@ -8,7 +8,7 @@
 #include "blit/FrameInterface.h"
 #include "blit/RunLength.h"
 #include "blit/SpanKernels.h"
-#include "platform/CpuInfo.h"
+#include "core/CpuInfo.h"
 
 const uint32_t* AlphaLevelRow = AlphaMultiplyTable[255];
 const uint8_t* CurrentBlitPalette = nullptr;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 uint32_t Blue5Table[256];
 uint32_t Green555Table[256];

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "blit/Clip.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 class CBlitType;
 class CFile;

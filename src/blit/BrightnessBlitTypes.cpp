@@ -8,7 +8,7 @@
 #include "blit/NormalBlitType.h"
 #include "blit/RunLength.h"
 #include "blit/SpanKernels.h"
-#include "platform/CpuInfo.h"
+#include "core/CpuInfo.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

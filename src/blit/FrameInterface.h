@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "blit/Clip.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "object/Object.h"
 
 class CBlitType;

@@ -4,7 +4,7 @@
 #include "blit/BlitDispatch.h"
 #include "blit/NormalBlitType.h"
 #include "blit/RunLength.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 const uint8_t* CurrentLightTable = nullptr;
 uint16_t AmplifyRed565[1024];

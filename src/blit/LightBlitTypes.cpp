@@ -4,7 +4,7 @@
 #include "blit/LightBlend.h"
 #include "blit/NormalBlitType.h"
 #include "blit/RunLength.h"
-#include "platform/CpuInfo.h"
+#include "core/CpuInfo.h"
 
 CAmplifyLightBlitType::CAmplifyLightBlitType() {
   BuildAmplifyTables();

@@ -7,8 +7,8 @@
 #include "blit/FrameInterface.h"
 #include "blit/RunLength.h"
 #include "blit/SpanKernels.h"
-#include "frame/Palette.h"
-#include "platform/CpuInfo.h"
+#include "blit/Palette.h"
+#include "core/CpuInfo.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 namespace {
 

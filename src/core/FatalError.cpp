@@ -1,6 +1,6 @@
 #include "core/FatalError.h"
 
-#include "platform/Application.h"
+#include "core/Application.h"
 #include "port/Exit.h"
 #include "port/MessageBox.h"
 

@@ -1,6 +1,6 @@
 #include "core/LoadingConsole.h"
 
-#include "platform/Application.h"
+#include "core/Application.h"
 #include "port/ConsoleText.h"
 
 namespace {

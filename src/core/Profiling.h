@@ -17,7 +17,7 @@
 #pragma once
 
 #include "core/DString.h"
-#include "object/NamedList.h"
+#include "core/VirtualArray.h"
 
 #include <cstdint>
 

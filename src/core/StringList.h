@@ -5,7 +5,7 @@
 
 #include "core/DString.h"
 #include "core/FileEnumeration.h"
-#include "object/NamedList.h"
+#include "core/VirtualArray.h"
 
 #include <cstddef>
 #include <cstdint>

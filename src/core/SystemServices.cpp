@@ -3,7 +3,7 @@
 #include "core/CharRoutines.h"
 #include "core/FileOpen.h"
 #include "object/Object.h"
-#include "platform/Application.h"
+#include "core/Application.h"
 #include "platform/Keyboard.h"
 #include "port/Clock.h"
 #include "port/Display.h"

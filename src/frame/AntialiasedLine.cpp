@@ -8,7 +8,7 @@
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitTables.h"
 #include "blit/FrameInterface.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
   if (c == 0) return -1;

@@ -5,10 +5,10 @@
 
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitTables.h"
-#include "frame/ColorQuantizer.h"
+#include "blit/ColorQuantizer.h"
 #include "frame/Frame.h"
 #include "frame/FrameProcessSteps.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 namespace {
 

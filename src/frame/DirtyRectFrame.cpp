@@ -3,7 +3,7 @@
 #include "blit/BlitType.h"
 #include "blit/Clip.h"
 #include "blit/NormalBlitType.h"
-#include "vector/RenderableBounds.h"
+#include "blit/RenderableBounds.h"
 
 #include <algorithm>
 #include <cmath>

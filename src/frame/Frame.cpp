@@ -24,10 +24,10 @@
 #include "frame/PaletteHolder.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/Property.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 #include "core/FatalError.h"
 #include "core/SystemServices.h"
-#include "platform/CpuInfo.h"
+#include "core/CpuInfo.h"
 #include "port/MessageBox.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "blit/BlitTables.h"
 #include "blit/NormalBlitType.h"
-#include "frame/ColorQuantizer.h"
+#include "blit/ColorQuantizer.h"
 #include "frame/Frame.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 #include "frame/PaletteHolder.h"
 
 namespace {

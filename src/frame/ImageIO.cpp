@@ -7,9 +7,9 @@
 #include "core/FileOpen.h"
 #include "frame/Frame.h"
 #include "frame/FrameProcessStep.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 #include "frame/TgaFileIO.h"
-#include "object/PointerArray.h"
+#include "core/PointerArray.h"
 
 IMPLEMENT_ABSTRACT_CLASS(CFrameImageIO, 1.0f, nullptr);
 

@@ -2,7 +2,7 @@
 // dynamic object-pointer property "Palette", which owns it.
 #pragma once
 
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 #include "object/Object.h"
 
 class CPaletteHolder : public CObject {

@@ -3,7 +3,7 @@
 #include "blit/BlitType.h"
 #include "blit/FrameInterface.h"
 #include "core/StringFormat.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "object/ArrayProperty.h"
 #include "object/IntProperty.h"

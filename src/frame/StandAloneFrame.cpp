@@ -14,7 +14,7 @@
 #include "object/NamedList.h"
 #include "object/ResourceReferenceProperty.h"
 #include "object/StaticInit.h"
-#include "platform/GameBase.h"
+#include "object/StartupLists.h"
 
 IMPLEMENT_CLASS(CStandAloneFrame, 9.0f, &CStandAloneFrame::RegisterProperties);
 

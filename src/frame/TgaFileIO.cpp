@@ -10,7 +10,7 @@
 #include "core/FatalError.h"
 #include "core/FileOpen.h"
 #include "frame/Frame.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 IMPLEMENT_CLASS(CTGAFileIO, 1.0f, nullptr);
 

@@ -1,6 +1,6 @@
 // The program the user starts: it finds Trovel.bin beside itself, loads it and hands the
 // whole run to StartGame. Everything else happens inside the library.
-#include "platform/StartGame.h"
+#include "core/StartGame.h"
 #include "port/DynamicLibrary.h"
 #include "port/MessageBox.h"
 

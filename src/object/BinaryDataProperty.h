@@ -1,4 +1,4 @@
-// Fields that are not single values, with text forms of their own.
+// A field that is not a single value, with a text form of its own.
 //
 // CBinaryDataProperty: a block of raw bytes held as a pointer field and a 32-bit length
 // field (a recorded play, for example). Its text form is a count line ("%d bytes of binary
@@ -7,18 +7,12 @@
 // starts a pair ("!\"" is '!', "!$" '{', "!%" '}', "!#" 0xFF, '!' + (b + 0x26) a byte b of
 // 0x00 to 0x20); every other byte stands for itself; a line holds at most 81 bytes.
 //
-// CShape2DProperty: a field that is a CShape2D, written as one line: "[EVEN_ODD]" or "[ ]",
-// then " :M x, y", " :L x, y", " :C cx, cy, x, y" and " :Q c1x, c1y, c2x, c2y, x, y" per
-// command. The reader also takes " :X", a line back to the first point.
-//
-// Neither kind has an editor row, a binary form or a message form.
+// It has no editor row, no binary form and no message form.
 #pragma once
 
 #include <cstdint>
 
 #include "object/Property.h"
-
-class CShape2D;
 
 class CBinaryDataProperty : public CProperty {
  public:
@@ -52,30 +46,4 @@ class CBinaryDataProperty : public CProperty {
   }
 
   uint32_t m_LengthOffset;
-};
-
-class CShape2DProperty : public CProperty {
- public:
-  // defaultShape is not owned and must live as long as the descriptor.
-  CShape2DProperty(const char* name, uint32_t offset, uint32_t size, uint32_t offsetAgain, uint32_t visibility,
-                   const CShape2D* defaultShape, uint32_t);
-
-  CShape2D& Shape(void* object) const { return Field<CShape2D>(object); }
-
-  CProperty* Clone() override { return new CShape2DProperty(*this); }
-  bool IsPlainValue() override { return false; }
-  void CopyValue(void* destination, void* source, CProperty* descriptor) override;
-  void ResetToDefault(void* object) override;
-  bool IsDefault(void*) override { return false; }
-  void ValueToText(void*, DString&) override {}
-  void WriteTextValue(void* object, CObjectFile* file) override;
-  void ValueFromText(void* object, const DString& text, CObjectFile* file) override;
-  void WriteBinary(void*, CObjectFile*) override {}
-  bool ReadBinary(void*, CObjectFile*) override { return true; }
-  // Count empty non-zero shapes with room for 10 entries each.
-  void* AllocArray(uint32_t count) override;
-  void FreeArray(void* storage) override;
-
- private:
-  const CShape2D* m_pDefaultShape;
 };

@@ -19,7 +19,7 @@
 
 #include "core/DString.h"
 #include "object/NamedList.h"
-#include "object/PointerArray.h"
+#include "core/PointerArray.h"
 
 class CObject;
 class CProperty;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/DString.h"
-#include "ui/ListItemSource.h"
+#include "object/ListItemSource.h"
 
 class VirtualArray;
 

@@ -15,7 +15,7 @@
 
 #include "core/DString.h"
 #include "object/NamedList.h"
-#include "platform/Message.h"
+#include "core/Message.h"
 
 class CMessageStream;
 

@@ -19,7 +19,7 @@
 
 #include "core/DString.h"
 #include "object/ClassInfo.h"
-#include "object/PointerArray.h"
+#include "core/PointerArray.h"
 
 class CProperty;
 class CObjectFile;

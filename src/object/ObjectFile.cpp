@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "core/FileOpen.h"
-#include "platform/Application.h"
+#include "core/Application.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/FatalError.h"
-#include "editor/PropertyWindow.h"
+#include "object/PropertyWindow.h"
 #include "object/ClassInfo.h"
 #include "object/ClassList.h"
 #include "object/IntProperty.h"

@@ -10,9 +10,7 @@
 #include "object/Object.h"
 #include "object/ObjectFile.h"
 #include "object/Property.h"
-#include "platform/Application.h"
-
-DString LastFileOpened("Program.EXE");
+#include "core/Application.h"
 
 namespace {
 

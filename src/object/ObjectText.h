@@ -26,13 +26,11 @@
 #pragma once
 
 #include "core/DString.h"
+#include "core/VirtualArray.h"  // LastFileOpened
 
 class CObject;
 class CObjectFile;
 class CProperty;
-
-// The file that the object loaders are reading, for messages; "Program.EXE" at start-up.
-extern DString LastFileOpened;
 
 // Whether the text writer writes the descriptor's line for this object (or storage block):
 // its switches for this file, a name, ShouldWrite, and a value other than the default (or the

@@ -14,7 +14,7 @@
 
 #include "object/ClassInfo.h"
 #include "object/Object.h"
-#include "object/PointerArray.h"
+#include "core/PointerArray.h"
 
 class CProperty;
 

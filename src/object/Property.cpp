@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "editor/PropertyWindow.h"
+#include "object/PropertyWindow.h"
 #include "object/ClassInfo.h"
 #include "object/Object.h"
 #include "object/ObjectFile.h"
-#include "platform/Application.h"
-#include "platform/Clipboard.h"
+#include "core/Application.h"
+#include "core/Clipboard.h"
 
 
 CProperty::CProperty(const char* registeredName, const char* units, uint32_t fieldOffset, uint32_t elementSize,

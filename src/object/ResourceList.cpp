@@ -17,7 +17,7 @@
 #include "object/ListRegistry.h"
 #include "object/ObjectSaveLoad.h"
 #include "port/Clock.h"
-#include "ui/FileNameRequest.h"
+#include "object/FileNameRequest.h"
 
 namespace {
 

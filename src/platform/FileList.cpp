@@ -2,7 +2,7 @@
 
 #include "core/CharRoutines.h"
 #include "core/Random.h"
-#include "frame/ColorQuantizer.h"
+#include "blit/ColorQuantizer.h"
 #include "object/ListFolderTree.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 #include "frame/FrameCacheSettings.h"
 #include "frame/PaletteHolder.h"
 #include "platform/FlashPlayer.h"
-#include "platform/Application.h"
+#include "core/Application.h"
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "platform/MessagePump.h"
@@ -55,10 +55,8 @@ const char kTitleCharacters[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRST
 
 void DoNothingOnOpen(const char*) {}
 
-CResourceListBase* g_StartupLists[kStartupListCount] = {};
-
 void StartList(StartupList which, const char* listName, const char* folder) {
-  if (g_StartupLists[which] != nullptr) g_StartupLists[which]->SetSource(listName, folder, 0);
+  if (CResourceListBase* list = GetStartupList(which)) list->SetSource(listName, folder, 0);
 }
 
 // The game palette is an item of the palette list; without the list or the item the
@@ -95,14 +93,6 @@ void LoadGamePalette() {
 }
 
 }  // namespace
-
-void SetStartupList(StartupList which, CResourceListBase* list) {
-  if (which < kStartupListCount) g_StartupLists[which] = list;
-}
-
-CResourceListBase* GetStartupList(StartupList which) {
-  return which < kStartupListCount ? g_StartupLists[which] : nullptr;
-}
 
 CGameBase* GetGameBase() { return g_pGameBase; }
 void ClearGameBase() { g_pGameBase = nullptr; }

@@ -3,8 +3,9 @@
 // the real time that passed (clamped to a maximum) and then Draw once.
 #pragma once
 
+#include "object/StartupLists.h"
 #include "platform/InputMessages.h"
-#include "platform/Message.h"
+#include "core/Message.h"
 #include "platform/SystemQueries.h"
 
 #include <cstdint>
@@ -89,12 +90,6 @@ class CGameBase : public CMessageHandler {
   CMemberMessageHandler<CGameBase> m_CharacterHandler;
   CMemberMessageHandler<CGameBase> m_PlaySoundHandler;
 };
-
-// Resource lists that the start-up names but other parts of the engine own. Their owners
-// hand them over at program load; a list nobody handed over is not started.
-enum StartupList : uint32_t { kStartupListFrames = 0, kStartupListFrameOverlayOptions = 1, kStartupListCount = 2 };
-void SetStartupList(StartupList which, CResourceListBase* list);
-CResourceListBase* GetStartupList(StartupList which);
 
 // The one game base, set by its constructor and cleared by its destructor.
 CGameBase* GetGameBase();

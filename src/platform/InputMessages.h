@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/DString.h"
-#include "platform/Message.h"
+#include "core/Message.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "platform/Keyboard.h"
 
-#include "platform/Application.h"
+#include "core/Application.h"
 #include "port/Window.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "platform/MessagePump.h"
 
 #include "core/Profiling.h"
-#include "platform/Application.h"
+#include "core/Application.h"
 #include "platform/GameBase.h"
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"

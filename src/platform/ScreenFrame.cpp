@@ -6,7 +6,7 @@
 #include "core/ConfigFile.h"
 #include "frame/DirtyRectFrame.h"
 #include "core/FatalError.h"
-#include "platform/Application.h"
+#include "core/Application.h"
 #include "port/Clock.h"
 #include "port/Display.h"
 #include "port/Exit.h"

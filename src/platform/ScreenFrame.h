@@ -10,7 +10,7 @@
 #pragma once
 
 #include "frame/Frame.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 #include <cstdint>
 #include <vector>

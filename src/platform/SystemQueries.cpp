@@ -1,6 +1,6 @@
 #include "platform/SystemQueries.h"
 
-#include "platform/CpuInfo.h"
+#include "core/CpuInfo.h"
 #include "platform/Keyboard.h"
 #include "port/Clock.h"
 #include "port/Window.h"

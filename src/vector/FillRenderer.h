@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "blit/FrameInterface.h"
-#include "vector/RenderableBounds.h"
+#include "blit/RenderableBounds.h"
 
 class CShape2D;
 

@@ -15,7 +15,7 @@
 #include "frame/Frame.h"
 #include "frame/FrameProcessStep.h"
 #include "object/BoolProperty.h"
-#include "object/ColorProperty.h"
+#include "blit/ColorProperty.h"
 #include "object/FloatProperty.h"
 #include "object/NamedList.h"
 #include "object/ObjectFile.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/DString.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "object/Object.h"
 
 class CBlitType;

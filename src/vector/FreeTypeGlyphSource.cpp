@@ -11,7 +11,7 @@
 #include "core/FileEnumeration.h"
 #include "core/FileOpen.h"
 #include "core/StringList.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "port/Exit.h"
 

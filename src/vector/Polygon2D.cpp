@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "blit/FrameInterface.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "platform/GameBase.h"
 #include "vector/Font.h"
 #include "vector/PolygonSupport.h"

@@ -18,7 +18,7 @@
 
 #include <agg_path_storage.h>
 
-#include "object/PointerArray.h"
+#include "core/PointerArray.h"
 
 enum : uint32_t {
   kShapeMoveTo = 0,

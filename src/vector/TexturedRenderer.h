@@ -22,7 +22,7 @@
 #include <cstdint>
 
 #include "blit/FrameInterface.h"
-#include "vector/RenderableBounds.h"
+#include "blit/RenderableBounds.h"
 
 class CFrame;
 class CShape2D;

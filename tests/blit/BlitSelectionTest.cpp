@@ -12,7 +12,7 @@
 #include "blit/RunLength.h"
 #include "core/File.h"
 #include "core/MemoryFile.h"
-#include "platform/CpuInfo.h"
+#include "core/CpuInfo.h"
 #include "port/Cpu.h"
 
 using blittest::CTestFrame;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "blit/BlitTables.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "blit/BrightnessBlitTypes.h"
 #include "blit/LightBlitTypes.h"
 #include "blit/NormalBlitType.h"
-#include "platform/CpuInfo.h"
+#include "core/CpuInfo.h"
 
 using refmodel::BlitOne;
 using refmodel::GetRaw;

@@ -10,8 +10,8 @@
 #include "blit/LightBlitTypes.h"
 #include "blit/NormalBlitType.h"
 #include "blit/RunLength.h"
-#include "frame/Palette.h"
-#include "platform/CpuInfo.h"
+#include "blit/Palette.h"
+#include "core/CpuInfo.h"
 
 using refmodel::GetRaw;
 using refmodel::MakeFrame;

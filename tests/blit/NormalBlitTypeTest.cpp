@@ -8,7 +8,7 @@
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
 #include "blit/NormalBlitType.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 using refmodel::BlitOne;
 using refmodel::GetRaw;

@@ -22,8 +22,8 @@
 #include "blit/LightBlitTypes.h"
 #include "blit/NormalBlitType.h"
 #include "blit/WrapBlitType.h"
-#include "frame/Palette.h"
-#include "platform/CpuInfo.h"
+#include "blit/Palette.h"
+#include "core/CpuInfo.h"
 
 using namespace refmodel;
 

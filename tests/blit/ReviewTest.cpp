@@ -19,7 +19,7 @@
 #include "blit/NormalBlitType.h"
 #include "blit/WrapBlitType.h"
 #include "frame/Frame.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 using blittest::CRunRowWriter;
 using blittest::CTestFrame;

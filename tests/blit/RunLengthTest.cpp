@@ -8,8 +8,8 @@
 #include "blit/BlitTables.h"
 #include "blit/RunLength.h"
 #include "frame/Frame.h"
-#include "frame/Palette.h"
-#include "platform/CpuInfo.h"
+#include "blit/Palette.h"
+#include "core/CpuInfo.h"
 
 using blittest::CPlaneBuilder;
 using blittest::CRunRowWriter;

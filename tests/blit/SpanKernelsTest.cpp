@@ -7,7 +7,7 @@
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
 #include "blit/SpanKernels.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 namespace {
 

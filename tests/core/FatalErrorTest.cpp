@@ -1,5 +1,5 @@
 #include "core/FatalError.h"
-#include "platform/Application.h"
+#include "core/Application.h"
 #include "port/MessageBox.h"
 #include "support/TestSupport.h"
 

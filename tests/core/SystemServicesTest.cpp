@@ -1,7 +1,7 @@
 #include "core/LoadingConsole.h"
 #include "core/SystemServices.h"
 #include "object/Object.h"
-#include "platform/Application.h"
+#include "core/Application.h"
 #include "platform/Keyboard.h"
 #include "port/Clock.h"
 #include "port/ConsoleText.h"

@@ -3,7 +3,7 @@
 #include "frame/AntialiasedLine.h"
 #include "blit/BlitTables.h"
 #include "frame/Frame.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 namespace {
 

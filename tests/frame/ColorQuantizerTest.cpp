@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-#include "frame/ColorQuantizer.h"
+#include "blit/ColorQuantizer.h"
 #include "frame/Frame.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 namespace {
 

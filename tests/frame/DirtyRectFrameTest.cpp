@@ -1,5 +1,5 @@
 #include "blit/NormalBlitType.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/DirtyRectFrame.h"
 #include "vector/OutlineRenderer.h"
 #include "vector/Shape2D.h"

@@ -2,7 +2,7 @@
 #include "core/ZipFileSystem.h"
 #include "core/ZipTestArchives.h"
 #include "frame/BitDepth.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/FrameFile.h"

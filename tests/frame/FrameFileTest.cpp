@@ -5,7 +5,7 @@
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/MemoryFile.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/ImageIO.h"

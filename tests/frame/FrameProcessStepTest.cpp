@@ -4,7 +4,7 @@
 
 #include "frame/BitDepth.h"
 #include "frame/Frame.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 #include "blit/BlitTables.h"
 #include "frame/FrameProcessStep.h"
 #include "frame/FrameProcessSteps.h"

@@ -3,12 +3,12 @@
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
 #include "blit/WrapBlitType.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/PaletteHolder.h"
 #include "vector/TiledBlitType.h"
 #include "object/ObjectPointerProperty.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 #include "support/TestSupport.h"
 
 namespace {

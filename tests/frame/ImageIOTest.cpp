@@ -19,7 +19,7 @@
 #include "frame/Frame.h"
 #include "frame/FrameProcessStep.h"
 #include "frame/ImageIO.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 #include "frame/PaletteHolder.h"
 #include "frame/TgaFileIO.h"
 #include "support/TestSupport.h"

@@ -13,7 +13,7 @@
 #include "frame/BitDepth.h"
 #include "frame/Frame.h"
 #include "frame/FrameProcessStep.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 #include "frame/RunLengthEncode.h"
 
 namespace {

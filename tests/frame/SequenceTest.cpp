@@ -3,7 +3,7 @@
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/FrameProcessStep.h"

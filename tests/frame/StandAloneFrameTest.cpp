@@ -3,7 +3,7 @@
 #include "blit/LightBlitTypes.h"
 #include "core/DString.h"
 #include "core/SystemServices.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/FrameProcessStep.h"

@@ -10,7 +10,7 @@
 #include "blit/BlitTables.h"
 #include "core/FileOpen.h"
 #include "frame/Frame.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 #include "frame/TgaFileIO.h"
 #include "support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 
 #include "PropertyKindsFixture.h"
 #include "blit/BlitTables.h"
-#include "object/ColorProperty.h"
+#include "blit/ColorProperty.h"
 
 using namespace kindstest;
 

@@ -8,7 +8,7 @@
 
 #include "object/NamedList.h"
 #include "object/ObjectText.h"
-#include "platform/Message.h"
+#include "core/Message.h"
 #include "support/TestSupport.h"
 
 namespace {

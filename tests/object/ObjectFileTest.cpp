@@ -11,7 +11,7 @@
 #include "object/ObjectBinary.h"
 #include "object/ObjectSaveLoad.h"
 #include "object/ObjectText.h"
-#include "platform/Application.h"
+#include "core/Application.h"
 
 using namespace persistence_test;
 

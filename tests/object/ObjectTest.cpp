@@ -3,13 +3,13 @@
 #include <string>
 
 #include "ObjectTestKinds.h"
-#include "editor/PropertyWindow.h"
+#include "object/PropertyWindow.h"
 #include "core/MemoryFile.h"
 #include "object/ClassList.h"
 #include "object/ObjectFile.h"
 #include "object/MessageStream.h"
 #include "object/Object.h"
-#include "platform/Clipboard.h"
+#include "core/Clipboard.h"
 
 void objtest::CLoggedIntProperty::WriteMessage(void* object, CMessageStream* stream, void*) {
   stream->WriteU32(static_cast<uint32_t>(Field<int32_t>(object)));

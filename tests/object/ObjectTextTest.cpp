@@ -9,7 +9,7 @@
 #include "core/MemoryFile.h"
 #include "object/ObjectFile.h"
 #include "object/ObjectSaveLoad.h"
-#include "platform/Application.h"
+#include "core/Application.h"
 #include "support/TestSupport.h"
 
 using namespace persistence_test;

@@ -8,14 +8,14 @@
 
 #include "ResourceListFixtures.h"
 #include "core/CharRoutines.h"
-#include "core/ListTreeAdapter.h"
+#include "object/ListTreeAdapter.h"
 #include "core/SystemServices.h"
 #include "object/DataBuildLog.h"
 #include "object/ListFolderTree.h"
 #include "object/ListRegistry.h"
 #include "port/Clock.h"
 #include "support/TestSupport.h"
-#include "ui/FileNameRequest.h"
+#include "object/FileNameRequest.h"
 
 using namespace reslist_test;
 using testsupport::CaptureExit;

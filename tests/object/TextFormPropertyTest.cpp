@@ -9,6 +9,7 @@
 
 #include "PropertyKindsFixture.h"
 #include "object/BinaryDataProperty.h"
+#include "vector/Shape2DProperty.h"
 #include "object/CharStringProperty.h"
 #include "vector/Shape2D.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Application.h"
+#include "core/Application.h"
 #include "platform/MainWindow.h"
 #include "platform/MessagePump.h"
 #include "port/Disk.h"

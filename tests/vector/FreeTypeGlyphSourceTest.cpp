@@ -12,7 +12,7 @@
 
 #include "FontTestData.h"
 #include "core/ZipTestArchives.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 
 using fonttest::FontDataFolder;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "vector/Polygon2D.h"
 

@@ -3,7 +3,7 @@
 // that the game base answers.
 #pragma once
 
-#include "platform/StartGame.h"
+#include "core/StartGame.h"
 
 // Kept for the whole run; the record stays owned by the launcher.
 void KeepStartupRecord(const CStartupRecord* pRecord);

@@ -1,7 +1,7 @@
-#include "frame/Color.h"
+#include "blit/Color.h"
 
 #include "blit/BlitTables.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 #include "port/Clock.h"
 
 // Opaque, each with the mark for matching in the default palette; 5-6-5 by the packing formula,

@@ -1,4 +1,4 @@
-#include "core/ListTreeAdapter.h"
+#include "object/ListTreeAdapter.h"
 
 #include "object/NamedList.h"
 

@@ -1,4 +1,4 @@
-#include "object/ColorProperty.h"
+#include "blit/ColorProperty.h"
 
 #include <cstdio>
 #include <new>

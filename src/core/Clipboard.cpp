@@ -1,4 +1,4 @@
-#include "platform/Clipboard.h"
+#include "core/Clipboard.h"
 
 #include <cstdint>
 #include <string>

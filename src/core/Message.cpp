@@ -1,4 +1,4 @@
-#include "platform/Message.h"
+#include "core/Message.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/Application.h"
+#include "core/Application.h"
 
 #include "port/Window.h"
 

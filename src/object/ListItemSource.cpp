@@ -1,4 +1,4 @@
-#include "ui/ListItemSource.h"
+#include "object/ListItemSource.h"
 
 void CListItemSource::GetEntryDisplayText(DString& out, int32_t entry) { GetEntryText(out, entry); }
 

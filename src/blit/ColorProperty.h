@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "object/Property.h"
 
 class CObject;

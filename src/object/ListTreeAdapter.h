@@ -3,7 +3,7 @@
 // watches the list; it reads it on every call.
 #pragma once
 
-#include "ui/ListItemSource.h"
+#include "object/ListItemSource.h"
 
 class VirtualArray;
 

@@ -1,4 +1,4 @@
-#include "platform/CpuInfo.h"
+#include "core/CpuInfo.h"
 
 #include "port/Cpu.h"
 

@@ -1,4 +1,4 @@
-#include "ui/FileNameRequest.h"
+#include "object/FileNameRequest.h"
 
 #include "object/Object.h"
 

@@ -1,4 +1,4 @@
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "blit/BlitTables.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
-#include "frame/ColorQuantizer.h"
+#include "blit/ColorQuantizer.h"
 
 CPalette::~CPalette() { FreeData(); }
 

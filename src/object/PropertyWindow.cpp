@@ -1,11 +1,8 @@
-#include "editor/PropertyWindow.h"
-
-#include "editor/ObjectClipboard.h"
+#include "object/PropertyWindow.h"
 
 namespace {
 
 ObjectDeletedHandler g_ObjectDeletedHandler = nullptr;
-CClipboard* g_Clipboard = nullptr;
 
 }  // namespace
 
@@ -18,15 +15,5 @@ void NotifyPropertyWindowObjectDeleted(CObject* object) {
 ObjectDeletedHandler SetObjectDeletedHandler(ObjectDeletedHandler handler) {
   ObjectDeletedHandler previous = g_ObjectDeletedHandler;
   g_ObjectDeletedHandler = handler;
-  return previous;
-}
-
-CClipboard::~CClipboard() = default;
-
-CClipboard* GetClipboard() { return g_Clipboard; }
-
-CClipboard* SetClipboard(CClipboard* clipboard) {
-  CClipboard* previous = g_Clipboard;
-  g_Clipboard = clipboard;
   return previous;
 }

@@ -1,4 +1,4 @@
-#include "frame/ColorQuantizer.h"
+#include "blit/ColorQuantizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
-#include "frame/Frame.h"
-#include "frame/Palette.h"
+#include "blit/FrameInterface.h"
+#include "blit/Palette.h"
 
 CColorHistogram::CColorHistogram() : m_Counts(kCellCount, 0u) {}
 
@@ -15,7 +15,7 @@ void CColorHistogram::Clear() { std::fill(m_Counts.begin(), m_Counts.end(), 0u);
 
 uint32_t CColorHistogram::AddColor(uint8_t b0, uint8_t b1, uint8_t b2) { return ++m_Counts[CellIndex(b0, b1, b2)]; }
 
-void CColorHistogram::AddFramePixels(CFrame& frame) {
+void CColorHistogram::AddFramePixels(CFrameInterface& frame) {
   const int32_t bits = frame.GetBitsPerPixel();
   if ((bits != 24 && bits != 32) || (frame.GetFormat() & kFormatCompressedMask) != 0) return;
   const uint8_t* pixels = frame.GetPixels();

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-class CFrame;
+class CFrameInterface;
 class CPalette;
 
 class CColorHistogram {
@@ -31,7 +31,7 @@ class CColorHistogram {
   uint32_t AddColor(uint8_t b0, uint8_t b1, uint8_t b2);
   // Every pixel of a plain 24-bit frame (32-bit frames count their first three bytes); frames
   // of other depths and run-length frames add nothing.
-  void AddFramePixels(CFrame& frame);
+  void AddFramePixels(CFrameInterface& frame);
 
   // The cell of (b0, b1, b2) is (b0 >> 2) * 4096 + (b1 >> 2) * 64 + (b2 >> 2).
   static uint32_t CellIndex(uint8_t b0, uint8_t b1, uint8_t b2) {

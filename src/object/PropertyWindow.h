@@ -1,5 +1,6 @@
 // What the property kinds need of the property window that hosts their editor rows. The
-// window itself belongs to the editors; the object model sees only this interface.
+// window itself belongs to the editors, which implement it; the object model sees only this
+// interface.
 #pragma once
 
 #include <cstdint>
