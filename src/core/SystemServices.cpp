@@ -2,9 +2,8 @@
 
 #include "core/CharRoutines.h"
 #include "core/FileOpen.h"
-#include "object/Object.h"
+#include "core/InputQueries.h"
 #include "core/Application.h"
-#include "platform/Keyboard.h"
 #include "port/Clock.h"
 #include "port/Display.h"
 #include "port/MessageBox.h"
@@ -172,8 +171,7 @@ uint32_t TranslateVirtualKey(uint32_t virtualKey) {
   };
   if (virtualKey < 9 || virtualKey > 122) return 0;
   if (virtualKey == 9) {
-    const CKeyboard* keyboard = GetKeyboard();
-    return keyboard->IsKeyDown(kLeftControlSlot) || keyboard->IsKeyDown(kRightControlSlot) ? 9 : 0;
+    return IsInputKeyDown(kLeftControlSlot) || IsInputKeyDown(kRightControlSlot) ? 9 : 0;
   }
   for (const KeyCode& code : kKeyCodes) {
     if (code.virtualKey == virtualKey) return code.engineKey;
@@ -192,10 +190,18 @@ bool GetFileNameForObject(CObject* object, DString& fileName) {
   return false;
 }
 
+namespace {
+
+ObjectFileSaver g_ObjectFileSaver = nullptr;
+
+}  // namespace
+
+void SetObjectFileSaver(ObjectFileSaver saver) { g_ObjectFileSaver = saver; }
+
 bool SaveObject(CObject* object) {
   DString name;
   if (object == nullptr || !GetFileNameForObject(object, name)) return false;
-  return object->SaveToFile(name, 0);
+  return g_ObjectFileSaver != nullptr && g_ObjectFileSaver(object, name);
 }
 
 bool CanSaveObject(CObject* object) {

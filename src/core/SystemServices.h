@@ -66,5 +66,9 @@ void RegisterFileNameHandler(FileNameHandler handler);
 bool GetFileNameForObject(CObject* object, DString& fileName);
 // Saves the object to its file in text form; false when no handler knows the file.
 bool SaveObject(CObject* object);
+// What SaveObject writes with: the object model installs it at program load; until then
+// nothing is saved.
+using ObjectFileSaver = bool (*)(CObject* object, const DString& fileName);
+void SetObjectFileSaver(ObjectFileSaver saver);
 // True when no handler knows the object's file, else whether that file may be written.
 bool CanSaveObject(CObject* object);

@@ -14,14 +14,12 @@
 #include "blit/RunLength.h"
 #include "blit/SpanKernels.h"
 #include "blit/WrapBlitType.h"
-#include "vector/OutlineRenderer.h"
-#include "vector/Shape2D.h"
-#include "vector/TiledBlitType.h"
 #include "core/DString.h"
 #include "core/Profiling.h"
 #include "blit/NormalBlitType.h"
 #include "frame/AntialiasedLine.h"
 #include "frame/PaletteHolder.h"
+#include "frame/VectorDrawing.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/Property.h"
 #include "blit/Palette.h"
@@ -191,7 +189,7 @@ void CFrame::BlitCore(CFrameInterface* source, const CRect& sourceRect, const CR
                            "The game is trying to Blit to a compressed frame.\nThis is possiblly a programming issue, "
                            "but just as likely a problem in the settings of a CFrames' property file.");
   }
-  if ((source->GetFormat() & kFormatCompressedMask) != 0 && (blitType == GetWrapBlitType() || blitType == GetTiledBlitType())) {
+  if ((source->GetFormat() & kFormatCompressedMask) != 0 && (blitType == GetWrapBlitType() || blitType == GetInstalledTiledBlitType())) {
     std::string text =
         "The game is trying to Blit Wrapped (tile) a compressed frame.  This is possiblly a programming issue, but "
         "just as likely a problem in the settings of a CFrames' property file.";
@@ -438,14 +436,7 @@ void CFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CCol
     DrawAntialiasedLine(this, float(x1), float(y1), float(x2), float(y2), colour);
     return;
   }
-  CShape2D path(1, 10);
-  path.MoveTo(float(x1), float(y1));
-  path.LineTo(float(x2), float(y2));
-  CShape2DOutlineRenderer outline;
-  outline.m_Colour = CColor::CColorRGBA(colour.GetRed(), colour.GetGreen(), colour.GetBlue(), colour.GetAlpha());
-  outline.m_Width = float(width);
-  outline.m_pShape = &path;
-  DrawRenderable(&outline);
+  DrawWideLine(this, x1, y1, x2, y2, colour, width);
 }
 
 namespace {

@@ -26,7 +26,7 @@
 #include "object/ObjectFile.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
-#include "platform/MessagePump.h"
+#include "core/EventPump.h"
 
 #include <algorithm>
 #include <cctype>
@@ -581,7 +581,7 @@ bool CSequence::BuildFromImages(const char* folder, const char* name, CFrameProc
     SaveCache(folder, name, m_JPEGQuality, (m_Flags & kSequenceLossLess) != 0, wasRLE);
     LoadFromCache(folder, name);
   }
-  ProcessSystemEvents();
+  PumpSystemEvents();
   return true;
 }
 

@@ -10,7 +10,6 @@
 #include "core/FileUtils.h"
 #include "core/Profiling.h"
 #include "core/SystemServices.h"
-#include "game/GameStartup.h"
 #include "core/Application.h"
 #include "platform/GameBase.h"
 #include "platform/MessagePump.h"
@@ -161,10 +160,18 @@ void RunMainLoopPass() {
   EndProfileFrame();
 }
 
+namespace {
+
+constinit SGameStartupHooks g_GameStartupHooks;
+
+}  // namespace
+
+void SetGameStartupHooks(const SGameStartupHooks& hooks) { g_GameStartupHooks = hooks; }
+
 extern "C" TROVEL_EXPORT int StartGame(const CStartupRecord* pRecord) {
   KeepStartupRecord(pRecord);
   SetCommandLineText(port::GetProcessCommandLine().c_str());
-  RegisterLevelSetFileType();
+  if (g_GameStartupHooks.m_RegisterFileTypes != nullptr) g_GameStartupHooks.m_RegisterFileTypes();
 
   const std::string folder = GetModuleFolderText();
   if (!port::AcquireSingleInstanceLock("TrovelCurrentlyRunning", folder.c_str())) {
@@ -191,7 +198,8 @@ extern "C" TROVEL_EXPORT int StartGame(const CStartupRecord* pRecord) {
   std::remove("TestDestinationReadibility.txt");
 
   SuspendFileOpenNotification();
-  CGameBase* game = StartGameApplication();
+  CGameBase* game = nullptr;
+  if (g_GameStartupHooks.m_CreateApplication != nullptr) game = g_GameStartupHooks.m_CreateApplication();
   (void)game;
   ResumeFileOpenNotification();
 

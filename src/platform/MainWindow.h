@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class CGameBase;
+
 int32_t GetGameScreenWidth();   // 800
 int32_t GetGameScreenHeight();  // 600
 
@@ -37,6 +39,16 @@ void ResetScreenModeFallbacks();
 
 // One pass of the main loop; the loop itself never returns.
 void RunMainLoopPass();
+
+// What StartGame asks of the game above the engine: registering its file types with the
+// desktop before the window exists, and creating its application object (the engine
+// start-up runs in its constructor). The game installs both at program load; a missing one
+// is skipped.
+struct SGameStartupHooks {
+  void (*m_RegisterFileTypes)() = nullptr;
+  CGameBase* (*m_CreateApplication)() = nullptr;
+};
+void SetGameStartupHooks(const SGameStartupHooks& hooks);
 
 // A close asked for while the game base was still being built; acted on by the main loop.
 void RequestDeferredClose();

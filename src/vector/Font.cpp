@@ -20,7 +20,7 @@
 #include "object/NamedList.h"
 #include "object/ObjectFile.h"
 #include "object/ResourceReferenceProperty.h"
-#include "platform/Keyboard.h"
+#include "core/InputQueries.h"
 #include "vector/FontList.h"
 #include "vector/FreeTypeGlyphSource.h"
 
@@ -345,7 +345,7 @@ void CFont::DrawGlyphBox(CFrameInterface* frame, int32_t penX, int32_t y, int32_
   frame->FillRectCoords(l, ascentRow, r, ascentRow + 1, CColor::CColorRGBA(250, 25, 120, 100));
 
   int32_t mouseX = 0, mouseY = 0;
-  GetMouse()->GetPosition(&mouseX, &mouseY);
+  GetInputMousePosition(&mouseX, &mouseY);
   if (mouseX < l || mouseX >= r || mouseY < t || mouseY >= b) return;
   CFont* label = EditorFont();
   if (label == nullptr) return;

@@ -1,14 +1,12 @@
 #include "vector/Polygon2D.h"
 
-#include "platform/GameBase.h"
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "blit/FrameInterface.h"
 #include "blit/Color.h"
-#include "platform/GameBase.h"
+#include "vector/DebugFont.h"
 #include "vector/Font.h"
 #include "vector/PolygonSupport.h"
 
@@ -358,7 +356,7 @@ bool Polygon2D::GetDistanceAlongOutline(const FPoint& point, float reach, float*
 namespace {
 
 // Edge numbers are written in the game base's debug font; without one none are drawn.
-CFont* EdgeNumberFont() { return GetGameBase() != nullptr ? GetGameBase()->GetDebugFont() : nullptr; }
+CFont* EdgeNumberFont() { return GetEngineDebugFont(); }
 
 }  // namespace
 
