@@ -1,4 +1,5 @@
-# Every library the engine links, found once here so that folders only link them.
+# Every library the engine links, found once here; cmake/Engine.cmake gives each folder the
+# ones it uses, and trovel_deps gathers them all for the links of Trovel.bin, tests and tools.
 find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(JPEG REQUIRED)

@@ -1,21 +1,44 @@
-# One object library per folder of src/. Object libraries keep every object file,
-# so static registrars survive into Trovel.bin and into the tests.
-set(TROVEL_FOLDERS core object blit frame platform vector ui script playfield game game/elements player editor port)
+# One object library per folder of src/, in layer order: each folder may use only the folders
+# before it, and links the nearest one so that it sees them all and nothing above. Object
+# libraries keep every object file, so static registrars survive into Trovel.bin and into
+# the tests. A folder's sub-folders (platform/sound) belong to its library unless they are
+# folders of their own (game/elements).
+set(TROVEL_FOLDERS port core object blit frame vector platform ui script playfield game game/elements player editor)
 set(TROVEL_ENGINE_OBJECTS)
+set(TROVEL_FOLDER_LIBRARIES)
 
 foreach(folder IN LISTS TROVEL_FOLDERS)
   string(REPLACE "/" "_" lib "trovel_${folder}")
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/${folder}/*.c)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/${folder}/*.c)
+  foreach(other IN LISTS TROVEL_FOLDERS)
+    string(FIND "${other}" "${folder}/" nested)
+    if(nested EQUAL 0)
+      list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${other}/")
+    endif()
+  endforeach()
   if(NOT sources)
     continue()
   endif()
   add_library(${lib} OBJECT ${sources})
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${lib} PUBLIC trovel_deps)
+  if(TROVEL_FOLDER_LIBRARIES)
+    list(GET TROVEL_FOLDER_LIBRARIES -1 below)
+    target_link_libraries(${lib} PUBLIC ${below})
+  endif()
   # Only StartGame leaves Trovel.bin.
   set_target_properties(${lib} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   list(APPEND TROVEL_ENGINE_OBJECTS $<TARGET_OBJECTS:${lib}>)
+  list(APPEND TROVEL_FOLDER_LIBRARIES ${lib})
 endforeach()
+
+# Libraries from outside, each only where its headers are needed. SDL2 and the system's own
+# libraries are the port layer's alone: an <SDL.h> anywhere else does not compile.
+target_link_libraries(trovel_port PRIVATE PkgConfig::SDL2 Freetype::Freetype Threads::Threads ${CMAKE_DL_LIBS})
+target_link_libraries(trovel_core PRIVATE ZLIB::ZLIB)
+target_link_libraries(trovel_frame PRIVATE JPEG::JPEG)
+# AGG stays inside the vector drawing; FreeTypeGlyphSource.h shows FreeType types to its users.
+target_link_libraries(trovel_vector PRIVATE PkgConfig::AGG PUBLIC Freetype::Freetype)
+target_link_libraries(trovel_platform PRIVATE PkgConfig::VORBISFILE Threads::Threads)
 
 # trovel_engine: everything in Trovel.bin, for the tests and benchmarks to link whole.
 add_library(trovel_engine INTERFACE)
