@@ -6,7 +6,7 @@
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
-#include "platform/SoundDevice.h"
+#include "platform/sound/SoundDevice.h"
 #include "port/Exit.h"
 #include "port/Keys.h"
 

@@ -1,6 +1,6 @@
 #include "core/ConfigFile.h"
-#include "platform/MusicStream.h"
-#include "platform/SoundDevice.h"
+#include "platform/sound/MusicStream.h"
+#include "platform/sound/SoundDevice.h"
 #include "port/AudioOutput.h"
 #include "support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/MemoryFile.h"
-#include "platform/SoundFileConverter.h"
-#include "platform/SoundFileReader.h"
+#include "platform/sound/SoundFileConverter.h"
+#include "platform/sound/SoundFileReader.h"
 #include "support/TestSupport.h"
 #include "SoundTestFiles.h"
 

@@ -1,9 +1,9 @@
-#include "platform/SoundFileReader.h"
+#include "platform/sound/SoundFileReader.h"
 
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/Profiling.h"
-#include "platform/SoundFileConverter.h"
+#include "platform/sound/SoundFileConverter.h"
 
 #include <vorbis/vorbisfile.h>
 

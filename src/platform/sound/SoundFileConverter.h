@@ -8,7 +8,7 @@
 // CONVERT_END it is decoded as far as it goes.
 #pragma once
 
-#include "platform/SoundFileReader.h"
+#include "platform/sound/SoundFileReader.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/SoundFileConverter.h"
+#include "platform/sound/SoundFileConverter.h"
 
 #include <algorithm>
 #include <cstring>

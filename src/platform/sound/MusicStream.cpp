@@ -1,10 +1,10 @@
-#include "platform/MusicStream.h"
+#include "platform/sound/MusicStream.h"
 
 #include "core/ConfigFile.h"
 #include "core/FileOpen.h"
 #include "platform/FileList.h"
-#include "platform/SoundFileReader.h"
-#include "platform/SoundDevice.h"
+#include "platform/sound/SoundFileReader.h"
+#include "platform/sound/SoundDevice.h"
 #include "port/AudioOutput.h"
 #include "port/Exit.h"
 

@@ -18,7 +18,7 @@
 #pragma once
 
 #include "core/DString.h"
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "platform/SoundDevice.h"
+#include "platform/sound/SoundDevice.h"
 
 #include "core/ConfigFile.h"
 #include "object/StaticInit.h"
-#include "platform/MusicStream.h"
+#include "platform/sound/MusicStream.h"
 #include "port/AudioOutput.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "platform/SoundList.h"
+#include "platform/sound/SoundList.h"
 
 #include "core/CharRoutines.h"
 #include "core/FileEnumeration.h"
 #include "core/Profiling.h"
 #include "object/ListFolderTree.h"
-#include "platform/SoundDevice.h"
+#include "platform/sound/SoundDevice.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 
 #include "core/FileOpen.h"
 #include "core/MemoryFile.h"
 #include "core/Profiling.h"
-#include "platform/SoundDevice.h"
-#include "platform/SoundFileReader.h"
+#include "platform/sound/SoundDevice.h"
+#include "platform/sound/SoundFileReader.h"
 #include "port/AudioOutput.h"
 
 #include <algorithm>
