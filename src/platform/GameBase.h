@@ -1,6 +1,37 @@
-// The engine's base of the game's application object. Its constructor is the engine
-// start-up; its tick, called by the main loop, runs the virtual Update in fixed steps over
-// the real time that passed (clamped to a maximum) and then Draw once.
+// The engine's base of the game's application object, and the main loop it runs in.
+//
+// Loop. StartGame (MainWindow.cpp) creates the main window, lets the game create its
+// application object, whose CGameBase constructor is the engine start-up, and then runs
+// RunMainLoopPass for ever: pump the system's events, run a close that was deferred during
+// the start-up, and call Tick when the window is active and not minimised. The pump copies
+// each message's keyboard and mouse facts into their state before dispatching it; in the
+// background it sleeps 100 ms before each look at the queue, and the game is not ticked.
+//
+// Tick. Real time since the last tick plus the leftover, clamped to the maximum step (the
+// fixed step while profiling). Below the minimum step nothing runs and the time carries
+// over. Otherwise Update runs with the fixed step while more than that remains, then once
+// with the rest, and Draw runs once. With the game's 1/60, 1/60 and 1/15 s a stall costs at
+// most four updates before the next draw.
+//
+// Order. The game's Update does its own work and calls the base Update, which ticks the
+// sound device, updates the music player and the screen fade. The game's Draw draws its
+// picture and calls the base Draw last: the frame-rate line, then the screen frame is
+// presented, only in the foreground.
+//
+// Re-entry. Waits and long jobs (splash, logo movie, sequences built from images, loading)
+// pump too, and so do dispatched messages; a nested pump returns at once. The pump runs
+// inside the constructor: while IsGameBaseUnderConstruction, a close is deferred to the
+// next pass of the main loop, since a half-built game base cannot be deleted.
+//
+// Close. WM_CLOSE, WM_DESTROY and WM_QUIT take RunClosePath inside the window procedure:
+// stop all sounds, mark the application closing, delete the game base (its destructor shuts
+// the sound device down, which deletes the music player, and disposes of every list's items)
+// and end the process with 0. It never returns.
+//
+// Threads. All of this runs on the main thread. The music player's refill runs every 50 ms
+// on a timer thread of its own (unless "Use Threaded Stream" is 0) and shares only the
+// stream's state: atomic counters, and the buffer and readers, which the main thread
+// changes only while it holds the stream's in-callback flag (sound/MusicStream.h).
 #pragma once
 
 #include "object/StartupLists.h"
