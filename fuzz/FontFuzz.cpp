@@ -2,7 +2,7 @@
 // few glyphs (with and without outlines, outside the first plane) built into cells.
 #include "FuzzSupport.h"
 
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "vector/FreeTypeGlyphSource.h"
 

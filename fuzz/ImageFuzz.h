@@ -5,7 +5,7 @@
 
 #include "blit/Clip.h"
 #include "blit/NormalBlitType.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 
 namespace fuzz {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/SoundFileReader.h"
+#include "platform/sound/SoundFileReader.h"
 
 namespace fuzz {
 
