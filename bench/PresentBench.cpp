@@ -1,9 +1,12 @@
-// Presenting the game's 800 x 600 picture: the dirty-rectangle target copied onto the
-// screen and uploaded to the window with 0 %, 10 % and 100 % of it changed, against one
-// plain full-frame SDL_UpdateTexture of the same picture as the obvious rival.
+// Presenting the game's 800 x 600 picture at 32 bits: the dirty-rectangle target copied onto
+// the screen and uploaded to the window with 0 %, 10 % and 100 % of it changed, against one
+// plain full-frame SDL_UpdateTexture + SDL_RenderCopy + SDL_RenderPresent of the same picture.
+// The video driver comes from SDL_VIDEODRIVER ("dummy" when there is no DISPLAY either); run
+// it under the dummy driver and under Xvfb. Each run's label names the driver and renderer.
 #include "blit/NormalBlitType.h"
 #include "frame/Color.h"
 #include "frame/DirtyRectFrame.h"
+#include "frame/Frame.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
 #include "port/Display.h"
@@ -13,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,10 +25,20 @@ bool OpenScreen() {
   static bool open = [] {
     if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "dummy", 0);
     port::SetDisplayModesForTest({{800, 600, 32}}, 32);
+    // The screen takes the default frame depth, which starts at 8 bits.
+    SetDefaultFrameBitDepth(32);
     if (port::CreateMainWindow("Bench", nullptr, kCreationStyle, kAppWindowExStyle) == nullptr) return false;
     return GetScreenFrame()->SetMode(false);
   }();
   return open;
+}
+
+std::string DriverLabel() {
+  std::string label = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?";
+  SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(port::GetMainWindow()));
+  SDL_RendererInfo info;
+  if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) label += std::string("/") + info.name;
+  return label;
 }
 
 void DirtyPresent(benchmark::State& state) {
@@ -59,6 +73,7 @@ void DirtyPresent(benchmark::State& state) {
   }
   state.counters["Mpixel/s"] =
       benchmark::Counter(800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+  state.SetLabel(DriverLabel());
 }
 BENCHMARK(DirtyPresent)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
@@ -82,6 +97,7 @@ void SdlFullUpdateTexture(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   SDL_DestroyTexture(texture);
+  state.SetLabel(DriverLabel());
   state.counters["Mpixel/s"] =
       benchmark::Counter(800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
