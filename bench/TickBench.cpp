@@ -57,9 +57,10 @@ class CBenchGame : public CGameBase {
 };
 
 struct Setup {
+  // The game lives to exit: its teardown at static destruction would outlive the engine's own.
   ~Setup() {
-    game.reset();
-    clock.reset();
+    (void)game.release();
+    (void)clock.release();
     std::error_code ec;
     std::filesystem::current_path("/", ec);
     if (!folder.empty()) std::filesystem::remove_all(folder, ec);
