@@ -2,7 +2,8 @@
 // the screen and uploaded to the window with 0 %, 10 % and 100 % of it changed, against one
 // plain full-frame SDL_UpdateTexture + SDL_RenderCopy + SDL_RenderPresent of the same picture.
 // The video driver comes from SDL_VIDEODRIVER ("dummy" when there is no DISPLAY either); run
-// it under the dummy driver and under Xvfb. Each run's label names the driver and renderer.
+// it under the dummy driver and under Xvfb (SDL_RENDER_DRIVER picks the renderer). Each run's
+// label names the driver and renderer.
 #include "blit/NormalBlitType.h"
 #include "frame/Color.h"
 #include "frame/DirtyRectFrame.h"
@@ -75,7 +76,8 @@ void DirtyPresent(benchmark::State& state) {
       benchmark::Counter(800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
   state.SetLabel(DriverLabel());
 }
-BENCHMARK(DirtyPresent)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+// Real time: under X11 the upload and the drawing happen partly in the server and the GL driver.
+BENCHMARK(DirtyPresent)->Arg(0)->Arg(10)->Arg(100)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void SdlFullUpdateTexture(benchmark::State& state) {
   if (!OpenScreen()) {
@@ -101,6 +103,6 @@ void SdlFullUpdateTexture(benchmark::State& state) {
   state.counters["Mpixel/s"] =
       benchmark::Counter(800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(SdlFullUpdateTexture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SdlFullUpdateTexture)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,7 +101,10 @@ std::string DriverLabel() {
   SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(port::GetMainWindow()));
   SDL_RendererInfo info;
   if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) label += std::string("/") + info.name;
-  return label;
+  // A full screen shows the 800 x 600 picture scaled to the desktop's size.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(static_cast<SDL_Window*>(port::GetMainWindow()), &width, &height);
+  return label + " window " + std::to_string(width) + "x" + std::to_string(height);
 }
 
 void GameTick(benchmark::State& state) {
@@ -110,15 +114,16 @@ void GameTick(benchmark::State& state) {
   // 10 % of 800 x 600 is 47 sprites of 32 x 32.
   game.m_Sprites = static_cast<int>(state.range(0)) * 800 * 600 / 100 / (32 * 32);
   const int drawsBefore = game.m_Draws;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     s.clock->AdvanceMicroseconds(16667);
     game.Tick();
   }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (game.m_Draws - drawsBefore != static_cast<int>(state.iterations()))
     return state.SkipWithError("a tick did not draw once");
   // The share of the 60 Hz frame budget (16.7 ms) that one tick takes, in percent.
-  state.counters["budget %"] = benchmark::Counter(double(state.iterations()) / 6000.0,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["budget %"] = seconds / double(state.iterations()) * 60.0 * 100.0;
   state.SetLabel(DriverLabel());
 }
 BENCHMARK(GameTick)->ArgName("dirty%")->Arg(0)->Arg(10)->UseRealTime()->Unit(benchmark::kMicrosecond);
