@@ -1,7 +1,7 @@
 // Reading 2,000 small entries of a stored zip by name: through CFile_Open with the default
 // reading flags (the open policy looks for a loose file first, then the mounted archives),
-// against libzip opening each entry by name, once with its CRC check of the whole entry
-// (zip_fopen) and once without (a range source over the same bytes).
+// against libzip's zip_fopen by name, once reading to the end (where it checks the CRC) and
+// once reading exactly the entry's size (no check).
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/ZipFileSystem.h"
@@ -93,6 +93,7 @@ void EngineOpenByName(benchmark::State& state) {
 }
 BENCHMARK(EngineOpenByName)->Unit(benchmark::kMillisecond);
 
+// Reads to the end of the entry, where libzip compares the CRC of what it read.
 void LibzipOpenByName(benchmark::State& state) {
   Archive& a = GetArchive();
   if (!a.ok) return state.SkipWithError("no archive");
@@ -103,9 +104,9 @@ void LibzipOpenByName(benchmark::State& state) {
     for (const std::string& name : a.names) {
       zip_file_t* file = zip_fopen(a.zip, name.c_str(), 0);
       if (file == nullptr) return state.SkipWithError(("cannot open " + name).c_str());
-      const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+      zip_int64_t n;
+      while ((n = zip_fread(file, buffer.data(), buffer.size())) > 0) bytes += static_cast<size_t>(n);
       if (n < 0 || zip_fclose(file) != 0) return state.SkipWithError("read failed");
-      bytes += static_cast<size_t>(n);
     }
     benchmark::DoNotOptimize(bytes);
   }
@@ -113,8 +114,9 @@ void LibzipOpenByName(benchmark::State& state) {
 }
 BENCHMARK(LibzipOpenByName)->Unit(benchmark::kMillisecond);
 
-// libzip checks the CRC only when a whole entry is read: a source over the range 0..size of the
-// entry reads the same bytes without it.
+// libzip 1.7 has no whole-entry read without its CRC layer: this reads exactly the entry's size
+// and closes before the end-of-data read, so the CRC is never compared (the running crc32 of
+// the few hundred bytes still costs its few nanoseconds).
 void LibzipOpenByNameNoCrc(benchmark::State& state) {
   Archive& a = GetArchive();
   if (!a.ok) return state.SkipWithError("no archive");
@@ -123,17 +125,13 @@ void LibzipOpenByNameNoCrc(benchmark::State& state) {
   for (auto _ : state) {
     bytes = 0;
     for (const std::string& name : a.names) {
-      const zip_int64_t index = zip_name_locate(a.zip, name.c_str(), 0);
       zip_stat_t stat;
-      if (index < 0 || zip_stat_index(a.zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
-        return state.SkipWithError(("cannot find " + name).c_str());
-      zip_source_t* source = zip_source_zip(a.zip, a.zip, static_cast<zip_uint64_t>(index), 0, 0,
-                                            static_cast<zip_int64_t>(stat.size));
-      if (source == nullptr || zip_source_open(source) != 0) return state.SkipWithError("cannot open source");
-      const zip_int64_t n = zip_source_read(source, buffer.data(), buffer.size());
-      zip_source_close(source);
-      zip_source_free(source);
-      if (n < 0) return state.SkipWithError("read failed");
+      if (zip_stat(a.zip, name.c_str(), ZIP_STAT_SIZE, &stat) != 0) return state.SkipWithError(("cannot find " + name).c_str());
+      zip_file_t* file = zip_fopen(a.zip, name.c_str(), 0);
+      if (file == nullptr) return state.SkipWithError(("cannot open " + name).c_str());
+      const zip_int64_t n = zip_fread(file, buffer.data(), stat.size);
+      zip_fclose(file);
+      if (n != static_cast<zip_int64_t>(stat.size)) return state.SkipWithError("read failed");
       bytes += static_cast<size_t>(n);
     }
     benchmark::DoNotOptimize(bytes);
