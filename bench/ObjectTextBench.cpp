@@ -22,7 +22,10 @@
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +183,23 @@ Content& GetContent() {
       c.text.assign(reinterpret_cast<const char*>(memory->GetBuffer()), memory->GetSize());
     }
     c.json = nlohmann::json{{"Records", list}}.dump();
+    // The engine's text reads back to the same records (floats to the text's six digits).
+    {
+      std::unique_ptr<CObject> read(CreateObjectFromMemory(c.text.data(), static_cast<uint32_t>(c.text.size())));
+      auto* back = dynamic_cast<CBenchBook*>(read.get());
+      if (back == nullptr || back->m_RecordCount != kRecords) return c;
+      for (int i = 0; i < kRecords; ++i) {
+        const Record& r = records[i];
+        const CBenchRecord& o = back->m_pRecords[i];
+        const bool same = o.m_Id == r.id && o.m_Score == r.score && std::fabs(o.m_Speed - r.speed) < 0.01f &&
+                          std::fabs(o.m_Weight - r.weight) < 0.01f && (o.m_Visible != 0) == r.visible &&
+                          r.name == o.m_Name.GetText() && r.note == o.m_Note.GetText() &&
+                          o.m_Tint.GetRed() == r.tint[0] && o.m_Tint.GetGreen() == r.tint[1] &&
+                          o.m_Tint.GetBlue() == r.tint[2] && o.m_ValueCount == kValues &&
+                          std::equal(r.values.begin(), r.values.end(), o.m_pValues);
+        if (!same) return c;
+      }
+    }
 
     std::string pattern = (std::filesystem::temp_directory_path() / "trovel-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return c;
