@@ -1,17 +1,24 @@
-// The blitter's hot pairs against SDL2 on the same formats and against memcpy of the same
-// destination bytes (the limit), at 640x480, 1024x768 and for batches of 64 sprites of 64x64.
-// Every run reports Mpixel/s; the table printed at the end gives the engine's rate as a share of
-// SDL's and of memcpy's.
+// The blitter's hot pairs against SDL2's SDL_BlitSurface and pixman's pixman_image_composite on
+// the same formats and against memcpy of the same destination bytes (the limit), at 640x480,
+// 1024x768 and for batches of 64 sprites of 64x64. Every run reports Mpixel/s; the table
+// printed at the end gives the engine's rate as a share of each rival's, from the medians of
+// the repetitions (or the one run without repetitions).
 //
-//   Alpha32To32     "Transparent Mask", per-pixel alpha      SDL: BLENDMODE_BLEND ARGB8888
-//   Convert32To16   "Normal", truncating                     SDL: ConvertPixels / BlitSurface to RGB565
-//   Convert24To16   "Normal", rounding                       SDL: BGR24 to RGB565
-//   Palette8To16    "Normal" through the palette table       SDL: INDEX8 to RGB565
-//   RunLength16     translucent run-length 5-6-5 sprite      SDL: RLE-accelerated ARGB8888 onto RGB565
-//   Brighten16      the screen's brighten type               SDL: colour-modulated RGB565 copy
-//   WrapTiled16     a 64x64 tile wrapped over the area       SDL: one BlitSurface per tile
+//   pair            engine                                   SDL / pixman
+//   Alpha32To32     "Transparent Mask", per-pixel alpha      BLENDMODE_BLEND ARGB8888 / OVER a8r8g8b8
+//   Convert32To16   "Normal", truncating                     ARGB8888 to RGB565 / SRC a8r8g8b8 to r5g6b5
+//   Convert24To16   "Normal", rounding                       BGR24 to RGB565 (SDL's generic path) / SRC r8g8b8
+//   Palette8To16    "Normal" through the palette table       INDEX8 to RGB565 / -
+//   RunLength16     translucent run-length 5-6-5 sprite      RLE ARGB8888 onto RGB565 / OVER a8r8g8b8 onto r5g6b5
+//   Brighten16      the screen's brighten type (adds)        - (SDL cannot brighten) / SRC, then ADD of the amount
+//   Darken16        the screen's darken type                 colour-modulated RGB565 copy (SDL's generic path)
+//                                                            / SRC through a component-alpha grey mask
+//   WrapTiled16     a 64x64 tile wrapped over the area       one BlitSurface per tile / SRC with repeat
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdint>
@@ -40,14 +47,15 @@ enum class Case {
   Palette8To16,
   RunLength16,
   Brighten16,
+  Darken16,
   WrapTiled16
 };
 enum class Size { VGA, XGA, Sprites };
-enum class Impl { Engine, Sdl, Memcpy };
+enum class Impl { Engine, Sdl, Pixman, Memcpy };
 
 const char* CaseName(Case c) {
   static const char* names[] = {"Alpha32To32", "Convert32To16", "Convert24To16", "Palette8To16",
-                                "RunLength16", "Brighten16",    "WrapTiled16"};
+                                "RunLength16", "Brighten16",    "Darken16",     "WrapTiled16"};
   return names[static_cast<int>(c)];
 }
 const char* SizeName(Size s) {
@@ -55,7 +63,7 @@ const char* SizeName(Size s) {
   return names[static_cast<int>(s)];
 }
 const char* ImplName(Impl i) {
-  static const char* names[] = {"engine", "sdl", "memcpy"};
+  static const char* names[] = {"engine", "sdl", "pixman", "memcpy"};
   return names[static_cast<int>(i)];
 }
 
@@ -118,11 +126,27 @@ uint32_t To565(uint32_t argb) {
   return ((argb >> 8) & 0xF800) | ((argb >> 5) & 0x07E0) | ((argb >> 3) & 0x1F);
 }
 
-// One engine frame and one SDL surface holding the same picture in the same format.
+pixman_format_code_t PixmanFormat(int bits) {
+  switch (bits) {
+    case 16:
+      return PIXMAN_r5g6b5;
+    case 24:
+      return PIXMAN_r8g8b8;  // bytes blue, green, red
+    default:
+      return PIXMAN_a8r8g8b8;
+  }
+}
+
+// One engine frame, one SDL surface and one pixman image holding the same picture in the same
+// format (the pixman image shares the SDL surface's pixels).
 struct Image {
   std::unique_ptr<CFrame> frame;
   SDL_Surface* surface = nullptr;
-  ~Image() { SDL_FreeSurface(surface); }
+  pixman_image_t* image = nullptr;
+  ~Image() {
+    if (image != nullptr) pixman_image_unref(image);
+    SDL_FreeSurface(surface);
+  }
 };
 
 void Fill(Image& image, const Picture& picture, int bits, SDL_Palette* palette) {
@@ -130,6 +154,9 @@ void Fill(Image& image, const Picture& picture, int bits, SDL_Palette* palette) 
   image.frame->Create(picture.width, picture.height, bits);
   image.surface = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, bits, SdlFormat(bits));
   if (palette != nullptr) SDL_SetSurfacePalette(image.surface, palette);
+  if (bits != 8)
+    image.image = pixman_image_create_bits(PixmanFormat(bits), picture.width, picture.height,
+                                           static_cast<uint32_t*>(image.surface->pixels), image.surface->pitch);
   uint8_t* pixels = image.frame->GetPixels();
   const int bytes = bits / 8;
   for (int y = 0; y < picture.height; ++y) {
@@ -207,6 +234,9 @@ struct Fixture {
   std::vector<SDL_Rect> positions;
   std::vector<uint8_t> copyFrom;
   CBlitType* blitType = nullptr;
+  pixman_op_t pixmanOp = PIXMAN_OP_SRC;
+  pixman_image_t* pixmanMask = nullptr;  // Darken16: the grey factor per channel
+  pixman_image_t* pixmanAmount = nullptr;  // Brighten16: the amount added
 
   Fixture(Case cs, Size sz) : c(cs), size(sz) {
     BuildBlitColorTables();
@@ -238,20 +268,35 @@ struct Fixture {
       case Case::Alpha32To32:
         blitType = GetTransparentMaskBlitType();
         SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_BLEND);
+        pixmanOp = PIXMAN_OP_OVER;
         break;
       case Case::RunLength16:
         runLength = RunLengthFrame(sourcePicture);
         blitType = GetTransparentMaskBlitType();
         SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceRLE(source.surface, 1);
+        pixmanOp = PIXMAN_OP_OVER;
         break;
-      case Case::Brighten16:
+      case Case::Brighten16: {
         GetBrightenBlitType()->SetBrightnessLevel(32);
         blitType = GetBrightenBlitType();
-        SDL_SetSurfaceColorMod(source.surface, 224, 224, 224);
+        // The kernel adds 32 >> 3 to red and blue and 32 >> 2 to green, in 5-6-5 units.
+        const pixman_color_t amount{4 << 11, 8 << 10, 4 << 11, 0xFFFF};
+        pixmanAmount = pixman_image_create_solid_fill(&amount);
         break;
+      }
+      case Case::Darken16: {
+        GetDarkenBlitType()->SetBrightnessLevel(32);
+        blitType = GetDarkenBlitType();
+        SDL_SetSurfaceColorMod(source.surface, 223, 223, 223);
+        const pixman_color_t grey{223 * 257, 223 * 257, 223 * 257, 0xFFFF};
+        pixmanMask = pixman_image_create_solid_fill(&grey);
+        pixman_image_set_component_alpha(pixmanMask, 1);
+        break;
+      }
       case Case::WrapTiled16:
         blitType = GetWrapBlitType();
+        pixman_image_set_repeat(source.image, PIXMAN_REPEAT_NORMAL);
         break;
       default:
         blitType = GetNormalBlitType();
@@ -266,6 +311,8 @@ struct Fixture {
     }
   }
   ~Fixture() {
+    if (pixmanMask != nullptr) pixman_image_unref(pixmanMask);
+    if (pixmanAmount != nullptr) pixman_image_unref(pixmanAmount);
     SDL_FreePalette(palette);
     CPalette empty;
     BuildPaletteColorTables(empty);
@@ -306,17 +353,42 @@ struct Fixture {
       }
       return;
     }
-    const bool plainConversion = c == Case::Convert32To16 || c == Case::Convert24To16;
-    if (plainConversion) {
-      SDL_ConvertPixels(destWidth, destHeight, source.surface->format->format, source.surface->pixels,
-                        source.surface->pitch, dest.surface->format->format, dest.surface->pixels,
-                        dest.surface->pitch);
-      return;
-    }
     SDL_BlitSurface(source.surface, nullptr, dest.surface, nullptr);
   }
 
-  void RunMemcpy() { std::memcpy(dest.frame->GetPixels(), copyFrom.data(), copyFrom.size()); }
+  // Whether the rival runs this pair at all.
+  static bool SdlRuns(Case c) { return c != Case::Brighten16; }
+  static bool PixmanRuns(Case c) { return c != Case::Palette8To16; }
+
+  void Composite(int x, int y, int width, int height) {
+    pixman_image_composite32(pixmanOp, source.image, pixmanMask, dest.image, 0, 0, 0, 0, x, y, width, height);
+    if (pixmanAmount != nullptr)
+      pixman_image_composite32(PIXMAN_OP_ADD, pixmanAmount, nullptr, dest.image, 0, 0, 0, 0, x, y, width, height);
+  }
+
+  void RunPixman() {
+    if (!positions.empty()) {
+      for (const SDL_Rect& p : positions) Composite(p.x, p.y, kSprite, kSprite);
+      return;
+    }
+    Composite(0, 0, destWidth, destHeight);
+  }
+
+  // The bytes the engine writes: each sprite's rows, or the whole destination.
+  void RunMemcpy() {
+    uint8_t* to = dest.frame->GetPixels();
+    const int bytes = DestBits(c) / 8;
+    if (!positions.empty()) {
+      const size_t pitch = size_t(destWidth) * bytes, row = size_t(kSprite) * bytes;
+      for (const SDL_Rect& p : positions)
+        for (int y = 0; y < kSprite; ++y) {
+          const size_t at = size_t(p.y + y) * pitch + size_t(p.x) * bytes;
+          std::memcpy(to + at, copyFrom.data() + at, row);
+        }
+      return;
+    }
+    std::memcpy(to, copyFrom.data(), copyFrom.size());
+  }
 };
 
 void RunBenchmark(benchmark::State& state, Case c, Size size, Impl impl) {
@@ -329,6 +401,9 @@ void RunBenchmark(benchmark::State& state, Case c, Size size, Impl impl) {
       case Impl::Sdl:
         fixture.RunSdl();
         break;
+      case Impl::Pixman:
+        fixture.RunPixman();
+        break;
       case Impl::Memcpy:
         fixture.RunMemcpy();
         break;
@@ -339,38 +414,53 @@ void RunBenchmark(benchmark::State& state, Case c, Size size, Impl impl) {
                                                   benchmark::Counter::kIsRate);
 }
 
-// The console output plus, at the end, each engine rate as a share of SDL's and of memcpy's.
+// The console output plus, at the end, each engine rate as a share of SDL's, pixman's and
+// memcpy's. Rates are the medians: the median aggregate when repetitions ran, else the median
+// of the runs seen.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       auto found = run.counters.find("Mpixel/s");
-      if (found != run.counters.end() && run.run_type == Run::RT_Iteration)
-        m_Rates[run.benchmark_name()] = found->second.value;
+      if (found == run.counters.end() || run.error_occurred) continue;
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Iteration)
+        m_Runs[name].push_back(found->second.value);
+      else if (run.aggregate_name == "median")
+        m_Medians[name] = found->second.value;
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-28s %12s %12s %12s %10s %10s\n", "pair", "engine", "sdl", "memcpy", "vs sdl",
-                "vs memcpy");
+    std::printf("\n%-26s %10s %10s %10s %10s %8s %9s %9s\n", "pair", "engine", "sdl", "pixman", "memcpy",
+                "vs sdl", "vs pixman", "vs memcpy");
     for (int c = 0; c <= static_cast<int>(Case::WrapTiled16); ++c) {
       for (int s = 0; s <= static_cast<int>(Size::Sprites); ++s) {
         const std::string base = std::string(CaseName(Case(c))) + "/" + SizeName(Size(s)) + "/";
-        const double engine = Rate(base + "engine"), sdl = Rate(base + "sdl"), copy = Rate(base + "memcpy");
+        const double engine = Rate(base + "engine"), sdl = Rate(base + "sdl"), pixman = Rate(base + "pixman"),
+                     copy = Rate(base + "memcpy");
         if (engine <= 0) continue;
-        std::printf("%-28s %12.1f %12.1f %12.1f %10.2f %10.2f\n", (base.substr(0, base.size() - 1)).c_str(),
-                    engine, sdl, copy, sdl > 0 ? engine / sdl : 0.0, copy > 0 ? engine / copy : 0.0);
+        std::printf("%-26s %10.1f %10.1f %10.1f %10.1f %8.2f %9.2f %9.2f\n", base.substr(0, base.size() - 1).c_str(),
+                    engine, sdl, pixman, copy, sdl > 0 ? engine / sdl : 0.0, pixman > 0 ? engine / pixman : 0.0,
+                    copy > 0 ? engine / copy : 0.0);
       }
     }
   }
 
  private:
   double Rate(const std::string& name) const {
-    auto found = m_Rates.find(name);
-    return found == m_Rates.end() ? 0.0 : found->second;
+    auto median = m_Medians.find(name);
+    if (median != m_Medians.end()) return median->second;
+    auto found = m_Runs.find(name);
+    if (found == m_Runs.end() || found->second.empty()) return 0.0;
+    std::vector<double> values = found->second;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
   }
-  std::map<std::string, double> m_Rates;
+  std::map<std::string, std::vector<double>> m_Runs;
+  std::map<std::string, double> m_Medians;
 };
 
 void RegisterAll() {
@@ -379,6 +469,8 @@ void RegisterAll() {
       // A tile covers a full screen: no sprite batch of it.
       if (Case(c) == Case::WrapTiled16 && Size(s) == Size::Sprites) continue;
       for (int i = 0; i <= static_cast<int>(Impl::Memcpy); ++i) {
+        if (Impl(i) == Impl::Sdl && !Fixture::SdlRuns(Case(c))) continue;
+        if (Impl(i) == Impl::Pixman && !Fixture::PixmanRuns(Case(c))) continue;
         const std::string name =
             std::string(CaseName(Case(c))) + "/" + SizeName(Size(s)) + "/" + ImplName(Impl(i));
         benchmark::RegisterBenchmark(name.c_str(), RunBenchmark, Case(c), Size(s), Impl(i));

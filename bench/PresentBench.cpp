@@ -1,9 +1,13 @@
-// Presenting the game's 800 x 600 picture: the dirty-rectangle target copied onto the
-// screen and uploaded to the window with 0 %, 10 % and 100 % of it changed, against one
-// plain full-frame SDL_UpdateTexture of the same picture as the obvious rival.
+// Presenting the game's 800 x 600 picture at 32 bits: the dirty-rectangle target copied onto
+// the screen and uploaded to the window with 0 %, 10 % and 100 % of it changed, against one
+// plain full-frame SDL_UpdateTexture + SDL_RenderCopy + SDL_RenderPresent of the same picture.
+// The video driver comes from SDL_VIDEODRIVER ("dummy" when there is no DISPLAY either); run
+// it under the dummy driver and under Xvfb (SDL_RENDER_DRIVER picks the renderer). Each run's
+// label names the driver and renderer.
 #include "blit/NormalBlitType.h"
 #include "blit/Color.h"
 #include "frame/DirtyRectFrame.h"
+#include "frame/Frame.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
 #include "port/Display.h"
@@ -13,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,10 +26,20 @@ bool OpenScreen() {
   static bool open = [] {
     if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "dummy", 0);
     port::SetDisplayModesForTest({{800, 600, 32}}, 32);
+    // The screen takes the default frame depth, which starts at 8 bits.
+    SetDefaultFrameBitDepth(32);
     if (port::CreateMainWindow("Bench", nullptr, kCreationStyle, kAppWindowExStyle) == nullptr) return false;
     return GetScreenFrame()->SetMode(false);
   }();
   return open;
+}
+
+std::string DriverLabel() {
+  std::string label = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?";
+  SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(port::GetMainWindow()));
+  SDL_RendererInfo info;
+  if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) label += std::string("/") + info.name;
+  return label;
 }
 
 void DirtyPresent(benchmark::State& state) {
@@ -59,8 +74,10 @@ void DirtyPresent(benchmark::State& state) {
   }
   state.counters["Mpixel/s"] =
       benchmark::Counter(800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+  state.SetLabel(DriverLabel());
 }
-BENCHMARK(DirtyPresent)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+// Real time: under X11 the upload and the drawing happen partly in the server and the GL driver.
+BENCHMARK(DirtyPresent)->Arg(0)->Arg(10)->Arg(100)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void SdlFullUpdateTexture(benchmark::State& state) {
   if (!OpenScreen()) {
@@ -82,9 +99,10 @@ void SdlFullUpdateTexture(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   SDL_DestroyTexture(texture);
+  state.SetLabel(DriverLabel());
   state.counters["Mpixel/s"] =
       benchmark::Counter(800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(SdlFullUpdateTexture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SdlFullUpdateTexture)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,0 +1,131 @@
+// One frame of the game base's tick (update, draw, present) on an 800 x 600 32-bit screen,
+// idle and with 10 % of the picture changed, against the 60 Hz budget of 16.7 ms. The game's
+// clock is a fake advanced by 1/60 s a frame, so every tick runs one update and one draw as at
+// 60 Hz; the time measured is the real time the tick takes. The video driver comes from
+// SDL_VIDEODRIVER ("dummy" when there is no DISPLAY either), with the real presenter.
+#include "blit/NormalBlitType.h"
+#include "frame/Color.h"
+#include "frame/DirtyRectFrame.h"
+#include "frame/Frame.h"
+#include "platform/GameBase.h"
+#include "platform/MainWindow.h"
+#include "platform/ScreenFrame.h"
+#include "port/Clock.h"
+#include "port/Display.h"
+#include "port/Window.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Draws what changed this frame into a dirty-rectangle target and presents it onto the screen,
+// as a game's draw does, then the base draws (and flips).
+class CBenchGame : public CGameBase {
+ public:
+  CBenchGame() : CGameBase(1.0f / 60, 1.0f / 60, 1.0f / 15) {
+    m_Target.Create(800, 600, 32);
+    m_Target.SetHistoryCount(1);
+    m_Sprite.Create(32, 32, 32);
+    m_Sprite.FillAll(CColor::CColorRGBA(200, 40, 40, 255));
+  }
+  bool Draw() override {
+    ++m_Draws;
+    if (m_Sprites > 0) {
+      m_Target.RestoreBackground();
+      for (int i = 0; i < m_Sprites; ++i) {
+        const int x = ((i * 97 + m_Draws * 3) % 24) * 32, y = ((i * 13) % 18) * 32;
+        m_Target.Blit(&m_Sprite, CRect{0, 0, 32, 32}, CRect{x, y, x + 32, y + 32}, GetNormalBlitType());
+      }
+      m_Target.ClearDirtyGrid();
+      m_Target.Present(GetScreenFrame(), GetNormalBlitType());
+    }
+    return CGameBase::Draw();
+  }
+  int m_Sprites = 0;
+  int m_Draws = 0;
+
+ private:
+  CDirtyRectFrame m_Target;
+  CFrame m_Sprite;
+};
+
+struct Setup {
+  // The game lives to exit: its teardown at static destruction would outlive the engine's own.
+  ~Setup() {
+    (void)game.release();
+    (void)clock.release();
+    std::error_code ec;
+    std::filesystem::current_path("/", ec);
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  }
+  std::string folder;
+  std::unique_ptr<port::FakeClock> clock;
+  std::unique_ptr<CBenchGame> game;
+};
+
+// One game for the whole program, started in a temporary data folder with empty settings.
+Setup& GetSetup() {
+  static Setup s;
+  static bool made = [] {
+    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string pattern = (std::filesystem::temp_directory_path() / "trovel-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return false;
+    s.folder = pattern;
+    std::filesystem::current_path(s.folder);
+    std::ofstream("Config.INI") << "";
+    port::SetDisplayModesForTest({{800, 600, 32}}, 32);
+    // The screen takes the default frame depth, which starts at 8 bits.
+    SetDefaultFrameBitDepth(32);
+    if (port::CreateMainWindow("Bench", nullptr, kCreationStyle, kAppWindowExStyle) == nullptr) return false;
+    s.clock = std::make_unique<port::FakeClock>();
+    s.game = std::make_unique<CBenchGame>();
+    s.game->SetInForeground(true);
+    s.game->Tick();  // the first tick measures from counter 0
+    return true;
+  }();
+  (void)made;
+  return s;
+}
+
+std::string DriverLabel() {
+  std::string label = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?";
+  SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(port::GetMainWindow()));
+  SDL_RendererInfo info;
+  if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) label += std::string("/") + info.name;
+  // A full screen shows the 800 x 600 picture scaled to the desktop's size.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(static_cast<SDL_Window*>(port::GetMainWindow()), &width, &height);
+  return label + " window " + std::to_string(width) + "x" + std::to_string(height);
+}
+
+void GameTick(benchmark::State& state) {
+  Setup& s = GetSetup();
+  if (!s.game) return state.SkipWithError("no game");
+  CBenchGame& game = *s.game;
+  // 10 % of 800 x 600 is 47 sprites of 32 x 32.
+  game.m_Sprites = static_cast<int>(state.range(0)) * 800 * 600 / 100 / (32 * 32);
+  const int drawsBefore = game.m_Draws;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    s.clock->AdvanceMicroseconds(16667);
+    game.Tick();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (game.m_Draws - drawsBefore != static_cast<int>(state.iterations()))
+    return state.SkipWithError("a tick did not draw once");
+  // The share of the 60 Hz frame budget (16.7 ms) that one tick takes, in percent.
+  state.counters["budget %"] = seconds / double(state.iterations()) * 60.0 * 100.0;
+  state.SetLabel(DriverLabel());
+}
+BENCHMARK(GameTick)->ArgName("dirty%")->Arg(0)->Arg(10)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
