@@ -6,11 +6,11 @@
 // compare records/s (the same content) across the rows.
 #include "core/DString.h"
 #include "core/MemoryFile.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"
 #include "object/ClassInfo.h"
-#include "object/ColorProperty.h"
+#include "blit/ColorProperty.h"
 #include "object/EmbeddedObjectProperty.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"

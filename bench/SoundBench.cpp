@@ -1,7 +1,7 @@
 // Decoding a 10-second 44.1 kHz stereo Ogg Vorbis file to 16-bit PCM: the engine's reader
 // (opened by name through the file layer, as music is) against a bare libvorbisfile
 // ov_fopen + ov_read loop over the same file. Both open, decode to the end and close.
-#include "platform/SoundFileReader.h"
+#include "platform/sound/SoundFileReader.h"
 #include "platform/SoundTestFiles.h"
 
 #include <benchmark/benchmark.h>

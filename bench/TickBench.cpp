@@ -4,7 +4,7 @@
 // 60 Hz; the time measured is the real time the tick takes. The video driver comes from
 // SDL_VIDEODRIVER ("dummy" when there is no DISPLAY either), with the real presenter.
 #include "blit/NormalBlitType.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "platform/GameBase.h"
