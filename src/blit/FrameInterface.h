@@ -55,7 +55,8 @@ class CFrameInterface : public CObject {
   // type; false when this frame holds no pixels or clipping leaves nothing.
   virtual bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
                     CBlitType* blitType) = 0;
-  virtual void DrawRenderable(CRenderableObject* renderable) = 0;
+  // The renderer's answer: whether it drew.
+  virtual bool DrawRenderable(CRenderableObject* renderable) = 0;
 
   virtual void ClearRect(const CRect& rect) = 0;
   virtual void ClearAll() = 0;
@@ -67,7 +68,8 @@ class CFrameInterface : public CObject {
   virtual int32_t GetBytesPerPixel() { return FormatBytesPerPixel(GetFormat()); }
   // The pixel buffer (plane 0 of a run-length frame); null when the frame holds none.
   virtual uint8_t* GetPixels() = 0;
-  // The buffer, after telling the frame that rect will be written (dirty-rectangle frames mark it).
+  // The buffer, after telling the frame that rect (pixel coordinates, as the kernels write it)
+  // will be written; dirty-rectangle frames mark it.
   virtual uint8_t* GetPixelsForWrite(const CRect& rect) {
     (void)rect;
     return GetPixels();
@@ -100,9 +102,9 @@ class CFrameInterface : public CObject {
   }
 
   virtual void DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) = 0;
-  virtual void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour,
-                        int32_t width) = 0;
-  virtual void GetPixel(int32_t x, int32_t y, CColor& colour) = 0;
+  virtual void DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) = 0;
+  // False, with transparent black, outside the frame or where nothing can be read.
+  virtual bool GetPixel(int32_t x, int32_t y, CColor& colour) = 0;
   // The raw stored value; 0 is the colour key.
   virtual uint32_t GetPixelValue(int32_t x, int32_t y) = 0;
   virtual void SetPixel(int32_t x, int32_t y, const CColor& colour) = 0;
@@ -149,7 +151,8 @@ class CRenderableObject : public CObject {
   CRenderableObject() = default;
   ~CRenderableObject() override = default;
 
-  virtual void Render(CFrameInterface* frame) = 0;
+  // True when it drew (or tried to), false when there was nothing to draw.
+  virtual bool Render(CFrameInterface* frame) = 0;
   // Renders into a 1 x 1 frame over (x, y) and answers whether the pixel changed; the pixel read
   // back goes to colour when one is given.
   virtual bool HitTest(int32_t x, int32_t y, CColor* colour);

@@ -1,5 +1,6 @@
 #include "frame/BatchedProxyFrame.h"
 
+#include <bit>
 #include <cstring>
 
 #include "blit/BlitType.h"
@@ -124,11 +125,9 @@ void CBatchedProxyFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_
   WriteWord(colour.GetARGB());
 }
 
-void CBatchedProxyFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour,
-                                  int32_t width) {
+void CBatchedProxyFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) {
   WriteWord(kRecordLine);
-  WriteRect(CRect{x1, y1, x2, y2});
-  WriteWord(uint32_t(width));
+  for (float value : {x1, y1, x2, y2, width}) WriteWord(std::bit_cast<uint32_t>(value));
   WriteWord(colour.GetARGB());
 }
 
@@ -202,10 +201,10 @@ void CBatchedProxyFrame::ReplayBatch() {
         break;
       }
       case kRecordLine: {
-        const CRect ends = in.Rect();
-        const int32_t width = in.Int();
+        float values[5];
+        for (float& value : values) value = std::bit_cast<float>(in.Word());
         const CColor colour = in.OpaqueColour();
-        if (in.Ok() && m_pSource) m_pSource->DrawLine(ends.left, ends.top, ends.right, ends.bottom, colour, width);
+        if (in.Ok() && m_pSource) m_pSource->DrawLine(values[0], values[1], values[2], values[3], colour, values[4]);
         break;
       }
       case kRecordSetPixel: {

@@ -35,8 +35,7 @@ class CBatchedProxyFrame : public CProxyFrame {
   void FillRect(const CRect& rect, const CColor& colour) override;
   void FillRectBlended(const CRect& rect, const CColor& colour) override;
   void DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) override;
-  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour,
-                int32_t width) override;
+  void DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) override;
   void SetPixel(int32_t x, int32_t y, const CColor& colour) override;
   void RemapRect(const CRect& rect, CPalette* remap) override;
   void ClearRectMapped(const CRect& rect) override;

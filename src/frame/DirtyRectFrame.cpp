@@ -177,8 +177,13 @@ void CDirtyRectFrame::SetHistoryCount(uint32_t count) {
 void CDirtyRectFrame::AdvanceHistory() { m_HistoryIndex = (m_HistoryIndex + 1) % m_HistoryCount; }
 
 CRect CDirtyRectFrame::ToPixels(const CRect& rect) {
-  int32_t dx = GetOffsetX(), dy = GetOffsetY();
-  return CRect{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+  const int32_t dx = GetOffsetX(), dy = GetOffsetY();
+  return CRect{rect.left - dx, rect.top - dy, rect.right - dx, rect.bottom - dy};
+}
+
+CRect CDirtyRectFrame::ToFrame(const CRect& pixels) {
+  const int32_t dx = GetOffsetX(), dy = GetOffsetY();
+  return CRect{pixels.left + dx, pixels.top + dy, pixels.right + dx, pixels.bottom + dy};
 }
 
 void CDirtyRectFrame::MarkPixels(uint32_t flags, const CRect& pixels) {
@@ -254,25 +259,22 @@ void CDirtyRectFrame::Present(CFrameInterface* target, CBlitType* blitType) {
   }
   m_PresentGrid.CopyFrom(m_Pending[m_HistoryIndex]);
   m_PresentGrid.UnionWith(m_Presented[m_HistoryIndex]);
-  int32_t width = target->GetWidth(), height = target->GetHeight();
+  // A run goes to the same frame coordinates on the target.
+  CRect area;
+  target->GetBounds(area);
   m_PresentGrid.ForEachRun([&](const CRect& found) {
-    CRect run = found;
-    run.right = std::min(run.right, width);
-    run.bottom = std::min(run.bottom, height);
-    if (run.left < run.right && run.top < run.bottom) target->Blit(this, run, run, blitType);
+    CRect run = ToFrame(found);
+    if (ClipRectToRect(area, run) && run.left < run.right && run.top < run.bottom) target->Blit(this, run, run, blitType);
   });
   m_Presented[m_HistoryIndex].CopyFrom(m_Pending[m_HistoryIndex]);
   m_Pending[m_HistoryIndex].ClearAll();
 }
 
 void CDirtyRectFrame::VisitDirtyCells(std::vector<CRect>& rects, uint32_t flags) const {
-  int32_t dx = const_cast<CDirtyRectFrame*>(this)->GetOffsetX();
-  int32_t dy = const_cast<CDirtyRectFrame*>(this)->GetOffsetY();
+  CDirtyRectFrame* self = const_cast<CDirtyRectFrame*>(this);
   auto add = [&](const CDirtyGrid& grid) {
     grid.ForEachRun([&](const CRect& run) {
-      if (run.left < run.right && run.top < run.bottom) {
-        rects.push_back(CRect{run.left - dx, run.top - dy, run.right - dx, run.bottom - dy});
-      }
+      if (run.left < run.right && run.top < run.bottom) rects.push_back(self->ToFrame(run));
     });
   };
   if (flags & DIRTY_MAIN) add(m_MainGrid);
@@ -309,11 +311,7 @@ void CDirtyRectFrame::FillRect(const CRect& rect, const CColor& colour) {
   if (m_BlitMode == 1) {
     CFrame::FillRect(rect, colour);
   } else if (m_BlitMode == 2) {
-    CRect pixels = ToPixels(rect);
-    int32_t dx = GetOffsetX(), dy = GetOffsetY();
-    ForEachDirtyRunIn(pixels, [&](const CRect& part) {
-      CFrame::FillRect(CRect{part.left - dx, part.top - dy, part.right - dx, part.bottom - dy}, colour);
-    });
+    ForEachDirtyRunIn(ToPixels(rect), [&](const CRect& part) { CFrame::FillRect(ToFrame(part), colour); });
   }
   MarkPixels(m_DirtyFlags, ToPixels(rect));
 }
@@ -321,8 +319,8 @@ void CDirtyRectFrame::FillRect(const CRect& rect, const CColor& colour) {
 // A renderer that reports the rectangle it drew is measured first (drawn with its draw switch
 // off) so that only dirty runs inside it are drawn and only it is marked; one that does not
 // report it counts as covering the whole frame.
-void CDirtyRectFrame::DrawRenderable(CRenderableObject* renderable) {
-  if (renderable == nullptr) return;
+bool CDirtyRectFrame::DrawRenderable(CRenderableObject* renderable) {
+  if (renderable == nullptr) return false;
   CRect* drawn = GetRenderableDrawnBounds(renderable);
   CRect whole;
   GetBounds(whole);
@@ -340,9 +338,8 @@ void CDirtyRectFrame::DrawRenderable(CRenderableObject* renderable) {
     const CRect area = drawn != nullptr ? *drawn : whole;
     const uint8_t clipped = renderable->m_Clipped;
     const CRect clip = renderable->m_ClipRect;
-    const int32_t dx = GetOffsetX(), dy = GetOffsetY();
     ForEachDirtyRunIn(ToPixels(area), [&](const CRect& part) {
-      CRect run{part.left - dx, part.top - dy, part.right - dx, part.bottom - dy};
+      CRect run = ToFrame(part);
       // The renderer's own clip still holds inside the run.
       if (clipped && !(ClipRectToRect(clip, run) && run.left < run.right && run.top < run.bottom)) return;
       renderable->m_Clipped = 1;
@@ -357,14 +354,23 @@ void CDirtyRectFrame::DrawRenderable(CRenderableObject* renderable) {
   }
   if (drawn == nullptr) {
     MarkDirty(m_DirtyFlags, nullptr);
-  } else if (drawn->right > whole.left && drawn->bottom > whole.top) {
-    MarkPixels(m_DirtyFlags, ToPixels(*drawn));
+    return true;
   }
+  if (drawn->right > whole.left && drawn->bottom > whole.top) {
+    MarkPixels(m_DirtyFlags, ToPixels(*drawn));
+    return true;
+  }
+  return false;
 }
 
-void CDirtyRectFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour, int32_t width) {
+void CDirtyRectFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) {
   if (m_BlitMode == 1 || m_BlitMode == 2) CFrame::DrawLine(x1, y1, x2, y2, colour, width);
-  CRect mark{std::min(x1, x2) - 1, std::min(y1, y2) - 1, std::max(x1, x2) + 1 + 1, std::max(y1, y2) + 1 + 1};
+  // The end points' box, one pixel wider all round; the width is not added. Far-off end points
+  // are held to a range that cannot overflow; a line with no number marks nothing.
+  if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return;
+  auto whole = [](float v) { return int32_t(std::clamp(v, -1.0e9f, 1.0e9f)); };
+  const CRect mark{whole(std::floor(std::min(x1, x2)) - 1.0f), whole(std::floor(std::min(y1, y2)) - 1.0f),
+                   whole(std::ceil(std::max(x1, x2) + 1.0f) + 1.0f), whole(std::ceil(std::max(y1, y2) + 1.0f) + 1.0f)};
   MarkPixels(m_DirtyFlags, ToPixels(mark));
 }
 
@@ -379,8 +385,9 @@ void CDirtyRectFrame::SetPixel(int32_t x, int32_t y, const CColor& colour) {
   CFrame::SetPixel(x, y, colour);
 }
 
+// The kernels ask with the rectangle they write, in pixel coordinates.
 uint8_t* CDirtyRectFrame::GetPixelsForWrite(const CRect& rect) {
-  MarkPixels(m_DirtyFlags, ToPixels(rect));
+  MarkPixels(m_DirtyFlags, rect);
   return CFrame::GetPixelsForWrite(rect);
 }
 
@@ -388,6 +395,11 @@ void CDirtyRectFrame::FillAll(const CColor& colour) {
   m_MainGrid.MarkAll();
   m_Pending[m_HistoryIndex].MarkAll();
   CFrame::FillAll(colour);
+}
+
+void CDirtyRectFrame::RemapRect(const CRect& rect, CPalette* remap) {
+  MarkPixels(DIRTY_MAIN | DIRTY_CURRENT_SLOT, ToPixels(rect));
+  CFrame::RemapRect(rect, remap);
 }
 
 void CDirtyRectFrame::ClearRectAndMark(const CRect& rect) {

@@ -96,19 +96,21 @@ class CDirtyRectFrame : public CFrame {
 
   void BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType) override;
   void FillRect(const CRect& rect, const CColor& colour) override;
-  void DrawRenderable(CRenderableObject* renderable) override;
-  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour, int32_t width) override;
+  bool DrawRenderable(CRenderableObject* renderable) override;
+  void DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) override;
   void DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) override;
   void SetPixel(int32_t x, int32_t y, const CColor& colour) override;
   uint8_t* GetPixelsForWrite(const CRect& rect) override;
   void FillAll(const CColor& colour) override;
+  void RemapRect(const CRect& rect, CPalette* remap) override;
   void ClearRectAndMark(const CRect& rect);
   void ClearAll() override { RestoreBackground(); }
   void GetBounds(CRect& rect) override;
 
  private:
-  // Frame coordinates to pixel coordinates.
+  // Frame coordinates to pixel coordinates (the offset subtracted) and back.
   CRect ToPixels(const CRect& rect);
+  CRect ToFrame(const CRect& pixels);
   void MarkPixels(uint32_t flags, const CRect& pixels);
   // Runs draw(run) for every dirty run of the main grid that meets area.
   template <typename Draw>

@@ -203,8 +203,8 @@ void CFrame::BlitCore(CFrameInterface* source, const CRect& sourceRect, const CR
   }
 }
 
-void CFrame::DrawRenderable(CRenderableObject* renderable) {
-  if (renderable != nullptr) renderable->Render(this);
+bool CFrame::DrawRenderable(CRenderableObject* renderable) {
+  return renderable != nullptr && renderable->Render(this);
 }
 
 uint8_t* CFrame::PixelAddress(int32_t x, int32_t y) {
@@ -430,10 +430,10 @@ void CFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const 
   }
 }
 
-void CFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour, int32_t width) {
+void CFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) {
   if (GetPixels() == nullptr || IsCompressed()) return;
   if (GetBitsPerPixel() != 32) {
-    DrawAntialiasedLine(this, float(x1), float(y1), float(x2), float(y2), colour);
+    DrawAntialiasedLine(this, x1, y1, x2, y2, colour);
     return;
   }
   DrawWideLine(this, x1, y1, x2, y2, colour, width);
@@ -485,15 +485,12 @@ constexpr int32_t kFiveLevelOrder[5] = {0, 4, 3, 2, 1};
 
 }  // namespace
 
-void CFrame::GetPixel(int32_t x, int32_t y, CColor& colour) {
-  if (IsCompressed()) {
-    GetCompressedPixel(x - m_OffsetX, y - m_OffsetY, colour);
-    return;
-  }
+bool CFrame::GetPixel(int32_t x, int32_t y, CColor& colour) {
+  if (IsCompressed()) return GetCompressedPixel(x - m_OffsetX, y - m_OffsetY, colour);
   const uint8_t* pixel = PixelAddress(x, y);
   if (pixel == nullptr) {
     colour = ColorTransparentBlack;
-    return;
+    return false;
   }
   switch (GetBytesPerPixel()) {
     case 1:
@@ -511,8 +508,10 @@ void CFrame::GetPixel(int32_t x, int32_t y, CColor& colour) {
       colour.Set(pixel[2], pixel[1], pixel[0], pixel[3]);
       break;
     default:
-      break;
+      colour = ColorTransparentBlack;
+      return false;
   }
+  return true;
 }
 
 bool CFrame::GetCompressedPixel(int32_t x, int32_t y, CColor& colour) {
@@ -629,9 +628,9 @@ void CFrame::RemapRect(const CRect& rect, CPalette* remap) {
   const float ratio = float(mb) / float(gb);
   if (bytes == 2) {
     if (ratio > 1.0f) {
-      FillRect(rect, CColor::CColorRGBA(255, 255, 255, uint8_t(std::min(1.0f, (ratio - 1.0f) * 0.2f) * 255.0f)));
+      CFrame::FillRect(rect, CColor::CColorRGBA(255, 255, 255, uint8_t(std::min(1.0f, (ratio - 1.0f) * 0.2f) * 255.0f)));
     } else {
-      FillRect(rect, CColor::CColorRGBA(0, 0, 0, uint8_t((1.0f - ratio) * 255.0f)));
+      CFrame::FillRect(rect, CColor::CColorRGBA(0, 0, 0, uint8_t((1.0f - ratio) * 255.0f)));
     }
     return;
   }

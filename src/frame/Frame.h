@@ -80,7 +80,7 @@ class CFrame : public CFrameInterface {
   // file so its options appear there.
   static CFrame* LoadOrBuildFromFile(const char* folder, const char* name, CFrameProcessStep* chain, int32_t unused,
                                      uint32_t fileSystemFlags, ClassInfo* frameClass);
-  void DrawRenderable(CRenderableObject* renderable) override;
+  bool DrawRenderable(CRenderableObject* renderable) override;
 
   void ClearRect(const CRect& rect) override;
   void ClearAll() override;
@@ -112,8 +112,8 @@ class CFrame : public CFrameInterface {
   uint32_t GetPlaneDataSize(int32_t plane) override;
 
   void DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) override;
-  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour, int32_t width) override;
-  void GetPixel(int32_t x, int32_t y, CColor& colour) override;
+  void DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) override;
+  bool GetPixel(int32_t x, int32_t y, CColor& colour) override;
   uint32_t GetPixelValue(int32_t x, int32_t y) override;
   void SetPixel(int32_t x, int32_t y, const CColor& colour) override;
   bool IsPixelSet(int32_t x, int32_t y) override;
@@ -121,7 +121,7 @@ class CFrame : public CFrameInterface {
 
   // remap is a kRemap palette: byte i replaces index i. 16-bit frames take its lightness change
   // at the game palette's middle grey as a black or white wash; 32-bit frames are left alone.
-  void RemapRect(const CRect& rect, CPalette* remap);
+  virtual void RemapRect(const CRect& rect, CPalette* remap);
   // The smallest rectangle (pixel coordinates) holding every pixel with content: alpha 4 or more
   // on 32 bits, a non-zero value otherwise. False, and {0, 0, 0, 0}, for a frame without content.
   bool GetContentBounds(CRect& bounds);

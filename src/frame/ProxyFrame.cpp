@@ -25,16 +25,8 @@ CFloatRect ToFloatRect(const CRect& rect) {
   return CFloatRect{float(rect.left), float(rect.top), float(rect.right), float(rect.bottom)};
 }
 
-// Clips an integer segment as floats, so a proxy's wide line is cut where the frame would cut
-// it; the clipped end points go on rounded to the nearest pixel.
-bool ClipWideLine(const CRect& clip, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
-  float fx1 = float(x1), fy1 = float(y1), fx2 = float(x2), fy2 = float(y2);
-  if (!ClipLineToRectFloat(ToFloatRect(clip), fx1, fy1, fx2, fy2)) return false;
-  x1 = int32_t(std::lround(fx1));
-  y1 = int32_t(std::lround(fy1));
-  x2 = int32_t(std::lround(fx2));
-  y2 = int32_t(std::lround(fy2));
-  return true;
+bool ClipWideLine(const CRect& clip, float& x1, float& y1, float& x2, float& y2) {
+  return ClipLineToRectFloat(ToFloatRect(clip), x1, y1, x2, y2);
 }
 
 }  // namespace
@@ -52,7 +44,7 @@ uint32_t CProxyFrame::GetMemoryUsage() { return m_pSource ? m_pSource->GetMemory
 PROXY_FORWARD(bool CProxyFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
                                      CBlitType* blitType),
               Blit(source, sourceRect, destRect, blitType), false)
-PROXY_FORWARD_VOID(void CProxyFrame::DrawRenderable(CRenderableObject* renderable), DrawRenderable(renderable))
+PROXY_FORWARD(bool CProxyFrame::DrawRenderable(CRenderableObject* renderable), DrawRenderable(renderable), false)
 PROXY_FORWARD_VOID(void CProxyFrame::ClearRect(const CRect& rect), ClearRect(rect))
 PROXY_FORWARD_VOID(void CProxyFrame::ClearAll(), ClearAll())
 PROXY_FORWARD_VOID(void CProxyFrame::FillAll(const CColor& colour), FillAll(colour))
@@ -84,10 +76,9 @@ PROXY_FORWARD(uint32_t CProxyFrame::GetPlaneDataSize(int32_t plane), GetPlaneDat
 PROXY_FORWARD_VOID(void CProxyFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                                   const CColor& colour),
                    DrawLineThin(x1, y1, x2, y2, colour))
-PROXY_FORWARD_VOID(void CProxyFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour,
-                                              int32_t width),
+PROXY_FORWARD_VOID(void CProxyFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width),
                    DrawLine(x1, y1, x2, y2, colour, width))
-PROXY_FORWARD_VOID(void CProxyFrame::GetPixel(int32_t x, int32_t y, CColor& colour), GetPixel(x, y, colour))
+PROXY_FORWARD(bool CProxyFrame::GetPixel(int32_t x, int32_t y, CColor& colour), GetPixel(x, y, colour), false)
 PROXY_FORWARD(uint32_t CProxyFrame::GetPixelValue(int32_t x, int32_t y), GetPixelValue(x, y), 0)
 PROXY_FORWARD_VOID(void CProxyFrame::SetPixel(int32_t x, int32_t y, const CColor& colour), SetPixel(x, y, colour))
 PROXY_FORWARD(bool CProxyFrame::IsPixelSet(int32_t x, int32_t y), IsPixelSet(x, y), false)
@@ -128,15 +119,16 @@ bool CClippedProxyFrame::Blit(CFrameInterface* source, const CRect& sourceRect, 
   return BlitInPlace(source, s, d, blitType);
 }
 
-void CClippedProxyFrame::DrawRenderable(CRenderableObject* renderable) {
-  if (!m_pSource || !renderable) return;
+bool CClippedProxyFrame::DrawRenderable(CRenderableObject* renderable) {
+  if (!m_pSource || !renderable) return false;
   const CRect savedRect = renderable->m_ClipRect;
   const uint8_t savedClipped = renderable->m_Clipped;
   renderable->m_ClipRect = m_ClipRect;
   renderable->m_Clipped = 1;
-  m_pSource->DrawRenderable(renderable);
+  const bool drawn = m_pSource->DrawRenderable(renderable);
   renderable->m_ClipRect = savedRect;
   renderable->m_Clipped = savedClipped;
+  return drawn;
 }
 
 void CClippedProxyFrame::FillRect(const CRect& rect, const CColor& colour) {
@@ -174,8 +166,7 @@ void CClippedProxyFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_
   if (m_pSource && ClipLineToRect(m_ClipRect, x1, y1, x2, y2)) m_pSource->DrawLineThin(x1, y1, x2, y2, colour);
 }
 
-void CClippedProxyFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour,
-                                  int32_t width) {
+void CClippedProxyFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) {
   if (m_pSource && ClipWideLine(m_ClipRect, x1, y1, x2, y2)) m_pSource->DrawLine(x1, y1, x2, y2, colour, width);
 }
 
@@ -183,8 +174,8 @@ void CClippedProxyFrame::SetPixel(int32_t x, int32_t y, const CColor& colour) {
   if (m_pSource && Contains(x, y)) m_pSource->SetPixel(x, y, colour);
 }
 
-void CClippedProxyFrame::GetPixel(int32_t x, int32_t y, CColor& colour) {
-  if (m_pSource && Contains(x, y)) m_pSource->GetPixel(x, y, colour);
+bool CClippedProxyFrame::GetPixel(int32_t x, int32_t y, CColor& colour) {
+  return m_pSource && Contains(x, y) && m_pSource->GetPixel(x, y, colour);
 }
 
 uint32_t CClippedProxyFrame::GetPixelValue(int32_t x, int32_t y) {
@@ -208,14 +199,15 @@ bool COffsetProxyFrame::Blit(CFrameInterface* source, const CRect& sourceRect, c
   return BlitInPlace(source, sourceRect, d, blitType);
 }
 
-void COffsetProxyFrame::DrawRenderable(CRenderableObject* renderable) {
-  if (!m_pSource || !renderable) return;
+bool COffsetProxyFrame::DrawRenderable(CRenderableObject* renderable) {
+  if (!m_pSource || !renderable) return false;
   const float savedX = renderable->m_X, savedY = renderable->m_Y;
   renderable->m_X -= float(m_OffsetX);
   renderable->m_Y -= float(m_OffsetY);
-  m_pSource->DrawRenderable(renderable);
+  const bool drawn = m_pSource->DrawRenderable(renderable);
   renderable->m_X = savedX;
   renderable->m_Y = savedY;
+  return drawn;
 }
 
 void COffsetProxyFrame::FillRect(const CRect& rect, const CColor& colour) {
@@ -238,19 +230,18 @@ void COffsetProxyFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t
   if (m_pSource) m_pSource->DrawLineThin(x1 - m_OffsetX, y1 - m_OffsetY, x2 - m_OffsetX, y2 - m_OffsetY, colour);
 }
 
-void COffsetProxyFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour,
-                                 int32_t width) {
-  if (m_pSource) {
-    m_pSource->DrawLine(x1 - m_OffsetX, y1 - m_OffsetY, x2 - m_OffsetX, y2 - m_OffsetY, colour, width);
-  }
+void COffsetProxyFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) {
+  if (!m_pSource) return;
+  const float ox = float(m_OffsetX), oy = float(m_OffsetY);
+  m_pSource->DrawLine(x1 - ox, y1 - oy, x2 - ox, y2 - oy, colour, width);
 }
 
 void COffsetProxyFrame::SetPixel(int32_t x, int32_t y, const CColor& colour) {
   if (m_pSource) m_pSource->SetPixel(x - m_OffsetX, y - m_OffsetY, colour);
 }
 
-void COffsetProxyFrame::GetPixel(int32_t x, int32_t y, CColor& colour) {
-  if (m_pSource) m_pSource->GetPixel(x - m_OffsetX, y - m_OffsetY, colour);
+bool COffsetProxyFrame::GetPixel(int32_t x, int32_t y, CColor& colour) {
+  return m_pSource && m_pSource->GetPixel(x - m_OffsetX, y - m_OffsetY, colour);
 }
 
 uint32_t COffsetProxyFrame::GetPixelValue(int32_t x, int32_t y) {
@@ -316,14 +307,15 @@ bool COffsetClippedProxyFrame::Blit(CFrameInterface* source, const CRect& source
   return BlitInPlace(source, s, d, blitType);
 }
 
-void COffsetClippedProxyFrame::DrawRenderable(CRenderableObject* renderable) {
-  if (!m_pSource || !renderable) return;
+bool COffsetClippedProxyFrame::DrawRenderable(CRenderableObject* renderable) {
+  if (!m_pSource || !renderable) return false;
   const float savedX = renderable->m_X, savedY = renderable->m_Y;
   renderable->m_X -= float(m_Offset.GetOffsetX());
   renderable->m_Y -= float(m_Offset.GetOffsetY());
-  m_Clipped.DrawRenderable(renderable);
+  const bool drawn = m_Clipped.DrawRenderable(renderable);
   renderable->m_X = savedX;
   renderable->m_Y = savedY;
+  return drawn;
 }
 
 void COffsetClippedProxyFrame::FillRect(const CRect& rect, const CColor& colour) {
@@ -358,10 +350,9 @@ void COffsetClippedProxyFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, 
   if (ClipLineToRect(area, x1, y1, x2, y2)) m_pSource->DrawLineThin(x1, y1, x2, y2, colour);
 }
 
-void COffsetClippedProxyFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour,
-                                        int32_t width) {
+void COffsetClippedProxyFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) {
   if (!m_pSource) return;
-  const int32_t ox = m_Offset.GetOffsetX(), oy = m_Offset.GetOffsetY();
+  const float ox = float(m_Offset.GetOffsetX()), oy = float(m_Offset.GetOffsetY());
   x1 -= ox;
   x2 -= ox;
   y1 -= oy;
@@ -375,8 +366,8 @@ void COffsetClippedProxyFrame::SetPixel(int32_t x, int32_t y, const CColor& colo
   if (m_pSource && MapPoint(x, y)) m_pSource->SetPixel(x, y, colour);
 }
 
-void COffsetClippedProxyFrame::GetPixel(int32_t x, int32_t y, CColor& colour) {
-  if (m_pSource && MapPoint(x, y)) m_pSource->GetPixel(x, y, colour);
+bool COffsetClippedProxyFrame::GetPixel(int32_t x, int32_t y, CColor& colour) {
+  return m_pSource && MapPoint(x, y) && m_pSource->GetPixel(x, y, colour);
 }
 
 uint32_t COffsetClippedProxyFrame::GetPixelValue(int32_t x, int32_t y) {
@@ -417,14 +408,15 @@ bool COpacityProxyFrame::Blit(CFrameInterface* source, const CRect& sourceRect, 
   return drawn;
 }
 
-void COpacityProxyFrame::DrawRenderable(CRenderableObject* renderable) {
-  if (DrawsNothing() || !m_pSource || !renderable) return;
+bool COpacityProxyFrame::DrawRenderable(CRenderableObject* renderable) {
+  if (DrawsNothing() || !m_pSource || !renderable) return false;
   const CColor saved = renderable->m_Colour;
   const float alpha = float(saved.GetAlpha()) * m_Opacity;
   renderable->m_Colour.SetForGamePalette(saved.GetRed(), saved.GetGreen(), saved.GetBlue(),
                                          alpha >= 255.0f ? 255 : uint8_t(alpha));
-  m_pSource->DrawRenderable(renderable);
+  const bool drawn = m_pSource->DrawRenderable(renderable);
   renderable->m_Colour = saved;
+  return drawn;
 }
 
 void COpacityProxyFrame::FillAll(const CColor& colour) {
@@ -443,8 +435,7 @@ void COpacityProxyFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_
   if (!DrawsNothing() && m_pSource) m_pSource->DrawLineThin(x1, y1, x2, y2, Faded(colour));
 }
 
-void COpacityProxyFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour,
-                                  int32_t width) {
+void COpacityProxyFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) {
   if (!DrawsNothing() && m_pSource) m_pSource->DrawLine(x1, y1, x2, y2, Faded(colour), width);
 }
 

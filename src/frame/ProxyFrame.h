@@ -29,7 +29,7 @@ class CProxyFrame : public CFrameInterface {
   uint32_t GetMemoryUsage() override;
   bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
             CBlitType* blitType) override;
-  void DrawRenderable(CRenderableObject* renderable) override;
+  bool DrawRenderable(CRenderableObject* renderable) override;
 
   void ClearRect(const CRect& rect) override;
   void ClearAll() override;
@@ -63,9 +63,8 @@ class CProxyFrame : public CFrameInterface {
   uint32_t GetPlaneDataSize(int32_t plane) override;
 
   void DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) override;
-  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour,
-                int32_t width) override;
-  void GetPixel(int32_t x, int32_t y, CColor& colour) override;
+  void DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) override;
+  bool GetPixel(int32_t x, int32_t y, CColor& colour) override;
   uint32_t GetPixelValue(int32_t x, int32_t y) override;
   void SetPixel(int32_t x, int32_t y, const CColor& colour) override;
   bool IsPixelSet(int32_t x, int32_t y) override;
@@ -99,7 +98,7 @@ class CClippedProxyFrame : public CProxyFrame {
   bool BlitInPlace(CFrameInterface* source, CRect& sourceRect, CRect& destRect, CBlitType* blitType);
   bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
             CBlitType* blitType) override;
-  void DrawRenderable(CRenderableObject* renderable) override;
+  bool DrawRenderable(CRenderableObject* renderable) override;
   void FillRect(const CRect& rect, const CColor& colour) override;
   void FillRectBlended(const CRect& rect, const CColor& colour) override;
   void RemapRect(const CRect& rect, CPalette* remap) override;
@@ -110,11 +109,10 @@ class CClippedProxyFrame : public CProxyFrame {
   int32_t GetWidth() override { return m_ClipRect.right - m_ClipRect.left; }
   int32_t GetHeight() override { return m_ClipRect.bottom - m_ClipRect.top; }
   void DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) override;
-  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour,
-                int32_t width) override;
+  void DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) override;
   void SetPixel(int32_t x, int32_t y, const CColor& colour) override;
-  // Outside the clip the colour is left as it was.
-  void GetPixel(int32_t x, int32_t y, CColor& colour) override;
+  // Outside the clip: false, and the colour is left as it was.
+  bool GetPixel(int32_t x, int32_t y, CColor& colour) override;
   uint32_t GetPixelValue(int32_t x, int32_t y) override;
   bool IsPixelSet(int32_t x, int32_t y) override;
 
@@ -144,16 +142,15 @@ class COffsetProxyFrame : public CProxyFrame {
   bool BlitInPlace(CFrameInterface* source, const CRect& sourceRect, CRect& destRect, CBlitType* blitType);
   bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
             CBlitType* blitType) override;
-  void DrawRenderable(CRenderableObject* renderable) override;
+  bool DrawRenderable(CRenderableObject* renderable) override;
   void FillRect(const CRect& rect, const CColor& colour) override;
   void FillRectBlended(const CRect& rect, const CColor& colour) override;
   void RemapRect(const CRect& rect, CPalette* remap) override;
   void ClearRectMapped(const CRect& rect) override;
   void DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) override;
-  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour,
-                int32_t width) override;
+  void DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) override;
   void SetPixel(int32_t x, int32_t y, const CColor& colour) override;
-  void GetPixel(int32_t x, int32_t y, CColor& colour) override;
+  bool GetPixel(int32_t x, int32_t y, CColor& colour) override;
   uint32_t GetPixelValue(int32_t x, int32_t y) override;
   bool IsPixelSet(int32_t x, int32_t y) override;
   void GetBounds(CRect& rect) override;
@@ -188,16 +185,15 @@ class COffsetClippedProxyFrame : public CProxyFrame {
   bool BlitInPlace(CFrameInterface* source, CRect& sourceRect, CRect& destRect, CBlitType* blitType);
   bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
             CBlitType* blitType) override;
-  void DrawRenderable(CRenderableObject* renderable) override;
+  bool DrawRenderable(CRenderableObject* renderable) override;
   void FillRect(const CRect& rect, const CColor& colour) override;
   void FillRectBlended(const CRect& rect, const CColor& colour) override;
   void RemapRect(const CRect& rect, CPalette* remap) override;
   void ClearRectMapped(const CRect& rect) override;
   void DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) override;
-  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour,
-                int32_t width) override;
+  void DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) override;
   void SetPixel(int32_t x, int32_t y, const CColor& colour) override;
-  void GetPixel(int32_t x, int32_t y, CColor& colour) override;
+  bool GetPixel(int32_t x, int32_t y, CColor& colour) override;
   uint32_t GetPixelValue(int32_t x, int32_t y) override;
   bool IsPixelSet(int32_t x, int32_t y) override;
   void GetBounds(CRect& rect) override;
@@ -234,13 +230,12 @@ class COpacityProxyFrame : public CProxyFrame {
 
   bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
             CBlitType* blitType) override;
-  void DrawRenderable(CRenderableObject* renderable) override;
+  bool DrawRenderable(CRenderableObject* renderable) override;
   void FillAll(const CColor& colour) override;
   void FillRect(const CRect& rect, const CColor& colour) override;
   void FillRectBlended(const CRect& rect, const CColor& colour) override;
   void DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) override;
-  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour,
-                int32_t width) override;
+  void DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) override;
   void SetPixel(int32_t x, int32_t y, const CColor& colour) override;
 
   void SetOpacity(float opacity) { m_Opacity = opacity; }

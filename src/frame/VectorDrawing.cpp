@@ -12,8 +12,7 @@ void SetVectorDrawing(WideLineDrawer wideLine, TiledBlitTypeGetter tiledBlitType
   g_TiledBlitTypeGetter = tiledBlitType;
 }
 
-void DrawWideLine(CFrameInterface* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour,
-                  int32_t width) {
+void DrawWideLine(CFrameInterface* frame, float x1, float y1, float x2, float y2, const CColor& colour, float width) {
   if (g_WideLineDrawer != nullptr) g_WideLineDrawer(frame, x1, y1, x2, y2, colour, width);
 }
 

@@ -198,9 +198,9 @@ bool CScreenFrame::Present() {
   return ok;
 }
 
-void CScreenFrame::DrawRenderable(CRenderableObject* renderable) {
+bool CScreenFrame::DrawRenderable(CRenderableObject* renderable) {
   NoteAllChanged();
-  CFrame::DrawRenderable(renderable);
+  return CFrame::DrawRenderable(renderable);
 }
 void CScreenFrame::ClearRect(const CRect& rect) {
   NoteAllChanged();
@@ -230,7 +230,7 @@ void CScreenFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
   NoteAllChanged();
   CFrame::DrawLineThin(x1, y1, x2, y2, colour);
 }
-void CScreenFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour, int32_t width) {
+void CScreenFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) {
   NoteAllChanged();
   CFrame::DrawLine(x1, y1, x2, y2, colour, width);
 }
@@ -241,6 +241,10 @@ void CScreenFrame::SetPixel(int32_t x, int32_t y, const CColor& colour) {
 void CScreenFrame::FillRectBlended(const CRect& rect, const CColor& colour) {
   NoteAllChanged();
   CFrame::FillRectBlended(rect, colour);
+}
+void CScreenFrame::RemapRect(const CRect& rect, CPalette* remap) {
+  NoteAllChanged();
+  CFrame::RemapRect(rect, remap);
 }
 
 void CScreenFrame::PresentRect(const CRect& rect) {

@@ -76,7 +76,7 @@ class CScreenFrame : public CFrame {
 
   // Everything but Blit changes pixels the screen cannot follow cheaply: the next present
   // uploads the whole surface after them.
-  void DrawRenderable(CRenderableObject* renderable) override;
+  bool DrawRenderable(CRenderableObject* renderable) override;
   void ClearRect(const CRect& rect) override;
   void ClearAll() override;
   void FillAll(const CColor& colour) override;
@@ -84,9 +84,10 @@ class CScreenFrame : public CFrame {
   void FillRect(const CRect& rect, const CColor& colour) override;
   uint8_t* GetPixelsForWrite(const CRect& rect) override;
   void DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) override;
-  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour, int32_t width) override;
+  void DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) override;
   void SetPixel(int32_t x, int32_t y, const CColor& colour) override;
   void FillRectBlended(const CRect& rect, const CColor& colour) override;
+  void RemapRect(const CRect& rect, CPalette* remap) override;
   // Rectangles changed since the last present; all of it when m_bWholeChanged.
   const std::vector<CRect>& GetChangedRects() const { return m_Changed; }
   bool IsWholeChanged() const { return m_bWholeChanged; }

@@ -31,7 +31,7 @@ class CShape2DFillRenderer : public CRenderableObject, public CRenderableBounds 
   CShape2DFillRenderer() = default;
   ~CShape2DFillRenderer() override = default;
 
-  void Render(CFrameInterface* frame) override { Draw(frame); }
+  bool Render(CFrameInterface* frame) override { return Draw(frame); }
   // True when it drew (or tried to); false, with the frame and the drawn bounds untouched,
   // when there is nothing to draw: no shape or no commands.
   bool Draw(CFrameInterface* frame);

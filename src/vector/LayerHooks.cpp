@@ -8,14 +8,14 @@
 
 namespace {
 
-void DrawWideLineWithOutline(CFrameInterface* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                             const CColor& colour, int32_t width) {
+void DrawWideLineWithOutline(CFrameInterface* frame, float x1, float y1, float x2, float y2, const CColor& colour,
+                             float width) {
   CShape2D path(1, 10);
-  path.MoveTo(float(x1), float(y1));
-  path.LineTo(float(x2), float(y2));
+  path.MoveTo(x1, y1);
+  path.LineTo(x2, y2);
   CShape2DOutlineRenderer outline;
   outline.m_Colour = CColor::CColorRGBA(colour.GetRed(), colour.GetGreen(), colour.GetBlue(), colour.GetAlpha());
-  outline.m_Width = float(width);
+  outline.m_Width = width;
   outline.m_pShape = &path;
   frame->DrawRenderable(&outline);
 }

@@ -31,7 +31,7 @@ class CShape2DOutlineRenderer : public CRenderableObject, public CRenderableBoun
   CShape2DOutlineRenderer() = default;
   ~CShape2DOutlineRenderer() override = default;
 
-  void Render(CFrameInterface* frame) override { Draw(frame); }
+  bool Render(CFrameInterface* frame) override { return Draw(frame); }
   // True when it drew (or tried to); false, with the frame and the drawn bounds untouched,
   // when there is nothing to draw: no shape, no points, or a width not above 0.
   bool Draw(CFrameInterface* frame);

@@ -379,7 +379,7 @@ void Polygon2D::DrawForEditor(CFrameInterface* frame, float x, float y, const CC
     uint32_t i = static_cast<uint32_t>(e);
     const FPoint& a = m_pPoints[i];
     const FPoint& b = m_pPoints[i + 1];
-    frame->DrawLine(RoundToInt(a.x + x), RoundToInt(a.y + y), RoundToInt(b.x + x), RoundToInt(b.y + y), colour, 1);
+    frame->DrawLine(a.x + x, a.y + y, b.x + x, b.y + y, colour, 1.0f);
     if (!font) continue;
     const Polygon2DEdge& edge = m_pEdges[i];
     float half = static_cast<float>(size) * 0.5f;

@@ -39,7 +39,7 @@ class CShape2DTexturedShapeRenderer : public CRenderableObject, public CRenderab
   CShape2DTexturedShapeRenderer() = default;
   ~CShape2DTexturedShapeRenderer() override = default;
 
-  void Render(CFrameInterface* frame) override { Draw(frame); }
+  bool Render(CFrameInterface* frame) override { return Draw(frame); }
   // True when it drew (or tried to); false, with the frame and the drawn bounds untouched,
   // when there is nothing to draw: no texture, a texture without pixels, no shape or no points.
   bool Draw(CFrameInterface* frame);
@@ -61,7 +61,7 @@ class CShape2DTexturedOutlineRenderer : public CRenderableObject, public CRender
   CShape2DTexturedOutlineRenderer() = default;
   ~CShape2DTexturedOutlineRenderer() override = default;
 
-  void Render(CFrameInterface* frame) override { Draw(frame); }
+  bool Render(CFrameInterface* frame) override { return Draw(frame); }
   // True when it drew (or tried to); false, with the frame and the drawn bounds untouched,
   // when there is nothing to draw: no texture, a texture without pixels, a thickness or length
   // scale not above 0, no shape or no points. A colour of alpha 0 only measures.

@@ -82,7 +82,7 @@ class CTestFrame : public CFrameInterface {
     RunBlitKernel(source, s, this, d, blitType);
     return true;
   }
-  void DrawRenderable(CRenderableObject* renderable) override { renderable->Render(this); }
+  bool DrawRenderable(CRenderableObject* renderable) override { return renderable->Render(this); }
   void ClearRect(const CRect&) override {}
   void ClearAll() override {}
   void FillAll(const CColor&) override {}
@@ -116,8 +116,8 @@ class CTestFrame : public CFrameInterface {
     return plane >= 0 && plane < 5 ? m_PlaneSize[plane] : 0;
   }
   void DrawLineThin(int32_t, int32_t, int32_t, int32_t, const CColor&) override {}
-  void DrawLine(int32_t, int32_t, int32_t, int32_t, const CColor&, int32_t) override {}
-  void GetPixel(int32_t, int32_t, CColor&) override {}
+  void DrawLine(float, float, float, float, const CColor&, float) override {}
+  bool GetPixel(int32_t, int32_t, CColor&) override { return false; }
   uint32_t GetPixelValue(int32_t x, int32_t y) override { return Value(x - m_OffsetX, y - m_OffsetY); }
   void SetPixel(int32_t, int32_t, const CColor&) override {}
   bool IsPixelSet(int32_t x, int32_t y) override { return GetPixelValue(x, y) != 0; }

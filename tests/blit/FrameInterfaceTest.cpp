@@ -24,7 +24,10 @@ class CRecordingFrame : public blittest::CTestFrame {
 class CPaintPixel : public CRenderableObject {
  public:
   CPaintPixel(int32_t x, int32_t y, CColor colour) : m_PaintX(x), m_PaintY(y), m_Paint(colour) {}
-  void Render(CFrameInterface* frame) override { frame->SetPixel(m_PaintX, m_PaintY, m_Paint); }
+  bool Render(CFrameInterface* frame) override {
+    frame->SetPixel(m_PaintX, m_PaintY, m_Paint);
+    return true;
+  }
   int32_t m_PaintX, m_PaintY;
   CColor m_Paint;
 };

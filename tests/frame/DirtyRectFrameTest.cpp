@@ -1,11 +1,14 @@
 #include "blit/NormalBlitType.h"
 #include "blit/Color.h"
 #include "frame/DirtyRectFrame.h"
+#include "frame/Palette.h"
+#include "frame/ProxyFrame.h"
 #include "vector/OutlineRenderer.h"
 #include "vector/Shape2D.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -189,6 +192,141 @@ TEST_F(DirtyFrameTest, ARendererMarksOnlyWhatItDrewAndDrawsOnlyInDirtyRunsInMode
   m_Frame.SetBlitMode(1);
   m_Frame.DrawRenderable(&outline);
   EXPECT_NE(m_Frame.GetPixelValue(50, 20), blank);
+}
+
+// Every marking operation at a frame offset: the rectangle given in frame coordinates lands in
+// the cells of its pixels (frame coordinates minus the offset) and comes back out of
+// VisitDirtyCells in frame coordinates again.
+TEST(DirtyFrameOffset, MarksLandOnThePixelsOfTheFrameCoordinates) {
+  CFrame sprite;
+  ASSERT_TRUE(sprite.Create(1, 1, 32));
+  sprite.FillAll(CColor::CColorRGBA(255, 0, 0, 255));
+  CPalette remap;
+  remap.SetKind(CPalette::kRemap);
+  const CColor red = CColor::CColorRGBA(255, 0, 0, 255);
+  struct Case {
+    const char* name;
+    void (*run)(CDirtyRectFrame& frame, int32_t x, int32_t y, CFrame& sprite, CPalette& remap, const CColor& red);
+    CRect pixels;  // the mark in pixel coordinates, for a call at frame position (x, y)
+  };
+  const Case cases[] = {
+      {"MarkDirty",
+       [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&, const CColor&) {
+         const CRect r{x, y, x + 1, y + 1};
+         f.MarkDirty(CDirtyRectFrame::DIRTY_MAIN | CDirtyRectFrame::DIRTY_CURRENT_SLOT, &r);
+       },
+       {40, 40, 41, 41}},
+      {"Blit",
+       [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame& s, CPalette&, const CColor&) {
+         f.Blit(&s, CRect{0, 0, 1, 1}, CRect{x, y, x + 1, y + 1}, GetNormalBlitType());
+       },
+       {40, 40, 41, 41}},
+      {"FillRect", [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&,
+                      const CColor& c) { f.FillRect(CRect{x, y, x + 1, y + 1}, c); },
+       {40, 40, 41, 41}},
+      {"SetPixel", [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&, const CColor& c) { f.SetPixel(x, y, c); },
+       {40, 40, 41, 41}},
+      {"DrawLineThin", [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&,
+                          const CColor& c) { f.DrawLineThin(x, y, x, y, c); },
+       {40, 40, 41, 41}},
+      {"DrawLine", [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&,
+                      const CColor& c) { f.DrawLine(float(x), float(y), float(x), float(y), c, 1.0f); },
+       {39, 39, 42, 42}},
+      {"GetPixelsForWrite (pixel coordinates, as the kernels ask)",
+       [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&, const CColor&) {
+         const int32_t px = x - f.GetOffsetX(), py = y - f.GetOffsetY();
+         f.GetPixelsForWrite(CRect{px, py, px + 1, py + 1});
+       },
+       {40, 40, 41, 41}},
+      {"ClearRectAndMark", [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&,
+                              const CColor&) { f.ClearRectAndMark(CRect{x, y, x + 1, y + 1}); },
+       {40, 40, 41, 41}},
+      {"RemapRect through the frame interface",
+       [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette& r, const CColor&) {
+         RemapFrameRect(&f, CRect{x, y, x + 1, y + 1}, &r);
+       },
+       {40, 40, 41, 41}},
+  };
+  const int32_t offsets[][2] = {{0, 0}, {32, 0}, {-40, 8}};
+  for (const auto& offset : offsets) {
+    for (const Case& c : cases) {
+      CDirtyRectFrame frame;
+      ASSERT_TRUE(frame.Create(96, 64, 32));
+      frame.SetOffset(offset[0], offset[1]);
+      frame.ClearDirtyGrid();
+      frame.ClearHistorySlot();
+      c.run(frame, offset[0] + 40, offset[1] + 40, sprite, remap, red);
+      const std::string where = std::string(c.name) + " at offset " + std::to_string(offset[0]) + ", " +
+                                std::to_string(offset[1]);
+      std::vector<CRect> pixels;
+      frame.GetMainGrid().ForEachRun([&](const CRect& r) { pixels.push_back(r); });
+      ASSERT_EQ(pixels.size(), 1u) << where;
+      EXPECT_TRUE(SameRect(pixels[0], c.pixels)) << where;
+      EXPECT_TRUE(frame.GetPendingGrid(0).IsCellDirty(1, 1)) << where;
+      std::vector<CRect> visited;
+      frame.VisitDirtyCells(visited, CDirtyRectFrame::DIRTY_MAIN);
+      ASSERT_EQ(visited.size(), 1u) << where;
+      CRect expected = c.pixels;
+      expected.Offset(offset[0], offset[1]);
+      EXPECT_TRUE(SameRect(visited[0], expected)) << where;
+    }
+  }
+}
+
+// A frame that is not at (0, 0): what changes is restored from the background at its pixels and
+// presented at its frame coordinates on the target.
+TEST(DirtyFrameOffset, RestoreAndPresentFollowTheOffset) {
+  CDirtyRectFrame frame;
+  ASSERT_TRUE(frame.Create(64, 64, 32));
+  frame.SetOffset(32, 16);
+  frame.SetHistoryCount(1);
+  CFrame background, target;
+  ASSERT_TRUE(background.Create(64, 64, 32));
+  ASSERT_TRUE(target.Create(128, 96, 32));
+  background.FillAll(CColor::CColorRGBA(0, 255, 0, 255));
+  frame.SetBackground(&background);
+  frame.RestoreBackground();
+  frame.Present(&target, GetNormalBlitType());
+  frame.Present(&target, GetNormalBlitType());
+  EXPECT_EQ(target.GetPixelValue(32, 16) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(target.GetPixelValue(31, 16) & 0xFFFFFF, 0u) << "nothing left of the frame";
+  target.ClearAll();
+
+  frame.FillRect(CRect{40, 20, 44, 24}, CColor::CColorRGBA(255, 0, 0, 255));
+  EXPECT_EQ(frame.GetPixelValue(40, 20) & 0xFFFFFF, 0xFF0000u);
+  frame.Present(&target, GetNormalBlitType());
+  EXPECT_EQ(target.GetPixelValue(40, 20) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(target.GetPixelValue(43, 23) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(target.GetPixelValue(44, 20) & 0xFFFFFF, 0u) << "only what changed is copied";
+  EXPECT_EQ(target.GetPixelValue(8, 4) & 0xFFFFFF, 0u);
+
+  frame.RestoreBackground();
+  EXPECT_EQ(frame.GetPixelValue(40, 20) & 0xFFFFFF, 0x00FF00u);
+  frame.Present(&target, GetNormalBlitType());
+  EXPECT_EQ(target.GetPixelValue(40, 20) & 0xFFFFFF, 0x00FF00u);
+  frame.SetBackground(nullptr);
+}
+
+// RemapRect through the frame interface reaches the dirty frame's own operation: the cells are
+// marked in every mode, and the remap still happens when the mode draws nothing.
+TEST(DirtyFrameOffset, RemappingMarksAndRemapsInEveryMode) {
+  CPalette halve;
+  halve.SetKind(CPalette::kRemap);
+  for (int32_t i = 0; i < 256; ++i) halve.GetData()[i] = uint8_t(i / 2);
+  for (uint32_t mode : {0u, 1u, 2u}) {
+    CDirtyRectFrame frame;
+    ASSERT_TRUE(frame.Create(64, 64, 8));
+    frame.FillBytes(100);
+    frame.ClearDirtyGrid();
+    frame.ClearHistorySlot();
+    frame.SetBlitMode(mode);
+    frame.SetDirtyFlags(0);
+    RemapFrameRect(&frame, CRect{40, 8, 42, 10}, &halve);
+    EXPECT_EQ(frame.GetPixelValue(41, 9), 50u) << mode;
+    EXPECT_EQ(frame.GetPixelValue(39, 9), 100u) << mode;
+    EXPECT_TRUE(frame.GetMainGrid().IsCellDirty(1, 0)) << mode;
+    EXPECT_TRUE(frame.GetPendingGrid(0).IsCellDirty(1, 0)) << mode;
+  }
 }
 
 }  // namespace

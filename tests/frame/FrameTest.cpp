@@ -452,3 +452,43 @@ TEST(Frame, WideTranslucentFillsMatchThePerByteRule) {
   }
   EXPECT_EQ(frame.GetPixelValue(0, 1), 0u);
 }
+
+// GetPixel answers whether it read a pixel; DrawRenderable answers what the renderer answered.
+TEST(Frame, PixelReadsAndRenderersAnswer) {
+  CFrame plain;
+  ASSERT_TRUE(plain.Create(4, 3, 32));
+  plain.SetOffset(-2, 5);
+  plain.FillAll(CColor::CColorRGBA(10, 20, 30, 40));
+  CFrame empty;
+  CFrame compressed;
+  ASSERT_TRUE(MakeCompressed(compressed));
+  struct Case {
+    const char* name;
+    CFrame* frame;
+    int32_t x, y;
+    bool read;
+  };
+  const Case cases[] = {
+      {"inside", &plain, -2, 5, true},        {"last pixel", &plain, 1, 7, true},
+      {"left of it", &plain, -3, 5, false},   {"right of it", &plain, 2, 5, false},
+      {"below it", &plain, 0, 8, false},      {"no storage", &empty, 0, 0, false},
+      {"run-length, in a skip", &compressed, 1, 1, true}, {"run-length, outside", &compressed, 2, 0, false},
+  };
+  for (const Case& c : cases) {
+    CColor colour = CColor::CColorRGBA(1, 2, 3, 4);
+    EXPECT_EQ(c.frame->GetPixel(c.x, c.y, colour), c.read) << c.name;
+    if (!c.read) EXPECT_EQ(colour.GetARGB(), 0u) << c.name;
+  }
+  CColor colour;
+  ASSERT_TRUE(plain.GetPixel(0, 6, colour));
+  EXPECT_EQ(colour.GetARGB(), 0x280A141Eu);
+
+  struct Answer : CRenderableObject {
+    bool Render(CFrameInterface*) override { return answer; }
+    bool answer = false;
+  } renderer;
+  EXPECT_FALSE(plain.DrawRenderable(&renderer));
+  renderer.answer = true;
+  EXPECT_TRUE(plain.DrawRenderable(&renderer));
+  EXPECT_FALSE(plain.DrawRenderable(nullptr));
+}

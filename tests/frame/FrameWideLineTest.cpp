@@ -1,8 +1,13 @@
 // Lines on 32-bit frames are drawn as anti-aliased outlines of their width.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
+#include "frame/BatchedProxyFrame.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
+#include "frame/ProxyFrame.h"
 
 namespace {
 
@@ -87,4 +92,86 @@ TEST(FrameWideLine, DirtyFrameDrawsTheLineToo) {
   ASSERT_TRUE(frame.Create(30, 30, 32));
   frame.DrawLine(0, 10, 29, 10, CColor::CColorRGBA(0, 255, 0, 255), 5);
   EXPECT_EQ(frame.GetPixelValue(15, 10), 0xFF00FF00u);
+}
+
+// End points and width are floats all the way down: a line at y = 5.5 with width 1 covers row 5
+// whole and leaves rows 4 and 6, drawn directly or through any proxy (the batch records floats).
+TEST(FrameWideLine, FractionalEndPointsAndWidthReachTheFrame) {
+  struct Route {
+    const char* name;
+    void (*draw)(CFrame& frame, float x1, float y1, float x2, float y2, float width);
+  };
+  const Route routes[] = {
+      {"frame", [](CFrame& f, float x1, float y1, float x2, float y2, float w) { f.DrawLine(x1, y1, x2, y2, kRed, w); }},
+      {"offset proxy",
+       [](CFrame& f, float x1, float y1, float x2, float y2, float w) {
+         COffsetProxyFrame proxy(&f, 3, -2);
+         proxy.DrawLine(x1 + 3.0f, y1 - 2.0f, x2 + 3.0f, y2 - 2.0f, kRed, w);
+       }},
+      {"clipped proxy",
+       [](CFrame& f, float x1, float y1, float x2, float y2, float w) {
+         CClippedProxyFrame proxy(&f);
+         proxy.DrawLine(x1, y1, x2, y2, kRed, w);
+       }},
+      {"offset clipped proxy",
+       [](CFrame& f, float x1, float y1, float x2, float y2, float w) {
+         COffsetClippedProxyFrame proxy(&f);
+         proxy.SetOffset(-4, 1);
+         proxy.DrawLine(x1 - 4.0f, y1 + 1.0f, x2 - 4.0f, y2 + 1.0f, kRed, w);
+       }},
+      {"batched proxy",
+       [](CFrame& f, float x1, float y1, float x2, float y2, float w) {
+         CBatchedProxyFrame batch(&f);
+         batch.DrawLine(x1, y1, x2, y2, kRed, w);
+         batch.EndBatch();
+         batch.ReplayBatch();
+       }},
+  };
+  for (const Route& route : routes) {
+    CFrame frame;
+    MakeBlack(frame, 20, 12);
+    route.draw(frame, 2.0f, 5.5f, 18.0f, 5.5f, 1.0f);
+    EXPECT_EQ(RedAt(frame, 10, 5), 255) << route.name;
+    EXPECT_EQ(RedAt(frame, 10, 4), 0) << route.name;
+    EXPECT_EQ(RedAt(frame, 10, 6), 0) << route.name;
+    // Width 2.5 about y = 5.5 reaches part way into rows 4 and 6, alike.
+    MakeBlack(frame, 20, 12);
+    route.draw(frame, 2.0f, 5.5f, 18.0f, 5.5f, 2.5f);
+    EXPECT_EQ(RedAt(frame, 10, 5), 255) << route.name;
+    EXPECT_GT(RedAt(frame, 10, 4), 0) << route.name;
+    EXPECT_LT(RedAt(frame, 10, 4), 255) << route.name;
+    EXPECT_EQ(RedAt(frame, 10, 4), RedAt(frame, 10, 6)) << route.name;
+    EXPECT_EQ(RedAt(frame, 10, 3), 0) << route.name;
+  }
+}
+
+// A dirty frame marks the box of the end points, floor and ceiling, one pixel wider (in mode 0,
+// where the line is not drawn and so no renderer marks its own bounds); end points far outside
+// any frame are held in range (no overflow) and a line with no number marks nothing.
+TEST(FrameWideLine, DirtyFrameMarksTheEndPointsBox) {
+  CDirtyRectFrame frame;
+  ASSERT_TRUE(frame.Create(96, 64, 32));
+  frame.SetBlitMode(0);
+  auto marked = [&] {
+    std::vector<CRect> rects;
+    frame.VisitDirtyCells(rects, CDirtyRectFrame::DIRTY_MAIN);
+    return rects;
+  };
+  frame.ClearDirtyGrid();
+  frame.DrawLine(40.5f, 10.25f, 50.75f, 12.0f, kRed, 8.0f);
+  ASSERT_EQ(marked().size(), 1u);
+  EXPECT_EQ(marked()[0].left, 39);
+  EXPECT_EQ(marked()[0].top, 9);
+  EXPECT_EQ(marked()[0].right, 53);
+  EXPECT_EQ(marked()[0].bottom, 14);
+
+  frame.ClearDirtyGrid();
+  frame.DrawLine(-1.0e30f, 20.0f, 1.0e30f, 20.0f, kRed, 1.0f);
+  ASSERT_EQ(marked().size(), 1u);
+  EXPECT_EQ(marked()[0].left, 0);
+  EXPECT_EQ(marked()[0].right, 96);
+
+  frame.ClearDirtyGrid();
+  frame.DrawLine(std::nanf(""), 20.0f, 30.0f, 20.0f, kRed, 1.0f);
+  EXPECT_TRUE(marked().empty());
 }

@@ -23,9 +23,9 @@ class CRecordingFrame : public CFrame {
     fillAlphas.push_back(colour.GetAlpha());
     CFrame::FillRect(rect, colour);
   }
-  void DrawRenderable(CRenderableObject* renderable) override {
+  bool DrawRenderable(CRenderableObject* renderable) override {
     ++renders;
-    CFrame::DrawRenderable(renderable);
+    return CFrame::DrawRenderable(renderable);
   }
 
   std::vector<float> blitAlphas;
@@ -36,12 +36,13 @@ class CRecordingFrame : public CFrame {
 // Writes one pixel at its position and notes the state the frame handed it.
 class CPixelRenderer : public CRenderableObject {
  public:
-  void Render(CFrameInterface* frame) override {
+  bool Render(CFrameInterface* frame) override {
     seenAlpha = m_Colour.GetAlpha();
     seenX = m_X;
     seenClipped = m_Clipped;
     seenClip = m_ClipRect;
     frame->SetPixel(int32_t(m_X), int32_t(m_Y), ColorWhite);
+    return true;
   }
   uint32_t seenAlpha = 0;
   float seenX = 0.0f;

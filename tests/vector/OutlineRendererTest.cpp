@@ -295,7 +295,7 @@ TEST(OutlineRenderer, IsARegisteredRenderable) {
   CRenderableObject* renderable = outline;
   EXPECT_EQ(GetRenderableDrawnBounds(renderable), &outline->m_DrawnBounds);
   struct Unmeasured : CRenderableObject {
-    void Render(CFrameInterface*) override {}
+    bool Render(CFrameInterface*) override { return false; }
   } unmeasured;
   EXPECT_EQ(GetRenderableDrawnBounds(&unmeasured), nullptr);
 }
