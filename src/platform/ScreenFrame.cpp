@@ -120,12 +120,14 @@ bool CScreenFrame::InitSurface(uint32_t& width, uint32_t& height, uint32_t& dept
     port::SetWindowFullScreen(window, IsFullScreen());
     m_BackBufferCount = 0;
     m_b565 = 1;
-    if (depth == 16 && ReadConfigBool(GetSettingsFile().GetFileName(), GetSettingsFile().GetSection(),
-                                      "Use Legacy Color Mode", false)) {
-      m_b565 = 0;
+    // Only a 16-bit surface has a colour layout to choose; the user's choice is read (and
+    // written back, so that it shows in the file) then, and left alone at other depths.
+    if (depth == 16) {
+      const CConfigFile& settings = GetSettingsFile();
+      const int32_t legacy = ReadConfigInt(settings.GetFileName(), settings.GetSection(), "Use Legacy Color Mode", 0);
+      WriteConfigInt(settings.GetFileName(), settings.GetSection(), "Use Legacy Color Mode", legacy);
+      if (legacy != 0) m_b565 = 0;
     }
-    WriteConfigInt(GetSettingsFile().GetFileName(), GetSettingsFile().GetSection(), "Use Legacy Color Mode",
-                   depth == 16 && m_b565 == 0 ? 1 : 0);
     ok = presenter->Open(window, static_cast<int>(width), static_cast<int>(height), static_cast<int>(depth),
                          m_b565 != 0) &&
          Create(static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<int32_t>(depth));

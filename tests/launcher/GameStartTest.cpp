@@ -74,7 +74,8 @@ class GameStart : public ::testing::Test {
     fs::create_directories(m_Folder.File("runtime"));
     fs::copy_file(TROVEL_LAUNCHER_PATH, m_Game + "/Trovel");
     fs::copy_file(TROVEL_LIBRARY_PATH, m_Game + "/Trovel.bin");
-    m_Folder.Write("game/Trovel.CFG", "[Options]\r\nFull Screen=0\r\n");
+    // "00" reads as windowed; the game writes the key back as "0" once the screen mode is set.
+    m_Folder.Write("game/Trovel.CFG", "[Options]\r\nFull Screen=00\r\n");
     m_Env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
              "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   }
@@ -85,10 +86,13 @@ class GameStart : public ::testing::Test {
     }
     return false;
   }
-  // The screen mode is set once the settings file holds the colour-mode key.
+  // The screen mode is set once the game has written "Full Screen" back.
   bool WaitUntilRunning(int seconds) {
     for (int i = 0; i < seconds * 20; ++i) {
-      if (m_Folder.Read("game/Trovel.CFG").find("Use Legacy Color Mode") != std::string::npos) return true;
+      const std::string settings = m_Folder.Read("game/Trovel.CFG");
+      if (settings.find("Full Screen=0") != std::string::npos && settings.find("Full Screen=00") == std::string::npos) {
+        return true;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;

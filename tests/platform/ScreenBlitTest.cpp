@@ -1,5 +1,6 @@
 #include "blit/NormalBlitType.h"
 #include "blit/Color.h"
+#include "core/ConfigFile.h"
 #include "frame/DirtyRectFrame.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -71,6 +73,20 @@ TEST_P(ScreenBlitTest, BrightnessChoosesTheBlitTypeAndThePresentShowsTheSurface)
   const uint8_t* row = screen.GetPixels() + static_cast<size_t>(screen.GetRowTable()[21]) * bytes;
   ASSERT_GE(shown.size(), static_cast<size_t>(800 * 600 * bytes));
   EXPECT_EQ(std::memcmp(shown.data() + static_cast<size_t>(21) * m_Presenter.Pitch(), row, 800 * bytes), 0);
+}
+
+// "Use Legacy Color Mode" belongs to 16-bit screens: there it is read (absent means 0, and is
+// written as 0) and chooses 5-5-5; a screen of another depth leaves the user's value alone.
+TEST_P(ScreenBlitTest, TheLegacyColourSettingIsOnlyReadAndWrittenAtSixteenBits) {
+  CConfigFile& settings = GetSettingsFile();
+  const bool sixteen = GetParam() == 16;
+  for (int32_t stored : {-1, 1, 0}) {  // -1: not in the file (each test has a fresh folder)
+    if (stored >= 0) settings.WriteInt("Use Legacy Color Mode", stored);
+    CScreenFrame screen;
+    ASSERT_TRUE(screen.SetMode(false));
+    EXPECT_EQ(settings.ReadInt("Use Legacy Color Mode", -1), sixteen ? std::max(stored, 0) : stored) << stored;
+    EXPECT_EQ(screen.Is565(), !(sixteen && stored == 1)) << stored;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ScreenBlitTest, ::testing::Values(16, 32));
