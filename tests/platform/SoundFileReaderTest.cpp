@@ -143,6 +143,34 @@ TEST_F(SoundFileReaderTest, ChunksComeInAnyOrderAndUnknownOnesAreSkipped) {
   EXPECT_EQ(ToSamples16(ReadAll(*reader)), (std::vector<int16_t>{1, -2, 3, -4}));
 }
 
+// An odd-sized chunk is followed by a pad byte (the RIFF rule editors follow for "LIST" and
+// "bext" chunks); a writer that leaves the pad out is read too.
+TEST_F(SoundFileReaderTest, OddSizedChunksSkipTheirPadByte) {
+  const std::string data = Samples16({100, -200, 300, -400, 500, -600});
+  const std::string fmt = FormatChunk(1, 1, 22050, 2, 16);
+  const std::string list = Chunk("LIST", std::string("INFOISFT\x05\0\0\0trov\0", 17)) + std::string(1, '\0');
+  const std::string bext = Chunk("bext", std::string(603, 'b')) + std::string(1, '\0');
+  const std::string oddFmt = FormatChunk(1, 1, 22050, 2, 16, 17) + std::string(1, '\0');
+  struct Case {
+    const char* name;
+    std::string chunks;
+  } cases[] = {
+      {"padded LIST before fmt and data", list + fmt + Chunk("data", data)},
+      {"padded bext between fmt and data", fmt + bext + Chunk("data", data)},
+      {"padded odd fmt", oddFmt + Chunk("data", data)},
+      {"two padded chunks in a row", fmt + list + bext + Chunk("data", data)},
+      {"unpadded odd chunk", fmt + Chunk("LIST", "abc") + Chunk("data", data)},
+  };
+  for (const Case& c : cases) {
+    m_Folder.Write("odd.wav", Riff(c.chunks));
+    auto reader = Open("odd.wav");
+    ASSERT_NE(reader, nullptr) << c.name;
+    EXPECT_EQ(reader->GetFormat()->m_SamplesPerSec, 22050u) << c.name;
+    EXPECT_EQ(reader->GetTotalBytes(), 12u) << c.name;
+    EXPECT_EQ(ToSamples16(ReadAll(*reader)), (std::vector<int16_t>{100, -200, 300, -400, 500, -600})) << c.name;
+  }
+}
+
 TEST_F(SoundFileReaderTest, FilesThatAreNeitherWaveNorOggDoNotOpen) {
   m_Folder.Write("text.wav", "This is not a sound file at all, it is text.");
   m_Folder.Write("nodata.wav", Riff(FormatChunk(1, 1, 22050, 2, 16)));

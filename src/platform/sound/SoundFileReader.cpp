@@ -261,6 +261,12 @@ bool CWaveReader::Open(CFile* file) {
       if (!ReadWord(*file, m_FactSamples)) m_FactSamples = 0;
     }
     uint64_t next = static_cast<uint64_t>(chunkStart) + chunkSize;
+    // An odd-sized chunk is followed by a pad byte (0). Some writers leave it out, and then the
+    // next chunk's id, which is never 0, starts there instead.
+    if ((chunkSize & 1) != 0 && next < riffEnd && file->Seek(static_cast<uint32_t>(next))) {
+      uint8_t pad = 0xFF;
+      if (file->Read(&pad, 1) == 1 && pad == 0) ++next;
+    }
     if (next < riffEnd) {
       if (!file->Seek(static_cast<uint32_t>(next))) break;
     } else if (chunkId != kFmt && chunkId != kFact && chunkId != kData) {
