@@ -1,5 +1,6 @@
 #include "vector/Polygon2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -75,7 +76,12 @@ void Polygon2D::AssignPoints(const Polygon2D& other) {
   if (this == &other) return;
   uint32_t count = other.m_Count < kMaxPoints ? other.m_Count : kMaxPoints;
   FPoint* points = AllocatePoints(count);
-  if (points) std::memcpy(points, other.m_pPoints, sizeof(FPoint) * count);
+  uint32_t kept = 0;
+  for (uint32_t i = 0; points && i < count; ++i) {
+    if (IsFinitePoint(other.m_pPoints[i].x, other.m_pPoints[i].y)) points[kept++] = other.m_pPoints[i];
+  }
+  m_Count = points ? kept : 0;
+  if (m_Count == 0) Clear();
   Rebuild();
 }
 
@@ -84,6 +90,7 @@ void Polygon2D::AppendPoints(const FPoint* points, uint32_t count) {
 }
 
 void Polygon2D::InsertPoint(float x, float y, int32_t after) {
+  if (!IsFinitePoint(x, y)) return;
   if (m_Count == 0) {
     m_pPoints = AllocateRows<FPoint>(1);
     if (!m_pPoints) return;
@@ -113,7 +120,7 @@ void Polygon2D::Close() {
 }
 
 void Polygon2D::SetPoint(uint32_t index, float x, float y) {
-  if (index >= m_Count) return;
+  if (index >= m_Count || !IsFinitePoint(x, y)) return;
   if (m_Count >= 2 && IsClosed()) {
     if (index == 0) m_pPoints[m_Count - 1] = FPoint{x, y};
     if (index == m_Count - 1) m_pPoints[0] = FPoint{x, y};
@@ -158,10 +165,12 @@ void Polygon2D::RebuildBounds() {
     if (p.y < minY) minY = p.y;
     if (p.y > maxY) maxY = p.y;
   }
-  m_Bounds.left = FloorToInt(minX);
-  m_Bounds.top = FloorToInt(minY);
-  m_Bounds.right = CeilToInt(maxX);
-  m_Bounds.bottom = CeilToInt(maxY);
+  // Points are finite; far-off ones are held where sums with positions and margins stay in range.
+  constexpr float kLimit = static_cast<float>(kCoordinateLimit);
+  m_Bounds.left = FloorToInt(std::clamp(minX, -kLimit, kLimit));
+  m_Bounds.top = FloorToInt(std::clamp(minY, -kLimit, kLimit));
+  m_Bounds.right = CeilToInt(std::clamp(maxX, -kLimit, kLimit));
+  m_Bounds.bottom = CeilToInt(std::clamp(maxY, -kLimit, kLimit));
   if (m_Bounds.right == m_Bounds.left) m_Bounds.right = m_Bounds.left + 1;
   if (m_Bounds.bottom == m_Bounds.top) m_Bounds.bottom = m_Bounds.top + 1;
 }
@@ -193,9 +202,9 @@ bool Polygon2D::IsClosed() const {
 }
 
 CRect Polygon2D::GetBoundsAt(const FPoint& position) const {
-  CRect bounds = m_Bounds;
-  bounds.Offset(polygon::RoundToInt(position.x), polygon::RoundToInt(position.y));
-  return bounds;
+  const int64_t x = polygon::RoundToCoordinate(position.x), y = polygon::RoundToCoordinate(position.y);
+  return CRect{polygon::ToInt32(m_Bounds.left + x), polygon::ToInt32(m_Bounds.top + y),
+               polygon::ToInt32(m_Bounds.right + x), polygon::ToInt32(m_Bounds.bottom + y)};
 }
 
 float Polygon2D::GetSegmentLength(uint32_t edge) const {
@@ -362,7 +371,8 @@ CFont* EdgeNumberFont() { return GetEngineDebugFont(); }
 
 void Polygon2D::DrawForEditor(CFrameInterface* frame, float x, float y, const CColor& colour, bool showNumbers,
                               int32_t skip) const {
-  using polygon::RoundToInt;
+  // Far-off offsets are held where the outline's corners and the number's glyphs stay in range.
+  auto RoundToInt = [](float v) { return static_cast<int32_t>(polygon::RoundToCoordinate(v)); };
   if (!frame || m_Count == 0) return;
   if (m_Count == 1) {
     const FPoint& p = m_pPoints[0];

@@ -9,7 +9,9 @@
 // bounds and then the edges, so the derived data always matches the points.
 //
 // Points are in the owner's local coordinates; tests that place the outline in the world take
-// its position as a separate argument.
+// its position as a separate argument. Every point is a finite number: the editing operations
+// ignore a point that is not, and the stored forms refuse it. The bounds are held within
+// +-kCoordinateLimit, so that positions and margins added to them stay in range.
 //
 // The linear collision tests (a moving disc, a moving point, a moving outline) report into a
 // contact record that the caller resets before a series of tests: a test replaces the contact
@@ -17,6 +19,8 @@
 // the motion; a time of 0 is a touching contact (its displacement pushes the mover out to the
 // contact distance), below 0 an overlap by that much. A motion of length 0 never collides.
 #pragma once
+
+#include <cmath>
 
 #include <cstdint>
 
@@ -63,6 +67,8 @@ struct Polygon2DContact {
 class Polygon2D {
  public:
   static constexpr uint32_t kMaxPoints = 300;
+  static constexpr int32_t kCoordinateLimit = 1 << 29;
+  static bool IsFinitePoint(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
 
   Polygon2D() = default;
   Polygon2D(const Polygon2D& other) { CopyFrom(other); }
@@ -80,10 +86,11 @@ class Polygon2D {
   // InsertPoint at the end for each point in order.
   void AppendPoints(const FPoint* points, uint32_t count);
   // after: the index the new point follows (-1 or beyond the end: the last point). Ignored when
-  // kMaxPoints are stored or the point equals the one it would follow.
+  // kMaxPoints are stored, the point equals the one it would follow or is not finite.
   void InsertPoint(float x, float y, int32_t after);
   void Close();
-  // SetPoint and RemovePoint keep a closed outline closed; an index out of range does nothing.
+  // SetPoint and RemovePoint keep a closed outline closed; an index out of range or a point that
+  // is not finite does nothing.
   void SetPoint(uint32_t index, float x, float y);
   void MovePoint(uint32_t index, float dx, float dy);
   void RemovePoint(uint32_t index);

@@ -11,7 +11,6 @@ using polygon::Dot;
 using polygon::EdgeDirection;
 using polygon::EdgeNormal;
 using polygon::Normalized;
-using polygon::RoundToInt;
 
 namespace {
 
@@ -297,15 +296,20 @@ bool Polygon2D::CollideVertices(const FPoint& position, const Polygon2D& other, 
 
 bool Polygon2D::SweptBoundsOverlap(const FPoint& position, const Polygon2D& other, const FPoint& otherPosition,
                                    const CVector2D& motion, int32_t margin) const {
-  auto span = [&](float from, float by, float at, int32_t low, int32_t high, int32_t* pLow, int32_t* pHigh) {
-    *pLow = std::min(RoundToInt(static_cast<float>(FloorToInt(from)) - at), FloorToInt(from + by - at)) - margin + low;
-    *pHigh = std::max(CeilToInt(from - at), CeilToInt(from + by - at)) + margin + high;
+  // In 64 bits from coordinates held in range: far-off positions cannot overflow the sums.
+  using polygon::RoundToCoordinate;
+  auto span = [&](float from, float by, float at, int64_t low, int64_t high, int64_t* pLow, int64_t* pHigh) {
+    *pLow = std::min(RoundToCoordinate(std::floor(from) - at), RoundToCoordinate(std::floor(from + by - at))) -
+            margin + low;
+    *pHigh = std::max(RoundToCoordinate(std::ceil(from - at)), RoundToCoordinate(std::ceil(from + by - at))) +
+             margin + high;
   };
-  int32_t left, right, top, bottom;
+  int64_t left, right, top, bottom;
   span(position.x, motion.x, otherPosition.x, m_Bounds.left, m_Bounds.right, &left, &right);
   span(position.y, motion.y, otherPosition.y, m_Bounds.top, m_Bounds.bottom, &top, &bottom);
   const CRect& o = other.m_Bounds;
-  return std::max(left, o.left) < std::min(right, o.right) && std::max(top, o.top) < std::min(bottom, o.bottom);
+  return std::max<int64_t>(left, o.left) < std::min<int64_t>(right, o.right) &&
+         std::max<int64_t>(top, o.top) < std::min<int64_t>(bottom, o.bottom);
 }
 
 bool Polygon2D::Collide(const FPoint& position, const Polygon2D& other, const FPoint& otherPosition,
@@ -330,9 +334,12 @@ bool Polygon2D::FindArcContact(const FPoint& centre, float radius, float startAn
                                float& endAngle, int32_t direction) const {
   using MathConstants::kTwoPi;
   if (GetEdgeCount() == 0) return false;
-  int32_t reach = CeilToInt(radius);
-  if (!(std::max(m_Bounds.left, FloorToInt(centre.x) - reach) < std::min(m_Bounds.right, CeilToInt(centre.x) + reach) &&
-        std::max(m_Bounds.top, FloorToInt(centre.y) - reach) < std::min(m_Bounds.bottom, CeilToInt(centre.y) + reach)))
+  using polygon::RoundToCoordinate;
+  const int64_t reach = RoundToCoordinate(std::ceil(radius));
+  const int64_t left = RoundToCoordinate(std::floor(centre.x)) - reach, right = RoundToCoordinate(std::ceil(centre.x)) + reach;
+  const int64_t top = RoundToCoordinate(std::floor(centre.y)) - reach, bottom = RoundToCoordinate(std::ceil(centre.y)) + reach;
+  if (!(std::max<int64_t>(m_Bounds.left, left) < std::min<int64_t>(m_Bounds.right, right) &&
+        std::max<int64_t>(m_Bounds.top, top) < std::min<int64_t>(bottom, m_Bounds.bottom)))
     return false;
   float best = AngularDistance(direction, startAngle, endAngle);
   bool found = false;

@@ -91,6 +91,13 @@ bool CPolygon2DProperty::ReadBinary(void* object, CObjectFile* file) {
     polygon.Clear();
     return false;
   }
+  // A point that is not a finite number is damage, not an outline.
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!Polygon2D::IsFinitePoint(points[i].x, points[i].y)) {
+      polygon.Clear();
+      return false;
+    }
+  }
   polygon.RebuildBounds();
   polygon.RebuildEdges();
   return true;

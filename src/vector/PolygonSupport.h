@@ -1,6 +1,7 @@
 // Small vector helpers shared by the outline's queries and its collision tests.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -13,6 +14,19 @@ namespace polygon {
 inline int32_t RoundToInt(float v) {
   if (!(std::fabs(v) < 2147483648.0f)) return INT32_MIN;
   return static_cast<int32_t>(std::nearbyint(v));
+}
+
+// To nearest (halves to even), held within the range where sums of a few such values and
+// polygon bounds cannot overflow 32 bits; not a number gives the low end.
+inline int64_t RoundToCoordinate(float v) {
+  constexpr float kLimit = 1073741824.0f;  // 2^30
+  if (!(v > -kLimit)) return -1073741824;
+  if (!(v < kLimit)) return 1073741824;
+  return static_cast<int64_t>(std::nearbyint(v));
+}
+
+inline int32_t ToInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 inline float Length(float x, float y) { return std::sqrt(x * x + y * y); }

@@ -1,6 +1,7 @@
 // The outline property: its text and binary forms, damaged input, reset and copies.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -286,4 +287,35 @@ TEST(Polygon2DPropertyTest, ARegisteredOutlineSavesAndLoadsWithItsObject) {
   CPolygonHolder read;
   ASSERT_TRUE(CObject_ReadBin(&read, &in));
   ExpectSquarePoints(read.m_Polygon);
+}
+
+// A stored outline with a point that is not a finite number is refused whole; the text form
+// drops such a point and reads on.
+TEST(Polygon2DPropertyTest, PointsThatAreNotFiniteAreRefused) {
+  CPolygon2DProperty property = MakeProperty(nullptr);
+  const float bad[] = {INFINITY, -INFINITY, std::nanf("")};
+  for (float value : bad) {
+    for (int at = 0; at < 4; ++at) {
+      float xy[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+      xy[at] = value;
+      std::string bytes = Header(2);
+      bytes.append(reinterpret_cast<const char*>(xy), sizeof xy);
+      MemoryObjectFile file;
+      file.SetContents(bytes);
+      Holder holder;
+      EXPECT_FALSE(property.ReadBinary(&holder, file.Get())) << value << " at " << at;
+      EXPECT_EQ(holder.m_Polygon.GetCount(), 0u);
+      EXPECT_EQ(holder.m_Polygon.GetPoints(), nullptr);
+    }
+  }
+  const char* texts[] = {"inf, 5, 1, 2", "1, 2, nan, 3, 4, 5", "1, -infinity, 1, 2, 6, 7"};
+  const uint32_t counts[] = {1, 2, 2};
+  for (int i = 0; i < 3; ++i) {
+    Holder holder;
+    property.ValueFromText(&holder, DString(texts[i]), nullptr);
+    EXPECT_EQ(holder.m_Polygon.GetCount(), counts[i]) << texts[i];
+    for (uint32_t p = 0; p < holder.m_Polygon.GetCount(); ++p) {
+      EXPECT_TRUE(Polygon2D::IsFinitePoint(holder.m_Polygon.GetPoint(p).x, holder.m_Polygon.GetPoint(p).y));
+    }
+  }
 }

@@ -250,3 +250,81 @@ TEST(Polygon2DTest, DrawsItsEdgesForTheEditor) {
   path.DrawForEditor(&lines, 2.0f, 0.0f, white, false, 0);
   EXPECT_NE(lines.GetPixelValue(52, 30), 0u);
 }
+
+// Points that are not finite numbers never enter an outline through its editing operations.
+TEST(Polygon2DTest, PointsThatAreNotFiniteAreRefused) {
+  const float inf = INFINITY, nan = std::nanf("");
+  struct Case {
+    const char* name;
+    void (*edit)(Polygon2D& polygon, float bad);
+  };
+  const Case cases[] = {
+      {"InsertPoint x", [](Polygon2D& p, float bad) { p.InsertPoint(bad, 0.0f, -1); }},
+      {"InsertPoint y", [](Polygon2D& p, float bad) { p.InsertPoint(0.0f, bad, 1); }},
+      {"SetPoint", [](Polygon2D& p, float bad) { p.SetPoint(0, bad, 1.0f); }},
+      {"MovePoint", [](Polygon2D& p, float bad) { p.MovePoint(2, 0.0f, bad); }},
+      {"MovePoint past the float range", [](Polygon2D& p, float) { p.MovePoint(1, 3.0e38f, 0.0f); }},
+  };
+  for (const Case& c : cases) {
+    for (float bad : {inf, -inf, nan}) {
+      Polygon2D square = Square();
+      square.SetPoint(1, 3.0e38f, -50.0f);
+      const CRect bounds = square.GetBounds();
+      c.edit(square, bad);
+      EXPECT_EQ(square.GetCount(), 5u) << c.name;
+      for (uint32_t i = 0; i < square.GetCount(); ++i) {
+        EXPECT_TRUE(Polygon2D::IsFinitePoint(square.GetPoint(i).x, square.GetPoint(i).y)) << c.name << " " << i;
+      }
+      EXPECT_EQ(square.GetBounds(), bounds) << c.name;
+      EXPECT_TRUE(square.IsClosed()) << c.name;
+    }
+  }
+  Polygon2D empty;
+  empty.InsertPoint(nan, nan, -1);
+  EXPECT_EQ(empty.GetCount(), 0u);
+}
+
+// Far-off points, positions, radii and editor offsets keep the integer arithmetic of bounds,
+// collisions and drawing in range (the sanitizer build checks for overflow).
+TEST(Polygon2DTest, FarOffCoordinatesKeepTheIntegerArithmeticInRange) {
+  Polygon2D far;
+  const FPoint corners[] = {{-3.0e38f, -3.0e38f}, {3.0e38f, -3.0e38f}, {3.0e38f, 3.0e38f}};
+  far.AppendPoints(corners, 3);
+  far.Close();
+  const CRect bounds = far.GetBounds();
+  EXPECT_EQ(bounds.left, -Polygon2D::kCoordinateLimit);
+  EXPECT_EQ(bounds.right, Polygon2D::kCoordinateLimit);
+
+  const CRect moved = far.GetBoundsAt(FPoint{3.0e38f, -3.0e38f});
+  EXPECT_LE(moved.left, moved.right);
+  EXPECT_LE(moved.top, moved.bottom);
+  const CRect square = Square().GetBoundsAt(FPoint{std::nanf(""), 1.0e20f});
+  EXPECT_LE(square.left, square.right);
+
+  CVector2D motion;
+  motion.x = 3.0e38f;
+  motion.y = -3.0e38f;
+  motion.Update();
+  Polygon2DContact contact;
+  contact.Reset();
+  const FPoint places[] = {{0.0f, 0.0f}, {3.0e38f, 3.0e38f}, {-3.0e38f, 1.0f}};
+  for (const FPoint& at : places) {
+    far.Collide(at, Square(), FPoint{-3.0e38f, 0.0f}, motion, contact);
+    Square().Collide(at, far, FPoint{1.0e30f, -1.0e30f}, motion, contact);
+    far.CollideCircle(at, FPoint{1.0e38f, 0.0f}, 3.0e38f, motion, contact);
+    far.CollideLine(at, FPoint{-1.0e38f, 0.0f}, motion, contact);
+    float end = 1.0f;
+    far.FindArcContact(at, 3.0e38f, 0.0f, nullptr, end, 0);
+    Square().FindArcContact(at, INFINITY, 0.0f, nullptr, end, 1);
+  }
+
+  CFrame frame;
+  ASSERT_TRUE(frame.Create(32, 32, 32));
+  const CColor white = CColor::CColorRGBA(255, 255, 255, 255);
+  far.DrawForEditor(&frame, 0.0f, 0.0f, white, false, 0);
+  Square().DrawForEditor(&frame, 3.0e38f, -3.0e38f, white, false, 0);
+  Polygon2D single;
+  single.InsertPoint(3.0e38f, -3.0e38f, -1);
+  single.DrawForEditor(&frame, 3.0e38f, -3.0e38f, white, false, 0);
+  single.DrawForEditor(&frame, std::nanf(""), 0.0f, white, false, 0);
+}
