@@ -30,15 +30,24 @@ CFlashPlayer::CFlashPlayer() = default;
 CFlashPlayer::CFlashPlayer(const char* moviePath, int32_t width, int32_t height) {
   GetFlashPlayerManager()->AddPlayer(this);
   m_bRegistered = true;
+  // Nothing plays the movie: its file is not even read.
+  port::MovieBackend& backend = port::GetMovieBackend();
+  const size_t limit = backend.CanPlayMovies() ? backend.GetMovieSizeLimit() : 0;
+  if (limit == 0) return;
   CFile file;
   if (CFile_Open(file, moviePath, kOpenRead)) {
-    uint32_t size = file.GetSize();
-    m_MovieData.resize(size);
-    if (size != 0 && file.Read(m_MovieData.data(), size) != size) m_MovieData.clear();
+    const uint32_t size = file.GetSize();
+    if (size != 0 && size <= limit) {
+      m_MovieData.resize(size);
+      uint8_t more = 0;
+      // A file larger than its size says (past 4 GB) is larger than the backend can use too.
+      if (file.Read(m_MovieData.data(), size) != size || file.Read(&more, 1) != 0) m_MovieData.clear();
+    }
     file.Close();
   }
-  // A movie that cannot be read is handed over empty and does not play.
-  m_pMovie = port::GetMovieBackend().OpenMovie(m_MovieData.data(), m_MovieData.size(), width, height);
+  // A movie that cannot be read, or is too large for the backend, is handed over empty and
+  // does not play.
+  m_pMovie = backend.OpenMovie(m_MovieData.data(), m_MovieData.size(), width, height);
 }
 
 CFlashPlayer::~CFlashPlayer() {

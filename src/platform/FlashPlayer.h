@@ -35,6 +35,8 @@ class CFlashPlayer : public CFrame {
   void PlayFromFrame(int32_t frame);
   bool IsPlaying();
   bool HasMovie() const { return m_pMovie != nullptr; }
+  // Bytes of the movie file held for the backend.
+  size_t GetMovieDataSize() const { return m_MovieData.size(); }
   int32_t GetShownFrame() const { return m_ShownFrame; }
 
   uint8_t* GetPixels() override;

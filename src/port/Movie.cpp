@@ -7,6 +7,7 @@ namespace {
 class NoMovieBackend : public MovieBackend {
  public:
   bool CanPlayMovies() override { return false; }
+  size_t GetMovieSizeLimit() override { return 0; }
   std::unique_ptr<Movie> OpenMovie(const uint8_t*, size_t, int32_t, int32_t) override { return nullptr; }
 };
 

@@ -35,6 +35,9 @@ class MovieBackend {
  public:
   virtual ~MovieBackend() = default;
   virtual bool CanPlayMovies() = 0;
+  // The largest movie file, in bytes, that OpenMovie can take; 0 when it plays none. Callers
+  // read no more than this, and nothing at all from a backend that cannot play movies.
+  virtual size_t GetMovieSizeLimit() = 0;
   // The movie's whole file; the movie starts playing once loaded. Null when it cannot play.
   virtual std::unique_ptr<Movie> OpenMovie(const uint8_t* data, size_t size, int32_t width, int32_t height) = 0;
 };

@@ -87,6 +87,44 @@ TEST_F(FlashPlayerTest, TheMovieIsReadThroughTheFileLayerAndTheListIsSortedByNam
   EXPECT_EQ(movies.Movies()[1]->m_DataSize, 0u);
 }
 
+// The movie file is read only for a backend that plays movies, and never beyond what it can
+// take: a file over the backend's limit (also one past 4 GB, whose size the file layer cannot
+// give) is handed over empty and does not play. The large files are sparse.
+TEST_F(FlashPlayerTest, TheMovieIsReadOnlyAsFarAsABackendCanUseIt) {
+  {
+    CFlashPlayer logo("Movies/quorbin.swf", 640, 480);
+    EXPECT_EQ(logo.GetMovieDataSize(), 0u) << "no backend plays movies: nothing is read";
+  }
+  std::filesystem::resize_file("Data/Movies/quorbin.swf", 0);
+  std::filesystem::resize_file("Data/Movies/quorbin.swf", 6ull << 30);
+  {
+    CFlashPlayer logo("Movies/quorbin.swf", 640, 480);
+    EXPECT_EQ(logo.GetMovieDataSize(), 0u);
+  }
+  testsupport::ScriptedMovieBackend movies;
+  struct Case {
+    const char* name;
+    uint64_t fileBytes;
+    size_t limit;
+    size_t read;
+  };
+  const Case cases[] = {
+      {"within the limit", 15, 15, 15},
+      {"one byte over", 16, 15, 0},
+      {"6 GB", 6ull << 30, 1 << 20, 0},
+      {"4 GB and 4 bytes", (4ull << 30) + 4, 1 << 20, 0},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::resize_file("Data/Movies/quorbin.swf", 0);
+    std::filesystem::resize_file("Data/Movies/quorbin.swf", c.fileBytes);
+    movies.SetMovieSizeLimit(c.limit);
+    CFlashPlayer logo("Movies/quorbin.swf", 640, 480);
+    EXPECT_EQ(logo.GetMovieDataSize(), c.read) << c.name;
+    ASSERT_FALSE(movies.Movies().empty()) << c.name;
+    EXPECT_EQ(movies.Movies().back()->m_DataSize, c.read) << c.name;
+  }
+}
+
 TEST_F(FlashPlayerTest, PixelsFollowTheMovieFrameAndRowsAreRoundedToWords) {
   testsupport::ScriptedMovieBackend movies;
   movies.Script(5, -1, 24);

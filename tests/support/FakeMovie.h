@@ -33,11 +33,14 @@ class ScriptedMovieBackend : public port::MovieBackend {
   }
 
   bool CanPlayMovies() override { return true; }
+  size_t GetMovieSizeLimit() override { return m_SizeLimit; }
+  void SetMovieSizeLimit(size_t bytes) { m_SizeLimit = bytes; }
   std::unique_ptr<port::Movie> OpenMovie(const uint8_t*, size_t size, int32_t width, int32_t height) override;
 
   std::vector<State*>& Movies() { return m_Movies; }
 
  private:
+  size_t m_SizeLimit = 1 << 20;
   int32_t m_FrameCount = 1;
   int32_t m_PlayingChecks = 0;
   uint16_t m_BitsPerPixel = 32;
