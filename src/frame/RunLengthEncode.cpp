@@ -223,6 +223,29 @@ bool EncodeTranslucent(CFrame& frame, bool dither) {
   return true;
 }
 
+// The form a 24- or 32-bit frame is encoded in: the one the step's mode asks for where a kernel
+// draws it at the target depth, else the one the blitter draws there; -1 leaves the frame plain.
+// The blitter draws runs as 8-bit five-level frames and as 16- and 24-bit translucent frames,
+// and the depth step makes those of five-level runs at target 8 and of translucent runs at 16
+// and 24 (from 32 bits) only; so a translucent step at 8 bits and a five-level step at 16 take
+// the other form, and at 24 and 32 bits the frame stays plain (a five-level frame would not be
+// drawn; a 32-bit translucent frame is left plain, a 24-bit source is not encoded there).
+int32_t DrawnMode(int32_t mode, int32_t targetDepth) {
+  struct Choice {
+    int32_t target, mode, drawn;
+  };
+  static constexpr Choice kChoices[] = {
+      {8, CRunLengthEncodeStep::kModeFiveLevel, CRunLengthEncodeStep::kModeFiveLevel},
+      {8, CRunLengthEncodeStep::kModeTranslucent, CRunLengthEncodeStep::kModeFiveLevel},
+      {16, CRunLengthEncodeStep::kModeFiveLevel, CRunLengthEncodeStep::kModeTranslucent},
+      {16, CRunLengthEncodeStep::kModeTranslucent, CRunLengthEncodeStep::kModeTranslucent},
+  };
+  for (const Choice& choice : kChoices) {
+    if (choice.target == targetDepth && choice.mode == mode) return choice.drawn;
+  }
+  return -1;
+}
+
 }  // namespace
 
 void SetRunLengthEncodingEnabled(uint8_t enabled) { g_EncodingEnabled = enabled; }
@@ -270,13 +293,11 @@ bool CRunLengthEncodeStep::Apply(CFrame* frame, const CRect&) {
     result = EncodeLayer(*frame, FillRule::kSameValue, layers[0]);
     if (result) StoreLayers(*frame, layers, bits == 8 ? kFormatRunLength5Level : kFormatRunLengthTranslucent);
   } else if (bits == 24 || bits == 32) {
-    // The blitter draws 8-bit runs in the five-level form and 16-bit runs in the translucent
-    // form only; for other depths the frame stays plain.
-    const int32_t target = GetChainTargetDepth();
-    if (target == 8 || target == 16) {
+    const int32_t mode = DrawnMode(m_Mode == kModeFiveLevel ? kModeFiveLevel : kModeTranslucent, GetChainTargetDepth());
+    if (mode >= 0) {
       if (bits == 24) MakeFrame32(*frame);
       const bool dither = ChainDithers();
-      result = target == 8 ? EncodeFiveLevel(*frame, dither) : EncodeTranslucent(*frame, dither);
+      result = mode == kModeFiveLevel ? EncodeFiveLevel(*frame, dither) : EncodeTranslucent(*frame, dither);
     }
   }
   frame->SetOffset(x, y);

@@ -22,9 +22,9 @@
 class CErrorDiffusionDither;
 class CFrame;
 
-// The step's mode is kept and cloned with it, but a 32-bit frame's form follows the target depth:
-// the blitter draws 8-bit runs only in the five-level form and 16-bit runs only in the
-// translucent form.
+// The step's mode chooses a 24- or 32-bit frame's form where the blitter draws that form at the
+// chain's target depth; where it does not (a translucent step at 8 bits, a five-level step at
+// 16), the frame takes the form that is drawn there, and at 24 and 32 bits it stays plain.
 class CRunLengthEncodeStep : public CFrameProcessStep {
  public:
   enum : int32_t {

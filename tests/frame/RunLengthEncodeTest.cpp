@@ -408,3 +408,37 @@ TEST_F(RunLengthTest, DitheringChainsSpreadAFlatColourOverNeighbouringValues) {
     }
   }
 }
+
+// The step's mode decides a 24- or 32-bit frame's form wherever the blitter draws that form at
+// the target depth (with the depth step after it); elsewhere the form the blitter draws there
+// is taken, and at 24 and 32 bits the frame stays plain.
+TEST_F(RunLengthTest, TheStepsModeChoosesTheFormWhereItCanBeDrawn) {
+  const uint32_t kFive = kFormatRunLength5Level, kTranslucent = kFormatRunLengthTranslucent;
+  struct Case {
+    int32_t bits, mode, target;
+    uint32_t format;  // after the depth step; 0: left plain at the source depth
+  };
+  const Case cases[] = {
+      {32, 0, 8, kFormat8 | kFive},  {32, 1, 8, kFormat8 | kFive},  {24, 0, 8, kFormat8 | kFive},
+      {24, 1, 8, kFormat8 | kFive},  {32, 0, 16, kFormat16 | kTranslucent}, {32, 1, 16, kFormat16 | kTranslucent},
+      {24, 0, 16, kFormat16 | kTranslucent}, {24, 1, 16, kFormat16 | kTranslucent},
+      {32, 0, 24, 0}, {32, 1, 24, 0}, {32, 0, 32, 0}, {32, 1, 32, 0}, {24, 1, 24, 0},
+  };
+  for (const Case& c : cases) {
+    CFrame frame;
+    if (c.bits == 32) {
+      MakeFrame(frame, 3, 1, 32, {1, 2, 3, 255, 4, 5, 6, 100, 0, 0, 0, 0});
+    } else {
+      MakeFrame(frame, 3, 1, 24, {1, 2, 3, 4, 5, 6, 0, 0, 0});
+    }
+    CFrameProcessStep chain;
+    chain.SetTargetDepth(c.target);
+    ASSERT_TRUE(chain.InsertStep(new CRunLengthEncodeStep(c.mode)));
+    if (c.target != c.bits) ASSERT_TRUE(chain.InsertStep(new CBitDepthStep(false, c.target)));
+    chain.ApplyChain(&frame);
+    // A plain 32-bit frame with translucent pixels keeps its depth at target 24 too.
+    const uint32_t expected = c.format != 0 ? c.format : FormatDepthBits(c.bits);
+    EXPECT_EQ(frame.GetFormat() & (kFormatDepthMask | kFormatKindMask), expected)
+        << c.bits << " bits, mode " << c.mode << ", target " << c.target;
+  }
+}
