@@ -114,8 +114,9 @@ TEST(ClippedProxyFrame, BoundsPixelsLinesAndClears) {
   EXPECT_EQ(clipped.GetPixelValue(1, 1), 0u);
   EXPECT_TRUE(clipped.IsPixelSet(2, 2));
   CColor untouched = CColor::CColorRGBA(1, 2, 3, 4);
-  clipped.GetPixel(0, 0, untouched);
+  EXPECT_FALSE(clipped.GetPixel(0, 0, untouched));
   EXPECT_EQ(untouched.GetARGB(), 0x04010203u);
+  EXPECT_TRUE(clipped.GetPixel(2, 2, untouched));
 
   clipped.DrawLineThin(0, 3, 9, 3, kRed);
   EXPECT_EQ(Pixel(target, 1, 3), 0u);
@@ -138,7 +139,7 @@ TEST(ClippedProxyFrame, RenderersDrawWithTheClipAndGetTheirOwnBack) {
   clipped.SetClipRect(CRect{1, 1, 4, 4});
   CPixelRenderer renderer;
   renderer.m_ClipRect = CRect{7, 7, 8, 8};
-  clipped.DrawRenderable(&renderer);
+  EXPECT_TRUE(clipped.DrawRenderable(&renderer));  // the renderer's answer comes back
   EXPECT_EQ(renderer.seenClipped, 1);
   EXPECT_EQ(renderer.seenClip, (CRect{1, 1, 4, 4}));
   EXPECT_EQ(renderer.m_Clipped, 0);
@@ -219,7 +220,7 @@ TEST(OpacityProxyFrame, FadesWhatPassesAndDropsEverythingAtZero) {
 
   CPixelRenderer renderer;
   renderer.m_Colour = CColor::CColorRGBA(10, 20, 30, 255);
-  faded.DrawRenderable(&renderer);
+  EXPECT_TRUE(faded.DrawRenderable(&renderer));
   EXPECT_EQ(renderer.seenAlpha, 127u);  // truncated
   EXPECT_EQ(renderer.m_Colour.GetAlpha(), 255u);
 
@@ -240,7 +241,7 @@ TEST(OpacityProxyFrame, FadesWhatPassesAndDropsEverythingAtZero) {
     const size_t fills = target.fillAlphas.size();
     const int32_t renders = target.renders;
     faded.FillRect(CRect{0, 0, 4, 4}, kRed);
-    faded.DrawRenderable(&renderer);
+    EXPECT_FALSE(faded.DrawRenderable(&renderer));
     EXPECT_FALSE(faded.Blit(&source, CRect{0, 0, 2, 2}, CRect{0, 0, 2, 2}, normal));
     EXPECT_EQ(target.fillAlphas.size(), fills) << nothing;
     EXPECT_EQ(target.renders, renders) << nothing;
