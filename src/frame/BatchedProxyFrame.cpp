@@ -204,7 +204,8 @@ void CBatchedProxyFrame::ReplayBatch() {
         float values[5];
         for (float& value : values) value = std::bit_cast<float>(in.Word());
         const CColor colour = in.OpaqueColour();
-        if (in.Ok() && m_pSource) m_pSource->DrawLine(values[0], values[1], values[2], values[3], colour, values[4]);
+        if (in.Ok() && m_pSource)
+          m_pSource->DrawLine(values[0], values[1], values[2], values[3], colour, values[4]);
         break;
       }
       case kRecordSetPixel: {

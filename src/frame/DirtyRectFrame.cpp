@@ -264,7 +264,8 @@ void CDirtyRectFrame::Present(CFrameInterface* target, CBlitType* blitType) {
   target->GetBounds(area);
   m_PresentGrid.ForEachRun([&](const CRect& found) {
     CRect run = ToFrame(found);
-    if (ClipRectToRect(area, run) && run.left < run.right && run.top < run.bottom) target->Blit(this, run, run, blitType);
+    if (ClipRectToRect(area, run) && run.left < run.right && run.top < run.bottom)
+      target->Blit(this, run, run, blitType);
   });
   m_Presented[m_HistoryIndex].CopyFrom(m_Pending[m_HistoryIndex]);
   m_Pending[m_HistoryIndex].ClearAll();
@@ -370,7 +371,8 @@ void CDirtyRectFrame::DrawLine(float x1, float y1, float x2, float y2, const CCo
   if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return;
   auto whole = [](float v) { return int32_t(std::clamp(v, -1.0e9f, 1.0e9f)); };
   const CRect mark{whole(std::floor(std::min(x1, x2)) - 1.0f), whole(std::floor(std::min(y1, y2)) - 1.0f),
-                   whole(std::ceil(std::max(x1, x2) + 1.0f) + 1.0f), whole(std::ceil(std::max(y1, y2) + 1.0f) + 1.0f)};
+                   whole(std::ceil(std::max(x1, x2) + 1.0f) + 1.0f),
+                   whole(std::ceil(std::max(y1, y2) + 1.0f) + 1.0f)};
   MarkPixels(m_DirtyFlags, ToPixels(mark));
 }
 

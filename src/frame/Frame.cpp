@@ -628,7 +628,8 @@ void CFrame::RemapRect(const CRect& rect, CPalette* remap) {
   const float ratio = float(mb) / float(gb);
   if (bytes == 2) {
     if (ratio > 1.0f) {
-      CFrame::FillRect(rect, CColor::CColorRGBA(255, 255, 255, uint8_t(std::min(1.0f, (ratio - 1.0f) * 0.2f) * 255.0f)));
+      CFrame::FillRect(
+          rect, CColor::CColorRGBA(255, 255, 255, uint8_t(std::min(1.0f, (ratio - 1.0f) * 0.2f) * 255.0f)));
     } else {
       CFrame::FillRect(rect, CColor::CColorRGBA(0, 0, 0, uint8_t((1.0f - ratio) * 255.0f)));
     }

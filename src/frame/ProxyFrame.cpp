@@ -44,7 +44,8 @@ uint32_t CProxyFrame::GetMemoryUsage() { return m_pSource ? m_pSource->GetMemory
 PROXY_FORWARD(bool CProxyFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
                                      CBlitType* blitType),
               Blit(source, sourceRect, destRect, blitType), false)
-PROXY_FORWARD(bool CProxyFrame::DrawRenderable(CRenderableObject* renderable), DrawRenderable(renderable), false)
+PROXY_FORWARD(bool CProxyFrame::DrawRenderable(CRenderableObject* renderable), DrawRenderable(renderable),
+              false)
 PROXY_FORWARD_VOID(void CProxyFrame::ClearRect(const CRect& rect), ClearRect(rect))
 PROXY_FORWARD_VOID(void CProxyFrame::ClearAll(), ClearAll())
 PROXY_FORWARD_VOID(void CProxyFrame::FillAll(const CColor& colour), FillAll(colour))
@@ -76,7 +77,8 @@ PROXY_FORWARD(uint32_t CProxyFrame::GetPlaneDataSize(int32_t plane), GetPlaneDat
 PROXY_FORWARD_VOID(void CProxyFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                                   const CColor& colour),
                    DrawLineThin(x1, y1, x2, y2, colour))
-PROXY_FORWARD_VOID(void CProxyFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width),
+PROXY_FORWARD_VOID(void CProxyFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour,
+                                              float width),
                    DrawLine(x1, y1, x2, y2, colour, width))
 PROXY_FORWARD(bool CProxyFrame::GetPixel(int32_t x, int32_t y, CColor& colour), GetPixel(x, y, colour), false)
 PROXY_FORWARD(uint32_t CProxyFrame::GetPixelValue(int32_t x, int32_t y), GetPixelValue(x, y), 0)
@@ -350,7 +352,8 @@ void COffsetClippedProxyFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, 
   if (ClipLineToRect(area, x1, y1, x2, y2)) m_pSource->DrawLineThin(x1, y1, x2, y2, colour);
 }
 
-void COffsetClippedProxyFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) {
+void COffsetClippedProxyFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour,
+                                        float width) {
   if (!m_pSource) return;
   const float ox = float(m_Offset.GetOffsetX()), oy = float(m_Offset.GetOffsetY());
   x1 -= ox;

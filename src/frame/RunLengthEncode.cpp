@@ -293,7 +293,8 @@ bool CRunLengthEncodeStep::Apply(CFrame* frame, const CRect&) {
     result = EncodeLayer(*frame, FillRule::kSameValue, layers[0]);
     if (result) StoreLayers(*frame, layers, bits == 8 ? kFormatRunLength5Level : kFormatRunLengthTranslucent);
   } else if (bits == 24 || bits == 32) {
-    const int32_t mode = DrawnMode(m_Mode == kModeFiveLevel ? kModeFiveLevel : kModeTranslucent, GetChainTargetDepth());
+    const int32_t mode =
+        DrawnMode(m_Mode == kModeFiveLevel ? kModeFiveLevel : kModeTranslucent, GetChainTargetDepth());
     if (mode >= 0) {
       if (bits == 24) MakeFrame32(*frame);
       const bool dither = ChainDithers();

@@ -124,7 +124,8 @@ bool CScreenFrame::InitSurface(uint32_t& width, uint32_t& height, uint32_t& dept
     // written back, so that it shows in the file) then, and left alone at other depths.
     if (depth == 16) {
       const CConfigFile& settings = GetSettingsFile();
-      const int32_t legacy = ReadConfigInt(settings.GetFileName(), settings.GetSection(), "Use Legacy Color Mode", 0);
+      const int32_t legacy =
+          ReadConfigInt(settings.GetFileName(), settings.GetSection(), "Use Legacy Color Mode", 0);
       WriteConfigInt(settings.GetFileName(), settings.GetSection(), "Use Legacy Color Mode", legacy);
       if (legacy != 0) m_b565 = 0;
     }

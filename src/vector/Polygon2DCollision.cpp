@@ -299,8 +299,9 @@ bool Polygon2D::SweptBoundsOverlap(const FPoint& position, const Polygon2D& othe
   // In 64 bits from coordinates held in range: far-off positions cannot overflow the sums.
   using polygon::RoundToCoordinate;
   auto span = [&](float from, float by, float at, int64_t low, int64_t high, int64_t* pLow, int64_t* pHigh) {
-    *pLow = std::min(RoundToCoordinate(std::floor(from) - at), RoundToCoordinate(std::floor(from + by - at))) -
-            margin + low;
+    *pLow =
+        std::min(RoundToCoordinate(std::floor(from) - at), RoundToCoordinate(std::floor(from + by - at))) -
+        margin + low;
     *pHigh = std::max(RoundToCoordinate(std::ceil(from - at)), RoundToCoordinate(std::ceil(from + by - at))) +
              margin + high;
   };
@@ -336,8 +337,10 @@ bool Polygon2D::FindArcContact(const FPoint& centre, float radius, float startAn
   if (GetEdgeCount() == 0) return false;
   using polygon::RoundToCoordinate;
   const int64_t reach = RoundToCoordinate(std::ceil(radius));
-  const int64_t left = RoundToCoordinate(std::floor(centre.x)) - reach, right = RoundToCoordinate(std::ceil(centre.x)) + reach;
-  const int64_t top = RoundToCoordinate(std::floor(centre.y)) - reach, bottom = RoundToCoordinate(std::ceil(centre.y)) + reach;
+  const int64_t left = RoundToCoordinate(std::floor(centre.x)) - reach,
+                right = RoundToCoordinate(std::ceil(centre.x)) + reach;
+  const int64_t top = RoundToCoordinate(std::floor(centre.y)) - reach,
+                bottom = RoundToCoordinate(std::ceil(centre.y)) + reach;
   if (!(std::max<int64_t>(m_Bounds.left, left) < std::min<int64_t>(m_Bounds.right, right) &&
         std::max<int64_t>(m_Bounds.top, top) < std::min<int64_t>(bottom, m_Bounds.bottom)))
     return false;

@@ -206,7 +206,8 @@ TEST(DirtyFrameOffset, MarksLandOnThePixelsOfTheFrameCoordinates) {
   const CColor red = CColor::CColorRGBA(255, 0, 0, 255);
   struct Case {
     const char* name;
-    void (*run)(CDirtyRectFrame& frame, int32_t x, int32_t y, CFrame& sprite, CPalette& remap, const CColor& red);
+    void (*run)(CDirtyRectFrame& frame, int32_t x, int32_t y, CFrame& sprite, CPalette& remap,
+                const CColor& red);
     CRect pixels;  // the mark in pixel coordinates, for a call at frame position (x, y)
   };
   const Case cases[] = {
@@ -221,16 +222,25 @@ TEST(DirtyFrameOffset, MarksLandOnThePixelsOfTheFrameCoordinates) {
          f.Blit(&s, CRect{0, 0, 1, 1}, CRect{x, y, x + 1, y + 1}, GetNormalBlitType());
        },
        {40, 40, 41, 41}},
-      {"FillRect", [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&,
-                      const CColor& c) { f.FillRect(CRect{x, y, x + 1, y + 1}, c); },
+      {"FillRect",
+       [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&, const CColor& c) {
+         f.FillRect(CRect{x, y, x + 1, y + 1}, c);
+       },
        {40, 40, 41, 41}},
-      {"SetPixel", [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&, const CColor& c) { f.SetPixel(x, y, c); },
+      {"SetPixel",
+       [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&, const CColor& c) {
+         f.SetPixel(x, y, c);
+       },
        {40, 40, 41, 41}},
-      {"DrawLineThin", [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&,
-                          const CColor& c) { f.DrawLineThin(x, y, x, y, c); },
+      {"DrawLineThin",
+       [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&, const CColor& c) {
+         f.DrawLineThin(x, y, x, y, c);
+       },
        {40, 40, 41, 41}},
-      {"DrawLine", [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&,
-                      const CColor& c) { f.DrawLine(float(x), float(y), float(x), float(y), c, 1.0f); },
+      {"DrawLine",
+       [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&, const CColor& c) {
+         f.DrawLine(float(x), float(y), float(x), float(y), c, 1.0f);
+       },
        {39, 39, 42, 42}},
       {"GetPixelsForWrite (pixel coordinates, as the kernels ask)",
        [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&, const CColor&) {
@@ -238,8 +248,10 @@ TEST(DirtyFrameOffset, MarksLandOnThePixelsOfTheFrameCoordinates) {
          f.GetPixelsForWrite(CRect{px, py, px + 1, py + 1});
        },
        {40, 40, 41, 41}},
-      {"ClearRectAndMark", [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&,
-                              const CColor&) { f.ClearRectAndMark(CRect{x, y, x + 1, y + 1}); },
+      {"ClearRectAndMark",
+       [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette&, const CColor&) {
+         f.ClearRectAndMark(CRect{x, y, x + 1, y + 1});
+       },
        {40, 40, 41, 41}},
       {"RemapRect through the frame interface",
        [](CDirtyRectFrame& f, int32_t x, int32_t y, CFrame&, CPalette& r, const CColor&) {
@@ -256,8 +268,8 @@ TEST(DirtyFrameOffset, MarksLandOnThePixelsOfTheFrameCoordinates) {
       frame.ClearDirtyGrid();
       frame.ClearHistorySlot();
       c.run(frame, offset[0] + 40, offset[1] + 40, sprite, remap, red);
-      const std::string where = std::string(c.name) + " at offset " + std::to_string(offset[0]) + ", " +
-                                std::to_string(offset[1]);
+      const std::string where =
+          std::string(c.name) + " at offset " + std::to_string(offset[0]) + ", " + std::to_string(offset[1]);
       std::vector<CRect> pixels;
       frame.GetMainGrid().ForEachRun([&](const CRect& r) { pixels.push_back(r); });
       ASSERT_EQ(pixels.size(), 1u) << where;

@@ -469,10 +469,14 @@ TEST(Frame, PixelReadsAndRenderersAnswer) {
     bool read;
   };
   const Case cases[] = {
-      {"inside", &plain, -2, 5, true},        {"last pixel", &plain, 1, 7, true},
-      {"left of it", &plain, -3, 5, false},   {"right of it", &plain, 2, 5, false},
-      {"below it", &plain, 0, 8, false},      {"no storage", &empty, 0, 0, false},
-      {"run-length, in a skip", &compressed, 1, 1, true}, {"run-length, outside", &compressed, 2, 0, false},
+      {"inside", &plain, -2, 5, true},
+      {"last pixel", &plain, 1, 7, true},
+      {"left of it", &plain, -3, 5, false},
+      {"right of it", &plain, 2, 5, false},
+      {"below it", &plain, 0, 8, false},
+      {"no storage", &empty, 0, 0, false},
+      {"run-length, in a skip", &compressed, 1, 1, true},
+      {"run-length, outside", &compressed, 2, 0, false},
   };
   for (const Case& c : cases) {
     CColor colour = CColor::CColorRGBA(1, 2, 3, 4);

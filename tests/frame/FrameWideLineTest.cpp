@@ -102,7 +102,8 @@ TEST(FrameWideLine, FractionalEndPointsAndWidthReachTheFrame) {
     void (*draw)(CFrame& frame, float x1, float y1, float x2, float y2, float width);
   };
   const Route routes[] = {
-      {"frame", [](CFrame& f, float x1, float y1, float x2, float y2, float w) { f.DrawLine(x1, y1, x2, y2, kRed, w); }},
+      {"frame", [](CFrame& f, float x1, float y1, float x2, float y2,
+                   float w) { f.DrawLine(x1, y1, x2, y2, kRed, w); }},
       {"offset proxy",
        [](CFrame& f, float x1, float y1, float x2, float y2, float w) {
          COffsetProxyFrame proxy(&f, 3, -2);

@@ -419,10 +419,19 @@ TEST_F(RunLengthTest, TheStepsModeChoosesTheFormWhereItCanBeDrawn) {
     uint32_t format;  // after the depth step; 0: left plain at the source depth
   };
   const Case cases[] = {
-      {32, 0, 8, kFormat8 | kFive},  {32, 1, 8, kFormat8 | kFive},  {24, 0, 8, kFormat8 | kFive},
-      {24, 1, 8, kFormat8 | kFive},  {32, 0, 16, kFormat16 | kTranslucent}, {32, 1, 16, kFormat16 | kTranslucent},
-      {24, 0, 16, kFormat16 | kTranslucent}, {24, 1, 16, kFormat16 | kTranslucent},
-      {32, 0, 24, 0}, {32, 1, 24, 0}, {32, 0, 32, 0}, {32, 1, 32, 0}, {24, 1, 24, 0},
+      {32, 0, 8, kFormat8 | kFive},
+      {32, 1, 8, kFormat8 | kFive},
+      {24, 0, 8, kFormat8 | kFive},
+      {24, 1, 8, kFormat8 | kFive},
+      {32, 0, 16, kFormat16 | kTranslucent},
+      {32, 1, 16, kFormat16 | kTranslucent},
+      {24, 0, 16, kFormat16 | kTranslucent},
+      {24, 1, 16, kFormat16 | kTranslucent},
+      {32, 0, 24, 0},
+      {32, 1, 24, 0},
+      {32, 0, 32, 0},
+      {32, 1, 32, 0},
+      {24, 1, 24, 0},
   };
   for (const Case& c : cases) {
     CFrame frame;

@@ -90,7 +90,8 @@ class GameStart : public ::testing::Test {
   bool WaitUntilRunning(int seconds) {
     for (int i = 0; i < seconds * 20; ++i) {
       const std::string settings = m_Folder.Read("game/Trovel.CFG");
-      if (settings.find("Full Screen=0") != std::string::npos && settings.find("Full Screen=00") == std::string::npos) {
+      if (settings.find("Full Screen=0") != std::string::npos &&
+          settings.find("Full Screen=00") == std::string::npos) {
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -84,7 +84,8 @@ TEST_P(ScreenBlitTest, TheLegacyColourSettingIsOnlyReadAndWrittenAtSixteenBits) 
     if (stored >= 0) settings.WriteInt("Use Legacy Color Mode", stored);
     CScreenFrame screen;
     ASSERT_TRUE(screen.SetMode(false));
-    EXPECT_EQ(settings.ReadInt("Use Legacy Color Mode", -1), sixteen ? std::max(stored, 0) : stored) << stored;
+    EXPECT_EQ(settings.ReadInt("Use Legacy Color Mode", -1), sixteen ? std::max(stored, 0) : stored)
+        << stored;
     EXPECT_EQ(screen.Is565(), !(sixteen && stored == 1)) << stored;
   }
 }

@@ -167,7 +167,8 @@ TEST_F(SoundFileReaderTest, OddSizedChunksSkipTheirPadByte) {
     ASSERT_NE(reader, nullptr) << c.name;
     EXPECT_EQ(reader->GetFormat()->m_SamplesPerSec, 22050u) << c.name;
     EXPECT_EQ(reader->GetTotalBytes(), 12u) << c.name;
-    EXPECT_EQ(ToSamples16(ReadAll(*reader)), (std::vector<int16_t>{100, -200, 300, -400, 500, -600})) << c.name;
+    EXPECT_EQ(ToSamples16(ReadAll(*reader)), (std::vector<int16_t>{100, -200, 300, -400, 500, -600}))
+        << c.name;
   }
 }
 

@@ -273,7 +273,8 @@ TEST(Polygon2DTest, PointsThatAreNotFiniteAreRefused) {
       c.edit(square, bad);
       EXPECT_EQ(square.GetCount(), 5u) << c.name;
       for (uint32_t i = 0; i < square.GetCount(); ++i) {
-        EXPECT_TRUE(Polygon2D::IsFinitePoint(square.GetPoint(i).x, square.GetPoint(i).y)) << c.name << " " << i;
+        EXPECT_TRUE(Polygon2D::IsFinitePoint(square.GetPoint(i).x, square.GetPoint(i).y))
+            << c.name << " " << i;
       }
       EXPECT_EQ(square.GetBounds(), bounds) << c.name;
       EXPECT_TRUE(square.IsClosed()) << c.name;
