@@ -481,7 +481,9 @@ TEST(Frame, PixelReadsAndRenderersAnswer) {
   for (const Case& c : cases) {
     CColor colour = CColor::CColorRGBA(1, 2, 3, 4);
     EXPECT_EQ(c.frame->GetPixel(c.x, c.y, colour), c.read) << c.name;
-    if (!c.read) EXPECT_EQ(colour.GetARGB(), 0u) << c.name;
+    if (!c.read) {
+      EXPECT_EQ(colour.GetARGB(), 0u) << c.name;
+    }
   }
   CColor colour;
   ASSERT_TRUE(plain.GetPixel(0, 6, colour));

@@ -443,7 +443,9 @@ TEST_F(RunLengthTest, TheStepsModeChoosesTheFormWhereItCanBeDrawn) {
     CFrameProcessStep chain;
     chain.SetTargetDepth(c.target);
     ASSERT_TRUE(chain.InsertStep(new CRunLengthEncodeStep(c.mode)));
-    if (c.target != c.bits) ASSERT_TRUE(chain.InsertStep(new CBitDepthStep(false, c.target)));
+    if (c.target != c.bits) {
+      ASSERT_TRUE(chain.InsertStep(new CBitDepthStep(false, c.target)));
+    }
     chain.ApplyChain(&frame);
     // A plain 32-bit frame with translucent pixels keeps its depth at target 24 too.
     const uint32_t expected = c.format != 0 ? c.format : FormatDepthBits(c.bits);
