@@ -319,7 +319,7 @@ TEST_F(GameStart, ADeepProgramFolderKeepsItsLockAndLosesDeadSavesLeftovers) {
   ASSERT_GT(m_Folder.File(deep).size(), 1200u);
   fs::copy_file(TROVEL_LAUNCHER_PATH, m_Folder.File(deep + "/Trovel"));
   fs::copy_file(TROVEL_LIBRARY_PATH, m_Folder.File(deep + "/Trovel.bin"));
-  m_Folder.Write(deep + "/Trovel.CFG", "[Options]\r\nFull Screen=0\r\n");
+  m_Folder.Write(deep + "/Trovel.CFG", "[Options]\r\nFull Screen=00\r\n");
   pid_t child = fork();
   if (child == 0) _exit(0);
   waitpid(child, nullptr, 0);
@@ -332,7 +332,8 @@ TEST_F(GameStart, ADeepProgramFolderKeepsItsLockAndLosesDeadSavesLeftovers) {
   GameProcess game(m_Folder.File(deep + "/Trovel"), m_Folder.File("stderr.txt"), env);
   bool running = false;
   for (int i = 0; i < 400 && !running; ++i) {
-    running = m_Folder.Read(deep + "/Trovel.CFG").find("Use Legacy Color Mode") != std::string::npos;
+    const std::string settings = m_Folder.Read(deep + "/Trovel.CFG");
+    running = settings.find("Full Screen=0") != std::string::npos && settings.find("Full Screen=00") == std::string::npos;
     if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_TRUE(running) << m_Folder.Read("stderr.txt");
