@@ -86,12 +86,13 @@ class GameStart : public ::testing::Test {
     }
     return false;
   }
-  // The screen mode is set once the game has written "Full Screen" back.
+  // The screen mode is set once the game has written "Full Screen" back: the tests write it as
+  // "00" or "01", the game as "0" or "1".
   bool WaitUntilRunning(int seconds) {
     for (int i = 0; i < seconds * 20; ++i) {
       const std::string settings = m_Folder.Read("game/Trovel.CFG");
-      if (settings.find("Full Screen=0") != std::string::npos &&
-          settings.find("Full Screen=00") == std::string::npos) {
+      if (settings.find("Full Screen=") != std::string::npos && settings.find("Full Screen=00") == std::string::npos &&
+          settings.find("Full Screen=01") == std::string::npos) {
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -244,7 +245,7 @@ TEST_F(GameStart, ShowsAnEightHundredBySixHundredWindowUnderXvfb) {
 // (title bar and border), or it cannot be moved or closed with the mouse.
 TEST_F(GameStart, AltEnterFromFullScreenGivesAWindowWithBordersUnderAWindowManager) {
   RequireTools({"Xvfb", "openbox", "xprop", "xdotool"});
-  m_Folder.Write("game/Trovel.CFG", "[Options]\r\nFull Screen=1\r\n");
+  m_Folder.Write("game/Trovel.CFG", "[Options]\r\nFull Screen=01\r\n");
   XServer server(true);
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"),
