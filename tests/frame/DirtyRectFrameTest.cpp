@@ -1,7 +1,7 @@
 #include "blit/NormalBlitType.h"
 #include "blit/Color.h"
 #include "frame/DirtyRectFrame.h"
-#include "frame/Palette.h"
+#include "blit/Palette.h"
 #include "frame/ProxyFrame.h"
 #include "vector/OutlineRenderer.h"
 #include "vector/Shape2D.h"
