@@ -49,19 +49,8 @@ void WriteSeeds(const std::string& folder) {
   fuzz::WriteSeed(folder, "open.txt", "T1, 2, 1, 2, 3e1, 4, -7.5, 0.25");
 }
 
-// Points past the integer range still give overflowing bounds (a fix for non-finite and
-// out-of-range points is on its way): leave such outlines unmeasured until it lands.
-bool InIntegerRange(const Polygon2D& polygon) {
-  for (uint32_t i = 0; i < polygon.GetCount(); ++i) {
-    const FPoint& point = polygon.GetPoint(i);
-    if (!(std::fabs(point.x) < 1e9f && std::fabs(point.y) < 1e9f)) return false;
-  }
-  return true;
-}
-
 void Use(Holder& holder) {
   Polygon2D& polygon = holder.m_Polygon;
-  if (!InIntegerRange(polygon)) return;
   polygon.GetBounds();
   polygon.ContainsPoint(0, 0);
   polygon.ContainsPoint(10.5f, -3);
