@@ -7,6 +7,7 @@
 
 #include "blit/FrameInterface.h"
 
+class CBlitXParams;
 class CPaletteHolder;
 class CObjectPointerProperty;
 class CFrameProcessStep;
@@ -81,6 +82,8 @@ class CFrame : public CFrameInterface {
   static CFrame* LoadOrBuildFromFile(const char* folder, const char* name, CFrameProcessStep* chain, int32_t unused,
                                      uint32_t fileSystemFlags, ClassInfo* frameClass);
   bool DrawRenderable(CRenderableObject* renderable) override;
+  // One transformed draw of params' source into destination (frame/BlitX.h).
+  static bool BlitX(CFrameInterface* destination, CBlitXParams* params);
 
   void ClearRect(const CRect& rect) override;
   void ClearAll() override;
