@@ -320,8 +320,10 @@ bool TransformedPath(CFrameInterface* d, CBlitXParams& p, CFrame* s, double scal
     agg::rendering_buffer sourceBuffer(s->GetPixels(), unsigned(s->GetWidth()), unsigned(s->GetHeight()),
                                        s->GetPitch() * 4);
     agg::pixfmt_bgra32 sourcePixels(sourceBuffer);
-    typedef agg::image_accessor_clip<agg::pixfmt_bgra32> Source;
-    Source source(sourcePixels, agg::rgba8(0, 0, 0, 0));
+    // The quadrilateral already cuts the image's outline (anti-aliased); samples the filters
+    // take just outside it repeat the edge rather than mixing in a transparent border twice.
+    typedef agg::image_accessor_clone<agg::pixfmt_bgra32> Source;
+    Source source(sourcePixels);
     typedef agg::span_interpolator_linear<agg::trans_affine> Interpolator;
     Interpolator interpolator(inverse);
     switch (choice.filter) {

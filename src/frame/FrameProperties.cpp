@@ -82,12 +82,22 @@ uint32_t MaxAlphaOfRuns(const RunPlane& plane, int32_t width) {
 
 // ---- Mip levels ----
 
-CMipMapFrameProperty::CMipMapFrameProperty() { ConstructOwnProperties(); }
+namespace {
+int32_t g_LiveMipMaps = 0;
+}
+
+CMipMapFrameProperty::CMipMapFrameProperty() {
+  ConstructOwnProperties();
+  ++g_LiveMipMaps;
+}
 
 CMipMapFrameProperty::~CMipMapFrameProperty() {
+  --g_LiveMipMaps;
   FreeLevels();
   DestructOwnProperties();
 }
+
+int32_t CMipMapFrameProperty::GetLiveCount() { return g_LiveMipMaps; }
 
 IMPLEMENT_CLASS(CMipMapFrameProperty, 1.0f, nullptr);
 

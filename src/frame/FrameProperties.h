@@ -39,6 +39,8 @@ class CMipMapFrameProperty : public CObject {
   CFrame* GetLevel(int32_t index) const { return index >= 0 && index < kLevelCount ? m_pLevels[index] : nullptr; }
 
   static CObjectPointerProperty* GetFrameProperty();
+  // Objects alive in the process.
+  static int32_t GetLiveCount();
 
  private:
   void FreeLevels();
