@@ -121,6 +121,8 @@ class CSequence : public CObject {
   virtual void ApplyOffsets();
   virtual bool LoadFromCache(const char* folder, const char* name);
   virtual bool SaveCache(const char* folder, const char* name, uint32_t jpegQuality, bool lossless, bool wasRLE);
+  // Writes the frames as images and turns them into a video (frame/SequenceExport.h).
+  void SaveAsAVI();
 
   void ReadCustomProperties(const DString& name, const DString& value, CObjectFile* file) override;
   void WriteCustomPropBin(CObjectFile* file) override;
