@@ -1,0 +1,14 @@
+// Named formats on the clipboard. "Text" (any case) is 8-bit Windows-1252 text with its
+// terminating zero and "UnicodeText" UTF-16 text with its two-byte terminator: both go to the
+// desktop's text clipboard (UTF-8 at the port), so other programs see them. Every other name
+// is a format of this process only. Putting data empties the clipboard first, as the
+// system's clipboard does, so only the last format put is held.
+#pragma once
+
+#include <cstdint>
+
+void PutClipboardData(const char* format, const void* bytes, uint32_t size);
+// The held block of the format (size set to its byte count), or null (size 0) when the
+// clipboard holds no such format. The block stays valid until the next read; each read frees
+// the block before it.
+const uint8_t* GetClipboardData(const char* format, uint32_t* size);

@@ -1,0 +1,106 @@
+#include "core/ClipboardData.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "port/Window.h"
+
+namespace {
+
+std::string Held(const char* format) {
+  uint32_t size = 99;
+  const uint8_t* block = GetClipboardData(format, &size);
+  if (block == nullptr) return size == 0 ? "<none>" : "<bad size>";
+  return std::string(reinterpret_cast<const char*>(block), size);
+}
+
+}  // namespace
+
+TEST(ClipboardData, NamedFormatsRoundTripInTheProcess) {
+  const char object[] = "CThing\0{\r\n}";
+  PutClipboardData("Trovel Object", object, sizeof object);
+  EXPECT_EQ(Held("Trovel Object"), std::string(object, sizeof object));
+  EXPECT_EQ(Held("trovel object"), "<none>");  // private names are kept as given
+  EXPECT_EQ(Held("Text"), "<none>");          // putting emptied the text
+  EXPECT_EQ(Held("Other"), "<none>");
+
+  // Windows-1252 text with its terminator; its UTF-16 twin reads back from the same text.
+  PutClipboardData("text", "caf\xE9 \x80", 7);
+  EXPECT_EQ(Held("TEXT"), std::string("caf\xE9 \x80\0", 7));
+  EXPECT_EQ(Held("UnicodeText"), std::string("c\0a\0f\0\xE9\0 \0\xAC\x20\0\0", 14));
+  EXPECT_EQ(Held("Trovel Object"), "<none>");
+
+  // UTF-16 text that Windows-1252 cannot hold reads back narrow with '?'.
+  const char wide[] = {'\x16', '\x04', 'A', 0, 0, 0};
+  PutClipboardData("UnicodeText", wide, sizeof wide);
+  EXPECT_EQ(Held("Text"), std::string("?A\0", 3));
+  EXPECT_EQ(Held("UnicodeText"), std::string(wide, 6));
+
+  // Each read frees the block before it; the new one is whole.
+  uint32_t first = 0, second = 0;
+  GetClipboardData("Text", &first);
+  const uint8_t* block = GetClipboardData("UnicodeText", &second);
+  EXPECT_EQ(first, 3u);
+  ASSERT_EQ(second, 6u);
+  EXPECT_EQ(block[0], 0x16);
+  PutClipboardData("Empty", nullptr, 0);
+  EXPECT_EQ(Held("Empty"), "");
+}
+
+// Text goes to the desktop's clipboard: under an X server of the test's own, SDL holds it.
+TEST(ClipboardData, TextGoesThroughSdlUnderXvfb) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/Xvfb")) << "Xvfb must be installed (scripts/setup)";
+  int displayPipe[2];
+  ASSERT_EQ(pipe(displayPipe), 0);
+  const pid_t server = fork();
+  if (server == 0) {
+    close(displayPipe[0]);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    const std::string fd = std::to_string(displayPipe[1]);
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(displayPipe[1]);
+  std::string number;
+  char c;
+  while (read(displayPipe[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+  close(displayPipe[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+
+  // The video driver is the process's for good: the check runs in a child of its own.
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!port::InitVideo()) _exit(2);
+    PutClipboardData("Text", "Gr\xFC\xDF dich", 10);
+    char* sdl = SDL_GetClipboardText();
+    const bool seen = sdl != nullptr && std::string(sdl) == "Gr\xC3\xBC\xC3\x9F dich";
+    SDL_free(sdl);
+    if (!seen) _exit(3);
+    SDL_SetClipboardText("from \xE2\x82\xAC the desktop");
+    uint32_t size = 0;
+    const uint8_t* back = GetClipboardData("Text", &size);
+    if (back == nullptr || std::string(reinterpret_cast<const char*>(back), size) != std::string("from \x80 the desktop\0", 19))
+      _exit(4);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    _exit(0);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
