@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "blit/BlitDispatch.h"
 #include "frame/BlitX.h"
 #include "frame/Color.h"
+#include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "frame/FrameProperties.h"
 #include "object/ClassInfo.h"
@@ -399,4 +404,72 @@ TEST(BlitXSmoothing, EitherSwitchTurnsItOn) {
   EXPECT_TRUE(IsSmoothBlitOn());
   BlitXSmoothSwitchLayer = layer;
   BlitXSmoothSwitchProps = props;
+}
+
+// Through a dirty-rectangle frame a rotated sprite marks the rectangle it reports, and in
+// measuring mode it only marks.
+TEST_F(BlitXTest, ADirtyRectangleFrameMarksTheDrawnRectangle) {
+  CDirtyRectFrame frame;
+  ASSERT_TRUE(frame.Create(96, 64, 32));
+  CFrame sprite;
+  MakeSource(sprite);
+  CBlitXParams params(&sprite, 40.5f, 30, 45, 1, 1, ColorWhite, 0, 4, 2, 1);
+  for (uint32_t mode : {0u, 1u}) {
+    SCOPED_TRACE(mode);
+    frame.ClearDirtyGrid();
+    frame.SetBlitMode(mode);
+    frame.DrawRenderable(&params);
+    std::vector<CRect> rects;
+    frame.VisitDirtyCells(rects, CDirtyRectFrame::DIRTY_MAIN);
+    ASSERT_FALSE(rects.empty());
+    CRect marked = rects[0];
+    for (const CRect& r : rects) {
+      marked.left = std::min(marked.left, r.left);
+      marked.top = std::min(marked.top, r.top);
+      marked.right = std::max(marked.right, r.right);
+      marked.bottom = std::max(marked.bottom, r.bottom);
+    }
+    EXPECT_EQ(marked, params.m_DrawnBounds);
+    EXPECT_EQ(params.m_DrawnBounds, (CRect{36, 25, 45, 35}));
+    CColor centre;
+    frame.GetPixel(40, 30, centre);
+    EXPECT_EQ(centre.GetAlpha() != 0, mode == 1);
+  }
+}
+
+namespace {
+bool g_CountAllocations = false;
+int g_Allocations = 0;
+}  // namespace
+
+void* operator new(size_t size) {
+  if (g_CountAllocations) ++g_Allocations;
+  if (void* block = std::malloc(size ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+
+// Once the working objects exist, a draw built on the stack allocates nothing on either path.
+TEST_F(BlitXTest, ADrawOnTheStackDoesNotAllocate) {
+  CFrame source, target;
+  MakeSource(source);
+  MakeTarget(target, 64);
+  BlitXSmoothSwitchProps = 1;
+  for (int warm = 0; warm < 2; ++warm) {
+    CBlitXParams rotated(&source, 30.5f, 20, 30, 0.7f, 0.7f, ColorWhite, 0, 4, 2, 1);
+    rotated.Draw(&target);
+    CBlitXParams fast(&source, 3, 3, 0, 1, 1, ColorWhite, 0, 0, 0, 1);
+    fast.Draw(&target);
+  }
+  g_Allocations = 0;
+  g_CountAllocations = true;
+  for (int i = 0; i < 10; ++i) {
+    CBlitXParams rotated(&source, 30.5f + i, 20, 30.0f + i, 0.7f, 0.7f, ColorWhite, 0, 4, 2, 1);
+    rotated.Draw(&target);
+    CBlitXParams fast(&source, 3, 3 + i, 0, 1, 1, CColor::CColorRGBA(255, 255, 255, 128), 0, 0, 0, 1);
+    fast.Draw(&target);
+  }
+  g_CountAllocations = false;
+  EXPECT_EQ(g_Allocations, 0);
 }
