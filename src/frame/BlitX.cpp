@@ -157,6 +157,12 @@ bool FastPath(CFrameInterface* d, CBlitXParams& p, CFrame* s) {
   CProfileZoneScope zone(g_BlitXFastZone);
   ++g_PathCounts.fast;
   BlitXPixelsDrawn += uint32_t(s->GetWidth()) * uint32_t(s->GetHeight());
+  // Rectangles are 32-bit: a position that far out can reach no frame.
+  if (std::fabs(double(p.m_X) - p.m_PivotX) > kCoordinateLimit ||
+      std::fabs(double(p.m_Y) - p.m_PivotY) > kCoordinateLimit) {
+    ClearDrawn(p);
+    return false;
+  }
   const int32_t left = int32_t(std::lround(p.m_X - p.m_PivotX));
   const int32_t top = int32_t(std::lround(p.m_Y - p.m_PivotY));
   CRect sourceRect;
@@ -211,7 +217,8 @@ bool TransformedPath(CFrameInterface* d, CBlitXParams& p, CFrame* s, double scal
     ClearDrawn(p);
     return true;
   }
-  BlitXPixelsDrawn += uint32_t(std::llround(h * std::fabs(scaleY) * w * std::fabs(scaleX)));
+  const double area = h * std::fabs(scaleY) * w * std::fabs(scaleX);
+  BlitXPixelsDrawn += area < 4e9 ? uint32_t(std::llround(area)) : 0xFFFFFFFFu;
   if (p.m_Flags & CBlitXParams::kFlagMirrorX) scaleX = -scaleX;
   if (p.m_Flags & CBlitXParams::kFlagMirrorY) scaleY = -scaleY;
 

@@ -323,6 +323,7 @@ TEST_F(BlitXTest, UnsafeRequestsAreRefused) {
       {"huge scale", 4, 1e30f, 0, 32},
       {"tiny scale through the mip levels", 4, 1e-30f, 0, 32},
       {"huge position", 3e9f, 1, 45, 32},
+      {"huge whole position", -3e9f, 1, 0, 32},
       {"rotated onto 24 bits", 4, 1, 30, 24},
   };
   for (const Case& c : cases) {
