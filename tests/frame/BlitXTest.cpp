@@ -443,13 +443,27 @@ bool g_CountAllocations = false;
 int g_Allocations = 0;
 }  // namespace
 
-void* operator new(size_t size) {
+// Every plain form of new and delete, so that each block is freed by its own allocator.
+void* CountedAllocation(size_t size) noexcept {
   if (g_CountAllocations) ++g_Allocations;
-  if (void* block = std::malloc(size ? size : 1)) return block;
+  return std::malloc(size ? size : 1);
+}
+void* operator new(size_t size) {
+  if (void* block = CountedAllocation(size)) return block;
   throw std::bad_alloc();
 }
+void* operator new[](size_t size) {
+  if (void* block = CountedAllocation(size)) return block;
+  throw std::bad_alloc();
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
 void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 // Once the working objects exist, a draw built on the stack allocates nothing on either path.
 TEST_F(BlitXTest, ADrawOnTheStackDoesNotAllocate) {
