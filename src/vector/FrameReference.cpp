@@ -63,7 +63,9 @@ void CFrameReferenceList::DrawScrolling(CFrameInterface* target, int32_t fontInd
   CRect bounds;
   target->GetBounds(bounds);
   const int32_t centreX = bounds.left + (bounds.right - bounds.left) / 2;
-  const int32_t startY = bounds.bottom - int32_t(m_ScrollSpeed * m_Elapsed);
+  // A scroll far past any target is held where the column is long gone, not overflowed.
+  const double scrolled = std::clamp(double(m_ScrollSpeed) * double(m_Elapsed), -1e9, 1e9);
+  const int32_t startY = bounds.bottom - int32_t(scrolled);
   // A target under eight pixels high still fades over one pixel, never over none.
   const int32_t band = std::max(1, (bounds.bottom - bounds.top) / 8);
   CBlitType* mask = GetTransparentMaskBlitType();
