@@ -64,7 +64,8 @@ void CFrameReferenceList::DrawScrolling(CFrameInterface* target, int32_t fontInd
   target->GetBounds(bounds);
   const int32_t centreX = bounds.left + (bounds.right - bounds.left) / 2;
   // A scroll far past any target is held where the column is long gone, not overflowed.
-  const double scrolled = std::clamp(double(m_ScrollSpeed) * double(m_Elapsed), -1e9, 1e9);
+  const float product = m_ScrollSpeed * m_Elapsed;
+  const double scrolled = std::isfinite(product) ? std::clamp(double(product), -1e9, 1e9) : 0.0;
   const int32_t startY = bounds.bottom - int32_t(scrolled);
   // A target under eight pixels high still fades over one pixel, never over none.
   const int32_t band = std::max(1, (bounds.bottom - bounds.top) / 8);
