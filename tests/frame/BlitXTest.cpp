@@ -488,3 +488,53 @@ TEST_F(BlitXTest, ADrawOnTheStackDoesNotAllocate) {
   g_CountAllocations = false;
   EXPECT_EQ(g_Allocations, 0);
 }
+
+// Random transforms, flags, clips and target offsets: nothing is written outside the drawn
+// rectangle (and the clip), and the sanitizer build sees no access outside either frame.
+TEST_F(BlitXTest, RandomDrawsStayInsideTheirRectangle) {
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * float(next() % 10000) / 10000.0f; };
+  CFrame source;
+  MakeSource(source);
+  source.SetOffset(-3, -1);
+  for (int i = 0; i < 400; ++i) {
+    SCOPED_TRACE(i);
+    CFrame target, before;
+    MakeTarget(target, 40);
+    MakeTarget(before, 40);
+    const int32_t ox = int32_t(next() % 21) - 10, oy = int32_t(next() % 21) - 10;
+    target.SetOffset(ox, oy);
+    before.SetOffset(ox, oy);
+    BlitXSmoothSwitchProps = uint8_t(next() % 2);
+    const uint32_t flags = next() % 32;
+    const CColor colour = CColor::CColorRGBA(uint8_t(next()), uint8_t(next()), 255, uint8_t(next() % 2 ? 255 : next()));
+    const bool whole = next() % 3 == 0;
+    CBlitXParams params(&source, whole ? float(int32_t(next() % 60) - 10) : uniform(-15, 55),
+                        whole ? float(int32_t(next() % 60) - 10) : uniform(-15, 55), next() % 4 == 0 ? 0 : uniform(-400, 400),
+                        next() % 4 == 0 ? 1 : uniform(0.05f, 4), next() % 4 == 0 ? 1 : uniform(0.05f, 4), colour, flags,
+                        uniform(-6, 8), uniform(-3, 5), 1);
+    params.m_Clipped = uint8_t(next() % 2);
+    params.m_ClipRect = CRect{int32_t(next() % 50) - 15, int32_t(next() % 50) - 15, int32_t(next() % 50) - 5,
+                              int32_t(next() % 50) - 5};
+    params.Draw(&target);
+    // The fast path reports pixels, the transformed path frame coordinates: either holds.
+    const CRect drawn = params.m_DrawnBounds;
+    for (int32_t y = 0; y < 40; ++y) {
+      for (int32_t x = 0; x < 40; ++x) {
+        if (Pixel(target, x + ox, y + oy) == Pixel(before, x + ox, y + oy)) continue;
+        const int32_t fx = x + ox, fy = y + oy;
+        const bool inFrameRect = fx >= drawn.left && fx < drawn.right && fy >= drawn.top && fy < drawn.bottom;
+        const bool inPixelRect = x >= drawn.left && x < drawn.right && y >= drawn.top && y < drawn.bottom;
+        ASSERT_TRUE(inFrameRect || inPixelRect) << "pixel " << x << "," << y << " outside the drawn rectangle";
+        if (params.m_Clipped) {
+          const CRect& c = params.m_ClipRect;
+          ASSERT_TRUE(fx >= c.left && fx < c.right && fy >= c.top && fy < c.bottom) << "pixel " << x << "," << y;
+        }
+      }
+    }
+  }
+}
