@@ -97,11 +97,11 @@ class SequenceExportTest : public ::testing::Test {
     SetDefaultFrameBitDepth(m_PreviousDepth);
   }
   // Frames of two sizes with centred hot spots and an unreadable image between them.
-  void Build(CSequence& sequence, const char* name) {
+  void Build(CSequence& sequence, const char* name, int32_t extra = 0) {
     const std::string folder = std::string("Resources/-") + name;
-    WriteImage(folder + "/f00.tga", 10, 4, 2);
+    WriteImage(folder + "/f00.tga", 10, 4 + extra, 2 + extra);
     WriteText(folder + "/f01.tga", "not an image");
-    WriteImage(folder + "/f02.tga", 30, 6, 4);
+    WriteImage(folder + "/f02.tga", 30, 6 + extra, 4 + extra);
     ASSERT_TRUE(sequence.LoadOrBuild("Resources", name, nullptr));
     ASSERT_EQ(sequence.GetFrameCount(), 3u);
     ASSERT_EQ(sequence.GetFrame(1), nullptr);
@@ -178,10 +178,10 @@ TEST_F(SequenceExportTest, TheConverterRunsInTheExportFolderAndOnlyOurFilesGo) {
   EXPECT_TRUE(fs::exists(m_Folder.File("AVIs/Resources/-Walk/keep.txt")));
 }
 
-// With no converter beside the program ffmpeg makes the video.
+// With no converter beside the program ffmpeg makes the video, odd sizes included.
 TEST_F(SequenceExportTest, FfmpegMakesAVideoOfThreeFrames) {
   CSequence sequence;
-  Build(sequence, "Spin");
+  Build(sequence, "Spin", 1);
   sequence.SaveAsAVI();
   const VideoExportReport& report = GetLastVideoExportReport();
   ASSERT_TRUE(report.converterStarted) << "ffmpeg must be installed (scripts/setup)";
