@@ -239,6 +239,15 @@ TEST_F(BlitXTest, HalfScaleDrawsTheFirstMipLevel) {
     for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(Pixel(target, 4 + x, 4 + y), Pixel(half, x, y)) << x << "," << y;
   EXPECT_EQ(Pixel(target, 8, 4), kBackground.GetARGB());
   EXPECT_EQ(Pixel(target, 4, 6), kBackground.GetARGB());
+
+  // A centred hot spot: the level lands where the base would, about the same pivot.
+  CFrame centred, other;
+  MakeSource(centred);
+  centred.SetOffset(-4, -2);
+  MakeTarget(other);
+  CBlitXParams about(&centred, 10, 10, 0, 0.5f, 0.5f, ColorWhite, 0, 1, 0, 1);
+  ASSERT_TRUE(about.Draw(&other));
+  EXPECT_EQ(about.m_DrawnBounds, (CRect{7, 9, 12, 11}));  // x: (-4 - 1) * 0.5 + 10 to (4 - 1) * 0.5 + 10
 }
 
 // The fast path picks its blit type by flag 1 and the colour, draws through the span blitter
