@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "frame/BlitX.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 
 namespace {

@@ -35,8 +35,10 @@ endforeach()
 # libraries are the port layer's alone: an <SDL.h> anywhere else does not compile.
 target_link_libraries(trovel_port PRIVATE PkgConfig::SDL2 Freetype::Freetype Threads::Threads ${CMAKE_DL_LIBS})
 target_link_libraries(trovel_core PRIVATE ZLIB::ZLIB)
-target_link_libraries(trovel_frame PRIVATE JPEG::JPEG)
-# AGG stays inside the vector drawing; FreeTypeGlyphSource.h shows FreeType types to its users.
+# The transformed blit rasterises with AGG in the frames; AGG stays out of every public header
+# but frame/BlitXBlend.h, which only BlitX and the vector blenders include.
+target_link_libraries(trovel_frame PRIVATE JPEG::JPEG PkgConfig::AGG)
+# AGG stays inside the drawing; FreeTypeGlyphSource.h shows FreeType types to its users.
 target_link_libraries(trovel_vector PRIVATE PkgConfig::AGG PUBLIC Freetype::Freetype)
 target_link_libraries(trovel_platform PRIVATE PkgConfig::VORBISFILE Threads::Threads)
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "blit/FrameInterface.h"
-#include "vector/RenderableBounds.h"
+#include "blit/RenderableBounds.h"
 
 class CFrame;
 

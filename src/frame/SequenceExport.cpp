@@ -10,7 +10,7 @@
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
 #include "core/SystemServices.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "port/Process.h"

@@ -8,7 +8,7 @@
 #include "blit/FrameInterface.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/StandAloneFrame.h"
 #include "vector/Font.h"

@@ -10,7 +10,7 @@
 
 #include "blit/BlitDispatch.h"
 #include "frame/BlitX.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "frame/FrameProperties.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/FrameProperties.h"
 #include "object/ObjectPointerProperty.h"

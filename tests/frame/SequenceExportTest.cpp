@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/SystemServices.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/Sequence.h"

@@ -7,7 +7,7 @@
 
 #include "FontTestData.h"
 #include "blit/BlitDispatch.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/StandAloneFrame.h"
 #include "vector/Font.h"
