@@ -1,0 +1,137 @@
+#include "script/PropPlugins.h"
+
+#include "object/FloatProperty.h"
+#include "object/ObjectPointerProperty.h"
+#include "object/Property.h"
+#include "script/Prop.h"
+#include "script/Script.h"
+
+CWeakObjectPointer::~CWeakObjectPointer() { Set(nullptr); }
+
+void CWeakObjectPointer::Set(CObject* target) {
+  if (target == m_pTarget) return;
+  PointAt(target, CPointerToBeNulledArray::GetDynamicProperty());
+}
+
+// Movement
+
+CPropPluginMovement::CPropPluginMovement() { ConstructOwnProperties(); }
+CPropPluginMovement::~CPropPluginMovement() { DestructOwnProperties(); }
+
+void CPropPluginMovement::Update(float seconds) {
+  m_Position.x += seconds * m_Velocity.x;
+  m_Position.y += seconds * m_Velocity.y;
+}
+
+CProp* CPropPluginMovement::GetMovePath() const { return static_cast<CProp*>(m_MovePath.Get()); }
+void CPropPluginMovement::SetMovePath(CProp* path) { m_MovePath.Set(path); }
+
+CPropPluginMovement* CPropPluginMovement::FindForProp(CProp* prop) {
+  return prop ? static_cast<CPropPluginMovement*>(GetPropMovementProperty()->GetObject(prop)) : nullptr;
+}
+
+CPropPluginMovement* CPropPluginMovement::FindOrCreateForProp(CProp* prop) {
+  if (!prop) return nullptr;
+  if (CPropPluginMovement* found = FindForProp(prop)) return found;
+  auto* plugin = new CPropPluginMovement;
+  plugin->m_Position = {0.0f, 0.0f};
+  GetPropMovementProperty()->SetObject(prop, plugin);
+  const CIntPair& start = prop->GetInitialPositionRef();
+  plugin->m_Position = {static_cast<float>(start.x), static_cast<float>(start.y)};
+  return plugin;
+}
+
+void CPropPluginMovement::RegisterProperties(ClassInfo* info) {
+  info->AddProperty(CFloatPropertyWithUnits("Distance Along Path", "pixels",
+                                            PROPERTY_OFFSET(CPropPluginMovement, m_fDistanceAlongPath), sizeof(float),
+                                            0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(new CFloatPairProperty("Position", PROPERTY_OFFSET(CPropPluginMovement, m_Position),
+                                           sizeof(CFloatPair), 0, kPropertyShown, 400.0f, 300.0f, nullptr));
+}
+
+IMPLEMENT_CLASS(CPropPluginMovement, 1.0f, &CPropPluginMovement::RegisterProperties);
+
+void SetPropMovementPosition(CProp* prop, const FPoint& point) {
+  if (CPropPluginMovement* plugin = CPropPluginMovement::FindOrCreateForProp(prop)) plugin->SetPositionPoint(point);
+}
+
+void SetPropMovementPosition(CProp* prop, const CIntPair& point) {
+  SetPropMovementPosition(prop, FPoint{static_cast<float>(point.x), static_cast<float>(point.y)});
+}
+
+void SetPropMovementVelocity(CProp* prop, const FPoint& velocity) {
+  if (CPropPluginMovement* plugin = CPropPluginMovement::FindOrCreateForProp(prop)) plugin->SetVelocity(velocity);
+}
+
+void SetPropMovePath(CProp* prop, CProp* path) {
+  if (CPropPluginMovement* plugin = CPropPluginMovement::FindOrCreateForProp(prop)) plugin->SetMovePath(path);
+}
+
+CProp* GetPropMovePath(CProp* prop) {
+  CPropPluginMovement* plugin = CPropPluginMovement::FindForProp(prop);
+  return plugin ? plugin->GetMovePath() : nullptr;
+}
+
+float GetPropDistanceAlongPath(CProp* prop) {
+  CPropPluginMovement* plugin = CPropPluginMovement::FindForProp(prop);
+  return plugin ? plugin->GetDistanceAlongPath() : 0.0f;
+}
+
+void SetPropDistanceAlongPath(CProp* prop, float distance) {
+  if (!prop) return;
+  CPropPluginMovement* plugin = CPropPluginMovement::FindForProp(prop);
+  if (!plugin) {
+    plugin = new CPropPluginMovement;
+    plugin->SetPositionPoint({0.0f, 0.0f});
+    GetPropMovementProperty()->SetObject(prop, plugin);
+  }
+  plugin->SetDistanceAlongPath(distance);
+}
+
+// Descriptors, registered on CProp in the order the prop's files list them.
+
+CObjectPointerProperty* GetPropMovementProperty() {
+  static CObjectPointerProperty* s_Property = new CObjectPointerProperty(
+      "Movement System", 0, sizeof(CObject*), 0, CPropPluginMovement::SGetClassInfo(), kPropertyShown);
+  return s_Property;
+}
+
+CObjectPointerProperty* GetPropScriptProperty() {
+  static CObjectPointerProperty* s_Property =
+      new CObjectPointerProperty("Script", 0, sizeof(CObject*), 0, CScript::SGetClassInfo(), kPropertyShown);
+  return s_Property;
+}
+
+namespace {
+
+CDynamicPropertyRegistrar s_MovementRegistrar(GetPropMovementProperty(), CProp::SGetClassInfo(), 0, nullptr);
+CDynamicPropertyRegistrar s_ScriptRegistrar(GetPropScriptProperty(), CProp::SGetClassInfo(), 0, nullptr);
+
+CPropParticleService* g_pParticleService = nullptr;
+CPropSequenceService* g_pSequenceService = nullptr;
+PropToolTipUpdate g_pToolTipUpdate = nullptr;
+PropToolTipDraw g_pToolTipDraw = nullptr;
+PropToolTipQuery g_pToolTipQuery = nullptr;
+
+}  // namespace
+
+void SetPropParticleService(CPropParticleService* service) { g_pParticleService = service; }
+CPropParticleService* GetPropParticleService() { return g_pParticleService; }
+void SetPropSequenceService(CPropSequenceService* service) { g_pSequenceService = service; }
+CPropSequenceService* GetPropSequenceService() { return g_pSequenceService; }
+
+void SetPropToolTipHooks(PropToolTipUpdate update, PropToolTipDraw draw, PropToolTipQuery has) {
+  g_pToolTipUpdate = update;
+  g_pToolTipDraw = draw;
+  g_pToolTipQuery = has;
+}
+
+void UpdatePropToolTip(CProp* prop, float seconds) {
+  if (g_pToolTipUpdate) g_pToolTipUpdate(prop, seconds);
+}
+
+void DrawPropToolTip(CProp* prop) {
+  if (g_pToolTipDraw) g_pToolTipDraw(prop);
+}
+
+bool PropHasToolTip(CProp* prop) { return g_pToolTipQuery && g_pToolTipQuery(prop); }

@@ -1,0 +1,52 @@
+#include "script/PropServices.h"
+
+#include "frame/Color.h"
+
+void CGhostRecorder::RecordSequenceBlit(bool, int32_t, int32_t, float, float, float, float, const CColor&, uint32_t,
+                                        uint32_t, uint32_t) {}
+
+namespace {
+
+CGhostRecorder* g_pRecorder = nullptr;
+bool g_bEditorOpen = false;
+uint32_t g_GameMode = GAME_MODE_UNDEFINED;
+CProp* g_pLevelProp = nullptr;
+bool g_bInputEnabled = true;
+
+}  // namespace
+
+CGhostRecorder* GetGhostRecorder() {
+  static CGhostRecorder s_Idle;
+  return g_pRecorder ? g_pRecorder : &s_Idle;
+}
+
+void SetGhostRecorder(CGhostRecorder* recorder) { g_pRecorder = recorder; }
+
+bool IsLevelEditorWindowOpen() { return g_bEditorOpen; }
+void SetLevelEditorWindowOpen(bool open) { g_bEditorOpen = open; }
+uint32_t GetGameManagerMode() { return g_GameMode; }
+void SetGameManagerMode(uint32_t mode) { g_GameMode = mode; }
+CProp* GetGameManagerLevelProp() { return g_pLevelProp; }
+void SetGameManagerLevelProp(CProp* prop) { g_pLevelProp = prop; }
+
+CGameRootState& GetGameRootState() {
+  static CGameRootState s_State;
+  return s_State;
+}
+
+bool IsAllInputEnabled() { return g_bInputEnabled; }
+
+void SetAllInputEnabled(bool enabled) {
+  g_bInputEnabled = enabled;
+  if (enabled) GetGameRootState().m_fInputDisabledSeconds = 0.0f;
+}
+
+void UpdateInputReenable(float seconds) {
+  CGameRootState& state = GetGameRootState();
+  if (g_bInputEnabled) {
+    state.m_fInputDisabledSeconds = 0.0f;
+    return;
+  }
+  state.m_fInputDisabledSeconds += seconds;
+  if (state.m_fInputDisabledSeconds > 3.0f) SetAllInputEnabled(true);
+}
