@@ -83,6 +83,7 @@ class CDirtyRectFrame : public CFrame {
   void MarkDirty(uint32_t flags, const CRect* rect);
   bool IsDirty(uint32_t flags) const;
   void SetBackground(CFrameInterface* background);
+  CFrameInterface* GetBackground() const { return m_pBackground; }
   void RedrawBackground();
   void RestoreBackground();
   void ClearDirtyGrid() { m_MainGrid.ClearAll(); }

@@ -135,3 +135,5 @@ void DrawPropToolTip(CProp* prop) {
 }
 
 bool PropHasToolTip(CProp* prop) { return g_pToolTipQuery && g_pToolTipQuery(prop); }
+
+CProp* GetPropTarget(CProp*) { return nullptr; }

@@ -68,6 +68,9 @@ float GetPropDistanceAlongPath(CProp* prop);
 // Without a plug-in, one is made at (0, 0), not at the prop's position.
 void SetPropDistanceAlongPath(CProp* prop, float distance);
 
+// The prop's target (the target plug-in), null when it has none or the target died.
+CProp* GetPropTarget(CProp* prop);
+
 // The particle-system plug-in as props use it.
 class CPropParticleService {
  public:
@@ -79,6 +82,11 @@ class CPropParticleService {
   virtual void SetPolygon(CProp* prop, Polygon2D* polygon) = 0;
   virtual CIntPair GetEmitterPosition(CProp* prop) = 0;
   virtual void DrawEditorMarker(CProp* prop) = 0;
+  // The running system (a prop itself), started from the stored one when none runs; null
+  // without a plug-in.
+  virtual CProp* GetActiveSystemForProp(CProp* prop) = 0;
+  // 0 "Draw Before Owning Prop", 1 "Draw After Owning Prop".
+  virtual uint32_t GetDrawOrder(CProp* system) = 0;
 };
 
 // The sequence player as props use it.

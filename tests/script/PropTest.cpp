@@ -54,6 +54,8 @@ class CountingParticles : public CPropParticleService {
   void SetPolygon(CProp*, Polygon2D*) override {}
   CIntPair GetEmitterPosition(CProp*) override { return {1, 2}; }
   void DrawEditorMarker(CProp*) override {}
+  CProp* GetActiveSystemForProp(CProp*) override { return nullptr; }
+  uint32_t GetDrawOrder(CProp*) override { return 0; }
   float m_fSeconds = 0.0f;
   bool m_bComplete = false;
 };
