@@ -4,6 +4,7 @@
 #include "object/ObjectPointerProperty.h"
 #include "object/Property.h"
 #include "script/Prop.h"
+#include "script/PropPluginKinds.h"
 #include "script/Script.h"
 
 CWeakObjectPointer::~CWeakObjectPointer() { Set(nullptr); }
@@ -104,14 +105,21 @@ CObjectPointerProperty* GetPropScriptProperty() {
 
 namespace {
 
-CDynamicPropertyRegistrar s_MovementRegistrar(GetPropMovementProperty(), CProp::SGetClassInfo(), 0, nullptr);
-CDynamicPropertyRegistrar s_ScriptRegistrar(GetPropScriptProperty(), CProp::SGetClassInfo(), 0, nullptr);
+// In the order the prop's files list them. Group membership, particle systems and the
+// sequence player join this list with their own classes.
+struct CPropPluginRegistrar {
+  CPropPluginRegistrar() {
+    ClassInfo* prop = CProp::SGetClassInfo();
+    prop->RegisterDynamicProperty(GetPropLocalVariablesProperty(), 0);
+    prop->RegisterDynamicProperty(GetPropMovementProperty(), 0);
+    prop->RegisterDynamicProperty(GetPropTargetProperty(), 0);
+    prop->RegisterDynamicProperty(GetPropToolTipProperty(), 0);
+    prop->RegisterDynamicProperty(GetPropScriptProperty(), 0);
+  }
+} s_PluginRegistrar;
 
 CPropParticleService* g_pParticleService = nullptr;
 CPropSequenceService* g_pSequenceService = nullptr;
-PropToolTipUpdate g_pToolTipUpdate = nullptr;
-PropToolTipDraw g_pToolTipDraw = nullptr;
-PropToolTipQuery g_pToolTipQuery = nullptr;
 
 }  // namespace
 
@@ -120,20 +128,3 @@ CPropParticleService* GetPropParticleService() { return g_pParticleService; }
 void SetPropSequenceService(CPropSequenceService* service) { g_pSequenceService = service; }
 CPropSequenceService* GetPropSequenceService() { return g_pSequenceService; }
 
-void SetPropToolTipHooks(PropToolTipUpdate update, PropToolTipDraw draw, PropToolTipQuery has) {
-  g_pToolTipUpdate = update;
-  g_pToolTipDraw = draw;
-  g_pToolTipQuery = has;
-}
-
-void UpdatePropToolTip(CProp* prop, float seconds) {
-  if (g_pToolTipUpdate) g_pToolTipUpdate(prop, seconds);
-}
-
-void DrawPropToolTip(CProp* prop) {
-  if (g_pToolTipDraw) g_pToolTipDraw(prop);
-}
-
-bool PropHasToolTip(CProp* prop) { return g_pToolTipQuery && g_pToolTipQuery(prop); }
-
-CProp* GetPropTarget(CProp*) { return nullptr; }

@@ -104,11 +104,7 @@ CPropParticleService* GetPropParticleService();
 void SetPropSequenceService(CPropSequenceService* service);
 CPropSequenceService* GetPropSequenceService();
 
-// The tool-tip plug-in's per-prop hooks; nothing while props carry no tool tips.
+// The tool-tip plug-in's per-prop operations; nothing for a prop without one.
 void UpdatePropToolTip(CProp* prop, float seconds);
 void DrawPropToolTip(CProp* prop);
 bool PropHasToolTip(CProp* prop);
-using PropToolTipUpdate = void (*)(CProp* prop, float seconds);
-using PropToolTipDraw = void (*)(CProp* prop);
-using PropToolTipQuery = bool (*)(CProp* prop);
-void SetPropToolTipHooks(PropToolTipUpdate update, PropToolTipDraw draw, PropToolTipQuery has);
