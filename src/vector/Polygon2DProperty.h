@@ -29,6 +29,8 @@ class CPolygon2DProperty : public CProperty {
 
   Polygon2D& Polygon(void* object) const { return Field<Polygon2D>(object); }
   const Polygon2D* GetDefaultPolygon() const { return m_pDefaultPolygon; }
+  // A derived class's own default; not owned.
+  void SetDefaultPolygon(const Polygon2D* polygon) { m_pDefaultPolygon = polygon; }
 
   CProperty* Clone() override { return new CPolygon2DProperty(*this); }
   bool IsPlainValue() override { return false; }

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "blit/Clip.h"
+#include "frame/DirtyRectFrame.h"
+#include "platform/ScreenFrame.h"
+#include "script/PolygonProps.h"
+#include "script/ScriptTestStatements.h"
+
+namespace {
+
+std::string TextOf(CObject* object) {
+  uint32_t size = 0;
+  void* data = object->WriteTextToMemory(size);
+  std::string text(static_cast<const char*>(data), size);
+  std::free(data);
+  return text;
+}
+
+}  // namespace
+
+TEST(PolygonProps, DefaultSquareHitTests) {
+  CPropPolygon polygon;
+  EXPECT_TRUE(polygon.HitTestPoint({449, 349}));
+  EXPECT_FALSE(polygon.HitTestPoint({451, 300}));
+  EXPECT_TRUE(polygon.HitTestRect(CRect{380, 280, 420, 320}));  // inside, no corner of the polygon
+  EXPECT_TRUE(polygon.HitTestRect(CRect{300, 200, 500, 400}));  // around it
+  EXPECT_TRUE(polygon.HitTestRect(CRect{440, 340, 500, 400}));  // overlapping a corner
+  EXPECT_FALSE(polygon.HitTestRect(CRect{460, 360, 500, 400}));
+  EXPECT_FALSE(polygon.IsRecordedForGhost());
+  EXPECT_TRUE(polygon.ContainsPoint(FPoint{449.0f, 349.0f}));
+  EXPECT_EQ(polygon.GetPolygon()->GetCount(), 5u);
+}
+
+TEST(PolygonProps, OffScreenPolygonsAreHitAtTheirMarker) {
+  CDirtyRectFrame screen;
+  screen.Create(800, 600, 32);
+  SetCurrentDirtyRectFrame(&screen);
+  CPropPolygon polygon;
+  polygon.SetInitialPositionInt({900, 300});
+  EXPECT_TRUE(polygon.IsOffScreen());
+  EXPECT_TRUE(polygon.HitTestPoint({776, 300}));
+  polygon.SetInitialPositionInt({848, 300});  // left bound at 798: still on screen
+  EXPECT_FALSE(polygon.IsOffScreen());
+  SetCurrentDirtyRectFrame(nullptr);
+}
+
+TEST(PolygonProps, OneSidedIsPickedByItsLine) {
+  CPropPolygonOpen open;
+  EXPECT_EQ(open.GetPolygon()->GetCount(), 3u);
+  EXPECT_TRUE(open.HitTestPoint({400, 297}));   // on the apex (0, -10)
+  EXPECT_TRUE(open.HitTestPoint({425, 312}));   // near the right segment
+  EXPECT_FALSE(open.HitTestPoint({400, 315}));  // inside the span, away from the line
+  EXPECT_NE(TextOf(&open).find("Polygon=-50, 20, 0, -10, 50, 20"), std::string::npos) << TextOf(&open);
+}
+
+TEST(PolygonProps, FilledDefaultsAndReactiveStatements) {
+  CPropPolygonFilled filled;
+  EXPECT_EQ(filled.m_Color.GetAlpha(), 24);
+  filled.m_Color = CColor::CColorRGBA(10, 20, 30, 40);
+  EXPECT_NE(TextOf(&filled).find("Color=10,20,30,40"), std::string::npos) << TextOf(&filled);
+
+  CPropPolygonOpenReactive reactive;
+  reactive.OnLanded();  // nothing set: nothing happens
+  auto* landed = new CTestCountStatement;
+  reactive.m_pLandedStatement = landed;
+  reactive.OnLanded();
+  reactive.OnJumpedFrom();
+  EXPECT_EQ(landed->m_Executions, 1);
+  EXPECT_NE(TextOf(&reactive).find("Script To Execute when Landed on"), std::string::npos);
+}
+
+TEST(PolygonProps, FilledDrawCoversTheInside) {
+  CDirtyRectFrame screen;
+  screen.Create(800, 600, 32);
+  SetCurrentDirtyRectFrame(&screen);
+  CPropPolygonFilled filled;
+  filled.m_Color = CColor::CColorRGBA(255, 0, 0, 255);
+  filled.Draw();
+  CColor inside, outside;
+  screen.GetPixel(400, 300, inside);
+  screen.GetPixel(470, 300, outside);
+  EXPECT_EQ(inside.GetRed(), 255);
+  EXPECT_EQ(outside.GetRed(), 0);
+  SetCurrentDirtyRectFrame(nullptr);
+}
