@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/AudioObjects.h"
+
+namespace {
+
+// Records what reaches the end of a chain.
+class CTestAudioRecorder : public CAudio {
+ public:
+  ClassInfo* GetClassInfo() const override { return CAudio::SGetClassInfo(); }
+  void Play(const CAudioPlayParams& params) override {
+    m_Played.push_back(params);
+    if (m_pLog) m_pLog->push_back(m_Id);
+  }
+  std::vector<CAudioPlayParams> m_Played;
+  std::vector<int>* m_pLog = nullptr;
+  int m_Id = 0;
+};
+
+class AudioListTest : public ::testing::Test {
+ protected:
+  // Entry 0 of the list means none.
+  void SetUp() override { Add(new CTestAudioRecorder, "!None"); }
+  void TearDown() override { GetAudioList().RemoveAll(); }
+  int32_t Add(CAudio* audio, const char* name) {
+    GetAudioList().AddWithObject(audio, name);
+    return GetAudioList().Find(name);
+  }
+};
+
+}  // namespace
+
+TEST(AudioObjects, VolumeAndFrequencyMapping) {
+  EXPECT_EQ(AudioOwnVolume({1.0f, 0.5f}), -1666);
+  EXPECT_EQ(AudioOwnVolume({1.0f, 5.0f}), 0);
+  EXPECT_EQ(AudioOwnVolume({1.0f, -1.0f}), -3333);
+  EXPECT_EQ(AudioFrequency(22050, {1.5f, 1.0f}), 33075u);
+}
+
+TEST_F(AudioListTest, ChainsMultiplyAndRangesAreOrdered) {
+  auto* recorder = new CTestAudioRecorder;
+  Add(recorder, "Base");
+  auto* random = new CAudioRandomFrequency;
+  random->m_fLower = 1.1f;  // given in the wrong order
+  random->m_fHigher = 0.9f;
+  Add(random, "Random");
+  auto* adjust = new CAudioAdjustFrequency;
+  adjust->m_fRatio = 1.5f;
+  const int32_t top = Add(adjust, "Top");
+  random->m_Audio = GetAudioList().Find("Base");
+  adjust->m_Audio = GetAudioList().Find("Random");
+  auto* volume = new CAudioAdjustVolume;
+  volume->m_fRatio = 0.5f;
+  const int32_t quiet = Add(volume, "Quiet");
+  volume->m_Audio = GetAudioList().Find("Base");
+  for (int i = 0; i < 50; ++i) GetAudioList().PlayAudioDefault(GetAudioList().Find("Top"));
+  (void)top;
+  ASSERT_EQ(recorder->m_Played.size(), 50u);
+  for (const CAudioPlayParams& p : recorder->m_Played) {
+    const uint32_t hz = AudioFrequency(22050, p);
+    EXPECT_GE(hz, 29767u);
+    EXPECT_LE(hz, 36382u);
+  }
+  GetAudioList().PlayAudioDefault(GetAudioList().Find("Quiet"));
+  (void)quiet;
+  EXPECT_EQ(AudioOwnVolume(recorder->m_Played.back()), -1666);
+  GetAudioList().PlayAudioDefault(GetAudioList().GetCount());  // past the end: nothing
+  EXPECT_EQ(recorder->m_Played.size(), 51u);
+  EXPECT_TRUE(GetAudioList().PlayAudioByName("Quiet.wav", CAudioPlayParams{}));
+}
+
+TEST_F(AudioListTest, SeriesPlaysInOrderAndShufflesCoverTheSet) {
+  CTestAudioRecorder* recorders[3];
+  const char* names[3] = {"A1", "A2", "A3"};
+  std::vector<int> order;
+  for (int i = 0; i < 3; ++i) {
+    Add(recorders[i] = new CTestAudioRecorder, names[i]);
+    recorders[i]->m_pLog = &order;
+    recorders[i]->m_Id = i + 1;
+  }
+  auto* series = new CAudioSeriesFromSet;
+  Add(series, "Series");
+  auto* shuffled = new CAudioShuffledFromSet;
+  Add(shuffled, "Shuffled");
+  for (const char* name : names) {
+    series->AddToSet(GetAudioList().Find(name));
+    shuffled->AddToSet(GetAudioList().Find(name));
+  }
+  for (int i = 0; i < 6; ++i) series->Play(CAudioPlayParams{});
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 1, 2, 3}));
+  for (auto* r : recorders) r->m_Played.clear();
+  for (int i = 0; i < 3; ++i) shuffled->Play(CAudioPlayParams{});
+  for (auto* r : recorders) EXPECT_EQ(r->m_Played.size(), 1u);
+  CAudioRandomFromSet empty;
+  empty.Play(CAudioPlayParams{});  // an empty set plays nothing
+}
