@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <string>
 
 #include "core/ChannelDataFile.h"
 #include "core/Random.h"
@@ -242,13 +243,15 @@ IMPLEMENT_CLASS(CExpressionRandomFloat, 1.0f, &CExpressionRandomFloat::RegisterP
 // Roman numerals
 
 DString FormatRomanNumerals(int32_t value) {
-  DString text;
+  DString result;
   if (value >= 10000) {
-    text.Format("%d", value);
-    return text;
+    result.Format("%d", value);
+    return result;
   }
   if (value == 0) return DString("0");
-  // Wide, so the smallest integer negates too.
+  // Wide, so the smallest integer negates too; built in one buffer, as a large negative
+  // value repeats its thousands.
+  std::string text;
   int64_t n = value;
   if (n < 0) {
     text = "-";
@@ -272,10 +275,11 @@ DString FormatRomanNumerals(int32_t value) {
         text += kFives[place];
         ones = d - 5;
       }
-      for (int64_t i = 0; i < ones; ++i) text += kOnes[place];
+      text.append(static_cast<size_t>(ones), kOnes[place][0]);
     }
   }
-  return text;
+  result = text.c_str();
+  return result;
 }
 
 void CExpressionAsRomanNumerals::Evaluate(ScriptExecutionContext& context, CExpressionValue& out) {

@@ -56,6 +56,7 @@ TEST(GenericExpressions, RomanNumerals) {
                {3999, "MMMCMXCIX"}, {4000, "M(V)"}, {9000, "(V)MMMM"}, {9999, "(V)MMMMCMXCIX"},
                {10000, "10000"},  {12345, "12345"}, {-14, "-XIV"}};
   for (const Case& c : cases) EXPECT_STREQ(FormatRomanNumerals(c.n).GetText(), c.text) << c.n;
+  EXPECT_STREQ(FormatRomanNumerals(-20000).GetText(), "-(V)MMMMMMMMMMMMMMM");
   EXPECT_EQ(FormatRomanNumerals(INT32_MIN).GetAt(0), '-');  // no overflow on the negation
   CExpressionAsRomanNumerals roman;
   EXPECT_STREQ(Evaluate(roman).GetText().GetText(), "?");
