@@ -1,0 +1,194 @@
+// A layer of scripted props loaded from its stored text and run for a few seconds of updates
+// with draws, as the game runs it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "frame/DirtyRectFrame.h"
+#include "object/ObjectSaveLoad.h"
+#include "platform/AudioObjects.h"
+#include "platform/ScreenFrame.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
+#include "script/FlowStatements.h"
+#include "script/GenericExpressions.h"
+#include "script/Prop.h"
+#include "script/PropPluginKinds.h"
+#include "script/SystemStatements.h"
+#include "script/TextFormatter.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class CountingAudio : public CAudio {
+ public:
+  ClassInfo* GetClassInfo() const override { return CAudio::SGetClassInfo(); }
+  void Play(const CAudioPlayParams&) override { ++m_Plays; }
+  int m_Plays = 0;
+};
+
+CExpressionNumber* Number(float value) {
+  auto* number = new CExpressionNumber;
+  number->m_fValue = value;
+  return number;
+}
+
+CExpressionText* Text(const char* text) {
+  auto* constant = new CExpressionText;
+  constant->m_Constant = text;
+  return constant;
+}
+
+CExpressionNumberOfPropsWithName* CountOf(const char* name) {
+  auto* count = new CExpressionNumberOfPropsWithName;
+  count->m_PropName = name;
+  return count;
+}
+
+CStatementSetPropLocalVariable* SetVariable(const char* name, CExpression* value) {
+  auto* set = new CStatementSetPropLocalVariable;
+  set->m_VariableName = name;
+  set->m_pValue = value;
+  return set;
+}
+
+CStatementSetTriggerNamed* SetTriggerStatement(const char* name) {
+  auto* set = new CStatementSetTriggerNamed;
+  set->m_TriggerName = name;
+  return set;
+}
+
+CState* State(const char* name, std::initializer_list<CStatement*> statements, uint32_t whenDone = 0) {
+  auto* state = new CState;
+  state->SetName(name);
+  state->SetWhenDoneGoto(whenDone);
+  for (CStatement* s : statements) state->AddStatement(s);
+  return state;
+}
+
+CPlayfieldLayer* BuildLayer(int32_t beepIndex) {
+  auto* layer = new CPlayfieldLayer;
+  layer->SetName("Front");
+
+  auto* director = new CProp;
+  director->SetName("Director");
+  auto* script = new CScript;
+  auto* wait = new CStatementWait;
+  wait->m_pTimeToWait = Number(0.5f);
+  auto* spawn = new CStatementSpawnObject;
+  auto* spark = new CProp;
+  spark->SetName("Spark");
+  spawn->m_pObjectToSpawn = spark;
+  auto* goWait = new CStatementGotoNamedState;
+  goWait->m_StateName = "Wait";
+  script->AddState(State("Start", {wait, SetTriggerStatement("Ready"), SetVariable("Count", CountOf("Spark")), spawn,
+                                   goWait}));
+  auto* until = new CStatementWaitForCondition;
+  auto* more = new CExpressionIfGreaterThan;
+  more->m_pA = CountOf("Spark");
+  more->m_pB = Number(0);
+  until->m_pCondition = more;
+  auto* play = new CStatementPlayAudio;
+  play->m_WhichAudio = beepIndex;
+  auto* message = new CExpressionLocalizedTextFormatter;
+  message->SetFormattingString("Sparks: %n");
+  message->AddSegment("%n", CountOf("Spark"));
+  auto* remove = new CStatementDeleteNamedObject;
+  remove->m_NameToDelete = "Spark";
+  script->AddState(State("Wait", {until, play, SetVariable("Message", message), remove, new CStatementGotoNextState}));
+  script->AddState(State("Done", {SetTriggerStatement("Finished")}, CState::STOP_WHEN_DONE));
+  SetPropScript(director, script);
+  layer->AppendProp(director);
+
+  auto* listener = new CProp;
+  listener->SetName("Listener");
+  auto* heard = new CScript;
+  auto* ready = new CStatementWaitForCondition;
+  auto* check = new CExpressionCheckAndResetTriggerNamed;
+  check->m_TriggerName = "Ready";
+  ready->m_pCondition = check;
+  heard->AddState(State("Listen", {ready, SetVariable("Heard", Text("yes"))}, CState::STOP_WHEN_DONE));
+  SetPropScript(listener, heard);
+  layer->AppendProp(listener);
+  return layer;
+}
+
+std::string TextOf(CObject* object) {
+  uint32_t size = 0;
+  void* data = object->WriteTextToMemory(size);
+  std::string text(static_cast<const char*>(data), size);
+  std::free(data);
+  // Object ids are handed out per run.
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size() - 1;
+    const std::string line = text.substr(start, end - start + 1);
+    if (line.find("Object ID=") == std::string::npos) out += line;
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(HeadlessRun, ScriptedLayerRunsAsStored) {
+  testsupport::TempDataFolder folder;
+  ClearAllTriggers();
+  auto* none = new CountingAudio;
+  auto* beep = new CountingAudio;
+  GetAudioList().AddWithObject(none, "!None");
+  GetAudioList().AddWithObject(beep, "Beep");
+  const int32_t beepIndex = GetAudioList().Find("Beep");
+
+  CPlayfieldLayer* built = BuildLayer(beepIndex);
+  const std::string stored = TextOf(built);
+  delete built;
+  folder.Write("Front.txt", stored);
+  CObject* loaded = CreateObjectFromMemory(stored.data(), static_cast<uint32_t>(stored.size()));
+  ASSERT_NE(loaded, nullptr) << stored;
+  ASSERT_TRUE(loaded->IsKindOf(CPlayfieldLayer::SGetClassInfo()));
+  EXPECT_TRUE(TextOf(loaded) == stored);
+
+  CDirtyRectFrame screen;
+  screen.Create(800, 600, 32);
+  SetCurrentDirtyRectFrame(&screen);
+  auto* layout = new CPlayfieldLayout;
+  auto* layer = static_cast<CPlayfieldLayer*>(loaded);
+  layout->AddLayer(layer);
+  GetPlayfieldStack().Push(layout);
+
+  bool sawSpark = false;
+  for (int update = 0; update < 60; ++update) {
+    GetPlayfieldStack().Update(1.0f / 60.0f);
+    GetPlayfieldStack().Draw();
+    for (uint32_t i = 0; i < layer->GetPropCount(); ++i)
+      sawSpark |= layer->GetProp(i)->GetName() == "Spark";
+  }
+  EXPECT_TRUE(sawSpark);
+  CProp* director = layout->FindPropByName("Director");
+  CProp* listener = layout->FindPropByName("Listener");
+  ASSERT_NE(director, nullptr);
+  ASSERT_NE(listener, nullptr);
+  EXPECT_EQ(layout->FindPropByName("Spark"), nullptr);  // deleted and swept
+  EXPECT_TRUE(IsTriggerSet("Finished"));
+  EXPECT_FALSE(IsTriggerSet("Ready"));  // the listener consumed it
+  CExpressionValue value;
+  ASSERT_TRUE(GetPropLocalVariable(director, "Count", value));
+  EXPECT_EQ(value.GetInt(), 0);
+  EXPECT_EQ(value.GetKind(), CExpressionValue::KIND_INT);
+  ASSERT_TRUE(GetPropLocalVariable(director, "Message", value));
+  EXPECT_STREQ(value.GetText().GetText(), "Sparks: 1");
+  ASSERT_TRUE(GetPropLocalVariable(listener, "Heard", value));
+  EXPECT_STREQ(value.GetText().GetText(), "yes");
+  EXPECT_EQ(beep->m_Plays, 1);
+  EXPECT_EQ(none->m_Plays, 0);
+  EXPECT_EQ(GetPropScript(director)->GetActiveStateIndex(), 2u);
+
+  GetPlayfieldStack().Clear();
+  SetCurrentDirtyRectFrame(nullptr);
+  GetAudioList().RemoveAll();
+  ClearAllTriggers();
+}
