@@ -582,16 +582,10 @@ void CPathAStar::RemoveOpen(Node* node) {
   }
 }
 
-bool CPathAStar::IsClosed(uint32_t index) const {
-  for (const Node* node = m_pClosed; node; node = node->m_pNext)
-    if (node->m_Index == index) return true;
-  return false;
-}
+bool CPathAStar::IsClosed(uint32_t index) const { return index < m_Closed.size() && m_Closed[index]; }
 
 CPathAStar::Node* CPathAStar::FindOpen(uint32_t index) const {
-  for (Node* node = m_pOpen; node; node = node->m_pNext)
-    if (node->m_Index == index) return node;
-  return nullptr;
+  return index < m_OpenByIndex.size() ? m_OpenByIndex[index] : nullptr;
 }
 
 bool CPathAStar::Expand(CWayPointMap* map, Node* node, uint32_t goal, CPathCostFunction* cost) {
@@ -632,6 +626,7 @@ bool CPathAStar::Expand(CWayPointMap* map, Node* node, uint32_t goal, CPathCostF
       continue;
     }
     InsertOpen(fresh);
+    m_OpenByIndex[j] = fresh;
     if (!m_pFree) return false;
   }
   return true;
@@ -653,6 +648,8 @@ bool CPathAStar::FindPath(CWayPointMap* map, uint32_t start, uint32_t goal, CFPo
   CPathWayPoint* from = map ? map->GetWayPoint(start) : nullptr;
   CPathWayPoint* to = map ? map->GetWayPoint(goal) : nullptr;
   if (!from || !to || !list || !cost) return false;
+  m_Closed.assign(map->GetWayPointCount(), 0);
+  m_OpenByIndex.assign(map->GetWayPointCount(), nullptr);
   Node* first = Take();
   if (!first) return false;
   first->g = 0.0f;
@@ -661,6 +658,7 @@ bool CPathAStar::FindPath(CWayPointMap* map, uint32_t start, uint32_t goal, CFPo
   first->m_pWayPoint = from;
   first->m_Index = start;
   m_pOpen = first;
+  m_OpenByIndex[start] = first;
   const float radiusSquared = cost->m_fGoalRadius * cost->m_fGoalRadius;
   const float inverseScale = 1.0f / cost->m_fVerticalScale;
   for (;;) {
@@ -677,6 +675,8 @@ bool CPathAStar::FindPath(CWayPointMap* map, uint32_t start, uint32_t goal, CFPo
     }
     const bool expanded = Expand(map, node, goal, cost);
     RemoveOpen(node);
+    m_OpenByIndex[node->m_Index] = nullptr;
+    m_Closed[node->m_Index] = 1;
     node->m_pNext = m_pClosed;
     m_pClosed = node;
     if (!expanded) return false;

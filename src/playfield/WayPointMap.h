@@ -216,6 +216,9 @@ class CPathAStar {
   // False when the pool ran out.
   bool Expand(CWayPointMap* map, Node* node, uint32_t goal, CPathCostFunction* cost);
 
+  // Per way point of the current search: closed, and its open node; the lists stay the order.
+  std::vector<uint8_t> m_Closed;
+  std::vector<Node*> m_OpenByIndex;
   std::vector<Node> m_Storage;
   Node* m_pFree = nullptr;
   Node* m_pOpen = nullptr;

@@ -30,32 +30,44 @@ int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(
 
 bool CExpressionValue::IsWholeFloat(float value) { return value - std::floor(value) < 0.00005f; }
 
+void CExpressionValue::ResolveText() const {
+  m_bTextPending = 0;
+  if (m_Kind == KIND_INT) {
+    m_Text.Format("%d", m_Int);
+  } else if (m_Kind == KIND_FLOAT) {
+    m_Text.Format("%g", double(m_Float));
+  }
+}
+
 void CExpressionValue::SetInt(int32_t value) {
   m_Kind = KIND_INT;
   m_Int = value;
-  m_Text.Format("%d", value);
+  m_bTextPending = 1;
 }
 
 void CExpressionValue::SetFloat(float value) {
   m_Kind = KIND_FLOAT;
   m_Float = value;
-  m_Text.Format("%g", double(value));
+  m_bTextPending = 1;
 }
 
 void CExpressionValue::SetString(const DString& text) {
   m_Kind = KIND_TEXT;
   m_Text = text;
+  m_bTextPending = 0;
 }
 
 void CExpressionValue::SetBool(bool value) {
   m_Kind = KIND_INT;
   m_Int = value ? 1 : 0;
   m_Text = value ? OneText() : ZeroText();
+  m_bTextPending = 0;
 }
 
 void CExpressionValue::SetFromText(const DString& text, int32_t kind) {
   m_Kind = kind;
   m_Text = text;
+  m_bTextPending = 0;
   if (kind == KIND_INT) {
     m_Int = text.ToInt();
   } else if (kind == KIND_FLOAT) {
@@ -66,8 +78,9 @@ void CExpressionValue::SetFromText(const DString& text, int32_t kind) {
 void CExpressionValue::Assign(const CExpressionValue& other) {
   if (&other == this) return;
   m_Int = other.m_Int;
-  m_Text = other.m_Text;
   m_Kind = other.m_Kind;
+  m_bTextPending = other.m_bTextPending;
+  if (!m_bTextPending) m_Text = other.m_Text;
 }
 
 int32_t CExpressionValue::GetInt() const {
@@ -221,7 +234,7 @@ void CExpressionValue::ApplyOperator(char op, const CExpressionValue& other) {
       ApplyFloat(op, m_Float, other.GetFloat());
       break;
     case KIND_TEXT:
-      m_Text += other.m_Text;
+      m_Text += other.GetText();
       break;
     default:
       break;
@@ -259,11 +272,8 @@ void CExpressionValue::ConvertTo(int32_t kind) {
       SetFloat(GetFloat());
       break;
     case KIND_TEXT:
-      if (m_Kind == KIND_INT) {
-        m_Text.Format("%d", m_Int);
-        m_Kind = KIND_TEXT;
-      } else if (m_Kind == KIND_FLOAT) {
-        m_Text.Format("%g", double(m_Float));
+      if (m_Kind == KIND_INT || m_Kind == KIND_FLOAT) {
+        GetText();
         m_Kind = KIND_TEXT;
       }
       break;
@@ -276,7 +286,7 @@ void CExpressionValue::AppendValue(const CExpressionValue& other) {
   ConvertTo(KIND_TEXT);
   // An empty value stays empty after the conversion; the appended text still counts.
   if (m_Kind == KIND_EMPTY && other.m_Kind != KIND_EMPTY) m_Kind = KIND_TEXT;
-  if (other.m_Kind != KIND_EMPTY) m_Text += other.m_Text;
+  if (other.m_Kind != KIND_EMPTY) m_Text += other.GetText();
 }
 
 void CExpressionValue::OrWith(const CExpressionValue& other) {

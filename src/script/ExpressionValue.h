@@ -27,7 +27,11 @@ class CExpressionValue {
 
   int32_t GetInt() const;
   float GetFloat() const;
-  const DString& GetText() const { return m_Text; }
+  // Numbers get their text when it is first asked for.
+  const DString& GetText() const {
+    if (m_bTextPending) ResolveText();
+    return m_Text;
+  }
   int32_t GetKind() const { return m_Kind; }
   bool IsEmpty() const { return m_Kind == KIND_EMPTY; }
   bool IsTrue() const;
@@ -58,8 +62,11 @@ class CExpressionValue {
     int32_t m_Int;
     float m_Float;
   };
-  DString m_Text;
+  mutable DString m_Text;
   int32_t m_Kind = KIND_EMPTY;
+  mutable uint8_t m_bTextPending = 0;
+
+  void ResolveText() const;
 
   void ApplyInt(char op, int32_t right);
   void ApplyFloat(char op, float left, float right);
