@@ -41,6 +41,8 @@ target_link_libraries(trovel_frame PRIVATE JPEG::JPEG PkgConfig::AGG)
 # AGG stays inside the drawing; FreeTypeGlyphSource.h shows FreeType types to its users.
 target_link_libraries(trovel_vector PRIVATE PkgConfig::AGG PUBLIC Freetype::Freetype)
 target_link_libraries(trovel_platform PRIVATE PkgConfig::VORBISFILE Threads::Threads)
+# Filled polygon props build their shapes from the vector headers, which show AGG types.
+target_link_libraries(trovel_script PRIVATE PkgConfig::AGG)
 
 # trovel_engine: everything in Trovel.bin, for the tests and benchmarks to link whole.
 add_library(trovel_engine INTERFACE)

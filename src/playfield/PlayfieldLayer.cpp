@@ -1,7 +1,7 @@
 #include "playfield/PlayfieldLayer.h"
 
 #include "blit/Clip.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "object/ArrayProperty.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/Profiling.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "blit/FrameInterface.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"

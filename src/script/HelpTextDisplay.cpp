@@ -6,7 +6,7 @@
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "frame/SequenceList.h"
-#include "object/ColorProperty.h"
+#include "blit/ColorProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/Property.h"
 #include "object/ResourceList.h"

@@ -6,7 +6,7 @@
 
 #include "blit/Clip.h"
 #include "core/DString.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "object/Object.h"
 
 class CFont;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/MusicMixer.h"
+#include "platform/sound/MusicMixer.h"
 #include "script/Script.h"
 
 class CSetMusicStatement : public CStatement {

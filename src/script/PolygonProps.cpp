@@ -5,7 +5,7 @@
 #include "blit/Clip.h"
 #include "frame/DirtyRectFrame.h"
 #include "object/BoolProperty.h"
-#include "object/ColorProperty.h"
+#include "blit/ColorProperty.h"
 #include "object/FloatProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "platform/ScreenFrame.h"

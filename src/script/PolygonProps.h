@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "script/Prop.h"
 #include "vector/Polygon2D.h"
 

@@ -6,7 +6,7 @@
 #include "blit/Clip.h"
 #include "blit/PropBlitFlag.h"
 #include "port/Clock.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/DirtyRectDrawingSwitch.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"

@@ -4,7 +4,7 @@
 
 #include "blit/BlitType.h"
 #include "blit/FrameInterface.h"
-#include "frame/Color.h"
+#include "blit/Color.h"
 #include "frame/Frame.h"
 
 void DrawPropFrame(CFrameInterface* target, CFrame* frame, float x, float y, float, float, const CColor&, uint32_t,

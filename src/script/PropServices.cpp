@@ -1,6 +1,6 @@
 #include "script/PropServices.h"
 
-#include "frame/Color.h"
+#include "blit/Color.h"
 
 void CGhostRecorder::RecordSequenceBlit(bool, int32_t, int32_t, float, float, float, float, const CColor&, uint32_t,
                                         uint32_t, uint32_t) {}

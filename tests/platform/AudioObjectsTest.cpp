@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/AudioObjects.h"
+#include "platform/sound/AudioObjects.h"
 
 namespace {
 

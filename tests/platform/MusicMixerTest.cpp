@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MusicMixer.h"
+#include "platform/sound/MusicMixer.h"
 
 namespace {
 

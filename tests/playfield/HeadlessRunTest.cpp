@@ -7,7 +7,7 @@
 
 #include "frame/DirtyRectFrame.h"
 #include "object/ObjectSaveLoad.h"
-#include "platform/AudioObjects.h"
+#include "platform/sound/AudioObjects.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"

@@ -5,7 +5,7 @@
 
 #include "frame/DirtyRectFrame.h"
 #include "object/ObjectSaveLoad.h"
-#include "platform/Message.h"
+#include "core/Message.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"

@@ -6,8 +6,8 @@
 #include "object/ClassInfo.h"
 #include "object/ClassList.h"
 #include "object/ObjectSaveLoad.h"
-#include "platform/AudioObjects.h"
-#include "platform/MusicMixer.h"
+#include "platform/sound/AudioObjects.h"
+#include "platform/sound/MusicMixer.h"
 #include "playfield/WayPointMap.h"
 #include "script/GenericExpressions.h"
 

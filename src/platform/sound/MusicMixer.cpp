@@ -1,4 +1,4 @@
-#include "platform/MusicMixer.h"
+#include "platform/sound/MusicMixer.h"
 
 #include <cmath>
 
@@ -7,8 +7,8 @@
 #include "object/IntProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "platform/FileList.h"
-#include "platform/MusicStream.h"
-#include "platform/SoundDevice.h"
+#include "platform/sound/MusicStream.h"
+#include "platform/sound/SoundDevice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/AudioObjects.h"
+#include "platform/sound/AudioObjects.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/ResourceReferenceProperty.h"
-#include "platform/Sound.h"
-#include "platform/SoundList.h"
+#include "platform/sound/Sound.h"
+#include "platform/sound/SoundList.h"
 
 namespace {
 
