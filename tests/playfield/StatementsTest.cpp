@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Application.h"
 #include "core/ConfigFile.h"
 #include "object/ObjectSaveLoad.h"
 #include "platform/VSynchSwitch.h"
@@ -249,4 +250,38 @@ TEST(SystemStatements, AliasesLoadAndSaveCanonical) {
   EXPECT_EQ(written.find("Which Audio"), std::string::npos) << written;
   EXPECT_NE(written.find("When All Done"), std::string::npos) << written;
   delete object;
+}
+
+TEST_F(StackFixture, NamedDeletionReachesTheTopLayoutOnlyAndExitLetsTheUpdateGoOn) {
+  auto* below = new CTestCountingProp;
+  below->SetName("Rock");
+  m_pLayer->AddProp(below);
+  auto* top = new CPlayfieldLayout;
+  auto* layer = new CPlayfieldLayer;
+  auto* above = new CTestCountingProp;
+  above->SetName("Rock");
+  layer->AddProp(above);
+  top->AddLayer(layer);
+  GetPlayfieldStack().Push(top);
+  CStatementDeleteNamedObject deleter;
+  deleter.m_NameToDelete = "Rock";
+  CStatement::ExecuteForProp(&deleter, nullptr, 0.0f);
+  EXPECT_TRUE(above->IsMarkedForDeletion());
+  EXPECT_FALSE(below->IsMarkedForDeletion());
+
+  ClearAllTriggers();
+  CScript script;
+  auto* state = new CState;
+  state->AddStatement(new CStatementExitGame);
+  auto* after = new CStatementSetTriggerNamed;
+  after->m_TriggerName = "After";
+  state->AddStatement(after);
+  state->SetWhenDoneGoto(CState::STOP_WHEN_DONE);
+  script.AddState(state);
+  script.Start();
+  script.Execute(nullptr, 0.1f);
+  EXPECT_TRUE(IsApplicationClosing());
+  EXPECT_TRUE(IsTriggerSet("After"));
+  SetApplicationClosing(false);
+  ClearAllTriggers();
 }
