@@ -2,6 +2,7 @@
 
 #include "frame/Frame.h"
 #include "script/HelpTextDisplay.h"
+#include "support/TestSupport.h"
 
 TEST(HelpTextDisplay, BoxWidths) {
   EXPECT_EQ(CHelpTextDisplay::EffectiveWidth(10), 40);
@@ -38,4 +39,13 @@ TEST(GrayscaleFrame, LightnessKeepsAlphaAndIsMadeOnce) {
   CFrame small;
   small.Create(4, 4, 16);  // other depths give an empty copy
   EXPECT_EQ(GetGrayscaleFrameProperty(&small)->GetFrame()->GetWidth(), 0);
+}
+
+TEST(HelpTextDisplay, AMissingDisplayIsTheListsFatalReport) {
+  testsupport::FatalCapture capture;
+  const int code = testsupport::CaptureExit([] { GetHelpTextDisplay(); });
+  EXPECT_EQ(code, -1);
+  ASSERT_FALSE(capture.Boxes().empty());
+  EXPECT_EQ(capture.Boxes()[0].Title, "Fatal Not Found Error");
+  EXPECT_NE(capture.Boxes()[0].Text.find("Help Text Display"), std::string::npos);
 }
