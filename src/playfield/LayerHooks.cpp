@@ -1,4 +1,4 @@
-// The script vocabulary's view of the playfield: the layout at the top of the stack.
+// The hooks the playfield installs below it: the script vocabulary sees the top layout.
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/Prop.h"
