@@ -494,6 +494,29 @@ void CWayPointMap::RemoveWayPoint(const FPoint& point, bool dropLookup, CPathCos
   }
 }
 
+void CWayPointMap::RemoveTemporaryWayPoints(bool removeFirst, const FPoint& first, uint32_t firstSegments,
+                                            bool removeSecond, const FPoint& second, uint32_t secondSegments,
+                                            CPathCostFunction* cost) {
+  auto trim = [this](uint32_t count) {
+    while (m_Segments.size() > count) {
+      const uint32_t gone = static_cast<uint32_t>(m_Segments.size() - 1);
+      for (CPathWayPoint* point : m_WayPoints)
+        for (size_t i = point->m_Connections.size(); i-- > 0;)
+          if (point->m_Connections[i] == gone) point->m_Connections.erase(point->m_Connections.begin() + static_cast<long>(i));
+      delete m_Segments.back();
+      m_Segments.pop_back();
+    }
+  };
+  if (removeSecond) {
+    RemoveWayPoint(second, false, cost);
+    trim(secondSegments);
+  }
+  if (removeFirst) {
+    RemoveWayPoint(first, false, cost);
+    trim(firstSegments);
+  }
+}
+
 void CWayPointMap::WriteCustomPropBin(CObjectFile* file) {
   CObject::WriteCustomPropBin(file);
   const uint32_t points = GetWayPointCount();

@@ -160,6 +160,10 @@ class CWayPointMap : public CObject {
                            bool reverse) const;
   bool FindPath(CWayPointPath* request, CPathPointListListCache* cache, CPathCostFunction* cost);
   void RemoveWayPoint(const FPoint& point, bool dropLookup, CPathCostFunction* cost);
+  // For each flag that is set, the second first: the way point at that point goes, and the
+  // segments past the given count.
+  void RemoveTemporaryWayPoints(bool removeFirst, const FPoint& first, uint32_t firstSegments, bool removeSecond,
+                                const FPoint& second, uint32_t secondSegments, CPathCostFunction* cost);
   void Clear();
 
   uint32_t GetWayPointCount() const { return static_cast<uint32_t>(m_WayPoints.size()); }
