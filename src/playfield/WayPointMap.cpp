@@ -236,17 +236,18 @@ void CWayPointPath::SetEndpoints(const CFloatPair& start, const CFloatPair& end)
 }
 
 void CWayPointPath::ReleasePointList() {
-  if (m_pPath) m_pPath->m_bIsAvailable = 1;
-  m_pPath = nullptr;
+  if (CFPointList* list = GetPointList()) list->m_bIsAvailable = 1;
+  m_Path.Set(nullptr);
 }
 
 void CWayPointPath::SetPointList(CFPointList* list) {
-  if (list != m_pPath) ReleasePointList();
-  m_pPath = list;
+  if (list != GetPointList()) ReleasePointList();
+  m_Path.Set(list);
 }
 
 bool CWayPointPath::AdvanceToNextPoint() {
-  if (m_pPath && m_PosToMoveIndex < m_pPath->GetPointCount()) {
+  CFPointList* path = GetPointList();
+  if (path && m_PosToMoveIndex < path->GetPointCount()) {
     ++m_PosToMoveIndex;
     return true;
   }
@@ -256,21 +257,22 @@ bool CWayPointPath::AdvanceToNextPoint() {
 
 bool CWayPointPath::GetNextPointSmoothed(CFloatPair& out, CPathCostFunction* cost, uint32_t extra) {
   (void)extra;
-  if (!m_pPath || m_PosToMoveIndex >= m_pPath->GetPointCount()) return false;
-  while (cost && m_PosToMoveIndex >= 1 && m_PosToMoveIndex + 1 < m_pPath->GetPointCount()) {
-    const CFloatPair before = m_pPath->GetPoint(m_PosToMoveIndex - 1);
-    const CFloatPair after = m_pPath->GetPoint(m_PosToMoveIndex + 1);
+  CFPointList* path = GetPointList();
+  if (!path || m_PosToMoveIndex >= path->GetPointCount()) return false;
+  while (cost && m_PosToMoveIndex >= 1 && m_PosToMoveIndex + 1 < path->GetPointCount()) {
+    const CFloatPair before = path->GetPoint(m_PosToMoveIndex - 1);
+    const CFloatPair after = path->GetPoint(m_PosToMoveIndex + 1);
     FPoint hit;
     const FPoint a{before.x, before.y}, b{after.x, after.y};
     if (!(cost->IsBlocked(a, b, &hit) && cost->GetCostFactor(a, b) <= 1.0f)) break;
-    m_pPath->RemovePoint(m_PosToMoveIndex);
+    path->RemovePoint(m_PosToMoveIndex);
   }
-  out = m_pPath->GetPoint(m_PosToMoveIndex);
+  out = path->GetPoint(m_PosToMoveIndex);
   return true;
 }
 
 void CWayPointPath::Draw(CFrameInterface* frame) {
-  if (m_pPath) m_pPath->Draw(frame);
+  if (CFPointList* path = GetPointList()) path->Draw(frame);
 }
 
 void CWayPointPath::RegisterProperties(ClassInfo* info) {

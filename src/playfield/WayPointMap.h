@@ -9,6 +9,7 @@
 #include "core/MathTables.h"
 #include "object/Object.h"
 #include "object/PairProperty.h"
+#include "script/PropPlugins.h"
 
 class CFrameInterface;
 class CWayPointMap;
@@ -123,7 +124,7 @@ class CWayPointPath : public CObject {
   void SetEndpoints(const CFloatPair& start, const CFloatPair& end);
   bool AdvanceToNextPoint();
   bool GetNextPointSmoothed(CFloatPair& out, CPathCostFunction* cost, uint32_t extra);
-  CFPointList* GetPointList() const { return m_pPath; }
+  CFPointList* GetPointList() const { return static_cast<CFPointList*>(m_Path.Get()); }
   void ReleasePointList();
   void SetPointList(CFPointList* list);
   void Draw(CFrameInterface* frame);
@@ -136,7 +137,8 @@ class CWayPointPath : public CObject {
   uint32_t m_MaxFailedPaths = 0;
   uint32_t m_PosToMoveIndex = 0;
   float m_fDistSoFar = 0.0f;
-  CFPointList* m_pPath = nullptr;  // borrowed from a cache
+  // Borrowed from a cache; held weakly, so a request that outlives its cache holds none.
+  CWeakObjectPointer m_Path;
 
  private:
   static void RegisterProperties(ClassInfo* info);

@@ -184,3 +184,14 @@ TEST(WayPointMap, RemovingRenumbers) {
   CFPointList list;
   EXPECT_TRUE(GetSharedPathSearch().FindPath(&map, 0, 1, &list, &cost));
 }
+
+TEST(WayPointMap, ARequestThatOutlivesItsCacheHoldsNoList) {
+  CWayPointPath request;
+  {
+    CPathPointListListCache cache;
+    cache.AcquireList(&request);
+    EXPECT_NE(request.GetPointList(), nullptr);
+  }
+  EXPECT_EQ(request.GetPointList(), nullptr);
+  EXPECT_FALSE(request.AdvanceToNextPoint());
+}
