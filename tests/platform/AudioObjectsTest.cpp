@@ -96,3 +96,47 @@ TEST_F(AudioListTest, SeriesPlaysInOrderAndShufflesCoverTheSet) {
   CAudioRandomFromSet empty;
   empty.Play(CAudioPlayParams{});  // an empty set plays nothing
 }
+
+#include "core/FileOpen.h"
+#include "platform/sound/Sound.h"
+#include "platform/sound/SoundDevice.h"
+#include "platform/sound/SoundList.h"
+#include "port/AudioOutput.h"
+#include "support/TestSupport.h"
+#include "SoundTestFiles.h"
+
+// Audio objects over the real sound list and device, on the fake audio output.
+TEST(AudioObjects, AutomaticSoundsPlayThroughTheDevice) {
+  testsupport::TempDataFolder folder;
+  port::FakeAudioOutput output;
+  port::AudioOutput* previousOutput = port::SetAudioOutput(&output);
+  CSoundDevice* previousDevice = GetSoundDevice();
+  CSdlSoundDevice device;
+  SetSoundDevice(&device);
+  SetDataFolder("Data");
+  folder.Write("Data/Sounds/Beep.wav", soundtest::PcmWave(1, 16, 22050, soundtest::Samples16(std::vector<int16_t>(2205, 1000))));
+  ASSERT_TRUE(device.Init());
+  ASSERT_EQ(GetSoundList().Scan("Sounds", "Sounds", ".wav", ".ogg"), 1);
+  GetAudioList().AddAutomaticSounds();
+  GetAudioList().AddAutomaticSounds();  // a name that has its audio object gets no second one
+  ASSERT_EQ(GetAudioList().GetCount(), 1);
+  const int32_t beep = GetAudioList().FindAudio("Beep.wav");
+  ASSERT_EQ(beep, 0);
+  auto* quieter = new CAudioAdjustVolume;
+  quieter->m_fRatio = 0.5f;
+  quieter->m_Audio = beep;
+  GetAudioList().AddWithObject(quieter, "Quieter");
+  GetAudioList().PlayAudioByName("Quieter", CAudioPlayParams{1.5f, 1.0f});
+  CSound* sound = GetSoundList().GetSound(0);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->GetOwnVolume(), -1666);
+  EXPECT_EQ(sound->GetFrequency(), 33075u);
+  EXPECT_TRUE(sound->IsPlaying());
+
+  GetAudioList().RemoveAll();
+  GetSoundList().RemoveAll();
+  device.Shutdown();
+  SetDataFolder(".");
+  SetSoundDevice(previousDevice);
+  port::SetAudioOutput(previousOutput);
+}
