@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "core/Profiling.h"
+#include "blit/Clip.h"
+#include "vector/Font.h"
+#include "vector/FontList.h"
 #include "blit/Color.h"
 #include "blit/FrameInterface.h"
 #include "object/ArrayProperty.h"
@@ -705,6 +708,103 @@ bool CPathAStar::FindPath(CWayPointMap* map, uint32_t start, uint32_t goal, CFPo
     node->m_pNext = m_pClosed;
     m_pClosed = node;
     if (!expanded) return false;
+  }
+}
+
+namespace {
+bool g_bDrawWayPoints = false;
+bool g_bDrawLookup = false;
+
+CFont* DebugFont() {
+  // The smallest face of the font list below 999 points, chosen once.
+  static CFont* s_pFont = [] {
+    CFont* best = nullptr;
+    int32_t bestSize = 999;
+    for (int32_t i = 0; i < GetFontList().GetCount(); ++i) {
+      CFont* font = GetFontList().GetAt(i);
+      if (font && font->GetPointSize() < bestSize) {
+        bestSize = font->GetPointSize();
+        best = font;
+      }
+    }
+    return best;
+  }();
+  return s_pFont;
+}
+}  // namespace
+
+bool GetWayPointDrawSwitch() { return g_bDrawWayPoints; }
+void SetWayPointDrawSwitch(bool on) { g_bDrawWayPoints = on; }
+bool GetWayPointLookupDrawSwitch() { return g_bDrawLookup; }
+void SetWayPointLookupDrawSwitch(bool on) { g_bDrawLookup = on; }
+
+void CWayPointMap::DrawDebug(CFrameInterface* frame) {
+  if (!frame || !m_pLookup) return;
+  CRect clip;
+  frame->GetBounds(clip);
+  if (g_bDrawWayPoints) {
+    for (CPathWayPoint* point : m_WayPoints) {
+      const int32_t x = Truncate(point->m_fX), y = Truncate(point->m_fY);
+      if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) continue;
+      for (uint32_t s : point->m_Connections) {
+        CPathLineSegment* segment = GetSegment(s);
+        CPathWayPoint* a = segment ? GetWayPoint(segment->m_AIndex) : nullptr;
+        CPathWayPoint* b = segment ? GetWayPoint(segment->m_BIndex) : nullptr;
+        if (!a || !b) continue;
+        CColor colour;
+        switch (segment->GetState()) {
+          case CPathLineSegment::STATE_UNTESTED: colour = CColor::CColorRGBA(200, 200, 200, 255); break;
+          case CPathLineSegment::STATE_BLOCKED: colour = CColor::CColorRGBA(200, 25, 20, 255); break;
+          case CPathLineSegment::STATE_OPEN: colour = CColor::CColorRGBA(245, 210, 55, 255); break;
+          case CPathLineSegment::STATE_OPEN_TOO: colour = CColor::CColorRGBA(55, 210, 55, 255); break;
+          default: continue;
+        }
+        frame->DrawLine(Truncate(a->m_fX), Truncate(a->m_fY), Truncate(b->m_fX), Truncate(b->m_fY), colour, 1);
+      }
+      frame->FillRectCoords(x - 1, y - 1, x + 2, y + 2, CColor::CColorRGBA(255, 255, 20, 255));
+    }
+  }
+  if (g_bDrawLookup) {
+    struct Walk {
+      static void Draw(CFrameInterface* frame, const Node* node, int32_t l, int32_t t, int32_t r, int32_t b) {
+        if (!node) return;
+        const bool inside = l <= node->x && node->x < r && t <= node->y && node->y < b;
+        const CColor line = inside ? CColor::CColorRGBA(200, 20, 25, 255) : CColor::CColorRGBA(20, 120, 190, 255);
+        frame->DrawLineThin(node->x, t, node->x, b, line);
+        frame->DrawLineThin(l, node->y, r, node->y, line);
+        Draw(frame, node->m_pChildren[0], std::max(l, node->x), std::max(t, node->y), r, b);
+        Draw(frame, node->m_pChildren[1], l, std::max(t, node->y), std::min(r, node->x), b);
+        Draw(frame, node->m_pChildren[2], l, t, std::min(r, node->x), std::min(b, node->y));
+        Draw(frame, node->m_pChildren[3], std::max(l, node->x), t, r, std::min(b, node->y));
+        const CColor mark = inside ? CColor::CColorRGBA(200, 200, 25, 255) : CColor::CColorRGBA(20, 20, 250, 255);
+        frame->FillRectCoords(node->x - 2, node->y - 2, node->x + 3, node->y + 3, mark);
+      }
+    };
+    Walk::Draw(frame, m_pLookup, clip.left, clip.top, clip.right, clip.bottom);
+  }
+}
+
+void CPathAStar::DrawDebug(CFrameInterface* frame) {
+  if (!frame) return;
+  CFont* font = DebugFont();
+  const CColor grey = CColor::CColorRGBA(128, 128, 128, 255);
+  for (Node* list : {m_pClosed, m_pOpen}) {
+    for (const Node* node = list; node; node = node->m_pNext) {
+      if (!node->m_pWayPoint) continue;
+      const int32_t x = Truncate(node->m_pWayPoint->m_fX), y = Truncate(node->m_pWayPoint->m_fY);
+      if (node->m_pParent && node->m_pParent->m_pWayPoint)
+        frame->DrawLineThin(x, y, Truncate(node->m_pParent->m_pWayPoint->m_fX),
+                            Truncate(node->m_pParent->m_pWayPoint->m_fY), grey);
+      if (!font) continue;
+      const int32_t size = font->GetPointSize();
+      DString text;
+      text.Format("G: %0.1f", double(node->g));
+      font->DrawText(frame, x, y - size, text, 0, 0);
+      text.Format("H: %0.1f", double(node->h));
+      font->DrawText(frame, x, y, text, 0, 0);
+      text.Format("F: %0.1f", double(node->f));
+      font->DrawText(frame, x, y + size, text, 0, 0);
+    }
   }
 }
 

@@ -167,6 +167,9 @@ class CWayPointMap : public CObject {
   void RemoveTemporaryWayPoints(bool removeFirst, const FPoint& first, uint32_t firstSegments, bool removeSecond,
                                 const FPoint& second, uint32_t secondSegments, CPathCostFunction* cost);
   void Clear();
+  // The way points and their segments coloured by state, and the quadtree's divisions, each
+  // while its switch is on.
+  void DrawDebug(CFrameInterface* frame);
 
   uint32_t GetWayPointCount() const { return static_cast<uint32_t>(m_WayPoints.size()); }
   uint32_t GetSegmentCount() const { return static_cast<uint32_t>(m_Segments.size()); }
@@ -204,6 +207,8 @@ class CPathAStar {
   // The positions from the start way point to the goal appended to the list.
   bool FindPath(CWayPointMap* map, uint32_t start, uint32_t goal, CFPointList* list, CPathCostFunction* cost);
   uint32_t GetPoolSize() const { return m_PoolSize; }
+  // The closed and open nodes with their links to their parents and their g, h and f.
+  void DrawDebug(CFrameInterface* frame);
 
  private:
   struct Node {
@@ -231,6 +236,12 @@ class CPathAStar {
   Node* m_pClosed = nullptr;
   uint32_t m_PoolSize;
 };
+
+// The two debug-drawing switches, both off at start.
+bool GetWayPointDrawSwitch();
+void SetWayPointDrawSwitch(bool on);
+bool GetWayPointLookupDrawSwitch();
+void SetWayPointLookupDrawSwitch(bool on);
 
 // The shared search of 900 nodes, made on the first request.
 CPathAStar& GetSharedPathSearch();

@@ -5,6 +5,7 @@
 #include "core/MemoryFile.h"
 #include "object/ObjectBinary.h"
 #include "object/ObjectFile.h"
+#include "frame/Frame.h"
 #include "playfield/WayPointMap.h"
 
 namespace {
@@ -194,4 +195,30 @@ TEST(WayPointMap, ARequestThatOutlivesItsCacheHoldsNoList) {
   }
   EXPECT_EQ(request.GetPointList(), nullptr);
   EXPECT_FALSE(request.AdvanceToNextPoint());
+}
+
+TEST(WayPointMap, DebugDrawingFollowsItsSwitches) {
+  CWayPointMap map;
+  map.AddWayPoint({10, 10}, true);
+  map.AddWayPoint({40, 10}, true);
+  CFrame frame;
+  frame.Create(64, 32, 32);
+  map.DrawDebug(&frame);
+  CColor pixel;
+  frame.GetPixel(10, 10, pixel);
+  EXPECT_EQ(pixel.GetRed(), 0);  // both switches off: nothing drawn
+  SetWayPointDrawSwitch(true);
+  map.DrawDebug(&frame);
+  SetWayPointDrawSwitch(false);
+  frame.GetPixel(9, 9, pixel);
+  EXPECT_EQ(pixel.GetRed(), 255);  // the way point's square
+  EXPECT_EQ(pixel.GetBlue(), 20);
+  frame.GetPixel(25, 10, pixel);
+  EXPECT_GT(pixel.GetRed(), 0);  // the segment between them
+  EXPECT_EQ(pixel.GetRed(), pixel.GetBlue());  // untested: grey
+  CPathCostFunction cost;
+  CFPointList list;
+  ASSERT_TRUE(GetSharedPathSearch().FindPath(&map, 0, 1, &list, &cost));
+  GetSharedPathSearch().DrawDebug(&frame);
+  list.Draw(&frame);
 }
