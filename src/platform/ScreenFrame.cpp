@@ -1,4 +1,5 @@
 #include "platform/ScreenFrame.h"
+#include "platform/VSynchSwitch.h"
 
 #include "blit/BlitTables.h"
 #include "blit/BrightnessBlitTypes.h"
@@ -182,6 +183,7 @@ void CScreenFrame::NoteChanged(const CRect& rect) {
 bool CScreenFrame::Present() {
   port::Presenter* presenter = port::GetPresenter();
   if (!presenter->IsOpen() || (IsFullScreen() && m_bLocked) || GetPixels() == nullptr) return false;
+  presenter->SetWaitForVerticalBlank(GetVSynchSwitch() != 0);
   int32_t pitch = GetRowTable() != nullptr && GetHeight() > 1 ? static_cast<int32_t>(GetRowTable()[1]) : GetWidth();
   int32_t pitchBytes = pitch * static_cast<int32_t>(presenter->BitsPerPixel() / 8);
   bool ok;

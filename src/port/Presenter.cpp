@@ -32,6 +32,7 @@ class SdlPresenter : public Presenter {
     }
     if (m_Renderer == nullptr) return false;
     SDL_RenderSetLogicalSize(m_Renderer, width, height);
+    SDL_RenderSetVSync(m_Renderer, m_bWaitForVerticalBlank ? 1 : 0);
     m_Texture = SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (m_Texture == nullptr) {
       Close();
@@ -56,6 +57,11 @@ class SdlPresenter : public Presenter {
   }
 
   bool IsOpen() const override { return m_Texture != nullptr; }
+  void SetWaitForVerticalBlank(bool wait) override {
+    if (wait == m_bWaitForVerticalBlank) return;
+    m_bWaitForVerticalBlank = wait;
+    if (m_Renderer != nullptr) SDL_RenderSetVSync(m_Renderer, wait ? 1 : 0);
+  }
   uint8_t* Pixels() override { return m_Texture != nullptr ? m_Surface.data() : nullptr; }
   int Pitch() const override { return m_Pitch; }
   int Width() const override { return m_Width; }

@@ -28,10 +28,16 @@ class Presenter {
   virtual int BitsPerPixel() const = 0;
   // Shows the surface; with rectangles only those parts are uploaded (count 0: all).
   virtual bool Present(const PresentRect* rects, int count) = 0;
+  // While set, presents wait for the vertical blank.
+  virtual void SetWaitForVerticalBlank(bool wait) { m_bWaitForVerticalBlank = wait; }
+  bool WaitsForVerticalBlank() const { return m_bWaitForVerticalBlank; }
 
   // Copies those parts of another picture of the same size and depth (pitch bytes a row)
   // into the surface, then shows them.
   bool PresentFrom(const uint8_t* pixels, int pitch, const PresentRect* rects, int count);
+
+ protected:
+  bool m_bWaitForVerticalBlank = false;
 };
 
 // The presenter the screen uses: the SDL one unless a test installed another.
