@@ -97,6 +97,18 @@ CObjectPointerProperty* GetPropMovementProperty() {
   return s_Property;
 }
 
+CObjectPointerProperty* GetPropParticleSystemProperty() {
+  static CObjectPointerProperty* s_Property = new CObjectPointerProperty(
+      "Particle System", 0, sizeof(CObject*), 0, CObject::SGetClassInfo(), kPropertyShown);
+  return s_Property;
+}
+
+CObjectPointerProperty* GetPropSequencePlayerProperty() {
+  static CObjectPointerProperty* s_Property = new CObjectPointerProperty(
+      "Sequence Player", 0, sizeof(CObject*), 0, CObject::SGetClassInfo(), kPropertyShown);
+  return s_Property;
+}
+
 CObjectPointerProperty* GetPropScriptProperty() {
   static CObjectPointerProperty* s_Property =
       new CObjectPointerProperty("Script", 0, sizeof(CObject*), 0, CScript::SGetClassInfo(), kPropertyShown);
@@ -105,16 +117,17 @@ CObjectPointerProperty* GetPropScriptProperty() {
 
 namespace {
 
-// In the order the prop's files list them. Group membership, particle systems and the
-// sequence player join this list with their own classes.
+// In the order the prop's files list them; group membership comes with the groups.
 struct CPropPluginRegistrar {
   CPropPluginRegistrar() {
     ClassInfo* prop = CProp::SGetClassInfo();
     prop->RegisterDynamicProperty(GetPropLocalVariablesProperty(), 0);
     prop->RegisterDynamicProperty(GetPropMovementProperty(), 0);
+    prop->RegisterDynamicProperty(GetPropParticleSystemProperty(), 0);
     prop->RegisterDynamicProperty(GetPropTargetProperty(), 0);
     prop->RegisterDynamicProperty(GetPropToolTipProperty(), 0);
     prop->RegisterDynamicProperty(GetPropScriptProperty(), 0);
+    prop->RegisterDynamicProperty(GetPropSequencePlayerProperty(), 0);
   }
 } s_PluginRegistrar;
 

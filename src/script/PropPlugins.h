@@ -26,6 +26,10 @@ class CWeakObjectPointer : public CPointerToBeNulled {
 
 CObjectPointerProperty* GetPropScriptProperty();
 CObjectPointerProperty* GetPropMovementProperty();
+// The slots of the particle-system plug-in and the sequence player, kept in their place among
+// the prop's plug-ins; the classes that fill them live above this folder.
+CObjectPointerProperty* GetPropParticleSystemProperty();
+CObjectPointerProperty* GetPropSequencePlayerProperty();
 
 // A prop's position and velocity once it moves, and the path it follows.
 class CPropPluginMovement : public CObject {

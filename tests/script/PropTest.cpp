@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "object/Property.h"
 
 #include "blit/Clip.h"
 #include "frame/DirtyRectFrame.h"
@@ -216,4 +219,17 @@ TEST(Prop, MarkDirtyAreaDrawsNothingAndRestoresTheFrame) {
   prop.MarkDirtyArea();
   EXPECT_EQ(screen.m_Frame.GetBlitMode(), 2u);
   EXPECT_EQ(screen.m_Frame.GetDirtyFlags(), 3u);
+}
+
+TEST(Prop, PluginSlotsKeepTheirOrder) {
+  CDynamicPropertyContainer* slots = CProp::SGetClassInfo()->GetDynamicPropertyContainer();
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < slots->GetCount(); ++i) {
+    const std::string name = slots->GetProperty(i)->GetName().GetText();
+    if (name == "Local Variables" || name == "Movement System" || name == "Particle System" ||
+        name == "Target System" || name == "Tool Tip" || name == "Script" || name == "Sequence Player")
+      names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Local Variables", "Movement System", "Particle System", "Target System",
+                                             "Tool Tip", "Script", "Sequence Player"}));
 }
