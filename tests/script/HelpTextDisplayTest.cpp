@@ -49,3 +49,39 @@ TEST(HelpTextDisplay, AMissingDisplayIsTheListsFatalReport) {
   EXPECT_EQ(capture.Boxes()[0].Title, "Fatal Not Found Error");
   EXPECT_NE(capture.Boxes()[0].Text.find("Help Text Display"), std::string::npos);
 }
+
+#include "frame/DirtyRectFrame.h"
+#include "platform/ScreenFrame.h"
+#include "vector/Font.h"
+#include "vector/FontTestData.h"
+
+namespace {
+class HelpTextFontTest : public fonttest::FontDataFolder {
+ protected:
+  void SetUp() override {
+    FontDataFolder::SetUp();
+    WriteDefaultFonts();
+  }
+};
+}  // namespace
+
+TEST_F(HelpTextFontTest, TheBoxFitsTheWidestLineOfRealText) {
+  CDirtyRectFrame screen;
+  screen.Create(800, 600, 32);
+  screen.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
+  SetCurrentDirtyRectFrame(&screen);
+  CFont font;
+  CHelpTextDisplay help;
+  const DString text("Hello there");
+  const int32_t widest = font.GetWrappedTextWidth(&text, -1, 2, 0, 4, 4, 0, 4, 4);
+  ASSERT_GT(widest, 20);
+  help.DrawText(&font, 100, 100, text, -1, 2, 0, 20);
+  CColor inside, outside, above;
+  screen.GetPixel(97, 77, above);  // the top margin raises the box
+  screen.GetPixel(100 + widest + 2, 101, inside);
+  screen.GetPixel(100 + widest + 6, 101, outside);
+  EXPECT_GT(above.GetRed(), 100);  // white at alpha 128 over black
+  EXPECT_GT(inside.GetRed(), 100);
+  EXPECT_EQ(outside.GetRed(), 0);
+  SetCurrentDirtyRectFrame(nullptr);
+}
