@@ -5,6 +5,8 @@
 
 #include "core/Application.h"
 #include "core/ConfigFile.h"
+#include "platform/MainWindow.h"
+#include "port/Window.h"
 #include "object/ObjectSaveLoad.h"
 #include "platform/VSynchSwitch.h"
 #include "playfield/PlayfieldLayer.h"
@@ -270,6 +272,12 @@ TEST_F(StackFixture, NamedDeletionReachesTheTopLayoutOnlyAndExitLetsTheUpdateGoO
   EXPECT_FALSE(below->IsMarkedForDeletion());
 
   ClearAllTriggers();
+  port::HWND window = port::CreateMainWindow("Test", nullptr, kCreationStyle, kAppWindowExStyle);
+  ASSERT_NE(window, nullptr);
+  SetMainWindowHandle(window);
+  port::MSG message;
+  while (port::PeekWindowMessage(&message)) {
+  }
   CScript script;
   auto* state = new CState;
   state->AddStatement(new CStatementExitGame);
@@ -282,6 +290,12 @@ TEST_F(StackFixture, NamedDeletionReachesTheTopLayoutOnlyAndExitLetsTheUpdateGoO
   script.Execute(nullptr, 0.1f);
   EXPECT_TRUE(IsApplicationClosing());
   EXPECT_TRUE(IsTriggerSet("After"));
+  int closes = 0;
+  while (port::PeekWindowMessage(&message))
+    if (message.message == port::WM_CLOSE) ++closes;
+  EXPECT_EQ(closes, 1);
+  SetMainWindowHandle(nullptr);
+  port::DestroyMainWindow();
   SetApplicationClosing(false);
   ClearAllTriggers();
 }
