@@ -319,7 +319,7 @@ CProp* CPlayfieldLayer::FindPropOfSameSeries(CProp* prop) {
 void CPlayfieldLayer::Flatten() {
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   if (!target) return;
-  ReleaseFlattenedFrame();
+  if (m_pFlattenedFrame) ReleaseFlattenedFrame();
   auto* snapshot = new CFrame;
   snapshot->CreateLike(target);
   m_pFlattenedFrame = snapshot;
