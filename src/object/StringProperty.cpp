@@ -1,5 +1,7 @@
 #include "object/StringProperty.h"
 
+#include "core/LocalizedString.h"
+
 #include <new>
 
 #include "object/IntProperty.h"
@@ -22,6 +24,7 @@ bool IsClosingBraceLine(const DString& line) {
 void CStringPair::Localize() {
   // The localisation table translates in place; until it is loaded the text stands as it is.
   m_Localized = m_Text;
+  LocalizationTable.Lookup(m_Localized, nullptr, 0);
 }
 
 CStringProperty::CStringProperty(const char* name, uint32_t offset, uint32_t size, uint32_t,

@@ -62,3 +62,17 @@ TEST(TextFormatter, Cases) {
     EXPECT_STREQ(Format(formatter).GetText(), "a=0.5 b=12");
   }
 }
+
+#include "core/LocalizedString.h"
+#include "support/TestSupport.h"
+
+TEST(TextFormatter, ThePatternIsTranslatedBeforeThePiecesGoIn) {
+  testsupport::TempDataFolder folder;
+  folder.Write("Local.txt", "ENGLISH: Score: %s[END]\r\nLOCALIZED: Points : %s[END]\r\n");
+  ASSERT_TRUE(LocalizationTable.Load("Local.txt", false));
+  CExpressionLocalizedTextFormatter formatter;
+  formatter.SetFormattingString("Score: %s");
+  formatter.AddSegment("%s", Text("12"));
+  EXPECT_STREQ(Format(formatter).GetText(), "Points : 12");
+  LocalizationTable.Clear();
+}
