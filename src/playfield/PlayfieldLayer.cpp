@@ -2,6 +2,7 @@
 
 #include "blit/Clip.h"
 #include "blit/Color.h"
+#include "frame/BlitX.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "object/ArrayProperty.h"
@@ -17,7 +18,6 @@
 namespace {
 
 ArrayProperty* g_pPropArray = nullptr;
-bool g_bFlattening = false;
 
 bool IsGhostSkipped(CProp* prop) {
   return GetGhostRecorder()->IsPlayingInsteadOfGameplay() && prop->IsRecordedForGhost();
@@ -41,8 +41,9 @@ uint32_t TrailingDigitCount(const DString& name) {
 
 }  // namespace
 
-bool IsLayerFlatteningOn() { return g_bFlattening; }
-void SetLayerFlatteningOn(bool on) { g_bFlattening = on; }
+// The first of the transformed blit's smoothing switches.
+bool IsLayerFlatteningOn() { return BlitXSmoothSwitchLayer != 0; }
+void SetLayerFlatteningOn(bool on) { BlitXSmoothSwitchLayer = on ? 1 : 0; }
 
 bool NextNameInSequence(const DString& name, DString& out) {
   const uint32_t digits = TrailingDigitCount(name);

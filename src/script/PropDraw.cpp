@@ -1,15 +1,15 @@
 #include "script/PropDraw.h"
 
-#include <cmath>
-
-#include "blit/BlitType.h"
-#include "blit/FrameInterface.h"
 #include "blit/Color.h"
+#include "blit/FrameInterface.h"
+#include "frame/BlitX.h"
 #include "frame/Frame.h"
 
-void DrawPropFrame(CFrameInterface* target, CFrame* frame, float x, float y, float, float, const CColor&, uint32_t,
-                   uint32_t, uint32_t) {
+void DrawPropFrame(CFrameInterface* target, CFrame* frame, float x, float y, float angle, float scale,
+                   const CColor& colour, uint32_t flags, uint32_t word1, uint32_t word2) {
   if (!target || !frame) return;
-  // Blended by the frame's alpha, as the transformed blit draws.
-  target->BlitAt(frame, static_cast<int32_t>(std::lrint(x)), static_cast<int32_t>(std::lrint(y)), GetBlitTypeById(0));
+  // The two further words place the frame's pivot, in the frame's own coordinates.
+  CBlitXParams params(frame, x, y, angle, scale, scale, colour, flags, static_cast<float>(static_cast<int32_t>(word1)),
+                      static_cast<float>(static_cast<int32_t>(word2)), 1);
+  target->DrawRenderable(&params);
 }

@@ -1,6 +1,5 @@
-// The one place where props put a frame on the drawing target. The frame is drawn at (x, y)
-// with its own offsets; angle, scale and colour are for the transformed blit, which this
-// plain blit does not apply yet.
+// The one place where props put a frame on the drawing target: a transformed blit at (x, y),
+// rotated by angle degrees, scaled and multiplied by the colour.
 #pragma once
 
 #include <cstdint>

@@ -84,6 +84,14 @@ TEST(PropBlit, FramesAreDrawnAndRecorded) {
   screen.GetPixel(101, 101, drawn);
   EXPECT_EQ(drawn.GetRed(), 200);
 
+  // Scaled through the transformed blit: a 4-pixel frame covers 8 pixels.
+  prop.BlitSequenceFrameAndRecord(gem, 0, 300, 300, 0, 2.0f, white, 0, 0, 0);
+  screen.GetPixel(306, 306, drawn);
+  EXPECT_EQ(drawn.GetRed(), 200);
+  screen.GetPixel(309, 309, drawn);
+  EXPECT_EQ(drawn.GetRed(), 0);
+  recorder.m_Frames.pop_back();
+
   CUnrecordedProp quiet;
   quiet.BlitSequenceAtFraction(gem, 0.0f, 200, 100, 0, 1, white, 0, 0, 0);
   EXPECT_EQ(recorder.m_Frames.size(), 3u);
