@@ -1,0 +1,17 @@
+#include "ui/SkinTheme.h"
+
+#include "ui/JWindow.h"
+
+IMPLEMENT_ABSTRACT_CLASS(CSkinTheme, 0.0f, nullptr);
+IMPLEMENT_CLASS(CJWindowClassicTheme, 0.0f, nullptr);
+
+CFrame* CSkinTheme::GetWindowTexture(CJWindow*) { return nullptr; }
+
+void CJWindowClassicTheme::InitWindow(CJWindow* window, CJWindow* parent) {
+  if (parent) window->SetFont(parent->GetFont());
+}
+
+CSkinTheme* GetDefaultTheme() {
+  static CJWindowClassicTheme* s_pTheme = new CJWindowClassicTheme;
+  return s_pTheme;
+}
