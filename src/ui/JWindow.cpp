@@ -780,10 +780,6 @@ void CJWindow::GrowToFit(CJWindow*, int32_t) {}
 void CJWindow::LoadSettings(const char*, bool) {}
 void CJWindow::SaveSettings(const char*, bool) {}
 void CJWindow::UpdateScrollBars() {}
-void CJWindow::Draw(CFrameInterface*) {}
-void CJWindow::DrawFocusFrame(CFrameInterface*, const CColor&) {}
-void CJWindow::DrawTitle(CFrameInterface*, int32_t, int32_t, int32_t) {}
-CFrame* CJWindow::GetWindowTexture() { return m_pTheme ? m_pTheme->GetWindowTexture(this) : nullptr; }
 
 void CJWindow::SetScrollRange(int32_t contentWidth, int32_t contentHeight) {
   CJScrollState* s = GetScrollState();

@@ -13,6 +13,7 @@
 class CFont;
 class CFrame;
 class CFrameInterface;
+class COffsetClippedProxyFrame;
 class CSkinTheme;
 class CJWindow;
 
@@ -62,7 +63,8 @@ class CJWindow {
   virtual void SetTheme(CSkinTheme* theme) { m_pTheme = theme; }
   virtual CSkinTheme* GetTheme() { return m_pTheme; }
   virtual void Update(float dt);
-  virtual void Draw(CFrameInterface* target);
+  // The target's offset and clip are set to the window's content and visible part.
+  virtual void Draw(COffsetClippedProxyFrame* target);
   virtual bool LooksDisabled() { return false; }
   virtual void CloseLater() { m_bCloseRequested = true; }
   virtual bool Close();
@@ -153,6 +155,8 @@ class CJWindow {
   virtual void DrawTitle(CFrameInterface* target, int32_t x, int32_t y, int32_t alignment);
   virtual void UpdateScrollBars();
 
+  void DrawChildren(COffsetClippedProxyFrame* target, bool topLayer);
+
   // Tree.
   CJWindow* GetRoot();
   CJWindow* GetScreenRoot();
@@ -240,6 +244,10 @@ class CJWindow {
   static bool IsKeyboardFocusVisible();
   static void SetKeyboardFocusVisible(bool visible);
   static const CColor& GetSharedHighlightColour();
+  // The shared window textures: active and inactive backgrounds and title tiles. An absent
+  // inactive one falls back to the active one.
+  static void SetWindowTextures(CFrame* active, CFrame* activeTitle, CFrame* inactive, CFrame* inactiveTitle);
+  static CFrame* GetSharedTexture(bool active, bool title);
 
  protected:
   void Construct(CJWindow* parent);
@@ -295,3 +303,24 @@ class CJWindow {
 
 // The line height of a font, 0 without one.
 int32_t JWindowLineHeight(CFont* font);
+
+// The bevel border: up to line height / 5 rings inwards from rect. sides: 1 left, 2 top,
+// 4 right, 8 bottom. style 0 is the soft bevel, 1 the strong one.
+void DrawJWindowFrame(CFont* font, CFrameInterface* target, const CRect& rect, bool raised, uint32_t sides,
+                      int32_t style);
+
+// Fades titles and text for a while (alpha 0.4 for the mask blit type, 0.6 for the font's own
+// blend) and gives both their own alpha back when it ends.
+class CFadedDrawing {
+ public:
+  CFadedDrawing(CFont* font, bool faded);
+  ~CFadedDrawing();
+  CFadedDrawing(const CFadedDrawing&) = delete;
+  CFadedDrawing& operator=(const CFadedDrawing&) = delete;
+
+ private:
+  class CBlitType* m_pMask = nullptr;
+  class CBlitType* m_pGlyph = nullptr;
+  float m_MaskAlpha = 1.0f;
+  float m_GlyphAlpha = 1.0f;
+};
