@@ -4,16 +4,10 @@
 #pragma once
 
 #include "core/DString.h"
+#include "object/Callback.h"
 
 class CObject;
 class ClassInfo;
-
-// Invoked when the dialog has accepted a file name.
-class CCallback {
- public:
-  virtual ~CCallback() = default;
-  virtual void Invoke() = 0;
-};
 
 class CFileNameRequest {
  public:

@@ -772,36 +772,3 @@ void CJWindow::CancelCapture() {
 int32_t CJWindow::GetCursorAt(CJPoint) { return 0; }
 
 bool CJWindow::ShowToolTip(CJPoint point) { return m_pParent ? m_pParent->ShowToolTip(point) : false; }
-
-// ---- Placement, settings, scrolling and drawing: base forms -----------------------------
-
-void CJWindow::Place(int32_t, CJWindow*, int32_t, int32_t, uint32_t) { SetRect(m_Rect); }
-void CJWindow::GrowToFit(CJWindow*, int32_t) {}
-void CJWindow::LoadSettings(const char*, bool) {}
-void CJWindow::SaveSettings(const char*, bool) {}
-void CJWindow::UpdateScrollBars() {}
-
-void CJWindow::SetScrollRange(int32_t contentWidth, int32_t contentHeight) {
-  CJScrollState* s = GetScrollState();
-  s->m_ContentWidth = contentWidth;
-  s->m_ContentHeight = contentHeight;
-  ReleaseScrollStateIfEmpty();
-  SetRect(m_Rect);
-}
-
-void CJWindow::SetScrollPosition(int32_t x, int32_t y) {
-  CJScrollState* s = GetScrollState();
-  s->m_ScrollX = x;
-  s->m_ScrollY = y;
-  ReleaseScrollStateIfEmpty();
-  SetRect(m_Rect);
-}
-
-void CJWindow::SetScrollX(int32_t x) { SetScrollPosition(x, GetScrollY()); }
-void CJWindow::SetScrollY(int32_t y) { SetScrollPosition(GetScrollX(), y); }
-
-void CJWindow::SetScrollBarsEnabled(bool enabled) {
-  GetScrollState()->m_bScrollBarsEnabled = enabled;
-  ReleaseScrollStateIfEmpty();
-  SetRect(m_Rect);
-}

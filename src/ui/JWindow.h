@@ -181,6 +181,9 @@ class CJWindow {
   int32_t GetWidth() const { return m_Rect.GetWidth(); }
   int32_t GetHeight() const { return m_Rect.GetHeight(); }
   void SetWidthToText(const DString& text);
+  void MakeSameWidth(CJWindow* first, CJWindow* last, int32_t alignment);
+  void ArrangeRow(CJWindow* first, CJWindow* last, int32_t leftOffset, bool alignBottom, bool sameWidth,
+                  int32_t gap);
   int32_t GetClientWidth();
   int32_t GetClientHeight();
   bool GetVisibleClientRect(int32_t marginX, int32_t marginY, CRect& rect);
@@ -244,6 +247,16 @@ class CJWindow {
   static bool IsKeyboardFocusVisible();
   static void SetKeyboardFocusVisible(bool visible);
   static const CColor& GetSharedHighlightColour();
+  // The settings file that windows remember their place in.
+  static void SetSettingsFileName(const char* name);
+  static const char* GetSettingsFileName();
+  // Makes a vertical or horizontal scroll bar for a window; until the scroll bars exist no
+  // window shows any.
+  using ScrollBarFactory = CJWindow* (*)(CJWindow* owner, bool vertical);
+  static void SetScrollBarFactory(ScrollBarFactory factory);
+  // The range and value of a scroll bar the factory made.
+  using ScrollBarSetter = void (*)(CJWindow* bar, int32_t range, int32_t value);
+  static void SetScrollBarSetter(ScrollBarSetter setter);
   // The shared window textures: active and inactive backgrounds and title tiles. An absent
   // inactive one falls back to the active one.
   static void SetWindowTextures(CFrame* active, CFrame* activeTitle, CFrame* inactive, CFrame* inactiveTitle);

@@ -210,6 +210,10 @@ class CFont : public CObject {
   // The dynamic "OriginalPointSize" descriptor (points), stored with every font.
   static CProperty* GetOriginalPointSizeProperty();
 
+ protected:
+  // For fonts that make their own glyphs and know their height.
+  void SetKnownLineHeight(int32_t height) { m_LineHeight = height; }
+
  private:
   template <typename Char>
   int32_t SumAdvances(const Char* text, int32_t count);

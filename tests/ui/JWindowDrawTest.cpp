@@ -64,10 +64,10 @@ TEST(JWindowDraw, BackToFrontTopLayerLastAndClippedToParent) {
   // A panel with a child half outside it.
   auto* panel = new Swatch(&s.root, "P", CColor::CColorRGBA(9, 9, 9, 255), &log);
   panel->SetRectXYWH(40, 0, 10, 10);
-  s.root.AddChild(panel, 0, nullptr, 0, 0, 0);
+  s.root.AddChild(panel, 0, nullptr, 0, 0, 1);
   auto* inner = new Swatch(panel, "I", CColor::CColorRGBA(200, 200, 200, 255), &log);
   inner->SetRectXYWH(5, 5, 20, 20);
-  panel->AddChild(inner, 0, nullptr, 0, 0, 0);
+  panel->AddChild(inner, 0, nullptr, 0, 0, 1);
   s.Draw();
   EXPECT_EQ(log, "PIBAC");
   EXPECT_EQ(s.At(15, 15), 0x0000FFu);  // the top layer wins though it is the first child
@@ -85,7 +85,7 @@ TEST(JWindowDraw, NestedOpacitiesMultiply) {
   auto* inner = new Swatch(outer, "I", CColor::CColorRGBA(255, 255, 255, 255), nullptr);
   inner->SetRectXYWH(0, 0, 8, 8);
   inner->SetOpacity(0.5f);
-  outer->AddChild(inner, 0, nullptr, 0, 0, 0);
+  outer->AddChild(inner, 0, nullptr, 0, 0, 1);
   s.frame.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
   s.Draw();
   const uint32_t v = s.At(2, 2) & 0xFF;

@@ -162,10 +162,10 @@ TEST(JWindowTree, GeometryFollowsParentAndScroll) {
   root.SetRectXYWH(0, 0, 800, 600);
   auto* panel = new CJWindow(&root);
   panel->SetRectXYWH(100, 50, 200, 100);
-  root.AddChild(panel, 0, nullptr, 0, 0, 0);
+  root.AddChild(panel, 0, nullptr, 0, 0, 1);
   auto* child = new CJWindow(panel);
   child->SetRectXYWH(150, 10, 100, 20);
-  panel->AddChild(child, 0, nullptr, 0, 0, 0);
+  panel->AddChild(child, 0, nullptr, 0, 0, 1);
   EXPECT_EQ(child->GetScreenRect(), (CRect{250, 60, 350, 80}));
   EXPECT_EQ(child->GetClipRect(), (CRect{250, 60, 300, 80}));
   EXPECT_EQ(child->GetVisibleRect(), (CRect{0, 0, 50, 20}));
