@@ -116,6 +116,7 @@ bool CJWindow::Close() {
 
 void CJWindow::Destroy() {
   if (m_nCapturedButtons) CancelCapture();
+  if (GetMouseRepeatWindow() == this) ClearMouseRepeat();
   delete this;
 }
 
@@ -623,7 +624,7 @@ bool CJWindow::OnMouseDown(int32_t button, CJPoint point) {
   m_DownPoint = point;
   int32_t cursor = -1;
   const bool wasActive = m_bActive;
-  if (!OnDrag(point, 0, 1u << button, cursor)) return false;
+  if (!OnDrag(point, CJPoint{}, 1u << button, cursor)) return false;
   if (wasActive && !m_bActive) return true;
   m_nCapturedButtons |= uint8_t(1u << button);
   return true;
@@ -644,7 +645,7 @@ bool CJWindow::OnMouseUp(int32_t button, CJPoint point) {
   return false;
 }
 
-bool CJWindow::OnMouseMove(CJPoint point, int32_t moveInfo, int32_t& cursor) {
+bool CJWindow::OnMouseMove(CJPoint point, CJPoint moveInfo, int32_t& cursor) {
   if (m_nCapturedButtons && OnDrag(point, moveInfo, m_nCapturedButtons, cursor)) return true;
   bool hovered = false;
   for (CJWindow* child = m_pFirstChild; child; child = child->m_pNextSibling) {
@@ -667,7 +668,7 @@ bool CJWindow::OnMouseMove(CJPoint point, int32_t moveInfo, int32_t& cursor) {
   return false;
 }
 
-bool CJWindow::OnDrag(CJPoint, int32_t, uint32_t, int32_t&) { return false; }
+bool CJWindow::OnDrag(CJPoint, CJPoint, uint32_t, int32_t&) { return false; }
 void CJWindow::OnDragEnd(CJPoint, uint32_t) {}
 void CJWindow::OnCaptureLost(uint32_t) {}
 
@@ -768,6 +769,36 @@ void CJWindow::CancelCapture() {
   m_nCapturedButtons = 0;
   OnCaptureLost(bits);
 }
+
+namespace {
+struct MouseRepeat {
+  CJWindow* m_pWindow = nullptr;
+  int32_t m_Delay = 0;
+  int32_t m_Interval = 0;
+  bool m_bFired = false;
+};
+MouseRepeat& Repeat() {
+  static MouseRepeat s_Repeat;
+  return s_Repeat;
+}
+}  // namespace
+
+void CJWindow::StartMouseRepeat(int32_t initialDelayMs, int32_t intervalMs) {
+  Repeat() = MouseRepeat{this, initialDelayMs, intervalMs, false};
+}
+bool CJWindow::IsMouseRepeating() { return Repeat().m_bFired; }
+CJWindow* CJWindow::GetMouseRepeatWindow() { return Repeat().m_pWindow; }
+void CJWindow::GetMouseRepeatTimes(int32_t& delayMs, int32_t& intervalMs) {
+  delayMs = Repeat().m_Delay;
+  intervalMs = Repeat().m_Interval;
+}
+void CJWindow::NoteMouseRepeatFired() { Repeat().m_bFired = true; }
+void CJWindow::ClearMouseRepeat() { Repeat() = MouseRepeat{}; }
+
+void CJWindow::ShowToolTipText(int32_t kind, const DString& text, int32_t x, int32_t y) {
+  if (CJWindow* screen = GetScreenRoot()) screen->ShowRootToolTip(kind, text, x, y);
+}
+void CJWindow::ShowRootToolTip(int32_t, const DString&, int32_t, int32_t) {}
 
 int32_t CJWindow::GetCursorAt(CJPoint) { return 0; }
 

@@ -75,8 +75,8 @@ class CJWindow {
   virtual bool OnMouseDown(int32_t button, CJPoint point);
   virtual bool OnMouseUp(int32_t button, CJPoint point);
   virtual bool OnMouseRepeat(int32_t button, CJPoint point) { return OnMouseDown(button, point); }
-  virtual bool OnMouseMove(CJPoint point, int32_t moveInfo, int32_t& cursor);
-  virtual bool OnDrag(CJPoint point, int32_t moveInfo, uint32_t buttonBits, int32_t& cursor);
+  virtual bool OnMouseMove(CJPoint point, CJPoint moveInfo, int32_t& cursor);
+  virtual bool OnDrag(CJPoint point, CJPoint moveInfo, uint32_t buttonBits, int32_t& cursor);
   virtual void OnDragEnd(CJPoint point, uint32_t buttonBit);
   virtual void OnCaptureLost(uint32_t buttonBits);
   virtual bool BroadcastToChildren(intptr_t a, intptr_t b);
@@ -238,6 +238,18 @@ class CJWindow {
   void FocusNext();
   void FocusPrevious();
   void CancelCapture();
+  // Asks the screen window to call OnMouseRepeat while the current button stays down; 0 takes
+  // the system's delay and interval.
+  void StartMouseRepeat(int32_t initialDelayMs, int32_t intervalMs);
+  static bool IsMouseRepeating();
+  static CJWindow* GetMouseRepeatWindow();
+  static void GetMouseRepeatTimes(int32_t& delayMs, int32_t& intervalMs);
+  // The screen window: a repeat fired, or the button went up or down anew.
+  static void NoteMouseRepeatFired();
+  static void ClearMouseRepeat();
+  // Forwards to the screen window's tool-tip service when the root is a screen window.
+  void ShowToolTipText(int32_t kind, const DString& text, int32_t x, int32_t y);
+  virtual void ShowRootToolTip(int32_t kind, const DString& text, int32_t x, int32_t y);
 
   // The toolkit's shared state, handed over by the application.
   static void SetDefaultFont(CFont* font);

@@ -1,0 +1,159 @@
+// Push buttons, switch and toggle buttons, check boxes and static texts.
+#pragma once
+
+#include "object/Callback.h"
+#include "ui/JWindow.h"
+
+class CJButton : public CJWindow {
+ public:
+  explicit CJButton(CJWindow* parent);
+  CJButton(CJWindow* parent, const DString& title, CJButton* leader);
+  CJButton(CJWindow* parent, const char* title, CJButton* leader);
+  ~CJButton() override;
+
+  virtual void SizeToTitle();
+  virtual void SetTitleAlignment(int32_t alignment) { m_TitleAlignment = alignment; }
+  virtual void SetChecked(bool checked);
+  virtual bool IsChecked() { return m_Checked != 0; }
+  virtual bool WasClicked();
+  virtual void Press();
+  virtual void Fire();
+  virtual void PlayPressSound();
+  virtual void OnHoverStart() {}
+
+  void Draw(COffsetClippedProxyFrame* target) override;
+  bool OnDoubleClick(int32_t button, CJPoint point, bool& alsoPress) override;
+  bool OnMouseDown(int32_t button, CJPoint point) override;
+  bool OnMouseUp(int32_t button, CJPoint point) override;
+  bool OnMouseRepeat(int32_t button, CJPoint point) override;
+  bool OnMouseMove(CJPoint point, CJPoint moveInfo, int32_t& cursor) override;
+  bool OnKeyDown(int32_t key) override;
+  bool OnHotKey() override;
+  void RefreshCommandState() override;
+  bool ShowToolTip(CJPoint point) override;
+  bool WantsAutoHotKey() override { return true; }
+
+  // Each deletes the record it replaces.
+  void SetClickHandler(CCallback* record);
+  void SetDoubleClickHandler(CCallback* record);
+  void SetRightClickHandler(CCallback* record);
+  CCallback* GetClickHandler() const { return m_pClick; }
+  bool HasClickHandler() const { return m_pClick != nullptr; }
+  void SetRepeatWhileHeld(bool repeat) { m_bRepeatWhileHeld = repeat; }
+  void SetToolTipText(const char* text, int32_t kind);
+  CJButton* GetNextSwitch() const { return m_pNextSwitch; }
+  bool IsPressed() const { return m_bPressed; }
+  bool IsHovered() const { return m_bHover; }
+  bool IsDown() const { return (m_bPressed && m_bHover) || m_bFlash || m_Checked; }
+
+  // Whether the level editor window is open: the editor keys of buttons work only then.
+  using EditorOpenQuery = bool (*)();
+  static void SetLevelEditorOpenQuery(EditorOpenQuery query);
+
+ protected:
+  bool InHitArea(CJPoint screenPoint);
+  bool InRing() const { return m_pNextSwitch && m_pNextSwitch != this; }
+  void FlipAndReport(bool newState);
+
+  CJPoint m_PressPoint;
+  bool m_bPressed = false;
+  bool m_bHover = false;
+  bool m_bClicked = false;
+  bool m_bFlash = false;
+  int32_t m_Checked = 0;
+  int32_t m_TitleAlignment = 1;
+  CJButton* m_pNextSwitch = nullptr;
+  DString m_ToolTip;
+  int32_t m_ToolTipKind = 1;
+  bool m_bRepeatWhileHeld = false;
+  CCallback* m_pClick = nullptr;
+  CCallback* m_pDoubleClick = nullptr;
+  CCallback* m_pRightClick = nullptr;
+
+ private:
+  void JoinRing(CJButton* leader);
+};
+
+// Flips its checked state on each press; in a ring, a radio button.
+class CJSwitchButton : public CJButton {
+ public:
+  CJSwitchButton(CJWindow* parent, const char* title, CJButton* leader) : CJButton(parent, title, leader) {}
+  void Press() override;
+  void PlayPressSound() override;
+  bool OnHotKey() override;
+};
+
+// Flips on every press, in a ring or not.
+class CJToggleButton : public CJButton {
+ public:
+  CJToggleButton(CJWindow* parent, const char* title, CJButton* leader) : CJButton(parent, title, leader) {}
+  void Press() override;
+  void PlayPressSound() override;
+};
+
+class CJCheckBox : public CJButton {
+ public:
+  explicit CJCheckBox(CJWindow* parent);
+  CJCheckBox(CJWindow* parent, const char* title, CJButton* leader);
+  CJCheckBox(CJWindow* parent, const DString& title, uint8_t* variable, CJButton* leader);
+
+  virtual void DrawBoxPressed(CFrameInterface* target, int32_t x, int32_t y) { DrawBox(target, x, y); }
+  virtual void DrawBoxHover(CFrameInterface* target, int32_t x, int32_t y) { DrawBox(target, x, y); }
+  virtual void DrawBox(CFrameInterface* target, int32_t x, int32_t y);
+  virtual void DrawCross(CFrameInterface* target, int32_t x, int32_t y);
+  virtual void DrawCheckTitle(CFrameInterface* target);
+
+  void Draw(COffsetClippedProxyFrame* target) override;
+  void SetTitle(const DString& text) override;
+  void Press() override;
+  void PlayPressSound() override;
+
+  uint8_t* GetVariable() const { return m_pVariable; }
+  int32_t GetBoxSize() const { return m_BoxSize; }
+  bool IsBoxOnRight() const { return m_bBoxOnRight; }
+
+ private:
+  void Layout();
+
+  bool m_bBoxOnRight = false;
+  uint8_t* m_pVariable = nullptr;
+  int32_t m_BoxSize = 0;
+};
+
+class CJStaticText : public CJWindow {
+ public:
+  explicit CJStaticText(CJWindow* parent);
+  CJStaticText(CJWindow* parent, const DString& text);
+  CJStaticText(CJWindow* parent, const char* text);
+
+  virtual void SetAlignment(int32_t alignment) { m_Style[0] = alignment; }
+  virtual void SetTitleWithoutLayout(const DString& text) { CJWindow::SetTitle(text); }
+  virtual void SetFontWithoutLayout(CFont* font) { CJWindow::SetFont(font); }
+
+  void Draw(COffsetClippedProxyFrame* target) override;
+  void SetTitle(const DString& text) override;
+  void SetFont(CFont* font) override;
+  bool ShowToolTip(CJPoint point) override;
+  bool WantsAutoHotKey() override;
+
+  void SetAlignmentAndLayout(int32_t alignment);
+  void SetWrap(int32_t wrapWidth, int32_t maximumHeight);
+  void SetToolTip(const char* text, int32_t kind, bool atTitle);
+  bool IsMultiLine() const { return m_bMultiLine; }
+
+ private:
+  void Construct();
+  void Layout();
+
+  DString m_ToolTip;
+  int32_t m_ToolTipKind = 1;
+  bool m_bToolTipAtTitle = false;
+  bool m_bMultiLine = false;
+  bool m_bNeedsLayout = true;
+  int32_t m_WrapWidth = -1;
+  int32_t m_MaxHeight = -1;
+  int32_t m_Style[6] = {0, 0, 0, 0, 0, 0};
+};
+
+// Sends an interface sound to the message handlers.
+void SendInterfaceSound(const char* name);
