@@ -50,6 +50,7 @@ CProfileZone g_BaseDrawZone("GameBase_Draw");
 CProfileZone g_WindowUpdateZone("JWindow_Update");
 CProfileZone g_FlipZone("Flip");
 CProfileZone g_DrawWindowsZone("DrawJWindows");
+CRootWindowHooks g_RootWindowHooks;
 
 const char kTitleCharacters[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
@@ -216,6 +217,7 @@ CGameBase::~CGameBase() {
   SetApplicationClosing(true);
   GetSoundDevice()->ShutdownBase();
   CloseArchives();
+  if (m_pRootWindow != nullptr && g_RootWindowHooks.m_Destroy != nullptr) g_RootWindowHooks.m_Destroy(m_pRootWindow);
   m_pRootWindow = nullptr;
   GetListRegistry().DisposeOfAll();
   GetSoundDevice()->Shutdown();
@@ -284,6 +286,9 @@ void CGameBase::Update(float seconds) {
   if (ScreenFrameExists()) {
     CProfileZoneScope windowZone(g_WindowUpdateZone);
     GetScreenFrame()->UpdateFade(seconds);
+    if (m_pRootWindow != nullptr && g_RootWindowHooks.m_Update != nullptr) {
+      g_RootWindowHooks.m_Update(m_pRootWindow, seconds);
+    }
   }
   g_UpdatesPerSecond = g_TimingStats[TIMING_UPDATE].Sample();
 }
@@ -359,15 +364,24 @@ bool CGameBase::OnPlaySoundMessage(CMessage& message) {
   return true;
 }
 
-void CGameBase::SetupWindows(CFrame*, int32_t, int32_t, CFont* defaultFont, CFont* debugFont) {
+void SetRootWindowHooks(const CRootWindowHooks& hooks) { g_RootWindowHooks = hooks; }
+
+void CGameBase::SetupWindows(CFrame* frame, int32_t windowSetting1, int32_t windowSetting2, CFont* defaultFont,
+                             CFont* debugFont) {
   m_pDebugFont = debugFont != nullptr ? debugFont : defaultFont;
+  if (m_pRootWindow == nullptr && g_RootWindowHooks.m_Create != nullptr) {
+    m_pRootWindow = g_RootWindowHooks.m_Create(frame, defaultFont, windowSetting1, windowSetting2);
+  }
 }
 
 bool CGameBase::IsFeatureEnabled(const char*) { return true; }
 void CGameBase::ReportProgrammingError(const char*) {}
 void CGameBase::ReportBlitError(const char*) {}
 
-void CGameBase::DrawJWindows() { CProfileZoneScope zone(g_DrawWindowsZone); }
+void CGameBase::DrawJWindows() {
+  CProfileZoneScope zone(g_DrawWindowsZone);
+  if (m_pRootWindow != nullptr && g_RootWindowHooks.m_Draw != nullptr) g_RootWindowHooks.m_Draw(m_pRootWindow);
+}
 
 void CGameBase::ClearListEntryFlags(int32_t, int32_t) { GetListRegistry().ClearAllLoadFlags(); }
 

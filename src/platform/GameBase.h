@@ -46,6 +46,15 @@ class CFont;
 class CJWindow;
 class CResourceListBase;
 
+// The window toolkit above makes, updates, draws and deletes the root of the window tree.
+struct CRootWindowHooks {
+  CJWindow* (*m_Create)(CFrame* frame, CFont* defaultFont, intptr_t setting1, intptr_t setting2) = nullptr;
+  void (*m_Update)(CJWindow* root, float seconds) = nullptr;
+  void (*m_Draw)(CJWindow* root) = nullptr;
+  void (*m_Destroy)(CJWindow* root) = nullptr;
+};
+void SetRootWindowHooks(const CRootWindowHooks& hooks);
+
 class CGameBase : public CMessageHandler {
  public:
   // Seconds; the game passes 1/60, 1/60 and 1/15.

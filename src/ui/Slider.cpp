@@ -436,7 +436,8 @@ void CJScrollBar::DrawBox(CFrameInterface* target, const CRect& rect, const DStr
   if (glyph && m_pFont) {
     const int32_t shift = raised ? 0 : 1;
     const int32_t w = m_pFont->GetStringWidth(*glyph);
-    m_pFont->DrawText(target, rect.left + (rect.GetWidth() - w) / 2 + shift, rect.top + 2 + shift, *glyph, CFont::kAlignLeft, 0);
+    m_pFont->DrawText(target, rect.left + (rect.GetWidth() - w) / 2 + shift, rect.top + 2 + shift, *glyph,
+                      CFont::kAlignLeft, 0);
   }
 }
 
@@ -447,7 +448,8 @@ void CJScrollBar::DrawTrack(CFrameInterface* target, const CRect& rect, const CC
   DrawJWindowFrame(m_pFont, target, rect, raised, 15, 0);
 }
 
-void CJScrollBar::DrawFirstArrow(CFrameInterface* target, const CRect& rect, const DString* glyph, bool raised) {
+void CJScrollBar::DrawFirstArrow(CFrameInterface* target, const CRect& rect, const DString* glyph,
+                                 bool raised) {
   DrawBox(target, rect, glyph, raised);
 }
 
@@ -488,9 +490,6 @@ void SetWindowScrollBar(CJWindow* bar, int32_t range, int32_t value) {
   scrollBar->SetScrollRange(0.0f, float(std::max(range, 0)));
   if (int32_t(scrollBar->GetPosition()) != value) scrollBar->SetPosition(float(value), true);
 }
-struct Installer {
-  Installer() { CJScrollBar::InstallAsWindowScrollBars(); }
-} g_Installer;
 }  // namespace
 
 void CJScrollBar::InstallAsWindowScrollBars() {

@@ -1,0 +1,247 @@
+#include "ui/ScreenWindow.h"
+
+#include <algorithm>
+
+#include "core/Message.h"
+#include "frame/Frame.h"
+#include "platform/GameBase.h"
+#include "platform/InputMessages.h"
+#include "platform/Keyboard.h"
+#include "platform/SystemQueries.h"
+#include "port/Clock.h"
+#include "vector/Font.h"
+
+namespace {
+
+CScreenWindow* g_pScreenWindow = nullptr;
+
+bool KeyDown(uint32_t scanCode) {
+  CKeyboard* keyboard = GetKeyboard();
+  return keyboard && keyboard->IsKeyDown(scanCode);
+}
+
+bool Contains(const CRect& r, int32_t x, int32_t y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+}  // namespace
+
+CScreenWindow* GetScreenWindow() { return g_pScreenWindow; }
+
+CScreenWindow::CScreenWindow(CFrameInterface* frame, CFont* defaultFont)
+    : CJWindow(nullptr, "~CScreenWindow"), m_pTarget(frame) {
+  if (!g_pScreenWindow) g_pScreenWindow = this;
+  m_bSavedEngineCursor = GetMouse()->IsEngineCursorVisible();
+  GetMouse()->ShowEngineCursor();
+  ClearMouseRepeat();
+  if (defaultFont) {
+    SetDefaultFont(defaultFont);
+    SetFont(defaultFont);
+  }
+  GetKeyboard()->Reset(false);
+  GetKeyboard()->FlushTypedChars(false);
+  m_Surface.SetSourceFrame(frame);
+  if (frame) {
+    CRect bounds;
+    frame->GetBounds(bounds);
+    SetRect(bounds);
+  }
+  m_bActive = true;
+  GetMouse()->GetPosition(&m_LastX, &m_LastY);
+  m_LastInputTime = port::PortTickCount();
+}
+
+CScreenWindow::~CScreenWindow() {
+  // Children first, while this is still the screen window they ask for.
+  while (GetFirstChild()) GetFirstChild()->Destroy();
+  GetMouse()->SetEngineCursorVisible(m_bSavedEngineCursor);
+  GetKeyboard()->Reset(false);
+  GetKeyboard()->FlushTypedChars(false);
+  if (g_pScreenWindow == this) g_pScreenWindow = nullptr;
+}
+
+void CScreenWindow::ApplyCursor(int32_t cursor) {
+  if (cursor >= 0 && cursor != m_Cursor) m_Cursor = cursor;
+}
+
+void CScreenWindow::RefreshCursor() {
+  int32_t cursor = m_Cursor;
+  CJWindow::OnMouseMove(CJPoint{m_LastX, m_LastY}, CJPoint{}, cursor);
+  ApplyCursor(cursor);
+}
+
+void CScreenWindow::Update(float seconds) {
+  CMouse* mouse = GetMouse();
+  const uint32_t now = port::PortTickCount();
+  int32_t x = 0, y = 0;
+  mouse->GetPosition(&x, &y);
+  if (x != m_LastX || y != m_LastY) {
+    int32_t cursor = m_Cursor;
+    const CJPoint move{x - m_LastX, y - m_LastY};
+    m_LastX = x;
+    m_LastY = y;
+    CJWindow::OnMouseMove(CJPoint{x, y}, move, cursor);
+    ApplyCursor(cursor);
+    m_LastInputTime = now;
+  }
+  const CJPoint position{x, y};
+  if (const int32_t steps = mouse->TakeWheelSteps()) OnMouseWheel(steps, position);
+
+  uint32_t buttons = mouse->GetButtons();
+  for (uint32_t b = 0; b < 5; ++b) {
+    const uint32_t bit = 1u << b;
+    if (!mouse->ConsumeDoubleClick(bit)) continue;
+    bool alsoPress = false;
+    if (OnDoubleClick(int32_t(b), position, alsoPress) && !alsoPress) buttons &= ~bit;
+  }
+  for (uint32_t b = 0; b < 5; ++b) {
+    const uint32_t bit = 1u << b;
+    const bool wasDown = (m_PreviousButtons & bit) != 0;
+    const bool isDown = (buttons & bit) != 0;
+    if (isDown && !wasDown) {
+      m_LastInputTime = now;
+      SetKeyboardFocusVisible(false);
+      m_CurrentButton = b;
+      ClearMouseRepeat();
+      OnMouseDown(int32_t(b), position);
+      if (CJWindow* target = GetMouseRepeatWindow()) {
+        int32_t delay = 0, interval = 0;
+        GetMouseRepeatTimes(delay, interval);
+        if (delay == 0) delay = int32_t(GetKeyRepeatDelaySeconds() * 1000.0f);
+        m_NextRepeat = now + uint32_t(std::max(delay, 0));
+        (void)target;
+      }
+      RefreshCursor();
+    } else if (isDown && wasDown) {
+      CJWindow* target = GetMouseRepeatWindow();
+      if (target && b == m_CurrentButton && int32_t(now - m_NextRepeat) >= 0) {
+        if (Contains(target->GetClipRect(), x, y)) target->OnMouseRepeat(int32_t(b), position);
+        int32_t delay = 0, interval = 0;
+        GetMouseRepeatTimes(delay, interval);
+        if (interval == 0) interval = int32_t(GetKeyRepeatIntervalSeconds() * 1000.0f);
+        m_NextRepeat = now + uint32_t(std::max(interval, 1));
+        NoteMouseRepeatFired();
+      }
+    } else if (!isDown && wasDown) {
+      m_CurrentButton = b;
+      m_LastInputTime = now;
+      OnMouseUp(int32_t(b), position);
+      RefreshCursor();
+      ClearMouseRepeat();
+    }
+  }
+  m_PreviousButtons = buttons;
+
+  CKeyboard* keyboard = GetKeyboard();
+  while (keyboard->GetTypedCount() > 0) {
+    const uint32_t character = keyboard->TakeTypedChar();
+    m_LastInputTime = now;
+    if ((KeyDown(56) || KeyDown(312)) && OnCharacter(int32_t(character))) continue;
+    OnKeyDown(int32_t(character));
+    RefreshCursor();
+  }
+  CJWindow::Update(seconds);
+}
+
+bool CScreenWindow::OnKeyDown(int32_t key) {
+  if (CJWindow::OnKeyDown(key)) return true;
+  if (OnCharacter(key)) return true;
+  CCharacterTypedMessage message{uint32_t(key)};
+  if (SendMessageToHandlers(message)) return true;
+  const bool shift = KeyDown(42) || KeyDown(54);
+  const bool control = KeyDown(29) || KeyDown(285);
+  switch (key) {
+    case 3:
+    case 4:
+      return Copy();
+    case 16:
+      if (shift) return Paste();
+      if (control) return Copy();
+      return false;
+    case 17:
+      return shift ? Cut() : Delete();
+    case 22:
+      return Paste();
+    case 24:
+      return Cut();
+    default:
+      return false;
+  }
+}
+
+bool CScreenWindow::ShowToolTip(CJPoint) {
+  HideToolTip();
+  return true;
+}
+
+void CScreenWindow::HideToolTip() {
+  m_ToolTip.Empty();
+  m_ToolTipBox = CRect{0, 0, 0, 0};
+}
+
+void CScreenWindow::ShowRootToolTip(int32_t, const DString& text, int32_t x, int32_t y) {
+  if (text == m_ToolTip) return;
+  HideToolTip();
+  if (text.IsEmpty() || !m_pFont) return;
+  m_ToolTip = text;
+  if (x == -1) {
+    x = m_LastX;
+    y = m_LastY + 20;
+  }
+  const int32_t wrap = GetWidth() * 8 / 10;
+  const int32_t w = std::min(m_pFont->GetStringWidthByLines(text), wrap);
+  const int32_t h = m_pFont->DrawTextWrapped(nullptr, 0, 0, text, wrap, 0, 0);
+  x = std::max(2, std::min(x, GetWidth() - 3 - w));
+  y = std::max(2, std::min(y, GetHeight() - 3 - h));
+  m_ToolTipBox = CRect{x, y, x + w, y + h};
+}
+
+bool CScreenWindow::GetToolTipRect(CRect& rect) const {
+  if (m_ToolTip.IsEmpty()) return false;
+  rect = m_ToolTipBox;
+  return true;
+}
+
+void CScreenWindow::Draw(COffsetClippedProxyFrame* target) {
+  if (!IsVisible()) return;
+  CJWindow::Draw(target);
+  if (m_ToolTip.IsEmpty() || !m_pFont) return;
+  target->SetOffset(0, 0);
+  target->SetClipRect(m_VisibleRect);
+  const CRect box{m_ToolTipBox.left - 1, m_ToolTipBox.top - 1, m_ToolTipBox.right + 1,
+                  m_ToolTipBox.bottom + 1};
+  target->FillRect(box, CColor::CColorRGBA(255, 255, 225, 255));
+  target->DrawRectOutline(box, CColor::CColorRGBA(0, 0, 0, 255));
+  m_pFont->DrawTextWrapped(target, m_ToolTipBox.left, m_ToolTipBox.top, m_ToolTip, GetWidth() * 8 / 10, 0, 0);
+}
+
+void CScreenWindow::DrawTree() {
+  if (!m_pTarget) return;
+  CRect bounds;
+  m_pTarget->GetBounds(bounds);
+  if (!(bounds == m_Rect)) SetRect(bounds);
+  m_Surface.SetSourceFrame(m_pTarget);
+  m_Surface.SetOffset(0, 0);
+  m_Surface.SetClipRect(m_VisibleRect);
+  Draw(&m_Surface);
+}
+
+namespace {
+
+CJWindow* CreateRoot(CFrame* frame, CFont* defaultFont, intptr_t, intptr_t) {
+  return new CScreenWindow(frame, defaultFont);
+}
+void UpdateRoot(CJWindow* root, float seconds) { root->Update(seconds); }
+void DrawRoot(CJWindow* root) { static_cast<CScreenWindow*>(root)->DrawTree(); }
+void DestroyRoot(CJWindow* root) { root->Destroy(); }
+
+}  // namespace
+
+void InstallScreenWindowHooks() {
+  CRootWindowHooks hooks;
+  hooks.m_Create = &CreateRoot;
+  hooks.m_Update = &UpdateRoot;
+  hooks.m_Draw = &DrawRoot;
+  hooks.m_Destroy = &DestroyRoot;
+  SetRootWindowHooks(hooks);
+}

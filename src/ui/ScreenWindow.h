@@ -1,0 +1,49 @@
+// The root of the window tree: as large as the screen frame, drawn over it after the game's
+// own drawing. Every update it turns the keyboard and mouse state into calls on the tree and
+// it owns the program's one tool tip.
+#pragma once
+
+#include "frame/ProxyFrame.h"
+#include "ui/JWindow.h"
+
+class CScreenWindow : public CJWindow {
+ public:
+  CScreenWindow(CFrameInterface* frame, CFont* defaultFont);
+  ~CScreenWindow() override;
+
+  void Update(float seconds) override;
+  void Draw(COffsetClippedProxyFrame* target) override;
+  bool OnKeyDown(int32_t key) override;
+  bool IsScreenWindow() override { return true; }
+  bool ShowToolTip(CJPoint point) override;
+  void ShowRootToolTip(int32_t kind, const DString& text, int32_t x, int32_t y) override;
+
+  // Draws the tree and the tool tip onto the frame given at construction.
+  void DrawTree();
+  void HideToolTip();
+  bool GetToolTipRect(CRect& rect) const;
+  const DString& GetToolTipText() const { return m_ToolTip; }
+
+ private:
+  void ApplyCursor(int32_t cursor);
+  void RefreshCursor();
+
+  COffsetClippedProxyFrame m_Surface;
+  CFrameInterface* m_pTarget;
+  uint32_t m_LastInputTime = 0;
+  bool m_bSavedEngineCursor = false;
+  DString m_ToolTip;
+  CRect m_ToolTipBox{0, 0, 0, 0};
+  int32_t m_LastX = 0;
+  int32_t m_LastY = 0;
+  int32_t m_Cursor = 0;
+  uint32_t m_NextRepeat = 0;
+  uint32_t m_CurrentButton = 0;
+  uint32_t m_PreviousButtons = 0;
+};
+
+// The current screen window: the first one constructed, cleared by its destructor.
+CScreenWindow* GetScreenWindow();
+
+// Lets the game base make, update, draw and delete the screen window.
+void InstallScreenWindowHooks();
