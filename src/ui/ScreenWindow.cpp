@@ -54,6 +54,7 @@ CScreenWindow::CScreenWindow(CFrameInterface* frame, CFont* defaultFont)
 CScreenWindow::~CScreenWindow() {
   // Children first, while this is still the screen window they ask for.
   while (GetFirstChild()) GetFirstChild()->Destroy();
+  if (m_pFont && GetDefaultFont() == m_pFont) SetDefaultFont(nullptr);  // the font may not outlive us
   GetMouse()->SetEngineCursorVisible(m_bSavedEngineCursor);
   GetKeyboard()->Reset(false);
   GetKeyboard()->FlushTypedChars(false);
