@@ -228,6 +228,8 @@ class CJWindow {
   const CColor& GetColour(int32_t index) const { return m_Colors[index]; }
   uint32_t GetCapturedButtons() const { return m_nCapturedButtons; }
   void SetChildPlaceFlags(uint32_t flags) { m_nChildPlaceFlags = flags; }
+  // The section LoadSettings recorded; null when the window does not save its settings.
+  const char* GetSettingsSection() const { return m_pSettingsSection; }
 
   // Titles.
   void SetTitleFromText(const char* text) { SetTitle(DString(text)); }
