@@ -15,3 +15,17 @@ CSkinTheme* GetDefaultTheme() {
   static CJWindowClassicTheme* s_pTheme = new CJWindowClassicTheme;
   return s_pTheme;
 }
+
+CResourceList<CSkinTheme>& GetSkinList() {
+  static CResourceList<CSkinTheme> s_List("JWindowSkin");
+  return s_List;
+}
+
+CJSkinnedWindow::CJSkinnedWindow(int32_t index) : CJWindow(nullptr) {
+  CResourceList<CSkinTheme>& list = GetSkinList();
+  if (list.GetCount() == 0) {
+    SetTheme(nullptr);
+    return;
+  }
+  SetTheme(list.GetAt(index < list.GetCount() ? index : 0));
+}

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "object/Object.h"
+#include "object/ResourceList.h"
+#include "ui/JWindow.h"
 
 class CJWindow;
 class CFrame;
-class CResourceList;
 
 class CSkinTheme : public CObject {
   DECLARE_CLASS_INFO(CSkinTheme, CObject)
@@ -27,3 +28,13 @@ class CJWindowClassicTheme : public CSkinTheme {
 
 // The shared classic theme, made on first use.
 CSkinTheme* GetDefaultTheme();
+
+// The program's skins: theme objects stored in files of type "JWindowSkin".
+CResourceList<CSkinTheme>& GetSkinList();
+
+// A parentless window whose theme is a skin of the list, for building windows with that skin
+// (they take their parent's theme). An empty list gives no theme at all.
+class CJSkinnedWindow : public CJWindow {
+ public:
+  explicit CJSkinnedWindow(int32_t index);
+};

@@ -249,3 +249,11 @@ TEST(JWindowTheme, ChildrenInheritThemeAndFont) {
   CJWindow glass(&root);
   EXPECT_TRUE(glass.IsTransparent());
 }
+
+TEST(JWindowTheme, AnEmptySkinListGivesNoTheme) {
+  ASSERT_EQ(GetSkinList().GetCount(), 0);
+  CJSkinnedWindow skinned(0);
+  EXPECT_EQ(skinned.GetTheme(), nullptr);
+  CJWindow child(&skinned);
+  EXPECT_EQ(child.GetTheme(), GetDefaultTheme());
+}
