@@ -1,0 +1,358 @@
+#include "ui/ListBox.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/VirtualArray.h"
+#include "frame/ProxyFrame.h"
+#include "port/Clock.h"
+#include "ui/Button.h"
+#include "vector/Font.h"
+
+namespace {
+
+bool ContainsNoCase(const DString& text, const DString& needle, int32_t* at) {
+  const int32_t found = text.FindNoCase(needle);
+  if (found < 0) return false;
+  if (at) *at = found;
+  return true;
+}
+
+}  // namespace
+
+CJListBox::CJListBox(CJWindow* parent, CListItemSource* source, int32_t widthUnits, int32_t sortMode)
+    : CJWindow(parent, "~CJListBox"), m_SortMode(sortMode) {
+  m_bFocusable = true;
+  m_bAlwaysOutlined = true;
+  const int32_t unit = JWindowLineHeight(m_pFont) / 5;
+  m_MaxWidth = unit * widthUnits;
+  SetSource(source, false);
+  SetSize(m_MaxWidth + 2 * unit + 3, GetRowHeight() * m_VisibleRows + 2 * unit + 2);
+  m_bRowsFollowHeight = true;
+}
+
+int32_t CJListBox::GetRowHeight() {
+  const int32_t h = JWindowLineHeight(m_pFont);
+  return h + 2 * (h / 5);
+}
+
+int32_t CJListBox::RowOfId(int32_t id) const {
+  for (int32_t i = 0; i < GetRowCount(); ++i) {
+    if (m_Rows[size_t(i)].m_Id == id) return i;
+  }
+  return -1;
+}
+
+void CJListBox::SetSource(CListItemSource* source, bool treeMode) {
+  const int32_t remembered = GetSelectedId();
+  m_pSource = source;
+  m_Offset = m_Target = 0;
+  m_Selected = -1;
+  m_bHasFolders = false;
+  m_Rows.clear();
+  if (source) {
+    if (treeMode) {
+      Row root;
+      root.m_Id = source->GetRoot();
+      root.m_bHasChildren = true;
+      root.m_Parent = root.m_Id;
+      root.m_LastChildBits = 1;
+      m_Rows.push_back(root);
+      m_bHasFolders = true;
+      ExpandRow(0);
+    } else {
+      AddChildren(source->GetRoot(), 0, 0, 0);
+      VirtualArray* list = source->GetList();
+      if (list && list->GetCount() < 15) {
+        for (int32_t i = 0; i < GetRowCount(); ++i) {
+          if (m_Rows[size_t(i)].m_bHasChildren) ExpandRow(i);
+        }
+      }
+    }
+  }
+  m_VisibleRows = std::min(m_RequestedRows, GetRowCount());
+  // The selection is kept by item id, revealing it when its folder is closed.
+  if (remembered >= 0 && !SelectItemById(remembered, true)) SelectRow(-1, true);
+}
+
+void CJListBox::AddChildren(int32_t parentId, int32_t depth, int32_t at, uint32_t bits) {
+  const int32_t count = m_pSource->GetChildCount(parentId);
+  std::vector<Row> batch;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t child = m_pSource->GetChild(parentId, i);
+    if (!m_pSource->IsEntryEnabled(child)) continue;
+    Row row;
+    row.m_Id = child;
+    row.m_bHasChildren = m_pSource->GetChildCount(child) > 0;
+    row.m_Depth = depth;
+    row.m_Parent = parentId;
+    row.m_LastChildBits = bits;
+    if (row.m_bHasChildren) m_bHasFolders = true;
+    batch.push_back(row);
+  }
+  if (batch.empty()) return;
+  m_Rows.insert(m_Rows.begin() + at, batch.begin(), batch.end());
+  SortBatch(at, int32_t(batch.size()));
+  const int32_t last = at + int32_t(batch.size()) - 1;
+  m_Rows[size_t(last)].m_LastChildBits |= 1u << std::min(depth, 31);
+  if (batch.size() <= 2) ExpandRow(last);
+}
+
+void CJListBox::SortBatch(int32_t first, int32_t count) {
+  if (m_SortMode != 1 || count <= 1) return;
+  auto text = [&](const Row& r) {
+    DString t;
+    m_pSource->GetEntryDisplayText(t, r.m_Id);
+    const char* s = t.GetText();
+    while (*s == ' ' || *s == '\t') ++s;
+    return std::string(s);
+  };
+  std::stable_sort(m_Rows.begin() + first, m_Rows.begin() + first + count, [&](const Row& a, const Row& b) {
+    return std::strcmp(text(a).c_str(), text(b).c_str()) < 0;
+  });
+}
+
+void CJListBox::SortAllRows() { SortBatch(0, GetRowCount()); }
+
+void CJListBox::ExpandRow(int32_t row) {
+  if (row < 0 || row >= GetRowCount()) return;
+  Row& r = m_Rows[size_t(row)];
+  if (!r.m_bHasChildren || r.m_bExpanded) return;
+  r.m_bExpanded = true;
+  const int32_t id = r.m_Id, depth = r.m_Depth;
+  const uint32_t bits = r.m_LastChildBits;
+  AddChildren(id, depth + 1, row + 1, bits);
+  m_VisibleRows = std::min(m_RequestedRows, GetRowCount());
+}
+
+bool CJListBox::Selectable(int32_t row) const {
+  return row >= 0 && row < GetRowCount() && m_pSource &&
+         m_pSource->IsEntrySelectable(m_Rows[size_t(row)].m_Id);
+}
+
+int32_t CJListBox::GetSelectedId() { return GetRowId(m_Selected); }
+
+bool CJListBox::SelectRow(int32_t row, bool silent) {
+  if (GetRowCount() == 0 || row < -1 || row >= GetRowCount()) row = -1;
+  if (row != -1 && !Selectable(row)) return false;
+  const bool changed = row != m_Selected;
+  m_Selected = row;
+  if (row >= 0) {
+    const int32_t h = GetRowHeight();
+    const int32_t unit = JWindowLineHeight(m_pFont) / 5;
+    const int32_t inner = GetHeight() - (unit + unit + 1 + 1);
+    const int32_t y = row * h - m_Offset;
+    if (y < 0) m_Target = row * h;
+    if (y + h > inner) m_Target += y + h - inner;
+    ClampTarget();
+    if (m_VisibleRows < 2) m_Offset = m_Target;
+  }
+  if (changed && !silent) NotifyParent(1);
+  return true;
+}
+
+bool CJListBox::SelectItemById(int32_t id, bool silent) {
+  if (id == -1) return SelectRow(-1, silent);
+  int32_t row = RowOfId(id);
+  if (row < 0 && m_pSource) {
+    // Reveal it: its ancestors open from the outermost.
+    std::vector<int32_t> chain;
+    for (int32_t p = m_pSource->GetParent(id); p >= 0 && p != m_pSource->GetRoot() && chain.size() < 10000;
+         p = m_pSource->GetParent(p)) {
+      chain.push_back(p);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) ExpandRow(RowOfId(*it));
+    row = RowOfId(id);
+  }
+  if (row < 0) return false;
+  return SelectRow(row, silent);
+}
+
+void CJListBox::GetRowText(DString& out, int32_t row) {
+  out.Empty();
+  if (row >= 0 && row < GetRowCount() && m_pSource)
+    m_pSource->GetEntryDisplayText(out, m_Rows[size_t(row)].m_Id);
+}
+
+void CJListBox::ClampTarget() {
+  const int32_t h = GetRowHeight();
+  const int32_t maximum = GetRowCount() > m_VisibleRows ? h * (GetRowCount() - m_VisibleRows) : 0;
+  m_Target = std::clamp(m_Target, 0, maximum);
+}
+
+void CJListBox::ScrollTo(int32_t pixels) {
+  m_Target = pixels;
+  ClampTarget();
+  m_Offset = m_Target;
+}
+
+void CJListBox::SetVisibleRows(int32_t n) {
+  m_RequestedRows = n;
+  m_VisibleRows = std::min(n, GetRowCount());
+  const int32_t m = JWindowLineHeight(m_pFont) / 5 + 1;
+  const bool follow = m_bRowsFollowHeight;
+  m_bRowsFollowHeight = false;
+  SetHeight(GetRowHeight() * n + 2 * m);
+  m_bRowsFollowHeight = follow;
+}
+
+void CJListBox::SetRect(const CRect& rect) {
+  CJWindow::SetRect(rect);
+  if (!m_bRowsFollowHeight || GetRowHeight() <= 0) return;
+  const int32_t m = JWindowLineHeight(m_pFont) / 5 + 1;
+  m_RequestedRows = std::max((GetHeight() - 2 * m) / GetRowHeight(), 0);
+  m_VisibleRows = std::min(m_RequestedRows, GetRowCount());
+}
+
+int32_t CJListBox::FirstSelectable(int32_t from, int32_t step) const {
+  for (int32_t i = from; i >= 0 && i < GetRowCount(); i += step) {
+    if (Selectable(i)) return i;
+  }
+  return -1;
+}
+
+int32_t CJListBox::RowAtPoint(CJPoint p) {
+  if (m_VisibleRows <= 0 || GetRowHeight() <= 0) return -1;
+  const int32_t row = (m_Offset + p.y - JWindowLineHeight(m_pFont) / 5) / GetRowHeight();
+  return row >= 0 && row < GetRowCount() ? row : -1;
+}
+
+bool CJListBox::OnKeyDown(int32_t key) {
+  if (CJWindow::OnKeyDown(key)) return true;
+  const int32_t count = GetRowCount();
+  int32_t target = -2;
+  switch (key) {
+    case 5:
+      target = FirstSelectable(0, 1);
+      break;
+    case 14:
+      target = FirstSelectable(count - 1, -1);
+      break;
+    case 6:
+      if (m_Selected < 0)
+        target = FirstSelectable(0, 1);
+      else if (m_Selected > 0)
+        target = FirstSelectable(m_Selected - 1, -1);
+      break;
+    case 10:
+      if (m_Selected < 0)
+        target = FirstSelectable(0, 1);
+      else if (m_Selected < count - 1)
+        target = FirstSelectable(m_Selected + 1, 1);
+      break;
+    case 7:
+      target = m_Selected >= m_VisibleRows ? FirstSelectable(m_Selected - m_VisibleRows, 1)
+                                           : FirstSelectable(0, 1);
+      break;
+    case 15:
+      target =
+          m_Selected + m_VisibleRows < count
+              ? (m_Selected < 0 ? FirstSelectable(0, 1) : FirstSelectable(m_Selected + m_VisibleRows, -1))
+              : FirstSelectable(count - 1, -1);
+      break;
+    default:
+      return TypeToFind(key);
+  }
+  if (target >= 0) SelectRow(target, false);
+  m_Find.Empty();
+  return true;
+}
+
+bool CJListBox::SelectFirstMatch() {
+  DString text;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int32_t i = 0; i < GetRowCount(); ++i) {
+      if (pass < 2 && m_Rows[size_t(i)].m_bHasChildren) continue;
+      GetRowText(text, i);
+      int32_t at = 0;
+      const bool hit = pass == 0 ? text.FindNoCase(m_Find) == 0 : ContainsNoCase(text, m_Find, &at);
+      if (hit && Selectable(i)) {
+        m_MatchOffset = pass == 0 ? 0 : at;
+        SelectRow(i, false);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool CJListBox::TypeToFind(int32_t c) {
+  if (c < 8 || (c > 8 && c < 32)) return false;
+  const uint32_t now = port::PortTickCount();
+  if (now - m_FindTime > 2000) m_Find.Empty();
+  m_FindTime = now;
+  const bool wasEmpty = m_Find.IsEmpty();
+  if (c == 8) {
+    if (m_Find.IsEmpty()) return false;
+    m_Find.Delete(m_Find.GetLength() - 1, 1);
+  } else {
+    m_Find.AppendChar(c);
+  }
+  if (SelectFirstMatch()) return true;
+  if (!wasEmpty) {
+    m_Find.Delete(m_Find.GetLength() - 1, 1);
+    if (m_bErrorSound) SendInterfaceSound("Player Error.wav");
+  }
+  return true;
+}
+
+bool CJListBox::OnDrag(CJPoint point, CJPoint moveInfo, uint32_t buttonBits, int32_t& cursor) {
+  const CRect& clip = m_ClipRect;
+  const bool inside =
+      point.x >= clip.left && point.x < clip.right && point.y >= clip.top && point.y < clip.bottom;
+  if ((buttonBits & 1) && inside && m_VisibleRows > 0 && (m_VisibleRows > 1 || m_Selected < 0)) {
+    const int32_t row = RowAtPoint(ToContentPoint(point));
+    if (row >= 0) SelectRow(row, false);
+    return true;
+  }
+  return CJWindow::OnDrag(point, moveInfo, buttonBits, cursor);
+}
+
+bool CJListBox::OnMouseWheel(int32_t delta, CJPoint point) {
+  if (m_VisibleRows > 1) {
+    m_Target -= delta * GetRowHeight();
+    ClampTarget();
+    return true;
+  }
+  if (m_VisibleRows == 1) return OnKeyDown(delta > 0 ? 6 : 10);
+  return CJWindow::OnMouseWheel(delta, point);
+}
+
+void CJListBox::Draw(COffsetClippedProxyFrame* target) {
+  // Smooth scrolling: one step towards the target per draw.
+  const int32_t h = GetRowHeight();
+  const int32_t gap = m_Target - m_Offset;
+  if (std::abs(gap) > h) {
+    m_Offset = m_Target - (gap > 0 ? h : -h);
+  } else if (std::abs(gap) > 4) {
+    m_Offset += gap > 0 ? 4 : -4;
+  } else {
+    m_Offset = m_Target;
+  }
+  {
+    CFadedDrawing fade(m_pFont, !IsEnabledInTree());
+    const int32_t sx = GetScrollX(), sy = GetScrollY();
+    DrawJWindowFrame(m_pFont, target, CRect{sx, sy, GetWidth() + sx, GetHeight() + sy}, false, 15, 0);
+    const int32_t m = JWindowLineHeight(m_pFont) / 5 + 1;
+    const int32_t spacing = 2 * (JWindowLineHeight(m_pFont) / 5);
+    if (m_Selected >= 0 && (m_VisibleRows > 1 || GetRowCount() == 1)) {
+      const int32_t top = m + m_Selected * h - m_Offset;
+      target->FillRect(CRect{m + sx, top + sy, GetWidth() - m + sx, top + h + sy}, m_Colors[kColourFill]);
+    }
+    if (h > 0 && m_pFont) {
+      const int32_t inner = GetHeight() - 2 * m;
+      const int32_t first = m_Offset / h;
+      const int32_t last = std::min(GetRowCount(), (m_Offset + inner + h - 1) / h);
+      const int32_t indent = 4 * (JWindowLineHeight(m_pFont) / 5);
+      DString text;
+      for (int32_t row = first; row < last; ++row) {
+        GetRowText(text, row);
+        const int32_t top = m + row * h - m_Offset;
+        CFadedDrawing unselectable(m_pFont, !Selectable(row));
+        m_pFont->DrawText(target, m + m_Rows[size_t(row)].m_Depth * indent + sx, top + spacing / 2 + sy, text,
+                          CFont::kAlignLeft, 0);
+      }
+    }
+  }
+  CJWindow::Draw(target);
+}

@@ -1,0 +1,76 @@
+// A scrollable list of text rows over an item source: selection, keyboard navigation,
+// type-to-find, sorting and folders that open in place. The list never owns its items.
+#pragma once
+
+#include <vector>
+
+#include "object/ListItemSource.h"
+#include "ui/JWindow.h"
+
+class CJListBox : public CJWindow {
+ public:
+  struct Row {
+    int32_t m_Id = -1;
+    bool m_bExpanded = false;
+    bool m_bHasChildren = false;
+    int32_t m_Depth = 0;
+    int32_t m_Parent = -1;
+    uint32_t m_LastChildBits = 0;
+  };
+
+  CJListBox(CJWindow* parent, CListItemSource* source, int32_t widthUnits, int32_t sortMode);
+
+  virtual int32_t GetSelectedId();
+  virtual bool SelectItemById(int32_t id, bool silent);
+  virtual void GetRowText(DString& out, int32_t row);
+  virtual int32_t GetRowHeight();
+  virtual void ExpandRow(int32_t row);
+
+  void Draw(COffsetClippedProxyFrame* target) override;
+  bool OnKeyDown(int32_t key) override;
+  bool OnDrag(CJPoint point, CJPoint moveInfo, uint32_t buttonBits, int32_t& cursor) override;
+  bool OnMouseWheel(int32_t delta, CJPoint point) override;
+  void SetRect(const CRect& rect) override;
+
+  void SetSource(CListItemSource* source, bool treeMode);
+  void Refresh() { SetSource(m_pSource, false); }
+  bool SelectRow(int32_t row, bool silent);
+  void SetVisibleRows(int32_t n);
+  void ScrollTo(int32_t pixels);
+  void SortAllRows();
+  int32_t GetRowCount() const { return int32_t(m_Rows.size()); }
+  int32_t GetSelectedRow() const { return m_Selected; }
+  int32_t GetRowId(int32_t row) const {
+    return row >= 0 && row < GetRowCount() ? m_Rows[size_t(row)].m_Id : -1;
+  }
+  int32_t RowOfId(int32_t id) const;
+  int32_t RowAtPoint(CJPoint contentPoint);
+  const Row& GetRow(int32_t row) const { return m_Rows[size_t(row)]; }
+  const DString& GetFindBuffer() const { return m_Find; }
+  void SetErrorSound(bool on) { m_bErrorSound = on; }
+
+ private:
+  void AddChildren(int32_t parentId, int32_t depth, int32_t at, uint32_t bits);
+  void SortBatch(int32_t first, int32_t count);
+  void ClampTarget();
+  bool TypeToFind(int32_t c);
+  bool SelectFirstMatch();
+  int32_t FirstSelectable(int32_t from, int32_t step) const;
+  bool Selectable(int32_t row) const;
+
+  std::vector<Row> m_Rows;
+  int32_t m_Selected = -1;
+  int32_t m_Offset = 0;
+  int32_t m_Target = 0;
+  int32_t m_VisibleRows = 1;
+  int32_t m_RequestedRows = 1;
+  int32_t m_SortMode = 1;
+  CListItemSource* m_pSource = nullptr;
+  DString m_Find;
+  int32_t m_MatchOffset = 0;
+  uint32_t m_FindTime = 0;
+  int32_t m_MaxWidth = 0;
+  bool m_bRowsFollowHeight = false;
+  bool m_bHasFolders = false;
+  bool m_bErrorSound = true;
+};

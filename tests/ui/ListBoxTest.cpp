@@ -1,0 +1,125 @@
+#include "ui/ListBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestFont.h"
+#include "core/Message.h"
+#include "platform/InputMessages.h"
+#include "port/Clock.h"
+
+namespace {
+
+// A small tree: ids 0.. are items; -1 is the root.
+class TreeSource : public CListItemSource {
+ public:
+  struct Item {
+    std::string name;
+    int32_t parent;
+  };
+  std::vector<Item> items;
+  int32_t GetRoot() override { return -1; }
+  int32_t GetParent(int32_t entry) override { return entry >= 0 ? items[size_t(entry)].parent : -1; }
+  void GetEntryText(DString& out, int32_t entry) override {
+    out = entry >= 0 ? items[size_t(entry)].name.c_str() : "";
+  }
+  int32_t GetChildCount(int32_t entry) override {
+    int32_t n = 0;
+    for (const Item& i : items) n += i.parent == entry;
+    return n;
+  }
+  int32_t GetChild(int32_t entry, int32_t index) override {
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (items[k].parent == entry && index-- == 0) return int32_t(k);
+    }
+    return -1;
+  }
+};
+
+class ErrorSounds : public CMessageHandler {
+ public:
+  bool HandleMessage(CMessage& message) override {
+    if (message.GetType() != PlaySoundMessageType()) return false;
+    ++count;
+    return true;
+  }
+  int count = 0;
+};
+
+class ListBoxes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CJWindow::SetDefaultFont(&font);
+    // 0 Folder (3 children), 4 Zeta, 5 alpha, 6 Beta, 7 abc
+    source.items = {{"Folder", -1}, {"cat", 0},    {"dog", 0},   {"emu", 0},
+                    {"Zeta", -1},   {"alpha", -1}, {"Beta", -1}, {"abc", -1}};
+  }
+  void TearDown() override { CJWindow::SetDefaultFont(nullptr); }
+  CTestFont font;
+  TreeSource source;
+  ErrorSounds sounds;
+};
+
+std::string Rows(CJListBox& list) {
+  std::string out;
+  DString text;
+  for (int32_t i = 0; i < list.GetRowCount(); ++i) {
+    list.GetRowText(text, i);
+    out += text.GetText();
+    out += ' ';
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ListBoxes, SortedBatchesAndRevealing) {
+  CJWindow root(nullptr);
+  CJListBox list(&root, &source, 50, 1);
+  EXPECT_EQ(Rows(list), "Beta Folder Zeta abc alpha ");
+  EXPECT_TRUE(list.SelectItemById(2, true));  // inside the closed folder
+  EXPECT_EQ(Rows(list), "Beta Folder cat dog emu Zeta abc alpha ");
+  EXPECT_EQ(list.GetSelectedId(), 2);
+  list.Refresh();  // the rows are rebuilt, the selection follows its item
+  EXPECT_EQ(list.GetSelectedId(), 2);
+}
+
+TEST_F(ListBoxes, KeysAndTypeToFind) {
+  port::FakeClock clock;
+  CJWindow root(nullptr);
+  CJListBox list(&root, &source, 50, 1);
+  list.SetVisibleRows(3);
+  list.OnKeyDown(10);
+  EXPECT_EQ(list.GetSelectedRow(), 0);
+  list.OnKeyDown(14);
+  EXPECT_EQ(list.GetSelectedRow(), 4);
+  list.OnKeyDown(10);
+  EXPECT_EQ(list.GetSelectedRow(), 4);
+  list.OnKeyDown(5);
+  EXPECT_EQ(list.GetSelectedRow(), 0);
+
+  list.OnKeyDown('a');
+  list.OnKeyDown('l');
+  EXPECT_STREQ(list.GetFindBuffer().GetText(), "al");
+  EXPECT_EQ(list.GetSelectedId(), 5);
+  list.OnKeyDown('q');  // nothing matches "alq"
+  EXPECT_STREQ(list.GetFindBuffer().GetText(), "al");
+  EXPECT_EQ(sounds.count, 1);
+  clock.AdvanceMicroseconds(2'100'000);
+  list.OnKeyDown('z');  // a new search after the pause
+  EXPECT_EQ(list.GetSelectedId(), 4);
+  EXPECT_STREQ(list.GetFindBuffer().GetText(), "z");
+}
+
+TEST_F(ListBoxes, EmptySourceHasNoSelection) {
+  TreeSource empty;
+  CJWindow root(nullptr);
+  CJListBox list(&root, &empty, 50, 1);
+  EXPECT_EQ(list.GetRowCount(), 0);
+  list.OnKeyDown(10);
+  EXPECT_EQ(list.GetSelectedRow(), -1);
+  list.OnKeyDown('x');
+  EXPECT_EQ(sounds.count, 0);
+}
