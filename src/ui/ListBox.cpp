@@ -125,6 +125,67 @@ void CJListBox::ExpandRow(int32_t row) {
   m_VisibleRows = std::min(m_RequestedRows, GetRowCount());
 }
 
+void CJListBox::CollapseRow(int32_t row) {
+  if (row < 0 || row >= GetRowCount() || !m_Rows[size_t(row)].m_bExpanded) return;
+  const int32_t selectedId = GetSelectedId();
+  m_Rows[size_t(row)].m_bExpanded = false;
+  const int32_t id = m_Rows[size_t(row)].m_Id;
+  while (row + 1 < GetRowCount() && m_Rows[size_t(row + 1)].m_Parent == id) {
+    if (m_Rows[size_t(row + 1)].m_bExpanded) CollapseRow(row + 1);
+    m_Rows.erase(m_Rows.begin() + row + 1);
+  }
+  m_VisibleRows = std::min(m_RequestedRows, GetRowCount());
+  // The selection follows its item; a hidden item hands it to its nearest shown ancestor.
+  if (selectedId >= 0) {
+    int32_t keep = selectedId;
+    int32_t at = RowOfId(keep);
+    for (int guard = 0; at < 0 && keep >= 0 && guard < 100000; ++guard) {
+      keep = m_pSource ? m_pSource->GetParent(keep) : -1;
+      at = RowOfId(keep);
+    }
+    m_Selected = at;
+  }
+  ClampTarget();
+}
+
+void CJListBox::ExpandAllRows() {
+  for (int32_t i = 0; i < GetRowCount(); ++i) {
+    if (m_Rows[size_t(i)].m_bHasChildren && !m_Rows[size_t(i)].m_bExpanded) ExpandRow(i);
+  }
+}
+
+void CJListBox::CollapseAllRows() {
+  for (int32_t i = 0; i < GetRowCount(); ++i) {
+    if (m_Rows[size_t(i)].m_bExpanded) CollapseRow(i);
+  }
+}
+
+void CJListBox::DrawLastBranch(CFrameInterface* target, int32_t x, int32_t y, int32_t, bool) {
+  const int32_t w = 4 * (JWindowLineHeight(m_pFont) / 5) / 2, v = GetRowHeight() / 2;
+  const CColor& c = m_Colors[kColourBackground];
+  target->DrawLineThin(x + w, y, x + w, y + v, c);
+  target->DrawLineThin(x + w, y + v, x + 2 * w, y + v, c);
+}
+
+void CJListBox::DrawFirstBranch(CFrameInterface* target, int32_t x, int32_t y, int32_t, bool) {
+  const int32_t w = 4 * (JWindowLineHeight(m_pFont) / 5) / 2, v = GetRowHeight() / 2;
+  const CColor& c = m_Colors[kColourBackground];
+  target->DrawLineThin(x + w, y + v, x + w, y + 2 * v, c);
+  target->DrawLineThin(x + w, y + v, x + 2 * w, y + v, c);
+}
+
+void CJListBox::DrawMiddleBranch(CFrameInterface* target, int32_t x, int32_t y, int32_t, bool) {
+  const int32_t w = 4 * (JWindowLineHeight(m_pFont) / 5) / 2, v = GetRowHeight() / 2;
+  const CColor& c = m_Colors[kColourBackground];
+  target->DrawLineThin(x + w, y, x + w, y + 2 * v, c);
+  target->DrawLineThin(x + w, y + v, x + 2 * w, y + v, c);
+}
+
+void CJListBox::DrawVerticalLine(CFrameInterface* target, int32_t x, int32_t y, int32_t, bool) {
+  const int32_t w = 4 * (JWindowLineHeight(m_pFont) / 5) / 2;
+  target->DrawLineThin(x + w, y, x + w, y + GetRowHeight(), m_Colors[kColourBackground]);
+}
+
 bool CJListBox::Selectable(int32_t row) const {
   return row >= 0 && row < GetRowCount() && m_pSource &&
          m_pSource->IsEntrySelectable(m_Rows[size_t(row)].m_Id);
@@ -219,6 +280,35 @@ int32_t CJListBox::RowAtPoint(CJPoint p) {
 
 bool CJListBox::OnKeyDown(int32_t key) {
   if (CJWindow::OnKeyDown(key)) return true;
+  if (m_bHasFolders) {
+    switch (key) {
+      case 11:
+        if (m_Selected >= 0) {
+          const Row& r = m_Rows[size_t(m_Selected)];
+          if (r.m_bExpanded) {
+            CollapseRow(m_Selected);
+          } else if (r.m_Depth > 0) {
+            SelectItemById(r.m_Parent, false);
+          }
+        }
+        return true;
+      case 12:
+      case '+':
+        ExpandRow(m_Selected);
+        return true;
+      case '-':
+        CollapseRow(m_Selected);
+        return true;
+      case '*':
+        ExpandAllRows();
+        return true;
+      case '/':
+        CollapseAllRows();
+        return true;
+      default:
+        break;
+    }
+  }
   const int32_t count = GetRowCount();
   int32_t target = -2;
   switch (key) {
@@ -349,8 +439,25 @@ void CJListBox::Draw(COffsetClippedProxyFrame* target) {
         GetRowText(text, row);
         const int32_t top = m + row * h - m_Offset;
         CFadedDrawing unselectable(m_pFont, !Selectable(row));
-        m_pFont->DrawText(target, m + m_Rows[size_t(row)].m_Depth * indent + sx, top + spacing / 2 + sy, text,
+        const Row& r = m_Rows[size_t(row)];
+        m_pFont->DrawText(target, m + (r.m_Depth + m_DepthOffset) * indent + sx, top + spacing / 2 + sy, text,
                           CFont::kAlignLeft, 0);
+        if (m_bHasFolders) {
+          const int32_t s0 = m_DepthOffset == 0 ? 1 : 0;
+          for (int32_t level = s0; level <= r.m_Depth; ++level) {
+            const int32_t x = m + (level - s0) * indent + sx;
+            const bool lastBit = level < 32 && (r.m_LastChildBits & (1u << level));
+            if (level == r.m_Depth) {
+              if (lastBit) {
+                DrawLastBranch(target, x, top + sy, level, !r.m_bHasChildren);
+              } else {
+                DrawMiddleBranch(target, x, top + sy, level, !r.m_bHasChildren);
+              }
+            } else if (!lastBit) {
+              DrawVerticalLine(target, x, top + sy, level, !r.m_bHasChildren);
+            }
+          }
+        }
       }
     }
   }

@@ -25,6 +25,10 @@ class CJListBox : public CJWindow {
   virtual void GetRowText(DString& out, int32_t row);
   virtual int32_t GetRowHeight();
   virtual void ExpandRow(int32_t row);
+  virtual void DrawLastBranch(CFrameInterface* target, int32_t x, int32_t y, int32_t level, bool isLeaf);
+  virtual void DrawFirstBranch(CFrameInterface* target, int32_t x, int32_t y, int32_t level, bool isLeaf);
+  virtual void DrawMiddleBranch(CFrameInterface* target, int32_t x, int32_t y, int32_t level, bool isLeaf);
+  virtual void DrawVerticalLine(CFrameInterface* target, int32_t x, int32_t y, int32_t level, bool isLeaf);
 
   void Draw(COffsetClippedProxyFrame* target) override;
   bool OnKeyDown(int32_t key) override;
@@ -38,6 +42,11 @@ class CJListBox : public CJWindow {
   void SetVisibleRows(int32_t n);
   void ScrollTo(int32_t pixels);
   void SortAllRows();
+  // Closing a folder keeps the selected item selected, or its nearest shown ancestor.
+  void CollapseRow(int32_t row);
+  void ExpandAllRows();
+  void CollapseAllRows();
+  void SetDepthOffset(int32_t offset) { m_DepthOffset = offset; }
   int32_t GetRowCount() const { return int32_t(m_Rows.size()); }
   int32_t GetSelectedRow() const { return m_Selected; }
   int32_t GetRowId(int32_t row) const {
@@ -73,4 +82,5 @@ class CJListBox : public CJWindow {
   bool m_bRowsFollowHeight = false;
   bool m_bHasFolders = false;
   bool m_bErrorSound = true;
+  int32_t m_DepthOffset = 0;
 };

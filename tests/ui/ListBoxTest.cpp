@@ -123,3 +123,30 @@ TEST_F(ListBoxes, EmptySourceHasNoSelection) {
   list.OnKeyDown('x');
   EXPECT_EQ(sounds.count, 0);
 }
+
+TEST_F(ListBoxes, TreeKeysAndCollapsingKeepsTheItem) {
+  // A deeper tree: 8 Sub under Folder, 9 deep under Sub.
+  source.items.push_back({"Sub", 0});
+  source.items.push_back({"deep", 8});
+  CJWindow root(nullptr);
+  CJListBox list(&root, &source, 50, 1);
+  list.OnKeyDown('*');  // every level at once
+  EXPECT_EQ(list.GetRowCount(), 10);
+  EXPECT_TRUE(list.SelectItemById(9, true));
+  list.CollapseRow(list.RowOfId(0));
+  EXPECT_EQ(list.GetSelectedId(), 0);  // the nearest shown ancestor
+  EXPECT_LT(list.GetSelectedRow(), list.GetRowCount());
+  EXPECT_TRUE(list.SelectItemById(9, true));
+  EXPECT_EQ(list.GetSelectedId(), 9);
+  list.OnKeyDown(11);  // a collapsed child row selects its parent
+  EXPECT_EQ(list.GetSelectedId(), 8);
+  list.OnKeyDown(11);  // now the expanded row closes
+  EXPECT_EQ(list.GetSelectedId(), 8);
+  EXPECT_LT(list.RowOfId(9), 0);
+  list.OnKeyDown('/');
+  EXPECT_EQ(list.GetRowCount(), 5);
+  EXPECT_EQ(list.GetSelectedId(), 0);
+  list.SelectItemById(4, true);
+  list.OnKeyDown(11);  // depth 0 and closed: nothing
+  EXPECT_EQ(list.GetSelectedId(), 4);
+}
