@@ -463,3 +463,10 @@ void CJListBox::Draw(COffsetClippedProxyFrame* target) {
   }
   CJWindow::Draw(target);
 }
+
+void CJListBox::CentreSelection() {
+  if (m_Selected < 0) return;
+  const int32_t top =
+      std::clamp(m_Selected - m_VisibleRows / 2, 0, std::max(GetRowCount() - m_VisibleRows, 0));
+  m_Target = m_Offset = top * GetRowHeight();
+}

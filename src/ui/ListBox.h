@@ -57,6 +57,9 @@ class CJListBox : public CJWindow {
   const Row& GetRow(int32_t row) const { return m_Rows[size_t(row)]; }
   const DString& GetFindBuffer() const { return m_Find; }
   void SetErrorSound(bool on) { m_bErrorSound = on; }
+  CListItemSource* GetSource() const { return m_pSource; }
+  bool HasFolders() const { return m_bHasFolders; }
+  void CentreSelection();
 
  private:
   void AddChildren(int32_t parentId, int32_t depth, int32_t at, uint32_t bits);

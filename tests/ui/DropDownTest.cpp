@@ -1,0 +1,94 @@
+#include "ui/DropDown.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestFont.h"
+
+namespace {
+
+class FlatSource : public CListItemSource {
+ public:
+  explicit FlatSource(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) names.push_back("Item " + std::to_string(100 + i));
+  }
+  std::vector<std::string> names;
+  int32_t GetRoot() override { return -1; }
+  int32_t GetParent(int32_t) override { return -1; }
+  void GetEntryText(DString& out, int32_t entry) override {
+    out = entry >= 0 ? names[size_t(entry)].c_str() : "";
+  }
+  int32_t GetChildCount(int32_t entry) override { return entry == -1 ? int32_t(names.size()) : 0; }
+  int32_t GetChild(int32_t, int32_t index) override { return index; }
+};
+
+class Owner : public CJWindow {
+ public:
+  Owner() : CJWindow(nullptr) {
+    SetRectXYWH(0, 0, 800, 600);
+    SetActive(true);
+  }
+  void OnChildNotify(CJWindow*, int32_t code) override { codes.push_back(code); }
+  std::vector<int32_t> codes;
+};
+
+class DropDowns : public ::testing::Test {
+ protected:
+  void SetUp() override { CJWindow::SetDefaultFont(&font); }
+  void TearDown() override { CJWindow::SetDefaultFont(nullptr); }
+  CTestFont font;
+};
+
+}  // namespace
+
+TEST_F(DropDowns, EscapeRestoresWithNotices) {
+  FlatSource source(5);
+  Owner owner;
+  auto* box = new CJListBoxFrame(&owner, &source, 60);
+  owner.AddChild(box, 0, nullptr, -1000, -1000, 1);
+  box->SelectItemById(1, true);
+  box->OpenPopup();
+  CJListBoxPopup* popup = box->GetPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->GetSelectedId(), 1);
+  popup->OnKeyDown(10);
+  popup->OnKeyDown(10);
+  EXPECT_EQ(box->GetSelectedId(), 3);  // the display follows while browsing
+  popup->OnKeyDown(27);
+  EXPECT_EQ(box->GetPopup(), nullptr);
+  EXPECT_EQ(box->GetSelectedId(), 1);
+  EXPECT_EQ(owner.codes, (std::vector<int32_t>{1, 1, 1}));
+  owner.Update(0.0f);  // the pop-up closes itself
+  EXPECT_EQ(owner.GetFirstChild(), box);
+
+  box->OpenPopup();
+  box->GetPopup()->OnKeyDown(10);
+  box->GetPopup()->OnKeyDown(13);  // chosen
+  EXPECT_EQ(box->GetSelectedId(), 2);
+  EXPECT_EQ(owner.codes.back(), 0);
+  owner.Update(0.0f);
+}
+
+TEST_F(DropDowns, PopupRowsAndPlacement) {
+  FlatSource many(40), few(3);
+  Owner owner;
+  auto* low = new CJListBoxFrame(&owner, &many, 60);
+  low->MoveTo(10, 560);
+  owner.AddChild(low, 0, nullptr, -1000, -1000, 1);
+  low->OpenPopup();
+  CJListBoxPopup* popup = low->GetPopup();
+  ASSERT_NE(popup, nullptr);
+  const int32_t m = 10 / 5 + 1;
+  EXPECT_EQ(popup->GetHeight(), popup->GetRowHeight() * 20 + 2 * m);
+  EXPECT_EQ(popup->GetRect().bottom, low->GetScreenRect().top);  // no room below: above the box
+  low->ClosePopup(true);
+
+  auto* small = new CJListBoxFrame(&owner, &few, 60);
+  small->MoveTo(10, 10);
+  owner.AddChild(small, 0, nullptr, -1000, -1000, 1);
+  small->OpenPopup();
+  EXPECT_EQ(small->GetPopup()->GetHeight(), small->GetPopup()->GetRowHeight() * 3 + 2 * m);
+  EXPECT_EQ(small->GetPopup()->GetRect().top, small->GetScreenRect().bottom);
+}
