@@ -11,11 +11,10 @@ const CColor ColorBlack(0, 0, 0, 255, 0, CColor::kUseDefaultPalette);
 const CColor ColorTransparentBlack(0, 0, 0, 0, 0, CColor::kUseDefaultPalette);
 
 CColor::CColor() : CColor(0, 0, 0, 255, 0, 0) {
-  uint8_t blue = uint8_t(port::PortTickCount());
-  uint8_t green = uint8_t(port::PortTickCount() >> 8);
-  uint8_t red = uint8_t(port::PortTickCount() >> 16);
-  m_PaletteIndex = uint8_t(port::PortTickCount());
-  StoreChannels(red, green, blue, 255);
+  // One reading serves every byte: four in a row tell the same millisecond.
+  const uint32_t ticks = port::PortTickCount();
+  m_PaletteIndex = uint8_t(ticks);
+  StoreChannels(uint8_t(ticks >> 16), uint8_t(ticks >> 8), uint8_t(ticks), 255);
 }
 
 CColor CColor::CColorRGBA(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {

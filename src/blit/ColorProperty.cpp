@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "core/CharRoutines.h"
 #include "object/DynamicProperties.h"
 #include "object/IntProperty.h"
 #include "object/Object.h"
@@ -76,14 +77,15 @@ void CColorProperty::ValueToText(void* object, DString& out) {
 }
 
 void CColorProperty::ValueFromText(void* object, const DString& text, CObjectFile*) {
-  // Channels the text does not give stay 0 (alpha 255); each number keeps its low 8 bits.
-  int red = 0, green = 0, blue = 0, alpha = 255;
-  if (m_bShowAlpha) {
-    std::sscanf(text.GetText(), "%d,%d,%d,%d", &red, &green, &blue, &alpha);
-  } else {
-    std::sscanf(text.GetText(), "%d,%d,%d", &red, &green, &blue);
+  // Read as sscanf reads "%d,%d,%d[,%d]": the channels the text does not give stay 0 (alpha
+  // 255); each number keeps its low 8 bits.
+  long channels[4] = {0, 0, 0, 255};
+  const char* at = text.GetText();
+  const int count = m_bShowAlpha ? 4 : 3;
+  for (int i = 0; i < count; ++i) {
+    if ((i > 0 && *at++ != ',') || !ScanDecimalInt(at, channels[i])) break;
   }
-  Colour(object).Set(uint8_t(red), uint8_t(green), uint8_t(blue), uint8_t(alpha));
+  Colour(object).Set(uint8_t(channels[0]), uint8_t(channels[1]), uint8_t(channels[2]), uint8_t(channels[3]));
 }
 
 void CColorProperty::WriteBinary(void* object, CObjectFile* file) {

@@ -1,6 +1,9 @@
 #include "core/CharRoutines.h"
 
 #include <cctype>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -369,6 +372,54 @@ double WideToDouble(const char16_t* text) {
   }
   narrow[n] = 0;
   return std::strtod(narrow, nullptr);
+}
+
+double TextToDouble(const char* text) {
+  if (!text) text = "";
+  const char* digits = text[0] == '-' ? text + 1 : text;
+  // Only texts that begin with a decimal digit (after a '-'): strtod alone reads blanks, '+',
+  // hexadecimal, "inf" and "nan". from_chars rounds as correctly as strtod, so a finite
+  // normal result is the same number; zeros, subnormals and overflow go to strtod for its
+  // own answer (signs and ranges included).
+  if (digits[0] >= '0' && digits[0] <= '9' && !(digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))) {
+    double value = 0;
+    const std::from_chars_result result = std::from_chars(text, text + std::strlen(text), value);
+    if (result.ec == std::errc() && std::isfinite(value) && std::fabs(value) >= DBL_MIN) return value;
+  }
+  return std::strtod(text, nullptr);
+}
+
+bool ScanDecimalInt(const char*& text, long& value) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (std::isspace(*p)) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
+  }
+  if (*p < '0' || *p > '9') {
+    text = reinterpret_cast<const char*>(p);
+    return false;
+  }
+  // Accumulated as the magnitude, saturating as strtol does at LONG_MAX and LONG_MIN.
+  const unsigned long limit = negative ? static_cast<unsigned long>(LONG_MAX) + 1u : static_cast<unsigned long>(LONG_MAX);
+  unsigned long magnitude = 0;
+  bool overflow = false;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    const unsigned digit = static_cast<unsigned>(*p - '0');
+    if (overflow || magnitude > (limit - digit) / 10u) {
+      overflow = true;
+    } else {
+      magnitude = magnitude * 10u + digit;
+    }
+  }
+  if (overflow) {
+    value = negative ? LONG_MIN : LONG_MAX;
+  } else {
+    value = negative ? static_cast<long>(0u - magnitude) : static_cast<long>(magnitude);
+  }
+  text = reinterpret_cast<const char*>(p);
+  return true;
 }
 
 void WideToNarrowN(char* out, const char16_t* text, uint32_t n) {

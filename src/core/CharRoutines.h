@@ -68,6 +68,13 @@ const char16_t* WideStrStrNarrowNoCase(const char16_t* text, const char* needle)
 int32_t WideToLong(const char16_t* text, const char16_t** end, int base);
 int32_t WideToInt(const char16_t* text);
 double WideToDouble(const char16_t* text);
+// strtod (text, nullptr) in the "C" locale, to the bit; plain decimal numbers take a faster
+// path.
+double TextToDouble(const char* text);
+// One "%d" conversion of sscanf at text: white space skipped, a sign, decimal digits, the
+// value saturated to the 64-bit long range as strtol does. False (nothing stored, text left
+// where the match failed) when no digit follows; otherwise text moves past the digits.
+bool ScanDecimalInt(const char*& text, long& value);
 void WideToNarrowN(char* out, const char16_t* text, uint32_t n);  // adds no terminator
 // The runtime library's formatter into a UTF-16 buffer of capacity units, terminated.
 int WideSprintf(char16_t* out, uint32_t capacity, const char* format, ...) __attribute__((format(printf, 3, 4)));

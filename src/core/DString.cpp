@@ -87,6 +87,26 @@ int CompareViews(const DStringView& a, const DStringView& b, uint32_t count, int
   return 0;
 }
 
+// CompareViews for two 8-bit texts, read up to their terminators instead of measured first.
+int CompareNarrow(const uint8_t* a, const uint8_t* b, uint32_t count, int fold, bool signOnly) {
+  if (a[0] == 0) return b[0] == 0 ? 0 : -1;
+  if (b[0] == 0) return 1;
+  for (uint32_t i = 0; i < count; ++i) {
+    const int ca = Fold(a[i], fold);
+    const int cb = Fold(b[i], fold);
+    if (ca != cb) {
+      if (signOnly) return ca < cb ? -1 : 1;
+      return ca - cb;
+    }
+    if (ca == 0) break;
+  }
+  return 0;
+}
+
+const uint8_t* NarrowOf(const char* text) {
+  return reinterpret_cast<const uint8_t*>(text ? text : "");
+}
+
 int32_t FindView(const DStringView& haystack, const DStringView& needle, uint32_t start, int fold) {
   if (start >= haystack.length) return -1;
   if (needle.length == 0) return static_cast<int32_t>(start);
@@ -330,10 +350,14 @@ bool DString::FitsInNarrow() const {
 }
 
 int DString::Compare(const DString& other) const {
+  if (!IsWide() && !other.IsWide()) {
+    return CompareNarrow(NarrowOf(GetText()), NarrowOf(other.GetText()), UINT32_MAX, 0, true);
+  }
   return CompareViews(ViewOf(*this), ViewOf(other), UINT32_MAX, 0, !IsWide() && !other.IsWide());
 }
 
 int DString::CompareToText(const char* text) const {
+  if (!IsWide()) return CompareNarrow(NarrowOf(GetText()), NarrowOf(text), UINT32_MAX, 0, true);
   return CompareViews(ViewOf(*this), ViewOf(text), UINT32_MAX, 0, !IsWide());
 }
 
@@ -342,14 +366,19 @@ int DString::CompareN(const DString& other, uint32_t count) const {
 }
 
 int DString::CompareNToText(const char* text, uint32_t count) const {
+  if (!IsWide()) return CompareNarrow(NarrowOf(GetText()), NarrowOf(text), count, 0, true);
   return CompareViews(ViewOf(*this), ViewOf(text), count, 0, !IsWide());
 }
 
 int DString::CompareNoCase(const DString& other) const {
+  if (!IsWide() && !other.IsWide()) {
+    return CompareNarrow(NarrowOf(GetText()), NarrowOf(other.GetText()), UINT32_MAX, -1, false);
+  }
   return CompareViews(ViewOf(*this), ViewOf(other), UINT32_MAX, !IsWide() && !other.IsWide() ? -1 : 1, false);
 }
 
 int DString::CompareNoCaseToText(const char* text) const {
+  if (!IsWide()) return CompareNarrow(NarrowOf(GetText()), NarrowOf(text), UINT32_MAX, -1, false);
   return CompareViews(ViewOf(*this), ViewOf(text), UINT32_MAX, IsWide() ? 1 : -1, false);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/CharRoutines.h"
 #include "core/Profiling.h"
 #include "core/SmallBlockAllocator.h"
 #include "object/IntProperty.h"
@@ -438,27 +439,52 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
   file->ReadLine(line);
   uint32_t depth = 0;
   uint32_t next = 0;
+  // Kept across lines: an 8-bit line is cut into them in place, without a block per line.
+  DString itemName;
+  DString itemValue;
   while (file->ReadLine(line)) {
-    DString text = line;
-    text.TrimLeft();
-    if (text.IsEmpty()) {
-      break;
-    }
-    if (text.GetAt(0) == '{') {
-      ++depth;
-      continue;
-    }
-    if (text.GetAt(0) == '}') {
-      if (depth == 0) {
+    if (!line.IsWide()) {
+      const char* text = SkipWhitespace(line.GetText());
+      if (text[0] == 0) {
         break;
       }
-      --depth;
-      continue;
-    }
-    DString itemName;
-    DString itemValue;
-    if (!SplitLine(text, itemName, itemValue)) {
-      continue;
+      if (text[0] == '{') {
+        ++depth;
+        continue;
+      }
+      if (text[0] == '}') {
+        if (depth == 0) {
+          break;
+        }
+        --depth;
+        continue;
+      }
+      const char* equals = std::strchr(text, '=');
+      if (!equals) {
+        continue;
+      }
+      itemName.SetTextN(text, static_cast<uint32_t>(equals - text));
+      itemValue.SetTextN(equals + 1, static_cast<uint32_t>(std::strlen(equals + 1)));
+    } else {
+      DString text = line;
+      text.TrimLeft();
+      if (text.IsEmpty()) {
+        break;
+      }
+      if (text.GetAt(0) == '{') {
+        ++depth;
+        continue;
+      }
+      if (text.GetAt(0) == '}') {
+        if (depth == 0) {
+          break;
+        }
+        --depth;
+        continue;
+      }
+      if (!SplitLine(text, itemName, itemValue)) {
+        continue;
+      }
     }
     if (itemName.CompareNoCaseToText("Item Count") == 0 ||
         itemName.CompareNoCaseToText("Array Count") == 0) {

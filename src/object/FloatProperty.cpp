@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/CharRoutines.h"
 #include "object/MessageStream.h"
 #include "object/ObjectFile.h"
 
 template <typename T, typename TConversion, typename TNamedList>
 T TFloatProperty<T, TConversion, TNamedList>::ParseDisplayText(const char* text) const {
-  return static_cast<T>(std::strtod(text ? text : "", nullptr));
+  return static_cast<T>(TextToDouble(text));
 }
 
 template <typename T, typename TConversion, typename TNamedList>

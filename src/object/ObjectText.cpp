@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "core/CharRoutines.h"
 #include "core/FatalError.h"
 #include "core/Profiling.h"
 #include "object/ClassInfo.h"
@@ -25,6 +27,17 @@ DString WithoutLeadingBlanks(const DString& line) {
     ++start;
   }
   return start ? line.MidFrom(start) : line;
+}
+
+[[noreturn]] void ReportUnexpectedBrace(ClassInfo* info) {
+  DString message("Found unexpected '{' while parsing class \"");
+  message += info->GetName();
+  message += "\" in file \"";
+  message += LastFileOpened;
+  message +=
+      "\".  ReadCustomProperties was likely overridden without calling through to the base class for "
+      "unhandled properties.";
+  ExitWithFatalDataError("Fatal Error", message.GetText());
 }
 
 }  // namespace
@@ -92,33 +105,42 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
   CObjectReferenceTable& table = file->GetReferenceTable();
   bool identityMayFollow = true;
   CProperty* firstFound = nullptr;
+  // Kept across lines: an 8-bit line is cut into them in place, without a block per line.
+  DString name;
+  DString value;
   for (;;) {
     if (nesting.IsTooDeep()) return false;
     bool identityAllowed = identityMayFollow;
     identityMayFollow = false;
     int32_t lineStart = file->Tell();
     if (!file->ReadNonBlankLine(line)) return false;
-    DString text = WithoutLeadingBlanks(line);
-    if (text.CompareNToText("----------", 10) == 0) continue;
-    if (text.GetAt(0) == '}') {
-      if (!flat) return text.CompareToText("}") == 0;
-      file->Seek(static_cast<uint32_t>(lineStart));
-      return true;
+    if (!line.IsWide()) {
+      const char* text = SkipWhitespace(line.GetText());
+      if (text[0] == '-' && std::strncmp(text, "----------", 10) == 0) continue;
+      if (text[0] == '}') {
+        if (!flat) return text[1] == 0;
+        file->Seek(static_cast<uint32_t>(lineStart));
+        return true;
+      }
+      if (text[0] == '{') ReportUnexpectedBrace(info);
+      const char* equals = std::strchr(text, '=');
+      if (!equals) continue;
+      name.SetTextN(text, static_cast<uint32_t>(equals - text));
+      value.SetTextN(equals + 1, static_cast<uint32_t>(std::strlen(equals + 1)));
+    } else {
+      DString text = WithoutLeadingBlanks(line);
+      if (text.CompareNToText("----------", 10) == 0) continue;
+      if (text.GetAt(0) == '}') {
+        if (!flat) return text.CompareToText("}") == 0;
+        file->Seek(static_cast<uint32_t>(lineStart));
+        return true;
+      }
+      if (text.GetAt(0) == '{') ReportUnexpectedBrace(info);
+      int32_t equals = text.FindChar('=');
+      if (equals < 0) continue;
+      name = text.Left(static_cast<uint32_t>(equals));
+      value = text.MidFrom(static_cast<uint32_t>(equals) + 1);
     }
-    if (text.GetAt(0) == '{') {
-      DString message("Found unexpected '{' while parsing class \"");
-      message += info->GetName();
-      message += "\" in file \"";
-      message += LastFileOpened;
-      message +=
-          "\".  ReadCustomProperties was likely overridden without calling through to the base class for "
-          "unhandled properties.";
-      ExitWithFatalDataError("Fatal Error", message.GetText());
-    }
-    int32_t equals = text.FindChar('=');
-    if (equals < 0) continue;
-    DString name = text.Left(static_cast<uint32_t>(equals));
-    DString value = text.MidFrom(static_cast<uint32_t>(equals) + 1);
 
     if (identityAllowed && name.CompareNoCaseToText("Object ID") == 0) {
       table.RegisterLoadedObject(static_cast<uint32_t>(std::strtoul(value.GetText(), nullptr, 0)), object);
