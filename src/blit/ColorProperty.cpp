@@ -60,7 +60,10 @@ bool CColorProperty::ValuesEqual(void* a, void* b, CProperty* propertyOfB) {
          first.GetBlue() == second.GetBlue();
 }
 
-void CColorProperty::ConstructField(void* object) { new (FieldAddress(object)) CColor(); }
+// Opaque black with no flags rather than the default constructor's clock colour: the value is
+// arbitrary either way (a reset or a load sets it), and the clock would be read for every
+// object made.
+void CColorProperty::ConstructField(void* object) { new (FieldAddress(object)) CColor(0, 0, 0, 255, 0, 0); }
 
 void CColorProperty::DestructField(void*) {}
 

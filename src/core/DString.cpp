@@ -327,7 +327,14 @@ uint32_t DString::CountLeadingWhitespace() const {
   return n;
 }
 
-bool DString::IsBlank() const { return UnitAt(m_Block, CountLeadingWhitespace()) == 0; }
+bool DString::IsBlank() const {
+  if (!m_Block->wide) {
+    const uint8_t* p = NarrowText(m_Block);
+    while (*p == '\t' || *p == ' ' || *p == '\r' || *p == '\n') ++p;
+    return *p == 0;
+  }
+  return UnitAt(m_Block, CountLeadingWhitespace()) == 0;
+}
 
 bool DString::StartsWithUpper() const {
   const uint16_t c = UnitAt(m_Block, 0);

@@ -3,11 +3,13 @@
 #include "core/CompressedBlock.h"
 #include "core/FileOpen.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -18,6 +20,7 @@ std::atomic<uint32_t> g_MaxOpenFiles{0};
 constexpr uint32_t kSmallRead = 2000;
 constexpr uint32_t kCopyChunk = 0x80000;
 constexpr uint32_t kCompareChunk = 65536;
+constexpr uint32_t kLineBlock = 65536;  // first read-ahead block of the line reader
 
 struct CrcTable {
   uint32_t Entries[256];
@@ -170,7 +173,10 @@ bool CFileStream::ReadLineBySeeking(DString& line) {
 
 CStdioFileStream::~CStdioFileStream() { m_File.Close(); }
 
-bool CStdioFileStream::OpenPath(const char* path, const char* mode) { return m_File.Open(path, mode); }
+bool CStdioFileStream::OpenPath(const char* path, const char* mode) {
+  m_AheadActive = false;
+  return m_File.Open(path, mode);
+}
 
 CStdioFileStream* CStdioFileStream::WrapHandle(std::FILE* handle) {
   auto* stream = new CStdioFileStream;
@@ -178,26 +184,104 @@ CStdioFileStream* CStdioFileStream::WrapHandle(std::FILE* handle) {
   return stream;
 }
 
-std::FILE* CStdioFileStream::ReleaseHandle() { return m_File.Release(); }
+std::FILE* CStdioFileStream::ReleaseHandle() {
+  DropReadAhead();
+  return m_File.Release();
+}
+
+void CStdioFileStream::DropReadAhead() {
+  if (!m_AheadActive) {
+    return;
+  }
+  m_AheadActive = false;
+  // Also when the block is used up: an update stream needs a seek between reading and writing.
+  m_File.Seek(m_AheadStart + m_AheadRead, SEEK_SET);
+}
+
+bool CStdioFileStream::ReadAhead() {
+  if (m_AheadRead > 0) {
+    std::memmove(m_Ahead.get(), m_Ahead.get() + m_AheadRead, m_AheadUsed - m_AheadRead);
+    m_AheadStart += m_AheadRead;
+    m_AheadUsed -= m_AheadRead;
+    m_AheadRead = 0;
+  }
+  if (m_AheadUsed == m_AheadCapacity) {
+    if (m_AheadCapacity > 0x40000000u) {
+      return false;
+    }
+    uint32_t capacity = m_AheadCapacity != 0 ? m_AheadCapacity * 2 : kLineBlock;
+    std::unique_ptr<char[]> bigger(new (std::nothrow) char[capacity]);
+    if (!bigger) {
+      return false;
+    }
+    std::memcpy(bigger.get(), m_Ahead.get(), m_AheadUsed);
+    m_Ahead = std::move(bigger);
+    m_AheadCapacity = capacity;
+  }
+  size_t got = m_File.Read(m_Ahead.get() + m_AheadUsed, m_AheadCapacity - m_AheadUsed);
+  m_AheadUsed += static_cast<uint32_t>(got);
+  return got > 0;
+}
 
 uint32_t CStdioFileStream::Write(const void* bytes, uint32_t count) {
+  DropReadAhead();
   return static_cast<uint32_t>(m_File.Write(bytes, count));
 }
 
 uint32_t CStdioFileStream::Read(void* bytes, uint32_t count) {
-  return static_cast<uint32_t>(m_File.Read(bytes, count));
+  if (!m_AheadActive) {
+    return static_cast<uint32_t>(m_File.Read(bytes, count));
+  }
+  uint32_t taken = std::min(count, m_AheadUsed - m_AheadRead);
+  std::memcpy(bytes, m_Ahead.get() + m_AheadRead, taken);
+  m_AheadRead += taken;
+  if (taken == count) {
+    return taken;
+  }
+  // The block is used up and the handle stands right behind it.
+  m_AheadActive = false;
+  return taken + static_cast<uint32_t>(m_File.Read(static_cast<char*>(bytes) + taken, count - taken));
 }
 
-bool CStdioFileStream::SeekRelative(int32_t offset) { return m_File.Seek(offset, SEEK_CUR); }
+bool CStdioFileStream::SeekRelative(int32_t offset) {
+  if (m_AheadActive) {
+    int64_t target = int64_t{m_AheadRead} + offset;
+    if (target >= 0 && target <= m_AheadUsed) {
+      m_AheadRead = static_cast<uint32_t>(target);
+      return true;
+    }
+    DropReadAhead();
+  }
+  return m_File.Seek(offset, SEEK_CUR);
+}
 
-bool CStdioFileStream::Seek(uint32_t position) { return m_File.Seek(position, SEEK_SET); }
+bool CStdioFileStream::Seek(uint32_t position) {
+  if (m_AheadActive) {
+    if (position >= m_AheadStart && position <= m_AheadStart + m_AheadUsed) {
+      m_AheadRead = static_cast<uint32_t>(position - m_AheadStart);
+      return true;
+    }
+    m_AheadActive = false;
+  }
+  return m_File.Seek(position, SEEK_SET);
+}
 
-int32_t CStdioFileStream::Tell() { return static_cast<int32_t>(m_File.Tell()); }
+int32_t CStdioFileStream::Tell() {
+  if (m_AheadActive) {
+    return static_cast<int32_t>(m_AheadStart + m_AheadRead);
+  }
+  return static_cast<int32_t>(m_File.Tell());
+}
 
 uint32_t CStdioFileStream::GetSize() {
   if (!m_File.IsOpen()) {
     return 0;
   }
+  int64_t known = m_File.ReadOnlySize();
+  if (known >= 0) {
+    return static_cast<uint32_t>(known);
+  }
+  // The handle's own position is put back as it was, so a read-ahead block stays valid.
   int64_t here = m_File.Tell();
   if (here < 0 || !m_File.Seek(0, SEEK_END)) {
     return 0;
@@ -207,11 +291,84 @@ uint32_t CStdioFileStream::GetSize() {
   return size > 0 ? static_cast<uint32_t>(size) : 0;
 }
 
-void CStdioFileStream::SetSize(uint32_t size) { m_File.SetSize(size); }
+void CStdioFileStream::SetSize(uint32_t size) {
+  DropReadAhead();
+  m_File.SetSize(size);
+}
 
-bool CStdioFileStream::Close() { return m_File.Close(); }
+bool CStdioFileStream::Close() {
+  m_AheadActive = false;
+  m_Ahead.reset();
+  m_AheadCapacity = 0;
+  return m_File.Close();
+}
 
-bool CStdioFileStream::ReadLine(DString& line) { return ReadLineBySeeking(line); }
+// The same lines and line ends as the seeking reader: a line ends at the first CR or LF; CR
+// followed by CR or LF and then LF is one line end of three characters, CR LF and LF CR of
+// two, anything else of one; bytes past the end count as 0; a last line without a line end
+// is a line when it holds at least one byte.
+bool CStdioFileStream::ReadLine(DString& line) {
+  if (line.IsWide()) {
+    line.Reset();
+  }
+  line.Empty();
+  if (!m_File.IsOpen()) {
+    return false;
+  }
+  if (!m_AheadActive) {
+    int64_t start = m_File.Tell();
+    if (start < 0) {
+      return false;
+    }
+    m_AheadStart = start;
+    m_AheadUsed = 0;
+    m_AheadRead = 0;
+    m_AheadActive = true;
+  }
+  uint32_t scanned = 0;  // bytes after m_AheadRead already searched
+  uint32_t end = 0;      // the line end, as an offset from m_AheadRead
+  for (;;) {
+    const char* from = m_Ahead.get() + m_AheadRead;
+    const uint32_t available = m_AheadUsed - m_AheadRead;
+    const char* found = nullptr;
+    for (uint32_t i = scanned; i < available; ++i) {
+      if (from[i] == '\r' || from[i] == '\n') {
+        found = from + i;
+        break;
+      }
+    }
+    if (found != nullptr) {
+      end = static_cast<uint32_t>(found - from);
+      break;
+    }
+    scanned = available;
+    if (!ReadAhead()) {
+      if (available == 0) {
+        return false;
+      }
+      line.SetTextN(m_Ahead.get() + m_AheadRead, available);
+      m_AheadRead = m_AheadUsed;
+      return true;
+    }
+  }
+  // The two characters after the first line-end character decide how many belong to it.
+  while (m_AheadUsed - m_AheadRead < end + 3 && ReadAhead()) {
+  }
+  const char* text = m_Ahead.get() + m_AheadRead;
+  const uint32_t available = m_AheadUsed - m_AheadRead;
+  const char first = text[end];
+  const char next0 = end + 1 < available ? text[end + 1] : 0;
+  const char next1 = end + 2 < available ? text[end + 2] : 0;
+  uint32_t consumed = 1;
+  if (first == '\r' && (next0 == '\r' || next0 == '\n') && next1 == '\n') {
+    consumed = 3;
+  } else if ((first == '\r' && next0 == '\n') || (first == '\n' && next0 == '\r')) {
+    consumed = 2;
+  }
+  line.SetTextN(text, end);
+  m_AheadRead += end + consumed;
+  return true;
+}
 
 // ---------------------------------------------------------------------------------------
 

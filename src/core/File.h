@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 class CFileStream {
  public:
@@ -54,6 +55,11 @@ class CFileStream {
 };
 
 // A host file. Every stream the open policy returns owns its handle.
+//
+// Lines are read through a read-ahead block of the stream's own, so that reading a text file
+// line by line costs no seek back: the handle runs ahead of the stream's position while the
+// block holds unread bytes. Tell, Seek and Read inside the block answer from it; any other use
+// of the handle first puts the handle back at the stream's position.
 class CStdioFileStream : public CFileStream {
  public:
   CStdioFileStream() = default;
@@ -78,7 +84,19 @@ class CStdioFileStream : public CFileStream {
   bool ReadLine(DString& line) override;
 
  private:
+  // Moves the unread bytes to the front of the block and reads more behind them; false when
+  // the handle gives nothing more.
+  bool ReadAhead();
+  // Puts the handle back at the stream's position and forgets the block.
+  void DropReadAhead();
+
   port::HostFile m_File;
+  std::unique_ptr<char[]> m_Ahead;
+  uint32_t m_AheadCapacity = 0;
+  uint32_t m_AheadUsed = 0;   // bytes in the block
+  uint32_t m_AheadRead = 0;   // bytes of it already taken
+  int64_t m_AheadStart = 0;   // file position of the block's first byte
+  bool m_AheadActive = false;
 };
 
 using CopyProgressCallback = void (*)(float fraction);

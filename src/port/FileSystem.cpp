@@ -203,6 +203,7 @@ bool HostFile::Open(const char* path, const char* mode) {
     bool created = appending && !Exists(target);
     m_Handle = std::fopen(target.c_str(), mode);
     m_Owned = m_Handle != nullptr;
+    m_ReadOnly = m_Owned && reading;
     if (created && m_Owned) {
       ForgetParentListing(target);
     }
@@ -257,6 +258,7 @@ std::FILE* HostFile::Release() {
   m_Handle = nullptr;
   m_Owned = false;
   m_WriteFailed = false;
+  m_ReadOnly = false;
   return handle;
 }
 
@@ -277,6 +279,15 @@ size_t HostFile::Read(void* bytes, size_t count) {
 
 bool HostFile::Seek(int64_t offset, int whence) {
   return m_Handle != nullptr && ::fseeko(m_Handle, static_cast<off_t>(offset), whence) == 0;
+}
+
+int64_t HostFile::ReadOnlySize() const {
+  struct stat info;
+  if (m_Handle == nullptr || !m_Owned || !m_ReadOnly || ::fstat(::fileno(m_Handle), &info) != 0 ||
+      !S_ISREG(info.st_mode)) {
+    return -1;
+  }
+  return static_cast<int64_t>(info.st_size);
 }
 
 int64_t HostFile::Tell() const { return m_Handle != nullptr ? static_cast<int64_t>(::ftello(m_Handle)) : -1; }
@@ -302,6 +313,7 @@ bool HostFile::Close() {
   m_Handle = nullptr;
   m_Owned = false;
   m_WriteFailed = false;
+  m_ReadOnly = false;
   m_TempPath.clear();
   m_TargetPath.clear();
   return ok;

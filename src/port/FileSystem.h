@@ -49,6 +49,9 @@ class HostFile {
   bool Seek(int64_t offset, int whence);
   int64_t Tell() const;
   bool SetSize(uint64_t size);
+  // The size of an owned file opened for reading only, from the descriptor (no seek, and
+  // the handle's buffer is kept); -1 for other handles, whose size comes from seeking.
+  int64_t ReadOnlySize() const;
   // Flushes and closes an owned handle (committing a replacement), forgets a wrapped one.
   // False when anything written was lost.
   bool Close();
@@ -57,6 +60,7 @@ class HostFile {
   std::FILE* m_Handle = nullptr;
   bool m_Owned = false;
   bool m_WriteFailed = false;
+  bool m_ReadOnly = false;  // opened with "rb"
   std::string m_TempPath;    // set while a replacement is pending
   std::string m_TargetPath;
 };
