@@ -243,6 +243,11 @@ uint32_t CStdioFileStream::Read(void* bytes, uint32_t count) {
   return taken + static_cast<uint32_t>(m_File.Read(static_cast<char*>(bytes) + taken, count - taken));
 }
 
+uint32_t CStdioFileStream::ReadAt(uint32_t position, void* bytes, uint32_t count) {
+  DropReadAhead();
+  return static_cast<uint32_t>(m_File.ReadAt(position, bytes, count));
+}
+
 bool CStdioFileStream::SeekRelative(int32_t offset) {
   if (m_AheadActive) {
     int64_t target = int64_t{m_AheadRead} + offset;

@@ -82,6 +82,8 @@ class CStdioFileStream : public CFileStream {
   void SetSize(uint32_t size) override;
   bool Close() override;
   bool ReadLine(DString& line) override;
+  // count bytes at position without moving the stream; archive entries read their data so.
+  uint32_t ReadAt(uint32_t position, void* bytes, uint32_t count);
 
  private:
   // Moves the unread bytes to the front of the block and reads more behind them; false when

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ constexpr uint32_t kCentralHeaderSize = 46;
 constexpr uint32_t kEndRecordSize = 22;
 constexpr uint32_t kNoOffset = 0xFFFFFFFFu;
 constexpr uint32_t kArchiveOpenFlags = kOpenArchiveFile | kOpenRead;
-constexpr uint32_t kGvkSlot = 80;  // bytes per listed "GVK" name, terminator included
+constexpr uint32_t kGvkSlot = 80;
+constexpr uint32_t kEntryBlockSize = 4096;  // bytes an entry stream reads ahead  // bytes per listed "GVK" name, terminator included
 
 
 bool IsEndSignature(uint32_t signature) {
@@ -70,6 +72,15 @@ bool FindEndRecord(CFile& file, uint64_t fileSize, uint64_t& offset, uint32_t& s
     }
   }
   return false;
+}
+
+// The key of the name hash: names equal without case (CompareNoCaseText) have the same key.
+std::string FoldedName(const char* name) {
+  std::string folded = name != nullptr ? name : "";
+  for (char& c : folded) {
+    c = static_cast<char>(FoldDown(static_cast<unsigned char>(c)));
+  }
+  return folded;
 }
 
 std::string Normalized(const char* name) {
@@ -151,6 +162,7 @@ void CZipArchive::Clear() {
   CloseFile();
   m_Entries.clear();
   m_NameIndex.clear();
+  m_NameHash.clear();
   m_Loaded = false;
   m_Modified = false;
   m_Stale = false;
@@ -334,6 +346,11 @@ void CZipArchive::SortEntries() {
   std::stable_sort(m_NameIndex.begin(), m_NameIndex.end(), [this](uint32_t a, uint32_t b) {
     return CompareNoCaseText(m_Entries[a]->FullName.c_str(), m_Entries[b]->FullName.c_str()) < 0;
   });
+  m_NameHash.clear();
+  m_NameHash.reserve(m_NameIndex.size());
+  for (uint32_t at = 0; at < m_NameIndex.size(); ++at) {
+    m_NameHash.emplace(FoldedName(m_Entries[m_NameIndex[at]]->FullName.c_str()), at);
+  }
 }
 
 bool CZipArchive::MatchesMountPrefix(const char* name, uint32_t length, bool allowShorter) const {
@@ -344,6 +361,10 @@ bool CZipArchive::MatchesMountPrefix(const char* name, uint32_t length, bool all
 }
 
 CZipDirectoryEntry* CZipArchive::FindEntry(const char* name, uint32_t* lowerBound) const {
+  if (lowerBound == nullptr) {
+    auto found = m_NameHash.find(FoldedName(name));
+    return found != m_NameHash.end() ? m_Entries[m_NameIndex[found->second]].get() : nullptr;
+  }
   auto at = std::lower_bound(m_NameIndex.begin(), m_NameIndex.end(), name, [this](uint32_t index, const char* key) {
     return CompareNoCaseText(m_Entries[index]->FullName.c_str(), key) < 0;
   });
@@ -634,10 +655,35 @@ uint32_t CZipEntryStream::Read(void* bytes, uint32_t count) {
     return 0;
   }
   count = std::min(count, DataEnd() - m_Position);
-  if (count == 0 || !m_File->Seek(m_Position)) {
+  if (count == 0) {
     return 0;
   }
-  uint32_t got = m_File->Read(bytes, count);
+  uint32_t got = 0;
+  auto* host = dynamic_cast<CStdioFileStream*>(m_File->GetStream());
+  // No block while the archive is open for writing: its bytes may change under it.
+  if (host != nullptr && (m_Flags & kOpenWrite) == 0 && m_Archive != nullptr && !m_Archive->m_FileWritable &&
+      count < kEntryBlockSize) {
+    const bool inside = m_Block && m_Position >= m_BlockStart && m_Position - m_BlockStart + uint64_t{count} <= m_BlockSize;
+    if (!inside) {
+      if (!m_Block) {
+        m_Block.reset(new (std::nothrow) uint8_t[kEntryBlockSize]);
+      }
+      m_BlockStart = m_Position;
+      m_BlockSize = 0;
+      if (m_Block) {
+        m_BlockSize = host->ReadAt(m_Position, m_Block.get(), std::min(kEntryBlockSize, DataEnd() - m_Position));
+      }
+    }
+    const uint32_t offset = m_Position - m_BlockStart;
+    got = std::min(count, m_BlockSize - offset);
+    if (got > 0) {
+      std::memcpy(bytes, m_Block.get() + offset, got);
+    }
+  } else if (host != nullptr) {
+    got = host->ReadAt(m_Position, bytes, count);
+  } else if (m_File->Seek(m_Position)) {
+    got = m_File->Read(bytes, count);
+  }
   m_Position += got;
   return got;
 }

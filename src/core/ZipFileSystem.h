@@ -36,6 +36,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CFileNameSet;
@@ -140,6 +141,9 @@ class CZipArchive {
   std::string m_Prefix;
   std::vector<std::unique_ptr<CZipDirectoryEntry>> m_Entries;  // storage order
   std::vector<uint32_t> m_NameIndex;                            // by full name, without case
+  // Full name folded to lower case -> the entry FindEntry's search gives (the first of names
+  // equal without case, in the name index's order).
+  std::unordered_map<std::string, uint32_t> m_NameHash;
   uint32_t m_UseCount = 0;                                      // streams sharing m_File
   uint32_t m_OpenFlags = 0;
   uint32_t m_EndSignature = kZipEndSignature;
@@ -179,6 +183,11 @@ class CZipEntryStream : public CFileStream {
   CZipArchive* m_Archive;
   uint32_t m_Flags;
   bool m_Closed = false;
+  // A read-only stream keeps the block it last read from the archive (a small entry whole),
+  // so that the open's byte-order test and the reads after it cost one read of the file.
+  std::unique_ptr<uint8_t[]> m_Block;
+  uint32_t m_BlockStart = 0;  // offset in the archive file
+  uint32_t m_BlockSize = 0;
 };
 
 // A new entry written at the end of an archive file; the directory follows it on close.

@@ -46,8 +46,28 @@ std::string FolderKey(const std::string& folder) {
 
 struct CachedListing {
   struct timespec Modified {};
+  int64_t ReadAt = 0;  // wall-clock nanoseconds when the names were read
   std::vector<std::string> Names;
 };
+
+int64_t WallNanoseconds(const struct timespec& time) {
+  return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+int64_t WallNow() {
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return WallNanoseconds(now);
+}
+
+// Folder times come from a coarse clock: a change made in the same tick as the one the
+// listing saw would leave the time unchanged. A listing read well after its folder's last
+// change cannot miss a later one, so only such a listing may answer that a name is missing.
+constexpr int64_t kQuietNanoseconds = 50000000;
+
+bool IsSettled(const CachedListing& listing) {
+  return listing.ReadAt - WallNanoseconds(listing.Modified) >= kQuietNanoseconds;
+}
 
 std::mutex g_ListingLock;
 std::map<std::string, CachedListing> g_Listings;
@@ -79,6 +99,7 @@ std::string FindNoCase(const std::string& folder, const std::string& name) {
       found->second.Modified.tv_nsec != info.st_mtim.tv_nsec) {
     CachedListing listing;
     listing.Modified = info.st_mtim;
+    listing.ReadAt = WallNow();
     if (!ReadNames(key, listing.Names)) {
       g_Listings.erase(key);
       return std::string();
@@ -91,6 +112,79 @@ std::string FindNoCase(const std::string& folder, const std::string& name) {
     }
   }
   return std::string();
+}
+
+// The cached listing of a folder (key as FolderKey), read when there is none; null when the
+// folder cannot be read. validate: the listing is read again when the folder's modification
+// time moved. Called with g_ListingLock held.
+CachedListing* ListingOf(const std::string& key, bool validate) {
+  auto found = g_Listings.find(key);
+  if (found != g_Listings.end() && !validate) {
+    return &found->second;
+  }
+  struct stat info;
+  if (!StatPath(key, info) || !S_ISDIR(info.st_mode)) {
+    return nullptr;
+  }
+  if (found != g_Listings.end() && found->second.Modified.tv_sec == info.st_mtim.tv_sec &&
+      found->second.Modified.tv_nsec == info.st_mtim.tv_nsec && IsSettled(found->second)) {
+    return &found->second;
+  }
+  CachedListing listing;
+  listing.Modified = info.st_mtim;
+  listing.ReadAt = WallNow();
+  if (!ReadNames(key, listing.Names)) {
+    g_Listings.erase(key);
+    return nullptr;
+  }
+  return &g_Listings.insert_or_assign(key, std::move(listing)).first->second;
+}
+
+enum class NameMatch { kNone, kExact, kOtherCase };
+
+NameMatch MatchName(const CachedListing& listing, const std::string& name) {
+  NameMatch match = NameMatch::kNone;
+  for (const std::string& entry : listing.Names) {
+    if (entry == name) return NameMatch::kExact;
+    if (match == NameMatch::kNone && ::strcasecmp(entry.c_str(), name.c_str()) == 0) match = NameMatch::kOtherCase;
+  }
+  return match;
+}
+
+// True when the cached listings prove that neither the exact path nor any case-resolved form
+// of it exists: every folder on the way is listed with its exact name, and the folder where
+// the name stops is listed as it is now (its modification time is the listing's). Only that
+// last folder is asked (one stat); anything unusual answers false, and the caller looks on
+// the disk as always.
+bool IsKnownMissing(const std::string& normal) {
+  if (normal.empty()) return false;
+  std::string folder;
+  size_t pos = 0;
+  if (normal[0] == '/') {
+    folder = "/";
+    pos = 1;
+  }
+  std::lock_guard<std::mutex> lock(g_ListingLock);
+  while (pos <= normal.size()) {
+    size_t end = normal.find('/', pos);
+    if (end == std::string::npos) end = normal.size();
+    std::string part = normal.substr(pos, end - pos);
+    if (part.empty() || part == "." || part == "..") return false;
+    std::string key = FolderKey(folder);
+    CachedListing* listing = ListingOf(key, false);
+    if (listing == nullptr) return false;
+    NameMatch match = MatchName(*listing, part);
+    if (match == NameMatch::kNone) {
+      listing = ListingOf(key, true);
+      if (listing == nullptr) return false;
+      match = MatchName(*listing, part);
+      if (match == NameMatch::kNone) return IsSettled(*listing);
+    }
+    if (match != NameMatch::kExact || end == normal.size()) return false;
+    folder = folder.empty() || folder == "/" ? folder + part : folder + "/" + part;
+    pos = end + 1;
+  }
+  return false;
 }
 
 // Our own change to an entry of a folder: its listing is read again on next use.
@@ -177,6 +271,11 @@ bool HostFile::Open(const char* path, const char* mode) {
   bool appending = std::strcmp(mode, "ab") == 0;
   if (!reading && !updating && !replacing && !appending) {
     errno = EINVAL;
+    return false;
+  }
+  // A name that the folder listings already show missing costs no failed open.
+  if ((reading || updating) && IsKnownMissing(normal)) {
+    errno = ENOENT;
     return false;
   }
   std::string target = (reading || updating) ? normal : WriteTarget(normal);
@@ -288,6 +387,24 @@ int64_t HostFile::ReadOnlySize() const {
     return -1;
   }
   return static_cast<int64_t>(info.st_size);
+}
+
+size_t HostFile::ReadAt(uint64_t offset, void* bytes, size_t count) {
+  if (m_Handle == nullptr) {
+    return 0;
+  }
+  if (!m_Owned || !m_ReadOnly) {
+    return Seek(static_cast<int64_t>(offset), SEEK_SET) ? Read(bytes, count) : 0;
+  }
+  size_t done = 0;
+  while (done < count) {
+    ssize_t got = ::pread(::fileno(m_Handle), static_cast<char*>(bytes) + done, count - done,
+                          static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
 }
 
 int64_t HostFile::Tell() const { return m_Handle != nullptr ? static_cast<int64_t>(::ftello(m_Handle)) : -1; }

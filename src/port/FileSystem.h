@@ -52,6 +52,9 @@ class HostFile {
   // The size of an owned file opened for reading only, from the descriptor (no seek, and
   // the handle's buffer is kept); -1 for other handles, whose size comes from seeking.
   int64_t ReadOnlySize() const;
+  // count bytes at offset, leaving the handle where it is: one positioned read for a file
+  // opened for reading only; other handles seek and read (and so move). The bytes read.
+  size_t ReadAt(uint64_t offset, void* bytes, size_t count);
   // Flushes and closes an owned handle (committing a replacement), forgets a wrapped one.
   // False when anything written was lost.
   bool Close();
