@@ -26,6 +26,10 @@
 //
 // Archives are mounted, enumerated and written on the main thread; an entry may be read on
 // another one (streamed music), so each archive serialises the use of its shared file.
+//
+// The parts live in their own files: ZipArchive.cpp the archive directory, ZipStreams.cpp the
+// entry and append streams, ZipFileSystem.cpp the mount tree and the start-up; ZipInternal.h
+// holds what they share.
 #pragma once
 
 #include "core/DString.h"
