@@ -46,6 +46,9 @@ std::string FolderKey(const std::string& folder) {
 
 struct CachedListing {
   struct timespec Modified {};
+  // The folder itself: a relative key names another folder after a change of the current one.
+  dev_t Device = 0;
+  ino_t Inode = 0;
   int64_t ReadAt = 0;  // wall-clock nanoseconds when the names were read
   std::vector<std::string> Names;
 };
@@ -67,6 +70,20 @@ constexpr int64_t kQuietNanoseconds = 50000000;
 
 bool IsSettled(const CachedListing& listing) {
   return listing.ReadAt - WallNanoseconds(listing.Modified) >= kQuietNanoseconds;
+}
+
+bool IsCurrent(const CachedListing& listing, const struct stat& info) {
+  return listing.Modified.tv_sec == info.st_mtim.tv_sec && listing.Modified.tv_nsec == info.st_mtim.tv_nsec &&
+         listing.Device == info.st_dev && listing.Inode == info.st_ino;
+}
+
+CachedListing NewListing(const struct stat& info) {
+  CachedListing listing;
+  listing.Modified = info.st_mtim;
+  listing.Device = info.st_dev;
+  listing.Inode = info.st_ino;
+  listing.ReadAt = WallNow();
+  return listing;
 }
 
 std::mutex g_ListingLock;
@@ -95,11 +112,8 @@ std::string FindNoCase(const std::string& folder, const std::string& name) {
   }
   std::lock_guard<std::mutex> lock(g_ListingLock);
   auto found = g_Listings.find(key);
-  if (found == g_Listings.end() || found->second.Modified.tv_sec != info.st_mtim.tv_sec ||
-      found->second.Modified.tv_nsec != info.st_mtim.tv_nsec) {
-    CachedListing listing;
-    listing.Modified = info.st_mtim;
-    listing.ReadAt = WallNow();
+  if (found == g_Listings.end() || !IsCurrent(found->second, info)) {
+    CachedListing listing = NewListing(info);
     if (!ReadNames(key, listing.Names)) {
       g_Listings.erase(key);
       return std::string();
@@ -126,13 +140,10 @@ CachedListing* ListingOf(const std::string& key, bool validate) {
   if (!StatPath(key, info) || !S_ISDIR(info.st_mode)) {
     return nullptr;
   }
-  if (found != g_Listings.end() && found->second.Modified.tv_sec == info.st_mtim.tv_sec &&
-      found->second.Modified.tv_nsec == info.st_mtim.tv_nsec && IsSettled(found->second)) {
+  if (found != g_Listings.end() && IsCurrent(found->second, info) && IsSettled(found->second)) {
     return &found->second;
   }
-  CachedListing listing;
-  listing.Modified = info.st_mtim;
-  listing.ReadAt = WallNow();
+  CachedListing listing = NewListing(info);
   if (!ReadNames(key, listing.Names)) {
     g_Listings.erase(key);
     return nullptr;

@@ -97,6 +97,89 @@ TEST(FileText, ReadLineEndings) {
   }
 }
 
+// The line rule, written out plainly: a line ends at the first CR or LF; CR with CR or LF and
+// then LF is one line end, CR LF and LF CR are one, anything else is a single character; a
+// last line without a line end counts when it holds a byte. Lines show up to a NUL.
+std::vector<std::string> ModelLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  auto byte = [&](size_t i) { return i < bytes.size() ? bytes[i] : '\0'; };
+  while (at < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(bytes.substr(at).c_str());
+      break;
+    }
+    lines.push_back(bytes.substr(at, end - at).c_str());
+    char first = bytes[end], next0 = byte(end + 1), next1 = byte(end + 2);
+    size_t consumed = 1;
+    if (first == '\r' && (next0 == '\r' || next0 == '\n') && next1 == '\n') {
+      consumed = 3;
+    } else if ((first == '\r' && next0 == '\n') || (first == '\n' && next0 == '\r')) {
+      consumed = 2;
+    }
+    at = end + consumed;
+  }
+  return lines;
+}
+
+TEST(FileText, ReadLineMatchesTheLineRuleOnRandomText) {
+  TempDataFolder folder;
+  uint32_t seed = 12345;
+  auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  const char alphabet[] = {'a', 'b', '\r', '\n', '\r', '\n', '\0', '\t'};
+  for (int round = 0; round < 60; ++round) {
+    std::string bytes;
+    // Lengths around the read-ahead block make lines and line ends straddle its refills.
+    size_t length = round < 40 ? next() % 200 : 65536 - 3 + next() % 7 + (round % 3) * 70000;
+    for (size_t i = 0; i < length; ++i) {
+      bytes += next() % 16 == 0 ? alphabet[2 + next() % 6] : alphabet[next() % 2];
+    }
+    folder.Write("random.txt", bytes);
+    CFile file;
+    ASSERT_TRUE(CFile_Open(file, "random.txt", kOpenRead | kOpenUnchangedName));
+    std::vector<std::string> lines;
+    DString line;
+    while (file.ReadLine(line) && lines.size() <= bytes.size()) {
+      lines.emplace_back(line.GetText(), line.GetLength());
+    }
+    EXPECT_EQ(lines, ModelLines(bytes)) << "round " << round;
+  }
+}
+
+TEST(FileText, LinesAndOtherReadsShareOnePosition) {
+  TempDataFolder folder;
+  folder.Write("mixed.txt", "one\r\ntwo\r\nthree\r\nfour");
+  CFile file;
+  ASSERT_TRUE(CFile_Open(file, "mixed.txt", kOpenRead | kOpenUnchangedName));
+  DString line;
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_STREQ(line.GetText(), "one");
+  const int32_t second = file.Tell();
+  EXPECT_EQ(second, 5);
+  char bytes[4] = {};
+  EXPECT_EQ(file.Read(bytes, 3), 3u);
+  EXPECT_EQ(std::string(bytes, 3), "two");
+  EXPECT_EQ(file.Tell(), 8);
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_STREQ(line.GetText(), "");
+  ASSERT_TRUE(file.Seek(static_cast<uint32_t>(second)));
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_STREQ(line.GetText(), "two");
+  EXPECT_EQ(file.GetSize(), 21u);
+  ASSERT_TRUE(file.SeekRelative(-5));
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_STREQ(line.GetText(), "two");
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_STREQ(line.GetText(), "three");
+  EXPECT_EQ(file.Read(bytes, 4), 4u);
+  EXPECT_EQ(std::string(bytes, 4), "four");
+  EXPECT_FALSE(file.ReadLine(line));
+  ASSERT_TRUE(file.Seek(0));
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_STREQ(line.GetText(), "one");
+}
+
 TEST(FileText, ReadNonBlankLineAndReadLineC) {
   TempDataFolder folder;
   folder.Write("t.txt", " \t\r\n\r\nvalue\r\nlonger line\r\n");
