@@ -120,6 +120,12 @@ int32_t FindView(const DStringView& haystack, const DStringView& needle, uint32_
 }
 
 uint32_t StrNLen(const char* text, uint32_t count) {
+  if (count <= 32) {
+    // Short texts (names, values, lines of object text) end sooner than memchr starts up.
+    uint32_t n = 0;
+    while (n < count && text[n] != 0) ++n;
+    return n;
+  }
   const void* end = std::memchr(text, 0, count);
   return end ? static_cast<uint32_t>(static_cast<const char*>(end) - text) : count;
 }

@@ -150,14 +150,35 @@ uint8_t* CMemoryFile::TakeBuffer() {
   return buffer;
 }
 
+namespace {
+
+// The first CR or LF at or after from, or size; eight bytes at a time.
+uint32_t FindLineEnd(const uint8_t* bytes, uint32_t from, uint32_t size) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  uint32_t at = from;
+  for (; size - at >= 8; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    const uint64_t cr = word ^ (kOnes * '\r');
+    const uint64_t lf = word ^ (kOnes * '\n');
+    if ((((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs) {
+      break;
+    }
+  }
+  while (at < size && bytes[at] != '\r' && bytes[at] != '\n') {
+    ++at;
+  }
+  return at;
+}
+
+}  // namespace
+
 bool CMemoryFile::ReadLine(DString& line) {
   if (m_Position >= m_UsedSize) {
     return false;
   }
-  uint32_t end = m_Position;
-  while (end < m_UsedSize && m_Buffer[end] != '\r' && m_Buffer[end] != '\n') {
-    ++end;
-  }
+  uint32_t end = FindLineEnd(m_Buffer, m_Position, m_UsedSize);
   line.SetTextN(reinterpret_cast<const char*>(m_Buffer + m_Position), end - m_Position);
   m_Position = end;
   if (m_Position < m_UsedSize && m_Buffer[m_Position] == '\r') {

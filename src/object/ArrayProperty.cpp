@@ -103,6 +103,8 @@ void* ArrayProperty::GetElement(void* object, uint32_t index) const {
 }
 
 
+bool ArrayProperty::UsesSlots() const { return !m_bSmallBlockStorage && m_pElement->HasSlotStorage(); }
+
 char* ArrayProperty::Allocate(uint32_t capacity) const {
   if (capacity == 0) {
     return nullptr;
@@ -111,7 +113,18 @@ char* ArrayProperty::Allocate(uint32_t capacity) const {
     return static_cast<char*>(
         GetSmallBlockAllocator()->Alloc(static_cast<size_t>(capacity) * m_ElementSize));
   }
+  if (UsesSlots()) {
+    return static_cast<char*>(m_pElement->AllocSlots(capacity));
+  }
   return static_cast<char*>(m_pElement->AllocArray(capacity));
+}
+
+void ArrayProperty::FillSlot(char* slot) const {
+  if (UsesSlots()) {
+    m_pElement->ConstructSlot(slot);
+  }
+  m_pElement->ConstructField(slot);
+  m_pElement->ResetToDefault(slot);
 }
 
 void ArrayProperty::Free(char* storage, uint32_t capacity) const {
@@ -120,6 +133,8 @@ void ArrayProperty::Free(char* storage, uint32_t capacity) const {
   }
   if (m_bSmallBlockStorage) {
     GetSmallBlockAllocator()->Free(storage, static_cast<size_t>(capacity) * m_ElementSize);
+  } else if (UsesSlots()) {
+    m_pElement->FreeSlots(storage);
   } else {
     m_pElement->FreeArray(storage);
   }
@@ -135,7 +150,9 @@ void ArrayProperty::HandOnWords() const {
 
 void ArrayProperty::ReleaseSlot(char* slot) const {
   m_pElement->DestructField(slot);
-  if (!m_bSmallBlockStorage) {
+  if (UsesSlots()) {
+    m_pElement->DestroySlot(slot);
+  } else if (!m_bSmallBlockStorage) {
     // Storage from AllocArray is destroyed as a whole when freed, so the slot must again hold
     // a value that its kind can destroy.
     m_pElement->ConstructField(slot);
@@ -214,8 +231,7 @@ void ArrayProperty::SetCount(void* object, uint32_t count, int32_t position, boo
         SwapSlots(slot(fresh, i < at ? i : i + moved), slot(storage, i));
       }
       for (uint32_t i = at; i < at + moved; ++i) {
-        m_pElement->ConstructField(slot(fresh, i));
-        m_pElement->ResetToDefault(slot(fresh, i));
+        FillSlot(slot(fresh, i));
       }
     }
     Free(storage, oldCapacity);
@@ -236,8 +252,7 @@ void ArrayProperty::SetCount(void* object, uint32_t count, int32_t position, boo
         SwapSlots(slot(i + moved), slot(i));
       }
       for (uint32_t i = at; i < at + moved; ++i) {
-        m_pElement->ConstructField(slot(i));
-        m_pElement->ResetToDefault(slot(i));
+        FillSlot(slot(i));
       }
     }
   }

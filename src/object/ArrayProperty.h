@@ -2,11 +2,14 @@
 // capacity field and a pointer to the element storage) whose elements are described by one
 // element descriptor of any other kind, at field offset 0 of each element.
 //
-// Storage invariants. Small-block storage is raw: slots below the count hold live elements and
-// the rest is unused bytes. Storage from the element kind's AllocArray comes constructed (for
-// kinds that construct), so every slot of it always holds a constructed value: slots past the
-// count hold a released element, and elements move between slots by exchanging their bytes,
-// never by copying them, so that freeing the storage destroys every value exactly once.
+// Storage invariants. Small-block storage and the slot storage of kinds that offer it
+// (embedded objects) are raw: slots below the count hold live elements and the rest is unused
+// bytes; a slot is constructed when it is filled and destroyed when it is emptied, so growing
+// to twice the count builds only the elements that exist. Storage from the element kind's
+// AllocArray comes constructed (for kinds that construct), so every slot of it always holds a
+// constructed value: slots past the count hold a released element. Elements move between
+// slots by exchanging their bytes, never by copying them, so that every value is destroyed
+// exactly once.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +77,9 @@ class ArrayProperty : public CProperty {
   void StoreCount(void* object, uint32_t count) const;
   void StoreCapacity(void* object, uint32_t capacity) const;
   char* Allocate(uint32_t capacity) const;
+  bool UsesSlots() const;
+  // Makes a new element in an empty slot: constructed (slot storage), then its field and default.
+  void FillSlot(char* slot) const;
   void Free(char* storage, uint32_t capacity) const;
   void HandOnWords() const;
   void ReleaseSlot(char* slot) const;

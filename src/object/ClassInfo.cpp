@@ -71,14 +71,15 @@ CDynamicPropertyContainer& GetGlobalDynamicPropertyContainer() {
 ClassInfo::ClassInfo(ClassInfo** recordVariable, const char* name, float declaredVersion, ClassInfo* parent,
                      uint32_t objectSize, bool isAbstract, CreateObjectFunction create,
                      CreateObjectArrayFunction createArray, RegisterPropertiesFunction registerProperties,
-                     DestroyObjectArrayFunction destroyArray)
+                     DestroyObjectArrayFunction destroyArray, ConstructObjectAtFunction constructAt)
     : m_Name(name),
       m_pParent(parent),
       m_bAbstract(isAbstract ? 1 : 0),
       m_ObjectSize(objectSize),
       m_Create(isAbstract ? nullptr : create),
       m_CreateArray(isAbstract ? nullptr : createArray),
-      m_DestroyArray(destroyArray) {
+      m_DestroyArray(destroyArray),
+      m_ConstructAt(isAbstract ? nullptr : constructAt) {
   if (recordVariable) *recordVariable = this;
   m_Category = parent ? parent->m_EditorCategory : DString("Miscellaneous");
   m_EditorCategory = m_Category;
@@ -262,6 +263,10 @@ CObject* ClassInfo::CreateObject(int32_t a, int32_t b) const { return m_Create ?
 
 CObject* ClassInfo::CreateObjectArray(uint32_t count, int32_t a, int32_t b) const {
   return m_CreateArray ? m_CreateArray(count, a, b) : nullptr;
+}
+
+CObject* ClassInfo::ConstructObjectAt(void* storage) const {
+  return m_ConstructAt && storage ? m_ConstructAt(storage) : nullptr;
 }
 
 void ClassInfo::DestroyObjectArray(CObject* first, uint32_t count) const {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 #include "core/DString.h"
@@ -30,6 +31,8 @@ using CreateObjectFunction = CObject* (*)(int32_t a, int32_t b);
 using CreateObjectArrayFunction = CObject* (*)(uint32_t count, int32_t a, int32_t b);
 // Destroys and frees a block made by the create-array function.
 using DestroyObjectArrayFunction = void (*)(CObject* first, uint32_t count);
+// Constructs one object in place in raw storage of the object size.
+using ConstructObjectAtFunction = CObject* (*)(void* storage);
 using RegisterPropertiesFunction = void (*)(ClassInfo* info);
 using ClassInfoGetter = ClassInfo* (*)();
 
@@ -75,7 +78,7 @@ class ClassInfo : public SortableVirtualArray {
   ClassInfo(ClassInfo** recordVariable, const char* name, float declaredVersion, ClassInfo* parent,
             uint32_t objectSize, bool isAbstract, CreateObjectFunction create,
             CreateObjectArrayFunction createArray, RegisterPropertiesFunction registerProperties,
-            DestroyObjectArrayFunction destroyArray = nullptr);
+            DestroyObjectArrayFunction destroyArray = nullptr, ConstructObjectAtFunction constructAt = nullptr);
   ClassInfo(const ClassInfo&) = delete;
   ClassInfo& operator=(const ClassInfo&) = delete;
   ~ClassInfo() override;
@@ -138,6 +141,10 @@ class ClassInfo : public SortableVirtualArray {
   CObject* CreateObjectArray(uint32_t count, int32_t a = 0, int32_t b = -1) const;
   void DestroyObjectArray(CObject* first, uint32_t count) const;
   bool CanCreateArrays() const { return m_CreateArray != nullptr && m_DestroyArray != nullptr; }
+  // Null for abstract classes and classes without the function; the object is destroyed with
+  // its (virtual) destructor and its storage freed by the caller.
+  CObject* ConstructObjectAt(void* storage) const;
+  bool CanConstructInPlace() const { return m_ConstructAt != nullptr; }
   uint32_t CountConcreteDescendants() const;
 
   // Marks the descriptor dynamic and attaches it to this class and every class below it.
@@ -172,6 +179,7 @@ class ClassInfo : public SortableVirtualArray {
   CreateObjectFunction m_Create;
   CreateObjectArrayFunction m_CreateArray;
   DestroyObjectArrayFunction m_DestroyArray;
+  ConstructObjectAtFunction m_ConstructAt;
   CProperty** m_Properties = nullptr;
 };
 
@@ -194,6 +202,10 @@ template <typename T>
 void DestroyArray(CObject* first, uint32_t) {
   delete[] static_cast<T*>(first);
 }
+template <typename T>
+CObject* ConstructAt(void* storage) {
+  return ::new (storage) T;
+}
 }  // namespace classinfo_detail
 
 // In the body of every registered class, with its direct parent.
@@ -215,13 +227,14 @@ void DestroyArray(CObject* first, uint32_t) {
   static_assert(std::is_base_of_v<CObject, Class>, #Class " must derive from CObject");                 \
   static_assert(alignof(Class) <= 8, #Class " needs more alignment than object blocks give")
 
-#define CLASS_INFO_GETTER_(Class, name, version, isAbstract, create, createArray, registerFn, destroyArray) \
+#define CLASS_INFO_GETTER_(Class, name, version, isAbstract, create, createArray, registerFn, destroyArray, \
+                           constructAt)                                                              \
   ClassInfo* Class::SGetClassInfo() {                                                       \
     static ClassInfo* s_pRecord = nullptr;                                                  \
     if (!s_pRecord)                                                                         \
       new ClassInfo(&s_pRecord, name, version, Class::ParentClass::SGetClassInfo(),         \
                     static_cast<uint32_t>(sizeof(Class)), isAbstract, create, createArray,  \
-                    registerFn, destroyArray);                                              \
+                    registerFn, destroyArray, constructAt);                                 \
     return s_pRecord;                                                                       \
   }                                                                                         \
   static CClassRegistrar s_ClassRegistrar_##Class(&Class::SGetClassInfo)
@@ -231,16 +244,16 @@ void DestroyArray(CObject* first, uint32_t) {
   CLASS_INFO_CHECKS_(Class);                                                                \
   CLASS_INFO_GETTER_(Class, #Class, version, false, &classinfo_detail::CreateOne<Class>,    \
                      &classinfo_detail::CreateArray<Class>, registerFn,                     \
-                     &classinfo_detail::DestroyArray<Class>)
+                     &classinfo_detail::DestroyArray<Class>, &classinfo_detail::ConstructAt<Class>)
 
 // A class that cannot be created by name.
 #define IMPLEMENT_ABSTRACT_CLASS(Class, version, registerFn) \
   CLASS_INFO_CHECKS_(Class);                                 \
-  CLASS_INFO_GETTER_(Class, #Class, version, true, nullptr, nullptr, registerFn, nullptr)
+  CLASS_INFO_GETTER_(Class, #Class, version, true, nullptr, nullptr, registerFn, nullptr, nullptr)
 
 // A concrete class registered under a name other than its C++ name.
 #define IMPLEMENT_CLASS_NAMED(Class, name, version, registerFn)                              \
   CLASS_INFO_CHECKS_(Class);                                                                \
   CLASS_INFO_GETTER_(Class, name, version, false, &classinfo_detail::CreateOne<Class>,      \
                      &classinfo_detail::CreateArray<Class>, registerFn,                     \
-                     &classinfo_detail::DestroyArray<Class>)
+                     &classinfo_detail::DestroyArray<Class>, &classinfo_detail::ConstructAt<Class>)

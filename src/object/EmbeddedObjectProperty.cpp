@@ -1,5 +1,8 @@
 #include "object/EmbeddedObjectProperty.h"
 
+#include <cstdint>
+#include <new>
+
 #include "object/ClassInfo.h"
 #include "object/Object.h"
 #include "object/ObjectBinary.h"
@@ -106,3 +109,22 @@ void CEmbeddedObjectProperty::FreeArray(void* storage) {
     m_pElementClass->DestroyObjectArray(static_cast<CObject*>(storage), 0);
   }
 }
+
+bool CEmbeddedObjectProperty::HasSlotStorage() {
+  return m_pElementClass && m_pElementClass->CanConstructInPlace() && m_pElementClass->CanCreateArrays() &&
+         m_pElementClass->GetObjectSize() == GetElementSize();
+}
+
+void* CEmbeddedObjectProperty::AllocSlots(uint32_t count) {
+  const uint64_t bytes = uint64_t{count} * GetElementSize();
+  if (count == 0 || bytes > UINT32_MAX) {
+    return nullptr;
+  }
+  return ::operator new(static_cast<size_t>(bytes), std::nothrow);
+}
+
+void CEmbeddedObjectProperty::FreeSlots(void* storage) { ::operator delete(storage); }
+
+void CEmbeddedObjectProperty::ConstructSlot(void* slot) { m_pElementClass->ConstructObjectAt(slot); }
+
+void CEmbeddedObjectProperty::DestroySlot(void* slot) { static_cast<CObject*>(slot)->~CObject(); }

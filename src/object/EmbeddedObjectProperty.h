@@ -38,6 +38,11 @@ class CEmbeddedObjectProperty : public CProperty {
   void AcceptVisitor(void* object, CPropertyVisitor* visitor) override;
   void* AllocArray(uint32_t count) override;
   void FreeArray(void* storage) override;
+  bool HasSlotStorage() override;
+  void* AllocSlots(uint32_t count) override;
+  void FreeSlots(void* storage) override;
+  void ConstructSlot(void* slot) override;
+  void DestroySlot(void* slot) override;
 
   ClassInfo* GetElementClass() const { return m_pElementClass; }
   CObject* GetEmbedded(void* owner) const;

@@ -96,6 +96,12 @@ void* CProperty::AllocArray(uint32_t count) {
 
 void CProperty::FreeArray(void* storage) { std::free(storage); }
 
+bool CProperty::HasSlotStorage() { return false; }
+void* CProperty::AllocSlots(uint32_t) { return nullptr; }
+void CProperty::FreeSlots(void*) {}
+void CProperty::ConstructSlot(void*) {}
+void CProperty::DestroySlot(void*) {}
+
 void CProperty::CopyElement(void* destination, const void* source) {
   if (destination && source && destination != source) std::memcpy(destination, source, m_ElementSize2);
 }

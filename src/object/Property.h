@@ -95,6 +95,14 @@ class CProperty {
   virtual void FreeElement(void* storage);
   virtual void* AllocArray(uint32_t count);
   virtual void FreeArray(void* storage);
+  // Slot storage for arrays, for kinds whose AllocArray would construct objects: raw storage
+  // for count elements, each slot constructed when it is filled and destroyed when it is
+  // emptied. Kinds without it (the base) answer false and arrays use AllocArray.
+  virtual bool HasSlotStorage();
+  virtual void* AllocSlots(uint32_t count);
+  virtual void FreeSlots(void* storage);
+  virtual void ConstructSlot(void* slot);
+  virtual void DestroySlot(void* slot);
   // Copies the element size of the second pair in bytes.
   virtual void CopyElement(void* destination, const void* source);
   virtual void WriteXmlElement(void* object, CObjectFile* file);
