@@ -171,7 +171,7 @@ bool CFileStream::ReadLineBySeeking(DString& line) {
 
 // ---------------------------------------------------------------------------------------
 
-CStdioFileStream::~CStdioFileStream() { m_File.Close(); }
+CStdioFileStream::~CStdioFileStream() { Close(); }
 
 bool CStdioFileStream::OpenPath(const char* path, const char* mode) {
   m_AheadActive = false;
@@ -302,6 +302,10 @@ void CStdioFileStream::SetSize(uint32_t size) {
 }
 
 bool CStdioFileStream::Close() {
+  // A handle that lives on after the stream is left where the stream stood.
+  if (!m_File.OwnsHandle()) {
+    DropReadAhead();
+  }
   m_AheadActive = false;
   m_Ahead.reset();
   m_AheadCapacity = 0;
