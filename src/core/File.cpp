@@ -200,7 +200,9 @@ void CStdioFileStream::DropReadAhead() {
 
 bool CStdioFileStream::ReadAhead() {
   if (m_AheadRead > 0) {
-    std::memmove(m_Ahead.get(), m_Ahead.get() + m_AheadRead, m_AheadUsed - m_AheadRead);
+    if (m_AheadUsed > m_AheadRead) {
+      std::memmove(m_Ahead.get(), m_Ahead.get() + m_AheadRead, m_AheadUsed - m_AheadRead);
+    }
     m_AheadStart += m_AheadRead;
     m_AheadUsed -= m_AheadRead;
     m_AheadRead = 0;
@@ -214,7 +216,9 @@ bool CStdioFileStream::ReadAhead() {
     if (!bigger) {
       return false;
     }
-    std::memcpy(bigger.get(), m_Ahead.get(), m_AheadUsed);
+    if (m_AheadUsed > 0) {
+      std::memcpy(bigger.get(), m_Ahead.get(), m_AheadUsed);
+    }
     m_Ahead = std::move(bigger);
     m_AheadCapacity = capacity;
   }
@@ -233,7 +237,9 @@ uint32_t CStdioFileStream::Read(void* bytes, uint32_t count) {
     return static_cast<uint32_t>(m_File.Read(bytes, count));
   }
   uint32_t taken = std::min(count, m_AheadUsed - m_AheadRead);
-  std::memcpy(bytes, m_Ahead.get() + m_AheadRead, taken);
+  if (taken > 0) {
+    std::memcpy(bytes, m_Ahead.get() + m_AheadRead, taken);
+  }
   m_AheadRead += taken;
   if (taken == count) {
     return taken;
