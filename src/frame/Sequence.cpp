@@ -96,6 +96,7 @@ void GetSequenceCachePath(DString& out, const char* folder, const char* name) {
 
 const char* GetSequenceCacheExtension() {
   if (IsFrameCacheCompressed()) return "SEQUENCE";
+  // clang-format off
   switch (GetDefaultFrameBitDepth()) {
     case 8: return "seq";
     case 16: return "seq16";
@@ -103,6 +104,7 @@ const char* GetSequenceCacheExtension() {
     case 32: return "seq32";
     default: return "";
   }
+  // clang-format on
 }
 
 CFrameProcessStep* GetDefaultSequenceChain() {

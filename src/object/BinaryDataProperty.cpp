@@ -51,6 +51,7 @@ void WriteEscapedByte(CObjectFile* file, uint8_t byte) {
 }
 
 uint8_t UnescapePartner(uint16_t c) {
+  // clang-format off
   switch (c) {
     case '"': return '!';
     case '#': return 0xFF;
@@ -58,6 +59,7 @@ uint8_t UnescapePartner(uint16_t c) {
     case '%': return '}';
     default: return static_cast<uint8_t>(c - 0x26);
   }
+  // clang-format on
 }
 
 }  // namespace

@@ -43,12 +43,14 @@ void RecordInput(const port::MSG& m) {
       if (IsMainWindowActive()) mouse->SystemCursorOff();
       break;
     }
+    // clang-format off
     case WM_LBUTTONDOWN: mouse->SetButtonBits(CMouse::BUTTON_LEFT, 0); break;
     case WM_LBUTTONUP: mouse->SetButtonBits(0, CMouse::BUTTON_LEFT); break;
     case WM_RBUTTONDOWN: mouse->SetButtonBits(CMouse::BUTTON_RIGHT, 0); break;
     case WM_RBUTTONUP: mouse->SetButtonBits(0, CMouse::BUTTON_RIGHT); break;
     case WM_MBUTTONDOWN: mouse->SetButtonBits(CMouse::BUTTON_MIDDLE, 0); break;
     case WM_MBUTTONUP: mouse->SetButtonBits(0, CMouse::BUTTON_MIDDLE); break;
+    // clang-format on
     case WM_LBUTTONDBLCLK:
       mouse->SetDoubleClickBits(CMouse::BUTTON_LEFT);
       mouse->SetButtonBits(CMouse::BUTTON_LEFT, 0);
@@ -97,6 +99,7 @@ void RecordInput(const port::MSG& m) {
 }  // namespace
 
 uint32_t TranslateKeyToTypedChar(uint32_t virtualKey) {
+  // clang-format off
   switch (virtualKey) {
     case 9: return (GetKeyboard()->IsKeyDown(29) || GetKeyboard()->IsKeyDown(285)) ? 9 : 0;
     case 33: return 7;
@@ -121,6 +124,7 @@ uint32_t TranslateKeyToTypedChar(uint32_t virtualKey) {
     case 122: return 26;
     default: return 0;
   }
+  // clang-format on
 }
 
 void ProcessSystemEvents() {

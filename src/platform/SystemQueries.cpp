@@ -48,6 +48,7 @@ float CTimingStat::GetLastRate() const {
 int32_t ProcessorClassOf(int32_t family, int32_t model) {
   if (family >= 1 && family <= 5) return 1;
   if (family == 6) {
+    // clang-format off
     switch (model) {
       case 1: return 2;
       case 3: return 3;
@@ -55,6 +56,7 @@ int32_t ProcessorClassOf(int32_t family, int32_t model) {
       case 7: return 5;
       default: return 6;
     }
+    // clang-format on
   }
   if (family == 15) return (model >= 0 && model <= 2) ? 8 : 7;
   return 6;

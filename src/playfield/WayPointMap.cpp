@@ -752,6 +752,7 @@ void CWayPointMap::DrawDebug(CFrameInterface* frame) {
         CPathWayPoint* b = segment ? GetWayPoint(segment->m_BIndex) : nullptr;
         if (!a || !b) continue;
         CColor colour;
+        // clang-format off
         switch (segment->GetState()) {
           case CPathLineSegment::STATE_UNTESTED: colour = CColor::CColorRGBA(200, 200, 200, 255); break;
           case CPathLineSegment::STATE_BLOCKED: colour = CColor::CColorRGBA(200, 25, 20, 255); break;
@@ -759,6 +760,7 @@ void CWayPointMap::DrawDebug(CFrameInterface* frame) {
           case CPathLineSegment::STATE_OPEN_TOO: colour = CColor::CColorRGBA(55, 210, 55, 255); break;
           default: continue;
         }
+        // clang-format on
         frame->DrawLine(Truncate(a->m_fX), Truncate(a->m_fY), Truncate(b->m_fX), Truncate(b->m_fY), colour, 1);
       }
       frame->FillRectCoords(x - 1, y - 1, x + 2, y + 2, CColor::CColorRGBA(255, 255, 20, 255));

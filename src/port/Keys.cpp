@@ -6,6 +6,7 @@ namespace port {
 
 uint32_t ScancodeToPcScanCode(int sdlScancode) {
   const uint32_t E = 256;
+  // clang-format off
   switch (sdlScancode) {
     case SDL_SCANCODE_A: return 0x1E;
     case SDL_SCANCODE_B: return 0x30;
@@ -115,11 +116,13 @@ uint32_t ScancodeToPcScanCode(int sdlScancode) {
     case SDL_SCANCODE_RGUI: return E + 0x5C;
     default: return 0;
   }
+  // clang-format on
 }
 
 uint32_t KeyToVirtualKey(int sdlScancode, int sdlKeycode) {
   if (sdlKeycode >= 'a' && sdlKeycode <= 'z') return static_cast<uint32_t>(sdlKeycode - 'a' + 'A');
   if (sdlKeycode >= '0' && sdlKeycode <= '9') return static_cast<uint32_t>(sdlKeycode);
+  // clang-format off
   switch (sdlKeycode) {
     case ';': return VK_OEM_1;
     case '=': return VK_OEM_PLUS;
@@ -134,6 +137,7 @@ uint32_t KeyToVirtualKey(int sdlScancode, int sdlKeycode) {
     case '\'': return VK_OEM_7;
     default: break;
   }
+  // clang-format on
   if (sdlScancode >= SDL_SCANCODE_F1 && sdlScancode <= SDL_SCANCODE_F12) {
     return VK_F1 + static_cast<uint32_t>(sdlScancode - SDL_SCANCODE_F1);
   }
@@ -149,6 +153,7 @@ uint32_t KeyToVirtualKey(int sdlScancode, int sdlKeycode) {
   if (sdlScancode >= SDL_SCANCODE_1 && sdlScancode <= SDL_SCANCODE_9) {
     return '1' + static_cast<uint32_t>(sdlScancode - SDL_SCANCODE_1);
   }
+  // clang-format off
   switch (sdlScancode) {
     case SDL_SCANCODE_0: return '0';
     case SDL_SCANCODE_RETURN: return VK_RETURN;
@@ -201,6 +206,7 @@ uint32_t KeyToVirtualKey(int sdlScancode, int sdlKeycode) {
     case SDL_SCANCODE_SLASH: return VK_OEM_2;
     default: return 0;
   }
+  // clang-format on
 }
 
 uint32_t ControlCharacterOfKey(uint32_t virtualKey, bool control, bool alt) {
@@ -210,6 +216,7 @@ uint32_t ControlCharacterOfKey(uint32_t virtualKey, bool control, bool alt) {
   if (control && virtualKey >= 'A' && virtualKey <= 'Z') {
     return virtualKey - 'A' + 1;
   }
+  // clang-format off
   switch (virtualKey) {
     case VK_BACK: return 8;
     case VK_TAB: return control ? 0 : 9;
@@ -217,6 +224,7 @@ uint32_t ControlCharacterOfKey(uint32_t virtualKey, bool control, bool alt) {
     case VK_ESCAPE: return 27;
     default: return 0;
   }
+  // clang-format on
 }
 
 int UnicodeToCp1252(uint32_t c) {

@@ -17,12 +17,14 @@ class SdlPresenter : public Presenter {
     Close();
     if (window == nullptr || width <= 0 || height <= 0) return false;
     uint32_t format = 0;
+    // clang-format off
     switch (bitsPerPixel) {
       case 16: format = is565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555; break;
       case 24: format = SDL_PIXELFORMAT_BGR24; break;  // bytes blue, green, red
       case 32: format = SDL_PIXELFORMAT_ARGB8888; break;  // bytes blue, green, red, alpha
       default: return false;
     }
+    // clang-format on
     SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
     m_Renderer = SDL_GetRenderer(sdlWindow);
     if (m_Renderer == nullptr) {

@@ -36,6 +36,7 @@ std::string Lowered(const std::string& text) {
 std::string XmlEscaped(const std::string& text) {
   std::string out;
   for (char c : text) {
+    // clang-format off
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -43,6 +44,7 @@ std::string XmlEscaped(const std::string& text) {
       case '"': out += "&quot;"; break;
       default: out.push_back(c);
     }
+    // clang-format on
   }
   return out;
 }

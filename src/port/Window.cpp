@@ -51,6 +51,7 @@ WPARAM MouseKeyFlags() {
 }
 
 uint32_t ButtonBit(uint8_t button) {
+  // clang-format off
   switch (button) {
     case SDL_BUTTON_LEFT: return MK_LBUTTON;
     case SDL_BUTTON_RIGHT: return MK_RBUTTON;
@@ -59,6 +60,7 @@ uint32_t ButtonBit(uint8_t button) {
     case SDL_BUTTON_X2: return MK_XBUTTON2;
     default: return 0;
   }
+  // clang-format on
 }
 
 void QueueKey(const SDL_KeyboardEvent& key) {
@@ -211,6 +213,7 @@ void QueueMessagesForSdlEvent(const SDL_Event& event) {
       bool dbl = down && event.button.clicks >= 2 && event.button.clicks % 2 == 0;
       uint32_t message = 0;
       WPARAM extra = 0;
+      // clang-format off
       switch (event.button.button) {
         case SDL_BUTTON_LEFT: message = down ? (dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP; break;
         case SDL_BUTTON_RIGHT: message = down ? (dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP; break;
@@ -220,6 +223,7 @@ void QueueMessagesForSdlEvent(const SDL_Event& event) {
           extra = static_cast<WPARAM>(event.button.button == SDL_BUTTON_X1 ? XBUTTON1 : XBUTTON2) << 16;
           break;
       }
+      // clang-format on
       Queue(message, MouseKeyFlags() | extra, MakeLParam(event.button.x, event.button.y));
       break;
     }

@@ -1,7 +1,5 @@
 #include "vector/Font.h"
 
-#include "frame/FrameProcessStep.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

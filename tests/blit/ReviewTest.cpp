@@ -196,6 +196,7 @@ TEST(RunLengthSources, DamagedPlanesStayInsideForEveryBlitType) {
   FilledTables tables;
   const std::vector<uint8_t> longFill = CRunRowWriter(2).Fill(63, 0xFFFF).Fill(63, 0xFFFF).Bytes();
   const std::vector<uint8_t> literal8 = CRunRowWriter(2).Literal({1, 2, 3, 4, 5, 6, 7, 8}).Bytes();
+  // clang-format off
   std::vector<RunSource> cases = {
       {"row table outside the plane", kTranslucent16, 8, 2, {longFill}, {{1000, 0xFFFFFFFFu}}},
       {"runs longer than the row", kTranslucent16, 8, 2, {longFill}, {{0, 0}}},
@@ -206,6 +207,7 @@ TEST(RunLengthSources, DamagedPlanesStayInsideForEveryBlitType) {
       {"five-level overshoot", kFiveLevel8, 8, 2, {CRunRowWriter(1).Fill(63, 3).Literal({1, 2, 3}).Bytes()}, {{0, 2}}},
       {"five-level truncated", kFiveLevel8, 8, 2, {{0x7F, 1, 2}, {0x3F}, {}, {}, {0x45, 1}}, {{0, 0}, {0, 0}, {}, {}, {0, 1}}},
   };
+  // clang-format on
   std::mt19937 random(4321);
   const uint32_t formats[] = {kFiveLevel8, kTranslucent16, kTranslucent24};
   for (int trial = 0; trial < 60; ++trial) {

@@ -326,6 +326,7 @@ TEST_F(BlitXTest, UnsafeRequestsAreRefused) {
     float x, scale, angle;
     int32_t targetBits;
   };
+  // clang-format off
   const Case cases[] = {
       {"not a number", std::nanf(""), 1, 0, 32},
       {"infinite scale", 4, INFINITY, 0, 32},
@@ -335,6 +336,7 @@ TEST_F(BlitXTest, UnsafeRequestsAreRefused) {
       {"huge whole position", -3e9f, 1, 0, 32},
       {"rotated onto 24 bits", 4, 1, 30, 24},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CFrame source, target, before;

@@ -144,6 +144,7 @@ TEST_F(FileTypeRegistryTest, WithoutAUsableHomeNothingIsAssociated) {
   const char* previous = std::getenv("HOME");
   const std::string saved = previous != nullptr ? previous : "";
   m_Folder.Write("home/keep", "");
+  // clang-format off
   struct Case {
     const char* label;
     const char* home;  // null: unset
@@ -156,6 +157,7 @@ TEST_F(FileTypeRegistryTest, WithoutAUsableHomeNothingIsAssociated) {
       {"missing", "/no/such/home", ""},
       {"a folder", nullptr, m_Folder.File("home") + "/.local/share"},
   };
+  // clang-format on
   const std::string home = m_Folder.File("home");
   for (Case& c : cases) {
     SCOPED_TRACE(c.label);

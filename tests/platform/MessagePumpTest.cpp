@@ -59,6 +59,7 @@ struct PumpCase {
 
 TEST_F(MessagePumpTest, ScriptedMessagesReachTheKeyboardAndMouseState) {
   auto msg = [](uint32_t m, WPARAM w, LPARAM l) { return MSG{nullptr, m, w, l, 0}; };
+  // clang-format off
   const PumpCase cases[] = {
       {"wheel notches of 1/120", {msg(WM_MOUSEWHEEL, static_cast<WPARAM>(240) << 16, 0), msg(WM_MOUSEWHEEL, static_cast<WPARAM>(60) << 16, 0)}, "", 0, 0, 2, 0, 0},
       {"negative coordinates clamp to 0", {msg(WM_MOUSEMOVE, MK_LBUTTON, MakeLParam(-5, 40))}, "", 1, 0, 0, 0, 40},
@@ -70,6 +71,7 @@ TEST_F(MessagePumpTest, ScriptedMessagesReachTheKeyboardAndMouseState) {
       {"characters and the context menu", {msg(WM_CHAR, 'h', 1), msg(WM_SYSCHAR, 'i', 1), msg(WM_CONTEXTMENU, 0, 0)}, "hi\x12", 0, 0, 0, 0, 0},
       {"the ring keeps the last nine", {msg(WM_CHAR, '1', 1), msg(WM_CHAR, '2', 1), msg(WM_CHAR, '3', 1), msg(WM_CHAR, '4', 1), msg(WM_CHAR, '5', 1), msg(WM_CHAR, '6', 1), msg(WM_CHAR, '7', 1), msg(WM_CHAR, '8', 1), msg(WM_CHAR, '9', 1), msg(WM_CHAR, 'a', 1), msg(WM_CHAR, 'b', 1)}, "3456789ab", 0, 0, 0, 0, 0},
   };
+  // clang-format on
   for (const PumpCase& c : cases) {
     SetUp();
     for (const MSG& m : c.messages) PostWindowMessage(nullptr, m.message, m.wParam, m.lParam);

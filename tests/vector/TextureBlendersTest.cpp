@@ -32,6 +32,7 @@ struct BlendCase {
   Bytes expected;
 };
 
+// clang-format off
 const BlendCase kCases[] = {
     // Colour white: the texel as it is; 251 x 255 = 64005 replaces, alpha byte included.
     {"BlendTexture", Apply<textureblend::BlendTexture>, {10, 20, 30, 77}, {200, 100, 50, 255}, {255, 255, 255, 255}, 251, {200, 100, 50, 255}},
@@ -68,6 +69,7 @@ const BlendCase kCases[] = {
     {"BlendTextureAdditiveAlphaDest", Apply<textureblend::BlendTextureAdditiveAlphaDest>, {10, 20, 30, 100}, {200, 100, 50, 128}, {255, 128, 255, 255}, -1, {206, 65, 72, 128}},
     {"BlendTextureAdditiveAlphaDest", Apply<textureblend::BlendTextureAdditiveAlphaDest>, {10, 20, 30, 100}, {200, 100, 50, 1}, {255, 128, 255, 255}, -1, {10, 20, 30, 100}},
 };
+// clang-format on
 
 }  // namespace
 
