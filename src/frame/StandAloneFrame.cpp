@@ -5,7 +5,7 @@
 #include "blit/Clip.h"
 #include "core/DString.h"
 #include "core/FileUtils.h"
-#include "core/SystemServices.h"
+#include "core/ObjectFileNames.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/RunLengthEncode.h"
 #include "object/BoolProperty.h"
