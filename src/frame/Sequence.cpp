@@ -429,7 +429,7 @@ void CSequence::ReadProperties(const char* folder, const char* name) {
   path.Format("%s/-%s/Properties.txt", folder, name);
   {
     CObjectFile file;
-    if (file.Open(path.GetText(), 0x204, true)) {
+    if (file.Open(path.GetText(), kOpenRead | kOpenInMemory, true)) {
       CLastFileOpenedScope source(path);
       CFlagScope loading(g_bSequenceLoading);
       ReadFromStream(&file);
@@ -590,7 +590,7 @@ bool CSequence::SaveCache(const char* folder, const char* name, uint32_t jpegQua
   DString path;
   GetSequenceCachePath(path, folder, name);
   CObjectFile file;
-  if (!file.Open(path.GetText(), 0x103, true)) return false;
+  if (!file.Open(path.GetText(), kOpenCreate | kOpenWrite | kOpenCreateFolders, true)) return false;
   const bool ok = WriteCache(file, jpegQuality, lossless, wasRLE);
   return file.Close() && ok;
 }
@@ -656,7 +656,7 @@ bool CSequence::LoadFromCache(const char* folder, const char* name) {
   GetSequenceCachePath(path, folder, name);
   CLastFileOpenedScope source(path);
   CObjectFile file;
-  if (!file.Open(path.GetText(), 0x204, true)) return false;
+  if (!file.Open(path.GetText(), kOpenRead | kOpenInMemory, true)) return false;
   const bool ok = ReadCache(file);
   file.Close();
   return ok;

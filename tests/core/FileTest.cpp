@@ -101,7 +101,7 @@ TEST(FileText, ReadNonBlankLineAndReadLineC) {
   TempDataFolder folder;
   folder.Write("t.txt", " \t\r\n\r\nvalue\r\nlonger line\r\n");
   CFile file;
-  ASSERT_TRUE(CFile_Open(file, "t.txt", 0x24));
+  ASSERT_TRUE(CFile_Open(file, "t.txt", kOpenRead | kOpenUnchangedName));
   DString line;
   ASSERT_TRUE(file.ReadNonBlankLine(line));
   EXPECT_STREQ(line.GetText(), "value");
@@ -282,8 +282,8 @@ TEST(FileWhole, ContentsEqualMoveDownCopyTo) {
   TempDataFolder folder;
   folder.Write("src.txt", "payload");
   CFile source, readOnlyTarget;
-  ASSERT_TRUE(CFile_Open(source, "src.txt", 0x24));
-  ASSERT_TRUE(CFile_Open(readOnlyTarget, "src.txt", 0x24));
+  ASSERT_TRUE(CFile_Open(source, "src.txt", kOpenRead | kOpenUnchangedName));
+  ASSERT_TRUE(CFile_Open(readOnlyTarget, "src.txt", kOpenRead | kOpenUnchangedName));
   EXPECT_FALSE(source.CopyTo(readOnlyTarget));
 }
 

@@ -79,17 +79,17 @@ TEST_F(DataFolderTest, CompressedUpdateReplacesAnExistingFileAndReportsAMissingO
   for (int i = 0; i < 50; ++i) text += "compressible text ";
   m_Folder.Write("Data/c.dat", std::string(4000, 'o'));  // longer than the block to come
   CFile file;
-  ASSERT_TRUE(CFile_Open(file, "c.dat", 0x802));
+  ASSERT_TRUE(CFile_Open(file, "c.dat", kOpenWrite | kOpenCompressed));
   file.WriteTextC(text.c_str());
   ASSERT_TRUE(file.Close());
-  ASSERT_TRUE(CFile_Open(file, "c.dat", 0x804));
+  ASSERT_TRUE(CFile_Open(file, "c.dat", kOpenRead | kOpenCompressed));
   std::string back(file.GetSize(), '\0');
   back.resize(file.Read(back.data(), static_cast<uint32_t>(back.size())));
   EXPECT_EQ(back, text);
   file.Close();
 
   // Without a file to update the data cannot land: the close says so and creates nothing.
-  ASSERT_TRUE(CFile_Open(file, "missing.dat", 0x802));
+  ASSERT_TRUE(CFile_Open(file, "missing.dat", kOpenWrite | kOpenCompressed));
   file.WriteTextC(text.c_str());
   EXPECT_FALSE(file.Close());
   EXPECT_FALSE(m_Folder.Exists("Data/missing.dat"));
@@ -97,7 +97,7 @@ TEST_F(DataFolderTest, CompressedUpdateReplacesAnExistingFileAndReportsAMissingO
 
 TEST_F(DataFolderTest, DamagedCompressedContentIsReadPlainly) {
   CFile file;
-  ASSERT_TRUE(CFile_Open(file, "whole.dat", 0x903));
+  ASSERT_TRUE(CFile_Open(file, "whole.dat", kOpenCreate | kOpenWrite | kOpenCreateFolders | kOpenCompressed));
   file.WriteTextC("a text long enough to be worth compressing, compressing, compressing");
   ASSERT_TRUE(file.Close());
   const std::string whole = m_Folder.Read("Data/whole.dat");

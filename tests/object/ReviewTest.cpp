@@ -73,7 +73,7 @@ TEST(ReviewDamagedRecords, EveryCutAndDamagedByteReadsSafely) {
   std::free(buffer);
 
   CObjectFile out;
-  out.OpenOnStream(new CMemoryFile, 0x3, true);
+  out.OpenOnStream(new CMemoryFile, kOpenCreate | kOpenWrite, true);
   written.WriteBinary(&out);
   auto* memory = static_cast<CMemoryFile*>(out.GetStream());
   const std::string binary(reinterpret_cast<const char*>(memory->GetBuffer()), memory->GetSize());
@@ -95,7 +95,7 @@ TEST(ReviewDamagedRecords, EveryCutAndDamagedByteReadsSafely) {
     auto* source = new CMemoryFile;
     source->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     source->Seek(0);
-    file.OpenOnStream(source, 0x4, true);
+    file.OpenOnStream(source, kOpenRead, true);
     testsupport::FatalCapture capture;
     bool ok = false;
     testsupport::CaptureExit([&] { ok = CObject_ReadBin(&into, &file); });
