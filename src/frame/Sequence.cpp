@@ -1,7 +1,9 @@
 #include "frame/Sequence.h"
 
 #include "blit/BlitType.h"
+#include "blit/BlitTypeReferenceProperty.h"
 #include "blit/NormalBlitType.h"
+#include "core/CharRoutines.h"
 #include "core/CompressedBlock.h"
 #include "core/FatalError.h"
 #include "core/File.h"
@@ -26,11 +28,9 @@
 #include "object/LastFileScope.h"
 #include "object/ObjectFile.h"
 #include "object/ObjectPointerProperty.h"
-#include "object/ResourceReferenceProperty.h"
 #include "core/EventPump.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -61,27 +61,9 @@ class CFlagScope {
   uint8_t m_Saved;
 };
 
-// The blit-type list is built on first use, so the property asks for it only when it needs it.
-class CBlitTypeReferenceProperty : public CResourceReferencePropertyBase {
- public:
-  CBlitTypeReferenceProperty(const char* name, uint32_t offset, const char* defaultName, Setter setter)
-      : CResourceReferencePropertyBase(name, offset, sizeof(int32_t), offset, kPropertyShown, defaultName, setter,
-                                       false) {}
-  CProperty* Clone() override { return new CBlitTypeReferenceProperty(*this); }
-  VirtualArray* GetList(void*) override { return GetBlitTypeList(); }
-};
-
 int32_t BlitTypeIndexOf(const char* name) { return GetBlitTypeList()->Find(name); }
 
 bool IsBlitType(int32_t index, const char* name) { return index >= 0 && index == BlitTypeIndexOf(name); }
-
-int CompareNoCaseBytes(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const int ca = std::tolower(static_cast<unsigned char>(*a));
-    const int cb = std::tolower(static_cast<unsigned char>(*b));
-    if (ca != cb || ca == 0) return ca - cb;
-  }
-}
 
 ArrayProperty* FrameInfoArrayProperty() {
   return static_cast<ArrayProperty*>(CSequenceFrameInfoList::SGetClassInfo()->FindProperty("Frame Infos"));
@@ -549,7 +531,7 @@ bool CSequence::BuildFromImages(const char* folder, const char* name, CFrameProc
   }
 
   std::sort(names.begin(), names.end(),
-            [](const DString& a, const DString& b) { return CompareNoCaseBytes(a.GetText(), b.GetText()) < 0; });
+            [](const DString& a, const DString& b) { return CompareNoCaseText(a.GetText(), b.GetText()) < 0; });
   if (!AllocateFrames(count)) return false;
 
   CLoadingMessages& messages = GetLoadingMessages();
