@@ -177,7 +177,7 @@ Content& GetContent() {
       // A file that keeps no references, as a level's text is written.
       CObjectFile file;
       auto* memory = new CMemoryFile;
-      file.OpenOnStream(memory, 0x2, true);
+      file.OpenOnStream(memory, kOpenWrite, true);
       book.WriteText(&file, true);
       file.FinishReferences();
       c.text.assign(reinterpret_cast<const char*>(memory->GetBuffer()), memory->GetSize());
@@ -246,7 +246,7 @@ void EngineTextFromDisk(benchmark::State& state) {
   const DString path(c.textPath.c_str());
   for (auto _ : state) {
     // 0x20: the name is a host path, used unchanged.
-    if (!Loaded(state, LoadObjectFromFile(path, 0x20, false, nullptr, false))) return;
+    if (!Loaded(state, LoadObjectFromFile(path, kOpenUnchangedName, false, nullptr, false))) return;
   }
   Finish(state, c.text.size());
 }
@@ -258,7 +258,9 @@ void EngineTextFromDiskStream(benchmark::State& state) {
   if (!c.ok) return state.SkipWithError("no content");
   for (auto _ : state) {
     CObjectFile file;
-    if (!file.Open(c.textPath.c_str(), 0x24, true)) return state.SkipWithError("the file does not open");
+    if (!file.Open(c.textPath.c_str(), kOpenRead | kOpenUnchangedName, true)) {
+      return state.SkipWithError("the file does not open");
+    }
     if (!Loaded(state, CreateObjectFromFile(&file))) return;
   }
   Finish(state, c.text.size());

@@ -6,12 +6,11 @@
 #include <cstdlib>
 
 #include "core/DString.h"
+#include "core/FileOpen.h"
 #include "object/Object.h"
 #include "object/ObjectSaveLoad.h"
 
 namespace {
-
-constexpr uint32_t kPlainName = 0x20;
 
 void WriteSeeds(const std::string& folder) {
   kindstest::CKindsAll full;
@@ -40,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("In.txt", data, size);
   fuzz::Run([&] {
     kindstest::CKindsAll object;
-    if (object.LoadFromFile(DString("In.txt"), kPlainName)) {
+    if (object.LoadFromFile(DString("In.txt"), kOpenUnchangedName)) {
       uint32_t length = 0;
       std::free(object.WriteTextToMemory(length));
     }

@@ -37,13 +37,13 @@ void WriteSeeds(const std::string& folder) {
   holder.m_Polygon.AppendPoints(corners, 4);
   holder.m_Polygon.Close();
   CObjectFile text;
-  text.OpenOnStream(new CMemoryFile, 0x3, true);
+  text.OpenOnStream(new CMemoryFile, kOpenCreate | kOpenWrite, true);
   Property().WriteTextValue(&holder, &text);
   std::string line = Contents(text);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   fuzz::WriteSeed(folder, "square.txt", "T" + line);
   CObjectFile binary;
-  binary.OpenOnStream(new CMemoryFile, 0x3, true);
+  binary.OpenOnStream(new CMemoryFile, kOpenCreate | kOpenWrite, true);
   Property().WriteBinary(&holder, &binary);
   fuzz::WriteSeed(folder, "square.bin", "B" + Contents(binary));
   fuzz::WriteSeed(folder, "open.txt", "T1, 2, 1, 2, 3e1, 4, -7.5, 0.25");
@@ -57,7 +57,7 @@ void Use(Holder& holder) {
   polygon.GetBoundsAt(FPoint{100, -100});
   for (uint32_t i = 0; i < polygon.GetCount(); ++i) polygon.GetPoint(i);
   CObjectFile out;
-  out.OpenOnStream(new CMemoryFile, 0x3, true);
+  out.OpenOnStream(new CMemoryFile, kOpenCreate | kOpenWrite, true);
   Property().WriteTextValue(&holder, &out);
   Property().WriteBinary(&holder, &out);
 }
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Property().ValueFromText(&holder, DString(text.c_str()), nullptr);
     } else {
       CObjectFile file;
-      file.OpenOnStream(new CMemoryFile, 0x3, true);
+      file.OpenOnStream(new CMemoryFile, kOpenCreate | kOpenWrite, true);
       file.Write(data + 1, static_cast<uint32_t>(size - 1));
       file.Seek(0);
       if (!Property().ReadBinary(&holder, &file)) return;

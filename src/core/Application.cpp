@@ -24,6 +24,10 @@ void* GetStartupModuleHandle() { return g_hStartupModule; }
 void* MainWindowHandle() { return g_hMainWindow; }
 void SetMainWindowHandle(void* window) { g_hMainWindow = window; }
 
+void CloseMainWindow() {
+  if (void* window = MainWindowHandle()) port::PostWindowMessage(window, port::WM_CLOSE, 0, 0);
+}
+
 bool IsApplicationClosing() { return g_bApplicationClosing; }
 void SetApplicationClosing(bool closing) { g_bApplicationClosing = closing; }
 

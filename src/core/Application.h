@@ -1,6 +1,6 @@
 // Process-wide state of the application that the core reads: the start-up record, the
-// main window handle, the closing flag, the system cursor's display count, and the hooks
-// that the game base answers.
+// main window handle and its close request, the closing flag, the system cursor's display
+// count, and the hooks that the game base answers.
 #pragma once
 
 #include "core/StartGame.h"
@@ -14,6 +14,8 @@ void* GetStartupModuleHandle();
 // Null until the main window exists.
 void* MainWindowHandle();
 void SetMainWindowHandle(void* window);
+// Asks the main window, when there is one, to close (WM_CLOSE).
+void CloseMainWindow();
 
 bool IsApplicationClosing();
 void SetApplicationClosing(bool closing);

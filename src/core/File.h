@@ -195,7 +195,7 @@ class CFile {
   bool ContentsEqual(CFile& other);
   // Moves count bytes at from down to the lower offset to.
   bool MoveDown(uint32_t to, uint32_t from, uint32_t count);
-  // Opens name with flags | 0x3 and copies this file into it.
+  // Opens name with flags | kOpenCreate | kOpenWrite and copies this file into it.
   bool SaveCopyTo(const char* name, uint32_t flags, CopyProgressCallback progress = nullptr);
 
  private:

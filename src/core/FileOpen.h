@@ -4,15 +4,17 @@
 // has started; "." before). One name may be served by a memory buffer, a plain file or an
 // entry of a mounted archive; the open policy decides in a fixed order:
 //   - a memory-buffer name opens the memory stream it names;
-//   - writing from empty (0x3): a name "archive;entry" appends an entry to that archive,
-//     otherwise the mounted archives (when any are mounted), then a plain file;
-//   - updating or appending (0x2 without 0x1): a plain file;
+//   - writing from empty (kOpenCreate | kOpenWrite): a name "archive;entry" appends an
+//     entry to that archive, otherwise the mounted archives (when any are mounted), then a
+//     plain file;
+//   - updating or appending (kOpenWrite without kOpenCreate): a plain file;
 //   - reading: archive entries already reported by a folder enumeration, then the plain
 //     file (the data path first, then the name unchanged), then every mounted archive.
-// 0x20 uses the name unchanged and skips the archives; 0x40 never opens a plain file.
-// Names of two or more characters that begin with '/', '\' or "./", or whose second
-// character is ':', are absolute: they are opened unchanged (0x20 and 0x80 are added).
-// 0x200 loads the whole file into memory; 0x800 reads or writes one compressed block.
+// kOpenUnchangedName uses the name unchanged and skips the archives; kOpenArchivesOnly
+// never opens a plain file. Names of two or more characters that begin with '/', '\' or
+// "./", or whose second character is ':', are absolute: they are opened unchanged
+// (kOpenUnchangedName and kOpenNoNotify are added). kOpenInMemory loads the whole file
+// into memory; kOpenCompressed reads or writes one compressed block.
 #pragma once
 
 #include "core/DString.h"
@@ -45,8 +47,8 @@ enum : uint32_t {
 class CArchiveProvider {
  public:
   virtual ~CArchiveProvider();
-  // A stream over the entry that serves name (for reading, or for writing with 0x2), or
-  // null when no mounted archive holds it.
+  // A stream over the entry that serves name (for reading, or for writing with
+  // kOpenWrite), or null when no mounted archive holds it.
   virtual CFileStream* OpenInArchives(const char* name, uint32_t flags) = 0;
   // A stream that appends the new entry entryName to the archive file archiveName.
   virtual CFileStream* OpenArchiveWriter(const char* archiveName, const char* entryName) = 0;
@@ -91,7 +93,7 @@ const char* GetDataFolder();
 // The data folder, a '/' unless the folder is empty or ends with a separator, the name.
 DString GetDataPath(const char* name);
 bool IsAbsoluteFileName(const char* name);
-// flags with 0x20 and 0x80 added when the name is absolute.
+// flags with kOpenUnchangedName and kOpenNoNotify added when the name is absolute.
 uint32_t AddAbsoluteNameBits(const char* name, uint32_t flags);
 
 // Opens the file by name; the file's previous stream is closed first. A null or empty name
@@ -101,8 +103,8 @@ bool CFile_Open(CFile& file, const char* name, uint32_t flags);
 // True when the file begins with the UTF-16 byte-order mark (0xFF 0xFE); keeps the position.
 bool DetectUnicodeText(CFile& file);
 
-// The open notification: called with the name of read-opens (without 0x80, outside
-// "Music/") while notification is on and not suspended. It is off in this system.
+// The open notification: called with the name of read-opens (without kOpenNoNotify,
+// outside "Music/") while notification is on and not suspended. It is off in this system.
 using FileOpenHook = void (*)(const char* name);
 void SetFileOpenHook(FileOpenHook hook);
 void SetFileOpenNotification(bool on);
@@ -113,7 +115,7 @@ void ResumeFileOpenNotification();
 // otherwise whether its path can be written.
 bool IsFileWritable(const char* name, uint32_t flags);
 
-// Opens with (flags & 0x20) | 0x84 and closes again.
+// Opens with (flags & kOpenUnchangedName) | kOpenNoNotify | kOpenRead and closes again.
 bool CanOpenFile(const char* name, uint32_t flags);
 bool CopyFileThroughStreams(const char* sourceName, uint32_t sourceFlags, const char* targetName,
                             uint32_t targetFlags, CopyProgressCallback progress = nullptr);

@@ -7,7 +7,7 @@
 #include "core/FileUtils.h"
 #include "core/LoadingConsole.h"
 #include "core/StringList.h"
-#include "core/SystemServices.h"
+#include "core/ProgramPaths.h"
 #include "core/ZipInternal.h"
 #include "port/Exit.h"
 

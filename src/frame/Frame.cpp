@@ -24,7 +24,7 @@
 #include "object/Property.h"
 #include "blit/Palette.h"
 #include "core/FatalError.h"
-#include "core/SystemServices.h"
+#include "core/ObjectFileNames.h"
 #include "core/CpuInfo.h"
 #include "port/MessageBox.h"
 

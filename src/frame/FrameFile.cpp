@@ -259,7 +259,9 @@ DString GetFrameCachePath(const char* folder, const char* name) {
 
 bool SaveFrameCache(CFrame* frame, const char* folder, const char* name, int32_t jpegQuality, bool forceLossless) {
   CFile file;
-  if (!CFile_Open(file, GetFrameCachePath(folder, name).GetText(), 0x103)) return false;
+  if (!CFile_Open(file, GetFrameCachePath(folder, name).GetText(), kOpenCreate | kOpenWrite | kOpenCreateFolders)) {
+    return false;
+  }
   bool ok = WriteInt32(file, frame->GetOffsetX()) && WriteInt32(file, frame->GetOffsetY());
   CFrame scratch;
   if (frame->GetWidth() > 0 && frame->GetHeight() > 0) {

@@ -33,7 +33,7 @@ class CFrameImageIO : public CObject {
   virtual bool ForceRebuild() = 0;
   // The extension handled, with its dot.
   virtual const char* GetExtension() = 0;
-  // True when the file (opened with flags | 0x4) is stored without compression.
+  // True when the file (opened with flags | kOpenRead) is stored without compression.
   virtual bool IsUncompressed(const char* path, uint32_t flags) = 0;
   // Fills the frame from the file's size bytes; non-zero on success.
   virtual int32_t ReadFrame(CFrame* frame, const uint8_t* bytes, uint32_t size, const char* path, int32_t depth) = 0;
@@ -43,8 +43,8 @@ class CFrameImageIO : public CObject {
   const DString& GetPath() const { return m_Path; }
   void SetPath(const DString& path) { m_Path = path; }
 
-  // Reads the own file (flags | 0x4) into the frame and runs chain over it (the default frame
-  // chain when null). True when the frame has pixels afterwards.
+  // Reads the own file (flags | kOpenRead) into the frame and runs chain over it (the
+  // default frame chain when null). True when the frame has pixels afterwards.
   bool LoadFrame(CFrame* frame, CFrameProcessStep* chain, uint32_t flags);
   bool WriteFrameToOwnPath(CFrame* frame, uint32_t flags);
 
@@ -70,7 +70,8 @@ CFrameImageIO* CreateImageIOForWriting(const char* folder, const char* name, con
 // A plain copy of the whole source (drawn with "Normal" so that its top-left pixel lands at
 // (0, 0)) at depth bits per pixel, with the source's palette; false when it cannot be drawn.
 bool CopyFramePlain(CFrameInterface* source, int32_t depth, CFrame& copy);
-// Opens path with flags | 0x3 and writes the bytes; true only when all of them reached the file.
+// Opens path with flags | kOpenCreate | kOpenWrite and writes the bytes; true only when all of
+// them reached the file.
 bool WriteWholeImageFile(const char* path, uint32_t flags, const void* bytes, uint32_t size);
 
 // JPEG, through libjpeg. Pixels are blue, green, red unless said otherwise.
@@ -84,7 +85,8 @@ bool EncodeJPEG(CFile& file, const uint8_t* pixels, int32_t width, int32_t heigh
 // The frame becomes a 24-bit frame of the decoded image.
 bool ReadJPEGIntoFrame(CFrame* frame, CFile& file);
 bool LoadJPEGFileIntoFrame(CFrame* frame, const char* path, uint32_t flags);
-// Opens path with flags | 0x3 only once the JPEG is complete, so a failure keeps the old file.
+// Opens path with flags | kOpenCreate | kOpenWrite only once the JPEG is complete, so a
+// failure keeps the old file.
 bool WriteJPEGFile(CFrameInterface* frame, const char* path, int32_t quality, uint32_t flags);
 // The image converter when there is one, else (when allowFallback) libjpeg.
 bool WriteFrameAsJPEG(CFrameInterface* frame, CFile& file, int32_t quality, bool allowFallback);

@@ -1,7 +1,9 @@
 #include "frame/Sequence.h"
 
 #include "blit/BlitType.h"
+#include "blit/BlitTypeReferenceProperty.h"
 #include "blit/NormalBlitType.h"
+#include "core/CharRoutines.h"
 #include "core/CompressedBlock.h"
 #include "core/FatalError.h"
 #include "core/File.h"
@@ -11,7 +13,8 @@
 #include "core/LoadingConsole.h"
 #include "core/MemoryFile.h"
 #include "core/Profiling.h"
-#include "core/SystemServices.h"
+#include "core/ObjectFileNames.h"
+#include "core/SystemCalls.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/FrameFile.h"
@@ -25,11 +28,9 @@
 #include "object/LastFileScope.h"
 #include "object/ObjectFile.h"
 #include "object/ObjectPointerProperty.h"
-#include "object/ResourceReferenceProperty.h"
 #include "core/EventPump.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -60,27 +61,9 @@ class CFlagScope {
   uint8_t m_Saved;
 };
 
-// The blit-type list is built on first use, so the property asks for it only when it needs it.
-class CBlitTypeReferenceProperty : public CResourceReferencePropertyBase {
- public:
-  CBlitTypeReferenceProperty(const char* name, uint32_t offset, const char* defaultName, Setter setter)
-      : CResourceReferencePropertyBase(name, offset, sizeof(int32_t), offset, kPropertyShown, defaultName, setter,
-                                       false) {}
-  CProperty* Clone() override { return new CBlitTypeReferenceProperty(*this); }
-  VirtualArray* GetList(void*) override { return GetBlitTypeList(); }
-};
-
 int32_t BlitTypeIndexOf(const char* name) { return GetBlitTypeList()->Find(name); }
 
 bool IsBlitType(int32_t index, const char* name) { return index >= 0 && index == BlitTypeIndexOf(name); }
-
-int CompareNoCaseBytes(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const int ca = std::tolower(static_cast<unsigned char>(*a));
-    const int cb = std::tolower(static_cast<unsigned char>(*b));
-    if (ca != cb || ca == 0) return ca - cb;
-  }
-}
 
 ArrayProperty* FrameInfoArrayProperty() {
   return static_cast<ArrayProperty*>(CSequenceFrameInfoList::SGetClassInfo()->FindProperty("Frame Infos"));
@@ -430,7 +413,7 @@ void CSequence::ReadProperties(const char* folder, const char* name) {
   path.Format("%s/-%s/Properties.txt", folder, name);
   {
     CObjectFile file;
-    if (file.Open(path.GetText(), 0x204, true)) {
+    if (file.Open(path.GetText(), kOpenRead | kOpenInMemory, true)) {
       CLastFileOpenedScope source(path);
       CFlagScope loading(g_bSequenceLoading);
       ReadFromStream(&file);
@@ -550,7 +533,7 @@ bool CSequence::BuildFromImages(const char* folder, const char* name, CFrameProc
   }
 
   std::sort(names.begin(), names.end(),
-            [](const DString& a, const DString& b) { return CompareNoCaseBytes(a.GetText(), b.GetText()) < 0; });
+            [](const DString& a, const DString& b) { return CompareNoCaseText(a.GetText(), b.GetText()) < 0; });
   if (!AllocateFrames(count)) return false;
 
   CLoadingMessages& messages = GetLoadingMessages();
@@ -591,7 +574,7 @@ bool CSequence::SaveCache(const char* folder, const char* name, uint32_t jpegQua
   DString path;
   GetSequenceCachePath(path, folder, name);
   CObjectFile file;
-  if (!file.Open(path.GetText(), 0x103, true)) return false;
+  if (!file.Open(path.GetText(), kOpenCreate | kOpenWrite | kOpenCreateFolders, true)) return false;
   const bool ok = WriteCache(file, jpegQuality, lossless, wasRLE);
   return file.Close() && ok;
 }
@@ -657,7 +640,7 @@ bool CSequence::LoadFromCache(const char* folder, const char* name) {
   GetSequenceCachePath(path, folder, name);
   CLastFileOpenedScope source(path);
   CObjectFile file;
-  if (!file.Open(path.GetText(), 0x204, true)) return false;
+  if (!file.Open(path.GetText(), kOpenRead | kOpenInMemory, true)) return false;
   const bool ok = ReadCache(file);
   file.Close();
   return ok;

@@ -2,17 +2,17 @@
 
 #include "blit/BlitDispatch.h"
 #include "blit/BlitType.h"
+#include "blit/BlitTypeReferenceProperty.h"
 #include "blit/Clip.h"
 #include "core/DString.h"
 #include "core/FileUtils.h"
-#include "core/SystemServices.h"
+#include "core/ObjectFileNames.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/RunLengthEncode.h"
 #include "object/BoolProperty.h"
 #include "object/ClassInfo.h"
 #include "object/IntProperty.h"
 #include "object/NamedList.h"
-#include "object/ResourceReferenceProperty.h"
 #include "object/StaticInit.h"
 #include "object/StartupLists.h"
 
@@ -27,18 +27,6 @@ constexpr uint32_t kStandardCacheJPEGQuality = 65;
 
 bool g_bRebuilding = false;
 CStandAloneFrame::EditorOpenQuery g_pEditorOpen = nullptr;
-
-// The blit-type list is reached at first use: registering the class at program load must not
-// build it before the blitter's tables exist.
-class CBlitTypeReferenceProperty : public CResourceReferencePropertyBase {
- public:
-  CBlitTypeReferenceProperty(const char* name, uint32_t offset, Setter setter)
-      : CResourceReferencePropertyBase(name, offset, sizeof(int32_t), offset, kPropertyShown, "Transparent Mask",
-                                       setter, false) {}
-
-  CProperty* Clone() override { return new CBlitTypeReferenceProperty(*this); }
-  VirtualArray* GetList(void*) override { return GetBlitTypeList(); }
-};
 
 const char kRunLengthHelp[] =
     "This controls if the image is held in memory in a compressed format.  Images with tanslucency must be RLE to "
@@ -201,7 +189,7 @@ void CStandAloneFrame::RegisterProperties(ClassInfo* info) {
        nullptr);
   flag("Load Black Biased", kStandAloneLoadBlackBiased, kPropertyShown, 0, &SetLoadBlackBiased, nullptr);
   info->AddProperty(new CBlitTypeReferenceProperty("Blit Type", PROPERTY_OFFSET(CStandAloneFrame, m_BlitTypeIndex),
-                                                   &SetBlitTypeIndex));
+                                                   "Transparent Mask", &SetBlitTypeIndex));
   for (const char* name : kObsoleteNames) info->AddIgnoredPropertyName(name);
 }
 

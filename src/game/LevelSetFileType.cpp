@@ -1,4 +1,4 @@
-#include "core/SystemServices.h"
+#include "core/ProgramPaths.h"
 #include "game/GameStartup.h"
 #include "platform/FileTypeRegistry.h"
 #include "port/ModulePath.h"

@@ -1,5 +1,5 @@
 // What the object model answers for the folders below it, installed at program load.
-#include "core/SystemServices.h"
+#include "core/ObjectFileNames.h"
 #include "object/Object.h"
 #include "object/StaticInit.h"
 

@@ -1,7 +1,7 @@
 #include "object/ListRegistry.h"
 
 #include "core/LoadingConsole.h"
-#include "core/SystemServices.h"
+#include "core/ObjectFileNames.h"
 #include "object/ResourceList.h"
 
 namespace {

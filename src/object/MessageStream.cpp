@@ -360,7 +360,7 @@ void CMessageStream::ReadPoint(float& x, float& y, int32_t lo, int32_t hi, int32
 
 void CMessageStream::WriteFile(const char* fileName, uint32_t openFlags) {
   CFile file;
-  if (!CFile_Open(file, fileName, openFlags | 0x4)) {
+  if (!CFile_Open(file, fileName, openFlags | kOpenRead)) {
     WriteU32(0);
     return;
   }
@@ -384,7 +384,7 @@ bool CMessageStream::ReadFile(const char* fileName, uint32_t openFlags) {
   const uint8_t* data = m_pBuffer + m_ReadPosition;
   m_ReadPosition += length;
   CFile file;
-  if (!CFile_Open(file, fileName, openFlags | 0x3)) return false;
+  if (!CFile_Open(file, fileName, openFlags | kOpenCreate | kOpenWrite)) return false;
   bool complete = file.Write(data, length) == length;
   return file.Close() && complete;
 }

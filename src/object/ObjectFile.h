@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/File.h"
+#include "core/FileOpen.h"
 
 class CObject;
 class CObjectFile;
@@ -63,7 +64,7 @@ class CObjectReferenceTable {
   void Start(CObjectFile* file, uint32_t flags, bool referencesOff);
   bool IsActive() const { return m_bActive; }
   bool ReferencesOff() const { return m_bReferencesOff; }
-  bool IsReading() const { return (m_Flags & 0x4) != 0; }
+  bool IsReading() const { return (m_Flags & kOpenRead) != 0; }
   // True until the first object of the file has written its placeholder or read the list.
   bool BeforeFirstObject() const { return m_ListPosition == -1; }
   bool IsListKnown() const { return m_bListKnown; }

@@ -116,7 +116,7 @@ bool CObject::LoadFromFile(const DString& name, uint32_t flags) {
 
 void* CObject::WriteTextToMemory(uint32_t& outSize) {
   CObjectFile file;
-  file.OpenOnStream(new CMemoryFile, 0x2, false);
+  file.OpenOnStream(new CMemoryFile, kOpenWrite, false);
   WriteText(&file, true);
   file.FinishReferences();
   outSize = file.GetSize();

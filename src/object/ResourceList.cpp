@@ -10,7 +10,7 @@
 #include "core/FileEnumeration.h"
 #include "core/FileUtils.h"
 #include "core/LoadingConsole.h"
-#include "core/SystemServices.h"
+#include "core/ObjectFileNames.h"
 #include "object/ClassInfo.h"
 #include "object/DataBuildLog.h"
 #include "object/ListFolderTree.h"

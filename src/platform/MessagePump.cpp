@@ -2,6 +2,7 @@
 
 #include "core/Profiling.h"
 #include "core/Application.h"
+#include "core/KeyTranslation.h"
 #include "platform/GameBase.h"
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
@@ -77,7 +78,7 @@ void RecordInput(const port::MSG& m) {
     }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      keyboard->AddTypedChar(TranslateKeyToTypedChar(static_cast<uint32_t>(m.wParam)));
+      keyboard->AddTypedChar(TranslateVirtualKey(static_cast<uint32_t>(m.wParam)));
       keyboard->KeyDown((static_cast<uint32_t>(m.lParam) >> 16) & 0x1FF);
       break;
     case WM_KEYUP:
@@ -97,35 +98,6 @@ void RecordInput(const port::MSG& m) {
 }
 
 }  // namespace
-
-uint32_t TranslateKeyToTypedChar(uint32_t virtualKey) {
-  // clang-format off
-  switch (virtualKey) {
-    case 9: return (GetKeyboard()->IsKeyDown(29) || GetKeyboard()->IsKeyDown(285)) ? 9 : 0;
-    case 33: return 7;
-    case 34: return 15;
-    case 35: return 14;
-    case 36: return 5;
-    case 37: return 11;
-    case 38: return 6;
-    case 39: return 12;
-    case 40: return 10;
-    case 45: return 16;
-    case 46: return 17;
-    case 112: return 19;
-    case 113: return 30;
-    case 115: return 20;
-    case 116: return 2;
-    case 117: return 28;
-    case 118: return 21;
-    case 119: return 23;
-    case 120: return 29;
-    case 121: return 25;
-    case 122: return 26;
-    default: return 0;
-  }
-  // clang-format on
-}
 
 void ProcessSystemEvents() {
   if (g_bInPump) return;

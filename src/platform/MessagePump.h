@@ -19,9 +19,6 @@ port::LRESULT MainWindowProcedure(port::HWND window, uint32_t message, port::WPA
 void AddWindowMessageHook(WindowMessageHook hook);
 void RemoveWindowMessageHook(WindowMessageHook hook);
 
-// The character a key-down adds to the typed characters (0: none).
-uint32_t TranslateKeyToTypedChar(uint32_t virtualKey);
-
 // Stops sounds, marks the application closing, deletes the game base and ends the
 // process with 0. Deferred while the game base is being built.
 void RunClosePath();

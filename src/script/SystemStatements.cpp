@@ -1,7 +1,6 @@
 #include "script/SystemStatements.h"
 
 #include "core/ConfigFile.h"
-#include "core/SystemServices.h"
 #include "object/FloatProperty.h"
 #include "object/NamedList.h"
 #include "object/ObjectPointerProperty.h"

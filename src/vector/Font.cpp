@@ -370,7 +370,7 @@ bool CFont::ReadFromText(const DString& text) {
   std::memcpy(copy, narrow.GetText(), size);
   static_cast<char*>(copy)[size] = 0;
   CObjectFile file;
-  if (!file.OpenOnStream(new CMemoryFile(copy, size, true), 0x4, true)) return false;
+  if (!file.OpenOnStream(new CMemoryFile(copy, size, true), kOpenRead, true)) return false;
   bool ok = ReadFromStream(&file);
   file.Close();
   return ok;

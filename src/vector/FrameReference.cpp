@@ -35,7 +35,7 @@ CFrameReference::CFrameReference(const DString& line) {
 
 CFrameReferenceList::CFrameReferenceList(const char* path, float speed) : m_ScrollSpeed(speed) {
   CFile file;
-  if (path == nullptr || !CFile_Open(file, path, 0x804)) return;
+  if (path == nullptr || !CFile_Open(file, path, kOpenRead | kOpenCompressed)) return;
   DString line;
   while (file.ReadLine(line)) {
     if (line.CompareNToText("//", 2) == 0) continue;

@@ -42,6 +42,8 @@ struct LevelScope {
   }
 };
 
+
+
 }  // namespace
 
 TEST(BlendArithmetic, ExpansionTables) {
@@ -229,5 +231,34 @@ TEST(BlendArithmetic, WideGroupsMatchThePixelRuleAtEveryAlpha) {
       ASSERT_EQ(PixelLoad16(dst + 2 * i), Blend565Mmx(PixelLoad16(ref + 2 * i), PixelLoad16(src + 2 * i), a));
     for (int i = 8; i < 16; ++i)
       ASSERT_EQ(PixelLoad16(dst + 2 * i), Blend565Mmx(PixelLoad16(ref + 2 * i), 0x5A5A, a));
+  }
+}
+
+TEST(Blend565Forms, EveryChannelPairAndAlphaMatchesTheClosedForms) {
+  auto floorDiv = [](int32_t n, int32_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); };
+  struct Channel {
+    const char* name;
+    int32_t shift;
+    int32_t maxValue;
+  };
+  const Channel channels[] = {{"blue", 0, 31}, {"green", 5, 63}, {"red", 11, 31}};
+  for (const Channel& c : channels) {
+    const bool six = c.maxValue == 63;
+    for (int32_t a = 0; a < 256; ++a) {
+      const int32_t weight = six ? a >> 2 : a >> 3;
+      const int32_t mmxWeight = six ? a >> 2 : (a >> 2) >> 1;
+      for (int32_t d = 0; d <= c.maxValue; ++d) {
+        for (int32_t s = 0; s <= c.maxValue; ++s) {
+          const uint32_t dp = uint32_t(d) << c.shift, sp = uint32_t(s) << c.shift;
+          const int32_t scalar = d + floorDiv((s - d) * weight, six ? 64 : 32);
+          const int32_t y = s * mmxWeight + d * (c.maxValue - mmxWeight);
+          const int32_t mmx = (2 * y + c.maxValue) / (2 * c.maxValue);  // floor(y / max + 1/2)
+          ASSERT_EQ(Blend565(dp, sp, uint32_t(a)) & 0xFFFF, uint32_t(scalar) << c.shift)
+              << c.name << " d " << d << " s " << s << " a " << a;
+          ASSERT_EQ(Blend565Mmx(dp, sp, uint32_t(a)) & 0xFFFF, uint32_t(mmx) << c.shift)
+              << c.name << " d " << d << " s " << s << " a " << a;
+        }
+      }
+    }
   }
 }

@@ -74,11 +74,26 @@ TEST(ClipLineToRect, Cases) {
 
 TEST(ClipLineToRect, SteepLinesStayDefined) {
   const CRect rect{0, 0, 20, 20};
+  auto inside = [&](int32_t x, int32_t y) {
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+  };
+  // Spans near the 32-bit limits: the slopes must not overflow on the way to the edges.
   int32_t x1 = 0, y1 = -2000000000, x2 = 1, y2 = 2000000000;
-  ClipLineToRect(rect, x1, y1, x2, y2);
+  ASSERT_TRUE(ClipLineToRect(rect, x1, y1, x2, y2));
+  EXPECT_TRUE(inside(x1, y1)) << x1 << "," << y1;
+  EXPECT_TRUE(inside(x2, y2)) << x2 << "," << y2;
+  EXPECT_EQ(y1, 0);
+  EXPECT_EQ(y2, 19);
+  EXPECT_LE(x1, x2);
   int32_t a = -2000000000, b = 5, c = 2000000000, d = 6;
-  ClipLineToRect(rect, a, b, c, d);
-  SUCCEED();
+  ASSERT_TRUE(ClipLineToRect(rect, a, b, c, d));
+  EXPECT_TRUE(inside(a, b)) << a << "," << b;
+  EXPECT_TRUE(inside(c, d)) << c << "," << d;
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(c, 19);
+  EXPECT_GE(b, 5);
+  EXPECT_LE(b, d);
+  EXPECT_LE(d, 6);
 }
 
 TEST(ClipLineToRectFloat, ClipsToTheFarEdgesMinusOne) {

@@ -1,3 +1,4 @@
+#include "core/CompressedBlock.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/MemoryFile.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -184,7 +186,7 @@ TEST(FileText, ReadNonBlankLineAndReadLineC) {
   TempDataFolder folder;
   folder.Write("t.txt", " \t\r\n\r\nvalue\r\nlonger line\r\n");
   CFile file;
-  ASSERT_TRUE(CFile_Open(file, "t.txt", 0x24));
+  ASSERT_TRUE(CFile_Open(file, "t.txt", kOpenRead | kOpenUnchangedName));
   DString line;
   ASSERT_TRUE(file.ReadNonBlankLine(line));
   EXPECT_STREQ(line.GetText(), "value");
@@ -365,9 +367,88 @@ TEST(FileWhole, ContentsEqualMoveDownCopyTo) {
   TempDataFolder folder;
   folder.Write("src.txt", "payload");
   CFile source, readOnlyTarget;
-  ASSERT_TRUE(CFile_Open(source, "src.txt", 0x24));
-  ASSERT_TRUE(CFile_Open(readOnlyTarget, "src.txt", 0x24));
+  ASSERT_TRUE(CFile_Open(source, "src.txt", kOpenRead | kOpenUnchangedName));
+  ASSERT_TRUE(CFile_Open(readOnlyTarget, "src.txt", kOpenRead | kOpenUnchangedName));
   EXPECT_FALSE(source.CopyTo(readOnlyTarget));
+}
+
+// A stream that states a size but holds fewer bytes, as a file truncated while open or an
+// archive entry cut short does.
+class ShortStream : public CFileStream {
+ public:
+  ShortStream(std::string bytes, uint32_t statedSize) : m_Bytes(std::move(bytes)), m_StatedSize(statedSize) {}
+  uint32_t Read(void* bytes, uint32_t count) override {
+    uint32_t left = m_Position < m_Bytes.size() ? static_cast<uint32_t>(m_Bytes.size()) - m_Position : 0;
+    uint32_t n = std::min(count, left);
+    std::memcpy(bytes, m_Bytes.data() + m_Position, n);
+    m_Position += n;
+    return n;
+  }
+  bool Seek(uint32_t position) override {
+    m_Position = position;
+    return true;
+  }
+  bool SeekRelative(int32_t offset) override {
+    m_Position += static_cast<uint32_t>(offset);
+    return true;
+  }
+  int32_t Tell() override { return static_cast<int32_t>(m_Position); }
+  uint32_t GetSize() override { return m_StatedSize; }
+
+ private:
+  std::string m_Bytes;
+  uint32_t m_StatedSize;
+  uint32_t m_Position = 0;
+};
+
+std::string LengthPrefixed(uint32_t length, const std::string& bytes) {
+  return std::string(reinterpret_cast<const char*>(&length), 4) + bytes;
+}
+
+TEST(ShortStreams, ReadersStopAtTheRealEndAndReportIt) {
+  {
+    CFile file;
+    file.Attach(new ShortStream("", 1000), kOpenRead);
+    DString line;
+    EXPECT_FALSE(file.ReadLine(line));
+  }
+  {
+    CFile file;
+    file.Attach(new ShortStream("first\r\nlast", 1000), kOpenRead);
+    DString line;
+    ASSERT_TRUE(file.ReadLine(line));
+    EXPECT_STREQ(line.GetText(), "first");
+    ASSERT_TRUE(file.ReadLine(line));
+    EXPECT_STREQ(line.GetText(), "last");
+    EXPECT_FALSE(file.ReadLine(line));
+  }
+  {
+    CFile source, target;
+    source.Attach(new ShortStream("abc", 1000), kOpenRead);
+    target.Attach(new CMemoryFile, 0);
+    EXPECT_FALSE(source.CopyTo(target));
+  }
+  {
+    CFile file;
+    file.Attach(new ShortStream(LengthPrefixed(5, "ab"), 1000), kOpenRead);
+    char buffer[16];
+    EXPECT_FALSE(file.ReadCString(buffer, sizeof(buffer)));
+    EXPECT_EQ(errno, 34);
+    file.Seek(0);
+    char* text = nullptr;
+    EXPECT_FALSE(file.ReadCStringAlloc(&text));
+    EXPECT_EQ(text, nullptr);
+  }
+  {
+    std::string header("\x01", 1);
+    header += LengthPrefixed(10, "").substr(0, 4) + LengthPrefixed(20, "").substr(0, 4) + "xyz";
+    CFile file;
+    file.Attach(new ShortStream(header, 1000), kOpenRead);
+    uint32_t size = 0;
+    uint8_t* bytes = ReadCompressedBlock(file, size);
+    EXPECT_EQ(bytes, nullptr);
+    std::free(bytes);
+  }
 }
 
 }  // namespace

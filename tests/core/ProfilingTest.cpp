@@ -254,4 +254,44 @@ TEST(Clock, RealCounterIsMonotonic) {
   EXPECT_GE(b, a);
 }
 
+CProfileZone g_Frequent("Cost_Frequent", 0, 1.0f);
+CProfileZone g_FrequentDefault("Cost_FrequentDefault");
+CProfileZone g_Heavy("Cost_Heavy");
+
+TEST(ProfileCost, CallWeightsDecideHowMuchCallsCount) {
+  port::FakeClock clock;
+  const int64_t ms = port::kPerformanceFrequency / 1000;
+  RequestProfiling(true);
+  BeginProfileFrame();
+  EndProfileFrame();
+
+  BeginProfileFrame();
+  for (int i = 0; i < 10; ++i) {
+    CProfileZoneScope frequent(g_Frequent);
+    CProfileZoneScope frequentDefault(g_FrequentDefault);
+  }
+  {
+    CProfileZoneScope heavy(g_Heavy);
+    clock.Advance(6 * ms);
+  }
+  clock.Advance(ms);
+  EndProfileFrame();
+  SortProfileZones();
+
+  // Costs: Frequent 10 / 1; Heavy (4 x 6 + 6) / 7; the root (4 x 1 + 7) / 7; FrequentDefault
+  // 10 / 1000.
+  CProfileZoneRegistry& zones = GetProfileZones();
+  const int32_t frequent = zones.Find("Cost_Frequent");
+  const int32_t heavy = zones.Find("Cost_Heavy");
+  const int32_t root = zones.Find("Everything");
+  const int32_t frequentDefault = zones.Find("Cost_FrequentDefault");
+  EXPECT_LT(frequent, heavy);
+  EXPECT_LT(heavy, root);
+  EXPECT_LT(root, frequentDefault);
+
+  RequestProfiling(false);
+  BeginProfileFrame();
+  EndProfileFrame();
+}
+
 }  // namespace

@@ -350,11 +350,10 @@ TEST_F(ZipFileSystemTest, AnEntryRewrittenInPlaceIsListedLastWithItsNewSizeAndCr
   uint64_t now = port::GetCurrentFileTime();
   EXPECT_LT(time > now ? time - now : now - time, 10ull * 10000000ull);
 
-  if (HasProgram("python3")) {
-    std::string check = "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-                        "sys.exit(0 if z.testzip() is None and z.read('a.txt') == sys.argv[2].encode() else 1)";
-    EXPECT_EQ(RunTool("python3", {"-c", check, m_Folder.File("Data/Levels.zip"), replaced}, ""), 0);
-  }
+  ASSERT_TRUE(HasProgram("python3")) << "python3 is not installed: run scripts/setup";
+  std::string check = "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                      "sys.exit(0 if z.testzip() is None and z.read('a.txt') == sys.argv[2].encode() else 1)";
+  EXPECT_EQ(RunTool("python3", {"-c", check, m_Folder.File("Data/Levels.zip"), replaced}, ""), 0);
 }
 
 TEST_F(ZipFileSystemTest, ShorterRewriteAndARewriteWhileReadingIsRefused) {
@@ -425,35 +424,23 @@ TEST_F(ZipFileSystemTest, ArchivesMadeByZipToolsReadAndEnumerate) {
   m_Folder.Write("src/Levels/a.txt", "made by a tool");
   m_Folder.Write("src/Levels/Deep/B.TXT", "deeper");
   fs::create_directories(m_Folder.File("Data"));
-  bool ran = false;
-  if (HasProgram("zip")) {
-    ASSERT_EQ(RunTool("zip", {"-0", "-r", "-q", m_Folder.File("Data/Zipped.zip"), "."}, m_Folder.File("src/Levels")), 0);
-    ran = true;
-  }
-  if (HasProgram("python3")) {
-    std::string make = "import sys, zipfile\n"
-                       "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:\n"
-                       "    z.writestr('a.txt', 'made by python')\n"
-                       "    z.writestr('Deep/b.txt', 'deeper')\n";
-    ASSERT_EQ(RunTool("python3", {"-c", make, m_Folder.File("Data/Python.zip")}, ""), 0);
-    ran = true;
-  }
-  if (!ran) {
-    FAIL() << "neither zip nor python3 is installed: run scripts/setup";
-  }
+  ASSERT_TRUE(HasProgram("zip")) << "zip is not installed: run scripts/setup";
+  ASSERT_TRUE(HasProgram("python3")) << "python3 is not installed: run scripts/setup";
+  ASSERT_EQ(RunTool("zip", {"-0", "-r", "-q", m_Folder.File("Data/Zipped.zip"), "."}, m_Folder.File("src/Levels")), 0);
+  std::string make = "import sys, zipfile\n"
+                     "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:\n"
+                     "    z.writestr('a.txt', 'made by python')\n"
+                     "    z.writestr('Deep/b.txt', 'deeper')\n";
+  ASSERT_EQ(RunTool("python3", {"-c", make, m_Folder.File("Data/Python.zip")}, ""), 0);
   Mount();
-  if (m_Folder.Exists("Data/Zipped.zip")) {
-    EXPECT_EQ(ReadName("Zipped/a.txt"), "made by a tool");
-    EXPECT_EQ(ReadName("zipped/deep/b.txt"), "deeper");
-    EXPECT_EQ(Enumerate("Zipped/", "txt", 1), (std::set<std::string>{"Zipped/a.txt", "Zipped/Deep/B.TXT"}));
-    ASSERT_TRUE(WriteName("Zipped/a.txt", "rewritten"));
-    EXPECT_EQ(ReadName("Zipped/a.txt"), "rewritten");
-    EXPECT_EQ(ReadName("Zipped/Deep/B.TXT"), "deeper");
-  }
-  if (m_Folder.Exists("Data/Python.zip")) {
-    EXPECT_EQ(ReadName("Python/a.txt"), "made by python");
-    EXPECT_EQ(Enumerate("Python/", "txt", 1), (std::set<std::string>{"Python/a.txt", "Python/Deep/b.txt"}));
-  }
+  EXPECT_EQ(ReadName("Zipped/a.txt"), "made by a tool");
+  EXPECT_EQ(ReadName("zipped/deep/b.txt"), "deeper");
+  EXPECT_EQ(Enumerate("Zipped/", "txt", 1), (std::set<std::string>{"Zipped/a.txt", "Zipped/Deep/B.TXT"}));
+  ASSERT_TRUE(WriteName("Zipped/a.txt", "rewritten"));
+  EXPECT_EQ(ReadName("Zipped/a.txt"), "rewritten");
+  EXPECT_EQ(ReadName("Zipped/Deep/B.TXT"), "deeper");
+  EXPECT_EQ(ReadName("Python/a.txt"), "made by python");
+  EXPECT_EQ(Enumerate("Python/", "txt", 1), (std::set<std::string>{"Python/a.txt", "Python/Deep/b.txt"}));
 }
 
 TEST_F(ZipFileSystemTest, DamagedArchivesStayUnmountedOrEndWithTheReport) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SystemServices.h"
+#include "core/ObjectFileNames.h"
 #include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"

@@ -410,7 +410,7 @@ TEST_F(SequenceTest, TextThatNoPropertyConsumesOrThatNamesHugeCountsFailsOrIsRef
     memory->Write(text.data(), static_cast<uint32_t>(text.size()));
     memory->Seek(0);
     CObjectFile file;
-    if (!file.OpenOnStream(memory, 0x4, true)) return false;
+    if (!file.OpenOnStream(memory, kOpenRead, true)) return false;
     const bool ok = Object_ReadAsciiNoReset(&object, &file, false);
     file.Close();
     return ok;
@@ -465,7 +465,7 @@ TEST_F(SequenceTest, AFrameCountFromTextNamesOnlyTheFramesHeld) {
     memory->Write(c.text, static_cast<uint32_t>(std::strlen(c.text)));
     memory->Seek(0);
     CObjectFile in;
-    ASSERT_TRUE(in.OpenOnStream(memory, 0x4, true));
+    ASSERT_TRUE(in.OpenOnStream(memory, kOpenRead, true));
     ASSERT_TRUE(Object_ReadAsciiNoReset(&sequence, &in, false));
     in.Close();
     EXPECT_EQ(sequence.GetFrameCount(), c.count);

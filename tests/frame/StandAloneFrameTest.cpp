@@ -2,7 +2,7 @@
 #include "blit/BlitType.h"
 #include "blit/LightBlitTypes.h"
 #include "core/DString.h"
-#include "core/SystemServices.h"
+#include "core/ObjectFileNames.h"
 #include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"

@@ -8,6 +8,7 @@
 
 #include "object/NamedList.h"
 #include "object/ObjectText.h"
+#include "core/FileOpen.h"
 #include "core/Message.h"
 #include "support/TestSupport.h"
 
@@ -359,19 +360,19 @@ TEST(MessageStream, EmbeddedFiles) {
   testsupport::TempDataFolder folder;
   folder.Write("source.bin", std::string("\x01\x02\x00\x03", 4));
   CMessageStream stream;
-  stream.WriteFile(folder.File("source.bin").c_str(), 0x20);
-  stream.WriteFile(folder.File("missing.bin").c_str(), 0x20);
+  stream.WriteFile(folder.File("source.bin").c_str(), kOpenUnchangedName);
+  stream.WriteFile(folder.File("missing.bin").c_str(), kOpenUnchangedName);
   EXPECT_EQ(stream.GetSize(), 4u + 4 + 4);
 
-  EXPECT_TRUE(stream.ReadFile(folder.File("copy.bin").c_str(), 0x20));
+  EXPECT_TRUE(stream.ReadFile(folder.File("copy.bin").c_str(), kOpenUnchangedName));
   EXPECT_EQ(folder.Read("copy.bin"), std::string("\x01\x02\x00\x03", 4));
-  EXPECT_TRUE(stream.ReadFile(folder.File("empty.bin").c_str(), 0x20));
+  EXPECT_TRUE(stream.ReadFile(folder.File("empty.bin").c_str(), kOpenUnchangedName));
   EXPECT_FALSE(folder.Exists("empty.bin"));
 
   CMessageStream truncated;
   truncated.WriteU32(1000);
   truncated.WriteBytes("abc", 3);
-  EXPECT_FALSE(truncated.ReadFile(folder.File("cut.bin").c_str(), 0x20));
+  EXPECT_FALSE(truncated.ReadFile(folder.File("cut.bin").c_str(), kOpenUnchangedName));
   EXPECT_FALSE(folder.Exists("cut.bin"));
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 std::string WriteRecord(CObject& object) {
   CObjectFile file;
-  file.OpenOnStream(new CMemoryFile, 0x2, true);
+  file.OpenOnStream(new CMemoryFile, kOpenWrite, true);
   object.WriteBinary(&file);
   auto* memory = static_cast<CMemoryFile*>(file.GetStream());
   return std::string(reinterpret_cast<const char*>(memory->GetBuffer()), memory->GetSize());
@@ -27,7 +27,7 @@ bool ReadRecord(CObject& object, const std::string& bytes, int32_t* position = n
   auto* memory = new CMemoryFile;
   memory->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
   memory->Seek(0);
-  file.OpenOnStream(memory, 0x4, true);
+  file.OpenOnStream(memory, kOpenRead, true);
   bool ok = CObject_ReadBin(&object, &file);
   if (position) *position = file.Tell();
   return ok;

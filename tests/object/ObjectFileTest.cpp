@@ -32,7 +32,7 @@ void OpenBytes(CObjectFile& file, const std::string& bytes, bool keepReferences)
   auto* memory = new CMemoryFile;
   memory->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
   memory->Seek(0);
-  file.OpenOnStream(memory, 0x4, !keepReferences);
+  file.OpenOnStream(memory, kOpenRead, !keepReferences);
 }
 
 std::vector<std::string> g_Reports;
@@ -52,7 +52,7 @@ struct TwoNodes {
 
 std::string WriteNodesText(CObject& a, CObject* b) {
   CObjectFile file;
-  file.OpenOnStream(new CMemoryFile, 0x2, false);
+  file.OpenOnStream(new CMemoryFile, kOpenWrite, false);
   a.WriteText(&file, true);
   if (b) b->WriteText(&file, true);
   file.FinishReferences();
@@ -133,7 +133,7 @@ TEST(ObjectFile, AReferenceToAnUnsavedObjectIsMarkedAndReported) {
   std::string text;
   {
     CObjectFile file;
-    file.OpenOnStream(new CMemoryFile, 0x2, false);
+    file.OpenOnStream(new CMemoryFile, kOpenWrite, false);
     nodes.first.WriteText(&file, true);
     file.FinishReferences();
     text = Contents(file);
@@ -183,7 +183,7 @@ TEST(ObjectFile, FinishingTwiceWritesTheListOnce) {
   CPersistNode node;
   node.ResetAllPropertiesToDefault();
   CObjectFile file;
-  file.OpenOnStream(new CMemoryFile, 0x2, false);
+  file.OpenOnStream(new CMemoryFile, kOpenWrite, false);
   node.WriteText(&file, true);
   file.FinishReferences();
   uint32_t size = file.GetSize();
@@ -196,7 +196,7 @@ TEST(ObjectFile, BinaryReferencesArePatchedAndTheListLocationStandsOnce) {
   std::string bytes;
   {
     CObjectFile file;
-    file.OpenOnStream(new CMemoryFile, 0x2, false);
+    file.OpenOnStream(new CMemoryFile, kOpenWrite, false);
     nodes.first.WriteBinary(&file);
     nodes.second.WriteBinary(&file);
     file.FinishReferences();

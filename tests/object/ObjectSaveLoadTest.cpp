@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kPlainName = 0x20;  // the name is a host path, taken unchanged
 
 DString PathOf(const testsupport::TempDataFolder& folder, const char* name) {
   return DString(folder.File(name).c_str());
@@ -35,16 +34,16 @@ TEST(ObjectSaveLoad, SavingUnchangedContentLeavesTheFileAlone) {
   CPersistBase object;
   object.ResetAllPropertiesToDefault();
   object.m_Count = 8;
-  ASSERT_TRUE(object.SaveToFile(path, kPlainName));
+  ASSERT_TRUE(object.SaveToFile(path, kOpenUnchangedName));
   EXPECT_EQ(folder.Read("Base.txt"), "CPersistBase\r\n{\r\n\tCount=8\r\n}\r\n");
 
   MakeOld(folder.File("Base.txt"));
   auto stamp = fs::last_write_time(folder.File("Base.txt"));
-  ASSERT_TRUE(object.SaveToFile(path, kPlainName));
+  ASSERT_TRUE(object.SaveToFile(path, kOpenUnchangedName));
   EXPECT_EQ(fs::last_write_time(folder.File("Base.txt")), stamp);
 
   object.m_Count = 9;
-  ASSERT_TRUE(object.SaveToFile(path, kPlainName));
+  ASSERT_TRUE(object.SaveToFile(path, kOpenUnchangedName));
   EXPECT_NE(fs::last_write_time(folder.File("Base.txt")), stamp);
   EXPECT_EQ(folder.Read("Base.txt"), "CPersistBase\r\n{\r\n\tCount=9\r\n}\r\n");
 }
@@ -54,10 +53,10 @@ TEST(ObjectSaveLoad, ObjectsThatKeepReferencesAreAlwaysRewritten) {
   DString path = PathOf(folder, "Node.txt");
   CPersistNode node;
   node.ResetAllPropertiesToDefault();
-  ASSERT_TRUE(node.SaveToFile(path, kPlainName));
+  ASSERT_TRUE(node.SaveToFile(path, kOpenUnchangedName));
   MakeOld(folder.File("Node.txt"));
   auto stamp = fs::last_write_time(folder.File("Node.txt"));
-  ASSERT_TRUE(node.SaveToFile(path, kPlainName));
+  ASSERT_TRUE(node.SaveToFile(path, kOpenUnchangedName));
   EXPECT_NE(fs::last_write_time(folder.File("Node.txt")), stamp);
 }
 
@@ -67,11 +66,11 @@ TEST(ObjectSaveLoad, AFailedSaveKeepsTheOldFile) {
   fs::permissions(folder.File("Locked.txt"), fs::perms::owner_read);
   CPersistBase object;
   object.ResetAllPropertiesToDefault();
-  EXPECT_FALSE(object.SaveToFile(PathOf(folder, "Locked.txt"), kPlainName));
-  EXPECT_FALSE(object.SaveToFile(PathOf(folder, "Locked.txt"), kPlainName | kSaveNoWritableCheck));
+  EXPECT_FALSE(object.SaveToFile(PathOf(folder, "Locked.txt"), kOpenUnchangedName));
+  EXPECT_FALSE(object.SaveToFile(PathOf(folder, "Locked.txt"), kOpenUnchangedName | kSaveNoWritableCheck));
   EXPECT_EQ(folder.Read("Locked.txt"), "old");
   fs::permissions(folder.File("Locked.txt"), fs::perms::owner_all);
-  EXPECT_FALSE(object.SaveToFile(PathOf(folder, "NoFolder/New.txt"), kPlainName));
+  EXPECT_FALSE(object.SaveToFile(PathOf(folder, "NoFolder/New.txt"), kOpenUnchangedName));
 }
 
 TEST(ObjectSaveLoad, CompressedSavesReadBack) {
@@ -80,15 +79,15 @@ TEST(ObjectSaveLoad, CompressedSavesReadBack) {
   CPersistBase object;
   object.ResetAllPropertiesToDefault();
   object.m_Size = 77;
-  ASSERT_TRUE(object.SaveToFile(path, kPlainName | kSaveCompressed));
+  ASSERT_TRUE(object.SaveToFile(path, kOpenUnchangedName | kSaveCompressed));
   EXPECT_EQ(folder.Read("Packed.txt").find("Size=77"), std::string::npos);
   CPersistBase read;
-  EXPECT_TRUE(read.LoadFromFile(path, kPlainName | kSaveCompressed));
+  EXPECT_TRUE(read.LoadFromFile(path, kOpenUnchangedName | kSaveCompressed));
   EXPECT_EQ(read.m_Size, 77);
 
   CPersistNode node;
   node.ResetAllPropertiesToDefault();
-  EXPECT_FALSE(node.SaveToFile(PathOf(folder, "Node.txt"), kPlainName | kSaveCompressed));
+  EXPECT_FALSE(node.SaveToFile(PathOf(folder, "Node.txt"), kOpenUnchangedName | kSaveCompressed));
   EXPECT_FALSE(folder.Exists("Node.txt"));
 }
 
@@ -96,7 +95,7 @@ TEST(ObjectSaveLoad, LoadingAMissingFileResetsToDefaults) {
   testsupport::TempDataFolder folder;
   CPersistBase object;
   object.m_Count = 99;
-  EXPECT_FALSE(object.LoadFromFile(PathOf(folder, "Missing.txt"), kPlainName));
+  EXPECT_FALSE(object.LoadFromFile(PathOf(folder, "Missing.txt"), kOpenUnchangedName));
   EXPECT_EQ(object.m_Count, 3);
 }
 
@@ -105,7 +104,7 @@ TEST(ObjectSaveLoad, LoadFromFileReadsAndNamesTheFileWhileReading) {
   folder.Write("Base.txt", "CPersistBase\r\n{\r\n\tSize=6\r\n}\r\n");
   CPersistBase object;
   object.m_Count = 99;
-  EXPECT_TRUE(object.LoadFromFile(PathOf(folder, "Base.txt"), kPlainName));
+  EXPECT_TRUE(object.LoadFromFile(PathOf(folder, "Base.txt"), kOpenUnchangedName));
   EXPECT_EQ(object.m_Count, 3);
   EXPECT_EQ(object.m_Size, 6);
   EXPECT_STREQ(LastFileOpened.GetText(), "Program.EXE");
@@ -121,7 +120,7 @@ TEST(ObjectSaveLoad, LoadsUtf16Text) {
   bytes[bytes.find("\xE9") + 1] = '\x01';  // a character beyond 8 bits: the line stays UTF-16
   folder.Write("Wide.txt", bytes);
   CPersistBase object;
-  EXPECT_TRUE(object.LoadFromFile(PathOf(folder, "Wide.txt"), kPlainName | 0x200));
+  EXPECT_TRUE(object.LoadFromFile(PathOf(folder, "Wide.txt"), kOpenUnchangedName | kOpenInMemory));
   EXPECT_EQ(object.m_Count, 4);
   EXPECT_NE(object.m_Size, 0);
 }
@@ -130,7 +129,7 @@ TEST(ObjectSaveLoad, LoadObjectFromFileWithSaveBackWritesTheCurrentForm) {
   testsupport::TempDataFolder folder;
   folder.Write("Old.txt", "PersistDerived\r\n{\r\nCount=3\r\nOldSize=5\r\n}\r\n");
   CObject* out = nullptr;
-  CObject* object = LoadObjectFromFile(PathOf(folder, "Old.txt"), kPlainName, true, &out, false);
+  CObject* object = LoadObjectFromFile(PathOf(folder, "Old.txt"), kOpenUnchangedName, true, &out, false);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(out, object);
   EXPECT_EQ(object->GetClassInfo(), CPersistDerived::SGetClassInfo());
@@ -145,7 +144,7 @@ TEST(ObjectSaveLoad, AFailedLoadDeletesTheObjectAndItsFixups) {
   // of the file with a fix-up pending into the node being deleted.
   folder.Write("Cut.txt", "CPersistNode\r\n{\r\n\tObject ID=0x1\r\n\tLink=0x2\r\n");
   CObject* out = reinterpret_cast<CObject*>(1);
-  EXPECT_EQ(LoadObjectFromFile(PathOf(folder, "Cut.txt"), kPlainName, false, &out, true), nullptr);
+  EXPECT_EQ(LoadObjectFromFile(PathOf(folder, "Cut.txt"), kOpenUnchangedName, false, &out, true), nullptr);
   EXPECT_EQ(out, nullptr);
 }
 
@@ -154,7 +153,7 @@ TEST(ObjectSaveLoad, UnknownClassInAFileByNameIsFatal) {
   folder.Write("Bad.txt", "CNoSuchClassHere\r\n{\r\n}\r\n");
   testsupport::FatalCapture capture;
   int code = testsupport::CaptureExit(
-      [&] { LoadObjectFromFile(PathOf(folder, "Bad.txt"), kPlainName, false, nullptr, false); });
+      [&] { LoadObjectFromFile(PathOf(folder, "Bad.txt"), kOpenUnchangedName, false, nullptr, false); });
   LastFileOpened = "Program.EXE";
   EXPECT_EQ(code, -1);
   ASSERT_EQ(capture.Boxes().size(), 1u);
@@ -205,7 +204,7 @@ TEST(ObjectSaveLoad, NestingBeyondAnyRealDataIsRefusedWithoutAReport) {
     uint32_t size = 0;
     void* text = chain->WriteTextToMemory(size);
     CObjectFile binary;
-    binary.OpenOnStream(new CMemoryFile, 0x3, true);
+    binary.OpenOnStream(new CMemoryFile, kOpenCreate | kOpenWrite, true);
     chain->WriteBinary(&binary);
     binary.Seek(0);
 

@@ -185,7 +185,8 @@ TEST(Object, DynamicPropertyLinesCreateStorageOnlyForRealValues) {
 std::string LineAfterUnknown(const std::string& rest) {
   std::string text = "Unknown=1\r\n" + rest;
   CObjectFile file;
-  EXPECT_TRUE(file.OpenOnStream(new CMemoryFile(text.data(), static_cast<uint32_t>(text.size()), false), 0x4, true));
+  EXPECT_TRUE(
+      file.OpenOnStream(new CMemoryFile(text.data(), static_cast<uint32_t>(text.size()), false), kOpenRead, true));
   DString line;
   EXPECT_TRUE(file.ReadLine(line));
   CCopyBase object;

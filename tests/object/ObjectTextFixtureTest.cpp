@@ -122,7 +122,7 @@ IMPLEMENT_CLASS(CTextFixture, 0, &RegisterFixture);
 std::string WriteText(CObject& object) {
   CObjectFile file;
   auto* memory = new CMemoryFile;
-  file.OpenOnStream(memory, 0x2, true);
+  file.OpenOnStream(memory, kOpenWrite, true);
   object.WriteText(&file, true);
   return std::string(reinterpret_cast<const char*>(memory->GetBuffer()), memory->GetSize());
 }
@@ -132,7 +132,7 @@ bool ReadText(CObject& object, const std::string& text) {
   auto* memory = new CMemoryFile;
   memory->Write(text.data(), static_cast<uint32_t>(text.size()));
   memory->Seek(0);
-  file.OpenOnStream(memory, 0x4, true);
+  file.OpenOnStream(memory, kOpenRead, true);
   return object.ReadFromStream(&file);
 }
 
@@ -228,7 +228,7 @@ TEST(ObjectTextFixture, EveryKindSurvivesTheBinaryFormAndMemoryCopies) {
   delete copy;
 
   CObjectFile file;
-  file.OpenOnStream(new CMemoryFile, 0x3, true);
+  file.OpenOnStream(new CMemoryFile, kOpenCreate | kOpenWrite, true);
   written.WriteBinary(&file);
   file.Seek(0);
   CTextFixture read;

@@ -24,7 +24,7 @@ std::string Written(CObjectFile& file) {
 
 std::string WriteText(CObject& object, bool keepReferences = false) {
   CObjectFile file;
-  file.OpenOnStream(new CMemoryFile, 0x2, !keepReferences);
+  file.OpenOnStream(new CMemoryFile, kOpenWrite, !keepReferences);
   object.WriteText(&file, true);
   return Written(file);
 }
@@ -34,7 +34,7 @@ void OpenText(CObjectFile& file, const std::string& text, bool keepReferences = 
   auto* memory = new CMemoryFile;
   memory->Write(text.data(), static_cast<uint32_t>(text.size()));
   memory->Seek(0);
-  file.OpenOnStream(memory, 0x4, !keepReferences);
+  file.OpenOnStream(memory, kOpenRead, !keepReferences);
 }
 
 bool ReadText(CObject& object, const std::string& text) {

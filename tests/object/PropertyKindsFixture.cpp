@@ -97,7 +97,7 @@ static CDynamicPropertyRegistrar s_RunTimeRegistrar(GetRunTimeProperty(), CKinds
                                                     0, nullptr);
 
 MemoryObjectFile::MemoryObjectFile(bool keepReferences) {
-  m_File.OpenOnStream(new CMemoryFile, 0x3, !keepReferences);
+  m_File.OpenOnStream(new CMemoryFile, kOpenCreate | kOpenWrite, !keepReferences);
 }
 
 std::string MemoryObjectFile::Contents() {

@@ -9,7 +9,7 @@
 #include "ResourceListFixtures.h"
 #include "core/CharRoutines.h"
 #include "object/ListTreeAdapter.h"
-#include "core/SystemServices.h"
+#include "core/ObjectFileNames.h"
 #include "object/DataBuildLog.h"
 #include "object/ListFolderTree.h"
 #include "object/ListRegistry.h"

@@ -1,5 +1,5 @@
 #include "blit/BlitTables.h"
-#include "core/SystemServices.h"
+#include "core/CommandLine.h"
 #include "frame/FrameCacheSettings.h"
 #include "blit/Palette.h"
 #include "frame/PaletteHolder.h"

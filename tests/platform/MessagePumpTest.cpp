@@ -67,6 +67,7 @@ TEST_F(MessagePumpTest, ScriptedMessagesReachTheKeyboardAndMouseState) {
       {"extra buttons", {msg(WM_XBUTTONDOWN, static_cast<WPARAM>(XBUTTON2) << 16, 0), msg(WM_XBUTTONDBLCLK, static_cast<WPARAM>(XBUTTON1) << 16, 0)}, "", 24, 8, 0, 0, 0},
       {"plain Tab arrives as its character message only", {msg(WM_KEYDOWN, VK_TAB, KeyLParam(0x0F))}, "\t", 0, 0, 0, 0, 0},
       {"Tab with Ctrl held", {msg(WM_KEYDOWN, VK_CONTROL, KeyLParam(29)), msg(WM_KEYDOWN, VK_TAB, KeyLParam(0x0F))}, "\t", 0, 0, 0, 0, 0},
+      {"Tab with the right Ctrl held", {msg(WM_KEYDOWN, VK_CONTROL, KeyLParam(0x11D)), msg(WM_KEYDOWN, VK_TAB, KeyLParam(0x0F))}, "\t", 0, 0, 0, 0, 0},
       {"a held arrow repeats its character", {msg(WM_KEYDOWN, VK_RIGHT, KeyLParam(0x14D)), msg(WM_KEYDOWN, VK_RIGHT, KeyLParam(0x14D))}, "\x0c\x0c", 0, 0, 0, 0, 0},
       {"characters and the context menu", {msg(WM_CHAR, 'h', 1), msg(WM_SYSCHAR, 'i', 1), msg(WM_CONTEXTMENU, 0, 0)}, "hi\x12", 0, 0, 0, 0, 0},
       {"the ring keeps the last nine", {msg(WM_CHAR, '1', 1), msg(WM_CHAR, '2', 1), msg(WM_CHAR, '3', 1), msg(WM_CHAR, '4', 1), msg(WM_CHAR, '5', 1), msg(WM_CHAR, '6', 1), msg(WM_CHAR, '7', 1), msg(WM_CHAR, '8', 1), msg(WM_CHAR, '9', 1), msg(WM_CHAR, 'a', 1), msg(WM_CHAR, 'b', 1)}, "3456789ab", 0, 0, 0, 0, 0},

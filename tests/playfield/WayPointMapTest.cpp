@@ -19,7 +19,7 @@ class FactorCost : public CPathCostFunction {
 
 std::string WriteRecord(CObject& object) {
   CObjectFile file;
-  file.OpenOnStream(new CMemoryFile, 0x2, true);
+  file.OpenOnStream(new CMemoryFile, kOpenWrite, true);
   object.WriteBinary(&file);
   auto* memory = static_cast<CMemoryFile*>(file.GetStream());
   return std::string(reinterpret_cast<const char*>(memory->GetBuffer()), memory->GetSize());
@@ -30,7 +30,7 @@ bool ReadRecord(CObject& object, const std::string& bytes) {
   auto* memory = new CMemoryFile;
   memory->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
   memory->Seek(0);
-  file.OpenOnStream(memory, 0x4, true);
+  file.OpenOnStream(memory, kOpenRead, true);
   return CObject_ReadBin(&object, &file);
 }
 

@@ -31,7 +31,7 @@ void SetProperty(CFont& font, const char* name, const char* text) {
 // The font's object text file.
 std::string TextOf(CFont& font) {
   testsupport::TempDataFolder folder;
-  EXPECT_TRUE(font.SaveToFile(DString(folder.File("Font.FONT.TXT").c_str()), 0x20));
+  EXPECT_TRUE(font.SaveToFile(DString(folder.File("Font.FONT.TXT").c_str()), kOpenUnchangedName));
   return folder.Read("Font.FONT.TXT");
 }
 

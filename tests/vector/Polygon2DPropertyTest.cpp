@@ -37,7 +37,7 @@ CPolygon2DProperty MakeProperty(const Polygon2D* defaultPolygon) {
 
 class MemoryObjectFile {
  public:
-  MemoryObjectFile() { m_File.OpenOnStream(new CMemoryFile, 0x3, true); }
+  MemoryObjectFile() { m_File.OpenOnStream(new CMemoryFile, kOpenCreate | kOpenWrite, true); }
   CObjectFile* operator->() { return &m_File; }
   CObjectFile* Get() { return &m_File; }
   std::string Contents() {
@@ -273,7 +273,7 @@ TEST(Polygon2DPropertyTest, ARegisteredOutlineSavesAndLoadsWithItsObject) {
   delete copy;
 
   CObjectFile out;
-  out.OpenOnStream(new CMemoryFile, 0x2, true);
+  out.OpenOnStream(new CMemoryFile, kOpenWrite, true);
   original.WriteBinary(&out);
   auto* memory = static_cast<CMemoryFile*>(out.GetStream());
   std::string bytes(reinterpret_cast<const char*>(memory->GetBuffer()), memory->GetSize());
@@ -283,7 +283,7 @@ TEST(Polygon2DPropertyTest, ARegisteredOutlineSavesAndLoadsWithItsObject) {
   auto* stream = new CMemoryFile;
   stream->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
   stream->Seek(0);
-  in.OpenOnStream(stream, 0x4, true);
+  in.OpenOnStream(stream, kOpenRead, true);
   CPolygonHolder read;
   ASSERT_TRUE(CObject_ReadBin(&read, &in));
   ExpectSquarePoints(read.m_Polygon);

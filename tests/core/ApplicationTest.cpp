@@ -36,6 +36,20 @@ TEST(ApplicationState, StartupRecordWindowAndFlags) {
   EXPECT_TRUE(IsFeatureEnabled("Quorbin Only Property"));
 }
 
+TEST(ApplicationState, CloseMainWindowPostsCloseOnlyWithAWindow) {
+  port::ClearMessageQueue();
+  CloseMainWindow();
+  port::MSG message{};
+  EXPECT_FALSE(port::PeekWindowMessage(&message));
+  int window = 0;
+  SetMainWindowHandle(&window);
+  CloseMainWindow();
+  ASSERT_TRUE(port::PeekWindowMessage(&message));
+  EXPECT_EQ(message.message, port::WM_CLOSE);
+  EXPECT_EQ(message.hwnd, &window);
+  SetMainWindowHandle(nullptr);
+}
+
 std::string g_LastReport;
 
 TEST(ApplicationState, ProgrammingErrorsReachTheHookOnly) {

@@ -1,11 +1,9 @@
 #include "core/ConfigFile.h"
 #include "core/LocalizedString.h"
-#include "object/DataBuildLog.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 
 namespace {
@@ -17,7 +15,7 @@ std::string LongFolder() {
   return folder;
 }
 
-TEST(DataFolderReview, LongSettingsAndLocalisationPathsAreKeptWhole) {
+TEST(LongPaths, LongSettingsAndLocalisationPathsAreKeptWhole) {
   testsupport::TempDataFolder folder;
   const std::string dir = LongFolder();
   folder.Write(dir + "Keep.txt", "");
@@ -43,23 +41,6 @@ TEST(DataFolderReview, LongSettingsAndLocalisationPathsAreKeptWhole) {
   EXPECT_NE(folder.Read(local).find("ENGLISH: Quit[END]"), std::string::npos);
   LocalizationTable.Clear();
   LocalizationTable.LocalizeAll();
-}
-
-TEST(DataFolderReviewDeathTest, TheBuildLogKeepsItsLinesWhenTheProcessIsKilled) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  testsupport::TempDataFolder folder;
-  EXPECT_EXIT(
-      {
-        CDataBuildLog log;
-        log.Add("Sounds", "Boom");
-        log.Add("All Items in list", "Sounds");
-        std::raise(SIGKILL);
-      },
-      ::testing::KilledBySignal(SIGKILL), "");
-  EXPECT_EQ(folder.Read("Data Build Log.txt"), "Sounds: Boom\r\nAll Items in list: Sounds\r\n");
-  CDataBuildLog again;
-  EXPECT_TRUE(again.Contains("sounds", "BOOM"));
-  EXPECT_TRUE(again.Contains("All Items in list", "Sounds"));
 }
 
 }  // namespace

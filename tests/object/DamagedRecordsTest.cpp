@@ -1,49 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "PropertyKindsFixture.h"
 #include "core/MemoryFile.h"
 #include "object/ArrayProperty.h"
-#include "object/NamedList.h"
 #include "object/ObjectBinary.h"
 #include "object/ObjectFile.h"
 #include "object/ObjectSaveLoad.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-class CEmptyList : public SortableVirtualArray {
- public:
-  const char* GetItemNameText(int32_t) const override { return ""; }
-  DString GetItemName(int32_t) const override { return DString(); }
-  int32_t GetCount() const override { return 0; }
-};
-
-// Ids given back out of order come back last returned first, and the counter only moves back
-// over the newest id.
-TEST(ReviewNamedList, ReturnedListIdsComeBackLastReturnedFirst) {
-  auto a = std::make_unique<CEmptyList>();
-  auto b = std::make_unique<CEmptyList>();
-  auto c = std::make_unique<CEmptyList>();
-  auto d = std::make_unique<CEmptyList>();
-  const int32_t first = a->GetId();
-  ASSERT_EQ(b->GetId(), first + 1);
-  ASSERT_EQ(c->GetId(), first + 2);
-  ASSERT_EQ(d->GetId(), first + 3);
-  a.reset();
-  b.reset();
-  CEmptyList e, f, g;
-  EXPECT_EQ(e.GetId(), first + 1);
-  EXPECT_EQ(f.GetId(), first);
-  EXPECT_EQ(g.GetId(), first + 4);
-  EXPECT_EQ(d->GetId(), first + 3);
-  d.reset();
-  c.reset();
-  EXPECT_EQ(CEmptyList().GetId(), first + 2);
-}
 
 void FillKinds(kindstest::CKindsAll& object) {
   object.m_Limited = 9;
@@ -63,7 +31,7 @@ void FillKinds(kindstest::CKindsAll& object) {
 
 // Every cut of a full record, text or binary, and every damaged binary byte is read without
 // a crash or an overrun; only the complete record reads back equal.
-TEST(ReviewDamagedRecords, EveryCutAndDamagedByteReadsSafely) {
+TEST(DamagedRecords, EveryCutAndDamagedByteReadsSafely) {
   kindstest::CKindsAll written;
   FillKinds(written);
   uint32_t size = 0;
@@ -73,7 +41,7 @@ TEST(ReviewDamagedRecords, EveryCutAndDamagedByteReadsSafely) {
   std::free(buffer);
 
   CObjectFile out;
-  out.OpenOnStream(new CMemoryFile, 0x3, true);
+  out.OpenOnStream(new CMemoryFile, kOpenCreate | kOpenWrite, true);
   written.WriteBinary(&out);
   auto* memory = static_cast<CMemoryFile*>(out.GetStream());
   const std::string binary(reinterpret_cast<const char*>(memory->GetBuffer()), memory->GetSize());
@@ -95,7 +63,7 @@ TEST(ReviewDamagedRecords, EveryCutAndDamagedByteReadsSafely) {
     auto* source = new CMemoryFile;
     source->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     source->Seek(0);
-    file.OpenOnStream(source, 0x4, true);
+    file.OpenOnStream(source, kOpenRead, true);
     testsupport::FatalCapture capture;
     bool ok = false;
     testsupport::CaptureExit([&] { ok = CObject_ReadBin(&into, &file); });

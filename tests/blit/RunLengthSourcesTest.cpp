@@ -1,8 +1,8 @@
-// Both 5-6-5 blends over every channel pair and alpha, against their closed forms; then run-length
-// sources through every blit type that draws them, not only "Transparent Mask": well-formed
-// planes whose last run is a fill (the value's bytes are the plane's last bytes) and damaged or
-// random planes. The planes live in exactly sized buffers, so the sanitizer build catches any read
-// past them; the destination's guards and untouched border catch any write outside the rectangle.
+// Run-length sources through every blit type that draws them, not only "Transparent Mask":
+// well-formed planes whose last run is a fill (the value's bytes are the plane's last bytes)
+// and damaged or random planes. The planes live in exactly sized buffers, so the sanitizer
+// build catches any read past them; the destination's guards and untouched border catch any
+// write outside the rectangle.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -221,33 +221,4 @@ TEST(RunLengthSources, DamagedPlanesStayInsideForEveryBlitType) {
     cases.push_back(s);
   }
   for (const RunSource& s : cases) DrawThroughEveryType(s);
-}
-
-TEST(Blend565Forms, EveryChannelPairAndAlphaMatchesTheClosedForms) {
-  auto floorDiv = [](int32_t n, int32_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); };
-  struct Channel {
-    const char* name;
-    int32_t shift;
-    int32_t maxValue;
-  };
-  const Channel channels[] = {{"blue", 0, 31}, {"green", 5, 63}, {"red", 11, 31}};
-  for (const Channel& c : channels) {
-    const bool six = c.maxValue == 63;
-    for (int32_t a = 0; a < 256; ++a) {
-      const int32_t weight = six ? a >> 2 : a >> 3;
-      const int32_t mmxWeight = six ? a >> 2 : (a >> 2) >> 1;
-      for (int32_t d = 0; d <= c.maxValue; ++d) {
-        for (int32_t s = 0; s <= c.maxValue; ++s) {
-          const uint32_t dp = uint32_t(d) << c.shift, sp = uint32_t(s) << c.shift;
-          const int32_t scalar = d + floorDiv((s - d) * weight, six ? 64 : 32);
-          const int32_t y = s * mmxWeight + d * (c.maxValue - mmxWeight);
-          const int32_t mmx = (2 * y + c.maxValue) / (2 * c.maxValue);  // floor(y / max + 1/2)
-          ASSERT_EQ(Blend565(dp, sp, uint32_t(a)) & 0xFFFF, uint32_t(scalar) << c.shift)
-              << c.name << " d " << d << " s " << s << " a " << a;
-          ASSERT_EQ(Blend565Mmx(dp, sp, uint32_t(a)) & 0xFFFF, uint32_t(mmx) << c.shift)
-              << c.name << " d " << d << " s " << s << " a " << a;
-        }
-      }
-    }
-  }
 }

@@ -1,0 +1,41 @@
+#include "core/ObjectFileNames.h"
+
+#include "core/FileOpen.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<FileNameHandler>& FileNameHandlers() {
+  static std::vector<FileNameHandler> s_Handlers;
+  return s_Handlers;
+}
+
+ObjectFileSaver g_ObjectFileSaver = nullptr;
+
+}  // namespace
+
+void RegisterFileNameHandler(FileNameHandler handler) {
+  if (handler != nullptr) FileNameHandlers().push_back(handler);
+}
+
+bool GetFileNameForObject(CObject* object, DString& fileName) {
+  for (FileNameHandler handler : FileNameHandlers()) {
+    if (handler(object, fileName)) return true;
+  }
+  return false;
+}
+
+void SetObjectFileSaver(ObjectFileSaver saver) { g_ObjectFileSaver = saver; }
+
+bool SaveObject(CObject* object) {
+  DString name;
+  if (object == nullptr || !GetFileNameForObject(object, name)) return false;
+  return g_ObjectFileSaver != nullptr && g_ObjectFileSaver(object, name);
+}
+
+bool CanSaveObject(CObject* object) {
+  DString name;
+  if (!GetFileNameForObject(object, name)) return true;
+  return IsFileWritable(name.GetText(), 0);
+}

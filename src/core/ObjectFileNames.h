@@ -1,0 +1,21 @@
+// The file-name handlers through which any registered object can be saved without
+// knowing where it lives.
+#pragma once
+
+#include "core/DString.h"
+
+class CObject;
+
+// A handler names the file that holds an object, or answers false when it does not know it.
+using FileNameHandler = bool (*)(CObject* object, DString& fileName);
+void RegisterFileNameHandler(FileNameHandler handler);
+// The first handler, in registration order, that knows the object's file.
+bool GetFileNameForObject(CObject* object, DString& fileName);
+// Saves the object to its file in text form; false when no handler knows the file.
+bool SaveObject(CObject* object);
+// What SaveObject writes with: the object model installs it at program load; until then
+// nothing is saved.
+using ObjectFileSaver = bool (*)(CObject* object, const DString& fileName);
+void SetObjectFileSaver(ObjectFileSaver saver);
+// True when no handler knows the object's file, else whether that file may be written.
+bool CanSaveObject(CObject* object);
