@@ -33,23 +33,31 @@ inline __m128i Truncate4(__m128i p) {
   return _mm_or_si128(_mm_or_si128(b, g), r);
 }
 
-// round(c * steps / 255) for channel values in 32-bit lanes: (c * steps + 127) / 255, the
-// division by 255 done as (v + 1 + (v >> 8)) >> 8, exact for every v below 65535.
-inline __m128i RoundChannel4(__m128i c, int16_t steps) {
-  __m128i v = _mm_add_epi32(_mm_mullo_epi16(c, _mm_set1_epi32(steps)), _mm_set1_epi32(127));
-  v = _mm_add_epi32(_mm_add_epi32(v, _mm_set1_epi32(1)), _mm_srli_epi32(v, 8));
-  return _mm_srli_epi32(v, 8);
+// round(c * steps / 255) for channel values in 16-bit lanes: (c * steps + 127) / 255, the
+// division by 255 done as (v * 0x8081) >> 23, exact for every 16-bit v.
+inline __m128i RoundChannel8(__m128i c, int16_t steps) {
+  const __m128i v = _mm_add_epi16(_mm_mullo_epi16(c, _mm_set1_epi16(steps)), _mm_set1_epi16(127));
+  return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(int16_t(0x8081))), 7);
 }
 
-// Four 24-bit pixels starting at the first byte of v (16 bytes loaded; the last 3 unused).
-inline __m128i Round4(__m128i v) {
-  const __m128i p = _mm_unpacklo_epi64(_mm_unpacklo_epi32(v, _mm_srli_si128(v, 3)),
-                                       _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9)));
+// Four 24-bit pixels starting at the first byte of v (16 bytes loaded; the last 4 unused), one
+// in each 32-bit lane with a stray byte on top.
+inline __m128i Gather24(__m128i v) {
+  return _mm_unpacklo_epi64(_mm_unpacklo_epi32(v, _mm_srli_si128(v, 3)),
+                            _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9)));
+}
+
+// Eight 24-bit pixels, four in each of a and b, to eight 5-6-5 values.
+inline __m128i Round8(__m128i a, __m128i b) {
   const __m128i byteMask = _mm_set1_epi32(0xFF);
-  const __m128i b = RoundChannel4(_mm_and_si128(p, byteMask), 31);
-  const __m128i g = RoundChannel4(_mm_and_si128(_mm_srli_epi32(p, 8), byteMask), 63);
-  const __m128i r = RoundChannel4(_mm_and_si128(_mm_srli_epi32(p, 16), byteMask), 31);
-  return _mm_or_si128(_mm_or_si128(b, _mm_slli_epi32(g, 5)), _mm_slli_epi32(r, 11));
+  auto channel = [&](int shift) {
+    return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(a, shift), byteMask),
+                           _mm_and_si128(_mm_srli_epi32(b, shift), byteMask));
+  };
+  const __m128i blue = RoundChannel8(channel(0), 31);
+  const __m128i green = RoundChannel8(channel(8), 63);
+  const __m128i red = RoundChannel8(channel(16), 31);
+  return _mm_or_si128(_mm_or_si128(blue, _mm_slli_epi16(green, 5)), _mm_slli_epi16(red, 11));
 }
 
 #endif
@@ -115,11 +123,12 @@ void SpanRound24To565Sse2(uint8_t* dst, const uint8_t* src, int32_t n) {
 #if defined(__SSE2__)
   // Each load reads 16 bytes for 12, so a group runs only while 2 more pixels follow it.
   for (; i + 10 <= n; i += 8) {
-    Store(dst + 2 * i, PackLow16(Round4(Load(src + 3 * i)), Round4(Load(src + 3 * i + 12))));
+    Store(dst + 2 * i, Round8(Gather24(Load(src + 3 * i)), Gather24(Load(src + 3 * i + 12))));
   }
-  for (; i + 6 <= n; i += 4) {
-    const __m128i v = Round4(Load(src + 3 * i));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 2 * i), PackLow16(v, v));
+  if (i + 6 <= n) {
+    const __m128i a = Gather24(Load(src + 3 * i));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 2 * i), Round8(a, a));
+    i += 4;
   }
 #endif
   Round24To565Plain(dst + 2 * i, src + 3 * i, n - i);
