@@ -93,7 +93,8 @@ void SpanBlendOver32Sse2(uint8_t* dst, const uint8_t* src, int32_t n, uint32_t l
     const __m128i low = _mm_add_epi16(
         dLow, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(s, zero), dLow), halfLow), 7));
     const __m128i high = _mm_add_epi16(
-        dHigh, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(s, zero), dHigh), halfHigh), 7));
+        dHigh,
+        _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(s, zero), dHigh), halfHigh), 7));
     __m128i out = _mm_packus_epi16(low, high);
     out = _mm_or_si128(_mm_and_si128(copy, s), _mm_andnot_si128(copy, out));
     out = _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, out));

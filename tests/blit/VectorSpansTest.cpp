@@ -32,7 +32,9 @@ TEST(VectorSpans, BlendOver32MatchesThePlainFormAtEveryAlphaAndLevel) {
         std::vector<uint8_t> src = RandomBytes(rng, size_t(n) * 4);
         // Every alpha from 0 to 255 comes up, and groups of one kind (all skipped, all copied).
         for (int32_t i = 0; i < n; ++i) {
-          src[size_t(i) * 4 + 3] = round % 3 == 0 ? uint8_t(round * 7 + i) : round % 3 == 1 ? 255 : uint8_t(round & 3);
+          src[size_t(i) * 4 + 3] = round % 3 == 0   ? uint8_t(round * 7 + i)
+                                   : round % 3 == 1 ? 255
+                                                    : uint8_t(round & 3);
         }
         std::vector<uint8_t> plain = RandomBytes(rng, size_t(n) * 4);
         std::vector<uint8_t> vector = plain;
@@ -53,7 +55,8 @@ TEST(VectorSpans, ConversionsTo565MatchThePlainForms) {
     for (int round = 0; round < 30; ++round) {
       std::vector<uint8_t> src32 = RandomBytes(rng, size_t(n) * 4), src24 = RandomBytes(rng, size_t(n) * 3);
       std::vector<uint8_t> plain(size_t(n) * 2 + 2, 0xA5), vector = plain;
-      for (int32_t i = 0; i < n; ++i) PixelStore16(plain.data() + 2 * i, Truncate32To565(src32.data() + 4 * i));
+      for (int32_t i = 0; i < n; ++i)
+        PixelStore16(plain.data() + 2 * i, Truncate32To565(src32.data() + 4 * i));
       SpanTruncate32To565Sse2(vector.data(), src32.data(), n);
       ASSERT_EQ(plain, vector) << "32 to 16, " << n << " pixels";
       for (int32_t i = 0; i < n; ++i) {
@@ -65,8 +68,10 @@ TEST(VectorSpans, ConversionsTo565MatchThePlainForms) {
     }
   }
   std::vector<uint8_t> ramp(256 * 3), plain(512), vector(512);
-  for (int i = 0; i < 256; ++i) ramp[size_t(i) * 3] = ramp[size_t(i) * 3 + 1] = ramp[size_t(i) * 3 + 2] = uint8_t(i);
-  for (int i = 0; i < 256; ++i) PixelStore16(plain.data() + 2 * i, Blue5Table[i] + Green565Table[i] + Red565Table[i]);
+  for (int i = 0; i < 256; ++i)
+    ramp[size_t(i) * 3] = ramp[size_t(i) * 3 + 1] = ramp[size_t(i) * 3 + 2] = uint8_t(i);
+  for (int i = 0; i < 256; ++i)
+    PixelStore16(plain.data() + 2 * i, Blue5Table[i] + Green565Table[i] + Red565Table[i]);
   SpanRound24To565Sse2(vector.data(), ramp.data(), 256);
   EXPECT_EQ(plain, vector);
 }
@@ -88,5 +93,6 @@ TEST(VectorSpans, FrameBlittedOntoItselfDrawsAsThePlainTwin) {
     TransparentBlit32To32(&plain, source, &plain, dest, mask);
     TransparentBlit32To32Sse2(&vector, source, &vector, dest, mask);
   }
-  for (int32_t y = 0; y < 3; ++y) EXPECT_EQ(0, std::memcmp(plain.At(0, y), vector.At(0, y), 24 * 4)) << "row " << y;
+  for (int32_t y = 0; y < 3; ++y)
+    EXPECT_EQ(0, std::memcmp(plain.At(0, y), vector.At(0, y), 24 * 4)) << "row " << y;
 }
