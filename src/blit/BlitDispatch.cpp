@@ -8,6 +8,7 @@
 #include "blit/FrameInterface.h"
 #include "blit/RowLoops.h"
 #include "blit/SpanKernels.h"
+#include "blit/VectorSpans.h"
 
 const uint32_t* AlphaLevelRow = AlphaMultiplyTable[255];
 const uint8_t* CurrentBlitPalette = nullptr;
@@ -94,10 +95,24 @@ void TintedAddBlit32To32(CFrameInterface* source, const CRect& sourceRect, CFram
   RunSpanByAlpha(source, sourceRect, dest, destRect, blitType, SpanTintedArgbAdd32, SpanArgbOver32Level);
 }
 
+// Four pixels at a time read ahead of what the plain forms have written: a frame blitted onto
+// itself keeps the plain order.
+void TintedBlit32To32Sse2(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                          const CRect& destRect, CBlitType* blitType) {
+  if (source == dest) return TintedBlit32To32(source, sourceRect, dest, destRect, blitType);
+  RunSpanByAlpha(source, sourceRect, dest, destRect, blitType, SpanTintedArgbOver32Sse2, SpanArgbOver32LevelSse2);
+}
+
+void TintedAddBlit32To32Sse2(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                             const CRect& destRect, CBlitType* blitType) {
+  if (source == dest) return TintedAddBlit32To32(source, sourceRect, dest, destRect, blitType);
+  RunSpanByAlpha(source, sourceRect, dest, destRect, blitType, SpanTintedArgbAdd32Sse2, SpanArgbOver32LevelSse2);
+}
+
 namespace {
 
-constexpr KernelRegistration kTintedKernels[] = {{32, 0, 32, 0, TintedBlit32To32, nullptr}};
-constexpr KernelRegistration kTintedAddKernels[] = {{32, 0, 32, 0, TintedAddBlit32To32, nullptr}};
+constexpr KernelRegistration kTintedKernels[] = {{32, 0, 32, 0, TintedBlit32To32, TintedBlit32To32Sse2}};
+constexpr KernelRegistration kTintedAddKernels[] = {{32, 0, 32, 0, TintedAddBlit32To32, TintedAddBlit32To32Sse2}};
 
 }  // namespace
 

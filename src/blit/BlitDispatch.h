@@ -71,6 +71,9 @@ class CBlitType32To32B : public CBlitType {
 };
 void TintedBlit32To32(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 void TintedAddBlit32To32(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+// Their SSE2 twins, the same bytes four pixels at a time.
+void TintedBlit32To32Sse2(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+void TintedAddBlit32To32Sse2(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 
 // The "Transparent Mask" type and its kernels, which most callers of the dispatch draw with.
 #include "blit/TransparentMaskBlitType.h"

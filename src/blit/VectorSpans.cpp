@@ -1,5 +1,6 @@
 #include "blit/VectorSpans.h"
 
+#include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
 
 #if defined(__SSE2__)
@@ -133,4 +134,81 @@ void SpanRound24To565Sse2(uint8_t* dst, const uint8_t* src, int32_t n) {
   }
 #endif
   Round24To565Plain(dst + 2 * i, src + 3 * i, n - i);
+}
+
+namespace {
+
+enum class CopySpan { Level, TintedOver, TintedAdd };
+
+template <CopySpan kind>
+void CopySpanSse2(uint8_t* dst, const uint8_t* src, int32_t n) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const uint32_t tint = BlitTint;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i factor = _mm_set1_epi32(int32_t(kind == CopySpan::Level ? AlphaLevelRow[255] : tint >> 24));
+  // The tint's colour in 16-bit lanes for two pixels, alpha 0: tinted colours have alpha 0.
+  const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(tint & 0x00FFFFFFu)), zero);
+  const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i four = _mm_set1_epi32(4);
+  const __m128i copyAbove = _mm_set1_epi32(251);
+  const __m128i k256 = _mm_set1_epi16(256);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = Load(src + 4 * i);
+    const __m128i product = _mm_mullo_epi16(_mm_srli_epi32(s, 24), factor);  // fits 16 bits
+    // The level row's entry a is a * level / 255 rounded down: (v * 0x8081) >> 23 for 16-bit v.
+    const __m128i a = kind == CopySpan::Level
+                          ? _mm_srli_epi16(_mm_mulhi_epu16(product, _mm_set1_epi32(int32_t(0x8081))), 7)
+                          : _mm_srli_epi32(product, 8);
+    const __m128i skip = _mm_cmplt_epi32(a, four);
+    if (_mm_movemask_epi8(skip) == 0xFFFF) continue;
+    const __m128i d = Load(dst + 4 * i);
+    const __m128i weight = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i aLow = _mm_unpacklo_epi32(weight, weight), aHigh = _mm_unpackhi_epi32(weight, weight);
+    __m128i cLow = _mm_unpacklo_epi8(s, zero), cHigh = _mm_unpackhi_epi8(s, zero);
+    if (kind != CopySpan::Level) {
+      cLow = _mm_srli_epi16(_mm_mullo_epi16(cLow, tint16), 8);
+      cHigh = _mm_srli_epi16(_mm_mullo_epi16(cHigh, tint16), 8);
+    }
+    __m128i out;
+    if (kind == CopySpan::TintedAdd) {
+      // The tinted colour's alpha is 0, so the alpha byte gains nothing.
+      const __m128i addLow = _mm_srli_epi16(_mm_mullo_epi16(cLow, aLow), 8);
+      const __m128i addHigh = _mm_srli_epi16(_mm_mullo_epi16(cHigh, aHigh), 8);
+      out = _mm_adds_epu8(d, _mm_packus_epi16(addLow, addHigh));
+    } else {
+      // d + ((c - d) * a >> 8) rounded down is (d * (256 - a) + c * a) >> 8, whose sum fits 16
+      // unsigned bits.
+      const __m128i dLow = _mm_unpacklo_epi8(d, zero), dHigh = _mm_unpackhi_epi8(d, zero);
+      const __m128i low = _mm_srli_epi16(
+          _mm_add_epi16(_mm_mullo_epi16(dLow, _mm_sub_epi16(k256, aLow)), _mm_mullo_epi16(cLow, aLow)), 8);
+      const __m128i high = _mm_srli_epi16(
+          _mm_add_epi16(_mm_mullo_epi16(dHigh, _mm_sub_epi16(k256, aHigh)), _mm_mullo_epi16(cHigh, aHigh)),
+          8);
+      out = _mm_and_si128(_mm_packus_epi16(low, high), colourMask);
+      if (kind == CopySpan::TintedOver) out = _mm_or_si128(out, _mm_andnot_si128(colourMask, d));
+      const __m128i copy = _mm_cmpgt_epi32(a, copyAbove);
+      const __m128i whole = kind == CopySpan::Level ? s : _mm_packus_epi16(cLow, cHigh);
+      out = _mm_or_si128(_mm_and_si128(copy, whole), _mm_andnot_si128(copy, out));
+    }
+    out = _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, out));
+    Store(dst + 4 * i, out);
+  }
+#endif
+  if (i >= n) return;
+  if (kind == CopySpan::Level) SpanArgbOver32Level(dst + 4 * i, src + 4 * i, n - i);
+  if (kind == CopySpan::TintedOver) SpanTintedArgbOver32(dst + 4 * i, src + 4 * i, n - i);
+  if (kind == CopySpan::TintedAdd) SpanTintedArgbAdd32(dst + 4 * i, src + 4 * i, n - i);
+}
+
+}  // namespace
+
+void SpanArgbOver32LevelSse2(uint8_t* dst, const uint8_t* src, int n) {
+  CopySpanSse2<CopySpan::Level>(dst, src, n);
+}
+void SpanTintedArgbOver32Sse2(uint8_t* dst, const uint8_t* src, int n) {
+  CopySpanSse2<CopySpan::TintedOver>(dst, src, n);
+}
+void SpanTintedArgbAdd32Sse2(uint8_t* dst, const uint8_t* src, int n) {
+  CopySpanSse2<CopySpan::TintedAdd>(dst, src, n);
 }

@@ -40,3 +40,10 @@ void SpanTruncate32To565Sse2(uint8_t* dst, const uint8_t* src, int32_t n);
 // n 24-bit pixels to 5-6-5, each channel rounded to nearest as the channel tables do; only once
 // the tables are built (before that the tables hold 0 and the plain form must run).
 void SpanRound24To565Sse2(uint8_t* dst, const uint8_t* src, int32_t n);
+
+// The copy types' spans (BlendArithmetic.h) four pixels at a time: SpanArgbOver32Level with
+// the weights of AlphaLevelRow, which must be a row of AlphaMultiplyTable (the weights are
+// computed from its level), and the two tinted spans reading BlitTint.
+void SpanArgbOver32LevelSse2(uint8_t* dst, const uint8_t* src, int n);
+void SpanTintedArgbOver32Sse2(uint8_t* dst, const uint8_t* src, int n);
+void SpanTintedArgbAdd32Sse2(uint8_t* dst, const uint8_t* src, int n);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "BlitTestFrame.h"
+#include "blit/BlendArithmetic.h"
+#include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
 #include "blit/NormalBlitType.h"
 #include "blit/TransparentMaskBlitType.h"
@@ -74,6 +76,38 @@ TEST(VectorSpans, ConversionsTo565MatchThePlainForms) {
     PixelStore16(plain.data() + 2 * i, Blue5Table[i] + Green565Table[i] + Red565Table[i]);
   SpanRound24To565Sse2(vector.data(), ramp.data(), 256);
   EXPECT_EQ(plain, vector);
+}
+
+TEST(VectorSpans, CopyTypeSpansMatchThePlainForms) {
+  using Span = void (*)(uint8_t*, const uint8_t*, int);
+  const struct {
+    const char* name;
+    Span plain;
+    Span vector;
+  } spans[] = {{"level", SpanArgbOver32Level, SpanArgbOver32LevelSse2},
+               {"tinted", SpanTintedArgbOver32, SpanTintedArgbOver32Sse2},
+               {"tinted add", SpanTintedArgbAdd32, SpanTintedArgbAdd32Sse2}};
+  const uint32_t* savedRow = AlphaLevelRow;
+  const uint32_t savedTint = BlitTint;
+  std::mt19937 rng(5);
+  for (const auto& span : spans) {
+    for (int level : {0, 1, 4, 127, 128, 254, 255}) {
+      AlphaLevelRow = AlphaMultiplyTable[level];
+      for (int32_t n = 0; n <= 13; ++n) {
+        for (int round = 0; round < 40; ++round) {
+          BlitTint = uint32_t(rng()) | (round % 2 == 0 ? 0xFF000000u : 0);
+          std::vector<uint8_t> src = RandomBytes(rng, size_t(n) * 4);
+          for (int32_t i = 0; i < n && round % 4 == 1; ++i) src[size_t(i) * 4 + 3] = 255;
+          std::vector<uint8_t> plain = RandomBytes(rng, size_t(n) * 4), vector = plain;
+          span.plain(plain.data(), src.data(), n);
+          span.vector(vector.data(), src.data(), n);
+          ASSERT_EQ(plain, vector) << span.name << ", level " << level << ", " << n << " pixels";
+        }
+      }
+    }
+  }
+  AlphaLevelRow = savedRow;
+  BlitTint = savedTint;
 }
 
 TEST(VectorSpans, FrameBlittedOntoItselfDrawsAsThePlainTwin) {
