@@ -57,33 +57,6 @@ bool PrepareBlitRects(CFrameInterface* source, CRect& sourceRect, CFrameInterfac
 bool RunBlitKernel(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                    const CRect& destRect, CBlitType* blitType);
 
-// "Transparent Mask": colour keys (index 0 of 8-bit sources and value 0 of 16-bit sources draw
-// nothing), 32-bit sources drawn by their own alpha, and the run-length sources of RunLength.h.
-class CTransparentMaskBlitType : public CBlitType {
- public:
-  CTransparentMaskBlitType();
-  ~CTransparentMaskBlitType() override;
-};
-
-// The global "Transparent Mask" object, built on first use.
-CTransparentMaskBlitType* GetTransparentMaskBlitType();
-
-// Kernels for plain sources, one per pair; shared with the other blit types that draw a pair the
-// same way.
-void TransparentBlit8To8(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
-void TransparentBlit8To16(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
-void TransparentBlit8To24(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
-void TransparentBlit8To32(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
-void TransparentBlit16To16(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
-void TransparentBlit16To24(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
-void TransparentBlit16To32(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
-void TransparentBlit24To24(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
-void TransparentBlit24To32(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
-void TransparentBlit32To24(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
-// The MMX form (its result is defined exactly and computed portably).
-void TransparentBlit32To32(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
-void TransparentBlit32To16(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
-
 // The copy types of the frames' transform blit, 32-bit onto 32-bit only: tinted alpha (A) and
 // tinted additive (B). Both read BlitTint.
 class CBlitType32To32A : public CBlitType {
@@ -98,3 +71,9 @@ class CBlitType32To32B : public CBlitType {
 };
 void TintedBlit32To32(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 void TintedAddBlit32To32(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+// Their SSE2 twins, the same bytes four pixels at a time.
+void TintedBlit32To32Sse2(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+void TintedAddBlit32To32Sse2(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+
+// The "Transparent Mask" type and its kernels, which most callers of the dispatch draw with.
+#include "blit/TransparentMaskBlitType.h"

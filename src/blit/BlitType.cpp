@@ -9,6 +9,8 @@
 #include "blit/FrameInterface.h"
 #include "blit/LightBlitTypes.h"
 #include "blit/NormalBlitType.h"
+#include "blit/TransparentMaskBlitType.h"
+#include "core/CpuInfo.h"
 #include "core/File.h"
 #include "object/NamedList.h"
 
@@ -54,6 +56,14 @@ void CBlitType::AddKernel(uint32_t sourceDepth, uint32_t sourceKind, uint32_t de
     }
   }
   m_KernelCache.Append(KernelEntry{sourceDepth, sourceKind, destDepth, destKind, kernel});
+}
+
+void CBlitType::AddKernels(std::span<const KernelRegistration> table) {
+  const bool mmx = GetCpuInfo().HasMMX();
+  for (const KernelRegistration& row : table) {
+    AddKernel(row.sourceDepth, row.sourceKind, row.destDepth, row.destKind,
+              mmx && row.mmx != nullptr ? row.mmx : row.plain);
+  }
 }
 
 BlitKernel CBlitType::FindKernel(uint32_t sourceDepth, uint32_t sourceKind, uint32_t destDepth,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "blit/Clip.h"
 #include "blit/Palette.h"
@@ -27,6 +28,18 @@ struct KernelEntry {
   uint32_t destDepth;
   uint32_t destKind;
   BlitKernel kernel;
+};
+
+// One row of a blit type's kernel table: the pair, the plain kernel, and its vector twin (MMX in
+// the original, SSE2 here), taken when the processor offers it and plain kernels are not forced.
+// A null twin means the plain kernel serves both.
+struct KernelRegistration {
+  uint32_t sourceDepth;
+  uint32_t sourceKind;
+  uint32_t destDepth;
+  uint32_t destKind;
+  BlitKernel plain;
+  BlitKernel mmx;
 };
 
 class KernelCache {
@@ -65,6 +78,8 @@ class CBlitType {
   // Replaces the kernel of an existing key, else appends; the cached selection is left alone.
   void AddKernel(uint32_t sourceDepth, uint32_t sourceKind, uint32_t destDepth, uint32_t destKind,
                  BlitKernel kernel);
+  // Registers every row of a table, in its order, each with the twin the processor allows.
+  void AddKernels(std::span<const KernelRegistration> table);
   BlitKernel FindKernel(uint32_t sourceDepth, uint32_t sourceKind, uint32_t destDepth,
                         uint32_t destKind) const;
 

@@ -8,7 +8,6 @@
 #include "blit/NormalBlitType.h"
 #include "blit/RunLength.h"
 #include "blit/SpanKernels.h"
-#include "core/CpuInfo.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -287,23 +286,66 @@ uint32_t ConvertPixel555(uint32_t p) { return ((p >> 1) & 0x7FE0) | (p & 0x1F); 
 
 CBrightnessBlitType::~CBrightnessBlitType() = default;
 
+namespace {
+
+constexpr KernelRegistration kBrightenKernels[] = {
+    {8, 0, 16, 0, NormalBlit8To16, nullptr},
+    {16, 0, 16, 0, SameAtAnyAlpha<Row16<BrightenRule, BrightenAmounts>>,
+     SameAtAnyAlpha<Row16Mmx<BrightenRule, BrightenRule, GroupOp::Brighten, BrightenAmounts>>},
+    {16, 0, 32, 0, SameAtAnyAlpha<Row16To32<BrightenRule, BrightenAmounts>>, nullptr},
+    {24, 0, 16, 0, NormalBlit24To16, nullptr},
+    {24, 0, 24, 0, SameAtAnyAlpha<BytesRow<BrightenByte, 3, 3, false>>, nullptr},
+    {24, 0, 32, 0, SameAtAnyAlpha<BytesRow<BrightenByte, 3, 4, false>>, nullptr},
+    {32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<BrightenByte, 4, false>>, nullptr},
+    {32, 0, 24, 0, SameAtAnyAlpha<BytesRow<BrightenByte, 4, 3, false>>, nullptr},
+    {32, 0, 32, 0, SameAtAnyAlpha<BytesRow<BrightenByte, 4, 4, false>>,
+     SameAtAnyAlpha<BytesRow<BrightenByte, 4, 4, true>>},
+    {16, 4, 16, 0, BrightenRun565, BrightenRun565Mmx},
+};
+
+constexpr KernelRegistration kDarkenKernels[] = {
+    {8, 0, 16, 0, NormalBlit8To16, nullptr},
+    {16, 0, 16, 0, SameAtAnyAlpha<Row16<DarkenRule, DarkenAmounts>>,
+     SameAtAnyAlpha<Row16Mmx<DarkenRule, DarkenRule, GroupOp::Darken, DarkenAmounts>>},
+    {16, 0, 32, 0, SameAtAnyAlpha<Row16To32<DarkenRule, DarkenAmounts>>, nullptr},
+    {24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 3, false>>, nullptr},
+    {24, 0, 24, 0, SameAtAnyAlpha<BytesRow<DarkenByte, 3, 3, false>>, nullptr},
+    {24, 0, 32, 0, SameAtAnyAlpha<BytesRow<DarkenByte, 3, 4, false>>, nullptr},
+    {32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 4, false>>, nullptr},
+    {32, 0, 24, 0, SameAtAnyAlpha<BytesRow<DarkenByte, 4, 3, false>>, nullptr},
+    {32, 0, 32, 0, SameAtAnyAlpha<BytesRow<DarkenByte, 4, 4, false>>,
+     SameAtAnyAlpha<BytesRow<DarkenByte, 4, 4, true>>},
+};
+
+constexpr KernelRegistration kConvert555Kernels[] = {
+    {8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>, nullptr},
+    {16, 0, 16, 0, SameAtAnyAlpha<Row16<ConvertRule, Brighten555Amounts>>,
+     SameAtAnyAlpha<Row16Mmx<ConvertRule, ConvertRule, GroupOp::Convert555, Brighten555Amounts>>},
+    {24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<KeepByte, 3, true>>, nullptr},
+    {32, 0, 16, 0, SameAtAnyAlpha<Truncate32To555Row>, nullptr},
+};
+
+constexpr KernelRegistration kBrighten555Kernels[] = {
+    {8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>, nullptr},
+    {16, 0, 16, 0, SameAtAnyAlpha<Row16<Brighten555Plain, Brighten555Amounts>>,
+     SameAtAnyAlpha<Row16Mmx<Brighten555Plain, Brighten555Group, GroupOp::Brighten555, Brighten555Amounts>>},
+    {24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<BrightenByte, 3, true>>, nullptr},
+    {32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<BrightenByte, 4, true>>, nullptr},
+};
+
+constexpr KernelRegistration kDarken555Kernels[] = {
+    {8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>, nullptr},
+    {16, 0, 16, 0, SameAtAnyAlpha<Row16<Darken555Plain, Darken555Amounts>>,
+     SameAtAnyAlpha<Row16Mmx<Darken555Plain, Darken555Group, GroupOp::Darken555, Darken555Amounts>>},
+    {24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 3, true>>, nullptr},
+    {32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 4, true>>, nullptr},
+};
+
+}  // namespace
+
 CBrightenBlitType::CBrightenBlitType() {
-  const bool mmx = GetCpuInfo().HasMMX();
   FillBrightenSpanSets();
-  AddKernel(8, 0, 16, 0, NormalBlit8To16);
-  AddKernel(16, 0, 16, 0,
-            mmx ? SameAtAnyAlpha<Row16Mmx<BrightenRule, BrightenRule, GroupOp::Brighten, BrightenAmounts>>
-                : SameAtAnyAlpha<Row16<BrightenRule, BrightenAmounts>>);
-  AddKernel(16, 0, 32, 0, SameAtAnyAlpha<Row16To32<BrightenRule, BrightenAmounts>>);
-  AddKernel(24, 0, 16, 0, NormalBlit24To16);
-  AddKernel(24, 0, 24, 0, SameAtAnyAlpha<BytesRow<BrightenByte, 3, 3, false>>);
-  AddKernel(24, 0, 32, 0, SameAtAnyAlpha<BytesRow<BrightenByte, 3, 4, false>>);
-  AddKernel(32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<BrightenByte, 4, false>>);
-  AddKernel(32, 0, 24, 0, SameAtAnyAlpha<BytesRow<BrightenByte, 4, 3, false>>);
-  AddKernel(32, 0, 32, 0,
-            mmx ? SameAtAnyAlpha<BytesRow<BrightenByte, 4, 4, true>>
-                : SameAtAnyAlpha<BytesRow<BrightenByte, 4, 4, false>>);
-  AddKernel(16, 4, 16, 0, mmx ? BrightenRun565Mmx : BrightenRun565);
+  AddKernels(kBrightenKernels);
 }
 CBrightenBlitType::~CBrightenBlitType() = default;
 
@@ -311,63 +353,22 @@ void CBrightenBlitType::SetBrightnessLevel(int32_t level) {
   m_Level = ApplyLevel(level, BrightenAmounts, false);
 }
 
-CDarkenBlitType::CDarkenBlitType() {
-  const bool mmx = GetCpuInfo().HasMMX();
-  AddKernel(8, 0, 16, 0, NormalBlit8To16);
-  AddKernel(16, 0, 16, 0,
-            mmx ? SameAtAnyAlpha<Row16Mmx<DarkenRule, DarkenRule, GroupOp::Darken, DarkenAmounts>>
-                : SameAtAnyAlpha<Row16<DarkenRule, DarkenAmounts>>);
-  AddKernel(16, 0, 32, 0, SameAtAnyAlpha<Row16To32<DarkenRule, DarkenAmounts>>);
-  AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 3, false>>);
-  AddKernel(24, 0, 24, 0, SameAtAnyAlpha<BytesRow<DarkenByte, 3, 3, false>>);
-  AddKernel(24, 0, 32, 0, SameAtAnyAlpha<BytesRow<DarkenByte, 3, 4, false>>);
-  AddKernel(32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 4, false>>);
-  AddKernel(32, 0, 24, 0, SameAtAnyAlpha<BytesRow<DarkenByte, 4, 3, false>>);
-  AddKernel(32, 0, 32, 0,
-            mmx ? SameAtAnyAlpha<BytesRow<DarkenByte, 4, 4, true>>
-                : SameAtAnyAlpha<BytesRow<DarkenByte, 4, 4, false>>);
-}
+CDarkenBlitType::CDarkenBlitType() { AddKernels(kDarkenKernels); }
 CDarkenBlitType::~CDarkenBlitType() = default;
 
 void CDarkenBlitType::SetBrightnessLevel(int32_t level) { m_Level = ApplyLevel(level, DarkenAmounts, true); }
 
-CConvert555BlitType::CConvert555BlitType() {
-  const bool mmx = GetCpuInfo().HasMMX();
-  AddKernel(8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>);
-  AddKernel(16, 0, 16, 0,
-            mmx ? SameAtAnyAlpha<Row16Mmx<ConvertRule, ConvertRule, GroupOp::Convert555, Brighten555Amounts>>
-                : SameAtAnyAlpha<Row16<ConvertRule, Brighten555Amounts>>);
-  AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<KeepByte, 3, true>>);
-  AddKernel(32, 0, 16, 0, SameAtAnyAlpha<Truncate32To555Row>);
-}
+CConvert555BlitType::CConvert555BlitType() { AddKernels(kConvert555Kernels); }
 CConvert555BlitType::~CConvert555BlitType() = default;
 
-CBrighten555BlitType::CBrighten555BlitType() {
-  const bool mmx = GetCpuInfo().HasMMX();
-  AddKernel(8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>);
-  AddKernel(16, 0, 16, 0,
-            mmx ? SameAtAnyAlpha<
-                      Row16Mmx<Brighten555Plain, Brighten555Group, GroupOp::Brighten555, Brighten555Amounts>>
-                : SameAtAnyAlpha<Row16<Brighten555Plain, Brighten555Amounts>>);
-  AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<BrightenByte, 3, true>>);
-  AddKernel(32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<BrightenByte, 4, true>>);
-}
+CBrighten555BlitType::CBrighten555BlitType() { AddKernels(kBrighten555Kernels); }
 CBrighten555BlitType::~CBrighten555BlitType() = default;
 
 void CBrighten555BlitType::SetBrightnessLevel(int32_t level) {
   m_Level = ApplyLevel(level, Brighten555Amounts, false);
 }
 
-CDarken555BlitType::CDarken555BlitType() {
-  const bool mmx = GetCpuInfo().HasMMX();
-  AddKernel(8, 0, 16, 0, SameAtAnyAlpha<Palette8To555Row>);
-  AddKernel(
-      16, 0, 16, 0,
-      mmx ? SameAtAnyAlpha<Row16Mmx<Darken555Plain, Darken555Group, GroupOp::Darken555, Darken555Amounts>>
-          : SameAtAnyAlpha<Row16<Darken555Plain, Darken555Amounts>>);
-  AddKernel(24, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 3, true>>);
-  AddKernel(32, 0, 16, 0, SameAtAnyAlpha<BytesTo16Row<DarkenByte, 4, true>>);
-}
+CDarken555BlitType::CDarken555BlitType() { AddKernels(kDarken555Kernels); }
 CDarken555BlitType::~CDarken555BlitType() = default;
 
 void CDarken555BlitType::SetBrightnessLevel(int32_t level) {

@@ -4,34 +4,45 @@
 #include "blit/LightBlend.h"
 #include "blit/NormalBlitType.h"
 #include "blit/RunLength.h"
-#include "core/CpuInfo.h"
+
+namespace {
+
+constexpr KernelRegistration kAmplifyKernels[] = {
+    {8, 0, 8, 0, LightTableBlend8, nullptr},
+    {16, 0, 16, 0, NormalBlit16To16, LightLevelBlend565},
+    {24, 0, 24, 0, TransparentBlit24To24, nullptr},
+    {32, 0, 24, 0, TransparentBlit32To24, nullptr},
+    {32, 0, 32, 0, NormalBlit32To32, nullptr},
+    {8, 2, 8, 0, LightPlaneBlend8, nullptr},
+    {16, 4, 16, 0, AmplifyPlaneBlend565, AmplifyPlaneBlend565Mmx},
+    {24, 4, 24, 0, RunLengthBlit24To24, nullptr},
+};
+
+constexpr KernelRegistration kBlackBiasKernels[] = {
+    {8, 0, 8, 0, LightTableBlend8, nullptr},
+    {16, 0, 16, 0, NormalBlit16To16, LightLevelBlend565},
+    {32, 0, 16, 0, TransparentBlit32To16, nullptr},
+    {24, 0, 24, 0, TransparentBlit24To24, nullptr},
+    {32, 0, 24, 0, TransparentBlit32To24, nullptr},
+    {32, 0, 32, 0, NormalBlit32To32, nullptr},
+    {8, 2, 8, 0, LightPlaneBlend8, nullptr},
+    {16, 4, 16, 0, RunLengthBlit16To16, RunLengthBlit16To16Mmx},
+    {24, 4, 24, 0, RunLengthBlit24To24, nullptr},
+};
+
+}  // namespace
 
 CAmplifyLightBlitType::CAmplifyLightBlitType() {
   BuildAmplifyTables();
   FillLightSpanSets();
-  AddKernel(8, 0, 8, 0, LightTableBlend8);
-  AddKernel(16, 0, 16, 0, GetCpuInfo().HasMMX() ? LightLevelBlend565 : NormalBlit16To16);
-  AddKernel(24, 0, 24, 0, TransparentBlit24To24);
-  AddKernel(32, 0, 24, 0, TransparentBlit32To24);
-  AddKernel(32, 0, 32, 0, NormalBlit32To32);
-  AddKernel(8, 2, 8, 0, LightPlaneBlend8);
-  AddKernel(16, 4, 16, 0, GetCpuInfo().HasMMX() ? AmplifyPlaneBlend565Mmx : AmplifyPlaneBlend565);
-  AddKernel(24, 4, 24, 0, RunLengthBlit24To24);
+  AddKernels(kAmplifyKernels);
 }
 
 CAmplifyLightBlitType::~CAmplifyLightBlitType() = default;
 
 CBlackBiasBlitType::CBlackBiasBlitType() {
   FillLightSpanSets();
-  AddKernel(8, 0, 8, 0, LightTableBlend8);
-  AddKernel(16, 0, 16, 0, GetCpuInfo().HasMMX() ? LightLevelBlend565 : NormalBlit16To16);
-  AddKernel(32, 0, 16, 0, TransparentBlit32To16);
-  AddKernel(24, 0, 24, 0, TransparentBlit24To24);
-  AddKernel(32, 0, 24, 0, TransparentBlit32To24);
-  AddKernel(32, 0, 32, 0, NormalBlit32To32);
-  AddKernel(8, 2, 8, 0, LightPlaneBlend8);
-  AddKernel(16, 4, 16, 0, GetCpuInfo().HasMMX() ? RunLengthBlit16To16Mmx : RunLengthBlit16To16);
-  AddKernel(24, 4, 24, 0, RunLengthBlit24To24);
+  AddKernels(kBlackBiasKernels);
 }
 
 CBlackBiasBlitType::~CBlackBiasBlitType() = default;

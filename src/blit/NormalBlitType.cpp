@@ -8,7 +8,7 @@
 #include "blit/RunLength.h"
 #include "blit/SpanKernels.h"
 #include "blit/Palette.h"
-#include "core/CpuInfo.h"
+#include "blit/VectorSpans.h"
 
 namespace {
 
@@ -67,8 +67,15 @@ void Round24To16(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_
 }
 
 void Truncate32To16(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
-  for (int32_t i = 0; i < n; ++i, s += 4)
-    PixelStore16(d + 2 * i, (s[0] >> 3) + ((s[1] >> 2) << 5) + ((s[2] >> 3) << 11));
+  for (int32_t i = 0; i < n; ++i, s += 4) PixelStore16(d + 2 * i, Truncate32To565(s));
+}
+
+void Truncate32To16Sse2(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
+  SpanTruncate32To565Sse2(d, s, n);
+}
+
+void Round24To16Sse2(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
+  SpanRound24To565Sse2(d, s, n);
 }
 
 void Copy32To24(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
@@ -170,9 +177,22 @@ void NormalBlit24To16(CFrameInterface* source, const CRect& sourceRect, CFrameIn
   RunSameAtAnyAlpha(source, sourceRect, dest, destRect, blitType, Round24To16, nullptr);
 }
 
+void NormalBlit24To16Sse2(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                          const CRect& destRect, CBlitType* blitType) {
+  // Until the channel tables are built the plain form packs every pixel to 0; the vector form
+  // computes the rounding instead of reading the tables, so it runs only once they hold it.
+  RunSameAtAnyAlpha(source, sourceRect, dest, destRect, blitType,
+                    Blue5Table[128] != 0 ? Round24To16Sse2 : Round24To16, nullptr);
+}
+
 void NormalBlit32To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                       const CRect& destRect, CBlitType* blitType) {
   RunSameAtAnyAlpha(source, sourceRect, dest, destRect, blitType, Truncate32To16, nullptr);
+}
+
+void NormalBlit32To16Sse2(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                          const CRect& destRect, CBlitType* blitType) {
+  RunSameAtAnyAlpha(source, sourceRect, dest, destRect, blitType, Truncate32To16Sse2, nullptr);
 }
 
 void NormalBlit32To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
@@ -193,29 +213,34 @@ void NormalBlitAlpha16To24(CFrameInterface* source, const CRect& sourceRect, CFr
   DrawTranslucentRunFrame(source, s, dest, d, SpanOpaque565To24Set, SpanAlpha565To24Set);
 }
 
-CNormalBlitType::CNormalBlitType() {
-  const bool mmx = GetCpuInfo().HasMMX();
-  AddKernel(8, 0, 8, 0, NormalBlit8To8);
-  AddKernel(8, 0, 16, 0, NormalBlit8To16);
-  AddKernel(8, 0, 24, 0, NormalBlit8To24);
-  AddKernel(8, 0, 32, 0, NormalBlit8To32);
-  AddKernel(16, 0, 8, 0, NormalBlit16To8);
-  AddKernel(16, 0, 16, 0, NormalBlit16To16);
-  AddKernel(16, 0, 24, 0, NormalBlit16To24);
-  AddKernel(16, 0, 32, 0, TransparentBlit16To32);
-  AddKernel(24, 0, 8, 0, NormalBlit24To8);
-  AddKernel(24, 0, 16, 0, NormalBlit24To16);
-  AddKernel(24, 0, 24, 0, TransparentBlit24To24);
-  AddKernel(24, 0, 32, 0, TransparentBlit24To32);
-  AddKernel(32, 0, 16, 0, NormalBlit32To16);
-  AddKernel(32, 0, 24, 0, NormalBlit32To24);
-  AddKernel(32, 0, 32, 0, NormalBlit32To32);
-  AddKernel(8, 2, 8, 0, RunLengthBlit8To8);
-  AddKernel(8, 2, 16, 0, RunLengthBlit8To16);
-  AddKernel(16, 4, 16, 0, mmx ? RunLengthBlit16To16Mmx : RunLengthBlit16To16);
-  AddKernel(16, 4, 24, 0, NormalBlitAlpha16To24);
-  AddKernel(16, 4, 32, 0, RunLengthBlit16To32);
-}
+namespace {
+
+constexpr KernelRegistration kKernels[] = {
+    {8, 0, 8, 0, NormalBlit8To8, nullptr},
+    {8, 0, 16, 0, NormalBlit8To16, nullptr},
+    {8, 0, 24, 0, NormalBlit8To24, nullptr},
+    {8, 0, 32, 0, NormalBlit8To32, nullptr},
+    {16, 0, 8, 0, NormalBlit16To8, nullptr},
+    {16, 0, 16, 0, NormalBlit16To16, nullptr},
+    {16, 0, 24, 0, NormalBlit16To24, nullptr},
+    {16, 0, 32, 0, TransparentBlit16To32, nullptr},
+    {24, 0, 8, 0, NormalBlit24To8, nullptr},
+    {24, 0, 16, 0, NormalBlit24To16, NormalBlit24To16Sse2},
+    {24, 0, 24, 0, TransparentBlit24To24, nullptr},
+    {24, 0, 32, 0, TransparentBlit24To32, nullptr},
+    {32, 0, 16, 0, NormalBlit32To16, NormalBlit32To16Sse2},
+    {32, 0, 24, 0, NormalBlit32To24, nullptr},
+    {32, 0, 32, 0, NormalBlit32To32, nullptr},
+    {8, 2, 8, 0, RunLengthBlit8To8, nullptr},
+    {8, 2, 16, 0, RunLengthBlit8To16, nullptr},
+    {16, 4, 16, 0, RunLengthBlit16To16, RunLengthBlit16To16Mmx},
+    {16, 4, 24, 0, NormalBlitAlpha16To24, nullptr},
+    {16, 4, 32, 0, RunLengthBlit16To32, nullptr},
+};
+
+}  // namespace
+
+CNormalBlitType::CNormalBlitType() { AddKernels(kKernels); }
 
 CNormalBlitType::~CNormalBlitType() = default;
 

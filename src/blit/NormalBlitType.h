@@ -34,6 +34,9 @@ void NormalBlit16To24(CFrameInterface*, const CRect&, CFrameInterface*, const CR
 void NormalBlit24To8(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 void NormalBlit24To16(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 void NormalBlit32To16(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+// The SSE2 twins of the two conversions to 5-6-5, pixel for pixel the same as the plain ones.
+void NormalBlit24To16Sse2(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+void NormalBlit32To16Sse2(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 void NormalBlit32To24(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 void NormalBlit32To32(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 // A 16-bit translucent run-length source onto 24 bits: both layers drawn at full strength.

@@ -182,31 +182,44 @@ void WrapRecolour565(CFrameInterface* source, const CRect& sourceRect, CFrameInt
   }
 }
 
-CWrapBlitType::CWrapBlitType() {
-  AddKernel(8, 0, 8, 0, WrapCopy);
-  AddKernel(16, 0, 16, 0, WrapCopy);
-  AddKernel(24, 0, 24, 0, WrapCopy);
-  AddKernel(24, 0, 32, 0, WrapCopy24To32);
-  AddKernel(32, 0, 32, 0, WrapBlend32);
-  AddKernel(16, 0, 16, 4, WrapRecolour565);
-}
+namespace {
+
+constexpr KernelRegistration kWrapKernels[] = {
+    {8, 0, 8, 0, WrapCopy, nullptr},
+    {16, 0, 16, 0, WrapCopy, nullptr},
+    {24, 0, 24, 0, WrapCopy, nullptr},
+    {24, 0, 32, 0, WrapCopy24To32, nullptr},
+    {32, 0, 32, 0, WrapBlend32, nullptr},
+    {16, 0, 16, 4, WrapRecolour565, nullptr},
+};
+
+constexpr KernelRegistration kWrapVerticalKernels[] = {
+    {8, 0, 8, 0, WrapCopyOf<WrapMode::Vertical>, nullptr},
+    {16, 0, 16, 0, WrapCopyOf<WrapMode::Vertical>, nullptr},
+    {24, 0, 24, 0, WrapCopyOf<WrapMode::Vertical>, nullptr},
+    {24, 0, 32, 0, WrapCopy24To32Of<WrapMode::Vertical>, nullptr},
+    {32, 0, 32, 0, WrapCopyOf<WrapMode::Vertical>, nullptr},
+};
+
+constexpr KernelRegistration kWrapHorizontalKernels[] = {
+    {8, 0, 8, 0, WrapCopyOf<WrapMode::Horizontal>, nullptr},
+    {16, 0, 16, 0, WrapCopyOf<WrapMode::Horizontal>, nullptr},
+    {24, 0, 24, 0, WrapCopyOf<WrapMode::Horizontal>, nullptr},
+    {24, 0, 32, 0, WrapCopy24To32Of<WrapMode::Horizontal>, nullptr},
+};
+
+}  // namespace
+
+CWrapBlitType::CWrapBlitType() { AddKernels(kWrapKernels); }
+
 CWrapBlitType::~CWrapBlitType() = default;
 
-CWrapVerticalBlitType::CWrapVerticalBlitType() {
-  AddKernel(8, 0, 8, 0, WrapCopyOf<WrapMode::Vertical>);
-  AddKernel(16, 0, 16, 0, WrapCopyOf<WrapMode::Vertical>);
-  AddKernel(24, 0, 24, 0, WrapCopyOf<WrapMode::Vertical>);
-  AddKernel(24, 0, 32, 0, WrapCopy24To32Of<WrapMode::Vertical>);
-  AddKernel(32, 0, 32, 0, WrapCopyOf<WrapMode::Vertical>);
-}
+CWrapVerticalBlitType::CWrapVerticalBlitType() { AddKernels(kWrapVerticalKernels); }
+
 CWrapVerticalBlitType::~CWrapVerticalBlitType() = default;
 
-CWrapHorizontalBlitType::CWrapHorizontalBlitType() {
-  AddKernel(8, 0, 8, 0, WrapCopyOf<WrapMode::Horizontal>);
-  AddKernel(16, 0, 16, 0, WrapCopyOf<WrapMode::Horizontal>);
-  AddKernel(24, 0, 24, 0, WrapCopyOf<WrapMode::Horizontal>);
-  AddKernel(24, 0, 32, 0, WrapCopy24To32Of<WrapMode::Horizontal>);
-}
+CWrapHorizontalBlitType::CWrapHorizontalBlitType() { AddKernels(kWrapHorizontalKernels); }
+
 CWrapHorizontalBlitType::~CWrapHorizontalBlitType() = default;
 
 CWrapBlitType* GetWrapBlitType() {

@@ -1,10 +1,12 @@
 // Seeded randomized comparison of every registered (blit type, source format, destination
-// format) pair against the reference model, for both twins of every kernel, over random sizes,
+// format) pair against the reference model, for every blit type of the blit-type list (a listed
+// type the model does not know fails) and the unnamed ones the frames and the screen use, for both twins of every kernel, over random sizes,
 // clip offsets, alpha levels and pixel data. Each triple folds the engine's results and the
 // model's into one checksum each; a mismatch names the triple and its first failing seed.
 // TROVEL_BLIT_SEED=<seed> runs that one case alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,17 +15,20 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "ReferenceModel.h"
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
+#include "blit/BlitType.h"
 #include "blit/BrightnessBlitTypes.h"
 #include "blit/LightBlitTypes.h"
 #include "blit/NormalBlitType.h"
 #include "blit/WrapBlitType.h"
 #include "blit/Palette.h"
 #include "core/CpuInfo.h"
+#include "object/NamedList.h"
 
 using namespace refmodel;
 
@@ -56,6 +61,36 @@ const std::vector<TypeMaker>& Makers() {
       {"Darken555", Kind::Darken555, [] { return std::make_unique<CDarken555BlitType>(); }},
   };
   return makers;
+}
+
+// What the comparison runs over: each entry of the blit-type list under its name, with the maker
+// of its class (null when the model has none), then the makers of classes the list does not hold.
+struct Subject {
+  std::string name;
+  const TypeMaker* maker;
+};
+
+std::vector<Subject> Subjects() {
+  std::vector<Subject> subjects;
+  std::vector<const TypeMaker*> listed;
+  CNamedPointerList* list = GetBlitTypeList();
+  for (int32_t i = 0; i < list->GetCount(); ++i) {
+    const CBlitType* named = reinterpret_cast<const CBlitType*>(list->GetValueAt(i));
+    const TypeMaker* found = nullptr;
+    for (const TypeMaker& maker : Makers()) {
+      const std::unique_ptr<CBlitType> made = maker.make();
+      if (typeid(*made) == typeid(*named)) {
+        found = &maker;
+        break;
+      }
+    }
+    subjects.push_back({list->GetItemNameText(i), found});
+    if (found != nullptr) listed.push_back(found);
+  }
+  for (const TypeMaker& maker : Makers()) {
+    if (std::find(listed.begin(), listed.end(), &maker) == listed.end()) subjects.push_back({maker.name, &maker});
+  }
+  return subjects;
 }
 
 bool IsWrap(Kind kind) {
@@ -219,9 +254,9 @@ uint64_t Fold(uint64_t sum, CFrame& frame) {
   return sum;
 }
 
-std::string PairName(const TypeMaker& maker, const KernelEntry& e, bool mmx) {
+std::string PairName(const std::string& typeName, const KernelEntry& e, bool mmx) {
   std::ostringstream out;
-  out << '"' << maker.name << "\" " << e.sourceDepth << "/" << e.sourceKind << " -> " << e.destDepth << "/"
+  out << '"' << typeName << "\" " << e.sourceDepth << "/" << e.sourceKind << " -> " << e.destDepth << "/"
       << e.destKind << (mmx ? " (MMX twin)" : " (plain twin)");
   return out.str();
 }
@@ -325,6 +360,9 @@ int64_t OnlySeed() {
 }
 
 void CompareEveryPair(bool mmx) {
+  const std::vector<Subject> subjects = Subjects();
+  for (const Subject& subject : subjects)
+    ASSERT_NE(subject.maker, nullptr) << "the blit type \"" << subject.name << "\" of the list has no model";
   const int64_t onlySeed = OnlySeed();
   std::mt19937 tableRng(0x5EED);
   GlobalTables tables(tableRng);
@@ -334,14 +372,15 @@ void CompareEveryPair(bool mmx) {
   cpu.SetPlainKernelsForced(!mmx);
   const bool twinAvailable = cpu.HasMMX() == mmx;
   uint32_t typeIndex = 0;
-  for (const TypeMaker& maker : Makers()) {
+  for (const Subject& subject : subjects) {
     ++typeIndex;
+    const TypeMaker& maker = *subject.maker;
     std::unique_ptr<CBlitType> blitType = maker.make();
     cpu.SetPlainKernelsForced(savedForced);
     const KernelCache& cache = blitType->GetKernelCache();
     for (int32_t k = 0; k < cache.GetCount(); ++k) {
       const KernelEntry entry = cache.GetAt(k);
-      const std::string name = PairName(maker, entry, mmx);
+      const std::string name = PairName(subject.name, entry, mmx);
       uint64_t engineSum = 0, modelSum = 0;
       uint32_t firstFailing = 0;
       bool failed = false;
