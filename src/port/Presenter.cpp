@@ -255,6 +255,12 @@ bool Presenter::PresentFrom(const uint8_t* pixels, int pitch, const PresentRect*
   uint8_t* surface = Pixels();
   if (surface == nullptr || pixels == nullptr) return false;
   int bytes = BitsPerPixel() / 8;
+  // A window that lost its picture is sent all of it, taken whole from the caller.
+  if (m_RepaintAll) {
+    m_RepaintAll = false;
+    rects = nullptr;
+    count = 0;
+  }
   PresentRect all{0, 0, Width(), Height()};
   const PresentRect* list = (rects != nullptr && count > 0) ? rects : &all;
   int n = (rects != nullptr && count > 0) ? count : 1;
@@ -267,11 +273,6 @@ bool Presenter::PresentFrom(const uint8_t* pixels, int pitch, const PresentRect*
                   pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(left) * bytes,
                   static_cast<size_t>(right - left) * bytes);
     }
-  }
-  if (m_RepaintAll) {
-    // The surface holds the whole picture: show all of it.
-    m_RepaintAll = false;
-    return Present(nullptr, 0);
   }
   return Present(rects, count);
 }
