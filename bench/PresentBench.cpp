@@ -174,8 +174,8 @@ void SdlFullWindowSurface(benchmark::State& state) {
   }
   SDL_DestroyWindow(window);
   state.SetLabel(SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?");
-  state.counters["Mpixel/s"] =
-      benchmark::Counter(800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+  state.counters["Mpixel/s"] = benchmark::Counter(
+      800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(SdlFullWindowSurface)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

@@ -118,8 +118,10 @@ void GameTick(benchmark::State& state) {
   CBenchGame& game = *s.game;
   // 10 % of 800 x 600 is 47 sprites of 32 x 32.
   game.m_Sprites = static_cast<int>(state.range(0)) * 800 * 600 / 100 / (32 * 32);
-  if (GetScreenFrame()->IsFullScreen() != (state.range(1) == 0) && !GetScreenFrame()->SetMode(state.range(1) == 0))
+  if (GetScreenFrame()->IsFullScreen() != (state.range(1) == 0) &&
+      !GetScreenFrame()->SetMode(state.range(1) == 0)) {
     return state.SkipWithError("no screen mode");
+  }
   // As the main window does after a switch: a window is the picture's size.
   if (!GetScreenFrame()->IsFullScreen()) port::SetWindowClientSize(port::GetMainWindow(), 800, 600);
   const int drawsBefore = game.m_Draws;

@@ -179,7 +179,10 @@ void CScreenFrame::NoteChanged(const CRect& rect) {
   // The planes of one run-length blit write the same rectangle.
   if (!m_Changed.empty()) {
     const CRect& last = m_Changed.back();
-    if (rect.left >= last.left && rect.top >= last.top && rect.right <= last.right && rect.bottom <= last.bottom) return;
+    if (rect.left >= last.left && rect.top >= last.top && rect.right <= last.right &&
+        rect.bottom <= last.bottom) {
+      return;
+    }
   }
   // Past a few hundred pieces one upload of everything is cheaper than many small ones.
   if (m_Changed.size() >= kMaxChangedRects) {
@@ -204,7 +207,8 @@ bool CScreenFrame::Present() {
     // An empty rectangle when nothing changed: the presenter shows nothing, unless the
     // window lost its picture.
     if (m_PresentRects.empty()) m_PresentRects.push_back({0, 0, 0, 0});
-    ok = presenter->PresentFrom(GetPixels(), pitchBytes, m_PresentRects.data(), static_cast<int>(m_PresentRects.size()));
+    ok = presenter->PresentFrom(GetPixels(), pitchBytes, m_PresentRects.data(),
+                                static_cast<int>(m_PresentRects.size()));
   }
   m_Changed.clear();
   m_bWholeChanged = false;

@@ -158,8 +158,11 @@ class SdlPresenter : public Presenter {
       uint32_t format = m_Format;
       uint32_t target = window->format->format;
       // The fourth byte is not shown: the bytes copy unchanged to either 32-bit layout.
-      if (m_Bits == 32 && (target == SDL_PIXELFORMAT_RGB888 || target == SDL_PIXELFORMAT_ARGB8888)) format = target;
-      m_Source = SDL_CreateRGBSurfaceWithFormatFrom(m_Surface.data(), m_Width, m_Height, m_Bits, m_Pitch, format);
+      if (m_Bits == 32 && (target == SDL_PIXELFORMAT_RGB888 || target == SDL_PIXELFORMAT_ARGB8888)) {
+        format = target;
+      }
+      m_Source =
+          SDL_CreateRGBSurfaceWithFormatFrom(m_Surface.data(), m_Width, m_Height, m_Bits, m_Pitch, format);
       if (m_Source == nullptr) {
         m_SurfaceFailed = true;
         return false;
@@ -200,7 +203,8 @@ class SdlPresenter : public Presenter {
       if (SDL_UpdateTexture(m_Texture, nullptr, m_Surface.data(), m_Pitch) != 0) return false;
     } else {
       for (const SDL_Rect& r : m_Rects) {
-        const uint8_t* start = m_Surface.data() + static_cast<size_t>(r.y) * m_Pitch + static_cast<size_t>(r.x) * bytes;
+        const uint8_t* start =
+            m_Surface.data() + static_cast<size_t>(r.y) * m_Pitch + static_cast<size_t>(r.x) * bytes;
         if (SDL_UpdateTexture(m_Texture, &r, start, m_Pitch) != 0) return false;
       }
     }

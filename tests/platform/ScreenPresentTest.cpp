@@ -42,7 +42,8 @@ class ScreenPresentTest : public ::testing::Test {
   void ExpectShown(const CRect& rect) {
     const std::vector<uint8_t>& shown = m_Presenter.LastPicture();
     for (int32_t y = rect.top; y < rect.bottom; ++y) {
-      const uint8_t* row = m_Screen->GetPixels() + (size_t(m_Screen->GetRowTable()[y]) + size_t(rect.left)) * 4;
+      const uint8_t* row =
+          m_Screen->GetPixels() + (size_t(m_Screen->GetRowTable()[y]) + size_t(rect.left)) * 4;
       ASSERT_EQ(std::memcmp(shown.data() + size_t(y) * m_Presenter.Pitch() + size_t(rect.left) * 4, row,
                             size_t(rect.GetWidth()) * 4),
                 0)
@@ -76,7 +77,8 @@ TEST_F(ScreenPresentTest, ABlitSendsOnlyTheRectangleItWrote) {
     }
     ASSERT_EQ(m_Presenter.LastRects().size(), 1u) << c.dest.left;
     const port::PresentRect& r = m_Presenter.LastRects()[0];
-    EXPECT_TRUE(r.left == c.sent.left && r.top == c.sent.top && r.right == c.sent.right && r.bottom == c.sent.bottom)
+    EXPECT_TRUE(r.left == c.sent.left && r.top == c.sent.top && r.right == c.sent.right &&
+                r.bottom == c.sent.bottom)
         << c.dest.left << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     ExpectShown(c.sent);
   }

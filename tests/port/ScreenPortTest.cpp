@@ -94,7 +94,9 @@ TEST(Presenter, RealPresenterSendsOnlyTheRectanglesGiven) {
     if (!renderer) {
       SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
       ASSERT_NE(surface, nullptr);
-      auto at = [&](int x, int y) { return static_cast<uint8_t*>(surface->pixels)[y * surface->pitch + x * 4]; };
+      auto at = [&](int x, int y) {
+        return static_cast<uint8_t*>(surface->pixels)[y * surface->pitch + x * 4];
+      };
       EXPECT_EQ(at(10, 20), 0x80);
       EXPECT_EQ(at(29, 39), 0x80);
       EXPECT_EQ(at(30, 39), 0x20) << "outside the rectangle the window keeps the last picture";
