@@ -18,18 +18,20 @@
 
 namespace {
 
-std::atomic<bool> g_Counting{false};
+// Only the thread that runs the frames counts: the audio and event threads of SDL are not
+// the frame's.
+thread_local bool g_Counting = false;
 std::atomic<long> g_News{0};
 
 void* Allocate(std::size_t size) {
-  if (g_Counting.load(std::memory_order_relaxed)) g_News.fetch_add(1, std::memory_order_relaxed);
+  if (g_Counting) g_News.fetch_add(1, std::memory_order_relaxed);
   void* p = std::malloc(size != 0 ? size : 1);
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  if (g_Counting.load(std::memory_order_relaxed)) g_News.fetch_add(1, std::memory_order_relaxed);
+  if (g_Counting) g_News.fetch_add(1, std::memory_order_relaxed);
   const std::size_t a = static_cast<std::size_t>(align);
   void* p = std::aligned_alloc(a, (size + a - 1) / a * a);
   if (p == nullptr) throw std::bad_alloc();
