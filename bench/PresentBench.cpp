@@ -1,6 +1,10 @@
 // Presenting the game's 800 x 600 picture at 32 bits: the dirty-rectangle target copied onto
 // the screen and uploaded to the window with 0 %, 10 % and 100 % of it changed, against one
-// plain full-frame SDL_UpdateTexture + SDL_RenderCopy + SDL_RenderPresent of the same picture.
+// plain full-frame SDL_UpdateTexture + SDL_RenderCopy + SDL_RenderPresent of the same picture
+// (on a window of its own). "path" 0 is the presenter's own choice (the window surface for an
+// unscaled window), 1 forces its renderer path, 2 stops before the upload (the drawing and the
+// copy onto the screen alone, what any present costs at least); SdlFullWindowSurface is the whole window
+// surface sent at once, the floor of a full-frame present.
 // The video driver comes from SDL_VIDEODRIVER ("dummy" when there is no DISPLAY either); run
 // it under the dummy driver and under Xvfb (SDL_RENDER_DRIVER picks the renderer). Each run's
 // label names the driver and renderer.
@@ -11,12 +15,14 @@
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
 #include "port/Display.h"
+#include "port/Presenter.h"
 #include "port/Window.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,7 +44,11 @@ std::string DriverLabel() {
   std::string label = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?";
   SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(port::GetMainWindow()));
   SDL_RendererInfo info;
-  if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) label += std::string("/") + info.name;
+  if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) {
+    label += std::string("/") + info.name;
+  } else {
+    label += "/window surface";
+  }
   return label;
 }
 
@@ -48,6 +58,10 @@ void DirtyPresent(benchmark::State& state) {
     return;
   }
   const int percent = static_cast<int>(state.range(0));
+  // A new path starts from a reopened presenter.
+  port::SetPresentThroughRenderer(state.range(1) == 1);
+  const bool upload = state.range(1) != 2;
+  GetScreenFrame()->SetMode(false);
   CDirtyRectFrame target;
   target.Create(800, 600, 32);
   target.SetHistoryCount(1);
@@ -69,27 +83,59 @@ void DirtyPresent(benchmark::State& state) {
     }
     target.ClearDirtyGrid();
     target.Present(screen, GetNormalBlitType());
-    screen->Present();
+    if (upload) {
+      screen->Present();
+    } else {
+      benchmark::ClobberMemory();
+    }
     ++frame;
   }
+  port::SetPresentThroughRenderer(false);
   state.counters["Mpixel/s"] =
       benchmark::Counter(800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
   state.SetLabel(DriverLabel());
 }
 // Real time: under X11 the upload and the drawing happen partly in the server and the GL driver.
-BENCHMARK(DirtyPresent)->Arg(0)->Arg(10)->Arg(100)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(DirtyPresent)
+    ->ArgNames({"dirty%", "path"})
+    ->ArgsProduct({{0, 10, 100}, {0, 1, 2}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// A window and renderer of the reference's own, made as the presenter makes its renderer.
+struct ReferenceWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  ReferenceWindow() {
+    window = SDL_CreateWindow("Reference", 0, 0, 800, 600, SDL_WINDOW_SHOWN);
+    if (window == nullptr) return;
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  ~ReferenceWindow() {
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+  }
+};
+
+std::string RendererLabel(SDL_Renderer* renderer) {
+  std::string label = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?";
+  SDL_RendererInfo info;
+  if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) label += std::string("/") + info.name;
+  return label;
+}
 
 void SdlFullUpdateTexture(benchmark::State& state) {
   if (!OpenScreen()) {
     state.SkipWithError("no screen");
     return;
   }
-  SDL_Window* window = static_cast<SDL_Window*>(port::GetMainWindow());
-  SDL_Renderer* renderer = SDL_GetRenderer(window);
-  if (renderer == nullptr) {
+  ReferenceWindow reference;
+  if (reference.renderer == nullptr) {
     state.SkipWithError("no renderer");
     return;
   }
+  SDL_Renderer* renderer = reference.renderer;
   SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 800, 600);
   std::vector<uint8_t> pixels(800 * 600 * 4, 0x40);
   for (auto _ : state) {
@@ -99,10 +145,38 @@ void SdlFullUpdateTexture(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   SDL_DestroyTexture(texture);
-  state.SetLabel(DriverLabel());
+  state.SetLabel(RendererLabel(renderer));
   state.counters["Mpixel/s"] =
       benchmark::Counter(800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(SdlFullUpdateTexture)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void SdlFullWindowSurface(benchmark::State& state) {
+  if (!OpenScreen()) {
+    state.SkipWithError("no screen");
+    return;
+  }
+  SDL_Window* window = SDL_CreateWindow("Reference", 0, 0, 800, 600, SDL_WINDOW_SHOWN);
+  SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+  if (surface == nullptr) {
+    if (window != nullptr) SDL_DestroyWindow(window);
+    state.SkipWithError("no window surface");
+    return;
+  }
+  std::vector<uint8_t> pixels(800 * 600 * 4, 0x40);
+  for (auto _ : state) {
+    for (int y = 0; y < 600 && surface->pitch >= 800 * 4; ++y) {
+      std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+                  pixels.data() + static_cast<size_t>(y) * 800 * 4, 800 * 4);
+    }
+    SDL_UpdateWindowSurface(window);
+    benchmark::ClobberMemory();
+  }
+  SDL_DestroyWindow(window);
+  state.SetLabel(SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?");
+  state.counters["Mpixel/s"] = benchmark::Counter(
+      800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(SdlFullWindowSurface)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,7 +2,8 @@
 // idle and with 10 % of the picture changed, against the 60 Hz budget of 16.7 ms. The game's
 // clock is a fake advanced by 1/60 s a frame, so every tick runs one update and one draw as at
 // 60 Hz; the time measured is the real time the tick takes. The video driver comes from
-// SDL_VIDEODRIVER ("dummy" when there is no DISPLAY either), with the real presenter.
+// SDL_VIDEODRIVER ("dummy" when there is no DISPLAY either), with the real presenter; "window"
+// 0 is the desktop full screen (the picture scaled), 1 an 800 x 600 window.
 #include "blit/NormalBlitType.h"
 #include "blit/Color.h"
 #include "frame/DirtyRectFrame.h"
@@ -100,7 +101,11 @@ std::string DriverLabel() {
   std::string label = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?";
   SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(port::GetMainWindow()));
   SDL_RendererInfo info;
-  if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) label += std::string("/") + info.name;
+  if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) {
+    label += std::string("/") + info.name;
+  } else {
+    label += "/window surface";
+  }
   // A full screen shows the 800 x 600 picture scaled to the desktop's size.
   int width = 0, height = 0;
   SDL_GetWindowSize(static_cast<SDL_Window*>(port::GetMainWindow()), &width, &height);
@@ -113,6 +118,12 @@ void GameTick(benchmark::State& state) {
   CBenchGame& game = *s.game;
   // 10 % of 800 x 600 is 47 sprites of 32 x 32.
   game.m_Sprites = static_cast<int>(state.range(0)) * 800 * 600 / 100 / (32 * 32);
+  if (GetScreenFrame()->IsFullScreen() != (state.range(1) == 0) &&
+      !GetScreenFrame()->SetMode(state.range(1) == 0)) {
+    return state.SkipWithError("no screen mode");
+  }
+  // As the main window does after a switch: a window is the picture's size.
+  if (!GetScreenFrame()->IsFullScreen()) port::SetWindowClientSize(port::GetMainWindow(), 800, 600);
   const int drawsBefore = game.m_Draws;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -126,6 +137,10 @@ void GameTick(benchmark::State& state) {
   state.counters["budget %"] = seconds / double(state.iterations()) * 60.0 * 100.0;
   state.SetLabel(DriverLabel());
 }
-BENCHMARK(GameTick)->ArgName("dirty%")->Arg(0)->Arg(10)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(GameTick)
+    ->ArgNames({"dirty%", "window"})
+    ->ArgsProduct({{0, 10}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -65,7 +65,11 @@ bool PickScreenMode(const std::vector<CScreenMode>& table, uint32_t& width, uint
   return false;
 }
 
-CScreenFrame::CScreenFrame() = default;
+CScreenFrame::CScreenFrame() {
+  // Filled every frame: sized once, so an idle frame allocates nothing.
+  m_Changed.reserve(kMaxChangedRects);
+  m_PresentRects.reserve(kMaxChangedRects);
+}
 
 CScreenFrame::~CScreenFrame() {
   ReleaseSurface();
@@ -171,9 +175,17 @@ bool CScreenFrame::SetMode(bool fullScreen) {
 }
 
 void CScreenFrame::NoteChanged(const CRect& rect) {
-  if (m_bWholeChanged) return;
-  // Past a few dozen pieces one upload of everything is cheaper than many small ones.
-  if (m_Changed.size() >= 256) {
+  if (m_bWholeChanged || rect.left >= rect.right || rect.top >= rect.bottom) return;
+  // The planes of one run-length blit write the same rectangle.
+  if (!m_Changed.empty()) {
+    const CRect& last = m_Changed.back();
+    if (rect.left >= last.left && rect.top >= last.top && rect.right <= last.right &&
+        rect.bottom <= last.bottom) {
+      return;
+    }
+  }
+  // Past a few hundred pieces one upload of everything is cheaper than many small ones.
+  if (m_Changed.size() >= kMaxChangedRects) {
     m_bWholeChanged = true;
     return;
   }
@@ -190,13 +202,13 @@ bool CScreenFrame::Present() {
   if (m_bWholeChanged) {
     ok = presenter->PresentFrom(GetPixels(), pitchBytes, nullptr, 0);
   } else {
-    std::vector<port::PresentRect> rects;
-    rects.reserve(m_Changed.size());
-    for (const CRect& r : m_Changed) rects.push_back({r.left, r.top, r.right, r.bottom});
-    // No change still shows the picture: the window may need it redrawn.
-    port::PresentRect none{0, 0, 0, 0};
-    ok = rects.empty() ? presenter->PresentFrom(GetPixels(), pitchBytes, &none, 1)
-                       : presenter->PresentFrom(GetPixels(), pitchBytes, rects.data(), static_cast<int>(rects.size()));
+    m_PresentRects.clear();
+    for (const CRect& r : m_Changed) m_PresentRects.push_back({r.left, r.top, r.right, r.bottom});
+    // An empty rectangle when nothing changed: the presenter shows nothing, unless the
+    // window lost its picture.
+    if (m_PresentRects.empty()) m_PresentRects.push_back({0, 0, 0, 0});
+    ok = presenter->PresentFrom(GetPixels(), pitchBytes, m_PresentRects.data(),
+                                static_cast<int>(m_PresentRects.size()));
   }
   m_Changed.clear();
   m_bWholeChanged = false;
@@ -227,8 +239,13 @@ void CScreenFrame::FillRect(const CRect& rect, const CColor& colour) {
   NoteAllChanged();
   CFrame::FillRect(rect, colour);
 }
+// The kernels ask with the rectangle they write, in pixel coordinates.
 uint8_t* CScreenFrame::GetPixelsForWrite(const CRect& rect) {
-  NoteAllChanged();
+  if (rect.left <= 0 && rect.top <= 0 && rect.right >= GetWidth() && rect.bottom >= GetHeight()) {
+    NoteAllChanged();
+  } else {
+    NoteChanged(rect);
+  }
   return CFrame::GetPixelsForWrite(rect);
 }
 void CScreenFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) {
@@ -413,9 +430,7 @@ bool CScreenFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const 
     // rather than drawing nothing.
     if (chosen->SelectKernel(source, this) != nullptr) requested = chosen;
   }
-  CRect moved{destRect.left + GetOffsetX(), destRect.top + GetOffsetY(), destRect.right + GetOffsetX(),
-              destRect.bottom + GetOffsetY()};
-  NoteChanged(moved);
+  // The kernel notes the rectangle it writes (GetPixelsForWrite).
   return CFrame::Blit(source, sourceRect, destRect, requested);
 }
 

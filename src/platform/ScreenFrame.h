@@ -11,6 +11,7 @@
 
 #include "frame/Frame.h"
 #include "blit/Palette.h"
+#include "port/Presenter.h"
 
 #include <cstdint>
 #include <vector>
@@ -74,7 +75,8 @@ class CScreenFrame : public CFrame {
   bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType) override;
   void ClearAllPages();
 
-  // Everything but Blit changes pixels the screen cannot follow cheaply: the next present
+  // Blits and other writes through GetPixelsForWrite note the rectangle they write;
+  // everything else changes pixels the screen cannot follow cheaply: the next present
   // uploads the whole surface after them.
   bool DrawRenderable(CRenderableObject* renderable) override;
   void ClearRect(const CRect& rect) override;
@@ -110,7 +112,9 @@ class CScreenFrame : public CFrame {
   bool m_bLocked = false;
   CPalette m_ScreenPalette;
   void DrawPicture(CFrameInterface* picture, const CRect* sourceRect, const CRect* destRect, CBlitType* blitType);
+  static constexpr size_t kMaxChangedRects = 256;
   std::vector<CRect> m_Changed;
+  std::vector<port::PresentRect> m_PresentRects;
   bool m_bWholeChanged = true;
   void NoteChanged(const CRect& rect);
   void NoteAllChanged() { m_bWholeChanged = true; }

@@ -9,8 +9,14 @@ namespace port {
 
 namespace {
 
+bool g_AlwaysRenderer = false;
+
+// More pieces than this are shown as one whole picture: no list grows while presenting.
+constexpr size_t kMaxRects = 512;
+
 class SdlPresenter : public Presenter {
  public:
+  SdlPresenter() { m_Rects.reserve(kMaxRects); }
   ~SdlPresenter() override { Close(); }
 
   bool Open(HWND window, int width, int height, int bitsPerPixel, bool is565) override {
@@ -24,82 +30,209 @@ class SdlPresenter : public Presenter {
       case 32: format = SDL_PIXELFORMAT_ARGB8888; break;  // bytes blue, green, red, alpha
       default: return false;
     }
-    // clang-format on
-    SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
-    m_Renderer = SDL_GetRenderer(sdlWindow);
-    if (m_Renderer == nullptr) {
-      m_Renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
-      if (m_Renderer == nullptr) m_Renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
-      m_OwnRenderer = m_Renderer != nullptr;
-    }
-    if (m_Renderer == nullptr) return false;
-    SDL_RenderSetLogicalSize(m_Renderer, width, height);
-    SDL_RenderSetVSync(m_Renderer, m_bWaitForVerticalBlank ? 1 : 0);
-    m_Texture = SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (m_Texture == nullptr) {
-      Close();
-      return false;
-    }
+    // The window surface is SDL's own copy in system memory sent to X11 by rectangles;
+    // drawn through a GPU texture instead every update would redraw the whole window.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    m_Window = static_cast<SDL_Window*>(window);
+    m_SurfaceFailed = false;
+    m_Format = format;
     m_Width = width;
     m_Height = height;
     m_Bits = bitsPerPixel;
     m_Pitch = ((width * (bitsPerPixel / 8)) + 15) & ~15;
     m_Surface.assign(static_cast<size_t>(m_Pitch) * static_cast<size_t>(height), 0);
+    m_Open = UseRenderer() ? OpenRenderer() : (OpenWindowSurface() || OpenRenderer());
+    if (!m_Open) {
+      Close();
+      return false;
+    }
     return true;
   }
 
   void Close() override {
-    if (m_Texture != nullptr) SDL_DestroyTexture(m_Texture);
-    m_Texture = nullptr;
-    if (m_OwnRenderer && m_Renderer != nullptr) SDL_DestroyRenderer(m_Renderer);
-    m_Renderer = nullptr;
-    m_OwnRenderer = false;
+    CloseRenderer();
+    CloseWindowSurface();
+    m_Window = nullptr;
+    m_Open = false;
     m_Surface.clear();
     m_Width = m_Height = m_Bits = m_Pitch = 0;
   }
 
-  bool IsOpen() const override { return m_Texture != nullptr; }
+  bool IsOpen() const override { return m_Open; }
+  // The window surface cannot wait for the vertical blank: the renderer takes over meanwhile.
   void SetWaitForVerticalBlank(bool wait) override {
     if (wait == m_bWaitForVerticalBlank) return;
     m_bWaitForVerticalBlank = wait;
     if (m_Renderer != nullptr) SDL_RenderSetVSync(m_Renderer, wait ? 1 : 0);
   }
-  uint8_t* Pixels() override { return m_Texture != nullptr ? m_Surface.data() : nullptr; }
+  uint8_t* Pixels() override { return m_Open ? m_Surface.data() : nullptr; }
   int Pitch() const override { return m_Pitch; }
   int Width() const override { return m_Width; }
   int Height() const override { return m_Height; }
   int BitsPerPixel() const override { return m_Bits; }
 
   bool Present(const PresentRect* rects, int count) override {
-    if (m_Texture == nullptr) return false;
-    int bytes = m_Bits / 8;
-    if (rects == nullptr || count <= 0) {
-      if (SDL_UpdateTexture(m_Texture, nullptr, m_Surface.data(), m_Pitch) != 0) return false;
+    if (!m_Open) return false;
+    // A window that changed to or from the surface's own size changes the way there.
+    if (UseRenderer()) {
+      if (m_Texture == nullptr && !OpenRenderer()) return false;
+    } else if (m_Texture != nullptr || m_WindowSurface == nullptr) {
+      if (!OpenWindowSurface() && m_Texture == nullptr && !OpenRenderer()) return false;
+    }
+    bool whole = m_ShowAll || rects == nullptr || count <= 0 || static_cast<size_t>(count) > kMaxRects;
+    m_Rects.clear();
+    if (whole) {
+      m_Rects.push_back(SDL_Rect{0, 0, m_Width, m_Height});
     } else {
       for (int i = 0; i < count; ++i) {
         int left = std::max(0, rects[i].left), top = std::max(0, rects[i].top);
         int right = std::min(m_Width, static_cast<int>(rects[i].right));
         int bottom = std::min(m_Height, static_cast<int>(rects[i].bottom));
-        if (left >= right || top >= bottom) continue;
-        SDL_Rect area{left, top, right - left, bottom - top};
-        const uint8_t* start = m_Surface.data() + static_cast<size_t>(top) * m_Pitch + static_cast<size_t>(left) * bytes;
-        if (SDL_UpdateTexture(m_Texture, &area, start, m_Pitch) != 0) return false;
+        if (left < right && top < bottom) m_Rects.push_back(SDL_Rect{left, top, right - left, bottom - top});
+      }
+      // Nothing changed: the window still shows the last picture.
+      if (m_Rects.empty()) return true;
+    }
+    bool ok = m_Texture != nullptr ? ShowThroughRenderer(whole) : ShowOnWindowSurface();
+    if (ok) {
+      m_ShowAll = false;
+      ++m_FramesShown;
+    }
+    return ok;
+  }
+
+ private:
+  bool UseRenderer() const {
+    if (g_AlwaysRenderer || m_bWaitForVerticalBlank || m_SurfaceFailed || m_ForeignRenderer) return true;
+    if ((SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN) != 0) return true;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_Window, &w, &h);
+    return w != m_Width || h != m_Height;
+  }
+
+  bool OpenRenderer() {
+    CloseWindowSurface();
+    if (m_Renderer == nullptr) {
+      m_Renderer = SDL_GetRenderer(m_Window);
+      m_ForeignRenderer = m_Renderer != nullptr;
+      if (m_Renderer == nullptr) {
+        m_Renderer = SDL_CreateRenderer(m_Window, -1, 0);
+        if (m_Renderer == nullptr) m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
       }
     }
-    // The renderer's own back buffer is undefined after a present: draw the whole texture.
-    SDL_SetRenderDrawColor(m_Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_Renderer);
+    if (m_Renderer == nullptr) return false;
+    SDL_RenderSetLogicalSize(m_Renderer, m_Width, m_Height);
+    SDL_RenderSetVSync(m_Renderer, m_bWaitForVerticalBlank ? 1 : 0);
+    if (m_Texture == nullptr) {
+      m_Texture = SDL_CreateTexture(m_Renderer, m_Format, SDL_TEXTUREACCESS_STREAMING, m_Width, m_Height);
+    }
+    if (m_Texture == nullptr) {
+      CloseRenderer();
+      return false;
+    }
+    m_ShowAll = true;
+    return true;
+  }
+
+  void CloseRenderer() {
+    if (m_Texture != nullptr) SDL_DestroyTexture(m_Texture);
+    m_Texture = nullptr;
+    if (!m_ForeignRenderer && m_Renderer != nullptr) SDL_DestroyRenderer(m_Renderer);
+    m_Renderer = nullptr;
+    m_ForeignRenderer = false;
+  }
+
+  // The window surface, and the back surface seen as an SDL surface in a format that copies
+  // to it plainly where the depth allows.
+  bool OpenWindowSurface() {
+    if (m_SurfaceFailed || m_ForeignRenderer) return false;
+    CloseRenderer();
+    SDL_Surface* window = SDL_GetWindowSurface(m_Window);
+    if (window == nullptr || window->w != m_Width || window->h != m_Height) {
+      // A window surface of another size (a high-density display) is not tried again.
+      m_SurfaceFailed = true;
+      return false;
+    }
+    if (window != m_WindowSurface || m_Source == nullptr) {
+      CloseWindowSurface();
+      uint32_t format = m_Format;
+      uint32_t target = window->format->format;
+      // The fourth byte is not shown: the bytes copy unchanged to either 32-bit layout.
+      if (m_Bits == 32 && (target == SDL_PIXELFORMAT_RGB888 || target == SDL_PIXELFORMAT_ARGB8888)) {
+        format = target;
+      }
+      m_Source =
+          SDL_CreateRGBSurfaceWithFormatFrom(m_Surface.data(), m_Width, m_Height, m_Bits, m_Pitch, format);
+      if (m_Source == nullptr) {
+        m_SurfaceFailed = true;
+        return false;
+      }
+      SDL_SetSurfaceBlendMode(m_Source, SDL_BLENDMODE_NONE);
+      m_WindowSurface = window;
+    }
+    m_ShowAll = true;
+    return true;
+  }
+
+  void CloseWindowSurface() {
+    if (m_Source != nullptr) SDL_FreeSurface(m_Source);
+    m_Source = nullptr;
+    m_WindowSurface = nullptr;
+  }
+
+  bool ShowOnWindowSurface() {
+    // A resize replaces SDL's window surface.
+    SDL_Surface* window = SDL_GetWindowSurface(m_Window);
+    if (window != m_WindowSurface) {
+      if (!OpenWindowSurface()) return m_Texture == nullptr && OpenRenderer() && ShowThroughRenderer(true);
+      m_Rects.clear();
+      m_Rects.push_back(SDL_Rect{0, 0, m_Width, m_Height});
+    }
+    for (const SDL_Rect& r : m_Rects) {
+      SDL_Rect to = r;
+      if (SDL_BlitSurface(m_Source, &r, m_WindowSurface, &to) != 0) return false;
+    }
+    return SDL_UpdateWindowSurfaceRects(m_Window, m_Rects.data(), static_cast<int>(m_Rects.size())) == 0;
+  }
+
+  // The renderer's back buffer is undefined after a present: the whole texture is drawn
+  // each time, with only the changed rectangles uploaded into it.
+  bool ShowThroughRenderer(bool whole) {
+    int bytes = m_Bits / 8;
+    if (whole) {
+      if (SDL_UpdateTexture(m_Texture, nullptr, m_Surface.data(), m_Pitch) != 0) return false;
+    } else {
+      for (const SDL_Rect& r : m_Rects) {
+        const uint8_t* start =
+            m_Surface.data() + static_cast<size_t>(r.y) * m_Pitch + static_cast<size_t>(r.x) * bytes;
+        if (SDL_UpdateTexture(m_Texture, &r, start, m_Pitch) != 0) return false;
+      }
+    }
+    // Only a scaled picture leaves bars beside it to clear.
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(m_Renderer, &outputWidth, &outputHeight);
+    if (outputWidth != m_Width || outputHeight != m_Height) {
+      SDL_SetRenderDrawColor(m_Renderer, 0, 0, 0, 255);
+      SDL_RenderClear(m_Renderer);
+    }
     SDL_RenderCopy(m_Renderer, m_Texture, nullptr, nullptr);
     SDL_RenderPresent(m_Renderer);
     return true;
   }
 
- private:
+  SDL_Window* m_Window = nullptr;
   SDL_Renderer* m_Renderer = nullptr;
-  bool m_OwnRenderer = false;
+  bool m_ForeignRenderer = false;  // made by someone else: kept, and the only way
   SDL_Texture* m_Texture = nullptr;
+  SDL_Surface* m_WindowSurface = nullptr;  // SDL's; valid until the window is resized
+  SDL_Surface* m_Source = nullptr;         // over m_Surface
+  bool m_SurfaceFailed = false;
+  bool m_Open = false;
+  bool m_ShowAll = false;  // the way to the window is new: nothing of the picture is there yet
+  uint32_t m_Format = 0;
   int m_Width = 0, m_Height = 0, m_Bits = 0, m_Pitch = 0;
   std::vector<uint8_t> m_Surface;
+  std::vector<SDL_Rect> m_Rects;
 };
 
 SdlPresenter* SdlInstance() {
@@ -111,10 +244,27 @@ Presenter* g_Installed = nullptr;
 
 }  // namespace
 
+bool Presenter::AnyToShow(const PresentRect* rects, int count) const {
+  if (rects == nullptr || count <= 0) return true;
+  for (int i = 0; i < count; ++i) {
+    if (std::max(0, rects[i].left) < std::min(Width(), static_cast<int>(rects[i].right)) &&
+        std::max(0, rects[i].top) < std::min(Height(), static_cast<int>(rects[i].bottom))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Presenter::PresentFrom(const uint8_t* pixels, int pitch, const PresentRect* rects, int count) {
   uint8_t* surface = Pixels();
   if (surface == nullptr || pixels == nullptr) return false;
   int bytes = BitsPerPixel() / 8;
+  // A window that lost its picture is sent all of it, taken whole from the caller.
+  if (m_RepaintAll) {
+    m_RepaintAll = false;
+    rects = nullptr;
+    count = 0;
+  }
   PresentRect all{0, 0, Width(), Height()};
   const PresentRect* list = (rects != nullptr && count > 0) ? rects : &all;
   int n = (rects != nullptr && count > 0) ? count : 1;
@@ -132,6 +282,8 @@ bool Presenter::PresentFrom(const uint8_t* pixels, int pitch, const PresentRect*
 }
 
 Presenter* GetPresenter() { return g_Installed != nullptr ? g_Installed : SdlInstance(); }
+
+void SetPresentThroughRenderer(bool always) { g_AlwaysRenderer = always; }
 
 Presenter* SetPresenter(Presenter* presenter) {
   Presenter* previous = GetPresenter();
@@ -162,6 +314,7 @@ bool FakePresenter::Present(const PresentRect* rects, int count) {
   m_Shown = m_Surface;
   m_LastRects.assign(rects, rects + (rects != nullptr && count > 0 ? count : 0));
   ++m_Presents;
+  if (AnyToShow(rects, count)) ++m_FramesShown;
   return true;
 }
 

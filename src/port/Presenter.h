@@ -1,5 +1,10 @@
 // The screen's back surface and its way to the window: a system-memory surface in the
-// screen's depth, uploaded through an SDL streaming texture, whole or by rectangles.
+// screen's depth, shown whole or by rectangles. A window of the surface's own size gets
+// only the changed rectangles copied to its window surface and sent to the display; a
+// scaled picture (the desktop full screen) goes through an SDL streaming texture, updated
+// by rectangles and drawn whole, as a renderer's back buffer is undefined after a present.
+// Rectangles that are all empty show nothing, unless the window was exposed or resized
+// since the last present: then the whole picture is shown again.
 // A fake presenter keeps the last picture for tests.
 #pragma once
 
@@ -33,17 +38,31 @@ class Presenter {
   bool WaitsForVerticalBlank() const { return m_bWaitForVerticalBlank; }
 
   // Copies those parts of another picture of the same size and depth (pitch bytes a row)
-  // into the surface, then shows them.
+  // into the surface, then shows them; all of it when the window needs repainting.
   bool PresentFrom(const uint8_t* pixels, int pitch, const PresentRect* rects, int count);
 
+  // The window was exposed or resized: the next PresentFrom shows the whole surface.
+  void InvalidateWindow() { m_RepaintAll = true; }
+  bool NeedsRepaint() const { return m_RepaintAll; }
+  // Presents that sent pixels to the window (not those that had nothing to show).
+  uint64_t FramesShown() const { return m_FramesShown; }
+
  protected:
+  // True when a rectangle list (count 0: the whole surface) has something to show.
+  bool AnyToShow(const PresentRect* rects, int count) const;
+
   bool m_bWaitForVerticalBlank = false;
+  bool m_RepaintAll = false;
+  uint64_t m_FramesShown = 0;
 };
 
 // The presenter the screen uses: the SDL one unless a test installed another.
 Presenter* GetPresenter();
 // Installs a presenter (null restores the SDL one); returns the previous.
 Presenter* SetPresenter(Presenter* presenter);
+// The SDL presenter draws through its renderer even where the window surface would do
+// (benchmarks and tests compare the two ways).
+void SetPresentThroughRenderer(bool always);
 
 // Keeps the last presented picture and counts presents.
 class FakePresenter : public Presenter {

@@ -1,6 +1,7 @@
 #include "port/Window.h"
 
 #include "port/Keys.h"
+#include "port/Presenter.h"
 
 #include <SDL.h>
 
@@ -134,6 +135,8 @@ void QueueWindowEvent(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      // Presents send only what changed: the window lost the rest of the picture.
+      GetPresenter()->InvalidateWindow();
       int w = 0, h = 0;
       if (g_Window != nullptr) SDL_GetWindowSize(g_Window, &w, &h);
       Queue(WM_SIZE, SIZE_RESTORED, MakeLParam(w, h));
@@ -143,6 +146,7 @@ void QueueWindowEvent(const SDL_WindowEvent& window) {
       Queue(WM_MOVE, 0, MakeLParam(window.data1, window.data2));
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      GetPresenter()->InvalidateWindow();
       Queue(WM_PAINT, 0, 0);
       break;
     case SDL_WINDOWEVENT_LEAVE:

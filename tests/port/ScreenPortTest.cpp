@@ -6,7 +6,10 @@
 #include "port/Window.h"
 #include "support/TestSupport.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <sys/wait.h>
@@ -58,6 +61,59 @@ TEST(Presenter, RealWindowAndPresenterRunHeadless) {
   EXPECT_FALSE(GetDisplayModes().empty());
   DestroyMainWindow();
   EXPECT_EQ(GetMainWindow(), nullptr);
+}
+
+// The real presenter under the dummy driver, by the window surface and by the renderer: only
+// the rectangles given reach the window, an empty list shows nothing, and a window that lost
+// its picture gets all of it.
+TEST(Presenter, RealPresenterSendsOnlyTheRectanglesGiven) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  HWND window = CreateMainWindow("Test", nullptr, WS_POPUP | WS_VISIBLE | WS_SYSMENU, WS_EX_APPWINDOW);
+  ASSERT_NE(window, nullptr);
+  SetWindowClientSize(window, 800, 600);
+  Presenter* presenter = GetPresenter();
+  SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
+  for (bool renderer : {false, true}) {
+    SetPresentThroughRenderer(renderer);
+    ASSERT_TRUE(presenter->Open(window, 800, 600, 32, true)) << renderer;
+    EXPECT_EQ(SDL_GetRenderer(sdlWindow) != nullptr, renderer);
+    std::vector<uint8_t> picture(800 * 600 * 4, 0x20);
+    ASSERT_TRUE(presenter->PresentFrom(picture.data(), 800 * 4, nullptr, 0));
+    uint64_t shown = presenter->FramesShown();
+
+    PresentRect none{0, 0, 0, 0};
+    PresentRect outside{900, 0, 950, 10};
+    EXPECT_TRUE(presenter->PresentFrom(picture.data(), 800 * 4, &none, 1));
+    EXPECT_TRUE(presenter->Present(&outside, 1));
+    EXPECT_EQ(presenter->FramesShown(), shown) << renderer;
+
+    std::fill(picture.begin(), picture.end(), uint8_t{0x80});
+    PresentRect part{10, 20, 30, 40};
+    EXPECT_TRUE(presenter->PresentFrom(picture.data(), 800 * 4, &part, 1));
+    EXPECT_EQ(presenter->FramesShown(), shown + 1) << renderer;
+    if (!renderer) {
+      SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+      ASSERT_NE(surface, nullptr);
+      auto at = [&](int x, int y) {
+        return static_cast<uint8_t*>(surface->pixels)[y * surface->pitch + x * 4];
+      };
+      EXPECT_EQ(at(10, 20), 0x80);
+      EXPECT_EQ(at(29, 39), 0x80);
+      EXPECT_EQ(at(30, 39), 0x20) << "outside the rectangle the window keeps the last picture";
+      presenter->InvalidateWindow();
+      EXPECT_TRUE(presenter->PresentFrom(picture.data(), 800 * 4, &none, 1));
+      EXPECT_EQ(at(30, 39), 0x80) << "a lost picture is sent whole";
+      EXPECT_EQ(at(799, 599), 0x80);
+    } else {
+      presenter->InvalidateWindow();
+      EXPECT_TRUE(presenter->PresentFrom(picture.data(), 800 * 4, &none, 1));
+    }
+    EXPECT_EQ(presenter->FramesShown(), shown + 2) << renderer;
+    EXPECT_FALSE(presenter->NeedsRepaint());
+    presenter->Close();
+  }
+  SetPresentThroughRenderer(false);
+  DestroyMainWindow();
 }
 
 TEST(Display, TestModesReplaceTheDriver) {
