@@ -387,7 +387,9 @@ TEST_F(BlitXTest, GetPixelAtMapsBackIntoTheSource) {
     CColor colour;
     const bool hit = params.GetPixelAt(c.px, c.py, &colour);
     EXPECT_EQ(hit, c.sx >= 0);
-    if (c.sx >= 0) EXPECT_EQ(colour.GetARGB(), Pixel(source, c.sx, c.sy));
+    if (c.sx >= 0) {
+      EXPECT_EQ(colour.GetARGB(), Pixel(source, c.sx, c.sy));
+    }
     EXPECT_EQ(params.HitTest(int32_t(c.px), int32_t(c.py), nullptr), params.GetPixelAt(std::floor(c.px), std::floor(c.py), nullptr));
   }
 }

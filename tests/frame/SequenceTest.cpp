@@ -460,7 +460,9 @@ TEST_F(SequenceTest, AFrameCountFromTextNamesOnlyTheFramesHeld) {
                         Case{"{\r\n=1\r\n}\r\n", true, 1}}) {
     SCOPED_TRACE(c.text);
     CSequence sequence;
-    if (c.built) ASSERT_TRUE(sequence.LoadOrBuild("Resources", "Walk", nullptr));
+    if (c.built) {
+      ASSERT_TRUE(sequence.LoadOrBuild("Resources", "Walk", nullptr));
+    }
     auto* memory = new CMemoryFile;
     memory->Write(c.text, static_cast<uint32_t>(std::strlen(c.text)));
     memory->Seek(0);
