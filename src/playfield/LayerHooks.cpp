@@ -29,6 +29,10 @@ class CPlayfieldScriptWorld : public CScriptWorld {
     layout->GetLayer(layout->GetLayerCount() - 1)->AddProp(prop);
     return true;
   }
+  bool AddToTopLayoutLayersNamed(CProp* prop, const DString& name) override {
+    CPlayfieldLayout* layout = GetPlayfieldStack().GetCurrentPlayfieldLayout();
+    return layout != nullptr && layout->AddPropToLayersNamed(prop, name);
+  }
 };
 
 struct CInstallWorld {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/DString.h"
+
 class CProp;
 
 class CScriptWorld {
@@ -18,6 +20,13 @@ class CScriptWorld {
   // At the end of the top layout's last layer, its script started; false when there is no
   // such layer (the caller keeps the prop).
   virtual bool AddToTopLayout(CProp* prop) = 0;
+  // Into every layer of that name of the current layout, each later one a copy; false when no
+  // layer has the name (the caller keeps the prop).
+  virtual bool AddToTopLayoutLayersNamed(CProp* prop, const DString& name) {
+    (void)prop;
+    (void)name;
+    return false;
+  }
 };
 
 CScriptWorld* GetScriptWorld();

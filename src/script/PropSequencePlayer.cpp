@@ -1,0 +1,23 @@
+#include "script/PropSequencePlayer.h"
+
+namespace {
+PropSequencePlayerHooks g_Hooks;
+}
+
+void SetPropSequencePlayerHooks(const PropSequencePlayerHooks& hooks) { g_Hooks = hooks; }
+
+void PlaySequenceForProp(CProp* prop, int32_t sequence, int32_t count, uint32_t flags) {
+  if (g_Hooks.play) g_Hooks.play(prop, sequence, count, flags);
+}
+void SetSequenceForProp(CProp* prop, int32_t sequence, int32_t count, uint32_t flags) {
+  if (g_Hooks.set) g_Hooks.set(prop, sequence, count, flags);
+}
+void SetSequenceColourForProp(CProp* prop, const CColor& colour) {
+  if (g_Hooks.setColour) g_Hooks.setColour(prop, colour);
+}
+void StopSequenceForProp(CProp* prop) {
+  if (g_Hooks.stop) g_Hooks.stop(prop);
+}
+void DrawSequenceForProp(CProp* prop, const FPoint* offset) {
+  if (g_Hooks.draw) g_Hooks.draw(prop, offset);
+}
