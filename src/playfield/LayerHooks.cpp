@@ -29,6 +29,13 @@ class CPlayfieldScriptWorld : public CScriptWorld {
     layout->GetLayer(layout->GetLayerCount() - 1)->AddProp(prop);
     return true;
   }
+  bool AddToTopLayoutLayer(CProp* prop, const DString& name) override {
+    CPlayfieldLayout* layout = GetPlayfieldStack().GetTopLayout();
+    CPlayfieldLayer* layer = layout ? layout->FindLayer(name) : nullptr;
+    if (!layer) return false;
+    layer->AddProp(prop);
+    return true;
+  }
   bool AddToTopLayoutLayersNamed(CProp* prop, const DString& name) override {
     CPlayfieldLayout* layout = GetPlayfieldStack().GetCurrentPlayfieldLayout();
     return layout != nullptr && layout->AddPropToLayersNamed(prop, name);

@@ -22,6 +22,13 @@ class CScriptWorld {
   virtual bool AddToTopLayout(CProp* prop) = 0;
   // Into every layer of that name of the current layout, each later one a copy; false when no
   // layer has the name (the caller keeps the prop).
+  // At the end of the top layout's first layer of that name (ignoring case), its script started;
+  // false when there is none (the caller keeps the prop).
+  virtual bool AddToTopLayoutLayer(CProp* prop, const DString& name) {
+    (void)prop;
+    (void)name;
+    return false;
+  }
   virtual bool AddToTopLayoutLayersNamed(CProp* prop, const DString& name) {
     (void)prop;
     (void)name;
