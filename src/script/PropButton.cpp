@@ -71,6 +71,10 @@ bool ReleaseIfSameGroup(CProp* prop, void* user) {
 
 CPropButton::CPropButton() {
   ConstructOwnProperties();
+  m_AttentionColour = CColor::CColorRGBA(0, 255, 0, 255);
+  m_OverColour = CColor::CColorRGBA(255, 255, 255, 24);
+  m_PressedColour = CColor::CColorRGBA(255, 255, 255, 24);
+  m_DisabledColour = CColor::CColorRGBA(64, 64, 64, 255);
   m_CurrentColour = m_Color;
 }
 
@@ -545,7 +549,10 @@ CStaticArrayList& PartyActionList() {
 }
 }  // namespace
 
-CPropButtonMousePartySelector::CPropButtonMousePartySelector() { ConstructOwnProperties(); }
+CPropButtonMousePartySelector::CPropButtonMousePartySelector() {
+  ConstructOwnProperties();
+  m_MouseColour = CColor::CColorRGBA(255, 255, 255, 255);
+}
 CPropButtonMousePartySelector::~CPropButtonMousePartySelector() { DestructOwnProperties(); }
 
 void CPropButtonMousePartySelector::HandleMessage(CMessage* message) {

@@ -5,6 +5,7 @@
 #include "blit/BlitType.h"
 #include "blit/ColorProperty.h"
 #include "blit/FrameInterface.h"
+#include "frame/BlitX.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
@@ -47,20 +48,15 @@ CFrame* FrameAtPosition(int32_t sequenceIndex, float position) {
 }  // namespace
 
 bool FrameHitAt(CFrame* frame, float x, float y, float angle, float scale, const CIntPair& point) {
-  if (frame == nullptr || frame->GetWidth() <= 0 || scale == 0.0f) return false;
-  const float radians = -angle * 3.1415927f / 180.0f;
-  const float dx = static_cast<float>(point.x) - x;
-  const float dy = static_cast<float>(point.y) - y;
-  const float u = (dx * std::cos(radians) - dy * std::sin(radians)) / scale;
-  const float v = (dx * std::sin(radians) + dy * std::cos(radians)) / scale;
-  const auto px = static_cast<int32_t>(std::floor(u)) + frame->GetOffsetX();
-  const auto py = static_cast<int32_t>(std::floor(v)) + frame->GetOffsetY();
-  if ((frame->GetFormat() & kFormat32) == 0) return frame->IsPixelSet(px, py);
-  CColor colour;
-  return frame->GetPixel(px, py, colour) && colour.GetAlpha() != 0;
+  if (frame == nullptr || frame->GetWidth() <= 0) return false;
+  CBlitXParams params(frame, x, y, angle, scale, scale, CColor::CColorRGBA(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
+  return params.HitTest(point.x, point.y, nullptr);
 }
 
-CPropFrameSequence::CPropFrameSequence() { ConstructOwnProperties(); }
+CPropFrameSequence::CPropFrameSequence() {
+  ConstructOwnProperties();
+  m_Color = CColor::CColorRGBA(255, 255, 255, 255);
+}
 CPropFrameSequence::~CPropFrameSequence() { DestructOwnProperties(); }
 
 int32_t CPropFrameSequence::GetCurrentSequence() {

@@ -31,6 +31,7 @@ DString ExpressionText(CExpression* expression, CProp* prop) {
 
 CPropText::CPropText() {
   ConstructOwnProperties();
+  m_BackgroundColour = CColor::CColorRGBA(80, 0, 0, 100);
   TakeNameWhenEmpty();
 }
 

@@ -132,6 +132,7 @@ TEST_F(FrameSequenceFixture, PulseTintIsGreenOnlyOnWholePixels) {
 TEST_F(FrameSequenceFixture, DecalShowsItsLastFrameAndAlternateFollowsItsCondition) {
   CDirtyRectFrame screen;
   screen.Create(800, 600, 32);
+  screen.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
   SetCurrentDirtyRectFrame(&screen);
   CPropDecal decal;
   decal.m_FrameSequence = static_cast<uint32_t>(m_Three);
@@ -139,6 +140,7 @@ TEST_F(FrameSequenceFixture, DecalShowsItsLastFrameAndAlternateFollowsItsConditi
   decal.SetPosition(FPoint{10.0f, 10.0f});
   decal.Update(0.1f);
   EXPECT_EQ(decal.GetFramePosition(), 1.0f);
+  EXPECT_EQ(decal.m_Color.GetARGB(), 0xFFFFFFFFu);
   decal.Draw();
   CColor colour;
   screen.GetPixel(11, 11, colour);
