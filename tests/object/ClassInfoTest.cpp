@@ -68,12 +68,12 @@ class CEarlyChild : public CLateParent {
   DECLARE_CLASS_INFO(CEarlyChild, CLateParent)
 };
 
-class CPropButton : public CObject {
-  DECLARE_CLASS_INFO(CPropButton, CObject)
+class CPropKnob : public CObject {
+  DECLARE_CLASS_INFO(CPropKnob, CObject)
 };
 
-class CABTransition : public CObject {
-  DECLARE_CLASS_INFO(CABTransition, CObject)
+class CABFade : public CObject {
+  DECLARE_CLASS_INFO(CABFade, CObject)
 };
 
 class CAbstractShape : public CObject {
@@ -96,8 +96,8 @@ IMPLEMENT_CLASS(CLateParent, 1.0f, &CLateParent::RegisterProperties);
 IMPLEMENT_CLASS(CLevelOne, 0.0f, &CLevelOne::RegisterProperties);
 IMPLEMENT_CLASS(CLevelTwo, 0.0f, &CLevelTwo::RegisterProperties);
 IMPLEMENT_CLASS(CLevelThree, 0.0f, &CLevelThree::RegisterProperties);
-IMPLEMENT_CLASS(CPropButton, 0.0f, nullptr);
-IMPLEMENT_CLASS(CABTransition, 0.0f, nullptr);
+IMPLEMENT_CLASS(CPropKnob, 0.0f, nullptr);
+IMPLEMENT_CLASS(CABFade, 0.0f, nullptr);
 IMPLEMENT_ABSTRACT_CLASS(CAbstractShape, 0.0f, nullptr);
 IMPLEMENT_CLASS(CNamedForDisplay, 0.0f, &CNamedForDisplay::RegisterProperties);
 
@@ -110,7 +110,7 @@ TEST(ClassInfo, VersionsFollowDeclaredVersionAndPropertyCounts) {
   EXPECT_EQ(CLevelOne::SGetClassInfo()->GetVersion(), 35.0f);
   EXPECT_EQ(CLevelOne::SGetClassInfo()->GetVersion(), 14.0f + 3.0f * root);
   // No own properties: declared + 3 x parent.
-  EXPECT_EQ(CPropButton::SGetClassInfo()->GetVersion(), 3.0f * root);
+  EXPECT_EQ(CPropKnob::SGetClassInfo()->GetVersion(), 3.0f * root);
   EXPECT_EQ(CLateParent::SGetClassInfo()->GetVersion(), 1.0f + 7.0f + 3.0f * root);
   EXPECT_EQ(CEarlyChild::SGetClassInfo()->GetVersion(), 2.0f + 3.0f * CLateParent::SGetClassInfo()->GetVersion());
 }
@@ -144,7 +144,7 @@ TEST(ClassInfo, FindPropertyByNameAndOldNameWithTheSharedCursor) {
   EXPECT_EQ(info->FindProperty("Gamma", &index), info->GetProperty(base + 2));
   EXPECT_EQ(info->FindProperty("Missing", &index), nullptr);
   EXPECT_EQ(index, -1);
-  EXPECT_EQ(CPropButton::SGetClassInfo()->FindProperty("Alpha", &index), nullptr);
+  EXPECT_EQ(CPropKnob::SGetClassInfo()->FindProperty("Alpha", &index), nullptr);
   EXPECT_EQ(info->FindPropertyAfterOffset(info->GetProperty(base)->GetFieldOffset()), info->GetProperty(base + 1));
 }
 
@@ -154,11 +154,11 @@ TEST(ClassInfo, DisplayNamesAndCategories) {
     const char* remove;
     const char* expected;
   } cases[] = {
-      {CPropButton::SGetClassInfo(), "Prop", "Button"},
-      {CPropButton::SGetClassInfo(), nullptr, "Prop Button"},
-      {CPropButton::SGetClassInfo(), "button", "Prop"},
-      {CPropButton::SGetClassInfo(), "PropButton", "Prop Button"},
-      {CABTransition::SGetClassInfo(), nullptr, "A B Transition"},
+      {CPropKnob::SGetClassInfo(), "Prop", "Knob"},
+      {CPropKnob::SGetClassInfo(), nullptr, "Prop Knob"},
+      {CPropKnob::SGetClassInfo(), "knob", "Prop"},
+      {CPropKnob::SGetClassInfo(), "PropKnob", "Prop Knob"},
+      {CABFade::SGetClassInfo(), nullptr, "A B Fade"},
       {CNamedForDisplay::SGetClassInfo(), "Prop", "Fancy Display "},
       {CNamedForDisplay::SGetClassInfo(), "Display", "Fancy  Prop"},
   };
@@ -168,7 +168,7 @@ TEST(ClassInfo, DisplayNamesAndCategories) {
     EXPECT_STREQ(out.GetText(), c.expected) << c.info->GetName() << " without " << (c.remove ? c.remove : "(null)");
   }
   EXPECT_STREQ(CObject::SGetClassInfo()->GetNameWithoutPrefix(), "Object");
-  EXPECT_STREQ(CPropButton::SGetClassInfo()->GetCategory().GetText(), "Miscellaneous");
+  EXPECT_STREQ(CPropKnob::SGetClassInfo()->GetCategory().GetText(), "Miscellaneous");
   EXPECT_STREQ(CNamedForDisplay::SGetClassInfo()->GetCategory().GetText(), "Set");
   EXPECT_STREQ(CNamedForDisplay::SGetClassInfo()->GetEditorCategory().GetText(), "Set/Volume");
 
