@@ -67,10 +67,12 @@ TEST_F(MovementFixture, MoveTowardsSeesTheDistanceShrinkAndEndsInTheFourthUpdate
   EXPECT_NEAR(seen[2], 36.0f, 1e-3);
   EXPECT_NEAR(seen[3], 4.0f, 1e-3);
 
-  // A target on the prop itself: it stops and the statement ends at once.
+  // A target where the prop stands: it stops and the statement ends at once.
   CProp* still = Named("Still", 5.0f, 5.0f);
+  CProp* there = Named("There", 5.0f, 5.0f);
   m_pLayer->AddProp(still);
-  SetTargetOfProp(still, still);
+  m_pLayer->AddProp(there);
+  SetTargetOfProp(still, there);
   CStatementMoveTowardsTargetAtFixedSpeed none;
   EXPECT_TRUE(Run(none, still, 0.5f));
 }

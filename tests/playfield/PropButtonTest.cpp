@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/InputQueries.h"
+#include "frame/DirtyRectFrame.h"
+#include "platform/ScreenFrame.h"
 #include "platform/InputMessages.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayer.h"
@@ -63,6 +65,8 @@ class ButtonFixture : public ::testing::Test {
   void SetUp() override {
     g_Log.clear();
     g_MouseX = g_MouseY = 0;
+    m_Screen.Create(800, 600, 32);
+    SetCurrentDirtyRectFrame(&m_Screen);
     SetInputQueries(nullptr, &MouseAt);
     SetAllInputEnabled(true);
     GetAudioList().AddWithObject(new CLogAudio("none"), "!None");
@@ -84,7 +88,9 @@ class ButtonFixture : public ::testing::Test {
     GetAudioList().RemoveAll();
     SetInputQueries(nullptr, nullptr);
     SetAllInputEnabled(true);
+    SetCurrentDirtyRectFrame(nullptr);
   }
+  CDirtyRectFrame m_Screen;
   // A 100 x 100 button at (400, 300) with every event logged.
   CPropButton* AddButton() {
     auto* button = new CPropButton;

@@ -55,6 +55,8 @@ class CFlagExpression : public CExpressionNumber {
 class FrameSequenceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_Screen.Create(800, 600, 32);
+    SetCurrentDirtyRectFrame(&m_Screen);
     GetSequenceList().AddWithObject(new CHeldSequence(1, 15.0f), "!None");
     GetSequenceList().AddWithObject(new CHeldSequence(10, 15.0f), "Ten");
     GetSequenceList().AddWithObject(new CHeldSequence(1, 15.0f), "One");
@@ -68,7 +70,9 @@ class FrameSequenceFixture : public ::testing::Test {
   void TearDown() override {
     GetPlayfieldStack().Clear();
     GetSequenceList().RemoveAll();
+    SetCurrentDirtyRectFrame(nullptr);
   }
+  CDirtyRectFrame m_Screen;
   int32_t m_Ten = 0, m_One = 0, m_Empty = 0, m_Three = 0;
 };
 

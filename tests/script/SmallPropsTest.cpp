@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
+#include "platform/ScreenFrame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "script/PropServices.h"
@@ -75,6 +77,9 @@ TEST(PropGroup, MovesItsMembersAndHoldsThemWeakly) {
 }
 
 TEST(PropOutsideOfTime, GameTimeRunsAgainstTheGeneralMultiplier) {
+  CDirtyRectFrame screen;
+  screen.Create(800, 600, 32);
+  SetCurrentDirtyRectFrame(&screen);
   GetSequenceList().AddWithObject(new CTenFrames, "!None");
   GetSequenceList().AddWithObject(new CTenFrames, "Ten");
   CPropOutsideOfTimeFrameSequence prop;
@@ -92,6 +97,7 @@ TEST(PropOutsideOfTime, GameTimeRunsAgainstTheGeneralMultiplier) {
     GetGameRootState().m_fExemptMultiplier = 1.0f;
   }
   GetSequenceList().RemoveAll();
+  SetCurrentDirtyRectFrame(nullptr);
 }
 
 TEST(PropOutsideOfTime, AlphaMovesTowardsItsTargetAtItsRate) {
