@@ -455,10 +455,13 @@ CDirtyRectFrame* GetCurrentDirtyRectFrame() {
   if (g_pCurrentTarget != nullptr) return g_pCurrentTarget;
   static std::unique_ptr<CDirtyRectFrame> fallback;
   CScreenFrame* screen = GetScreenFrame();
-  if (!fallback || fallback->GetWidth() != screen->GetWidth() || fallback->GetHeight() != screen->GetHeight()) {
+  // Compared with the size it was made at: a screen without a mode must not rebuild it on every
+  // call, since callers keep the pointer across a draw.
+  const int32_t width = screen->GetWidth() > 0 ? screen->GetWidth() : 800;
+  const int32_t height = screen->GetHeight() > 0 ? screen->GetHeight() : 600;
+  if (!fallback || fallback->GetWidth() != width || fallback->GetHeight() != height) {
     fallback.reset(new CDirtyRectFrame());
-    fallback->Create(screen->GetWidth() > 0 ? screen->GetWidth() : 800,
-                     screen->GetHeight() > 0 ? screen->GetHeight() : 600, 32);
+    fallback->Create(width, height, 32);
     SetOutputLevelQuery(ScreenOutputLevel);
   }
   return fallback.get();

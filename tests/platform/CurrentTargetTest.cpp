@@ -1,0 +1,16 @@
+#include "platform/ScreenFrame.h"
+
+#include "frame/DirtyRectFrame.h"
+#include <gtest/gtest.h>
+
+// Props keep the current target across a draw, so the stand-in target must stay the same frame
+// while the screen has no mode (width 0).
+TEST(CurrentTargetTest, TheStandInTargetIsKeptWhileTheScreenHasNoMode) {
+  SetCurrentDirtyRectFrame(nullptr);
+  ASSERT_EQ(GetScreenFrame()->GetWidth(), 0);
+  CDirtyRectFrame* first = GetCurrentDirtyRectFrame();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetWidth(), 800);
+  EXPECT_EQ(first->GetHeight(), 600);
+  EXPECT_EQ(GetCurrentDirtyRectFrame(), first);
+}
