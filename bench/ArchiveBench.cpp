@@ -2,18 +2,18 @@
 // reading flags (the open policy looks for a loose file first, then the mounted archives),
 // against libzip's zip_fopen by name, once reading to the end (where it checks the CRC) and
 // once reading exactly the entry's size (no check).
-#include "core/File.h"
-#include "core/FileOpen.h"
-#include "core/ZipFileSystem.h"
-
-#include <benchmark/benchmark.h>
-#include <zip.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <zip.h>
+
+#include "core/File.h"
+#include "core/FileOpen.h"
+#include "core/ZipFileSystem.h"
 
 namespace {
 
@@ -84,7 +84,8 @@ void EngineOpenByName(benchmark::State& state) {
     bytes = 0;
     for (const std::string& name : a.names) {
       CFile file;
-      if (!CFile_Open(file, name.c_str(), kOpenRead)) return state.SkipWithError(("cannot open " + name).c_str());
+      if (!CFile_Open(file, name.c_str(), kOpenRead))
+        return state.SkipWithError(("cannot open " + name).c_str());
       bytes += file.Read(buffer.data(), file.GetSize());
     }
     benchmark::DoNotOptimize(bytes);
@@ -126,7 +127,8 @@ void LibzipOpenByNameNoCrc(benchmark::State& state) {
     bytes = 0;
     for (const std::string& name : a.names) {
       zip_stat_t stat;
-      if (zip_stat(a.zip, name.c_str(), ZIP_STAT_SIZE, &stat) != 0) return state.SkipWithError(("cannot find " + name).c_str());
+      if (zip_stat(a.zip, name.c_str(), ZIP_STAT_SIZE, &stat) != 0)
+        return state.SkipWithError(("cannot find " + name).c_str());
       zip_file_t* file = zip_fopen(a.zip, name.c_str(), 0);
       if (file == nullptr) return state.SkipWithError(("cannot open " + name).c_str());
       const zip_int64_t n = zip_fread(file, buffer.data(), stat.size);

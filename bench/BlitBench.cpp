@@ -7,19 +7,14 @@
 //   pair            engine                                   SDL / pixman
 //   Alpha32To32     "Transparent Mask", per-pixel alpha      BLENDMODE_BLEND ARGB8888 / OVER a8r8g8b8
 //   Convert32To16   "Normal", truncating                     ARGB8888 to RGB565 / SRC a8r8g8b8 to r5g6b5
-//   Convert24To16   "Normal", rounding                       BGR24 to RGB565 (SDL's generic path) / SRC r8g8b8
-//   Palette8To16    "Normal" through the palette table       INDEX8 to RGB565 / -
-//   RunLength16     translucent run-length 5-6-5 sprite      RLE ARGB8888 onto RGB565 / OVER a8r8g8b8 onto r5g6b5
-//   Brighten16      the screen's brighten type (adds)        - (SDL cannot brighten) / SRC, then ADD of the amount
-//   Darken16        the screen's darken type                 colour-modulated RGB565 copy (SDL's generic path)
+//   Convert24To16   "Normal", rounding                       BGR24 to RGB565 (SDL's generic path) / SRC
+//   r8g8b8 Palette8To16    "Normal" through the palette table       INDEX8 to RGB565 / - RunLength16
+//   translucent run-length 5-6-5 sprite      RLE ARGB8888 onto RGB565 / OVER a8r8g8b8 onto r5g6b5 Brighten16
+//   the screen's brighten type (adds)        - (SDL cannot brighten) / SRC, then ADD of the amount Darken16
+//   the screen's darken type                 colour-modulated RGB565 copy (SDL's generic path)
 //                                                            / SRC through a component-alpha grey mask
 //   WrapTiled16     a 64x64 tile wrapped over the area       one BlitSurface per tile / SRC with repeat
-#include <SDL.h>
-#include <benchmark/benchmark.h>
-#include <pixman.h>
-
 #include <algorithm>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,13 +25,17 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
 #include "blit/BrightnessBlitTypes.h"
 #include "blit/NormalBlitType.h"
+#include "blit/Palette.h"
 #include "blit/WrapBlitType.h"
 #include "frame/Frame.h"
-#include "blit/Palette.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ enum class Impl { Engine, Sdl, Pixman, Memcpy };
 
 const char* CaseName(Case c) {
   static const char* names[] = {"Alpha32To32", "Convert32To16", "Convert24To16", "Palette8To16",
-                                "RunLength16", "Brighten16",    "Darken16",     "WrapTiled16"};
+                                "RunLength16", "Brighten16",    "Darken16",      "WrapTiled16"};
   return names[static_cast<int>(c)];
 }
 const char* SizeName(Size s) {
@@ -155,8 +154,9 @@ void Fill(Image& image, const Picture& picture, int bits, SDL_Palette* palette) 
   image.surface = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, bits, SdlFormat(bits));
   if (palette != nullptr) SDL_SetSurfacePalette(image.surface, palette);
   if (bits != 8)
-    image.image = pixman_image_create_bits(PixmanFormat(bits), picture.width, picture.height,
-                                           static_cast<uint32_t*>(image.surface->pixels), image.surface->pitch);
+    image.image =
+        pixman_image_create_bits(PixmanFormat(bits), picture.width, picture.height,
+                                 static_cast<uint32_t*>(image.surface->pixels), image.surface->pitch);
   uint8_t* pixels = image.frame->GetPixels();
   const int bytes = bits / 8;
   for (int y = 0; y < picture.height; ++y) {
@@ -235,7 +235,7 @@ struct Fixture {
   std::vector<uint8_t> copyFrom;
   CBlitType* blitType = nullptr;
   pixman_op_t pixmanOp = PIXMAN_OP_SRC;
-  pixman_image_t* pixmanMask = nullptr;  // Darken16: the grey factor per channel
+  pixman_image_t* pixmanMask = nullptr;    // Darken16: the grey factor per channel
   pixman_image_t* pixmanAmount = nullptr;  // Brighten16: the amount added
 
   Fixture(Case cs, Size sz) : c(cs), size(sz) {
@@ -363,7 +363,8 @@ struct Fixture {
   void Composite(int x, int y, int width, int height) {
     pixman_image_composite32(pixmanOp, source.image, pixmanMask, dest.image, 0, 0, 0, 0, x, y, width, height);
     if (pixmanAmount != nullptr)
-      pixman_image_composite32(PIXMAN_OP_ADD, pixmanAmount, nullptr, dest.image, 0, 0, 0, 0, x, y, width, height);
+      pixman_image_composite32(PIXMAN_OP_ADD, pixmanAmount, nullptr, dest.image, 0, 0, 0, 0, x, y, width,
+                               height);
   }
 
   void RunPixman() {
@@ -441,8 +442,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const double engine = Rate(base + "engine"), sdl = Rate(base + "sdl"), pixman = Rate(base + "pixman"),
                      copy = Rate(base + "memcpy");
         if (engine <= 0) continue;
-        std::printf("%-26s %10.1f %10.1f %10.1f %10.1f %8.2f %9.2f %9.2f\n", base.substr(0, base.size() - 1).c_str(),
-                    engine, sdl, pixman, copy, sdl > 0 ? engine / sdl : 0.0, pixman > 0 ? engine / pixman : 0.0,
+        std::printf("%-26s %10.1f %10.1f %10.1f %10.1f %8.2f %9.2f %9.2f\n",
+                    base.substr(0, base.size() - 1).c_str(), engine, sdl, pixman, copy,
+                    sdl > 0 ? engine / sdl : 0.0, pixman > 0 ? engine / pixman : 0.0,
                     copy > 0 ? engine / copy : 0.0);
       }
     }

@@ -4,17 +4,17 @@
 // composite (bilinear OVER), for 64x64 and 256x256 32-bit sprites with a soft-edged disc;
 // and the fast path (a whole-pixel translation) against SDL_BlitSurface with alpha blending.
 // The destination is a 640x480 32-bit frame in every case. Rates are in Mpixel/s of sprite.
-#include <SDL.h>
-#include <benchmark/benchmark.h>
-#include <pixman.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "frame/BlitX.h"
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
 #include "blit/Color.h"
+#include "frame/BlitX.h"
 #include "frame/Frame.h"
 
 namespace {
@@ -29,7 +29,8 @@ std::vector<uint32_t> Disc(int size) {
       const float dx = x - size / 2.0f + 0.5f, dy = y - size / 2.0f + 0.5f;
       const float r = std::sqrt(dx * dx + dy * dy) / (size / 2.0f);
       const uint32_t alpha = r >= 1.0f ? 0 : r > 0.8f ? uint32_t((1.0f - r) * 5.0f * 255.0f) : 255;
-      const uint32_t rgb = uint32_t((x * 255 / size) << 16) | uint32_t((y * 255 / size) << 8) | uint32_t((x ^ y) & 0xFF);
+      const uint32_t rgb =
+          uint32_t((x * 255 / size) << 16) | uint32_t((y * 255 / size) << 8) | uint32_t((x ^ y) & 0xFF);
       argb[size_t(y) * size + x] = (alpha << 24) | rgb;
     }
   }
@@ -42,8 +43,8 @@ void FillFrame(CFrame& frame, const std::vector<uint32_t>& argb, int size) {
 }
 
 void Report(benchmark::State& state, int size) {
-  state.counters["Mpixel/s"] = benchmark::Counter(double(size) * size * double(state.iterations()) / 1e6,
-                                                  benchmark::Counter::kIsRate);
+  state.counters["Mpixel/s"] =
+      benchmark::Counter(double(size) * size * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 void BM_BlitX_Transformed(benchmark::State& state) {
@@ -97,7 +98,8 @@ void BM_Pixman_Transformed(benchmark::State& state) {
   }
   std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
   pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, size, size, argb.data(), size * 4);
-  pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
+  pixman_image_t* target =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
   // Destination to source: about the sprite's centre, rotated back and scaled up.
   const double a = -kAngle * M_PI / 180.0, c = std::cos(a) / kScale, s = std::sin(a) / kScale;
   const double half = size / 2.0;
@@ -117,7 +119,8 @@ void BM_Pixman_Transformed(benchmark::State& state) {
   pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, 0, 0, 0, 0, left, top, 2 * reach, 2 * reach);
+    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, 0, 0, 0, 0, left, top, 2 * reach,
+                             2 * reach);
     benchmark::DoNotOptimize(pixels.data());
   }
   pixman_image_unref(source);

@@ -1,10 +1,10 @@
 // DString and the small-block pools against what a caller would otherwise use:
 // std::string and the C++ heap. Copies should cost a pointer copy and an increment.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cctype>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "core/DString.h"
 #include "core/SmallBlockAllocator.h"

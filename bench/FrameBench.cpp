@@ -2,10 +2,10 @@
 // translucent fill against memset of the same bytes (the limit of any fill), the antialiased
 // line against the aliased one, and the wallpaper type against the wrapped type on one area.
 // Rates are pixels per second; compare each proxied case with its direct twin in the same run.
-#include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "blit/WrapBlitType.h"
 #include "frame/AntialiasedLine.h"
@@ -53,7 +53,8 @@ void BM_SmallFillsDirect(benchmark::State& state) {
   frame.Create(kWidth, kHeight, 32);
   for (auto _ : state) {
     for (int32_t pass = 0; pass < 2; ++pass) {
-      for (int32_t i = 0; i < 64; ++i) frame.FillRect(CRect{i * 8, i * 6, i * 8 + 16, i * 6 + 16}, kTranslucent);
+      for (int32_t i = 0; i < 64; ++i)
+        frame.FillRect(CRect{i * 8, i * 6, i * 8 + 16, i * 6 + 16}, kTranslucent);
     }
   }
   state.SetItemsProcessed(state.iterations() * 128);
@@ -66,7 +67,8 @@ void BM_SmallFillsBatchedTwice(benchmark::State& state) {
   CBatchedProxyFrame batch(&region);
   for (auto _ : state) {
     batch.ClearBatch();
-    for (int32_t i = 0; i < 64; ++i) batch.FillRect(CRect{i * 8, i * 6, i * 8 + 16, i * 6 + 16}, kTranslucent);
+    for (int32_t i = 0; i < 64; ++i)
+      batch.FillRect(CRect{i * 8, i * 6, i * 8 + 16, i * 6 + 16}, kTranslucent);
     batch.EndBatch();
     region.SetClipRect(CRect{0, 0, kWidth / 2, kHeight});
     batch.ReplayBatch();

@@ -1,9 +1,9 @@
 // The table trigonometry and square root against the C library, the R250 generator
 // against std::mt19937, and the cost of a profiling scope with profiling off and on.
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <random>
+
+#include <benchmark/benchmark.h>
 
 #include "core/MathTables.h"
 #include "core/Profiling.h"
@@ -21,12 +21,24 @@ void RunOverAngles(benchmark::State& state, Fn fn) {
   }
 }
 
-void BM_TableSin(benchmark::State& state) { RunOverAngles(state, [](float a) { return TableSin(a); }); }
-void BM_StdSin(benchmark::State& state) { RunOverAngles(state, [](float a) { return std::sin(a); }); }
-void BM_TableAtan2(benchmark::State& state) { RunOverAngles(state, [](float a) { return TableAtan2(a, 3.0f - a); }); }
-void BM_StdAtan2(benchmark::State& state) { RunOverAngles(state, [](float a) { return std::atan2(a, 3.0f - a); }); }
-void BM_TableSqrt(benchmark::State& state) { RunOverAngles(state, [](float a) { return TableSqrt(a * a + 1.0f); }); }
-void BM_StdSqrt(benchmark::State& state) { RunOverAngles(state, [](float a) { return std::sqrt(a * a + 1.0f); }); }
+void BM_TableSin(benchmark::State& state) {
+  RunOverAngles(state, [](float a) { return TableSin(a); });
+}
+void BM_StdSin(benchmark::State& state) {
+  RunOverAngles(state, [](float a) { return std::sin(a); });
+}
+void BM_TableAtan2(benchmark::State& state) {
+  RunOverAngles(state, [](float a) { return TableAtan2(a, 3.0f - a); });
+}
+void BM_StdAtan2(benchmark::State& state) {
+  RunOverAngles(state, [](float a) { return std::atan2(a, 3.0f - a); });
+}
+void BM_TableSqrt(benchmark::State& state) {
+  RunOverAngles(state, [](float a) { return TableSqrt(a * a + 1.0f); });
+}
+void BM_StdSqrt(benchmark::State& state) {
+  RunOverAngles(state, [](float a) { return std::sqrt(a * a + 1.0f); });
+}
 BENCHMARK(BM_TableSin);
 BENCHMARK(BM_StdSin);
 BENCHMARK(BM_TableAtan2);

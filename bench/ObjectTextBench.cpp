@@ -4,13 +4,28 @@
 // the same content as JSON and filling plain structs with it. The engine's text is the writer's
 // own; the JSON holds the same values. Each run reports its own text's MB/s and records/s;
 // compare records/s (the same content) across the rows.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+
+#include "blit/Color.h"
+#include "blit/ColorProperty.h"
 #include "core/DString.h"
 #include "core/MemoryFile.h"
-#include "blit/Color.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"
 #include "object/ClassInfo.h"
-#include "blit/ColorProperty.h"
 #include "object/EmbeddedObjectProperty.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
@@ -18,21 +33,6 @@
 #include "object/ObjectFile.h"
 #include "object/ObjectSaveLoad.h"
 #include "object/StringProperty.h"
-
-#include <benchmark/benchmark.h>
-#include <rapidjson/document.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <memory>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <random>
-#include <string>
-#include <vector>
 
 namespace benchtext {
 
@@ -70,31 +70,33 @@ class CBenchBook : public CObject {
 };
 
 void RegisterRecord(ClassInfo* info) {
-  info->AddProperty(new CIntProperty("Id", PROPERTY_OFFSET(CBenchRecord, m_Id), 4, 0, kPropertyShown, 0, nullptr, 0, 0));
   info->AddProperty(
-      new CIntProperty("Score", PROPERTY_OFFSET(CBenchRecord, m_Score), 4, 0, kPropertyShown, 0, nullptr, 0, 0));
-  info->AddProperty(new CFloatProperty("Speed", PROPERTY_OFFSET(CBenchRecord, m_Speed), 4, 0, kPropertyShown, 0,
-                                       nullptr, 0, 0, 0));
-  info->AddProperty(new CFloatProperty("Weight", PROPERTY_OFFSET(CBenchRecord, m_Weight), 4, 0, kPropertyShown, 0,
-                                       nullptr, 0, 0, 0));
-  info->AddProperty(
-      new CBoolProperty("Visible", PROPERTY_OFFSET(CBenchRecord, m_Visible), 1, 0, kPropertyShown, 0, nullptr));
+      new CIntProperty("Id", PROPERTY_OFFSET(CBenchRecord, m_Id), 4, 0, kPropertyShown, 0, nullptr, 0, 0));
+  info->AddProperty(new CIntProperty("Score", PROPERTY_OFFSET(CBenchRecord, m_Score), 4, 0, kPropertyShown, 0,
+                                     nullptr, 0, 0));
+  info->AddProperty(new CFloatProperty("Speed", PROPERTY_OFFSET(CBenchRecord, m_Speed), 4, 0, kPropertyShown,
+                                       0, nullptr, 0, 0, 0));
+  info->AddProperty(new CFloatProperty("Weight", PROPERTY_OFFSET(CBenchRecord, m_Weight), 4, 0,
+                                       kPropertyShown, 0, nullptr, 0, 0, 0));
+  info->AddProperty(new CBoolProperty("Visible", PROPERTY_OFFSET(CBenchRecord, m_Visible), 1, 0,
+                                      kPropertyShown, 0, nullptr));
   info->AddProperty(new CStringProperty("Name", PROPERTY_OFFSET(CBenchRecord, m_Name), sizeof(DString), 0,
                                         kPropertyShown, "", nullptr));
   info->AddProperty(new CStringProperty("Note", PROPERTY_OFFSET(CBenchRecord, m_Note), sizeof(DString), 0,
                                         kPropertyShown, "", nullptr));
-  info->AddProperty(CColorProperty::CColorPropertyFromColor("Tint", PROPERTY_OFFSET(CBenchRecord, m_Tint),
-                                                            sizeof(CColor), 0, kPropertyShown, nullptr, nullptr));
+  info->AddProperty(CColorProperty::CColorPropertyFromColor(
+      "Tint", PROPERTY_OFFSET(CBenchRecord, m_Tint), sizeof(CColor), 0, kPropertyShown, nullptr, nullptr));
   info->AddProperty(new ArrayProperty(
-      "Values", PROPERTY_OFFSET(CBenchRecord, m_ValueCount), 4, PROPERTY_OFFSET(CBenchRecord, m_ValueCapacity), 4,
-      PROPERTY_OFFSET(CBenchRecord, m_pValues), sizeof(int32_t*), "m_pValues", true,
+      "Values", PROPERTY_OFFSET(CBenchRecord, m_ValueCount), 4,
+      PROPERTY_OFFSET(CBenchRecord, m_ValueCapacity), 4, PROPERTY_OFFSET(CBenchRecord, m_pValues),
+      sizeof(int32_t*), "m_pValues", true,
       new CIntProperty("Value", 0, 4, 0, kPropertyShown, 0, nullptr, 0, 0), kPropertyShown, nullptr));
 }
 
 void RegisterBook(ClassInfo* info) {
   info->AddProperty(new ArrayProperty(
-      "Records", PROPERTY_OFFSET(CBenchBook, m_RecordCount), 4, PROPERTY_OFFSET(CBenchBook, m_RecordCapacity), 4,
-      PROPERTY_OFFSET(CBenchBook, m_pRecords), sizeof(CBenchRecord*), "m_pRecords", false,
+      "Records", PROPERTY_OFFSET(CBenchBook, m_RecordCount), 4, PROPERTY_OFFSET(CBenchBook, m_RecordCapacity),
+      4, PROPERTY_OFFSET(CBenchBook, m_pRecords), sizeof(CBenchRecord*), "m_pRecords", false,
       new CEmbeddedObjectProperty("Record", 0, sizeof(CBenchRecord), 0, CBenchRecord::SGetClassInfo(),
                                   kPropertyShown),
       kPropertyShown, nullptr));
@@ -124,8 +126,9 @@ struct Content {
   bool ok = false;
 };
 
-const char* const kWords[] = {"amber", "basalt", "cobalt", "dune", "ember", "fjord", "garnet", "harbour",
-                              "indigo", "juniper", "kelp", "lagoon", "meadow", "nectar", "onyx", "pebble"};
+const char* const kWords[] = {"amber",  "basalt",  "cobalt", "dune",    "ember", "fjord",
+                              "garnet", "harbour", "indigo", "juniper", "kelp",  "lagoon",
+                              "meadow", "nectar",  "onyx",   "pebble"};
 
 Content& GetContent() {
   static Content content = [] {
@@ -185,7 +188,8 @@ Content& GetContent() {
     c.json = nlohmann::json{{"Records", list}}.dump();
     // The engine's text reads back to the same records (floats to the text's six digits).
     {
-      std::unique_ptr<CObject> read(CreateObjectFromMemory(c.text.data(), static_cast<uint32_t>(c.text.size())));
+      std::unique_ptr<CObject> read(
+          CreateObjectFromMemory(c.text.data(), static_cast<uint32_t>(c.text.size())));
       auto* back = dynamic_cast<CBenchBook*>(read.get());
       if (back == nullptr || back->m_RecordCount != kRecords) return c;
       for (int i = 0; i < kRecords; ++i) {

@@ -8,8 +8,16 @@
 // The video driver comes from SDL_VIDEODRIVER ("dummy" when there is no DISPLAY either); run
 // it under the dummy driver and under Xvfb (SDL_RENDER_DRIVER picks the renderer). Each run's
 // label names the driver and renderer.
-#include "blit/NormalBlitType.h"
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
 #include "blit/Color.h"
+#include "blit/NormalBlitType.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "platform/MainWindow.h"
@@ -17,14 +25,6 @@
 #include "port/Display.h"
 #include "port/Presenter.h"
 #include "port/Window.h"
-
-#include <SDL.h>
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -91,8 +91,8 @@ void DirtyPresent(benchmark::State& state) {
     ++frame;
   }
   port::SetPresentThroughRenderer(false);
-  state.counters["Mpixel/s"] =
-      benchmark::Counter(800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+  state.counters["Mpixel/s"] = benchmark::Counter(
+      800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
   state.SetLabel(DriverLabel());
 }
 // Real time: under X11 the upload and the drawing happen partly in the server and the GL driver.
@@ -136,7 +136,8 @@ void SdlFullUpdateTexture(benchmark::State& state) {
     return;
   }
   SDL_Renderer* renderer = reference.renderer;
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 800, 600);
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 800, 600);
   std::vector<uint8_t> pixels(800 * 600 * 4, 0x40);
   for (auto _ : state) {
     SDL_UpdateTexture(texture, nullptr, pixels.data(), 800 * 4);
@@ -146,8 +147,8 @@ void SdlFullUpdateTexture(benchmark::State& state) {
   }
   SDL_DestroyTexture(texture);
   state.SetLabel(RendererLabel(renderer));
-  state.counters["Mpixel/s"] =
-      benchmark::Counter(800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+  state.counters["Mpixel/s"] = benchmark::Counter(
+      800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(SdlFullUpdateTexture)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

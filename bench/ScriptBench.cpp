@@ -1,13 +1,12 @@
 // Script machine speed beside the libraries a designer's tool might embed instead: one
 // expression tree against muParser on the same formula, and 200 three-state scripts against
 // Lua 5.4 running the same state machines.
-#include <benchmark/benchmark.h>
-
-#include <lua.hpp>
-#include <muParser.h>
-
 #include <memory>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+#include <muParser.h>
 
 #include "script/FlowStatements.h"
 #include "script/GenericExpressions.h"

@@ -2,8 +2,6 @@
 // rasteriser, frame buffer property, the shape pixel format with its skip and replace
 // shortcuts) against plain AGG with its own BGRA pixel format over the same pixels, both
 // opaque and translucent. Rates are covered pixels per second; compare the pairs in one run.
-#include <benchmark/benchmark.h>
-
 #include <agg_conv_transform.h>
 #include <agg_path_storage.h>
 #include <agg_pixfmt_rgba.h>
@@ -12,6 +10,7 @@
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
 #include <agg_scanline_u.h>
+#include <benchmark/benchmark.h>
 
 #include "frame/Frame.h"
 #include "vector/FillRenderer.h"

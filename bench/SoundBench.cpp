@@ -1,18 +1,18 @@
 // Decoding a 10-second 44.1 kHz stereo Ogg Vorbis file to 16-bit PCM: the engine's reader
 // (opened by name through the file layer, as music is) against a bare libvorbisfile
 // ov_fopen + ov_read loop over the same file. Both open, decode to the end and close.
-#include "platform/sound/SoundFileReader.h"
-#include "platform/SoundTestFiles.h"
-
-#include <benchmark/benchmark.h>
-#include <vorbis/vorbisfile.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <vorbis/vorbisfile.h>
+
+#include "platform/SoundTestFiles.h"
+#include "platform/sound/SoundFileReader.h"
 
 namespace {
 
@@ -45,9 +45,8 @@ const std::string& OggPath() {
 void Finish(benchmark::State& state, size_t bytes) {
   state.SetBytesProcessed(int64_t(bytes) * int64_t(state.iterations()));
   // Seconds of sound decoded per second.
-  state.counters["x realtime"] = benchmark::Counter(double(bytes) / (kRate * kChannels * 2.0) *
-                                                        double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+  state.counters["x realtime"] = benchmark::Counter(
+      double(bytes) / (kRate * kChannels * 2.0) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void EngineOggReader(benchmark::State& state) {

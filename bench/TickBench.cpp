@@ -4,8 +4,18 @@
 // 60 Hz; the time measured is the real time the tick takes. The video driver comes from
 // SDL_VIDEODRIVER ("dummy" when there is no DISPLAY either), with the real presenter; "window"
 // 0 is the desktop full screen (the picture scaled), 1 an 800 x 600 window.
-#include "blit/NormalBlitType.h"
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
 #include "blit/Color.h"
+#include "blit/NormalBlitType.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "platform/GameBase.h"
@@ -14,16 +24,6 @@
 #include "port/Clock.h"
 #include "port/Display.h"
 #include "port/Window.h"
-
-#include <SDL.h>
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
 
 namespace {
 

@@ -1,11 +1,10 @@
 // A* over a 30 x 30 grid of way points beside Boost Graph's astar_search on the same grid.
-#include <benchmark/benchmark.h>
-
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/astar_search.hpp>
-
 #include <cmath>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/astar_search.hpp>
 
 #include "playfield/WayPointMap.h"
 
@@ -81,8 +80,9 @@ void BM_BoostAStar(benchmark::State& state) {
   std::vector<float> distances(boost::num_vertices(graph));
   for (auto _ : state) {
     try {
-      boost::astar_search(graph, 0, DistanceHeuristic(goal),
-                          boost::predecessor_map(&predecessors[0]).distance_map(&distances[0]).visitor(GoalVisitor(goal)));
+      boost::astar_search(
+          graph, 0, DistanceHeuristic(goal),
+          boost::predecessor_map(&predecessors[0]).distance_map(&distances[0]).visitor(GoalVisitor(goal)));
     } catch (const FoundGoal&) {
     }
     benchmark::DoNotOptimize(predecessors[goal]);

@@ -1,7 +1,6 @@
 // Font files through the glyph source: the face opened from the data folder, sized, and a
 // few glyphs (with and without outlines, outside the first plane) built into cells.
 #include "FuzzSupport.h"
-
 #include "blit/Color.h"
 #include "frame/Frame.h"
 #include "vector/FreeTypeGlyphSource.h"

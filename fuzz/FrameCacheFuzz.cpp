@@ -2,7 +2,6 @@
 // takes inside a sequence's or an object's binary form), read from the same input.
 #include "FuzzSupport.h"
 #include "ImageFuzz.h"
-
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/MemoryFile.h"
@@ -33,7 +32,8 @@ void WriteSeeds(const std::string& folder) {
     SetFrameCacheNoJPEG(lossless);
     const char* name = lossless ? "Lossless" : "Jpeg";
     if (SaveFrameCache(&frame, "Art", name, 70, lossless)) {
-      fuzz::WriteSeed(folder, std::string(name) + ".Frame", fuzz::ReadFile(GetFrameCachePath("Art", name).GetText()));
+      fuzz::WriteSeed(folder, std::string(name) + ".Frame",
+                      fuzz::ReadFile(GetFrameCachePath("Art", name).GetText()));
     }
   }
   SetFrameCacheNoJPEG(false);

@@ -1,11 +1,5 @@
 #include "FuzzSupport.h"
 
-#include "port/Exit.h"
-#include "port/MessageBox.h"
-
-#include <sanitizer/allocator_interface.h>
-#include <sanitizer/lsan_interface.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +7,13 @@
 #include <sstream>
 #include <thread>
 #include <unordered_set>
+
+#include <sanitizer/allocator_interface.h>
+#include <sanitizer/lsan_interface.h>
 #include <unistd.h>
+
+#include "port/Exit.h"
+#include "port/MessageBox.h"
 
 namespace fuzz {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "blit/Clip.h"
-#include "blit/NormalBlitType.h"
 #include "blit/Color.h"
+#include "blit/NormalBlitType.h"
 #include "frame/Frame.h"
 
 namespace fuzz {
@@ -14,8 +14,8 @@ inline void FillGradient(CFrame& frame) {
   for (int32_t y = 0; y < frame.GetHeight(); ++y) {
     for (int32_t x = 0; x < frame.GetWidth(); ++x) {
       CColor colour;
-      colour.Set(static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 20), static_cast<uint8_t>((x ^ y) * 9),
-                 static_cast<uint8_t>(x < 3 ? 0 : 255 - y * 10));
+      colour.Set(static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 20),
+                 static_cast<uint8_t>((x ^ y) * 9), static_cast<uint8_t>(x < 3 ? 0 : 255 - y * 10));
       frame.SetPixel(frame.GetOffsetX() + x, frame.GetOffsetY() + y, colour);
     }
   }

@@ -1,9 +1,8 @@
 // INI files: every section and key the input names read back, listed, and rewritten.
-#include "FuzzSupport.h"
-
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "port/ProfileFile.h"
 
 namespace {
@@ -16,8 +15,9 @@ void WriteSeeds(const std::string& folder) {
   port::WritePrivateProfileString("Sound", "Volume", "-12", kFile);
   port::WritePrivateProfileString("Paths", "Data", "Data\\Levels", kFile);
   fuzz::WriteSeed(folder, "written.ini", fuzz::ReadFile(kFile));
-  fuzz::WriteSeed(folder, "by-hand.ini",
-                  "; comment\n[ Screen ]\nwidth = 800 \nHeight=\"600\"\n\n[empty]\n[Sound]\r\nVolume=+5x\r\n");
+  fuzz::WriteSeed(
+      folder, "by-hand.ini",
+      "; comment\n[ Screen ]\nwidth = 800 \nHeight=\"600\"\n\n[empty]\n[Sound]\r\nVolume=+5x\r\n");
 }
 
 // Section names as the input spells them, and the keys of the lines below each.
@@ -31,7 +31,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> Names(const uint8_
     if (!line.empty() && line[0] == '[') {
       size_t close = line.find(']');
       sections.push_back({line.substr(1, close == std::string::npos ? std::string::npos : close - 1), {}});
-    } else if (!sections.empty() && line.find('=') != std::string::npos && sections.back().second.size() < 16) {
+    } else if (!sections.empty() && line.find('=') != std::string::npos &&
+               sections.back().second.size() < 16) {
       sections.back().second.push_back(line.substr(0, line.find('=')));
     }
     at = end + 1;
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     port::WritePrivateProfileString("Screen", "Width", "640", kFile);
     if (!sections.empty()) {
       const auto& [section, keys] = sections.front();
-      if (!keys.empty()) port::WritePrivateProfileString(section.c_str(), keys.front().c_str(), nullptr, kFile);
+      if (!keys.empty())
+        port::WritePrivateProfileString(section.c_str(), keys.front().c_str(), nullptr, kFile);
       port::WritePrivateProfileString(section.c_str(), nullptr, nullptr, kFile);
     }
     port::GetPrivateProfileString("screen", "WIDTH", "", buffer, sizeof buffer, kFile);

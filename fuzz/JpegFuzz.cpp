@@ -1,9 +1,8 @@
 // JPEG images: a file read into a frame by name, and decoded from an open file.
-#include "FuzzSupport.h"
-#include "ImageFuzz.h"
-
 #include <cstdlib>
 
+#include "FuzzSupport.h"
+#include "ImageFuzz.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "frame/ImageIO.h"
@@ -14,7 +13,8 @@ void WriteSeeds(const std::string& folder) {
   CFrame frame;
   if (!frame.Create(19, 11, 24)) return;
   fuzz::FillGradient(frame);
-  if (WriteJPEGFile(&frame, "colour.jpg", 75, 0)) fuzz::WriteSeed(folder, "colour.jpg", fuzz::ReadFile("colour.jpg"));
+  if (WriteJPEGFile(&frame, "colour.jpg", 75, 0))
+    fuzz::WriteSeed(folder, "colour.jpg", fuzz::ReadFile("colour.jpg"));
   CFile file;
   if (CFile_Open(file, "grey.jpg", kOpenWrite | kOpenCreate)) {
     std::string grey(8 * 9, '\0');

@@ -1,7 +1,6 @@
 // "Local.txt": the translation table loaded, every constant localised, and texts that it
 // lacks looked up (which appends them to the file).
 #include "FuzzSupport.h"
-
 #include "core/DString.h"
 #include "core/LocalizedString.h"
 

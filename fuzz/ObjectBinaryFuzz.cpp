@@ -1,10 +1,9 @@
 // The object binary reader: the stored form of a registered class with every property kind,
 // read into an object and written back in both forms.
-#include "FuzzSupport.h"
-#include "KindsSeed.h"
-
 #include <cstdlib>
 
+#include "FuzzSupport.h"
+#include "KindsSeed.h"
 #include "object/Object.h"
 #include "object/ObjectBinary.h"
 #include "object/ObjectFile.h"

@@ -1,10 +1,9 @@
 // The object text reader: a file of a registered class with every property kind, read by
 // name into an object and as the clipboard's memory form, then written back.
-#include "FuzzSupport.h"
-#include "KindsSeed.h"
-
 #include <cstdlib>
 
+#include "FuzzSupport.h"
+#include "KindsSeed.h"
 #include "core/DString.h"
 #include "core/FileOpen.h"
 #include "object/Object.h"

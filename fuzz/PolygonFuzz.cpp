@@ -1,10 +1,9 @@
 // The polygon property's two forms: a first byte "B" gives the binary form, any other the
 // text form; the rest is the value. The outline read is then measured and written back.
-#include "FuzzSupport.h"
-
 #include <cmath>
 #include <cstddef>
 
+#include "FuzzSupport.h"
 #include "core/DString.h"
 #include "core/MemoryFile.h"
 #include "object/ObjectFile.h"
@@ -19,8 +18,8 @@ struct Holder {
 };
 
 CPolygon2DProperty& Property() {
-  static CPolygon2DProperty s_Property("Polygon", offsetof(Holder, m_Polygon), sizeof(Polygon2D), kPropertyShown,
-                                       nullptr);
+  static CPolygon2DProperty s_Property("Polygon", offsetof(Holder, m_Polygon), sizeof(Polygon2D),
+                                       kPropertyShown, nullptr);
   return s_Property;
 }
 

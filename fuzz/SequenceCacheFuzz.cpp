@@ -1,9 +1,8 @@
 // Sequence caches: the cache file that a sequence loads instead of rebuilding its images.
-#include "FuzzSupport.h"
-#include "ImageFuzz.h"
-
 #include <filesystem>
 
+#include "FuzzSupport.h"
+#include "ImageFuzz.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/Sequence.h"
 #include "frame/TgaFileIO.h"

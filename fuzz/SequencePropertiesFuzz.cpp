@@ -1,8 +1,7 @@
 // A sequence's "Properties.txt", read as the sequence list reads it.
-#include "FuzzSupport.h"
-
 #include <filesystem>
 
+#include "FuzzSupport.h"
 #include "core/DString.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/FrameProcessStep.h"

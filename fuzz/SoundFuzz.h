@@ -2,11 +2,10 @@
 // them, read whole in uneven pieces, sought and read again.
 #pragma once
 
-#include "FuzzSupport.h"
-
 #include <memory>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "platform/sound/SoundFileReader.h"
 
 namespace fuzz {

@@ -2,7 +2,6 @@
 // rewrites an uncompressed file in its run-length form first), and written back.
 #include "FuzzSupport.h"
 #include "ImageFuzz.h"
-
 #include "frame/ImageIO.h"
 #include "frame/TgaFileIO.h"
 
@@ -40,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   fuzz::Run([&] {
     CFrame frame;
-    DecodeTGAIntoFrame(&frame, data, static_cast<uint32_t>(size), "Direct.tga", nullptr, size % 3 == 0 ? 8 : 32);
+    DecodeTGAIntoFrame(&frame, data, static_cast<uint32_t>(size), "Direct.tga", nullptr,
+                       size % 3 == 0 ? 8 : 32);
   });
   return 0;
 }

@@ -20,7 +20,8 @@ void WriteSeeds(const std::string& folder) {
   PutHalf(block, 500);
   PutHalf(block, static_cast<uint16_t>(-100));
   block += std::string(4, '\x37');
-  fuzz::WriteSeed(folder, "msadpcm.wav", CompressedWave(2, 2, 22050, static_cast<uint16_t>(block.size()), block, 6));
+  fuzz::WriteSeed(folder, "msadpcm.wav",
+                  CompressedWave(2, 2, 22050, static_cast<uint16_t>(block.size()), block, 6));
   std::string ima(4, '\0');
   ima += std::string(32, '\x5A');
   fuzz::WriteSeed(folder, "ima.wav", CompressedWave(0x11, 1, 8000, 36, ima, 65));

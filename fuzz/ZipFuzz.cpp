@@ -1,10 +1,9 @@
 // Zip archive directories: the input mounted as a program-folder archive and as a data-folder
 // archive, every name listed and read, one entry rewritten in place.
-#include "FuzzSupport.h"
-
 #include <set>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "core/File.h"
 #include "core/FileEnumeration.h"
 #include "core/FileOpen.h"

@@ -27,7 +27,9 @@ struct ClampRows<std::index_sequence<I...>> {
 
 const uint32_t (&ClampTable512)[512] = ClampRows<std::make_index_sequence<512>>::kValues;
 
-void SetAlphaLevelRow(const CBlitType* blitType) { AlphaLevelRow = AlphaMultiplyTable[blitType->GetAlphaLevel()]; }
+void SetAlphaLevelRow(const CBlitType* blitType) {
+  AlphaLevelRow = AlphaMultiplyTable[blitType->GetAlphaLevel()];
+}
 
 bool ClipKernelRects(CFrameInterface* source, CRect& sourceRect, CFrameInterface* dest, CRect& destRect) {
   // A run-length source may lack plane 0 and still draw its other planes.
@@ -40,7 +42,8 @@ bool ClipKernelRects(CFrameInterface* source, CRect& sourceRect, CFrameInterface
   if (destRect.GetWidth() > sourceRect.GetWidth()) destRect.right = destRect.left + sourceRect.GetWidth();
   if (destRect.GetHeight() > sourceRect.GetHeight()) destRect.bottom = destRect.top + sourceRect.GetHeight();
   if (sourceRect.GetWidth() > destRect.GetWidth()) sourceRect.right = sourceRect.left + destRect.GetWidth();
-  if (sourceRect.GetHeight() > destRect.GetHeight()) sourceRect.bottom = sourceRect.top + destRect.GetHeight();
+  if (sourceRect.GetHeight() > destRect.GetHeight())
+    sourceRect.bottom = sourceRect.top + destRect.GetHeight();
   if (sourceRect.GetWidth() <= 0 || sourceRect.GetHeight() <= 0) return false;
   const CRect sourceBuffer{0, 0, source->GetWidth(), source->GetHeight()};
   const CRect destBuffer{0, 0, dest->GetWidth(), dest->GetHeight()};
@@ -57,8 +60,8 @@ bool PrepareBlitRects(CFrameInterface* source, CRect& sourceRect, CFrameInterfac
   return true;
 }
 
-bool RunBlitKernel(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
-                   CBlitType* blitType) {
+bool RunBlitKernel(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                   const CRect& destRect, CBlitType* blitType) {
   if (blitType == nullptr) return false;
   BlitKernel kernel = blitType->SelectKernel(source, dest);
   if (kernel == nullptr) return false;
@@ -66,19 +69,20 @@ bool RunBlitKernel(CFrameInterface* source, const CRect& sourceRect, CFrameInter
   return true;
 }
 
-void RunSpanByAlpha(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
-                    CBlitType* blitType, PixelSpan opaque, PixelSpan translucent) {
+void RunSpanByAlpha(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                    const CRect& destRect, CBlitType* blitType, PixelSpan opaque, PixelSpan translucent) {
   PixelSpan span = opaque;
   if (blitType->GetAlpha() != 1.0f) {
     SetAlphaLevelRow(blitType);
     span = translucent;
   }
-  ForEachRow(source, sourceRect, dest, destRect,
-             [span](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) { span(dst, src, width); });
+  ForEachRow(
+      source, sourceRect, dest, destRect,
+      [span](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) { span(dst, src, width); });
 }
 
-void RunRowLoop(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
-                const uint8_t* palette, RowSpan span) {
+void RunRowLoop(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                const CRect& destRect, const uint8_t* palette, RowSpan span) {
   ForEachRow(source, sourceRect, dest, destRect,
              [&](uint8_t* dst, const uint8_t* src, int32_t width, int32_t x, int32_t y) {
                span(dst, src, width, palette, x, y);
@@ -100,19 +104,22 @@ void TintedAddBlit32To32(CFrameInterface* source, const CRect& sourceRect, CFram
 void TintedBlit32To32Sse2(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                           const CRect& destRect, CBlitType* blitType) {
   if (source == dest) return TintedBlit32To32(source, sourceRect, dest, destRect, blitType);
-  RunSpanByAlpha(source, sourceRect, dest, destRect, blitType, SpanTintedArgbOver32Sse2, SpanArgbOver32LevelSse2);
+  RunSpanByAlpha(source, sourceRect, dest, destRect, blitType, SpanTintedArgbOver32Sse2,
+                 SpanArgbOver32LevelSse2);
 }
 
 void TintedAddBlit32To32Sse2(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                              const CRect& destRect, CBlitType* blitType) {
   if (source == dest) return TintedAddBlit32To32(source, sourceRect, dest, destRect, blitType);
-  RunSpanByAlpha(source, sourceRect, dest, destRect, blitType, SpanTintedArgbAdd32Sse2, SpanArgbOver32LevelSse2);
+  RunSpanByAlpha(source, sourceRect, dest, destRect, blitType, SpanTintedArgbAdd32Sse2,
+                 SpanArgbOver32LevelSse2);
 }
 
 namespace {
 
 constexpr KernelRegistration kTintedKernels[] = {{32, 0, 32, 0, TintedBlit32To32, TintedBlit32To32Sse2}};
-constexpr KernelRegistration kTintedAddKernels[] = {{32, 0, 32, 0, TintedAddBlit32To32, TintedAddBlit32To32Sse2}};
+constexpr KernelRegistration kTintedAddKernels[] = {
+    {32, 0, 32, 0, TintedAddBlit32To32, TintedAddBlit32To32Sse2}};
 
 }  // namespace
 

@@ -38,8 +38,8 @@ using RowSpan = void (*)(uint8_t* dest, const uint8_t* source, int32_t count, co
 
 // Runs span over every row: width = destRect width, the source pointer starting at (source left,
 // source top) and the destination at (dest left, dest top), each stepped by its frame's pitch.
-void RunRowLoop(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
-                const uint8_t* palette, RowSpan span);
+void RunRowLoop(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                const CRect& destRect, const uint8_t* palette, RowSpan span);
 
 // Trims both rectangles so that the source one lies inside the source's buffer (and the
 // destination one inside the destination's); false when nothing is left, or when a plain source

@@ -10,11 +10,11 @@
 
 class CPalette;
 
-extern uint32_t Blue5Table[256];     // round(i * 31 / 255)
-extern uint32_t Green555Table[256];  // << 5
-extern uint32_t Red555Table[256];    // << 10
-extern uint32_t Red565Table[256];    // << 11
-extern uint32_t Green565Table[256];  // round(i * 63 / 255) << 5
+extern uint32_t Blue5Table[256];               // round(i * 31 / 255)
+extern uint32_t Green555Table[256];            // << 5
+extern uint32_t Red555Table[256];              // << 10
+extern uint32_t Red565Table[256];              // << 11
+extern uint32_t Green565Table[256];            // round(i * 63 / 255) << 5
 extern uint32_t AlphaMultiplyTable[256][256];  // [a][c] = a * c / 255, rounded down
 extern uint32_t AlphaStepTable[256];           // 5 - 6 * i / 256, rounded down
 extern uint32_t Palette565Table[256];          // entry 0 is 0; no other entry is 0
@@ -31,6 +31,6 @@ void BuildPaletteColorTables(const CPalette& palette);
 CPalette& GetGamePalette();
 // The fixed palette a colour falls back to; "Normal" reads its data as the 15-bit index map.
 CPalette& GetDefaultPalette();
-extern CPalette LookupTableA;        // 8-bit blend table, 65,536 bytes when filled
+extern CPalette LookupTableA;  // 8-bit blend table, 65,536 bytes when filled
 extern CPalette LookupTableB;
-extern CPalette ColourIndexMap565;   // index per 5-6-5 colour, 65,536 bytes when filled
+extern CPalette ColourIndexMap565;  // index per 5-6-5 colour, 65,536 bytes when filled

@@ -128,12 +128,15 @@ namespace {
 // The named blit types, in the order that fixes their ids: objects keep a blit type by id, so
 // the order is written out here rather than left to static initialisation across files.
 void RegisterNamedBlitTypes(CNamedPointerList& list) {
-  list.AddNamedValue("Transparent Mask", reinterpret_cast<uintptr_t>(static_cast<CBlitType*>(GetTransparentMaskBlitType())));
+  list.AddNamedValue("Transparent Mask",
+                     reinterpret_cast<uintptr_t>(static_cast<CBlitType*>(GetTransparentMaskBlitType())));
   list.AddNamedValue("Normal", reinterpret_cast<uintptr_t>(static_cast<CBlitType*>(GetNormalBlitType())));
   list.AddNamedValue("Blend Amplify Light",
                      reinterpret_cast<uintptr_t>(static_cast<CBlitType*>(GetAmplifyLightBlitType())));
-  list.AddNamedValue("Blend Black Bias", reinterpret_cast<uintptr_t>(static_cast<CBlitType*>(GetBlackBiasBlitType())));
-  list.AddNamedValue("Blend Test Light", reinterpret_cast<uintptr_t>(static_cast<CBlitType*>(GetTestLightBlitType())));
+  list.AddNamedValue("Blend Black Bias",
+                     reinterpret_cast<uintptr_t>(static_cast<CBlitType*>(GetBlackBiasBlitType())));
+  list.AddNamedValue("Blend Test Light",
+                     reinterpret_cast<uintptr_t>(static_cast<CBlitType*>(GetTestLightBlitType())));
 }
 
 }  // namespace

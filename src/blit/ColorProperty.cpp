@@ -30,14 +30,16 @@ CColorProperty::CColorProperty(const char* name, uint32_t offset, uint32_t size,
                                const CColor& defaultColour, Setter setter)
     : CProperty(name, "", offset, size, visibility), m_Default(defaultColour), m_pSetter(setter) {}
 
-CColorProperty::CColorProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility,
-                               uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, Setter setter)
+CColorProperty::CColorProperty(const char* name, uint32_t offset, uint32_t size, uint32_t,
+                               uint32_t visibility, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha,
+                               Setter setter)
     : CColorProperty(name, offset, size, visibility, GamePaletteColour(red, green, blue, alpha), setter) {}
 
-CColorProperty* CColorProperty::CColorPropertyFromColor(const char* name, uint32_t offset, uint32_t size, uint32_t,
-                                                        uint32_t visibility, const CColor* defaultColour,
-                                                        Setter setter) {
-  return new CColorProperty(name, offset, size, visibility, defaultColour ? *defaultColour : OpaqueBlack(), setter);
+CColorProperty* CColorProperty::CColorPropertyFromColor(const char* name, uint32_t offset, uint32_t size,
+                                                        uint32_t, uint32_t visibility,
+                                                        const CColor* defaultColour, Setter setter) {
+  return new CColorProperty(name, offset, size, visibility, defaultColour ? *defaultColour : OpaqueBlack(),
+                            setter);
 }
 
 void CColorProperty::Store(void* object, const CColor& colour) {

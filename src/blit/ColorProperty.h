@@ -18,11 +18,12 @@ class CColorProperty : public CProperty {
 
   // The default is matched in the game palette (SetForGamePalette). The argument after the size
   // repeats the field offset and is not used.
-  CColorProperty(const char* name, uint32_t offset, uint32_t size, uint32_t again, uint32_t visibility, uint8_t red,
-                 uint8_t green, uint8_t blue, uint8_t alpha, Setter setter);
+  CColorProperty(const char* name, uint32_t offset, uint32_t size, uint32_t again, uint32_t visibility,
+                 uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, Setter setter);
   // The default is a copy of defaultColour, or opaque black without one.
-  static CColorProperty* CColorPropertyFromColor(const char* name, uint32_t offset, uint32_t size, uint32_t again,
-                                                 uint32_t visibility, const CColor* defaultColour, Setter setter);
+  static CColorProperty* CColorPropertyFromColor(const char* name, uint32_t offset, uint32_t size,
+                                                 uint32_t again, uint32_t visibility,
+                                                 const CColor* defaultColour, Setter setter);
 
   void SetShowAlpha(bool show) { m_bShowAlpha = show ? 1 : 0; }
   bool GetShowAlpha() const { return m_bShowAlpha != 0; }
@@ -52,8 +53,8 @@ class CColorProperty : public CProperty {
   void SetColor(CObject* object, const CColor& colour);
 
  private:
-  CColorProperty(const char* name, uint32_t offset, uint32_t size, uint32_t visibility, const CColor& defaultColour,
-                 Setter setter);
+  CColorProperty(const char* name, uint32_t offset, uint32_t size, uint32_t visibility,
+                 const CColor& defaultColour, Setter setter);
 
   CColor m_Default;
   Setter m_pSetter;

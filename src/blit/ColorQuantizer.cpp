@@ -13,7 +13,9 @@ CColorHistogram::CColorHistogram() : m_Counts(kCellCount, 0u) {}
 
 void CColorHistogram::Clear() { std::fill(m_Counts.begin(), m_Counts.end(), 0u); }
 
-uint32_t CColorHistogram::AddColor(uint8_t b0, uint8_t b1, uint8_t b2) { return ++m_Counts[CellIndex(b0, b1, b2)]; }
+uint32_t CColorHistogram::AddColor(uint8_t b0, uint8_t b1, uint8_t b2) {
+  return ++m_Counts[CellIndex(b0, b1, b2)];
+}
 
 void CColorHistogram::AddFramePixels(CFrameInterface& frame) {
   const int32_t bits = frame.GetBitsPerPixel();
@@ -27,7 +29,8 @@ void CColorHistogram::AddFramePixels(CFrameInterface& frame) {
   for (int32_t y = 0; y < frame.GetHeight(); ++y) {
     const size_t start = size_t(rows[y]) * bytes;
     if (start > size || width * bytes > size - start) continue;
-    for (const uint8_t *p = pixels + start, *end = p + width * bytes; p != end; p += bytes) AddColor(p[0], p[1], p[2]);
+    for (const uint8_t *p = pixels + start, *end = p + width * bytes; p != end; p += bytes)
+      AddColor(p[0], p[1], p[2]);
   }
 }
 
@@ -112,7 +115,9 @@ class Quantizer {
   }
 
  private:
-  uint32_t Count(int32_t a0, int32_t a1, int32_t a2) const { return m_Counts[(a0 * kSide + a1) * kSide + a2]; }
+  uint32_t Count(int32_t a0, int32_t a1, int32_t a2) const {
+    return m_Counts[(a0 * kSide + a1) * kSide + a2];
+  }
 
   // Calls visit(a0, a1, a2, count) for every occupied cell inside the box's bounds.
   template <typename Visit>
@@ -156,7 +161,8 @@ class Quantizer {
 
   Moments BoxMoments(const VarianceBox& box) const {
     Moments m;
-    ForEachCell(box, [&](int32_t a0, int32_t a1, int32_t a2, uint32_t n) { m.Add(CellMoments(a0, a1, a2, n)); });
+    ForEachCell(box,
+                [&](int32_t a0, int32_t a1, int32_t a2, uint32_t n) { m.Add(CellMoments(a0, a1, a2, n)); });
     return m;
   }
 
@@ -251,7 +257,8 @@ class Quantizer {
 
 }  // namespace
 
-int32_t QuantizeHistogram(const CColorHistogram& histogram, int32_t wanted, uint8_t* outEntries, int32_t& found) {
+int32_t QuantizeHistogram(const CColorHistogram& histogram, int32_t wanted, uint8_t* outEntries,
+                          int32_t& found) {
   found = 0;
   if (wanted < 1 || outEntries == nullptr) return 0;
   // No more boxes can be made than there are cells.
@@ -338,7 +345,8 @@ void MoveArrayElement(void* array, size_t elementSize, uint32_t to, uint32_t fro
   if (to == from || array == nullptr || elementSize == 0) return;
   uint8_t* base = static_cast<uint8_t*>(array);
   if (from < to) {
-    std::rotate(base + from * elementSize, base + (size_t(from) + 1) * elementSize, base + (size_t(to) + 1) * elementSize);
+    std::rotate(base + from * elementSize, base + (size_t(from) + 1) * elementSize,
+                base + (size_t(to) + 1) * elementSize);
   } else {
     std::rotate(base + to * elementSize, base + from * elementSize, base + (size_t(from) + 1) * elementSize);
   }

@@ -8,8 +8,8 @@
 // The error-diffusion ditherer takes float colours one pixel at a time in scan order and spreads
 // each pixel's error to its four unvisited neighbours with the Floyd-Steinberg weights. It keeps
 // one ring of width + 1 errors per channel: the slot a pixel reads and clears is the one its
-// lower-right share goes to, width + 1 pixels on. A pixel whose chosen colour lands further than the radius from its own
-// colour is quantised once more from its own colour, without the carried error, so that errors
+// lower-right share goes to, width + 1 pixels on. A pixel whose chosen colour lands further than the radius
+// from its own colour is quantised once more from its own colour, without the carried error, so that errors
 // cannot build up into a colour the image never had.
 #pragma once
 
@@ -47,7 +47,8 @@ class CColorHistogram {
 // Up to wanted colours of 3 bytes each (axis 0, 1, 2: blue, green, red) into outEntries; found
 // is how many. 0 on success, 1 when the working memory cannot be had. A histogram without a
 // counted pixel, or wanted below 1, gives no colours.
-int32_t QuantizeHistogram(const CColorHistogram& histogram, int32_t wanted, uint8_t* outEntries, int32_t& found);
+int32_t QuantizeHistogram(const CColorHistogram& histogram, int32_t wanted, uint8_t* outEntries,
+                          int32_t& found);
 
 class CErrorDiffusionDither {
  public:
@@ -71,8 +72,8 @@ class CErrorDiffusionDither {
 
   uint32_t m_Width;
   uint32_t m_RingSize;
-  uint32_t m_RingPosition = 0;  // slot of the next pixel
-  uint32_t m_Column = 0;        // of the next pixel
+  uint32_t m_RingPosition = 0;     // slot of the next pixel
+  uint32_t m_Column = 0;           // of the next pixel
   std::vector<float> m_Errors[3];  // red, green, blue rings
   float m_Corrected[3] = {};
   float m_Input[3] = {};

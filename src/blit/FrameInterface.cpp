@@ -9,8 +9,8 @@
 ClassInfo* CFrameInterface::SGetClassInfo() {
   static ClassInfo* s_pRecord = nullptr;
   if (!s_pRecord) {
-    new ClassInfo(&s_pRecord, "CFrameInterface", 2.0f, nullptr, static_cast<uint32_t>(sizeof(CFrameInterface)), true,
-                  nullptr, nullptr, nullptr);
+    new ClassInfo(&s_pRecord, "CFrameInterface", 2.0f, nullptr,
+                  static_cast<uint32_t>(sizeof(CFrameInterface)), true, nullptr, nullptr, nullptr);
   }
   return s_pRecord;
 }
@@ -158,7 +158,8 @@ void CFrameInterface::FillRectGradientVertical(const CRect& rect, const CColor& 
                                                const CColor& bottomColour) {
   int32_t steps = rect.bottom - rect.top;
   for (int32_t y = rect.top; y < rect.bottom; ++y) {
-    DrawLineThin(rect.left, y, rect.right - 1, y, GradientColour(topColour, bottomColour, y - rect.top, steps));
+    DrawLineThin(rect.left, y, rect.right - 1, y,
+                 GradientColour(topColour, bottomColour, y - rect.top, steps));
   }
 }
 
@@ -166,7 +167,8 @@ void CFrameInterface::FillRectGradientHorizontal(const CRect& rect, const CColor
                                                  const CColor& rightColour) {
   int32_t steps = rect.right - rect.left;
   for (int32_t x = rect.left; x < rect.right; ++x) {
-    DrawLineThin(x, rect.top, x, rect.bottom - 1, GradientColour(leftColour, rightColour, x - rect.left, steps));
+    DrawLineThin(x, rect.top, x, rect.bottom - 1,
+                 GradientColour(leftColour, rightColour, x - rect.left, steps));
   }
 }
 
@@ -200,7 +202,9 @@ void CFrameInterface::DrawFrameOutline(CFrameInterface* source, int32_t x, int32
       });
     }
   }
-  auto covered = [&](int32_t row) { return row >= 0 && row < h && rows[size_t(row)].left <= rows[size_t(row)].right; };
+  auto covered = [&](int32_t row) {
+    return row >= 0 && row < h && rows[size_t(row)].left <= rows[size_t(row)].right;
+  };
   for (int32_t row = 0; row < h; ++row) {
     if (!covered(row)) continue;
     const Span& span = rows[size_t(row)];

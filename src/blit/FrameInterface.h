@@ -22,14 +22,14 @@ class CRenderableObject;
 
 // Bits of the pixel-format word that the blitter reads.
 enum : uint32_t {
-  kFormat8 = 0x020,    // palette indices
-  kFormat16 = 0x040,   // 5-6-5
-  kFormat24 = 0x080,   // bytes blue, green, red
-  kFormat32 = 0x100,   // bytes blue, green, red, alpha
+  kFormat8 = 0x020,   // palette indices
+  kFormat16 = 0x040,  // 5-6-5
+  kFormat24 = 0x080,  // bytes blue, green, red
+  kFormat32 = 0x100,  // bytes blue, green, red, alpha
   kFormatDepthMask = 0x1E0,
-  kFormatRunLength5Level = 0x002,     // five planes of indices, 8 bits per pixel
+  kFormatRunLength5Level = 0x002,       // five planes of indices, 8 bits per pixel
   kFormatRunLengthTranslucent = 0x004,  // opaque plus translucent planes, 16 and 24 bits
-  kFormatRunLengthSpare = 0x008,      // part of the kernel key; no frame sets it
+  kFormatRunLengthSpare = 0x008,        // part of the kernel key; no frame sets it
   kFormatKindMask = 0x00E,
   kFormatCompressedMask = 0x006,  // such a frame cannot be drawn into
   kFormatKeyMask = 0x1EE,         // bits that take part in kernel selection
@@ -120,8 +120,7 @@ class CFrameInterface : public CObject {
   bool BlitRectAt(CFrameInterface* source, const CRect& sourceRect, int32_t x, int32_t y,
                   CBlitType* blitType);
   void FillRectCoords(int32_t left, int32_t top, int32_t right, int32_t bottom, const CColor& colour);
-  void FillRectBlendedCoords(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                             const CColor& colour);
+  void FillRectBlendedCoords(int32_t left, int32_t top, int32_t right, int32_t bottom, const CColor& colour);
   void ClearRectCoords(int32_t left, int32_t top, int32_t right, int32_t bottom);
   void DrawRectOutline(const CRect& rect, const CColor& colour);
   void DrawRectOutlineCoords(int32_t left, int32_t top, int32_t right, int32_t bottom, const CColor& colour);
@@ -143,7 +142,7 @@ class CRenderableObject : public CObject {
 
  public:
   enum : uint32_t {
-    kFlagAdditive = 1,        // the transform blit adds instead of blending
+    kFlagAdditive = 1,  // the transform blit adds instead of blending
     kFlagMirrorX = 4,
     kFlagMirrorY = 8,
   };

@@ -3,8 +3,8 @@
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitDispatch.h"
 #include "blit/NormalBlitType.h"
-#include "blit/RunLength.h"
 #include "blit/Palette.h"
+#include "blit/RunLength.h"
 
 const uint8_t* CurrentLightTable = nullptr;
 uint16_t AmplifyRed565[1024];

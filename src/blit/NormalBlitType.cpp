@@ -5,9 +5,9 @@
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitTables.h"
 #include "blit/FrameInterface.h"
+#include "blit/Palette.h"
 #include "blit/RunLength.h"
 #include "blit/SpanKernels.h"
-#include "blit/Palette.h"
 #include "blit/VectorSpans.h"
 
 namespace {

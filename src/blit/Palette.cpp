@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "blit/BlitTables.h"
+#include "blit/ColorQuantizer.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
-#include "blit/ColorQuantizer.h"
 
 CPalette::~CPalette() { FreeData(); }
 
@@ -164,9 +164,9 @@ void CPalette::BuildFromHistogram(const CColorHistogram& histogram, int32_t firs
   QuantizeHistogram(histogram, std::min(count, 256 - first), m_Data + 3 * first, found);
 }
 
-void CPalette::BuildLightnessRemap(const CPalette& colours, int32_t lightness, int32_t factorB, int32_t factorC,
-                                   int32_t remapFirst, int32_t remapEnd, int32_t searchFirst, int32_t searchEnd,
-                                   CPalette* searchPalette) {
+void CPalette::BuildLightnessRemap(const CPalette& colours, int32_t lightness, int32_t factorB,
+                                   int32_t factorC, int32_t remapFirst, int32_t remapEnd, int32_t searchFirst,
+                                   int32_t searchEnd, CPalette* searchPalette) {
   (void)factorB;
   (void)factorC;
   SetKind(kRemap);
@@ -348,7 +348,8 @@ float HueToRgb(float m1, float m2, float hue) {
 }
 
 void HslToRgb(float hue, float saturation, float lightness, float& red, float& green, float& blue) {
-  const float m2 = lightness <= 0.5f ? lightness * (1.0f + saturation) : lightness + saturation - lightness * saturation;
+  const float m2 =
+      lightness <= 0.5f ? lightness * (1.0f + saturation) : lightness + saturation - lightness * saturation;
   const float m1 = 2.0f * lightness - m2;
   if (saturation == 0.0f) {
     red = green = blue = lightness;
@@ -387,7 +388,8 @@ void HsvToRgb(float hue, float saturation, float value, float& red, float& green
   const float p = value * (1.0f - saturation);
   const float q = value * (1.0f - saturation * f);
   const float t = value * (1.0f - saturation * (1.0f - f));
-  const float table[6][3] = {{value, t, p}, {q, value, p}, {p, value, t}, {p, q, value}, {t, p, value}, {value, p, q}};
+  const float table[6][3] = {{value, t, p}, {q, value, p}, {p, value, t},
+                             {p, q, value}, {t, p, value}, {value, p, q}};
   red = table[sector][0];
   green = table[sector][1];
   blue = table[sector][2];
@@ -407,8 +409,8 @@ float BlendHue(float hueA, float weightA, float hueB, float weightB) {
   return hue;
 }
 
-bool ReplaceHueInRange(uint8_t red, uint8_t green, uint8_t blue, float hueCentre, float newHue, float hueRange,
-                       CPalette& colours, uint8_t& index) {
+bool ReplaceHueInRange(uint8_t red, uint8_t green, uint8_t blue, float hueCentre, float newHue,
+                       float hueRange, CPalette& colours, uint8_t& index) {
   float h, s, l;
   RgbToHsl(float(red) * 0.003921569f, float(green) * 0.003921569f, float(blue) * 0.003921569f, h, s, l);
   const float tenth = std::floor(h * 10.0f) * 0.1f;

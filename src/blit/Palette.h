@@ -10,13 +10,13 @@ class CPalette {
  public:
   enum Kind : int32_t {
     kEmpty = 0,
-    kColors = 1,           // 256 entries of blue, green, red
-    kRemap = 2,            // byte i replaces index i
-    kQuad = 3,             // 1024 bytes, only copied
-    kPairTable = 4,        // byte i * 256 + j for the pair (i, j)
-    kInverse555 = 5,       // index per 15-bit colour
-    kLazyInverse555 = 6,   // as kInverse555, 0 = not computed yet
-    kInverse565 = 7,       // index per 5-6-5 colour
+    kColors = 1,          // 256 entries of blue, green, red
+    kRemap = 2,           // byte i replaces index i
+    kQuad = 3,            // 1024 bytes, only copied
+    kPairTable = 4,       // byte i * 256 + j for the pair (i, j)
+    kInverse555 = 5,      // index per 15-bit colour
+    kLazyInverse555 = 6,  // as kInverse555, 0 = not computed yet
+    kInverse565 = 7,      // index per 5-6-5 colour
   };
 
   // Constant-initialised, so global palettes are usable before any static constructor runs.
@@ -93,5 +93,5 @@ void ClampUnit3(float& a, float& b, float& c);
 float BlendHue(float hueA, float weightA, float hueB, float weightB);
 // When the colour's hue lies within hueRange of hueCentre: the index in colours (all 256
 // entries) of the colour with newHue and the same saturation and lightness, and true.
-bool ReplaceHueInRange(uint8_t red, uint8_t green, uint8_t blue, float hueCentre, float newHue, float hueRange,
-                       CPalette& colours, uint8_t& index);
+bool ReplaceHueInRange(uint8_t red, uint8_t green, uint8_t blue, float hueCentre, float newHue,
+                       float hueRange, CPalette& colours, uint8_t& index);

@@ -16,8 +16,9 @@ void ForEachRow(CFrameInterface* source, CRect sourceRect, CFrameInterface* dest
   if (!ClipKernelRects(source, sourceRect, dest, destRect)) return;
   const size_t sourceBytes = size_t(source->GetBytesPerPixelOrOne());
   const size_t destBytes = size_t(dest->GetBytesPerPixelOrOne());
-  const uint8_t* src = source->GetPixels() +
-                       (size_t(source->GetRowTable()[sourceRect.top]) + size_t(sourceRect.left)) * sourceBytes;
+  const uint8_t* src =
+      source->GetPixels() +
+      (size_t(source->GetRowTable()[sourceRect.top]) + size_t(sourceRect.left)) * sourceBytes;
   uint8_t* dst = dest->GetPixelsForWrite(destRect) +
                  (size_t(dest->GetRowTable()[destRect.top]) + size_t(destRect.left)) * destBytes;
   const size_t sourcePitch = size_t(source->GetPitch()) * sourceBytes;
@@ -38,5 +39,5 @@ using PixelSpan = void (*)(uint8_t* dst, const uint8_t* src, int n);
 
 // The two paths of a kernel whose rows are one span each: opaque at alpha exactly 1.0, else the
 // translucent span with the level row set.
-void RunSpanByAlpha(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
-                    CBlitType* blitType, PixelSpan opaque, PixelSpan translucent);
+void RunSpanByAlpha(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                    const CRect& destRect, CBlitType* blitType, PixelSpan opaque, PixelSpan translucent);

@@ -101,8 +101,8 @@ const uint8_t* RowStart(const RunPlane& plane, int32_t row) {
 
 }  // namespace
 
-void DrawRunPlane(const RunPlane& plane, const RunPlane* alpha, const CRect& sourceRect, CFrameInterface* dest,
-                  const CRect& destRect, const SpanKernelSet& spans, bool fullWidth) {
+void DrawRunPlane(const RunPlane& plane, const RunPlane* alpha, const CRect& sourceRect,
+                  CFrameInterface* dest, const CRect& destRect, const SpanKernelSet& spans, bool fullWidth) {
   if (!plane.IsPresent() || (alpha != nullptr && !alpha->IsPresent())) return;
   uint8_t* pixels = dest->GetPixelsForWrite(destRect);
   const uint32_t* destRows = dest->GetRowTable();
@@ -123,17 +123,18 @@ void DrawRunPlane(const RunPlane& plane, const RunPlane* alpha, const CRect& sou
       alphaEnd = alpha->data + alpha->size;
     }
     if (fullWidth) {
-      DecodeRow<false>(row, plane.data + plane.size, alphaRow, alphaEnd, x0, destRect.left, destRect.right, destRow,
-                       spans);
+      DecodeRow<false>(row, plane.data + plane.size, alphaRow, alphaEnd, x0, destRect.left, destRect.right,
+                       destRow, spans);
     } else {
-      DecodeRow<true>(row, plane.data + plane.size, alphaRow, alphaEnd, x0, destRect.left, destRect.right, destRow,
-                      spans);
+      DecodeRow<true>(row, plane.data + plane.size, alphaRow, alphaEnd, x0, destRect.left, destRect.right,
+                      destRow, spans);
     }
   }
 }
 
 void DrawFiveLevelRunFrame(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
-                           const CRect& destRect, int32_t alphaStep, const SpanKernelSet* const slotSpans[5]) {
+                           const CRect& destRect, int32_t alphaStep,
+                           const SpanKernelSet* const slotSpans[5]) {
   if (alphaStep < 0 || alphaStep > 4) return;
   // Slot alphaStep takes plane 0, the slots after it planes 4, 3, 2 and 1 as far as they reach.
   static const int32_t kPlaneOrder[5] = {0, 4, 3, 2, 1};
@@ -143,12 +144,14 @@ void DrawFiveLevelRunFrame(CFrameInterface* source, const CRect& sourceRect, CFr
   for (int32_t slot = 0; slot < 5; ++slot) {
     if (slotPlane[slot] < 0) continue;
     RunPlane plane = GetRunPlane(source, slotPlane[slot]);
-    if (plane.IsPresent()) DrawRunPlane(plane, nullptr, sourceRect, dest, destRect, *slotSpans[slot], fullWidth);
+    if (plane.IsPresent())
+      DrawRunPlane(plane, nullptr, sourceRect, dest, destRect, *slotSpans[slot], fullWidth);
   }
 }
 
 void DrawTranslucentRunFrame(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
-                             const CRect& destRect, const SpanKernelSet& opaque, const SpanKernelSet& translucent) {
+                             const CRect& destRect, const SpanKernelSet& opaque,
+                             const SpanKernelSet& translucent) {
   const bool fullWidth = IsFullWidthRunSource(source, sourceRect);
   RunPlane plane0 = GetRunPlane(source, 0);
   if (plane0.IsPresent()) DrawRunPlane(plane0, nullptr, sourceRect, dest, destRect, opaque, fullWidth);
@@ -175,7 +178,8 @@ void Opaque24To32Fill(uint8_t* dst, uint32_t value, uint32_t, int n) {
   for (int i = 0; i < n; ++i, dst += 4) PixelStore32(dst, pixel);
 }
 void Alpha24To32Literal(uint8_t* dst, const uint8_t* src, const uint8_t* alpha, int n) {
-  for (int i = 0; i < n; ++i, dst += 4, src += 3) PixelStore32(dst, PixelLoad24(src) | uint32_t(alpha[i]) << 24);
+  for (int i = 0; i < n; ++i, dst += 4, src += 3)
+    PixelStore32(dst, PixelLoad24(src) | uint32_t(alpha[i]) << 24);
 }
 void Alpha24To32Fill(uint8_t* dst, uint32_t value, uint32_t alpha, int n) {
   const uint32_t pixel = (value & 0xFFFFFFu) | (alpha & 255) << 24;
@@ -204,20 +208,21 @@ void DrawTranslucent16To16(CFrameInterface* source, CRect sourceRect, CFrameInte
                             SpanKernelTable[mmx ? SpanAlpha565Mmx : SpanAlpha565]);
   } else {
     SetAlphaLevelRow(blitType);
-    DrawTranslucentRunFrame(source, sourceRect, dest, destRect, SpanKernelTable[mmx ? SpanLevel565Mmx : SpanLevel565],
+    DrawTranslucentRunFrame(source, sourceRect, dest, destRect,
+                            SpanKernelTable[mmx ? SpanLevel565Mmx : SpanLevel565],
                             SpanKernelTable[mmx ? SpanScaledAlpha565Mmx : SpanScaledAlpha565]);
   }
 }
 
 }  // namespace
 
-void RunLengthBlit8To8(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
-                       CBlitType* blitType) {
+void RunLengthBlit8To8(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                       const CRect& destRect, CBlitType* blitType) {
   CRect s = sourceRect, d = destRect;
   if (!PrepareRunKernel(source, s, dest, d)) return;
-  static const SpanKernelSet* const kSlots[5] = {&SpanKernelTable[SpanPlain8], &SpanKernelTable[SpanLookupA8],
-                                                 &SpanKernelTable[SpanLookupB8], &SpanKernelTable[SpanLookupBSwapped8],
-                                                 &SpanKernelTable[SpanLookupASwapped8]};
+  static const SpanKernelSet* const kSlots[5] = {
+      &SpanKernelTable[SpanPlain8], &SpanKernelTable[SpanLookupA8], &SpanKernelTable[SpanLookupB8],
+      &SpanKernelTable[SpanLookupBSwapped8], &SpanKernelTable[SpanLookupASwapped8]};
   DrawFiveLevelRunFrame(source, s, dest, d, blitType->GetAlphaStep(), kSlots);
 }
 
@@ -225,8 +230,9 @@ void RunLengthBlit8To16(CFrameInterface* source, const CRect& sourceRect, CFrame
                         const CRect& destRect, CBlitType* blitType) {
   CRect s = sourceRect, d = destRect;
   if (!PrepareRunKernel(source, s, dest, d)) return;
-  static const SpanKernelSet* const kSlots[5] = {&SpanPalette8To565Set, &SpanPalette8To565Set, &SpanPalette8To565Set,
-                                                 &SpanPalette8To565Set, &SpanPalette8To565Set};
+  static const SpanKernelSet* const kSlots[5] = {&SpanPalette8To565Set, &SpanPalette8To565Set,
+                                                 &SpanPalette8To565Set, &SpanPalette8To565Set,
+                                                 &SpanPalette8To565Set};
   DrawFiveLevelRunFrame(source, s, dest, d, blitType->GetAlphaStep(), kSlots);
 }
 
@@ -256,7 +262,8 @@ void RunLengthBlit24To24(CFrameInterface* source, const CRect& sourceRect, CFram
     DrawTranslucentRunFrame(source, s, dest, d, SpanKernelTable[SpanPlain24], SpanKernelTable[SpanAlpha24]);
   } else {
     SetAlphaLevelRow(blitType);
-    DrawTranslucentRunFrame(source, s, dest, d, SpanKernelTable[SpanLevel24], SpanKernelTable[SpanScaledAlpha24]);
+    DrawTranslucentRunFrame(source, s, dest, d, SpanKernelTable[SpanLevel24],
+                            SpanKernelTable[SpanScaledAlpha24]);
   }
 }
 

@@ -33,7 +33,7 @@ struct SpanKernelSet;  // blit/SpanKernels.h
 struct RunPlane {
   const uint8_t* data = nullptr;
   const uint32_t* rows = nullptr;
-  uint32_t size = 0;   // bytes readable at data
+  uint32_t size = 0;     // bytes readable at data
   int32_t rowCount = 0;  // entries of rows
 
   bool IsPresent() const { return data != nullptr && rows != nullptr; }
@@ -58,8 +58,8 @@ bool IsFullWidthRunSource(CFrameInterface* source, const CRect& sourceRect);
 // Decodes every row of sourceRect from plane into destRect, the runs through spans (whose units
 // give the value size and the destination's bytes per pixel). alpha is the matching alpha plane,
 // or null for sets without an alpha stream. fullWidth: IsFullWidthRunSource.
-void DrawRunPlane(const RunPlane& plane, const RunPlane* alpha, const CRect& sourceRect, CFrameInterface* dest,
-                  const CRect& destRect, const SpanKernelSet& spans, bool fullWidth);
+void DrawRunPlane(const RunPlane& plane, const RunPlane* alpha, const CRect& sourceRect,
+                  CFrameInterface* dest, const CRect& destRect, const SpanKernelSet& spans, bool fullWidth);
 
 // The five-level walker: the planes go to slots by the alpha step (slot step gets plane 0, the
 // following slots planes 4, 3, 2, 1) and slot k draws through slotSpans[k]; a step above 4
@@ -70,7 +70,8 @@ void DrawFiveLevelRunFrame(CFrameInterface* source, const CRect& sourceRect, CFr
 // The translucent walker: plane 0 through opaque, then plane 4 with plane 3's alpha bytes
 // through translucent.
 void DrawTranslucentRunFrame(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
-                             const CRect& destRect, const SpanKernelSet& opaque, const SpanKernelSet& translucent);
+                             const CRect& destRect, const SpanKernelSet& opaque,
+                             const SpanKernelSet& translucent);
 
 // The "Transparent Mask" kernels of run-length sources.
 void RunLengthBlit8To8(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);

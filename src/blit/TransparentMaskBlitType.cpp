@@ -22,14 +22,16 @@ const uint8_t* BlitPalette(CBlitType* blitType) {
 // The 8-to-24 and 8-to-32 kernels hold the palette as CurrentBlitPalette while they draw. An
 // empty palette has no colours to draw with: nothing is drawn.
 template <typename Row>
-void WithBlitPalette(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
-                     CBlitType* blitType, Row&& row) {
+void WithBlitPalette(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                     const CRect& destRect, CBlitType* blitType, Row&& row) {
   NoteAlpha(blitType);
   const uint8_t* palette = BlitPalette(blitType);
   if (palette == nullptr) return;
   CurrentBlitPalette = palette;
   ForEachRow(source, sourceRect, dest, destRect,
-             [&](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) { row(dst, src, width, palette); });
+             [&](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
+               row(dst, src, width, palette);
+             });
   CurrentBlitPalette = nullptr;
 }
 
@@ -46,21 +48,23 @@ uint32_t BlendLevel32(CBlitType* blitType) {
 void TransparentBlit8To8(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                          const CRect& destRect, CBlitType* blitType) {
   NoteAlpha(blitType);
-  ForEachRow(source, sourceRect, dest, destRect, [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
-    for (int32_t i = 0; i < width; ++i) {
-      if (src[i] != 0) dst[i] = src[i];
-    }
-  });
+  ForEachRow(source, sourceRect, dest, destRect,
+             [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
+               for (int32_t i = 0; i < width; ++i) {
+                 if (src[i] != 0) dst[i] = src[i];
+               }
+             });
 }
 
 void TransparentBlit8To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                           const CRect& destRect, CBlitType* blitType) {
   NoteAlpha(blitType);
-  ForEachRow(source, sourceRect, dest, destRect, [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
-    for (int32_t i = 0; i < width; ++i) {
-      if (src[i] != 0) PixelStore16(dst + 2 * i, Palette565Table[src[i]]);
-    }
-  });
+  ForEachRow(source, sourceRect, dest, destRect,
+             [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
+               for (int32_t i = 0; i < width; ++i) {
+                 if (src[i] != 0) PixelStore16(dst + 2 * i, Palette565Table[src[i]]);
+               }
+             });
 }
 
 void TransparentBlit8To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
@@ -84,44 +88,50 @@ void TransparentBlit8To32(CFrameInterface* source, const CRect& sourceRect, CFra
 void TransparentBlit16To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                            const CRect& destRect, CBlitType* blitType) {
   NoteAlpha(blitType);
-  ForEachRow(source, sourceRect, dest, destRect, [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
-    for (int32_t i = 0; i < width; ++i) {
-      uint32_t value = PixelLoad16(src + 2 * i);
-      if (value != 0) PixelStore16(dst + 2 * i, value);
-    }
-  });
+  ForEachRow(source, sourceRect, dest, destRect,
+             [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
+               for (int32_t i = 0; i < width; ++i) {
+                 uint32_t value = PixelLoad16(src + 2 * i);
+                 if (value != 0) PixelStore16(dst + 2 * i, value);
+               }
+             });
 }
 
 void TransparentBlit16To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                            const CRect& destRect, CBlitType* blitType) {
   NoteAlpha(blitType);
-  ForEachRow(source, sourceRect, dest, destRect, [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
-    Span565To24Keyed(dst, src, width);
-  });
+  ForEachRow(source, sourceRect, dest, destRect,
+             [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
+               Span565To24Keyed(dst, src, width);
+             });
 }
 
 void TransparentBlit16To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                            const CRect& destRect, CBlitType* blitType) {
   NoteAlpha(blitType);
-  ForEachRow(source, sourceRect, dest, destRect, [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
-    Span565To32(dst, src, width);
-  });
+  ForEachRow(source, sourceRect, dest, destRect,
+             [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
+               Span565To32(dst, src, width);
+             });
 }
 
 void TransparentBlit24To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                            const CRect& destRect, CBlitType* blitType) {
   NoteAlpha(blitType);
-  ForEachRow(source, sourceRect, dest, destRect, [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
-    std::memcpy(dst, src, size_t(width) * 3);
-  });
+  ForEachRow(source, sourceRect, dest, destRect,
+             [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
+               std::memcpy(dst, src, size_t(width) * 3);
+             });
 }
 
 void TransparentBlit24To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                            const CRect& destRect, CBlitType* blitType) {
   NoteAlpha(blitType);
-  ForEachRow(source, sourceRect, dest, destRect, [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
-    for (int32_t i = 0; i < width; ++i) PixelStore32(dst + 4 * i, PixelLoad24(src + 3 * i) | 0xFF000000u);
-  });
+  ForEachRow(source, sourceRect, dest, destRect,
+             [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
+               for (int32_t i = 0; i < width; ++i)
+                 PixelStore32(dst + 4 * i, PixelLoad24(src + 3 * i) | 0xFF000000u);
+             });
 }
 
 void TransparentBlit32To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
@@ -158,11 +168,13 @@ void TransparentBlit32To32Sse2(CFrameInterface* source, const CRect& sourceRect,
 void TransparentBlit32To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                            const CRect& destRect, CBlitType* blitType) {
   NoteAlpha(blitType);
-  ForEachRow(source, sourceRect, dest, destRect, [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
-    for (int32_t i = 0; i < width; ++i) {
-      PixelStore16(dst + 2 * i, BlendArgbOver565(PixelLoad16(dst + 2 * i), PixelLoad32(src + 4 * i), 255));
-    }
-  });
+  ForEachRow(source, sourceRect, dest, destRect,
+             [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
+               for (int32_t i = 0; i < width; ++i) {
+                 PixelStore16(dst + 2 * i,
+                              BlendArgbOver565(PixelLoad16(dst + 2 * i), PixelLoad32(src + 4 * i), 255));
+               }
+             });
 }
 
 namespace {

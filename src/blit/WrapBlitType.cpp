@@ -185,12 +185,9 @@ void WrapRecolour565(CFrameInterface* source, const CRect& sourceRect, CFrameInt
 namespace {
 
 constexpr KernelRegistration kWrapKernels[] = {
-    {8, 0, 8, 0, WrapCopy, nullptr},
-    {16, 0, 16, 0, WrapCopy, nullptr},
-    {24, 0, 24, 0, WrapCopy, nullptr},
-    {24, 0, 32, 0, WrapCopy24To32, nullptr},
-    {32, 0, 32, 0, WrapBlend32, nullptr},
-    {16, 0, 16, 4, WrapRecolour565, nullptr},
+    {8, 0, 8, 0, WrapCopy, nullptr},      {16, 0, 16, 0, WrapCopy, nullptr},
+    {24, 0, 24, 0, WrapCopy, nullptr},    {24, 0, 32, 0, WrapCopy24To32, nullptr},
+    {32, 0, 32, 0, WrapBlend32, nullptr}, {16, 0, 16, 4, WrapRecolour565, nullptr},
 };
 
 constexpr KernelRegistration kWrapVerticalKernels[] = {

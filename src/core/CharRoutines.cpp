@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cfloat>
 #include <charconv>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -207,7 +207,8 @@ void HexDecode(void* out, const char* hex, uint32_t count) {
   const uint32_t n = pairs < count ? static_cast<uint32_t>(pairs) : count;
   auto* bytes = static_cast<unsigned char*>(out);
   for (uint32_t i = 0; i < n; ++i) {
-    bytes[i] = static_cast<unsigned char>(HexDigitValue(Byte(hex[2 * i])) * 16 + HexDigitValue(Byte(hex[2 * i + 1])));
+    bytes[i] = static_cast<unsigned char>(HexDigitValue(Byte(hex[2 * i])) * 16 +
+                                          HexDigitValue(Byte(hex[2 * i + 1])));
   }
 }
 
@@ -308,8 +309,12 @@ const char16_t* WideStrRChr(const char16_t* text, char16_t c) { return FindUnit(
 const char16_t* WideStrChrNarrow(const char16_t* text, char c) { return FindUnit(text, c, false); }
 const char16_t* WideStrRChrNarrow(const char16_t* text, char c) { return FindUnit(text, c, true); }
 
-const char16_t* WideStrStr(const char16_t* text, const char16_t* needle) { return FindUnits(text, needle, false); }
-const char16_t* WideStrStrNarrow(const char16_t* text, const char* needle) { return FindUnits(text, needle, false); }
+const char16_t* WideStrStr(const char16_t* text, const char16_t* needle) {
+  return FindUnits(text, needle, false);
+}
+const char16_t* WideStrStrNarrow(const char16_t* text, const char* needle) {
+  return FindUnits(text, needle, false);
+}
 const char16_t* WideStrStrNoCase(const char16_t* text, const char16_t* needle) {
   return FindUnits(text, needle, true);
 }
@@ -402,7 +407,8 @@ bool ScanDecimalInt(const char*& text, long& value) {
     return false;
   }
   // Accumulated as the magnitude, saturating as strtol does at LONG_MAX and LONG_MIN.
-  const unsigned long limit = negative ? static_cast<unsigned long>(LONG_MAX) + 1u : static_cast<unsigned long>(LONG_MAX);
+  const unsigned long limit =
+      negative ? static_cast<unsigned long>(LONG_MAX) + 1u : static_cast<unsigned long>(LONG_MAX);
   unsigned long magnitude = 0;
   bool overflow = false;
   for (; *p >= '0' && *p <= '9'; ++p) {

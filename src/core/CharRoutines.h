@@ -77,7 +77,8 @@ double TextToDouble(const char* text);
 bool ScanDecimalInt(const char*& text, long& value);
 void WideToNarrowN(char* out, const char16_t* text, uint32_t n);  // adds no terminator
 // The runtime library's formatter into a UTF-16 buffer of capacity units, terminated.
-int WideSprintf(char16_t* out, uint32_t capacity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+int WideSprintf(char16_t* out, uint32_t capacity, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 bool IsWideAlpha(char16_t c);
 bool IsWideUpper(char16_t c);
 bool IsWideSpace(char16_t c);

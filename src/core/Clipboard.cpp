@@ -10,9 +10,10 @@ namespace {
 
 // Windows-1252 bytes 0x80 to 0x9F; 0 where the code page leaves a byte undefined (those
 // pass through as the control characters of the same value).
-const uint16_t kHighControls[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+const uint16_t kHighControls[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 uint32_t FromCp1252(uint8_t byte) {
   if (byte >= 0x80 && byte < 0xA0 && kHighControls[byte - 0x80]) return kHighControls[byte - 0x80];
@@ -52,7 +53,10 @@ std::vector<uint32_t> DecodeUtf8(const std::string& text) {
   while (i < text.size()) {
     uint8_t lead = static_cast<uint8_t>(text[i]);
     int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    uint32_t code = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
+    uint32_t code = extra == 0   ? lead
+                    : extra == 1 ? (lead & 0x1F)
+                    : extra == 2 ? (lead & 0x0F)
+                                 : (lead & 0x07);
     bool ok = extra >= 0 && i + static_cast<size_t>(extra) < text.size();
     for (int k = 1; ok && k <= extra; ++k) {
       uint8_t next = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
@@ -79,7 +83,8 @@ void SetClipboardText(const DString& text) {
     const uint16_t* units = reinterpret_cast<const uint16_t*>(text.GetData());
     for (uint32_t i = 0; i < length; ++i) {
       uint32_t code = units[i];
-      if (code >= 0xD800 && code < 0xDC00 && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+      if (code >= 0xD800 && code < 0xDC00 && i + 1 < length && units[i + 1] >= 0xDC00 &&
+          units[i + 1] < 0xE000) {
         code = 0x10000 + ((code - 0xD800) << 10) + (units[i + 1] - 0xDC00);
         ++i;
       }

@@ -1,9 +1,10 @@
 #include "core/CompressedBlock.h"
 
-#include "core/File.h"
-
 #include <cstdlib>
+
 #include <zlib.h>
+
+#include "core/File.h"
 
 namespace {
 

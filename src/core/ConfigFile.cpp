@@ -1,13 +1,13 @@
 #include "core/ConfigFile.h"
 
-#include "core/CharRoutines.h"
-#include "core/FileUtils.h"
-#include "port/ProfileFile.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "core/CharRoutines.h"
+#include "core/FileUtils.h"
+#include "port/ProfileFile.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ void CopyLimited(char* destination, const char* source, size_t capacity) {
 }  // namespace
 
 int32_t ReadConfigInt(const char* file, const char* section, const char* key, int32_t defaultValue) {
-  return port::GetPrivateProfileInt(SectionText(section).c_str(), WithoutMarker(key).c_str(), defaultValue, file);
+  return port::GetPrivateProfileInt(SectionText(section).c_str(), WithoutMarker(key).c_str(), defaultValue,
+                                    file);
 }
 
 bool ReadConfigBool(const char* file, const char* section, const char* key, bool defaultValue) {
@@ -66,8 +67,8 @@ void ReadConfigString(const char* file, const char* section, const char* key, ch
   bool markedDefault = false;
   std::string cleanDefault = WithoutMarker(buffer, &markedDefault);
   std::string work(size, '\0');
-  port::GetPrivateProfileString(SectionText(section).c_str(), WithoutMarker(key).c_str(), cleanDefault.c_str(),
-                                work.data(), size, file);
+  port::GetPrivateProfileString(SectionText(section).c_str(), WithoutMarker(key).c_str(),
+                                cleanDefault.c_str(), work.data(), size, file);
   const char* result = work.c_str();
   if (!markedDefault) {
     CopyLimited(buffer, result, size);
@@ -149,7 +150,9 @@ bool CConfigFile::WriteStringInSection(const char* section, const char* key, con
   return WriteConfigString(m_FileName.c_str(), section, key, narrow.GetText());
 }
 
-bool CConfigFile::WriteInt(const char* key, int32_t value) const { return WriteConfigInt(m_FileName.c_str(), m_Section.c_str(), key, value); }
+bool CConfigFile::WriteInt(const char* key, int32_t value) const {
+  return WriteConfigInt(m_FileName.c_str(), m_Section.c_str(), key, value);
+}
 
 int32_t CConfigFile::ReadInt(const char* key, int32_t defaultValue) const {
   return ReadConfigInt(m_FileName.c_str(), m_Section.c_str(), key, defaultValue);

@@ -4,10 +4,10 @@
 // sections, keys, values and defaults before every read and write.
 #pragma once
 
-#include "core/DString.h"
-
 #include <cstdint>
 #include <string>
+
+#include "core/DString.h"
 
 int32_t ReadConfigInt(const char* file, const char* section, const char* key, int32_t defaultValue);
 bool ReadConfigBool(const char* file, const char* section, const char* key, bool defaultValue);

@@ -61,7 +61,8 @@ DStringView ViewOf(const DString& s) {
 
 DStringView ViewOf(const char* text) {
   if (!text) text = "";
-  return DStringView{reinterpret_cast<const uint8_t*>(text), nullptr, static_cast<uint32_t>(std::strlen(text))};
+  return DStringView{reinterpret_cast<const uint8_t*>(text), nullptr,
+                     static_cast<uint32_t>(std::strlen(text))};
 }
 
 namespace {
@@ -103,9 +104,7 @@ int CompareNarrow(const uint8_t* a, const uint8_t* b, uint32_t count, int fold, 
   return 0;
 }
 
-const uint8_t* NarrowOf(const char* text) {
-  return reinterpret_cast<const uint8_t*>(text ? text : "");
-}
+const uint8_t* NarrowOf(const char* text) { return reinterpret_cast<const uint8_t*>(text ? text : ""); }
 
 int32_t FindView(const DStringView& haystack, const DStringView& needle, uint32_t start, int fold) {
   if (start >= haystack.length) return -1;

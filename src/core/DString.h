@@ -66,11 +66,11 @@ class DString {
 
   // Access and measurement.
   bool IsWide() const;
-  const char* GetText() const;       // the text as 8-bit characters
-  const char16_t* GetData() const;   // the text as UTF-16 units; meaningful when IsWide()
-  uint32_t GetLength() const;        // scans
-  uint32_t GetByteLength() const;    // without the terminator
-  uint32_t GetByteSize() const;      // with the terminator
+  const char* GetText() const;      // the text as 8-bit characters
+  const char16_t* GetData() const;  // the text as UTF-16 units; meaningful when IsWide()
+  uint32_t GetLength() const;       // scans
+  uint32_t GetByteLength() const;   // without the terminator
+  uint32_t GetByteSize() const;     // with the terminator
   uint32_t GetCapacity() const;
   uint32_t GetSpareCapacity() const;
   bool HasSpareCapacity() const;
@@ -79,7 +79,7 @@ class DString {
   uint16_t GetAt(uint32_t index) const;          // 0 past the end
   uint16_t GetCharOrZero(uint32_t index) const;  // 0 for an empty string, else unchecked
   uint16_t GetAtOrZero(uint32_t index) const { return GetCharOrZero(index); }
-  uint16_t operator[](uint32_t index) const;     // unchecked
+  uint16_t operator[](uint32_t index) const;  // unchecked
   uint8_t GetByteAt(uint32_t byteOffset) const;
   uint32_t CountChar(int character, uint32_t start = 0) const;
   uint32_t CountLines(uint32_t start = 0) const;
@@ -127,7 +127,7 @@ class DString {
   void Reserve(uint32_t count);
   char* GetBuffer(uint32_t count);
   char16_t* GetWideBuffer(uint32_t count);  // GetBuffer of a UTF-16 string
-  char* GetBufferDiscard(uint32_t count);  // an 8-bit buffer; a UTF-16 string is reset first
+  char* GetBufferDiscard(uint32_t count);   // an 8-bit buffer; a UTF-16 string is reset first
   void ReleaseBuffer(int32_t length = -1);  // -1: at the scanned length
 
   // Editing.

@@ -20,7 +20,7 @@ namespace dstring_block {
 constexpr uint32_t kNarrowTextOffset = 9;
 constexpr uint32_t kWideTextOffset = 10;
 
-DStringBlock* EmptyRef();  // counts one more reference on the shared empty block
+DStringBlock* EmptyRef();                         // counts one more reference on the shared empty block
 DStringBlock* New(uint32_t capacity, bool wide);  // reference count 1, terminator at capacity
 void Release(DStringBlock* block);
 
@@ -42,7 +42,8 @@ inline size_t Bytes(const DStringBlock* block) {
   return block->wide ? size_t(block->sizeField) + 11 : size_t(block->sizeField) + 10;
 }
 inline uint32_t Length(DStringBlock* block) {
-  if (!block->wide) return static_cast<uint32_t>(std::strlen(reinterpret_cast<const char*>(NarrowText(block))));
+  if (!block->wide)
+    return static_cast<uint32_t>(std::strlen(reinterpret_cast<const char*>(NarrowText(block))));
   const char16_t* text = WideText(block);
   uint32_t n = 0;
   while (text[n]) ++n;

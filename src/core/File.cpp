@@ -1,8 +1,5 @@
 #include "core/File.h"
 
-#include "core/CompressedBlock.h"
-#include "core/FileOpen.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -10,6 +7,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include "core/CompressedBlock.h"
+#include "core/FileOpen.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 // reports nothing; readers then leave their targets unchanged.
 #pragma once
 
-#include "core/DString.h"
-#include "port/FileSystem.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+
+#include "core/DString.h"
+#include "port/FileSystem.h"
 
 class CFileStream {
  public:
@@ -95,9 +95,9 @@ class CStdioFileStream : public CFileStream {
   port::HostFile m_File;
   std::unique_ptr<char[]> m_Ahead;
   uint32_t m_AheadCapacity = 0;
-  uint32_t m_AheadUsed = 0;   // bytes in the block
-  uint32_t m_AheadRead = 0;   // bytes of it already taken
-  int64_t m_AheadStart = 0;   // file position of the block's first byte
+  uint32_t m_AheadUsed = 0;  // bytes in the block
+  uint32_t m_AheadRead = 0;  // bytes of it already taken
+  int64_t m_AheadStart = 0;  // file position of the block's first byte
   bool m_AheadActive = false;
 };
 

@@ -1,18 +1,18 @@
 #include "core/FileEnumeration.h"
 
-#include "core/CharRoutines.h"
-#include "core/FatalError.h"
-#include "core/FileOpen.h"
-#include "core/FileUtils.h"
-#include "core/Profiling.h"
-#include "port/FileSystem.h"
-
 #include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/CharRoutines.h"
+#include "core/FatalError.h"
+#include "core/FileOpen.h"
+#include "core/FileUtils.h"
+#include "core/Profiling.h"
+#include "port/FileSystem.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ struct WalkBounds {
 };
 
 bool IsInside(const std::string& path, const std::string& root) {
-  return root == "/" || path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                                         path[root.size()] == '/');
+  return root == "/" || path == root ||
+         (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
 }
 
 bool HasParentStep(const std::string& path) {
@@ -64,7 +64,8 @@ WalkBounds BoundsFor(const std::string& start, bool madeFromDataFolder) {
   bool inside = !HasParentStep(startFolder);
   if (inside && !madeFromDataFolder && !dataFolder.empty() && dataFolder != ".") {
     inside = startFolder.size() > dataFolder.size() && startFolder[dataFolder.size()] == '/' &&
-             CompareNoCaseTextN(startFolder.c_str(), dataFolder.c_str(), static_cast<uint32_t>(dataFolder.size())) == 0;
+             CompareNoCaseTextN(startFolder.c_str(), dataFolder.c_str(),
+                                static_cast<uint32_t>(dataFolder.size())) == 0;
   } else if (inside && !madeFromDataFolder) {
     inside = startFolder[0] != '/';
   }
@@ -127,8 +128,8 @@ void WalkDisk(CFileNameSet& target, const CFileTypeFilter& filter, size_t cut, W
                    CompareNoCaseText(filter.GetExtension(0).GetText(), "ZIP") == 0;
   for (const port::FolderEntry& entry : entries) {
     const char* name = entry.Name.c_str();
-    if (!entry.IsFolder || name[0] == '.' || std::strchr(name, '.') != nullptr || (mode == 1 && name[0] == '-') ||
-        (skipCache && CompareNoCaseText(name, "cache") == 0)) {
+    if (!entry.IsFolder || name[0] == '.' || std::strchr(name, '.') != nullptr ||
+        (mode == 1 && name[0] == '-') || (skipCache && CompareNoCaseText(name, "cache") == 0)) {
       continue;
     }
     std::string below = d + entry.Name + "/";
@@ -167,7 +168,8 @@ bool CFileNameSet::AddIfNew(const char* name, uint32_t size, uint32_t timeLow, u
 void CFileCounter::Add(const char*, const CFileInformation&) { ++m_Count; }
 bool CFileCounter::Contains(const char*) { return false; }
 
-CFixedNameArray::CFixedNameArray(char* names, uint32_t* values, uint32_t stride, uint32_t capacity, uint32_t longest)
+CFixedNameArray::CFixedNameArray(char* names, uint32_t* values, uint32_t stride, uint32_t capacity,
+                                 uint32_t longest)
     : m_Capacity(capacity), m_Longest(longest), m_Names(names), m_Values(values), m_Stride(stride) {}
 
 void CFixedNameArray::Add(const char* name, const CFileInformation& information) {

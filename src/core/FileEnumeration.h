@@ -15,9 +15,9 @@
 // that begin with '.' are never reported.
 #pragma once
 
-#include "core/DString.h"
-
 #include <cstdint>
+
+#include "core/DString.h"
 
 struct CFileInformation {
   uint32_t Size = 0;

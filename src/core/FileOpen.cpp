@@ -1,16 +1,16 @@
 #include "core/FileOpen.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
 #include "core/CompressedBlock.h"
 #include "core/FileUtils.h"
 #include "core/MemoryFile.h"
 #include "core/Profiling.h"
 #include "core/ZipFileSystem.h"
 #include "port/FileSystem.h"
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <string>
 
 namespace {
 

@@ -17,29 +17,29 @@
 // into memory; kOpenCompressed reads or writes one compressed block.
 #pragma once
 
+#include <cstdint>
+
 #include "core/DString.h"
 #include "core/File.h"
-
-#include <cstdint>
 
 class CFileNameSet;
 class CFileTypeFilter;
 
 enum : uint32_t {
-  kOpenCreate = 0x1,            // with kOpenWrite: the file is written from empty
+  kOpenCreate = 0x1,  // with kOpenWrite: the file is written from empty
   kOpenWrite = 0x2,
   kOpenRead = 0x4,
-  kOpenOwnHandle = 0x10,        // an archive entry gets its own handle on its archive file
-  kOpenUnchangedName = 0x20,    // no data folder in front, no archive lookup
+  kOpenOwnHandle = 0x10,      // an archive entry gets its own handle on its archive file
+  kOpenUnchangedName = 0x20,  // no data folder in front, no archive lookup
   kOpenArchivesOnly = 0x40,
   kOpenNoNotify = 0x80,
-  kOpenCreateFolders = 0x100,   // a write-open that fails for missing folders creates them
+  kOpenCreateFolders = 0x100,  // a write-open that fails for missing folders creates them
   kOpenInMemory = 0x200,
-  kOpenArchiveFile = 0x400,     // carried by the archive reader's own opens
+  kOpenArchiveFile = 0x400,  // carried by the archive reader's own opens
   kOpenCompressed = 0x800,
   kOpenClearReadOnly = 0x1000,
   kOpenAppend = 0x2000,
-  kOpenEnumeratedOnly = 0x8000, // only archive entries that an enumeration reported
+  kOpenEnumeratedOnly = 0x8000,  // only archive entries that an enumeration reported
 };
 
 // The mounted archives, as the open policy and the file services see them: the zip file

@@ -1,14 +1,14 @@
 #include "core/FileUtils.h"
 
-#include "core/CharRoutines.h"
-#include "core/FileOpen.h"
-#include "core/Profiling.h"
-#include "port/FileSystem.h"
-
 #include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "core/CharRoutines.h"
+#include "core/FileOpen.h"
+#include "core/Profiling.h"
+#include "port/FileSystem.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool WildcardMatch(const char* pattern, const char* name) {
       star = pattern++;
       resume = name;
     } else if (*pattern != 0 && (*pattern == '?' || std::tolower(static_cast<unsigned char>(*pattern)) ==
-                                                         std::tolower(static_cast<unsigned char>(*name)))) {
+                                                        std::tolower(static_cast<unsigned char>(*name)))) {
       ++pattern;
       ++name;
     } else if (star != nullptr) {
@@ -58,7 +58,8 @@ std::vector<port::FolderEntry> MatchFiles(const char* path) {
     return result;
   }
   for (port::FolderEntry& entry : entries) {
-    if (!entry.IsFolder && !entry.IsSpecial && entry.Name[0] != '.' && WildcardMatch(namePart, entry.Name.c_str())) {
+    if (!entry.IsFolder && !entry.IsSpecial && entry.Name[0] != '.' &&
+        WildcardMatch(namePart, entry.Name.c_str())) {
       result.push_back(std::move(entry));
     }
   }

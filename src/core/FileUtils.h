@@ -4,10 +4,10 @@
 // answers false.
 #pragma once
 
-#include "core/DString.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "core/DString.h"
 
 // Empty buffer: part; otherwise buffer, a '/' unless it ends with '/' or '\', then part.
 bool PathAppend(char* buffer, size_t size, const char* part);

@@ -36,7 +36,8 @@ void RegisterLocalizedString(DString* string, const char* comment, uint32_t flag
   if (g_List.count == g_List.capacity) {
     uint32_t capacity = static_cast<uint32_t>(g_List.capacity * 1.2);
     if (capacity < g_List.count + 1) capacity = g_List.count + 1;
-    auto* records = static_cast<LocalizedStringRecord*>(std::malloc(capacity * sizeof(LocalizedStringRecord)));
+    auto* records =
+        static_cast<LocalizedStringRecord*>(std::malloc(capacity * sizeof(LocalizedStringRecord)));
     if (!records) ExitOutOfMemory();
     if (g_List.count) std::memcpy(records, g_List.records, g_List.count * sizeof(LocalizedStringRecord));
     std::free(g_List.records);
@@ -138,9 +139,10 @@ void CLocalizationTable::AddPair(const DString& english, const DString& localize
   m_Pairs[m_PairCount].localized = localized;
   ++m_PairCount;
   if (sort) {
-    std::stable_sort(m_Pairs, m_Pairs + m_PairCount, [](const LocalizationPair& a, const LocalizationPair& b) {
-      return a.english.Compare(b.english) < 0;
-    });
+    std::stable_sort(m_Pairs, m_Pairs + m_PairCount,
+                     [](const LocalizationPair& a, const LocalizationPair& b) {
+                       return a.english.Compare(b.english) < 0;
+                     });
   }
 }
 
@@ -198,8 +200,9 @@ bool CLocalizationTable::ReadEntryText(CFile& file, DString& text, const DString
   while (FindEnd(text) < 0) {
     if (!file.ReadLine(line)) break;
     if (StartsWithMarker(line, kLocalizedMarker) || StartsWithMarker(line, kEnglishMarker)) {
-      DString message("Found the begining of a new line before the previous line was properly terminated.  "
-                      "The previous line is mising a proper \"");
+      DString message(
+          "Found the begining of a new line before the previous line was properly terminated.  "
+          "The previous line is mising a proper \"");
       message.AppendText(kEndMarker);
       message.AppendText("\".");
       ReportError(static_cast<int32_t>(file.GetLineCount()), message.GetText(), english ? english : &text);
@@ -224,7 +227,8 @@ bool CLocalizationTable::Load(const char* fileName, bool pseudoLocalize) {
     m_NameIsRelative = true;
   }
   // A file too large to hold is reported by its name, not as a bare "NO MEM".
-  COutOfMemoryFileScope loading(m_NameIsRelative ? GetDataPath(m_FileName.c_str()).GetText() : m_FileName.c_str());
+  COutOfMemoryFileScope loading(m_NameIsRelative ? GetDataPath(m_FileName.c_str()).GetText()
+                                                 : m_FileName.c_str());
   g_PseudoLocalizing = pseudoLocalize;
   Clear();
   m_Pairs = new LocalizationPair[10];
@@ -308,7 +312,8 @@ void CLocalizationTable::Lookup(DString& string, const char* comment, uint32_t f
     }
     LocalizationPair* end = m_Pairs + m_PairCount;
     const LocalizationPair* found = std::lower_bound(
-        m_Pairs, end, key, [](const LocalizationPair& pair, const DString& k) { return pair.english.Compare(k) < 0; });
+        m_Pairs, end, key,
+        [](const LocalizationPair& pair, const DString& k) { return pair.english.Compare(k) < 0; });
     if (found != end && found->english.Compare(key) == 0) {
       string = found->localized;
     } else {

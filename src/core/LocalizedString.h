@@ -49,7 +49,8 @@ struct LocalizedStringRecord {
 };
 
 // Appends a record; nothing for an empty string. The list is created on first use.
-void RegisterLocalizedString(DString* string, const char* comment, uint32_t flags, const char* english = nullptr);
+void RegisterLocalizedString(DString* string, const char* comment, uint32_t flags,
+                             const char* english = nullptr);
 // Drops the records of a string that is going away, so the table never rewrites it.
 void UnregisterLocalizedString(const DString* string);
 

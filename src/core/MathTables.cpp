@@ -41,8 +41,10 @@ const Tables& BuildTables() {
   }
   for (uint32_t m = 0; m < 128; ++m) {
     double mantissa = 1.0 + m / 128.0;
-    t.sqrtMantissa[m] = static_cast<uint8_t>((FloatBits(static_cast<float>(std::sqrt(mantissa))) >> 16) & 0x7F);
-    t.sqrtMantissa[128 + m] = static_cast<uint8_t>((FloatBits(static_cast<float>(std::sqrt(2.0 * mantissa))) >> 16) & 0x7F);
+    t.sqrtMantissa[m] =
+        static_cast<uint8_t>((FloatBits(static_cast<float>(std::sqrt(mantissa))) >> 16) & 0x7F);
+    t.sqrtMantissa[128 + m] =
+        static_cast<uint8_t>((FloatBits(static_cast<float>(std::sqrt(2.0 * mantissa))) >> 16) & 0x7F);
   }
   return t;
 }
@@ -169,7 +171,9 @@ float TableSqrt(float x) {
 
 double Tangent(float a) { return std::tan(static_cast<double>(a)); }
 
-double PowFloat(float base, float exponent) { return std::pow(static_cast<double>(base), static_cast<double>(exponent)); }
+double PowFloat(float base, float exponent) {
+  return std::pow(static_cast<double>(base), static_cast<double>(exponent));
+}
 
 float Lerp(float a, float b, float t) { return (b - a) * t + a; }
 
@@ -237,7 +241,8 @@ bool ParameterInside(float num, float f) {
   return num == 0.0f;
 }
 
-int32_t Intersect(const FPoint& p1, const FPoint& p2, const FPoint& p3, const FPoint& p4, FPoint* pPoint, bool testRanges) {
+int32_t Intersect(const FPoint& p1, const FPoint& p2, const FPoint& p3, const FPoint& p4, FPoint* pPoint,
+                  bool testRanges) {
   const float ax = p2.x - p1.x, ay = p2.y - p1.y;
   const float bx = p3.x - p4.x, by = p3.y - p4.y;
   if (testRanges) {
@@ -268,12 +273,13 @@ int32_t Intersect(const FPoint& p1, const FPoint& p2, const FPoint& p3, const FP
 
 }  // namespace
 
-int32_t SegmentIntersection(const FPoint& p1, const FPoint& p2, const FPoint& p3, const FPoint& p4, FPoint* pPoint,
-                            bool linesOnly) {
+int32_t SegmentIntersection(const FPoint& p1, const FPoint& p2, const FPoint& p3, const FPoint& p4,
+                            FPoint* pPoint, bool linesOnly) {
   return Intersect(p1, p2, p3, p4, pPoint, !linesOnly);
 }
 
-int32_t LineIntersection(const FPoint& p1, const FPoint& p2, const FPoint& p3, const FPoint& p4, FPoint* pPoint) {
+int32_t LineIntersection(const FPoint& p1, const FPoint& p2, const FPoint& p3, const FPoint& p4,
+                         FPoint* pPoint) {
   return Intersect(p1, p2, p3, p4, pPoint, false);
 }
 
@@ -283,6 +289,7 @@ float PointLineDistance(const FPoint& p, const FPoint& a, const FPoint& b) {
   return std::fabs((p.y - a.y) * dx - (p.x - a.x) * dy) / std::sqrt(dy * dy + dx * dx);
 }
 
-float PointLineDistanceWithDirection(const FPoint& p, const FPoint& a, const FPoint& direction, float length) {
+float PointLineDistanceWithDirection(const FPoint& p, const FPoint& a, const FPoint& direction,
+                                     float length) {
   return std::fabs((p.y - a.y) * direction.x - (p.x - a.x) * direction.y) / length;
 }

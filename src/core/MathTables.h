@@ -19,8 +19,8 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kInverseTwoPi = 0.15915494f;
 constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
-constexpr float kTableStep = 0.0015707964f;      // 2pi / 4000
-constexpr float kTableScale = 636.61975f;        // 4000 / 2pi
+constexpr float kTableStep = 0.0015707964f;  // 2pi / 4000
+constexpr float kTableScale = 636.61975f;    // 4000 / 2pi
 constexpr uint32_t kTrigTableSize = 4001;
 constexpr uint32_t kAtanTableSize = 1001;
 }  // namespace MathConstants
@@ -62,8 +62,9 @@ float EaseSymmetric(float t, float a);
 
 enum : int32_t { kNoIntersection = 0, kIntersection = 1, kParallel = 2 };
 // With linesOnly the segments are taken as infinite lines (no range tests).
-int32_t SegmentIntersection(const FPoint& p1, const FPoint& p2, const FPoint& p3, const FPoint& p4, FPoint* pPoint,
-                            bool linesOnly = false);
-int32_t LineIntersection(const FPoint& p1, const FPoint& p2, const FPoint& p3, const FPoint& p4, FPoint* pPoint);
+int32_t SegmentIntersection(const FPoint& p1, const FPoint& p2, const FPoint& p3, const FPoint& p4,
+                            FPoint* pPoint, bool linesOnly = false);
+int32_t LineIntersection(const FPoint& p1, const FPoint& p2, const FPoint& p3, const FPoint& p4,
+                         FPoint* pPoint);
 float PointLineDistance(const FPoint& p, const FPoint& a, const FPoint& b);
 float PointLineDistanceWithDirection(const FPoint& p, const FPoint& a, const FPoint& direction, float length);

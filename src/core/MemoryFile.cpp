@@ -1,11 +1,11 @@
 #include "core/MemoryFile.h"
 
-#include "core/FileOpen.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
+
+#include "core/FileOpen.h"
 
 namespace {
 
@@ -194,9 +194,7 @@ bool CMemoryFile::ReadLineWide(DString& line) {
   if (m_Position >= m_UsedSize) {
     return false;
   }
-  auto unitAt = [this](uint32_t at) {
-    return static_cast<uint16_t>(m_Buffer[at] | (m_Buffer[at + 1] << 8));
-  };
+  auto unitAt = [this](uint32_t at) { return static_cast<uint16_t>(m_Buffer[at] | (m_Buffer[at + 1] << 8)); };
   auto hasUnit = [this](uint32_t at) { return at < m_UsedSize && m_UsedSize - at >= 2; };
   if (hasUnit(m_Position) && unitAt(m_Position) == 0xFEFF) {
     m_Position += 2;
@@ -336,7 +334,8 @@ bool RemoveMemoryFileByName(const char* name) {
 CMemoryFile* LoadRemainingIntoBuffer(CFile& file) {
   int32_t position = file.Tell();
   uint32_t size = file.GetSize();
-  uint32_t left = position >= 0 && static_cast<uint32_t>(position) < size ? size - static_cast<uint32_t>(position) : 0;
+  uint32_t left =
+      position >= 0 && static_cast<uint32_t>(position) < size ? size - static_cast<uint32_t>(position) : 0;
   auto* bytes = static_cast<uint8_t*>(std::malloc(left != 0 ? left : 1));
   if (bytes == nullptr) {
     return nullptr;

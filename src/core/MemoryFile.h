@@ -9,9 +9,9 @@
 // would pass its end first copies it into an owned buffer.
 #pragma once
 
-#include "core/File.h"
-
 #include <cstdint>
+
+#include "core/File.h"
 
 class CMemoryFile : public CFileStream {
  public:

@@ -14,7 +14,7 @@ class CMessage {
 
   uint32_t GetType() const { return m_Type; }
 
-  uint32_t m_Type;      // registered type number of the message's class
+  uint32_t m_Type;        // registered type number of the message's class
   int32_t m_Handled = 0;  // receivers may set it
 };
 

@@ -1,8 +1,8 @@
 #include "core/ObjectFileNames.h"
 
-#include "core/FileOpen.h"
-
 #include <vector>
+
+#include "core/FileOpen.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "core/Profiling.h"
 
-#include "port/Clock.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
+
+#include "port/Clock.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ int32_t CProfileZoneRegistry::GetCount() const { return static_cast<int32_t>(Zon
 
 CProfileZone* CProfileZoneRegistry::GetZone(int32_t index) const {
   const auto& zones = ZoneStorage();
-  return index >= 0 && static_cast<size_t>(index) < zones.size() ? zones[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && static_cast<size_t>(index) < zones.size() ? zones[static_cast<size_t>(index)]
+                                                                 : nullptr;
 }
 
 CProfileZone* CProfileZoneRegistry::FindZone(const char* name) const {
@@ -66,7 +67,9 @@ CProfileZone* CProfileZoneRegistry::FindZone(const char* name) const {
 }
 
 CProfileZone::CProfileZone(const char* name, uint32_t displayFlag, float callWeight)
-    : m_pName(name != nullptr ? name : ""), m_DisplayFlag(displayFlag), m_CallWeight(callWeight > 0.0f ? callWeight : 1000.0f) {
+    : m_pName(name != nullptr ? name : ""),
+      m_DisplayFlag(displayFlag),
+      m_CallWeight(callWeight > 0.0f ? callWeight : 1000.0f) {
   EnsureRegistryZones();
   ZoneStorage().push_back(this);
   EndSample();
@@ -138,13 +141,17 @@ void CProfileZone::ClearSamples() {
   m_CallSum = 0;
 }
 
-double CProfileZone::GetAverageSelfTime() const { return m_Samples != 0 ? static_cast<double>(m_SelfSum) / m_Samples : 0.0; }
+double CProfileZone::GetAverageSelfTime() const {
+  return m_Samples != 0 ? static_cast<double>(m_SelfSum) / m_Samples : 0.0;
+}
 
 double CProfileZone::GetAverageInclusiveTime() const {
   return m_Samples != 0 ? static_cast<double>(m_InclusiveSum) / m_Samples : 0.0;
 }
 
-double CProfileZone::GetAverageCalls() const { return m_Samples != 0 ? static_cast<double>(m_CallSum) / m_Samples : 0.0; }
+double CProfileZone::GetAverageCalls() const {
+  return m_Samples != 0 ? static_cast<double>(m_CallSum) / m_Samples : 0.0;
+}
 
 CProfileZoneRegistry& GetProfileZones() {
   EnsureRegistryZones();
@@ -223,7 +230,9 @@ void SortProfileZones() {
   auto cost = [everything](const CProfileZone* zone) {
     double value = 0.0;
     if (everything != 0.0) {
-      value += (4.0 * static_cast<double>(zone->GetSelfTimeSum()) + static_cast<double>(zone->GetInclusiveTimeSum())) / everything;
+      value += (4.0 * static_cast<double>(zone->GetSelfTimeSum()) +
+                static_cast<double>(zone->GetInclusiveTimeSum())) /
+               everything;
     }
     if (zone->GetSampleCount() != 0) {
       value += static_cast<double>(zone->GetCallSum()) / zone->GetSampleCount() / zone->GetCallWeight();
@@ -234,7 +243,8 @@ void SortProfileZones() {
   std::vector<std::pair<double, CProfileZone*>> keyed;
   keyed.reserve(zones.size());
   for (CProfileZone* zone : zones) keyed.emplace_back(cost(zone), zone);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
   for (size_t i = 0; i < zones.size(); ++i) zones[i] = keyed[i].second;
 }
 

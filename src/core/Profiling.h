@@ -16,10 +16,10 @@
 // While profiling is off, a scope costs one flag test on entry and one on exit.
 #pragma once
 
+#include <cstdint>
+
 #include "core/DString.h"
 #include "core/VirtualArray.h"
-
-#include <cstdint>
 
 class CProfileZone;
 

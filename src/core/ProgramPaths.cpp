@@ -1,9 +1,9 @@
 #include "core/ProgramPaths.h"
 
+#include <cstring>
+
 #include "core/Application.h"
 #include "port/ModulePath.h"
-
-#include <cstring>
 
 namespace {
 
@@ -62,4 +62,6 @@ bool SetCurrentFolderFromModule() {
   return port::SetCurrentFolder((length == std::string::npos ? path : path.substr(0, length)).c_str());
 }
 
-bool GetTempFolder(char* buffer, uint32_t size) { return CopyToBuffer(port::GetTempFolder() + "/", buffer, size); }
+bool GetTempFolder(char* buffer, uint32_t size) {
+  return CopyToBuffer(port::GetTempFolder() + "/", buffer, size);
+}

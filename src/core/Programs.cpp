@@ -1,9 +1,9 @@
 #include "core/Programs.h"
 
-#include "port/Process.h"
-
 #include <cstring>
 #include <string>
+
+#include "port/Process.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ std::string WithForwardSlashes(const char* path) {
 
 }  // namespace
 
-bool RunProgram(const char* programPath, const std::vector<DString>& arguments, bool hidden, ProcessHandle* pProcess,
-                const char* workingFolder) {
+bool RunProgram(const char* programPath, const std::vector<DString>& arguments, bool hidden,
+                ProcessHandle* pProcess, const char* workingFolder) {
   port::SpawnRequest request;
   request.program = WithForwardSlashes(programPath);
   for (const DString& argument : arguments) request.arguments.emplace_back(argument.GetText());

@@ -2,10 +2,10 @@
 // opening a document with the desktop's handler.
 #pragma once
 
-#include "core/DString.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "core/DString.h"
 
 using ProcessHandle = intptr_t;
 

@@ -1,9 +1,9 @@
 #include "core/Random.h"
 
+#include <cmath>
+
 #include "core/File.h"
 #include "port/Clock.h"
-
-#include <cmath>
 
 namespace {
 

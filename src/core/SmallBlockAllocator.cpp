@@ -83,9 +83,7 @@ void CFixedBlockPool::ReleaseChunksIfIdle() {
   m_TotalBlocks = 0;
 }
 
-void CFixedBlockPool::SetBlockSize(uint32_t bytes) {
-  m_BlockSize = bytes < kLinkBytes ? kLinkBytes : bytes;
-}
+void CFixedBlockPool::SetBlockSize(uint32_t bytes) { m_BlockSize = bytes < kLinkBytes ? kLinkBytes : bytes; }
 
 void CFixedBlockPool::SetBlocksPerChunk(uint32_t count) { m_BlocksPerChunk = count; }
 
@@ -144,7 +142,8 @@ thread_local const char* t_LoadingFileName = nullptr;
 
 void* CSmallBlockAllocator::Alloc(size_t bytes) {
   if (bytes > m_LargestPooledSize) {
-    void* block = g_AllocationLimit != 0 && bytes > g_AllocationLimit ? nullptr : ::operator new(bytes, std::nothrow);
+    void* block =
+        g_AllocationLimit != 0 && bytes > g_AllocationLimit ? nullptr : ::operator new(bytes, std::nothrow);
     if (!block) ExitOutOfMemory();
     return block;
   }
@@ -202,7 +201,8 @@ void ExitOutOfMemory() {
 }
 
 void* AllocateOrExit(size_t bytes) {
-  void* block = g_AllocationLimit != 0 && bytes > g_AllocationLimit ? nullptr : std::malloc(bytes ? bytes : 1);
+  void* block =
+      g_AllocationLimit != 0 && bytes > g_AllocationLimit ? nullptr : std::malloc(bytes ? bytes : 1);
   if (!block) ExitOutOfMemory();
   return block;
 }

@@ -1,6 +1,8 @@
 // Formatting and number texts of DString. Designers' texts carry "%d", "%s" and "%f"
 // placeholders that code fills one at a time, first occurrence first; durations and
 // thousands use localised separators. All of these write 8-bit text.
+#include "core/StringFormat.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -11,7 +13,6 @@
 #include "core/DStringBlock.h"
 #include "core/LocalizedString.h"
 #include "core/SmallBlockAllocator.h"
-#include "core/StringFormat.h"
 
 FormattedText::FormattedText(const char* format, va_list args) : m_Length(0) {
   va_list again;
@@ -33,10 +34,10 @@ namespace {
 
 // Built on first use, so that code running during static initialisation of other files
 // finds them ready, and all touched once below so that they register at start-up.
-#define LOCALIZED_CONSTANT(getter, english, comment) \
-  const CLocalizedString& getter() {                 \
+#define LOCALIZED_CONSTANT(getter, english, comment)      \
+  const CLocalizedString& getter() {                      \
     static const CLocalizedString text(english, comment); \
-    return text;                                      \
+    return text;                                          \
   }
 LOCALIZED_CONSTANT(HoursMinutesSeparator, ":", "Hours:Minutes separator")
 LOCALIZED_CONSTANT(MinutesSecondsSeparator, ":", "Minutes:Seconds separator")

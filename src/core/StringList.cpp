@@ -1,10 +1,10 @@
 #include "core/StringList.h"
 
-#include "core/CharRoutines.h"
-#include "core/SmallBlockAllocator.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "core/CharRoutines.h"
+#include "core/SmallBlockAllocator.h"
 
 CStringList::CStringList() = default;
 
@@ -102,15 +102,17 @@ void CStringList::Sort(CompareFunction compare) {
   if (compare == nullptr) {
     compare = CompareNoCaseText;
   }
-  std::stable_sort(m_Items, m_Items + m_Count,
-                   [compare](const Item* a, const Item* b) { return compare(a->Name.GetText(), b->Name.GetText()) < 0; });
+  std::stable_sort(m_Items, m_Items + m_Count, [compare](const Item* a, const Item* b) {
+    return compare(a->Name.GetText(), b->Name.GetText()) < 0;
+  });
 }
 
 void CStringList::RemoveAt(int32_t index) {
   if (static_cast<uint32_t>(index) >= m_Count) {
     return;
   }
-  std::memmove(m_Items + index, m_Items + index + 1, (m_Count - static_cast<uint32_t>(index) - 1) * sizeof(Item*));
+  std::memmove(m_Items + index, m_Items + index + 1,
+               (m_Count - static_cast<uint32_t>(index) - 1) * sizeof(Item*));
   --m_Count;
 }
 

@@ -3,12 +3,12 @@
 // are compared without case, so one file is listed once whatever the case it was seen in.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "core/DString.h"
 #include "core/FileEnumeration.h"
 #include "core/VirtualArray.h"
-
-#include <cstddef>
-#include <cstdint>
 
 class CStringList : public VirtualArray {
  public:
@@ -64,7 +64,9 @@ class CStringList : public VirtualArray {
    public:
     explicit Adapter(CStringList& list) : m_List(list) {}
     uint32_t Count() override { return static_cast<uint32_t>(m_List.GetCount()); }
-    void Add(const char* name, const CFileInformation& information) override { m_List.Add(name, information); }
+    void Add(const char* name, const CFileInformation& information) override {
+      m_List.Add(name, information);
+    }
     bool Contains(const char* name) override { return m_List.Contains(name); }
 
    private:

@@ -1,9 +1,9 @@
 #include "core/SystemCalls.h"
 
+#include <cstdio>
+
 #include "port/Clock.h"
 #include "port/Display.h"
-
-#include <cstdio>
 
 uint32_t GetScreenColorDepth() { return port::GetDesktopDepth(); }
 

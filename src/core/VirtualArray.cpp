@@ -77,9 +77,9 @@ void AppendListAndFolder(std::string& out, const VirtualArray& list, const char*
   const char* s = lastFile.GetText();
   std::string r;
   AppendReportText(r,
-               "The game is looking for some data or a file but can not find it.  The item we are "
-               "looking for is \"%s\"",
-               n);
+                   "The game is looking for some data or a file but can not find it.  The item we are "
+                   "looking for is \"%s\"",
+                   n);
   AppendListAndFolder(r, list, " which should be in the \"%s\" list", true);
   int32_t count = list.GetCount();
   if (count <= 0) {

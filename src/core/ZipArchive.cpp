@@ -1,5 +1,10 @@
 // The archive directory: reading it, finding names in it, rewriting entries in place and
 // enumerating its entries. The helpers every part of the zip file system shares are here too.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "core/ByteOrder.h"
 #include "core/CharRoutines.h"
 #include "core/FatalError.h"
@@ -8,11 +13,6 @@
 #include "core/ZipFileSystem.h"
 #include "core/ZipInternal.h"
 
-#include <algorithm>
-#include <cstring>
-#include <string>
-#include <vector>
-
 namespace zip_internal {
 
 bool IsEndSignature(uint32_t signature) {
@@ -20,7 +20,9 @@ bool IsEndSignature(uint32_t signature) {
 }
 
 bool ReadExactly(CFile& file, void* bytes, uint32_t count) { return file.Read(bytes, count) == count; }
-bool WriteExactly(CFile& file, const void* bytes, uint32_t count) { return file.Write(bytes, count) == count; }
+bool WriteExactly(CFile& file, const void* bytes, uint32_t count) {
+  return file.Write(bytes, count) == count;
+}
 
 bool ReadSignature(CFile& file, uint32_t& signature) {
   uint8_t bytes[4];
@@ -40,7 +42,8 @@ bool WriteSignature(CFile& file, uint32_t signature) {
 // Tools put an archive comment of up to 65,535 bytes after the end record, so the record
 // is searched for backwards; a candidate counts only when its comment reaches the end of
 // the file exactly, so end signatures inside the comment are passed over.
-bool FindEndRecord(CFile& file, uint64_t fileSize, uint64_t& offset, uint32_t& signature, uint8_t (&record)[18]) {
+bool FindEndRecord(CFile& file, uint64_t fileSize, uint64_t& offset, uint32_t& signature,
+                   uint8_t (&record)[18]) {
   if (fileSize < kEndRecordSize) {
     return false;
   }
@@ -84,7 +87,8 @@ uint32_t FolderLength(const std::string& name) {
 }
 
 bool StartsWithNoCase(const std::string& text, const char* prefix, size_t length) {
-  return text.size() >= length && CompareNoCaseTextN(text.c_str(), prefix, static_cast<uint32_t>(length)) == 0;
+  return text.size() >= length &&
+         CompareNoCaseTextN(text.c_str(), prefix, static_cast<uint32_t>(length)) == 0;
 }
 
 // A name that stays inside its folder: relative, no ".." component, no drive, no NUL.
@@ -105,7 +109,8 @@ bool IsContainedName(const char* bytes, size_t length) {
   return true;
 }
 
-[[noreturn]] void FatalZipReport(const char* title, const char* format, const char* first, const char* second) {
+[[noreturn]] void FatalZipReport(const char* title, const char* format, const char* first,
+                                 const char* second) {
   DString text;
   text.Format(format, first, second);
   ExitWithFatalDataError(title, text.GetText());
@@ -171,7 +176,8 @@ void CZipArchive::EnsureLoaded() {
     return;
   }
   if (!Load()) {
-    FatalZipReport("FATAL ERROR IN ZIP", "There is something wrong with %s.  It may be an empty or damaged archive.",
+    FatalZipReport("FATAL ERROR IN ZIP",
+                   "There is something wrong with %s.  It may be an empty or damaged archive.",
                    m_Path.c_str(), nullptr);
   }
 }
@@ -226,7 +232,8 @@ bool CZipArchive::Load() {
       if (signature != kZipLocalSignature || !ReadExactly(*file, header, sizeof(header))) {
         return false;
       }
-      position += kLocalHeaderSize + uint64_t{ReadLE32(header + 14)} + ReadLE16(header + 22) + ReadLE16(header + 24);
+      position +=
+          kLocalHeaderSize + uint64_t{ReadLE32(header + 14)} + ReadLE16(header + 22) + ReadLE16(header + 24);
     }
     directoryOffset = position;
     for (;;) {
@@ -242,7 +249,8 @@ bool CZipArchive::Load() {
       if (signature != kZipCentralSignature || !ReadExactly(*file, record, sizeof(record))) {
         return false;
       }
-      position += kCentralHeaderSize + uint64_t{ReadLE16(record + 24)} + ReadLE16(record + 26) + ReadLE16(record + 28);
+      position += kCentralHeaderSize + uint64_t{ReadLE16(record + 24)} + ReadLE16(record + 26) +
+                  ReadLE16(record + 28);
       ++count;
     }
     directoryEnd = position;
@@ -263,12 +271,14 @@ bool CZipArchive::Load() {
       break;
     }
     auto entry = std::make_unique<CZipDirectoryEntry>();
-    if (signature != kZipCentralSignature || !ReadExactly(*file, entry->Record, CZipDirectoryEntry::kRecordSize)) {
+    if (signature != kZipCentralSignature ||
+        !ReadExactly(*file, entry->Record, CZipDirectoryEntry::kRecordSize)) {
       Clear();
       return false;
     }
     uint32_t nameLength = entry->GetNameLength();
-    position += kCentralHeaderSize + uint64_t{nameLength} + entry->GetExtraLength() + entry->GetCommentLength();
+    position +=
+        kCentralHeaderSize + uint64_t{nameLength} + entry->GetExtraLength() + entry->GetCommentLength();
     if (position > directoryEnd) {
       Clear();
       return false;
@@ -279,10 +289,11 @@ bool CZipArchive::Load() {
       return false;
     }
     if (entry->GetMethod() != 0) {
-      FatalZipReport("Compressed Zip File Found",
-                     "%s has been created using an unsupported type of compression.  All zip archives must be "
-                     "created with compression set to none or a type of compression supported by the game engine.",
-                     m_Path.c_str(), nullptr);
+      FatalZipReport(
+          "Compressed Zip File Found",
+          "%s has been created using an unsupported type of compression.  All zip archives must be "
+          "created with compression set to none or a type of compression supported by the game engine.",
+          m_Path.c_str(), nullptr);
     }
     entry->FullName = m_Prefix + name;
     m_Entries.push_back(std::move(entry));
@@ -326,9 +337,8 @@ bool CZipArchive::Load() {
 }
 
 void CZipArchive::SortEntries() {
-  std::stable_sort(m_Entries.begin(), m_Entries.end(), [](const auto& a, const auto& b) {
-    return a->GetLocalOffset() < b->GetLocalOffset();
-  });
+  std::stable_sort(m_Entries.begin(), m_Entries.end(),
+                   [](const auto& a, const auto& b) { return a->GetLocalOffset() < b->GetLocalOffset(); });
   m_NameIndex.resize(m_Entries.size());
   for (uint32_t i = 0; i < m_NameIndex.size(); ++i) {
     m_NameIndex[i] = i;
@@ -355,9 +365,10 @@ CZipDirectoryEntry* CZipArchive::FindEntry(const char* name, uint32_t* lowerBoun
     auto found = m_NameHash.find(FoldedName(name));
     return found != m_NameHash.end() ? m_Entries[m_NameIndex[found->second]].get() : nullptr;
   }
-  auto at = std::lower_bound(m_NameIndex.begin(), m_NameIndex.end(), name, [this](uint32_t index, const char* key) {
-    return CompareNoCaseText(m_Entries[index]->FullName.c_str(), key) < 0;
-  });
+  auto at =
+      std::lower_bound(m_NameIndex.begin(), m_NameIndex.end(), name, [this](uint32_t index, const char* key) {
+        return CompareNoCaseText(m_Entries[index]->FullName.c_str(), key) < 0;
+      });
   if (lowerBound != nullptr) {
     *lowerBound = static_cast<uint32_t>(at - m_NameIndex.begin());
   }
@@ -443,7 +454,8 @@ bool CZipArchive::WriteCentralDirectory() {
     std::memcpy(record, entry->Record, sizeof(record));
     PutLE16(record + 26, 0);
     PutLE16(record + 28, 0);
-    ok = ok && WriteSignature(*m_File, kZipCentralSignature) && WriteExactly(*m_File, record, sizeof(record)) &&
+    ok = ok && WriteSignature(*m_File, kZipCentralSignature) &&
+         WriteExactly(*m_File, record, sizeof(record)) &&
          WriteExactly(*m_File, entry->GetStoredName(), entry->GetNameLength());
   }
   uint32_t end = static_cast<uint32_t>(m_File->Tell());
@@ -549,7 +561,8 @@ void CZipArchive::Release(CZipEntryStream& stream) {
   }
 }
 
-void CZipArchive::EnumerateEntries(CFileNameSet& target, const CFileTypeFilter& filter, const char* extension) {
+void CZipArchive::EnumerateEntries(CFileNameSet& target, const CFileTypeFilter& filter,
+                                   const char* extension) {
   std::string folder = Normalized(filter.GetFolder());
   if (!MatchesMountPrefix(folder.c_str(), static_cast<uint32_t>(folder.size()), true)) {
     return;

@@ -2,19 +2,19 @@
 // that ask every root, and the file-system start-up that mounts the archives.
 #include "core/ZipFileSystem.h"
 
-#include "core/CharRoutines.h"
-#include "core/FileEnumeration.h"
-#include "core/FileUtils.h"
-#include "core/LoadingConsole.h"
-#include "core/StringList.h"
-#include "core/ProgramPaths.h"
-#include "core/ZipInternal.h"
-#include "port/Exit.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "core/CharRoutines.h"
+#include "core/FileEnumeration.h"
+#include "core/FileUtils.h"
+#include "core/LoadingConsole.h"
+#include "core/ProgramPaths.h"
+#include "core/StringList.h"
+#include "core/ZipInternal.h"
+#include "port/Exit.h"
 
 using namespace zip_internal;
 
@@ -185,7 +185,8 @@ void EnumerateNode(CZipMountNode& node, CFileNameSet& target, const CFileTypeFil
     if (mode == 0 || (mode == 1 && name[0] != '-')) {
       EnumerateNode(*child, target, filter);
     }
-    if (filter.ListsFolders() && CompareNoCaseTextN(name, prefix, static_cast<uint32_t>(std::strlen(prefix))) == 0) {
+    if (filter.ListsFolders() &&
+        CompareNoCaseTextN(name, prefix, static_cast<uint32_t>(std::strlen(prefix))) == 0) {
       std::string reported = filter.WantsBareNames() ? std::string(name) : NodePath(*child);
       target.AddIfNew(reported.c_str(), 0, 0, 0);
     }
@@ -196,8 +197,9 @@ void EnumerateNode(CZipMountNode& node, CFileNameSet& target, const CFileTypeFil
 }
 
 CZipArchive* FindInNode(const CZipMountNode& node, const std::string& path) {
-  if (node.Archive && (CompareNoCaseText(Normalized(node.Archive->GetPath().c_str()).c_str(), path.c_str()) == 0 ||
-                       CompareNoCaseText(Normalized(node.Archive->GetHostPath().GetText()).c_str(), path.c_str()) == 0)) {
+  if (node.Archive &&
+      (CompareNoCaseText(Normalized(node.Archive->GetPath().c_str()).c_str(), path.c_str()) == 0 ||
+       CompareNoCaseText(Normalized(node.Archive->GetHostPath().GetText()).c_str(), path.c_str()) == 0)) {
     return node.Archive.get();
   }
   for (const auto& child : node.Children) {

@@ -32,16 +32,16 @@
 // holds what they share.
 #pragma once
 
-#include "core/DString.h"
-#include "core/File.h"
-#include "core/FileOpen.h"
-
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "core/DString.h"
+#include "core/File.h"
+#include "core/FileOpen.h"
 
 class CFileNameSet;
 class CFileTypeFilter;
@@ -65,7 +65,8 @@ struct CZipDirectoryEntry {
 
   uint16_t Get16(uint32_t at) const { return static_cast<uint16_t>(Record[at] | (Record[at + 1] << 8)); }
   uint32_t Get32(uint32_t at) const {
-    return Record[at] | (Record[at + 1] << 8) | (Record[at + 2] << 16) | (static_cast<uint32_t>(Record[at + 3]) << 24);
+    return Record[at] | (Record[at + 1] << 8) | (Record[at + 2] << 16) |
+           (static_cast<uint32_t>(Record[at + 3]) << 24);
   }
   void Set16(uint32_t at, uint16_t value);
   void Set32(uint32_t at, uint32_t value);
@@ -144,11 +145,11 @@ class CZipArchive {
   std::string m_Path;
   std::string m_Prefix;
   std::vector<std::unique_ptr<CZipDirectoryEntry>> m_Entries;  // storage order
-  std::vector<uint32_t> m_NameIndex;                            // by full name, without case
+  std::vector<uint32_t> m_NameIndex;                           // by full name, without case
   // Full name folded to lower case -> the entry FindEntry's search gives (the first of names
   // equal without case, in the name index's order).
   std::unordered_map<std::string, uint32_t> m_NameHash;
-  uint32_t m_UseCount = 0;                                      // streams sharing m_File
+  uint32_t m_UseCount = 0;  // streams sharing m_File
   uint32_t m_OpenFlags = 0;
   uint32_t m_EndSignature = kZipEndSignature;
   bool m_Writable = false;
@@ -235,7 +236,8 @@ class CZipFileSystem : public CArchiveProvider {
  public:
   static CZipFileSystem& Get();
 
-  bool AddArchive(const char* path, bool newRoot, bool writable, const char* prefix, bool defer, uint32_t flags);
+  bool AddArchive(const char* path, bool newRoot, bool writable, const char* prefix, bool defer,
+                  uint32_t flags);
 
   CFileStream* OpenInArchives(const char* name, uint32_t flags) override;
   CFileStream* OpenArchiveWriter(const char* archiveName, const char* entryName) override;

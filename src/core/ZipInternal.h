@@ -1,12 +1,12 @@
 // What the parts of the zip file system share: record sizes, signatures and name rules.
 #pragma once
 
-#include "core/File.h"
-#include "core/FileOpen.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "core/File.h"
+#include "core/FileOpen.h"
 
 namespace zip_internal {
 
@@ -22,12 +22,14 @@ bool ReadExactly(CFile& file, void* bytes, uint32_t count);
 bool WriteExactly(CFile& file, const void* bytes, uint32_t count);
 bool ReadSignature(CFile& file, uint32_t& signature);
 bool WriteSignature(CFile& file, uint32_t signature);
-bool FindEndRecord(CFile& file, uint64_t fileSize, uint64_t& offset, uint32_t& signature, uint8_t (&record)[18]);
+bool FindEndRecord(CFile& file, uint64_t fileSize, uint64_t& offset, uint32_t& signature,
+                   uint8_t (&record)[18]);
 std::string FoldedName(const char* name);
 std::string Normalized(const char* name);
 uint32_t FolderLength(const std::string& name);
 bool StartsWithNoCase(const std::string& text, const char* prefix, size_t length);
 bool IsContainedName(const char* bytes, size_t length);
-[[noreturn]] void FatalZipReport(const char* title, const char* format, const char* first, const char* second);
+[[noreturn]] void FatalZipReport(const char* title, const char* format, const char* first,
+                                 const char* second);
 
 }  // namespace zip_internal

@@ -1,12 +1,12 @@
 // The entry streams, which read and write an entry in place in its archive file, and the
 // append stream, which adds a new entry at the end of an archive file.
-#include "core/ByteOrder.h"
-#include "core/ZipFileSystem.h"
-#include "core/ZipInternal.h"
-
 #include <algorithm>
 #include <cstring>
 #include <new>
+
+#include "core/ByteOrder.h"
+#include "core/ZipFileSystem.h"
+#include "core/ZipInternal.h"
 
 using namespace zip_internal;
 
@@ -44,7 +44,8 @@ uint32_t CZipEntryStream::Read(void* bytes, uint32_t count) {
   // No block while the archive is open for writing: its bytes may change under it.
   if (host != nullptr && (m_Flags & kOpenWrite) == 0 && m_Archive != nullptr && !m_Archive->m_FileWritable &&
       count < kEntryBlockSize) {
-    const bool inside = m_Block && m_Position >= m_BlockStart && m_Position - m_BlockStart + uint64_t{count} <= m_BlockSize;
+    const bool inside =
+        m_Block && m_Position >= m_BlockStart && m_Position - m_BlockStart + uint64_t{count} <= m_BlockSize;
     if (!inside) {
       if (!m_Block) {
         m_Block.reset(new (std::nothrow) uint8_t[kEntryBlockSize]);
@@ -52,7 +53,8 @@ uint32_t CZipEntryStream::Read(void* bytes, uint32_t count) {
       m_BlockStart = m_Position;
       m_BlockSize = 0;
       if (m_Block) {
-        m_BlockSize = host->ReadAt(m_Position, m_Block.get(), std::min(kEntryBlockSize, DataEnd() - m_Position));
+        m_BlockSize =
+            host->ReadAt(m_Position, m_Block.get(), std::min(kEntryBlockSize, DataEnd() - m_Position));
       }
     }
     const uint32_t offset = m_Position - m_BlockStart;
@@ -71,8 +73,8 @@ uint32_t CZipEntryStream::Read(void* bytes, uint32_t count) {
 
 uint32_t CZipEntryStream::Write(const void* bytes, uint32_t count) {
   auto lock = LockShared();
-  if (m_Entry == nullptr || m_File == nullptr || (m_Flags & kOpenWrite) == 0 || count > 0xFFFFFFFFu - m_Position ||
-      !m_File->Seek(m_Position)) {
+  if (m_Entry == nullptr || m_File == nullptr || (m_Flags & kOpenWrite) == 0 ||
+      count > 0xFFFFFFFFu - m_Position || !m_File->Seek(m_Position)) {
     return 0;
   }
   uint32_t written = m_File->Write(bytes, count);
@@ -196,8 +198,12 @@ bool CZipAppendStream::Open(const char* archiveName, const char* entryName) {
   return true;
 }
 
-uint32_t CZipAppendStream::Write(const void* bytes, uint32_t count) { return m_Open ? m_File.Write(bytes, count) : 0; }
-uint32_t CZipAppendStream::Read(void* bytes, uint32_t count) { return m_Open ? m_File.Read(bytes, count) : 0; }
+uint32_t CZipAppendStream::Write(const void* bytes, uint32_t count) {
+  return m_Open ? m_File.Write(bytes, count) : 0;
+}
+uint32_t CZipAppendStream::Read(void* bytes, uint32_t count) {
+  return m_Open ? m_File.Read(bytes, count) : 0;
+}
 
 bool CZipAppendStream::SeekRelative(int32_t offset) {
   if (!m_Open || int64_t{m_File.Tell()} + offset < m_DataStart) {
@@ -250,7 +256,8 @@ bool CZipAppendStream::Close() {
   PutLE32(m_EndRecord + 8, ReadLE32(m_EndRecord + 8) + kCentralHeaderSize + nameLength);
   // The directory moved behind the new entry.
   PutLE32(m_EndRecord + 12, directoryOffset);
-  ok = ok && WriteSignature(m_File, kZipOwnEndSignature) && WriteExactly(m_File, m_EndRecord, sizeof(m_EndRecord));
+  ok = ok && WriteSignature(m_File, kZipOwnEndSignature) &&
+       WriteExactly(m_File, m_EndRecord, sizeof(m_EndRecord));
   ok = m_File.Close() && ok;
   m_Directory.clear();
   m_Directory.shrink_to_fit();

@@ -1,9 +1,9 @@
 #include "frame/AntialiasedLine.h"
 
-#include <cstdlib>
 #include <climits>
-#include <utility>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitTables.h"
@@ -134,8 +134,10 @@ void DrawWuLine24(CFrameInterface* frame, int32_t x1, int32_t y1, int32_t x2, in
   WalkWuLine<Blend24Bytes>(frame, x1, y1, x2, y2, rgb);
 }
 
-void DrawAntialiasedLine(CFrameInterface* frame, float x1, float y1, float x2, float y2, const CColor& colour) {
-  if (frame == nullptr || frame->GetPixels() == nullptr || (frame->GetFormat() & kFormatCompressedMask) != 0) return;
+void DrawAntialiasedLine(CFrameInterface* frame, float x1, float y1, float x2, float y2,
+                         const CColor& colour) {
+  if (frame == nullptr || frame->GetPixels() == nullptr || (frame->GetFormat() & kFormatCompressedMask) != 0)
+    return;
   const float originX = float(frame->GetOffsetX()), originY = float(frame->GetOffsetY());
   int32_t fx1 = ToFixed(x1, originX), fy1 = ToFixed(y1, originY);
   int32_t fx2 = ToFixed(x2, originX), fy2 = ToFixed(y2, originY);

@@ -11,7 +11,8 @@ class CColor;
 class CFrameInterface;
 
 // End points in frame coordinates; clipped to the frame, nothing drawn on other depths.
-void DrawAntialiasedLine(CFrameInterface* frame, float x1, float y1, float x2, float y2, const CColor& colour);
+void DrawAntialiasedLine(CFrameInterface* frame, float x1, float y1, float x2, float y2,
+                         const CColor& colour);
 
 // The walkers take 16.16 pixel-grid coordinates already clipped to the frame's pixel area, and the
 // colour in the frame's own form (palette index, 5-6-5 value, 0x00RRGGBB).

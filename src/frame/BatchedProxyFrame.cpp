@@ -197,7 +197,8 @@ void CBatchedProxyFrame::ReplayBatch() {
       case kRecordThinLine: {
         const CRect ends = in.Rect();
         const CColor colour = in.OpaqueColour();
-        if (in.Ok() && m_pSource) m_pSource->DrawLineThin(ends.left, ends.top, ends.right, ends.bottom, colour);
+        if (in.Ok() && m_pSource)
+          m_pSource->DrawLineThin(ends.left, ends.top, ends.right, ends.bottom, colour);
         break;
       }
       case kRecordLine: {

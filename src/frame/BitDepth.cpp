@@ -6,9 +6,9 @@
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitTables.h"
 #include "blit/ColorQuantizer.h"
+#include "blit/Palette.h"
 #include "frame/Frame.h"
 #include "frame/FrameProcessSteps.h"
-#include "blit/Palette.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ void ConvertLayer(RunLayers& layers, int32_t plane, int32_t width, int32_t heigh
                   ERunLengthPayload payload, CPalette* palette) {
   std::vector<uint8_t>& data = layers.data[plane];
   if (data.empty()) return;
-  const uint32_t size = ConvertRunLengthLayer(data.data(), uint32_t(data.size()), layers.rows[plane].data(), width,
-                                              height, keepControls, payload, palette);
+  const uint32_t size = ConvertRunLengthLayer(data.data(), uint32_t(data.size()), layers.rows[plane].data(),
+                                              width, height, keepControls, payload, palette);
   data.resize(size);
 }
 
@@ -46,7 +46,8 @@ void ConvertLayer(RunLayers& layers, int32_t plane, int32_t width, int32_t heigh
 // stay, and the storage is its own from now on.
 void StoreLayers(CFrame& frame, RunLayers& layers, int32_t bits) {
   const int32_t x = frame.GetOffsetX(), y = frame.GetOffsetY();
-  const uint32_t format = (frame.GetFormat() & ~(uint32_t(kFormatDepthMask) | uint32_t(kFormatBorrowed))) | FormatDepthBits(bits);
+  const uint32_t format =
+      (frame.GetFormat() & ~(uint32_t(kFormatDepthMask) | uint32_t(kFormatBorrowed))) | FormatDepthBits(bits);
   frame.CreateRunLength(frame.GetWidth(), frame.GetHeight(), format, layers.data, layers.rows);
   frame.SetOffset(x, y);
 }
@@ -64,7 +65,8 @@ void ConvertRunFrame(CFrame& frame, const LayerWork (&work)[N], int32_t bits, CP
   RunLayers layers;
   CopyLayers(frame, layers);
   for (const LayerWork& item : work) {
-    ConvertLayer(layers, item.plane, frame.GetWidth(), frame.GetHeight(), item.keepControls, item.payload, palette);
+    ConvertLayer(layers, item.plane, frame.GetWidth(), frame.GetHeight(), item.keepControls, item.payload,
+                 palette);
   }
   StoreLayers(frame, layers, bits);
 }
@@ -184,8 +186,9 @@ uint32_t FrameForm(CFrame& frame) { return frame.GetFormat() & kFormatCompressed
 
 }  // namespace
 
-uint32_t ConvertRunLengthLayer(uint8_t* block, uint32_t blockSize, uint32_t* rows, int32_t width, int32_t height,
-                               bool keepControls, ERunLengthPayload payload, CPalette* palette) {
+uint32_t ConvertRunLengthLayer(uint8_t* block, uint32_t blockSize, uint32_t* rows, int32_t width,
+                               int32_t height, bool keepControls, ERunLengthPayload payload,
+                               CPalette* palette) {
   if (block == nullptr || rows == nullptr || blockSize < 4) return 0;
   // Read from a copy: damaged row offsets may point anywhere, even behind what is written.
   const std::vector<uint8_t> source(block, block + blockSize);
@@ -212,7 +215,8 @@ uint32_t ConvertRunLengthLayer(uint8_t* block, uint32_t blockSize, uint32_t* row
       const uint64_t need = (keepControls ? 1u : 0u) + uint64_t(count) * out;
       if (position + need > blockSize) break;
       if (keepControls) block[position++] = control;
-      for (uint32_t i = 0; i < count; ++i, p += in, position += out) WritePayload(p, block + position, payload, palette);
+      for (uint32_t i = 0; i < count; ++i, p += in, position += out)
+        WritePayload(p, block + position, payload, palette);
     }
   }
   std::memcpy(block, &position, 4);

@@ -43,7 +43,7 @@ enum ERunLengthPayload : int32_t {
   kPayload32To8,   // the same, alpha ignored
   kPayload24To16,  // -> 5-6-5
   kPayload32To16,
-  kPayload32To24,  // the first three bytes
+  kPayload32To24,     // the first three bytes
   kPayload32ToAlpha,  // the alpha byte alone
 };
 
@@ -52,5 +52,6 @@ enum ERunLengthPayload : int32_t {
 // Without keepControls only the payloads are written. A row whose codes are damaged (a row
 // offset outside the block, a run past the block's end) ends where the damage starts. Answers
 // the new size in bytes (0 for a null block).
-uint32_t ConvertRunLengthLayer(uint8_t* block, uint32_t blockSize, uint32_t* rows, int32_t width, int32_t height,
-                               bool keepControls, ERunLengthPayload payload, CPalette* palette);
+uint32_t ConvertRunLengthLayer(uint8_t* block, uint32_t blockSize, uint32_t* rows, int32_t width,
+                               int32_t height, bool keepControls, ERunLengthPayload payload,
+                               CPalette* palette);

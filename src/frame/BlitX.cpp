@@ -1,5 +1,9 @@
 #include "frame/BlitX.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include <agg_basics.h>
 #include <agg_color_rgba.h>
 #include <agg_image_accessors.h>
@@ -15,10 +19,6 @@
 #include <agg_span_image_filter_rgba.h>
 #include <agg_span_interpolator_linear.h>
 #include <agg_trans_affine.h>
-
-#include <algorithm>
-#include <cmath>
-#include <memory>
 
 #include "blit/BlitDispatch.h"
 #include "blit/NormalBlitType.h"
@@ -78,9 +78,9 @@ AggWork& Work() {
 }
 
 bool IsPlain32(CFrameInterface* frame) {
-  return frame != nullptr && frame->GetBitsPerPixel() == 32 && (frame->GetFormat() & kFormatCompressedMask) == 0 &&
-         frame->GetPixels() != nullptr && frame->GetRowTable() != nullptr && frame->GetWidth() > 0 &&
-         frame->GetHeight() > 0;
+  return frame != nullptr && frame->GetBitsPerPixel() == 32 &&
+         (frame->GetFormat() & kFormatCompressedMask) == 0 && frame->GetPixels() != nullptr &&
+         frame->GetRowTable() != nullptr && frame->GetWidth() > 0 && frame->GetHeight() > 0;
 }
 
 bool IsFinite(float v) { return std::isfinite(v); }
@@ -167,7 +167,8 @@ bool FastPath(CFrameInterface* d, CBlitXParams& p, CFrame* s) {
   const int32_t top = int32_t(std::lround(p.m_Y - p.m_PivotY));
   CRect sourceRect;
   s->GetBounds(sourceRect);
-  CRect destRect{sourceRect.left + left, sourceRect.top + top, sourceRect.right + left, sourceRect.bottom + top};
+  CRect destRect{sourceRect.left + left, sourceRect.top + top, sourceRect.right + left,
+                 sourceRect.bottom + top};
   bool result = false;
   bool blitRan = false;
   bool empty = false;
@@ -203,8 +204,8 @@ bool FastPath(CFrameInterface* d, CBlitXParams& p, CFrame* s) {
 }
 
 // ratio: the old scale over the new one per axis when a mip level is drawn, else 1.
-bool TransformedPath(CFrameInterface* d, CBlitXParams& p, CFrame* s, double scaleX, double scaleY, bool mipLevel,
-                     double ratioX, double ratioY) {
+bool TransformedPath(CFrameInterface* d, CBlitXParams& p, CFrame* s, double scaleX, double scaleY,
+                     bool mipLevel, double ratioX, double ratioY) {
   CProfileZoneScope zone(g_BlitXAggZone);
   const double w = s->GetWidth(), h = s->GetHeight();
   const double r2 = (w * scaleX) * (w * scaleX) + (h * scaleY) * (h * scaleY);
@@ -400,8 +401,14 @@ bool ConvertFrameTo32InPlace(CFrame* frame) {
 CBlitXParams::CBlitXParams() { ConstructOwnProperties(); }
 
 CBlitXParams::CBlitXParams(CFrame* source, float x, float y, float angle, float scaleX, float scaleY,
-                           const CColor& colour, uint32_t flags, float pivotX, float pivotY, uint8_t drawEnabled)
-    : m_pSource(source), m_Angle(angle), m_ScaleX(scaleX), m_ScaleY(scaleY), m_PivotX(pivotX), m_PivotY(pivotY) {
+                           const CColor& colour, uint32_t flags, float pivotX, float pivotY,
+                           uint8_t drawEnabled)
+    : m_pSource(source),
+      m_Angle(angle),
+      m_ScaleX(scaleX),
+      m_ScaleY(scaleY),
+      m_PivotX(pivotX),
+      m_PivotY(pivotY) {
   ConstructOwnProperties();
   m_X = x;
   m_Y = y;
@@ -485,8 +492,8 @@ bool CFrame::BlitX(CFrameInterface* d, CBlitXParams* params) {
     }
   }
   const bool whole = p.m_X == std::floor(p.m_X) && p.m_Y == std::floor(p.m_Y);
-  if (!scaled && !rotated && !(p.m_Flags & (CBlitXParams::kFlagMirrorX | CBlitXParams::kFlagMirrorY)) && whole &&
-      !(p.m_Flags & CBlitXParams::kFlagAlphaDest))
+  if (!scaled && !rotated && !(p.m_Flags & (CBlitXParams::kFlagMirrorX | CBlitXParams::kFlagMirrorY)) &&
+      whole && !(p.m_Flags & CBlitXParams::kFlagAlphaDest))
     return FastPath(d, p, s);
   const double ratioX = mipLevel ? double(p.m_ScaleX) / double(scaleX) : 1.0;
   const double ratioY = mipLevel ? double(p.m_ScaleY) / double(scaleY) : 1.0;

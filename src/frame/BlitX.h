@@ -33,8 +33,8 @@ class CBlitXParams : public CRenderableObject, public CRenderableBounds {
 
   // No source, at (0, 0), unrotated, natural size, white, flags 0, pivot (0, 0), drawing.
   CBlitXParams();
-  CBlitXParams(CFrame* source, float x, float y, float angle, float scaleX, float scaleY, const CColor& colour,
-               uint32_t flags, float pivotX, float pivotY, uint8_t drawEnabled);
+  CBlitXParams(CFrame* source, float x, float y, float angle, float scaleX, float scaleY,
+               const CColor& colour, uint32_t flags, float pivotX, float pivotY, uint8_t drawEnabled);
   ~CBlitXParams() override;
 
   bool Render(CFrameInterface* frame) override { return Draw(frame); }
@@ -43,7 +43,9 @@ class CBlitXParams : public CRenderableObject, public CRenderableBounds {
   // Maps the destination point back into the source and reads the nearest source pixel (into
   // colour when given); true when its alpha is not 0.
   bool GetPixelAt(float x, float y, CColor* colour);
-  bool HitTest(int32_t x, int32_t y, CColor* colour) override { return GetPixelAt(float(x), float(y), colour); }
+  bool HitTest(int32_t x, int32_t y, CColor* colour) override {
+    return GetPixelAt(float(x), float(y), colour);
+  }
 
   // The base's draw switch (m_Visible), clip switch and clip rectangle, and the drawn
   // rectangle (m_DrawnBounds) of the last draw, {0, 0, 0, 0} when nothing.

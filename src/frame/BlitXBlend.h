@@ -3,16 +3,16 @@
 // blender per mode at start-up; the frame code only calls them.
 #pragma once
 
+#include <cstdint>
+
 #include <agg_basics.h>
 #include <agg_color_rgba.h>
 
-#include <cstdint>
-
 enum BlitXBlendMode : int32_t {
-  kBlitXBlendPlain = 0,          // the texel by its own alpha, untinted
-  kBlitXBlendTinted = 1,         // the texel tinted by the colour
-  kBlitXBlendAdditive = 2,       // tinted, added
-  kBlitXBlendAlphaDest = 3,      // tinted, composed with the destination's alpha
+  kBlitXBlendPlain = 0,              // the texel by its own alpha, untinted
+  kBlitXBlendTinted = 1,             // the texel tinted by the colour
+  kBlitXBlendAdditive = 2,           // tinted, added
+  kBlitXBlendAlphaDest = 3,          // tinted, composed with the destination's alpha
   kBlitXBlendAdditiveAlphaDest = 4,  // tinted, added, composed with the destination's alpha
   kBlitXBlendModeCount = 5,
 };
@@ -20,8 +20,8 @@ enum BlitXBlendMode : int32_t {
 // Mixes count texels into the 32-bit pixels at row (blue, green, red, alpha each), with one
 // coverage per pixel from covers, or cover for all of them when covers is null. tint is the
 // colour as blue, green, red, alpha.
-using BlitXSpanBlender = void (*)(uint8_t* row, const agg::rgba8* texels, const uint8_t* covers, uint8_t cover,
-                                  uint32_t count, const uint8_t tint[4]);
+using BlitXSpanBlender = void (*)(uint8_t* row, const agg::rgba8* texels, const uint8_t* covers,
+                                  uint8_t cover, uint32_t count, const uint8_t tint[4]);
 
 void SetBlitXSpanBlender(BlitXBlendMode mode, BlitXSpanBlender blender);
 // Null until installed.

@@ -1,12 +1,12 @@
 #include "frame/DirtyRectFrame.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "blit/BlitType.h"
 #include "blit/Clip.h"
 #include "blit/NormalBlitType.h"
 #include "blit/RenderableBounds.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -45,8 +45,10 @@ void CDirtyGrid::MarkRect(const CRect& rect) {
   CRect r = rect;
   CRect all{0, 0, static_cast<int32_t>(m_Columns) * m_TileWidth, static_cast<int32_t>(m_Rows) * m_TileHeight};
   if (!ClipRectToRect(all, r) || r.left >= r.right || r.top >= r.bottom) return;
-  uint32_t c0 = static_cast<uint32_t>(r.left >> m_ShiftX), c1 = static_cast<uint32_t>((r.right - 1) >> m_ShiftX);
-  uint32_t r0 = static_cast<uint32_t>(r.top >> m_ShiftY), r1 = static_cast<uint32_t>((r.bottom - 1) >> m_ShiftY);
+  uint32_t c0 = static_cast<uint32_t>(r.left >> m_ShiftX),
+           c1 = static_cast<uint32_t>((r.right - 1) >> m_ShiftX);
+  uint32_t r0 = static_cast<uint32_t>(r.top >> m_ShiftY),
+           r1 = static_cast<uint32_t>((r.bottom - 1) >> m_ShiftY);
   for (uint32_t row = r0; row <= r1; ++row) {
     int32_t cy = static_cast<int32_t>(row) << m_ShiftY;
     for (uint32_t column = c0; column <= c1; ++column) {
@@ -60,7 +62,8 @@ void CDirtyGrid::MarkRect(const CRect& rect) {
         x1 = std::max<int32_t>(x1, cell.x1);
         y1 = std::max<int32_t>(y1, cell.y1);
       }
-      cell = Cell{1, static_cast<int8_t>(x0), static_cast<int8_t>(y0), static_cast<int8_t>(x1), static_cast<int8_t>(y1)};
+      cell = Cell{1, static_cast<int8_t>(x0), static_cast<int8_t>(y0), static_cast<int8_t>(x1),
+                  static_cast<int8_t>(y1)};
     }
   }
 }
@@ -79,7 +82,8 @@ void CDirtyGrid::ClearRect(const CRect& rect) {
   CRect r = rect;
   CRect all{0, 0, static_cast<int32_t>(m_Columns) * m_TileWidth, static_cast<int32_t>(m_Rows) * m_TileHeight};
   if (!ClipRectToRect(all, r) || r.left >= r.right || r.top >= r.bottom) return;
-  for (uint32_t row = static_cast<uint32_t>(r.top >> m_ShiftY); row <= static_cast<uint32_t>((r.bottom - 1) >> m_ShiftY); ++row) {
+  for (uint32_t row = static_cast<uint32_t>(r.top >> m_ShiftY);
+       row <= static_cast<uint32_t>((r.bottom - 1) >> m_ShiftY); ++row) {
     for (uint32_t column = static_cast<uint32_t>(r.left >> m_ShiftX);
          column <= static_cast<uint32_t>((r.right - 1) >> m_ShiftX); ++column) {
       m_Cells[m_RowStarts[row] + column].dirty = 0;
@@ -231,7 +235,8 @@ void CDirtyRectFrame::RedrawBackground() {
     if (m_pBackground != nullptr) {
       CRect source = run, dest = run;
       CRect bounds{0, 0, GetWidth(), GetHeight()};
-      if (ClipBlitRects(bounds, source, dest)) CFrame::BlitCore(m_pBackground, source, dest, GetNormalBlitType());
+      if (ClipBlitRects(bounds, source, dest))
+        CFrame::BlitCore(m_pBackground, source, dest, GetNormalBlitType());
     } else if (m_BackgroundColour.GetAlpha() != 0) {
       CFrame::FillRect(run, m_BackgroundColour);
     } else {
@@ -253,7 +258,8 @@ void CDirtyRectFrame::ClearHistorySlot() {
 void CDirtyRectFrame::Present(CFrameInterface* target, CBlitType* blitType) {
   if (target == nullptr) return;
   float level = 1.0f;
-  if (g_OutputLevelQuery != nullptr && g_OutputLevelQuery(target, &level) && level != m_SlotLevels[m_HistoryIndex]) {
+  if (g_OutputLevelQuery != nullptr && g_OutputLevelQuery(target, &level) &&
+      level != m_SlotLevels[m_HistoryIndex]) {
     m_Pending[m_HistoryIndex].MarkAll();
     m_SlotLevels[m_HistoryIndex] = level;
   }
@@ -301,7 +307,8 @@ void CDirtyRectFrame::BlitCore(CFrameInterface* source, const CRect& sourceRect,
   } else if (m_BlitMode == 2) {
     ForEachDirtyRunIn(destRect, [&](const CRect& part) {
       CRect from{sourceRect.left + (part.left - destRect.left), sourceRect.top + (part.top - destRect.top),
-                 sourceRect.left + (part.right - destRect.left), sourceRect.top + (part.bottom - destRect.top)};
+                 sourceRect.left + (part.right - destRect.left),
+                 sourceRect.top + (part.bottom - destRect.top)};
       CFrame::BlitCore(source, from, part, blitType);
     });
   }

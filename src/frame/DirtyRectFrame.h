@@ -5,10 +5,10 @@
 // back buffer of the screen; the main grid says what to restore from the background.
 #pragma once
 
-#include "frame/Frame.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "frame/Frame.h"
 
 class CDirtyGrid {
  public:
@@ -95,7 +95,8 @@ class CDirtyRectFrame : public CFrame {
   const CDirtyGrid& GetMainGrid() const { return m_MainGrid; }
   const CDirtyGrid& GetPendingGrid(uint32_t slot) const { return m_Pending[slot]; }
 
-  void BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType) override;
+  void BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
+                CBlitType* blitType) override;
   void FillRect(const CRect& rect, const CColor& colour) override;
   bool DrawRenderable(CRenderableObject* renderable) override;
   void DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) override;

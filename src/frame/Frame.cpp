@@ -11,27 +11,26 @@
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
+#include "blit/NormalBlitType.h"
+#include "blit/Palette.h"
 #include "blit/RunLength.h"
 #include "blit/SpanKernels.h"
 #include "blit/WrapBlitType.h"
+#include "core/CpuInfo.h"
 #include "core/DString.h"
+#include "core/FatalError.h"
+#include "core/ObjectFileNames.h"
 #include "core/Profiling.h"
-#include "blit/NormalBlitType.h"
 #include "frame/AntialiasedLine.h"
 #include "frame/PaletteHolder.h"
 #include "frame/VectorDrawing.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/Property.h"
-#include "blit/Palette.h"
-#include "core/FatalError.h"
-#include "core/ObjectFileNames.h"
-#include "core/CpuInfo.h"
 #include "port/MessageBox.h"
 
 namespace {
 
 void FillRowOpaque(uint8_t* row, int32_t width, int32_t bytes, uint32_t value);
-
 
 int32_t Log2Floor(int32_t value) {
   int32_t shift = 0;
@@ -63,8 +62,8 @@ void CFrame::Start(int32_t width, int32_t height, uint32_t format) {
 bool CFrame::Create(int32_t width, int32_t height, int32_t bitsPerPixel) {
   const uint32_t depth = FormatDepthBits(bitsPerPixel);
   m_OffsetX = m_OffsetY = 0;
-  if (depth != 0 && width == m_Width && height == m_Height && (m_Format & (kFormatDepthMask | kFormatKindMask)) == depth &&
-      !m_Planes[0].empty()) {
+  if (depth != 0 && width == m_Width && height == m_Height &&
+      (m_Format & (kFormatDepthMask | kFormatKindMask)) == depth && !m_Planes[0].empty()) {
     return true;
   }
   Free();
@@ -98,8 +97,8 @@ void CFrame::Free() {
 
 void CFrame::MoveOffset(int32_t dx, int32_t dy) { SetOffset(m_OffsetX + dx, m_OffsetY + dy); }
 
-bool CFrame::CreateRunLength(int32_t width, int32_t height, uint32_t format, const std::vector<uint8_t> planes[5],
-                             const std::vector<uint32_t> rowTables[5]) {
+bool CFrame::CreateRunLength(int32_t width, int32_t height, uint32_t format,
+                             const std::vector<uint8_t> planes[5], const std::vector<uint32_t> rowTables[5]) {
   if (width < 1 || height < 1 || width > 32767 || height > 32767 || FormatBitsPerPixel(format) == 0 ||
       (format & kFormatCompressedMask) == 0) {
     return false;
@@ -134,7 +133,8 @@ bool CFrame::AdoptStoredPlanes(int32_t width, int32_t height, uint32_t format, s
     const uint64_t units = planes[0].size() / size_t(bytesPerPixel);
     const uint64_t pitch = height > 1 ? uint64_t(rowTables[0][1]) : uint64_t(width);
     for (int32_t y = 0; y < height; ++y) {
-      if (uint64_t(rowTables[0][y]) + uint64_t(height - 1 - y) * pitch + uint64_t(width) > units) return false;
+      if (uint64_t(rowTables[0][y]) + uint64_t(height - 1 - y) * pitch + uint64_t(width) > units)
+        return false;
     }
   }
   Start(width, height, format);
@@ -151,7 +151,8 @@ void CFrame::SetOffset(int32_t x, int32_t y) {
 }
 
 void CFrame::SetFormatFlags(uint32_t flags) {
-  m_Format = (m_Format & (kFormatDepthMask | kFormatKindMask)) | (flags & ~(kFormatDepthMask | kFormatKindMask));
+  m_Format =
+      (m_Format & (kFormatDepthMask | kFormatKindMask)) | (flags & ~(kFormatDepthMask | kFormatKindMask));
 }
 
 CFrame::CFrame() {
@@ -175,23 +176,28 @@ uint32_t CFrame::GetPlaneDataSize(int32_t plane) {
   return uint32_t(m_Planes[plane].size());
 }
 
-bool CFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType) {
+bool CFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
+                  CBlitType* blitType) {
   CRect s = sourceRect, d = destRect;
   if (!PrepareBlitRects(source, s, this, d)) return false;
   BlitCore(source, s, d, blitType);
   return true;
 }
 
-void CFrame::BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType) {
+void CFrame::BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
+                      CBlitType* blitType) {
   if (RunBlitKernel(source, sourceRect, this, destRect, blitType)) return;
   if (IsCompressed()) {
-    ExitWithFatalDataError("Blitting To A Compressed Frame Error",
-                           "The game is trying to Blit to a compressed frame.\nThis is possiblly a programming issue, "
-                           "but just as likely a problem in the settings of a CFrames' property file.");
+    ExitWithFatalDataError(
+        "Blitting To A Compressed Frame Error",
+        "The game is trying to Blit to a compressed frame.\nThis is possiblly a programming issue, "
+        "but just as likely a problem in the settings of a CFrames' property file.");
   }
-  if ((source->GetFormat() & kFormatCompressedMask) != 0 && (blitType == GetWrapBlitType() || blitType == GetInstalledTiledBlitType())) {
+  if ((source->GetFormat() & kFormatCompressedMask) != 0 &&
+      (blitType == GetWrapBlitType() || blitType == GetInstalledTiledBlitType())) {
     std::string text =
-        "The game is trying to Blit Wrapped (tile) a compressed frame.  This is possiblly a programming issue, but "
+        "The game is trying to Blit Wrapped (tile) a compressed frame.  This is possiblly a programming "
+        "issue, but "
         "just as likely a problem in the settings of a CFrames' property file.";
     DString fileName;
     if (GetFileNameForObject(source, fileName)) {
@@ -274,7 +280,8 @@ void CFrame::FillAll(const CColor& colour) {
   const uint32_t value = ColourValue(colour);
   const size_t bytes = size_t(GetBytesPerPixel());
   for (int32_t y = 0; y < m_Height; ++y) {
-    FillRowOpaque(m_Planes[0].data() + size_t(m_RowTables[0][size_t(y)]) * bytes, m_Width, int32_t(bytes), value);
+    FillRowOpaque(m_Planes[0].data() + size_t(m_RowTables[0][size_t(y)]) * bytes, m_Width, int32_t(bytes),
+                  value);
   }
 }
 
@@ -342,7 +349,8 @@ void CFrame::FillRect(const CRect& rect, const CColor& colour) {
   const size_t bytes = size_t(GetBytesPerPixel());
   const uint32_t value = ColourValue(colour);
   if (bytes == 4 && alpha < 4) return;
-  const bool opaque = bytes == 1 || bytes == 3 || (bytes == 2 && alpha == 255) || (bytes == 4 && alpha >= 252);
+  const bool opaque =
+      bytes == 1 || bytes == 3 || (bytes == 2 && alpha == 255) || (bytes == 4 && alpha >= 252);
   const SpanKernelSet& blend565 = SpanKernelTable[GetCpuInfo().HasMMX() ? SpanAlpha565Mmx : SpanAlpha565];
   const uint8_t lanes[4] = {colour.GetBlue(), colour.GetGreen(), colour.GetRed(), colour.GetAlpha()};
   for (int32_t y = r.top; y < r.bottom; ++y) {
@@ -638,7 +646,8 @@ void CFrame::RemapRect(const CRect& rect, CPalette* remap) {
   static float s_Ratio = -1.0f;
   static uint8_t s_Scale[256];
   if (ratio != s_Ratio) {
-    for (int32_t i = 0; i < 256; ++i) s_Scale[i] = uint8_t(std::min(255.0f, std::nearbyint(float(i) * ratio)));
+    for (int32_t i = 0; i < 256; ++i)
+      s_Scale[i] = uint8_t(std::min(255.0f, std::nearbyint(float(i) * ratio)));
     s_Ratio = ratio;
   }
   for (int32_t y = r.top; y < r.bottom; ++y) {
@@ -712,7 +721,8 @@ namespace {
 
 uint32_t g_DefaultFrameBitDepth = 0;
 
-CDynamicPropertyRegistrar s_PaletteRegistrar(CFrame::GetPaletteProperty(), CFrame::SGetClassInfo(), 0, nullptr);
+CDynamicPropertyRegistrar s_PaletteRegistrar(CFrame::GetPaletteProperty(), CFrame::SGetClassInfo(), 0,
+                                             nullptr);
 
 }  // namespace
 
@@ -748,7 +758,9 @@ CPaletteHolder* CFrame::GetOrCreatePaletteHolder() {
   return holder;
 }
 
-void CFrame::SetPalette(const CPalette& palette) { GetOrCreatePaletteHolder()->GetPalette().CopyFrom(palette); }
+void CFrame::SetPalette(const CPalette& palette) {
+  GetOrCreatePaletteHolder()->GetPalette().CopyFrom(palette);
+}
 
 bool CFrame::DetachPalette() {
   CObjectPointerProperty* property = GetPaletteProperty();

@@ -71,7 +71,8 @@ class CFrame : public CFrameInterface {
   bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
             CBlitType* blitType) override;
   // Selects and runs the kernel; without one reports what needs reporting (see the .cpp).
-  virtual void BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType);
+  virtual void BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
+                        CBlitType* blitType);
   // Loads the frame from its cache, or rebuilds the cache from the source image when that (or
   // the side file folder/name.txt) is newer, and runs the chain (the default one when null).
   virtual bool BuildFromSource(const char* folder, const char* name, CFrameProcessStep* chain, int32_t unused,
@@ -79,8 +80,8 @@ class CFrame : public CFrameInterface {
   // The object kept in folder/name.txt (else a new frame of frameClass, CFrame when null), built
   // from source; null when the build fails. A derived class's new object is saved to the side
   // file so its options appear there.
-  static CFrame* LoadOrBuildFromFile(const char* folder, const char* name, CFrameProcessStep* chain, int32_t unused,
-                                     uint32_t fileSystemFlags, ClassInfo* frameClass);
+  static CFrame* LoadOrBuildFromFile(const char* folder, const char* name, CFrameProcessStep* chain,
+                                     int32_t unused, uint32_t fileSystemFlags, ClassInfo* frameClass);
   bool DrawRenderable(CRenderableObject* renderable) override;
   // One transformed draw of params' source into destination (frame/BlitX.h).
   static bool BlitX(CFrameInterface* destination, CBlitXParams* params);

@@ -1,5 +1,10 @@
 #include "frame/FrameFile.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
 #include "blit/NormalBlitType.h"
 #include "core/ByteOrder.h"
 #include "core/CompressedBlock.h"
@@ -16,11 +21,6 @@
 #include "frame/ImageIO.h"
 #include "object/ClassInfo.h"
 #include "object/ObjectSaveLoad.h"
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -158,7 +158,8 @@ bool WriteFramePixels32(CFrame* frame, CFile& file, int32_t jpegQuality, bool fo
   const int32_t width = frame->GetWidth(), height = frame->GetHeight();
   const uint8_t* pixels = frame->GetPixels();
   const uint32_t* rows = frame->GetRowTable();
-  if (pixels == nullptr || frame->GetBitsPerPixel() != 32 || (frame->GetFormat() & kFormatCompressedMask) != 0 ||
+  if (pixels == nullptr || frame->GetBitsPerPixel() != 32 ||
+      (frame->GetFormat() & kFormatCompressedMask) != 0 ||
       (height > 1 && rows != nullptr && rows[1] != uint32_t(width))) {
     return false;
   }
@@ -253,13 +254,16 @@ bool ReadFramePixels32(CFrame* frame, CFile& file) {
 
 DString GetFrameCachePath(const char* folder, const char* name) {
   DString path;
-  path.Format("%s/%s/%s.Frame", GetCacheFolderName(), folder != nullptr ? folder : "", name != nullptr ? name : "");
+  path.Format("%s/%s/%s.Frame", GetCacheFolderName(), folder != nullptr ? folder : "",
+              name != nullptr ? name : "");
   return path;
 }
 
-bool SaveFrameCache(CFrame* frame, const char* folder, const char* name, int32_t jpegQuality, bool forceLossless) {
+bool SaveFrameCache(CFrame* frame, const char* folder, const char* name, int32_t jpegQuality,
+                    bool forceLossless) {
   CFile file;
-  if (!CFile_Open(file, GetFrameCachePath(folder, name).GetText(), kOpenCreate | kOpenWrite | kOpenCreateFolders)) {
+  if (!CFile_Open(file, GetFrameCachePath(folder, name).GetText(),
+                  kOpenCreate | kOpenWrite | kOpenCreateFolders)) {
     return false;
   }
   bool ok = WriteInt32(file, frame->GetOffsetX()) && WriteInt32(file, frame->GetOffsetY());
@@ -268,7 +272,8 @@ bool SaveFrameCache(CFrame* frame, const char* folder, const char* name, int32_t
     ok = ok && scratch.Create(frame->GetWidth(), frame->GetHeight(), 32);
     CRect bounds;
     frame->GetBounds(bounds);
-    ok = ok && scratch.Blit(frame, bounds, CRect{0, 0, frame->GetWidth(), frame->GetHeight()}, GetNormalBlitType());
+    ok = ok &&
+         scratch.Blit(frame, bounds, CRect{0, 0, frame->GetWidth(), frame->GetHeight()}, GetNormalBlitType());
   }
   ok = ok && WriteFramePixels32(&scratch, file, jpegQuality, forceLossless);
   return file.Close() && ok;
@@ -296,7 +301,8 @@ void ApplyPostLoadSteps(CFrame* frame, int32_t depth, bool dither, bool crop) {
 }
 
 bool ChainCrops(const CFrameProcessStep* chain) {
-  return chain != nullptr && (chain->HasStep(kFrameStepRunLength) || chain->HasStep(kFrameStepRunLengthTranslucent));
+  return chain != nullptr &&
+         (chain->HasStep(kFrameStepRunLength) || chain->HasStep(kFrameStepRunLengthTranslucent));
 }
 
 bool LoadCacheWithChain(CFrame* frame, const char* folder, const char* name, CFrameProcessStep* chain) {
@@ -355,8 +361,8 @@ bool CFrame::BuildFromSource(const char* folder, const char* name, CFrameProcess
   return read;
 }
 
-CFrame* CFrame::LoadOrBuildFromFile(const char* folder, const char* name, CFrameProcessStep* chain, int32_t unused,
-                                    uint32_t fileSystemFlags, ClassInfo* frameClass) {
+CFrame* CFrame::LoadOrBuildFromFile(const char* folder, const char* name, CFrameProcessStep* chain,
+                                    int32_t unused, uint32_t fileSystemFlags, ClassInfo* frameClass) {
   DString side;
   side.Format("%s/%s.txt", folder, name);
   CObject* object = LoadObjectFromFile(side, 0, false, nullptr, false);

@@ -3,9 +3,9 @@
 // compressed losslessly, or as JPEG plus an alpha plane when that is clearly smaller).
 #pragma once
 
-#include "core/DString.h"
-
 #include <cstdint>
+
+#include "core/DString.h"
 
 class CFile;
 class CFrame;
@@ -26,7 +26,8 @@ bool ReadFramePixels32(CFrame* frame, CFile& file);
 
 // "Cache/<folder>/<name>.Frame".
 DString GetFrameCachePath(const char* folder, const char* name);
-bool SaveFrameCache(CFrame* frame, const char* folder, const char* name, int32_t jpegQuality, bool forceLossless);
+bool SaveFrameCache(CFrame* frame, const char* folder, const char* name, int32_t jpegQuality,
+                    bool forceLossless);
 bool LoadFrameCache(CFrame* frame, const char* folder, const char* name);
 
 // The JPEG form is kept only when it saves about 5 % and 200 bytes.

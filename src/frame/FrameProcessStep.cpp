@@ -55,7 +55,9 @@ int32_t StoredKind(int32_t kind) {
 
 void* CFrameProcessStep::operator new(size_t bytes) { return GetSmallBlockAllocator()->Alloc(bytes); }
 
-void CFrameProcessStep::operator delete(void* block, size_t bytes) { GetSmallBlockAllocator()->Free(block, bytes); }
+void CFrameProcessStep::operator delete(void* block, size_t bytes) {
+  GetSmallBlockAllocator()->Free(block, bytes);
+}
 
 CFrameProcessStep::~CFrameProcessStep() {
   // Unlinked one at a time, so a long chain never recurses deeply.

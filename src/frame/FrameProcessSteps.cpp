@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "blit/BlitTables.h"
-#include "blit/NormalBlitType.h"
 #include "blit/ColorQuantizer.h"
-#include "frame/Frame.h"
+#include "blit/NormalBlitType.h"
 #include "blit/Palette.h"
+#include "frame/Frame.h"
 #include "frame/PaletteHolder.h"
 
 namespace {

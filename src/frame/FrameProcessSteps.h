@@ -17,7 +17,8 @@ class CCentreHotSpotStep : public CFrameProcessStep {
 // 32 bits: alphas below the threshold become 0, colours kept.
 class CAlphaFloorStep : public CFrameProcessStep {
  public:
-  explicit CAlphaFloorStep(uint32_t threshold) : CFrameProcessStep(kFrameStepAlphaFloor), m_Threshold(threshold) {}
+  explicit CAlphaFloorStep(uint32_t threshold)
+      : CFrameProcessStep(kFrameStepAlphaFloor), m_Threshold(threshold) {}
   CFrameProcessStep* Clone() const override;
   bool Apply(CFrame* frame, const CRect& rect) override;
   uint32_t GetThreshold() const { return m_Threshold; }

@@ -14,9 +14,9 @@
 namespace {
 
 bool IsPlainOfDepth(CFrameInterface* frame, int32_t bits) {
-  return frame != nullptr && frame->GetBitsPerPixel() == bits && (frame->GetFormat() & kFormatCompressedMask) == 0 &&
-         frame->GetPixels() != nullptr && frame->GetRowTable() != nullptr && frame->GetWidth() > 0 &&
-         frame->GetHeight() > 0;
+  return frame != nullptr && frame->GetBitsPerPixel() == bits &&
+         (frame->GetFormat() & kFormatCompressedMask) == 0 && frame->GetPixels() != nullptr &&
+         frame->GetRowTable() != nullptr && frame->GetWidth() > 0 && frame->GetHeight() > 0;
 }
 
 uint8_t* RowOf(CFrameInterface* frame, int32_t y) {
@@ -147,7 +147,8 @@ void CMipMapFrameProperty::BuildMipLevels(CFrame* base) {
 }
 
 CFrame* CMipMapFrameProperty::SelectMipLevel(float& scaleX, float& scaleY) {
-  if (std::fabs(scaleX) > 0.5f || std::fabs(scaleY) > 0.5f || m_pLevels[0] == m_pBase || m_pLevels[0] == nullptr)
+  if (std::fabs(scaleX) > 0.5f || std::fabs(scaleY) > 0.5f || m_pLevels[0] == m_pBase ||
+      m_pLevels[0] == nullptr)
     return m_pBase;
   for (int32_t k = 0; k < kLevelCount; ++k) {
     scaleX *= 2.0f;
@@ -291,7 +292,8 @@ bool BuildShadowFrame(CFrame* destination, CFrame* source) {
   if (IsPlainOfDepth(source, 24)) {
     // What a shadow of an image without alpha should be is open; it stays a copy of its pixels.
     if (!destination->Create(width, height, 24)) return false;
-    for (int32_t y = 0; y < height; ++y) std::memcpy(RowOf(destination, y), RowOf(source, y), size_t(width) * 3);
+    for (int32_t y = 0; y < height; ++y)
+      std::memcpy(RowOf(destination, y), RowOf(source, y), size_t(width) * 3);
     destination->SetOffset(source->GetOffsetX(), source->GetOffsetY());
     return true;
   }

@@ -36,7 +36,9 @@ class CMipMapFrameProperty : public CObject {
 
   CFrame* GetBaseFrame() const { return m_pBase; }
   void SetBaseFrame(CFrame* base) { m_pBase = base; }
-  CFrame* GetLevel(int32_t index) const { return index >= 0 && index < kLevelCount ? m_pLevels[index] : nullptr; }
+  CFrame* GetLevel(int32_t index) const {
+    return index >= 0 && index < kLevelCount ? m_pLevels[index] : nullptr;
+  }
 
   static CObjectPointerProperty* GetFrameProperty();
   // Objects alive in the process.

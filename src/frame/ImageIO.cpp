@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "blit/NormalBlitType.h"
+#include "blit/Palette.h"
 #include "core/FatalError.h"
 #include "core/FileOpen.h"
+#include "core/PointerArray.h"
 #include "frame/Frame.h"
 #include "frame/FrameProcessStep.h"
-#include "blit/Palette.h"
 #include "frame/TgaFileIO.h"
-#include "core/PointerArray.h"
 
 IMPLEMENT_ABSTRACT_CLASS(CFrameImageIO, 1.0f, nullptr);
 
@@ -82,11 +82,14 @@ CFrameImageIO* FindImageFile(const char* folder, const char* name, uint32_t flag
     const DString path = MakeImagePath(folder, name, GetImageIOExtension(i));
     if (!CanOpenFile(path.GetText(), flags)) continue;
     for (uint32_t j = 0; j < count; ++j) {
-      if (j == i || !CanOpenFile(MakeImagePath(folder, name, GetImageIOExtension(j)).GetText(), flags)) continue;
+      if (j == i || !CanOpenFile(MakeImagePath(folder, name, GetImageIOExtension(j)).GetText(), flags))
+        continue;
       DString text;
-      text.Format("\"%s\" has more than one image file of the same name saved in the same directior.  The game cannont "
-                  "tell which one you want.  Please delete or more one of them.",
-                  path.GetText());
+      text.Format(
+          "\"%s\" has more than one image file of the same name saved in the same directior.  The game "
+          "cannont "
+          "tell which one you want.  Please delete or more one of them.",
+          path.GetText());
       ExitWithFatalDataError("Fatal Error loading a frame", text.GetText());
     }
     CFrameImageIO* io = CreateImageIOForExtension(GetImageIOExtension(i));
@@ -135,7 +138,9 @@ bool CFrameImageIO::LoadFrame(CFrame* frame, CFrameProcessStep* chain, uint32_t 
   return frame->GetPixels() != nullptr;
 }
 
-bool CFrameImageIO::WriteFrameToOwnPath(CFrame* frame, uint32_t flags) { return WriteFrame(frame, m_Path.GetText(), flags); }
+bool CFrameImageIO::WriteFrameToOwnPath(CFrame* frame, uint32_t flags) {
+  return WriteFrame(frame, m_Path.GetText(), flags);
+}
 
 bool CopyFramePlain(CFrameInterface* source, int32_t depth, CFrame& copy) {
   if (source == nullptr || !copy.Create(source->GetWidth(), source->GetHeight(), depth)) return false;

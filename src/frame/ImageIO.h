@@ -36,7 +36,8 @@ class CFrameImageIO : public CObject {
   // True when the file (opened with flags | kOpenRead) is stored without compression.
   virtual bool IsUncompressed(const char* path, uint32_t flags) = 0;
   // Fills the frame from the file's size bytes; non-zero on success.
-  virtual int32_t ReadFrame(CFrame* frame, const uint8_t* bytes, uint32_t size, const char* path, int32_t depth) = 0;
+  virtual int32_t ReadFrame(CFrame* frame, const uint8_t* bytes, uint32_t size, const char* path,
+                            int32_t depth) = 0;
   // Bits per pixel of the image in the bytes; 0 when they are not an image of this kind.
   virtual uint32_t GetBitDepth(const uint8_t* bytes, uint32_t size) = 0;
 
@@ -81,7 +82,8 @@ bool WriteWholeImageFile(const char* path, uint32_t flags, const void* bytes, ui
 // one- and three-component images are read.
 uint8_t* DecodeJPEG(CFile& file, int32_t& width, int32_t& height);
 // pixels are red, green, blue; without colour they are written as one grey component.
-bool EncodeJPEG(CFile& file, const uint8_t* pixels, int32_t width, int32_t height, bool colour, int32_t quality);
+bool EncodeJPEG(CFile& file, const uint8_t* pixels, int32_t width, int32_t height, bool colour,
+                int32_t quality);
 // The frame becomes a 24-bit frame of the decoded image.
 bool ReadJPEGIntoFrame(CFrame* frame, CFile& file);
 bool LoadJPEGFileIntoFrame(CFrame* frame, const char* path, uint32_t flags);
@@ -107,6 +109,7 @@ class CJPEGFileIO : public CFrameImageIO {
   bool ForceRebuild() override { return false; }
   const char* GetExtension() override { return ".JPG"; }
   bool IsUncompressed(const char*, uint32_t) override { return false; }
-  int32_t ReadFrame(CFrame* frame, const uint8_t* bytes, uint32_t size, const char* path, int32_t depth) override;
+  int32_t ReadFrame(CFrame* frame, const uint8_t* bytes, uint32_t size, const char* path,
+                    int32_t depth) override;
   uint32_t GetBitDepth(const uint8_t*, uint32_t) override { return 24; }
 };

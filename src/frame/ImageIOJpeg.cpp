@@ -103,8 +103,8 @@ void MemorySourceTerminate(j_decompress_ptr) {}
 
 void JPEGMemorySource(j_decompress_ptr codec, const uint8_t* data, uint32_t size) {
   if (codec->src == nullptr) {
-    JPEGMemorySourceManager* source = static_cast<JPEGMemorySourceManager*>(
-        (*codec->mem->alloc_small)(reinterpret_cast<j_common_ptr>(codec), JPOOL_PERMANENT, sizeof(JPEGMemorySourceManager)));
+    JPEGMemorySourceManager* source = static_cast<JPEGMemorySourceManager*>((*codec->mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(codec), JPOOL_PERMANENT, sizeof(JPEGMemorySourceManager)));
     source->m_pBuffer = static_cast<JOCTET*>(
         (*codec->mem->alloc_small)(reinterpret_cast<j_common_ptr>(codec), JPOOL_PERMANENT, kTransferSize));
     codec->src = &source->m_Library;
@@ -277,7 +277,7 @@ bool RunEncode(EncodeState* state) {
 struct ImageConverter {
   bool m_Searched = false;
   bool m_Available = false;
-  std::string m_Folder;   // with a trailing '/'
+  std::string m_Folder;  // with a trailing '/'
   std::string m_Program;
 };
 
@@ -323,7 +323,8 @@ bool ConvertWithProgram(ImageConverter& converter, CFrameInterface* frame, CFile
   RemoveFile(output.c_str(), kOpenUnchangedName);
   bool result = false;
   CFrameImageIO* writer = CreateImageIOForWriting(converter.m_Folder.c_str(), kConverterInput, ".TGA");
-  const bool written = writer != nullptr && writer->WriteFrameToOwnPath(dynamic_cast<CFrame*>(frame), kOpenUnchangedName);
+  const bool written =
+      writer != nullptr && writer->WriteFrameToOwnPath(dynamic_cast<CFrame*>(frame), kOpenUnchangedName);
   delete writer;
   if (written) {
     std::vector<DString> arguments;
@@ -375,7 +376,8 @@ uint8_t* DecodeJPEG(CFile& file, int32_t& width, int32_t& height) {
   return output;
 }
 
-bool EncodeJPEG(CFile& file, const uint8_t* pixels, int32_t width, int32_t height, bool colour, int32_t quality) {
+bool EncodeJPEG(CFile& file, const uint8_t* pixels, int32_t width, int32_t height, bool colour,
+                int32_t quality) {
   if (pixels == nullptr || width <= 0 || height <= 0) return false;
   EncodeState* state = new EncodeState;
   state->m_pFile = &file;
@@ -411,7 +413,8 @@ bool ReadJPEGIntoFrame(CFrame* frame, CFile& file) {
   if (created) {
     const uint32_t* rows = frame->GetRowTable();
     for (int32_t y = 0; y < height; ++y) {
-      std::memcpy(frame->GetPixels() + size_t(rows[y]) * 3, pixels + size_t(y) * width * 3, size_t(width) * 3);
+      std::memcpy(frame->GetPixels() + size_t(rows[y]) * 3, pixels + size_t(y) * width * 3,
+                  size_t(width) * 3);
     }
   }
   std::free(pixels);

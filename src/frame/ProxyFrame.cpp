@@ -31,7 +31,6 @@ bool ClipWideLine(const CRect& clip, float& x1, float& y1, float& x2, float& y2)
 
 }  // namespace
 
-
 #define PROXY_FORWARD(result, call, fallback) \
   result { return m_pSource ? m_pSource->call : fallback; }
 #define PROXY_FORWARD_VOID(signature, call) \
@@ -50,7 +49,8 @@ PROXY_FORWARD_VOID(void CProxyFrame::ClearRect(const CRect& rect), ClearRect(rec
 PROXY_FORWARD_VOID(void CProxyFrame::ClearAll(), ClearAll())
 PROXY_FORWARD_VOID(void CProxyFrame::FillAll(const CColor& colour), FillAll(colour))
 PROXY_FORWARD_VOID(void CProxyFrame::FillBytes(uint8_t value), FillBytes(value))
-PROXY_FORWARD_VOID(void CProxyFrame::FillRect(const CRect& rect, const CColor& colour), FillRect(rect, colour))
+PROXY_FORWARD_VOID(void CProxyFrame::FillRect(const CRect& rect, const CColor& colour),
+                   FillRect(rect, colour))
 PROXY_FORWARD(int32_t CProxyFrame::GetBitsPerPixel(), GetBitsPerPixel(), 0)
 PROXY_FORWARD(int32_t CProxyFrame::GetBytesPerPixel(), GetBytesPerPixel(), 0)
 PROXY_FORWARD(uint8_t* CProxyFrame::GetPixels(), GetPixels(), nullptr)
@@ -82,7 +82,8 @@ PROXY_FORWARD_VOID(void CProxyFrame::DrawLine(float x1, float y1, float x2, floa
                    DrawLine(x1, y1, x2, y2, colour, width))
 PROXY_FORWARD(bool CProxyFrame::GetPixel(int32_t x, int32_t y, CColor& colour), GetPixel(x, y, colour), false)
 PROXY_FORWARD(uint32_t CProxyFrame::GetPixelValue(int32_t x, int32_t y), GetPixelValue(x, y), 0)
-PROXY_FORWARD_VOID(void CProxyFrame::SetPixel(int32_t x, int32_t y, const CColor& colour), SetPixel(x, y, colour))
+PROXY_FORWARD_VOID(void CProxyFrame::SetPixel(int32_t x, int32_t y, const CColor& colour),
+                   SetPixel(x, y, colour))
 PROXY_FORWARD(bool CProxyFrame::IsPixelSet(int32_t x, int32_t y), IsPixelSet(x, y), false)
 PROXY_FORWARD_VOID(void CProxyFrame::FillRectBlended(const CRect& rect, const CColor& colour),
                    FillRectBlended(rect, colour))
@@ -98,7 +99,6 @@ void CProxyFrame::GetBounds(CRect& rect) {
 void CProxyFrame::RemapRect(const CRect& rect, CPalette* remap) { RemapFrameRect(m_pSource, rect, remap); }
 
 void CProxyFrame::ClearRectMapped(const CRect& rect) { ClearRect(rect); }
-
 
 CClippedProxyFrame::CClippedProxyFrame(CFrameInterface* source) : CProxyFrame(source) {
   if (source) source->GetBounds(m_ClipRect);
@@ -165,11 +165,13 @@ void CClippedProxyFrame::GetBounds(CRect& rect) {
 }
 
 void CClippedProxyFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) {
-  if (m_pSource && ClipLineToRect(m_ClipRect, x1, y1, x2, y2)) m_pSource->DrawLineThin(x1, y1, x2, y2, colour);
+  if (m_pSource && ClipLineToRect(m_ClipRect, x1, y1, x2, y2))
+    m_pSource->DrawLineThin(x1, y1, x2, y2, colour);
 }
 
 void CClippedProxyFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) {
-  if (m_pSource && ClipWideLine(m_ClipRect, x1, y1, x2, y2)) m_pSource->DrawLine(x1, y1, x2, y2, colour, width);
+  if (m_pSource && ClipWideLine(m_ClipRect, x1, y1, x2, y2))
+    m_pSource->DrawLine(x1, y1, x2, y2, colour, width);
 }
 
 void CClippedProxyFrame::SetPixel(int32_t x, int32_t y, const CColor& colour) {
@@ -187,7 +189,6 @@ uint32_t CClippedProxyFrame::GetPixelValue(int32_t x, int32_t y) {
 bool CClippedProxyFrame::IsPixelSet(int32_t x, int32_t y) {
   return m_pSource && Contains(x, y) && m_pSource->IsPixelSet(x, y);
 }
-
 
 bool COffsetProxyFrame::BlitInPlace(CFrameInterface* source, const CRect& sourceRect, CRect& destRect,
                                     CBlitType* blitType) {
@@ -229,7 +230,8 @@ void COffsetProxyFrame::ClearRectMapped(const CRect& rect) {
 }
 
 void COffsetProxyFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) {
-  if (m_pSource) m_pSource->DrawLineThin(x1 - m_OffsetX, y1 - m_OffsetY, x2 - m_OffsetX, y2 - m_OffsetY, colour);
+  if (m_pSource)
+    m_pSource->DrawLineThin(x1 - m_OffsetX, y1 - m_OffsetY, x2 - m_OffsetX, y2 - m_OffsetY, colour);
 }
 
 void COffsetProxyFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) {
@@ -258,7 +260,6 @@ void COffsetProxyFrame::GetBounds(CRect& rect) {
   CProxyFrame::GetBounds(rect);
   rect.Offset(m_OffsetX, m_OffsetY);
 }
-
 
 COffsetClippedProxyFrame::COffsetClippedProxyFrame() = default;
 
@@ -340,7 +341,8 @@ void COffsetClippedProxyFrame::ClearRectMapped(const CRect& rect) {
   if (m_pSource && MapRect(r)) m_pSource->ClearRect(r);
 }
 
-void COffsetClippedProxyFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) {
+void COffsetClippedProxyFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                            const CColor& colour) {
   if (!m_pSource) return;
   const int32_t ox = m_Offset.GetOffsetX(), oy = m_Offset.GetOffsetY();
   x1 -= ox;
@@ -393,7 +395,6 @@ int32_t COffsetClippedProxyFrame::GetOffsetX() {
 int32_t COffsetClippedProxyFrame::GetOffsetY() {
   return (m_pSource ? m_pSource->GetOffsetY() : 0) + m_Offset.GetOffsetY();
 }
-
 
 CColor COpacityProxyFrame::Faded(const CColor& colour) const {
   const float alpha = std::nearbyint(float(colour.GetAlpha()) * m_Opacity);

@@ -165,7 +165,8 @@ class COffsetProxyFrame : public CProxyFrame {
 
  private:
   CRect Mapped(const CRect& rect) const {
-    return CRect{rect.left - m_OffsetX, rect.top - m_OffsetY, rect.right - m_OffsetX, rect.bottom - m_OffsetY};
+    return CRect{rect.left - m_OffsetX, rect.top - m_OffsetY, rect.right - m_OffsetX,
+                 rect.bottom - m_OffsetY};
   }
 
   int32_t m_OffsetX = 0;
@@ -215,7 +216,7 @@ class COffsetClippedProxyFrame : public CProxyFrame {
   // The moved point, when it lies inside the clip area.
   bool MapPoint(int32_t& x, int32_t& y);
 
-  COffsetProxyFrame m_Offset;  // holds the offset; its source is m_Clipped
+  COffsetProxyFrame m_Offset;    // holds the offset; its source is m_Clipped
   CClippedProxyFrame m_Clipped;  // holds the clip; its source is the proxy's source
 };
 

@@ -7,9 +7,9 @@
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitTables.h"
 #include "blit/ColorQuantizer.h"
+#include "blit/Palette.h"
 #include "frame/Frame.h"
 #include "frame/FrameProcessSteps.h"
-#include "blit/Palette.h"
 
 namespace {
 
@@ -19,11 +19,11 @@ int32_t g_MemorySaved = 0;
 
 // Which neighbouring values may share one fill run.
 enum class FillRule {
-  kSameValue,      // 8- and 16-bit values
-  kSameIndex,      // 32-bit values with one default-palette index
-  kSame565,        // 32-bit values with one 5-6-5 value
-  kSame565Alpha,   // the same, and the same top five bits of alpha
-  kNever,          // literal runs only
+  kSameValue,     // 8- and 16-bit values
+  kSameIndex,     // 32-bit values with one default-palette index
+  kSame565,       // 32-bit values with one 5-6-5 value
+  kSame565Alpha,  // the same, and the same top five bits of alpha
+  kNever,         // literal runs only
 };
 
 // One encoded layer: the block (its size first) and its row table.
@@ -71,7 +71,8 @@ void EncodeRow(const uint8_t* row, int32_t width, int32_t bytes, FillRule rule, 
       continue;
     }
     keys[size_t(x)] = fills ? FillKey(pixel, bytes, rule) : 0;
-    const bool joins = fills && x + 1 < width && run[size_t(x) + 1] > 0 && keys[size_t(x) + 1] == keys[size_t(x)];
+    const bool joins =
+        fills && x + 1 < width && run[size_t(x) + 1] > 0 && keys[size_t(x) + 1] == keys[size_t(x)];
     run[size_t(x)] = joins ? run[size_t(x) + 1] + 1 : 1;
   }
   const int32_t minimum = int32_t(std::min<uint32_t>(g_MinimumFillLength, 0x7FFFFFFF));
@@ -127,7 +128,8 @@ bool EncodeLayer(CFrame& frame, FillRule rule, EncodedLayer& layer) {
   const uint32_t size = uint32_t(layer.data.size());
   std::memcpy(layer.data.data(), &size, 4);
   // A 32-bit counter that may wrap on a long run, as the counter it stands for does.
-  g_MemorySaved = int32_t(uint32_t(g_MemorySaved) + uint32_t(int64_t(width) * height * bytes - int64_t(size)));
+  g_MemorySaved =
+      int32_t(uint32_t(g_MemorySaved) + uint32_t(int64_t(width) * height * bytes - int64_t(size)));
   return true;
 }
 
@@ -278,7 +280,8 @@ void SplitFrameByAlpha(CFrame& destination, CFrame& source, int32_t low, int32_t
   }
 }
 
-CRunLengthEncodeStep::CRunLengthEncodeStep(int32_t mode) : CFrameProcessStep(kFrameStepRunLength), m_Mode(mode) {}
+CRunLengthEncodeStep::CRunLengthEncodeStep(int32_t mode)
+    : CFrameProcessStep(kFrameStepRunLength), m_Mode(mode) {}
 
 CFrameProcessStep* CRunLengthEncodeStep::Clone() const { return new CRunLengthEncodeStep(m_Mode); }
 

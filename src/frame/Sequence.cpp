@@ -1,10 +1,20 @@
 #include "frame/Sequence.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
 #include "blit/BlitType.h"
 #include "blit/BlitTypeReferenceProperty.h"
 #include "blit/NormalBlitType.h"
 #include "core/CharRoutines.h"
 #include "core/CompressedBlock.h"
+#include "core/EventPump.h"
 #include "core/FatalError.h"
 #include "core/File.h"
 #include "core/FileEnumeration.h"
@@ -12,8 +22,8 @@
 #include "core/FileUtils.h"
 #include "core/LoadingConsole.h"
 #include "core/MemoryFile.h"
-#include "core/Profiling.h"
 #include "core/ObjectFileNames.h"
+#include "core/Profiling.h"
 #include "core/SystemCalls.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
@@ -28,16 +38,6 @@
 #include "object/LastFileScope.h"
 #include "object/ObjectFile.h"
 #include "object/ObjectPointerProperty.h"
-#include "core/EventPump.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <new>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -74,7 +74,8 @@ ArrayProperty* FrameInfoArrayProperty() {
 uint8_t& SequenceLoadingFlag() { return g_bSequenceLoading; }
 
 void GetSequenceCachePath(DString& out, const char* folder, const char* name) {
-  out.Format("%s/%s/%s.Sequence", GetCacheFolderName(), folder != nullptr ? folder : "", name != nullptr ? name : "");
+  out.Format("%s/%s/%s.Sequence", GetCacheFolderName(), folder != nullptr ? folder : "",
+             name != nullptr ? name : "");
 }
 
 const char* GetSequenceCacheExtension() {
@@ -107,7 +108,8 @@ CFrameInfo::~CFrameInfo() { DestructOwnProperties(); }
 
 void CFrameInfo::RegisterProperties(ClassInfo* info) {
   const auto add = [info](const char* name, uint32_t offset) {
-    info->AddProperty(new CLongProperty(name, offset, sizeof(int32_t), offset, kPropertyHidden, 0, nullptr, 0, 0));
+    info->AddProperty(
+        new CLongProperty(name, offset, sizeof(int32_t), offset, kPropertyHidden, 0, nullptr, 0, 0));
   };
   add("Left", PROPERTY_OFFSET(CFrameInfo, m_Left));
   add("Top", PROPERTY_OFFSET(CFrameInfo, m_Top));
@@ -138,19 +140,20 @@ void CSequenceFrameInfoList::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CBoolProperty("WasRLE", PROPERTY_OFFSET(CSequenceFrameInfoList, m_bWasRLE), 1,
                                       PROPERTY_OFFSET(CSequenceFrameInfoList, m_bWasRLE), kPropertyHidden, 0,
                                       nullptr));
-  info->AddProperty(new CUIntProperty("Flags", PROPERTY_OFFSET(CSequenceFrameInfoList, m_Flags), sizeof(uint32_t),
-                                      PROPERTY_OFFSET(CSequenceFrameInfoList, m_Flags), kPropertyHidden, 0, nullptr,
-                                      0, 0));
+  info->AddProperty(new CUIntProperty("Flags", PROPERTY_OFFSET(CSequenceFrameInfoList, m_Flags),
+                                      sizeof(uint32_t), PROPERTY_OFFSET(CSequenceFrameInfoList, m_Flags),
+                                      kPropertyHidden, 0, nullptr, 0, 0));
   info->AddProperty(new CUIntProperty("BlitType", PROPERTY_OFFSET(CSequenceFrameInfoList, m_BlitType),
                                       sizeof(uint32_t), PROPERTY_OFFSET(CSequenceFrameInfoList, m_BlitType),
                                       kPropertyHidden, 0, nullptr, 0, 0));
   info->AddProperty(new CFloatProperty("FPS", PROPERTY_OFFSET(CSequenceFrameInfoList, m_FPS), sizeof(float),
-                                       PROPERTY_OFFSET(CSequenceFrameInfoList, m_FPS), kPropertyHidden, 0.0f, nullptr,
-                                       0.0f, 0.0f, 1.0f));
+                                       PROPERTY_OFFSET(CSequenceFrameInfoList, m_FPS), kPropertyHidden, 0.0f,
+                                       nullptr, 0.0f, 0.0f, 1.0f));
   info->AddProperty(new ArrayProperty(
       "Frame Infos", PROPERTY_OFFSET(CSequenceFrameInfoList, m_Count), sizeof(uint32_t), 0, 0,
       PROPERTY_OFFSET(CSequenceFrameInfoList, m_ppFrameInfos), sizeof(CFrameInfo**), "m_ChildList", false,
-      new CObjectPointerProperty("Frame Info", 0, sizeof(CObject*), 0, CFrameInfo::SGetClassInfo(), kPropertyHidden),
+      new CObjectPointerProperty("Frame Info", 0, sizeof(CObject*), 0, CFrameInfo::SGetClassInfo(),
+                                 kPropertyHidden),
       kPropertyHidden, nullptr));
 }
 
@@ -219,36 +222,41 @@ void CSequence::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CUIntProperty("", PROPERTY_OFFSET(CSequence, m_FrameCount), sizeof(uint32_t),
                                       PROPERTY_OFFSET(CSequence, m_FrameCount), kPropertyHidden, 0,
                                       &CSequence::SetFrameCount, 0, 0));
-  info->AddProperty(new CFloatProperty("Image/Frames Per Second", PROPERTY_OFFSET(CSequence, m_FramesPerSecond),
-                                       sizeof(float), PROPERTY_OFFSET(CSequence, m_FramesPerSecond), kPropertyShown,
-                                       15.0f, nullptr, 0.0f, 0.0f, 1.0f));
+  info->AddProperty(new CFloatProperty(
+      "Image/Frames Per Second", PROPERTY_OFFSET(CSequence, m_FramesPerSecond), sizeof(float),
+      PROPERTY_OFFSET(CSequence, m_FramesPerSecond), kPropertyShown, 15.0f, nullptr, 0.0f, 0.0f, 1.0f));
   info->AddProperty(new CBlitTypeReferenceProperty("Render/Blit Type", PROPERTY_OFFSET(CSequence, m_BlitType),
                                                    "Transparent Mask", &CSequence::SetBlitTypeIndex));
-  info->AddProperty(new CIntProperty("Render/X Offset", PROPERTY_OFFSET(CSequence, m_XOffset), sizeof(int32_t),
-                                     PROPERTY_OFFSET(CSequence, m_XOffset), kPropertyShown, 0, &CSequence::SetXOffset,
-                                     0, 0));
-  info->AddProperty(new CIntProperty("Render/Y Offset", PROPERTY_OFFSET(CSequence, m_YOffset), sizeof(int32_t),
-                                     PROPERTY_OFFSET(CSequence, m_YOffset), kPropertyShown, 0, &CSequence::SetYOffset,
-                                     0, 0));
+  info->AddProperty(new CIntProperty("Render/X Offset", PROPERTY_OFFSET(CSequence, m_XOffset),
+                                     sizeof(int32_t), PROPERTY_OFFSET(CSequence, m_XOffset), kPropertyShown,
+                                     0, &CSequence::SetXOffset, 0, 0));
+  info->AddProperty(new CIntProperty("Render/Y Offset", PROPERTY_OFFSET(CSequence, m_YOffset),
+                                     sizeof(int32_t), PROPERTY_OFFSET(CSequence, m_YOffset), kPropertyShown,
+                                     0, &CSequence::SetYOffset, 0, 0));
   const uint32_t flags = PROPERTY_OFFSET(CSequence, m_Flags);
-  const auto flag = [info, flags](const char* name, uint32_t mask, uint8_t on, CBitFlagProperty::Setter setter) {
-    info->AddProperty(new CBitFlagProperty(name, flags, sizeof(uint32_t), flags, mask, kPropertyShown, on, setter));
+  const auto flag = [info, flags](const char* name, uint32_t mask, uint8_t on,
+                                  CBitFlagProperty::Setter setter) {
+    info->AddProperty(
+        new CBitFlagProperty(name, flags, sizeof(uint32_t), flags, mask, kPropertyShown, on, setter));
   };
   flag("Image/Center Hot Spot", kSequenceCenterHotSpot, 1, &CSequence::SetFlag<kSequenceCenterHotSpot>);
-  flag("Image/Blended With Black", kSequenceBlendedWithBlack, 1, &CSequence::SetFlag<kSequenceBlendedWithBlack>);
+  flag("Image/Blended With Black", kSequenceBlendedWithBlack, 1,
+       &CSequence::SetFlag<kSequenceBlendedWithBlack>);
   flag("Load/Crop Clor 0", kSequenceCropColor0, 1, &CSequence::SetFlag<kSequenceCropColor0>);
   flag("Load/Use 8 Bit Alpha", kSequenceUse8BitAlpha, 0, &CSequence::SetFlag<kSequenceUse8BitAlpha>);
   flag("Load/Run Length Encode", kSequenceRunLengthEncode, 1, &CSequence::SetFlag<kSequenceRunLengthEncode>);
   flag("Image/Do Dither", kSequenceDoDither, 1, &CSequence::SetFlag<kSequenceDoDither>);
   flag("Image/Loss Less 2", kSequenceLossLess, 0, &CSequence::SetFlag<kSequenceLossLess>);
   info->GetLastProperty()->SetDescription(
-      "This controls if the image is saved with lossy or loss less   compression.  Lossy compression makes a lower "
+      "This controls if the image is saved with lossy or loss less   compression.  Lossy compression makes a "
+      "lower "
       "quality image   and a smaller file size, Loss Less is perfect quality but a   larger file size.");
   info->AddProperty(new CUIntProperty("Image/JPEG Quality 2", PROPERTY_OFFSET(CSequence, m_JPEGQuality),
-                                      sizeof(uint32_t), PROPERTY_OFFSET(CSequence, m_JPEGQuality), kPropertyShown, 80,
-                                      &CSequence::SetJPEGQuality, 0, 100));
+                                      sizeof(uint32_t), PROPERTY_OFFSET(CSequence, m_JPEGQuality),
+                                      kPropertyShown, 80, &CSequence::SetJPEGQuality, 0, 100));
   info->GetLastProperty()->SetDescription(
-      "This controls the quality of the lossy compression.  A higher number makes a higher quality image with a "
+      "This controls the quality of the lossy compression.  A higher number makes a higher quality image "
+      "with a "
       "larger file size.  A lower number will make a lower quality image with a smaller file size.");
   for (const char* obsolete : {"Loss Less", "JPEG Quality", "Quality", "Quality2", "Dither", "Fixed Width"}) {
     info->AddIgnoredPropertyName(obsolete);
@@ -299,9 +307,7 @@ void CSequence::OffsetFrames(int32_t dx, int32_t dy) {
   }
 }
 
-CFrame* CSequence::GetFrame(uint32_t index) {
-  return index < HeldFrames() ? m_ppFrames[index] : nullptr;
-}
+CFrame* CSequence::GetFrame(uint32_t index) { return index < HeldFrames() ? m_ppFrames[index] : nullptr; }
 
 CFrame* CSequence::GetFrameAtTime() {
   if (m_FrameCount == 0) return nullptr;
@@ -318,7 +324,8 @@ CFrame* CSequence::GetFrameAtFraction(float fraction) {
   if (m_FrameCount == 0) return nullptr;
   const float scaled = static_cast<float>(m_FrameCount) * fraction;
   if (!(scaled > 0.0f)) return GetFrame(0);
-  const uint32_t index = scaled >= static_cast<float>(m_FrameCount) ? m_FrameCount - 1 : static_cast<uint32_t>(scaled);
+  const uint32_t index =
+      scaled >= static_cast<float>(m_FrameCount) ? m_FrameCount - 1 : static_cast<uint32_t>(scaled);
   return GetFrame(index);
 }
 
@@ -432,7 +439,8 @@ void CSequence::ReadProperties(const char* folder, const char* name) {
   text.Format(
       "The sequence \"%s/%s\" has no Properties.txt or it is unreadable and one cannot be created!\n"
       "It has most likely been zipped without first being tested in the game.\n"
-      "Unzip it and test it, then zip it back up.  Or delete the properties.txt and let the game build a new one.",
+      "Unzip it and test it, then zip it back up.  Or delete the properties.txt and let the game build a new "
+      "one.",
       folder, name);
   ExitWithFatalDataError("Can't Read Or Save Properties", text.GetText());
 }
@@ -511,7 +519,8 @@ bool CSequence::BuildFromImages(const char* folder, const char* name, CFrameProc
   filter.SetNameForm(1);
   filter.SetFlags(2);
   std::vector<char> table(kImageNameSlots * kImageNameStride, '\0');
-  const uint32_t found = EnumerateIntoArray(filter, table.data(), nullptr, kImageNameStride, kImageNameSlots, 0);
+  const uint32_t found =
+      EnumerateIntoArray(filter, table.data(), nullptr, kImageNameStride, kImageNameSlots, 0);
   if (found == 0) return false;
   const uint32_t count = std::min(found, kImageNameSlots);
 
@@ -532,8 +541,9 @@ bool CSequence::BuildFromImages(const char* folder, const char* name, CFrameProc
     if (exists) RemoveFile(cache.GetText(), 0);
   }
 
-  std::sort(names.begin(), names.end(),
-            [](const DString& a, const DString& b) { return CompareNoCaseText(a.GetText(), b.GetText()) < 0; });
+  std::sort(names.begin(), names.end(), [](const DString& a, const DString& b) {
+    return CompareNoCaseText(a.GetText(), b.GetText()) < 0;
+  });
   if (!AllocateFrames(count)) return false;
 
   CLoadingMessages& messages = GetLoadingMessages();
@@ -570,7 +580,8 @@ bool CSequence::BuildFromImages(const char* folder, const char* name, CFrameProc
   return true;
 }
 
-bool CSequence::SaveCache(const char* folder, const char* name, uint32_t jpegQuality, bool lossless, bool wasRLE) {
+bool CSequence::SaveCache(const char* folder, const char* name, uint32_t jpegQuality, bool lossless,
+                          bool wasRLE) {
   DString path;
   GetSequenceCachePath(path, folder, name);
   CObjectFile file;
@@ -628,7 +639,8 @@ bool CSequence::WriteCache(CFile& file, uint32_t jpegQuality, bool lossless, boo
       CFrame* frame = GetFrame(i);
       CFrameInfo* info = list.GetAt(i);
       if (frame == nullptr || info == nullptr) continue;
-      sheet.BlitAt(frame, info->m_Left - frame->GetOffsetX(), info->m_Top - frame->GetOffsetY(), GetNormalBlitType());
+      sheet.BlitAt(frame, info->m_Left - frame->GetOffsetX(), info->m_Top - frame->GetOffsetY(),
+                   GetNormalBlitType());
     }
     ok = ok && WriteFramePixels32(&sheet, file, static_cast<int32_t>(jpegQuality), lossless);
   }

@@ -120,7 +120,8 @@ class CSequence : public CObject {
   // Moves the frames by the X and Y offsets and recomputes the bounds.
   virtual void ApplyOffsets();
   virtual bool LoadFromCache(const char* folder, const char* name);
-  virtual bool SaveCache(const char* folder, const char* name, uint32_t jpegQuality, bool lossless, bool wasRLE);
+  virtual bool SaveCache(const char* folder, const char* name, uint32_t jpegQuality, bool lossless,
+                         bool wasRLE);
   // Writes the frames as images and turns them into a video (frame/SequenceExport.h).
   void SaveAsAVI();
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "blit/Color.h"
 #include "blit/NormalBlitType.h"
 #include "core/DString.h"
 #include "core/FileOpen.h"
@@ -12,7 +13,6 @@
 #include "core/ObjectFileNames.h"
 #include "core/ProgramPaths.h"
 #include "core/Programs.h"
-#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "port/Process.h"
@@ -161,7 +161,8 @@ void CSequence::SaveAsAVI() {
       writer->SetPath(DString((name + ".BMP").c_str()));
     }
     // A frame that cannot be written is skipped; the others still go out.
-    if (writer->WriteFrameToOwnPath(&canvas, kOpenUnchangedName | kOpenCreateFolders | kOpenWrite | kOpenCreate))
+    if (writer->WriteFrameToOwnPath(&canvas,
+                                    kOpenUnchangedName | kOpenCreateFolders | kOpenWrite | kOpenCreate))
       written.push_back(writer->GetPath().GetText());
     delete writer;
   }
@@ -193,7 +194,8 @@ void CSequence::SaveAsAVI() {
     arguments.emplace_back(("../" + lastPart + ".avi").c_str());
   }
   ProcessHandle process = 0;
-  if (!RunProgram(converter.c_str(), arguments, true, &process, workingFolder.c_str()) || process == 0) return;
+  if (!RunProgram(converter.c_str(), arguments, true, &process, workingFolder.c_str()) || process == 0)
+    return;
   g_LastReport.converterStarted = true;
   g_LastReport.converterStatus = port::WaitForProcess(process);
   if (g_LastReport.converterStatus != 0) return;

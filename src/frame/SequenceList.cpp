@@ -1,14 +1,14 @@
 #include "frame/SequenceList.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/FileEnumeration.h"
 #include "core/FileUtils.h"
 #include "core/LoadingConsole.h"
 #include "frame/SequencePreview.h"
 #include "object/ListRegistry.h"
 #include "object/ObjectSaveLoad.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -43,7 +43,9 @@ DString ItemNameOf(const DString& path, const DString& prefix, const DString& su
   return name;
 }
 
-CVisitorBase* MakeSequencePreview(CResourceListBase* list, int32_t index) { return new CSequencePreview(list, index); }
+CVisitorBase* MakeSequencePreview(CResourceListBase* list, int32_t index) {
+  return new CSequencePreview(list, index);
+}
 
 }  // namespace
 
@@ -83,7 +85,8 @@ void CSequenceList::Init(const char* listName, const char* folder, uint32_t flag
   std::vector<DString> names;
   for (const DString& path : folders.m_Names) names.push_back(ItemNameOf(path, prefix, DString()));
   for (const DString& path : caches.m_Names) names.push_back(ItemNameOf(path, cachePrefix, suffix));
-  std::stable_sort(names.begin(), names.end(), [](const DString& a, const DString& b) { return a.CompareNoCase(b) < 0; });
+  std::stable_sort(names.begin(), names.end(),
+                   [](const DString& a, const DString& b) { return a.CompareNoCase(b) < 0; });
   for (size_t i = 0; i < names.size(); ++i) {
     if (i > 0 && names[i].CompareNoCase(names[i - 1]) == 0) continue;
     AddEntry(names[i]);

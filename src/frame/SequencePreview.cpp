@@ -1,19 +1,19 @@
 #include "frame/SequencePreview.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 #include "blit/BlitType.h"
+#include "blit/Color.h"
 #include "blit/FrameInterface.h"
 #include "core/StringFormat.h"
-#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "object/ArrayProperty.h"
 #include "object/IntProperty.h"
 #include "object/ObjectFile.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceList.h"
-
-#include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -25,15 +25,19 @@ class CSequencePointProperty : public CProperty {
   CProperty* Clone() override { return new CSequencePointProperty(*this); }
   bool IsPlainValue() override { return true; }
   void CopyValue(void* destination, void* source, CProperty* sourceProperty) override {
-    Field(destination) = *reinterpret_cast<CSequencePoint*>(static_cast<char*>(source) + sourceProperty->GetFieldOffset());
+    Field(destination) =
+        *reinterpret_cast<CSequencePoint*>(static_cast<char*>(source) + sourceProperty->GetFieldOffset());
   }
   bool ValuesEqual(void* a, void* b, CProperty* propertyOfB) override {
-    const CSequencePoint& other = *reinterpret_cast<CSequencePoint*>(static_cast<char*>(b) + propertyOfB->GetFieldOffset());
+    const CSequencePoint& other =
+        *reinterpret_cast<CSequencePoint*>(static_cast<char*>(b) + propertyOfB->GetFieldOffset());
     return Field(a).x == other.x && Field(a).y == other.y;
   }
   void ResetToDefault(void* object) override { Field(object) = CSequencePoint{}; }
   bool IsDefault(void* object) override { return Field(object).x == 0 && Field(object).y == 0; }
-  void ValueToText(void* object, DString& out) override { out.Format("%d, %d", Field(object).x, Field(object).y); }
+  void ValueToText(void* object, DString& out) override {
+    out.Format("%d, %d", Field(object).x, Field(object).y);
+  }
   void ValueFromText(void* object, const DString& text, CObjectFile*) override {
     CSequencePoint point;
     const char* comma = std::strchr(text.GetText(), ',');
@@ -101,8 +105,8 @@ CObjectPointerProperty* GetSequenceCoordinatesProperty() {
 
 namespace {
 
-CDynamicPropertyRegistrar s_CoordinatesRegistrar(GetSequenceCoordinatesProperty(), CSequence::SGetClassInfo(), 0,
-                                                 nullptr);
+CDynamicPropertyRegistrar s_CoordinatesRegistrar(GetSequenceCoordinatesProperty(), CSequence::SGetClassInfo(),
+                                                 0, nullptr);
 
 }  // namespace
 
@@ -135,7 +139,8 @@ void DrawSequenceMarker(CFrameInterface* frame, int32_t x, int32_t y) {
 CSequencePreview::CSequencePreview(CResourceListBase* list, int32_t index)
     : CVisitorBase(list, index), m_pSequence(nullptr) {
   CObject* item = list != nullptr ? list->GetObject(index) : nullptr;
-  if (item != nullptr && item->IsKindOf(CSequence::SGetClassInfo())) m_pSequence = static_cast<CSequence*>(item);
+  if (item != nullptr && item->IsKindOf(CSequence::SGetClassInfo()))
+    m_pSequence = static_cast<CSequence*>(item);
 }
 
 void CSequencePreview::Draw(CFrameInterface* frame, int32_t x, int32_t y) {

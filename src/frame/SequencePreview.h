@@ -28,7 +28,9 @@ class CSequenceOfCoordinates : public CObject {
   ~CSequenceOfCoordinates() override;
 
   uint32_t GetCount() const { return m_Count; }
-  CSequencePoint GetAt(uint32_t index) const { return index < m_Count ? m_pCoordinates[index] : CSequencePoint{}; }
+  CSequencePoint GetAt(uint32_t index) const {
+    return index < m_Count ? m_pCoordinates[index] : CSequencePoint{};
+  }
   // Grows the array to at least count points, appending (0, 0) points.
   bool GrowTo(uint32_t count);
   // False past the end.

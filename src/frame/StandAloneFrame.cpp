@@ -13,8 +13,8 @@
 #include "object/ClassInfo.h"
 #include "object/IntProperty.h"
 #include "object/NamedList.h"
-#include "object/StaticInit.h"
 #include "object/StartupLists.h"
+#include "object/StaticInit.h"
 
 IMPLEMENT_CLASS(CStandAloneFrame, 9.0f, &CStandAloneFrame::RegisterProperties);
 
@@ -29,22 +29,28 @@ bool g_bRebuilding = false;
 CStandAloneFrame::EditorOpenQuery g_pEditorOpen = nullptr;
 
 const char kRunLengthHelp[] =
-    "This controls if the image is held in memory in a compressed format.  Images with tanslucency must be RLE to "
-    "see the tanslucency.           Images that are designed to wrap (like window background textures) or that draw "
+    "This controls if the image is held in memory in a compressed format.  Images with tanslucency must be "
+    "RLE to "
+    "see the tanslucency.           Images that are designed to wrap (like window background textures) or "
+    "that draw "
     "directly to the screen (like a load spinner) cannont be RLE encoded.";
 const char kRLEAllCopyHelp[] =
-    "This forces a frame that is RLEed to have no Fills in it.  Fills are   when the same pixel is repeated many "
-    "times.  Things like JWindow Skin Alpha channels should set this so that they get the correct texture.   ";
+    "This forces a frame that is RLEed to have no Fills in it.  Fills are   when the same pixel is repeated "
+    "many "
+    "times.  Things like JWindow Skin Alpha channels should set this so that they get the correct texture.  "
+    " ";
 const char kLossLessHelp[] =
-    "This controls if the image is saved with lossy or loss less   compression.  Lossy compression makes a lower "
+    "This controls if the image is saved with lossy or loss less   compression.  Lossy compression makes a "
+    "lower "
     "quality image   and a smaller file size, Loss Less is perfect quality but a   larger file size.";
 const char kJPEGQualityHelp[] =
-    "This controls the quality of the lossy compression.  A higher number makes a higher quality image with a "
+    "This controls the quality of the lossy compression.  A higher number makes a higher quality image with "
+    "a "
     "larger file size.  A lower number will make a lower quality image with a smaller file size.";
 
-const char* const kObsoleteNames[] = {"Loss Less",         "JPEG Quality",          "Quality",
-                                      "Image Quality",     "Dither",                "Remove Dead Alpha",
-                                      "Remove Black Blending", "Final Bit Depth"};
+const char* const kObsoleteNames[] = {
+    "Loss Less",         "JPEG Quality",          "Quality",        "Image Quality", "Dither",
+    "Remove Dead Alpha", "Remove Black Blending", "Final Bit Depth"};
 
 void SetStep(CFrameProcessStep& chain, int32_t kind, bool on) {
   if (on) {
@@ -102,7 +108,8 @@ bool CStandAloneFrame::BuildFromSource(const char* folder, const char* name, CFr
   SetFrameCacheForceLossless(HasFlag(kStandAloneLossLess));
   SetFrameCacheJPEGQuality(m_JPEGQuality);
   const uint32_t fillLength = GetMinimumFillLength();
-  if (HasFlag(kStandAloneRunLengthEncode) && HasFlag(kStandAloneRLEAllCopy)) SetMinimumFillLength(kNoFillLength);
+  if (HasFlag(kStandAloneRunLengthEncode) && HasFlag(kStandAloneRLEAllCopy))
+    SetMinimumFillLength(kNoFillLength);
   const bool built = CFrame::BuildFromSource(folder, name, &local, unused, fileSystemFlags);
   SetMinimumFillLength(fillLength);
   SetFrameCacheForceLossless(false);
@@ -168,27 +175,31 @@ void CStandAloneFrame::SetBlitTypeIndex(void* object, int32_t index) {
 
 void CStandAloneFrame::RegisterProperties(ClassInfo* info) {
   const uint32_t flags = PROPERTY_OFFSET(CStandAloneFrame, m_Flags);
-  auto flag = [&](const char* name, uint32_t mask, uint32_t visibility, uint8_t on, CBitFlagProperty::Setter setter,
-                  const char* help) {
-    info->AddProperty(new CBitFlagProperty(name, flags, sizeof(uint32_t), flags, mask, visibility, on, setter));
+  auto flag = [&](const char* name, uint32_t mask, uint32_t visibility, uint8_t on,
+                  CBitFlagProperty::Setter setter, const char* help) {
+    info->AddProperty(
+        new CBitFlagProperty(name, flags, sizeof(uint32_t), flags, mask, visibility, on, setter));
     if (help != nullptr) info->GetLastProperty()->SetDescription(help);
   };
-  flag("Run Length Encode", kStandAloneRunLengthEncode, kPropertyShown, 1, &SetFlag<kStandAloneRunLengthEncode>,
-       kRunLengthHelp);
-  flag("RLE All Copy", kStandAloneRLEAllCopy, kPropertyShown, 0, &SetFlag<kStandAloneRLEAllCopy>, kRLEAllCopyHelp);
+  flag("Run Length Encode", kStandAloneRunLengthEncode, kPropertyShown, 1,
+       &SetFlag<kStandAloneRunLengthEncode>, kRunLengthHelp);
+  flag("RLE All Copy", kStandAloneRLEAllCopy, kPropertyShown, 0, &SetFlag<kStandAloneRLEAllCopy>,
+       kRLEAllCopyHelp);
   flag("Crop Color 0", kStandAloneCropColor0, kPropertyShown, 1, &SetFlag<kStandAloneCropColor0>, nullptr);
   flag("Do Dither", kStandAloneDither, kPropertyShown, 1, &SetFlag<kStandAloneDither>, nullptr);
   flag("Change Bit Depth", kStandAloneChangeBitDepth, kPropertyHidden, 1, nullptr, nullptr);
   flag("Loss Less 2", kStandAloneLossLess, kPropertyShown, 0, &SetFlag<kStandAloneLossLess>, kLossLessHelp);
   const uint32_t quality = PROPERTY_OFFSET(CStandAloneFrame, m_JPEGQuality);
-  info->AddProperty(new CUIntProperty("JPEG Quality 2", quality, sizeof(uint32_t), quality, kPropertyShown, 80,
-                                      &SetJPEGQuality, 0, 100));
+  info->AddProperty(new CUIntProperty("JPEG Quality 2", quality, sizeof(uint32_t), quality, kPropertyShown,
+                                      80, &SetJPEGQuality, 0, 100));
   info->GetLastProperty()->SetDescription(kJPEGQualityHelp);
-  flag("Center Hot Spot", kStandAloneCenterHotSpot, kPropertyShown, 0, &SetFlag<kStandAloneCenterHotSpot>, nullptr);
-  flag("Blended With Black", kStandAloneBlendedWithBlack, kPropertyShown, 1, &SetFlag<kStandAloneBlendedWithBlack>,
+  flag("Center Hot Spot", kStandAloneCenterHotSpot, kPropertyShown, 0, &SetFlag<kStandAloneCenterHotSpot>,
        nullptr);
+  flag("Blended With Black", kStandAloneBlendedWithBlack, kPropertyShown, 1,
+       &SetFlag<kStandAloneBlendedWithBlack>, nullptr);
   flag("Load Black Biased", kStandAloneLoadBlackBiased, kPropertyShown, 0, &SetLoadBlackBiased, nullptr);
-  info->AddProperty(new CBlitTypeReferenceProperty("Blit Type", PROPERTY_OFFSET(CStandAloneFrame, m_BlitTypeIndex),
+  info->AddProperty(new CBlitTypeReferenceProperty("Blit Type",
+                                                   PROPERTY_OFFSET(CStandAloneFrame, m_BlitTypeIndex),
                                                    "Transparent Mask", &SetBlitTypeIndex));
   for (const char* name : kObsoleteNames) info->AddIgnoredPropertyName(name);
 }
@@ -239,7 +250,8 @@ CStandAloneFramePreview::CStandAloneFramePreview(CResourceListBase* list, int32_
 void CStandAloneFramePreview::Draw(CFrameInterface* frame, int32_t x, int32_t y) {
   if (m_pFrame == nullptr) return;
   auto* standAlone = dynamic_cast<CStandAloneFrame*>(m_pFrame);
-  frame->BlitAt(m_pFrame, x, y, standAlone != nullptr ? standAlone->GetBlitType() : GetTransparentMaskBlitType());
+  frame->BlitAt(m_pFrame, x, y,
+                standAlone != nullptr ? standAlone->GetBlitType() : GetTransparentMaskBlitType());
 }
 
 void CStandAloneFramePreview::GetBounds(CRect& bounds) {

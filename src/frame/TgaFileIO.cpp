@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "blit/BlitTables.h"
+#include "blit/Palette.h"
 #include "core/ByteOrder.h"
 #include "core/DString.h"
 #include "core/FatalError.h"
 #include "core/FileOpen.h"
 #include "frame/Frame.h"
-#include "blit/Palette.h"
 
 IMPLEMENT_CLASS(CTGAFileIO, 1.0f, nullptr);
 
@@ -62,9 +62,12 @@ void ConvertRow(const uint8_t* source, int32_t sourceBytes, uint8_t* destination
 }
 
 // Whole pixels compared: 3 or 4 bytes.
-bool SamePixel(const uint8_t* a, const uint8_t* b, int32_t pixelBytes) { return std::memcmp(a, b, pixelBytes) == 0; }
+bool SamePixel(const uint8_t* a, const uint8_t* b, int32_t pixelBytes) {
+  return std::memcmp(a, b, pixelBytes) == 0;
+}
 
-uint32_t EncodeTrueColorRow(uint8_t* destination, const uint8_t* pixels, int32_t pixelCount, int32_t pixelBytes) {
+uint32_t EncodeTrueColorRow(uint8_t* destination, const uint8_t* pixels, int32_t pixelCount,
+                            int32_t pixelBytes) {
   uint8_t* out = destination;
   int32_t p = 0;
   while (p < pixelCount) {
@@ -136,7 +139,8 @@ const uint8_t* DecodeTGARow(const uint8_t* source, const uint8_t* sourceEnd, uin
 int32_t DecodeTGAIntoFrame(CFrame* frame, const uint8_t* bytes, uint32_t size, const char* path,
                            CPalette* palette, int32_t depth) {
   TGAHeader header;
-  if (frame == nullptr || bytes == nullptr || size < kTGAHeaderSize || !ParseTGAHeader(bytes, header)) return 0;
+  if (frame == nullptr || bytes == nullptr || size < kTGAHeaderSize || !ParseTGAHeader(bytes, header))
+    return 0;
   const int32_t width = header.m_Width;
   const int32_t height = header.m_Height;
   const int32_t pixelBytes = header.m_PixelDepth / 8;
@@ -146,7 +150,8 @@ int32_t DecodeTGAIntoFrame(CFrame* frame, const uint8_t* bytes, uint32_t size, c
   const uint64_t rowBytes = uint64_t(width) * pixelBytes;
   // The least data that can hold every row: packets of at most 128 pixels, each a header byte
   // and at least one pixel. Checked before the frame is allocated from the header's size.
-  const uint64_t needed = runLength ? uint64_t(height) * ((width + 127) / 128) * (1 + pixelBytes) : rowBytes * height;
+  const uint64_t needed =
+      runLength ? uint64_t(height) * ((width + 127) / 128) * (1 + pixelBytes) : rowBytes * height;
   if (size - dataStart < needed) return 0;
 
   const bool keep = frame->GetPixels() != nullptr && (frame->GetFormat() & kFormatCompressedMask) == 0 &&
@@ -265,7 +270,9 @@ bool WriteFrameAsTGA(CFrame* frame, const char* path, uint32_t flags) {
   return WriteWholeImageFile(path, flags, out.data(), uint32_t(out.size()));
 }
 
-bool CTGAFileIO::WriteFrame(CFrame* frame, const char* path, uint32_t flags) { return WriteFrameAsTGA(frame, path, flags); }
+bool CTGAFileIO::WriteFrame(CFrame* frame, const char* path, uint32_t flags) {
+  return WriteFrameAsTGA(frame, path, flags);
+}
 
 bool CTGAFileIO::IsUncompressed(const char* path, uint32_t flags) {
   CFile file;
@@ -278,7 +285,8 @@ bool CTGAFileIO::IsUncompressed(const char* path, uint32_t flags) {
   return header.m_ImageType != kTypeTrueColorRle;
 }
 
-int32_t CTGAFileIO::ReadFrame(CFrame* frame, const uint8_t* bytes, uint32_t size, const char* path, int32_t depth) {
+int32_t CTGAFileIO::ReadFrame(CFrame* frame, const uint8_t* bytes, uint32_t size, const char* path,
+                              int32_t depth) {
   return DecodeTGAIntoFrame(frame, bytes, size, path, nullptr, depth);
 }
 

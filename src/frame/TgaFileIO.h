@@ -75,6 +75,7 @@ class CTGAFileIO : public CFrameImageIO {
   bool ForceRebuild() override { return false; }
   const char* GetExtension() override { return ".TGA"; }
   bool IsUncompressed(const char* path, uint32_t flags) override;
-  int32_t ReadFrame(CFrame* frame, const uint8_t* bytes, uint32_t size, const char* path, int32_t depth) override;
+  int32_t ReadFrame(CFrame* frame, const uint8_t* bytes, uint32_t size, const char* path,
+                    int32_t depth) override;
   uint32_t GetBitDepth(const uint8_t* bytes, uint32_t size) override;
 };

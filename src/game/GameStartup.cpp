@@ -2,6 +2,7 @@
 // class exists, a plain application on the game base shows an empty screen and closes
 // cleanly with the window.
 #include "game/GameStartup.h"
+
 #include "platform/GameBase.h"
 #include "platform/ScreenFrame.h"
 

@@ -1,10 +1,10 @@
+#include <cstdio>
+#include <string>
+
 #include "core/ProgramPaths.h"
 #include "game/GameStartup.h"
 #include "platform/FileTypeRegistry.h"
 #include "port/ModulePath.h"
-
-#include <cstdio>
-#include <string>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The program the user starts: it finds Trovel.bin beside itself, loads it and hands the
 // whole run to StartGame. Everything else happens inside the library.
+#include <cstdio>
+#include <string>
+
 #include "core/StartGame.h"
 #include "port/DynamicLibrary.h"
 #include "port/MessageBox.h"
-
-#include <cstdio>
-#include <string>
 
 namespace {
 
@@ -29,10 +29,12 @@ std::string LibraryPathBesideProgram() {
 int main() {
   std::string path = LibraryPathBesideProgram();
   port::LibraryFileState state = port::CheckLibraryFile(path.c_str());
-  port::LibraryHandle library = state == port::LibraryFileState::Present ? port::OpenLibrary(path.c_str()) : nullptr;
+  port::LibraryHandle library =
+      state == port::LibraryFileState::Present ? port::OpenLibrary(path.c_str()) : nullptr;
   if (library == nullptr && state != port::LibraryFileState::Missing) {
     // A damaged file is bad, not missing; the loader's reason helps whoever looks.
-    std::string reason = state == port::LibraryFileState::Damaged ? "damaged or truncated" : port::LastLibraryError();
+    std::string reason =
+        state == port::LibraryFileState::Damaged ? "damaged or truncated" : port::LastLibraryError();
     std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
     port::PortMessageBox("Fatal Error",
                          "Error using required data file.  Please re-download and reinstall the game.  "

@@ -80,9 +80,7 @@ char*& ArrayProperty::Storage(void* object) const {
   return *reinterpret_cast<char**>(static_cast<char*>(object) + m_DataOffset);
 }
 
-uint32_t ArrayProperty::GetCount(void* object) const {
-  return ReadWord(object, GetFieldOffset());
-}
+uint32_t ArrayProperty::GetCount(void* object) const { return ReadWord(object, GetFieldOffset()); }
 
 uint32_t ArrayProperty::GetCapacity(void* object) const {
   return m_CapacityOffset ? ReadWord(object, m_CapacityOffset) : GetCount(object);
@@ -102,7 +100,6 @@ void* ArrayProperty::GetElement(void* object, uint32_t index) const {
   return Storage(object) + static_cast<size_t>(index) * m_ElementSize;
 }
 
-
 bool ArrayProperty::UsesSlots() const { return !m_bSmallBlockStorage && m_pElement->HasSlotStorage(); }
 
 char* ArrayProperty::Allocate(uint32_t capacity) const {
@@ -110,8 +107,7 @@ char* ArrayProperty::Allocate(uint32_t capacity) const {
     return nullptr;
   }
   if (m_bSmallBlockStorage) {
-    return static_cast<char*>(
-        GetSmallBlockAllocator()->Alloc(static_cast<size_t>(capacity) * m_ElementSize));
+    return static_cast<char*>(GetSmallBlockAllocator()->Alloc(static_cast<size_t>(capacity) * m_ElementSize));
   }
   if (UsesSlots()) {
     return static_cast<char*>(m_pElement->AllocSlots(capacity));
@@ -165,9 +161,8 @@ void ArrayProperty::SwapSlots(char* a, char* b) const {
   }
   char buffer[256];
   for (uint32_t done = 0; done < m_ElementSize;) {
-    const uint32_t chunk = m_ElementSize - done < sizeof(buffer)
-                               ? m_ElementSize - done
-                               : static_cast<uint32_t>(sizeof(buffer));
+    const uint32_t chunk =
+        m_ElementSize - done < sizeof(buffer) ? m_ElementSize - done : static_cast<uint32_t>(sizeof(buffer));
     std::memcpy(buffer, a + done, chunk);
     std::memcpy(a + done, b + done, chunk);
     std::memcpy(b + done, buffer, chunk);
@@ -297,21 +292,18 @@ void ArrayProperty::ResetToDefault(void* object) {
   }
 }
 
-void ArrayProperty::CopyValue(void* destination, void* source,
-                              CProperty* sourceProperty) {
+void ArrayProperty::CopyValue(void* destination, void* source, CProperty* sourceProperty) {
   HandOnWords();
   const ArrayProperty* other = static_cast<const ArrayProperty*>(sourceProperty);
   const uint32_t count = other->GetCount(source);
   SetCount(destination, 0);
   SetCount(destination, count);
   for (uint32_t i = 0; i < count; ++i) {
-    m_pElement->CopyValue(GetElement(destination, i), other->GetElement(source, i),
-                          other->m_pElement);
+    m_pElement->CopyValue(GetElement(destination, i), other->GetElement(source, i), other->m_pElement);
   }
 }
 
-bool ArrayProperty::ValuesEqual(void* a, void* b,
-                                CProperty* propertyOfB) {
+bool ArrayProperty::ValuesEqual(void* a, void* b, CProperty* propertyOfB) {
   const ArrayProperty* other = static_cast<const ArrayProperty*>(propertyOfB);
   const uint32_t count = GetCount(a);
   if (count != other->GetCount(b)) {
@@ -325,9 +317,7 @@ bool ArrayProperty::ValuesEqual(void* a, void* b,
   return true;
 }
 
-bool ArrayProperty::ShouldWrite(void* object) {
-  return GetCount(object) != 0 || m_bAlwaysWrite;
-}
+bool ArrayProperty::ShouldWrite(void* object) { return GetCount(object) != 0 || m_bAlwaysWrite; }
 
 bool ArrayProperty::IsDefault(void* object) { return GetCount(object) == 0; }
 
@@ -415,8 +405,7 @@ bool ArrayProperty::IsOwnBlockLine(const DString& name, const DString& value) co
 
 bool ArrayProperty::IsElementName(const DString& name) const {
   return name.CompareNoCase(m_pElement->GetName()) == 0 ||
-         (m_pElement->GetOldName().IsNotEmpty() &&
-          name.CompareNoCase(m_pElement->GetOldName()) == 0);
+         (m_pElement->GetOldName().IsNotEmpty() && name.CompareNoCase(m_pElement->GetOldName()) == 0);
 }
 
 // A value "Array" that comes with its file is the block form reached by another way than the
@@ -428,14 +417,15 @@ void ArrayProperty::ValueFromText(void* object, const DString& text, CObjectFile
   }
   const uint32_t count = ParseIntegerText32(text.GetText());
   // Read from a file, every element still to come takes at least one byte of it.
-  if (file && static_cast<int64_t>(count) > static_cast<int64_t>(GetCount(object)) + PropertyBytesLeft(file)) {
+  if (file &&
+      static_cast<int64_t>(count) > static_cast<int64_t>(GetCount(object)) + PropertyBytesLeft(file)) {
     return;
   }
   SetCount(object, count);
 }
 
-void ArrayProperty::ReadText(void* object, const DString& name, const DString& value,
-                             CObjectFile* file, int32_t lineStart) {
+void ArrayProperty::ReadText(void* object, const DString& name, const DString& value, CObjectFile* file,
+                             int32_t lineStart) {
   HandOnWords();
   if (!file) {
     ValueFromText(object, value, nullptr);
@@ -501,8 +491,7 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
         continue;
       }
     }
-    if (itemName.CompareNoCaseToText("Item Count") == 0 ||
-        itemName.CompareNoCaseToText("Array Count") == 0) {
+    if (itemName.CompareNoCaseToText("Item Count") == 0 || itemName.CompareNoCaseToText("Array Count") == 0) {
       const uint32_t count = ParseIntegerText32(itemValue.GetText());
       // Every element takes at least one line, so a count beyond the bytes left is broken.
       if (static_cast<int64_t>(count) <= PropertyBytesLeft(file)) {
@@ -513,8 +502,7 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
     if (m_pNames) {
       const int32_t index = m_pNames->Find(itemName, -1);
       if (index >= 0 && static_cast<uint32_t>(index) < GetCount(object)) {
-        m_pElement->ValueFromText(GetElement(object, static_cast<uint32_t>(index)), itemValue,
-                                  file);
+        m_pElement->ValueFromText(GetElement(object, static_cast<uint32_t>(index)), itemValue, file);
       }
       continue;
     }
@@ -575,8 +563,7 @@ bool ArrayProperty::ReadBinary(void* object, CObjectFile* file) {
   return true;
 }
 
-void ArrayProperty::WriteMessage(void* object, CMessageStream* stream,
-                                 void* baseline) {
+void ArrayProperty::WriteMessage(void* object, CMessageStream* stream, void* baseline) {
   const uint32_t count = GetCount(object);
   const uint32_t baselineCount = baseline ? GetCount(baseline) : 0;
   const bool sameCount = baseline && count == baselineCount;

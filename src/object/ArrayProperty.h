@@ -23,10 +23,9 @@ class VirtualArray;
 
 class ArrayProperty : public CProperty {
  public:
-  ArrayProperty(const char* name, uint32_t countOffset, uint32_t countSize,
-                uint32_t capacityOffset, uint32_t capacitySize, uint32_t dataOffset,
-                uint32_t dataSize, const char* memberName, bool smallBlockStorage,
-                CProperty* element, uint32_t visibility, VirtualArray* names);
+  ArrayProperty(const char* name, uint32_t countOffset, uint32_t countSize, uint32_t capacityOffset,
+                uint32_t capacitySize, uint32_t dataOffset, uint32_t dataSize, const char* memberName,
+                bool smallBlockStorage, CProperty* element, uint32_t visibility, VirtualArray* names);
   ArrayProperty(const ArrayProperty& other);
   ArrayProperty& operator=(const ArrayProperty&) = delete;
   ~ArrayProperty() override;
@@ -103,7 +102,7 @@ class ArrayProperty : public CProperty {
   DString m_MemberName;
 };
 
-inline void ArrayProperty_SetCount(ArrayProperty* property, void* object, uint32_t count,
-                                   int32_t position, bool exact) {
+inline void ArrayProperty_SetCount(ArrayProperty* property, void* object, uint32_t count, int32_t position,
+                                   bool exact) {
   property->SetCount(object, count, position, exact);
 }

@@ -64,8 +64,9 @@ uint8_t UnescapePartner(uint16_t c) {
 
 }  // namespace
 
-CBinaryDataProperty::CBinaryDataProperty(const char* name, uint32_t pointerOffset, uint32_t pointerSize, uint32_t,
-                                         uint32_t lengthOffset, uint32_t, uint32_t, uint32_t visibility)
+CBinaryDataProperty::CBinaryDataProperty(const char* name, uint32_t pointerOffset, uint32_t pointerSize,
+                                         uint32_t, uint32_t lengthOffset, uint32_t, uint32_t,
+                                         uint32_t visibility)
     : CProperty(name, "", pointerOffset, pointerSize, visibility), m_LengthOffset(lengthOffset) {}
 
 void CBinaryDataProperty::CopyValue(void* destination, void* source, CProperty* descriptor) {

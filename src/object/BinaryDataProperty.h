@@ -17,8 +17,9 @@
 class CBinaryDataProperty : public CProperty {
  public:
   // The repeated offsets and the length field's size are accepted and ignored.
-  CBinaryDataProperty(const char* name, uint32_t pointerOffset, uint32_t pointerSize, uint32_t pointerOffsetAgain,
-                      uint32_t lengthOffset, uint32_t lengthSize, uint32_t lengthOffsetAgain, uint32_t visibility);
+  CBinaryDataProperty(const char* name, uint32_t pointerOffset, uint32_t pointerSize,
+                      uint32_t pointerOffsetAgain, uint32_t lengthOffset, uint32_t lengthSize,
+                      uint32_t lengthOffsetAgain, uint32_t visibility);
 
   uint8_t* GetData(void* object) const { return Field<uint8_t*>(object); }
   uint32_t GetLength(void* object) const {

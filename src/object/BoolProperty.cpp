@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "object/IntProperty.h"
 #include "object/DynamicProperties.h"
+#include "object/IntProperty.h"
 #include "object/MessageStream.h"
 #include "object/Object.h"
 #include "object/ObjectFile.h"
@@ -21,8 +21,8 @@ bool TextIsOn(const DString& text) { return ParseIntegerText32(text.GetText()) !
 
 }  // namespace
 
-CBoolProperty::CBoolProperty(const char* name, uint32_t offset, uint32_t size, uint32_t,
-                             uint32_t visibility, uint8_t defaultValue, Setter setter)
+CBoolProperty::CBoolProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility,
+                             uint8_t defaultValue, Setter setter)
     : CProperty(name, "", offset, size, visibility), m_pSetter(setter), m_Default(defaultValue) {}
 
 uint8_t& CBoolProperty::Field(void* object) const {
@@ -41,8 +41,7 @@ void CBoolProperty::SetValue(void* object, uint8_t value) {
   }
 }
 
-void CBoolProperty::CopyValue(void* destination, void* source,
-                              CProperty* sourceProperty) {
+void CBoolProperty::CopyValue(void* destination, void* source, CProperty* sourceProperty) {
   SetValue(destination, *(static_cast<const uint8_t*>(source) + sourceProperty->GetFieldOffset()));
 }
 
@@ -99,17 +98,14 @@ void CBoolProperty::SetDynamicValue(CObject* object, uint8_t value) {
   }
 }
 
-CBitFlagProperty::CBitFlagProperty(const char* name, uint32_t offset, uint32_t size, uint32_t,
-                                   uint32_t mask, uint32_t visibility, uint8_t defaultValue,
-                                   Setter setter)
+CBitFlagProperty::CBitFlagProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t mask,
+                                   uint32_t visibility, uint8_t defaultValue, Setter setter)
     : CProperty(name, "", offset, size, visibility),
       m_Default(defaultValue),
       m_Mask(mask),
       m_pSetter(setter) {}
 
-uint32_t CBitFlagProperty::Word(void* object) const {
-  return WordAt(object, GetFieldOffset());
-}
+uint32_t CBitFlagProperty::Word(void* object) const { return WordAt(object, GetFieldOffset()); }
 
 void CBitFlagProperty::StoreBits(void* object, bool on) const {
   uint32_t word = Word(object);
@@ -127,10 +123,8 @@ void CBitFlagProperty::SetValue(void* object, bool on) {
   }
 }
 
-void CBitFlagProperty::CopyValue(void* destination, void* source,
-                                 CProperty* sourceProperty) {
-  const uint32_t masked =
-      WordAt(source, sourceProperty->GetFieldOffset()) & sourceProperty->GetBitMask();
+void CBitFlagProperty::CopyValue(void* destination, void* source, CProperty* sourceProperty) {
+  const uint32_t masked = WordAt(source, sourceProperty->GetFieldOffset()) & sourceProperty->GetBitMask();
   if (m_pSetter) {
     m_pSetter(destination, masked);
   } else {
@@ -138,21 +132,15 @@ void CBitFlagProperty::CopyValue(void* destination, void* source,
   }
 }
 
-bool CBitFlagProperty::ValuesEqual(void* a, void* b,
-                                   CProperty* propertyOfB) {
-  return (Word(a) & m_Mask) ==
-         (WordAt(b, propertyOfB->GetFieldOffset()) & propertyOfB->GetBitMask());
+bool CBitFlagProperty::ValuesEqual(void* a, void* b, CProperty* propertyOfB) {
+  return (Word(a) & m_Mask) == (WordAt(b, propertyOfB->GetFieldOffset()) & propertyOfB->GetBitMask());
 }
 
-bool CBitFlagProperty::IsDefault(void* object) {
-  return GetValue(object) == (m_Default != 0);
-}
+bool CBitFlagProperty::IsDefault(void* object) { return GetValue(object) == (m_Default != 0); }
 
 void CBitFlagProperty::ResetToDefault(void* object) { StoreBits(object, m_Default != 0); }
 
-void CBitFlagProperty::ValueToText(void* object, DString& out) {
-  out.SetText(GetValue(object) ? "1" : "0");
-}
+void CBitFlagProperty::ValueToText(void* object, DString& out) { out.SetText(GetValue(object) ? "1" : "0"); }
 
 void CBitFlagProperty::ValueFromText(void* object, const DString& text, CObjectFile*) {
   SetValue(object, TextIsOn(text));
@@ -172,8 +160,7 @@ bool CBitFlagProperty::ReadBinary(void* object, CObjectFile* file) {
   return true;
 }
 
-void CBitFlagProperty::WriteMessage(void* object, CMessageStream* stream,
-                                    void*) {
+void CBitFlagProperty::WriteMessage(void* object, CMessageStream* stream, void*) {
   stream->WriteBit(GetValue(object));
 }
 

@@ -81,7 +81,9 @@ void CCharStringProperty::ValueFromText(void* object, const DString& text, CObje
   SetText(object, text.GetText());
 }
 
-void CCharStringProperty::WriteBinary(void* object, CObjectFile* file) { file->WriteCString(GetText(object)); }
+void CCharStringProperty::WriteBinary(void* object, CObjectFile* file) {
+  file->WriteCString(GetText(object));
+}
 
 // A stored length beyond the rest of the file fails the read and leaves the field.
 bool CCharStringProperty::ReadBinary(void* object, CObjectFile* file) {
@@ -97,7 +99,9 @@ void CCharStringProperty::WriteMessage(void* object, CMessageStream* stream, voi
   stream->WriteText(GetText(object));
 }
 
-void CCharStringProperty::ReadMessage(void* object, CMessageStream* stream) { SetText(object, stream->ReadText()); }
+void CCharStringProperty::ReadMessage(void* object, CMessageStream* stream) {
+  SetText(object, stream->ReadText());
+}
 
 void* CCharStringProperty::AllocArray(uint32_t count) {
   return std::calloc(count ? count : 1, sizeof(char*));

@@ -15,8 +15,8 @@ class CCharStringProperty : public CProperty {
   using Setter = void (*)(void* object, const char* text);
 
   // The second field offset is accepted and ignored.
-  CCharStringProperty(const char* name, uint32_t offset, uint32_t size, uint32_t offsetAgain, uint32_t visibility,
-                      const char* defaultText, Setter setter = nullptr);
+  CCharStringProperty(const char* name, uint32_t offset, uint32_t size, uint32_t offsetAgain,
+                      uint32_t visibility, const char* defaultText, Setter setter = nullptr);
 
   virtual void SetDefaultText(const char* text) { m_pDefaultText = text; }
   const char* GetDefaultText() const { return m_pDefaultText; }

@@ -33,12 +33,14 @@ bool CDynamicPropertyContainer::Contains(const CProperty* descriptor) const {
 }
 
 CProperty* CDynamicPropertyContainer::GetProperty(int32_t index) const {
-  return static_cast<uint32_t>(index) < m_Entries.GetCount() ? m_Entries[static_cast<uint32_t>(index)].m_pProperty
-                                                             : nullptr;
+  return static_cast<uint32_t>(index) < m_Entries.GetCount()
+             ? m_Entries[static_cast<uint32_t>(index)].m_pProperty
+             : nullptr;
 }
 
 uint32_t CDynamicPropertyContainer::GetFlag(int32_t index) const {
-  return static_cast<uint32_t>(index) < m_Entries.GetCount() ? m_Entries[static_cast<uint32_t>(index)].m_Flag : 0;
+  return static_cast<uint32_t>(index) < m_Entries.GetCount() ? m_Entries[static_cast<uint32_t>(index)].m_Flag
+                                                             : 0;
 }
 
 CProperty* CDynamicPropertyContainer::FindByName(const DString& name) const {
@@ -87,7 +89,8 @@ ClassInfo::ClassInfo(ClassInfo** recordVariable, const char* name, float declare
   if (parent) {
     parent->m_Children.Add(this);
     for (int32_t i = 0; i < parent->m_DynamicProperties.GetCount(); ++i)
-      m_DynamicProperties.Add(parent->m_DynamicProperties.GetProperty(i), parent->m_DynamicProperties.GetFlag(i));
+      m_DynamicProperties.Add(parent->m_DynamicProperties.GetProperty(i),
+                              parent->m_DynamicProperties.GetFlag(i));
   }
   if (registerProperties) registerProperties(this);
   ComputeVersion(declaredVersion);
@@ -288,7 +291,8 @@ void ClassInfo::RegisterDynamicProperty(CProperty* descriptor, uint32_t flag) {
   descriptor->SetDynamic(true);
   m_DynamicProperties.Add(descriptor, flag);
   GetGlobalDynamicPropertyContainer().Add(descriptor, flag);
-  for (uint32_t i = 0; i < m_Children.GetCount(); ++i) m_Children[i]->RegisterDynamicProperty(descriptor, flag);
+  for (uint32_t i = 0; i < m_Children.GetCount(); ++i)
+    m_Children[i]->RegisterDynamicProperty(descriptor, flag);
 }
 
 const char* ClassInfo::GetItemNameText(int32_t index) const {

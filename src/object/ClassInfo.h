@@ -19,8 +19,8 @@
 #include <type_traits>
 
 #include "core/DString.h"
-#include "object/NamedList.h"
 #include "core/PointerArray.h"
+#include "object/NamedList.h"
 
 class CObject;
 class CProperty;
@@ -78,7 +78,8 @@ class ClassInfo : public SortableVirtualArray {
   ClassInfo(ClassInfo** recordVariable, const char* name, float declaredVersion, ClassInfo* parent,
             uint32_t objectSize, bool isAbstract, CreateObjectFunction create,
             CreateObjectArrayFunction createArray, RegisterPropertiesFunction registerProperties,
-            DestroyObjectArrayFunction destroyArray = nullptr, ConstructObjectAtFunction constructAt = nullptr);
+            DestroyObjectArrayFunction destroyArray = nullptr,
+            ConstructObjectAtFunction constructAt = nullptr);
   ClassInfo(const ClassInfo&) = delete;
   ClassInfo& operator=(const ClassInfo&) = delete;
   ~ClassInfo() override;
@@ -115,11 +116,15 @@ class ClassInfo : public SortableVirtualArray {
   bool IsAbstract() const { return m_bAbstract != 0; }
   uint32_t GetPropertyCount() const { return m_PropertyCount; }
   uint32_t GetInheritedPropertyCount() const { return m_InheritedCount; }
-  CProperty* GetProperty(uint32_t index) const { return index < m_PropertyCount ? m_Properties[index] : nullptr; }
+  CProperty* GetProperty(uint32_t index) const {
+    return index < m_PropertyCount ? m_Properties[index] : nullptr;
+  }
   CDynamicPropertyContainer* GetDynamicPropertyContainer() { return &m_DynamicProperties; }
   int32_t GetClassListIndex() const;
   uint32_t GetChildCount() const { return m_Children.GetCount(); }
-  ClassInfo* GetChild(uint32_t index) const { return index < m_Children.GetCount() ? m_Children[index] : nullptr; }
+  ClassInfo* GetChild(uint32_t index) const {
+    return index < m_Children.GetCount() ? m_Children[index] : nullptr;
+  }
   uint32_t GetAliasCount() const { return m_Aliases.GetCount(); }
   const char* GetAlias(uint32_t index) const { return m_Aliases[index]; }
   bool HasAlias(const char* name) const;
@@ -209,41 +214,40 @@ CObject* ConstructAt(void* storage) {
 }  // namespace classinfo_detail
 
 // In the body of every registered class, with its direct parent.
-#define DECLARE_CLASS_INFO(Class, Parent)                                  \
- public:                                                                   \
-  using ThisClass = Class;                                                 \
-  using ParentClass = Parent;                                              \
-  static ClassInfo* SGetClassInfo();                                       \
+#define DECLARE_CLASS_INFO(Class, Parent)                                     \
+ public:                                                                      \
+  using ThisClass = Class;                                                    \
+  using ParentClass = Parent;                                                 \
+  static ClassInfo* SGetClassInfo();                                          \
   ClassInfo* GetClassInfo() const override { return Class::SGetClassInfo(); } \
-                                                                           \
+                                                                              \
  private:
 
-#define CLASS_INFO_CHECKS_(Class)                                                           \
-  static_assert(std::is_same_v<Class::ThisClass, Class>,                                    \
-                #Class " must declare DECLARE_CLASS_INFO in its body");                     \
-  static_assert(std::is_base_of_v<Class::ParentClass, Class> &&                             \
-                    !std::is_same_v<Class::ParentClass, Class>,                             \
-                #Class " must derive from the parent it declares");                         \
-  static_assert(std::is_base_of_v<CObject, Class>, #Class " must derive from CObject");                 \
+#define CLASS_INFO_CHECKS_(Class)                                                                           \
+  static_assert(std::is_same_v<Class::ThisClass, Class>,                                                    \
+                #Class " must declare DECLARE_CLASS_INFO in its body");                                     \
+  static_assert(std::is_base_of_v<Class::ParentClass, Class> && !std::is_same_v<Class::ParentClass, Class>, \
+                #Class " must derive from the parent it declares");                                         \
+  static_assert(std::is_base_of_v<CObject, Class>, #Class " must derive from CObject");                     \
   static_assert(alignof(Class) <= 8, #Class " needs more alignment than object blocks give")
 
 #define CLASS_INFO_GETTER_(Class, name, version, isAbstract, create, createArray, registerFn, destroyArray, \
-                           constructAt)                                                              \
-  ClassInfo* Class::SGetClassInfo() {                                                       \
-    static ClassInfo* s_pRecord = nullptr;                                                  \
-    if (!s_pRecord)                                                                         \
-      new ClassInfo(&s_pRecord, name, version, Class::ParentClass::SGetClassInfo(),         \
-                    static_cast<uint32_t>(sizeof(Class)), isAbstract, create, createArray,  \
-                    registerFn, destroyArray, constructAt);                                 \
-    return s_pRecord;                                                                       \
-  }                                                                                         \
+                           constructAt)                                                                     \
+  ClassInfo* Class::SGetClassInfo() {                                                                       \
+    static ClassInfo* s_pRecord = nullptr;                                                                  \
+    if (!s_pRecord)                                                                                         \
+      new ClassInfo(&s_pRecord, name, version, Class::ParentClass::SGetClassInfo(),                         \
+                    static_cast<uint32_t>(sizeof(Class)), isAbstract, create, createArray, registerFn,      \
+                    destroyArray, constructAt);                                                             \
+    return s_pRecord;                                                                                       \
+  }                                                                                                         \
   static CClassRegistrar s_ClassRegistrar_##Class(&Class::SGetClassInfo)
 
 // A concrete class. registerFn: the property-registration function, or nullptr.
-#define IMPLEMENT_CLASS(Class, version, registerFn)                                          \
-  CLASS_INFO_CHECKS_(Class);                                                                \
-  CLASS_INFO_GETTER_(Class, #Class, version, false, &classinfo_detail::CreateOne<Class>,    \
-                     &classinfo_detail::CreateArray<Class>, registerFn,                     \
+#define IMPLEMENT_CLASS(Class, version, registerFn)                                      \
+  CLASS_INFO_CHECKS_(Class);                                                             \
+  CLASS_INFO_GETTER_(Class, #Class, version, false, &classinfo_detail::CreateOne<Class>, \
+                     &classinfo_detail::CreateArray<Class>, registerFn,                  \
                      &classinfo_detail::DestroyArray<Class>, &classinfo_detail::ConstructAt<Class>)
 
 // A class that cannot be created by name.
@@ -252,8 +256,8 @@ CObject* ConstructAt(void* storage) {
   CLASS_INFO_GETTER_(Class, #Class, version, true, nullptr, nullptr, registerFn, nullptr, nullptr)
 
 // A concrete class registered under a name other than its C++ name.
-#define IMPLEMENT_CLASS_NAMED(Class, name, version, registerFn)                              \
-  CLASS_INFO_CHECKS_(Class);                                                                \
-  CLASS_INFO_GETTER_(Class, name, version, false, &classinfo_detail::CreateOne<Class>,      \
-                     &classinfo_detail::CreateArray<Class>, registerFn,                     \
+#define IMPLEMENT_CLASS_NAMED(Class, name, version, registerFn)                        \
+  CLASS_INFO_CHECKS_(Class);                                                           \
+  CLASS_INFO_GETTER_(Class, name, version, false, &classinfo_detail::CreateOne<Class>, \
+                     &classinfo_detail::CreateArray<Class>, registerFn,                \
                      &classinfo_detail::DestroyArray<Class>, &classinfo_detail::ConstructAt<Class>)

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/CharRoutines.h"
+#include "core/FatalError.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/LocalizedString.h"
-#include "core/FatalError.h"
 #include "object/Object.h"
 #include "port/DynamicLibrary.h"
 
@@ -63,20 +63,24 @@ void WriteClassTree(CFile& file, const std::vector<ClassInfo*>& ordered, ClassIn
 
 // The texts of the fatal report for a class that cannot be created; the localisation table
 // may rewrite them.
-CLocalizedString s_UnknownClassText(
-    "Tried to use a class named \"%s\" but there is no class with that name.", "Fatal report: unknown class name");
+CLocalizedString s_UnknownClassText("Tried to use a class named \"%s\" but there is no class with that name.",
+                                    "Fatal report: unknown class name");
 CLocalizedString s_AbstractClassText(
     "Tried to use a class named \"%s\" but that class is an Abstract Base Class (ABC) and can not be used.",
     "Fatal report: abstract class name");
 CLocalizedString s_BadFileText("  The bad class name is used in the file \"%s\"",
-                                     "Fatal report: file with the bad class name");
+                               "Fatal report: file with the bad class name");
 CLocalizedString s_UnknownLocationText("  Problem originates in an unknown location.",
-                                             "Fatal report: no file known");
+                                       "Fatal report: no file known");
 CLocalizedString s_NewerExeText(
-    "\r\n\r\nThis usually means that you recently got a new version of \"%s\" and it requires a newer version of "
-    "the EXE.  You should first try to get a new version of the EXE from SourceSafe.  If this doesn't fix your "
-    "problem then it probably means the new EXE hasn't been built yet.  In that case, ask Orlam or Pettik to make a "
-    "new build of the EXE and/or ask the people who changed \"%s\" to undo their changes until the new EXE is "
+    "\r\n\r\nThis usually means that you recently got a new version of \"%s\" and it requires a newer "
+    "version of "
+    "the EXE.  You should first try to get a new version of the EXE from SourceSafe.  If this doesn't fix "
+    "your "
+    "problem then it probably means the new EXE hasn't been built yet.  In that case, ask Orlam or Pettik to "
+    "make a "
+    "new build of the EXE and/or ask the people who changed \"%s\" to undo their changes until the new EXE "
+    "is "
     "available.",
     "Fatal report: newer data needs a newer program");
 CLocalizedString s_EditedText(
@@ -84,13 +88,16 @@ CLocalizedString s_EditedText(
     "typed \"%s\" when you ment to type something else.",
     "Fatal report: mistyped class name");
 CLocalizedString s_CopiedText(
-    "\r\n\r\nAnother possibility is that someone may have copied \"%s\" from another game but it's use of \"%s\" "
-    "makes it incompatible with this game.  For example, you can't copy an Inventory Item Definition from Galvorin "
+    "\r\n\r\nAnother possibility is that someone may have copied \"%s\" from another game but it's use of "
+    "\"%s\" "
+    "makes it incompatible with this game.  For example, you can't copy an Inventory Item Definition from "
+    "Galvorin "
     "and use it in Vexo",
     "Fatal report: file from another game");
 CLocalizedString s_NotLinkedText(
     "\r\n\r\nFinally, if this project is using the Quorbin libs and the class in question is not referenced "
-    "anywhere in the code then it will not be linked in. This can be fixed by adding a SGetClassInfo() call on that "
+    "anywhere in the code then it will not be linked in. This can be fixed by adding a SGetClassInfo() call "
+    "on that "
     "class at some point in the application.",
     "Fatal report: class not linked in");
 
@@ -148,7 +155,9 @@ ClassInfo* CClassList::Find(const char* name, int32_t* outIndex) const {
   return index < 0 ? nullptr : m_Records[index];
 }
 
-ClassInfo* CClassList::Find(const DString& name, int32_t* outIndex) const { return Find(name.GetText(), outIndex); }
+ClassInfo* CClassList::Find(const DString& name, int32_t* outIndex) const {
+  return Find(name.GetText(), outIndex);
+}
 
 bool CClassList::AddClass(ClassInfo* record, void* library) {
   if (!record) return false;
@@ -237,8 +246,10 @@ bool CClassList::LoadClassPlugin(const char* fileName) {
   if (!fileName) return false;
   port::LibraryHandle library = port::OpenLibrary(fileName);
   if (!library) return false;
-  auto count = reinterpret_cast<GetNumClassesFunction>(port::FindLibrarySymbol(library, CLASS_PLUGIN_COUNT_EXPORT));
-  auto record = reinterpret_cast<GetClassInfoFunction>(port::FindLibrarySymbol(library, CLASS_PLUGIN_RECORD_EXPORT));
+  auto count =
+      reinterpret_cast<GetNumClassesFunction>(port::FindLibrarySymbol(library, CLASS_PLUGIN_COUNT_EXPORT));
+  auto record =
+      reinterpret_cast<GetClassInfoFunction>(port::FindLibrarySymbol(library, CLASS_PLUGIN_RECORD_EXPORT));
   bool kept = false;
   if (count && record) {
     uint32_t classes = count();

@@ -51,8 +51,12 @@ class CClassList : public SortableVirtualArray {
 
   // The list operations over the records. The hint has no default here, so that Find(name)
   // is the record lookup above for every compiler.
-  int32_t Find(const DString& name, int32_t hint) const override { return SortableVirtualArray::Find(name, hint); }
-  int32_t Find(const char* name, int32_t hint) const override { return SortableVirtualArray::Find(name, hint); }
+  int32_t Find(const DString& name, int32_t hint) const override {
+    return SortableVirtualArray::Find(name, hint);
+  }
+  int32_t Find(const char* name, int32_t hint) const override {
+    return SortableVirtualArray::Find(name, hint);
+  }
   const char* GetItemNameText(int32_t index) const override;
   DString GetItemName(int32_t index) const override;
   int32_t GetCount() const override { return static_cast<int32_t>(m_Count); }

@@ -22,8 +22,7 @@ CProperty* FindDynamicDescriptor(CObject* owner, const DString& name) {
 
 CStringProperty* g_pCommentProperty =
     new CStringProperty("Comment", 0, sizeof(DString), 0, kPropertyShown, "", nullptr);
-CDynamicPropertyRegistrar g_CommentRegistrar(g_pCommentProperty, CObject::SGetClassInfo(), 0,
-                                             nullptr);
+CDynamicPropertyRegistrar g_CommentRegistrar(g_pCommentProperty, CObject::SGetClassInfo(), 0, nullptr);
 
 }  // namespace
 
@@ -39,9 +38,8 @@ void* GetOrCreateDynamicField(CObject* object, CProperty* descriptor) {
   return storage ? View(descriptor, storage) : nullptr;
 }
 
-CDynamicPropertiesProperty::CDynamicPropertiesProperty(const char* name, uint32_t offset,
-                                                       uint32_t size, uint32_t,
-                                                       uint32_t visibility)
+CDynamicPropertiesProperty::CDynamicPropertiesProperty(const char* name, uint32_t offset, uint32_t size,
+                                                       uint32_t, uint32_t visibility)
     : CProperty(name, "", offset, size, visibility) {}
 
 CDynamicPropertyStore*& CDynamicPropertiesProperty::Store(void* object) const {
@@ -60,8 +58,7 @@ void CDynamicPropertiesProperty::DestructField(void* object) { Release(object); 
 
 void CDynamicPropertiesProperty::ResetToDefault(void* object) { Release(object); }
 
-void CDynamicPropertiesProperty::CopyValue(void* destination, void* source,
-                                           CProperty* sourceProperty) {
+void CDynamicPropertiesProperty::CopyValue(void* destination, void* source, CProperty* sourceProperty) {
   CDynamicPropertyStore* from = sourceProperty->Field<CDynamicPropertyStore*>(source);
   if (from == Store(destination)) {
     return;
@@ -78,8 +75,7 @@ void CDynamicPropertiesProperty::CopyValue(void* destination, void* source,
   for (uint32_t i = 0; i < from->GetCount(); ++i) {
     CProperty* descriptor = from->GetPropertyAt(i);
     if (void* storage = copy->GetOrCreate(descriptor)) {
-      descriptor->CopyValue(View(descriptor, storage), View(descriptor, from->GetStorageAt(i)),
-                            descriptor);
+      descriptor->CopyValue(View(descriptor, storage), View(descriptor, from->GetStorageAt(i)), descriptor);
     }
   }
 }
@@ -160,9 +156,7 @@ void CDynamicPropertiesProperty::AcceptVisitor(void* object, CPropertyVisitor* v
   }
 }
 
-void* CDynamicPropertiesProperty::AllocArray(uint32_t count) {
-  return new CDynamicPropertyStore*[count]();
-}
+void* CDynamicPropertiesProperty::AllocArray(uint32_t count) { return new CDynamicPropertyStore*[count](); }
 
 void CDynamicPropertiesProperty::FreeArray(void* storage) {
   delete[] static_cast<CDynamicPropertyStore**>(storage);
@@ -211,8 +205,7 @@ void CDynamicPropertiesProperty::WriteTextValue(void* object, CObjectFile* file)
   file->WriteLineC("}");
 }
 
-void CDynamicPropertiesProperty::ValueFromText(void* object, const DString& text,
-                                               CObjectFile* file) {
+void CDynamicPropertiesProperty::ValueFromText(void* object, const DString& text, CObjectFile* file) {
   Release(object);
   if (ParseIntegerText32(text.GetText()) == 0 || !file) {
     return;

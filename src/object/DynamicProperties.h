@@ -26,8 +26,7 @@ void* GetOrCreateDynamicField(CObject* object, CProperty* descriptor);
 
 class CDynamicPropertiesProperty : public CProperty {
  public:
-  CDynamicPropertiesProperty(const char* name, uint32_t offset, uint32_t size, uint32_t,
-                             uint32_t visibility);
+  CDynamicPropertiesProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility);
 
   CProperty* Clone() override { return new CDynamicPropertiesProperty(*this); }
   bool IsPlainValue() override { return false; }

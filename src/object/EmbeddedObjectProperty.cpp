@@ -10,36 +10,29 @@
 #include "object/ObjectSaveLoad.h"
 #include "object/ObjectText.h"
 
-CEmbeddedObjectProperty::CEmbeddedObjectProperty(const char* name, uint32_t offset, uint32_t size,
-                                                 uint32_t, uint32_t visibility)
+CEmbeddedObjectProperty::CEmbeddedObjectProperty(const char* name, uint32_t offset, uint32_t size, uint32_t,
+                                                 uint32_t visibility)
     : CProperty(name, "", offset, size, visibility) {}
 
-CEmbeddedObjectProperty::CEmbeddedObjectProperty(const char* name, uint32_t offset, uint32_t size,
-                                                 uint32_t, ClassInfo* elementClass,
-                                                 uint32_t visibility)
+CEmbeddedObjectProperty::CEmbeddedObjectProperty(const char* name, uint32_t offset, uint32_t size, uint32_t,
+                                                 ClassInfo* elementClass, uint32_t visibility)
     : CProperty(name, "", offset, size, visibility), m_pElementClass(elementClass) {}
 
 CObject* CEmbeddedObjectProperty::GetEmbedded(void* owner) const {
   return reinterpret_cast<CObject*>(static_cast<char*>(owner) + GetFieldOffset());
 }
 
-
-void CEmbeddedObjectProperty::CopyValue(void* destination, void* source,
-                                        CProperty* sourceProperty) {
+void CEmbeddedObjectProperty::CopyValue(void* destination, void* source, CProperty* sourceProperty) {
   GetEmbedded(destination)
-      ->CopyFrom(reinterpret_cast<CObject*>(static_cast<char*>(source) +
-                                                  sourceProperty->GetFieldOffset()));
+      ->CopyFrom(reinterpret_cast<CObject*>(static_cast<char*>(source) + sourceProperty->GetFieldOffset()));
 }
 
-bool CEmbeddedObjectProperty::ValuesEqual(void* a, void* b,
-                                          CProperty* propertyOfB) {
-  return GetEmbedded(a)->IsEqualTo(reinterpret_cast<CObject*>(
-      static_cast<char*>(b) + propertyOfB->GetFieldOffset()));
+bool CEmbeddedObjectProperty::ValuesEqual(void* a, void* b, CProperty* propertyOfB) {
+  return GetEmbedded(a)->IsEqualTo(
+      reinterpret_cast<CObject*>(static_cast<char*>(b) + propertyOfB->GetFieldOffset()));
 }
 
-bool CEmbeddedObjectProperty::IsDefault(void* object) {
-  return GetEmbedded(object)->AllPropertiesDefault();
-}
+bool CEmbeddedObjectProperty::IsDefault(void* object) { return GetEmbedded(object)->AllPropertiesDefault(); }
 
 void CEmbeddedObjectProperty::ResetToDefault(void* object) {
   GetEmbedded(object)->ResetAllPropertiesToDefault();
@@ -88,9 +81,7 @@ bool CEmbeddedObjectProperty::ReadBinary(void* object, CObjectFile* file) {
   return CObject_ReadBin(GetEmbedded(object), file);
 }
 
-void CEmbeddedObjectProperty::VisitReferences(void* object) {
-  GetEmbedded(object)->VisitProperties();
-}
+void CEmbeddedObjectProperty::VisitReferences(void* object) { GetEmbedded(object)->VisitProperties(); }
 
 void CEmbeddedObjectProperty::AcceptVisitor(void* object, CPropertyVisitor* visitor) {
   GetEmbedded(object)->Accept(visitor);

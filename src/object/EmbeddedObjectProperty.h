@@ -14,12 +14,11 @@ class CObjectFile;
 
 class CEmbeddedObjectProperty : public CProperty {
  public:
-  CEmbeddedObjectProperty(const char* name, uint32_t offset, uint32_t size, uint32_t,
-                          uint32_t visibility);
+  CEmbeddedObjectProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility);
   // The element class is needed only when the descriptor is the element of an array, whose
   // storage it creates.
-  CEmbeddedObjectProperty(const char* name, uint32_t offset, uint32_t size, uint32_t,
-                          ClassInfo* elementClass, uint32_t visibility);
+  CEmbeddedObjectProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, ClassInfo* elementClass,
+                          uint32_t visibility);
 
   CProperty* Clone() override { return new CEmbeddedObjectProperty(*this); }
   bool IsPlainValue() override { return false; }

@@ -13,8 +13,7 @@ T TFloatProperty<T, TConversion, TNamedList>::ParseDisplayText(const char* text)
 }
 
 template <typename T, typename TConversion, typename TNamedList>
-void TFloatProperty<T, TConversion, TNamedList>::ValueToText(void* object,
-                                                             DString& out) {
+void TFloatProperty<T, TConversion, TNamedList>::ValueToText(void* object, DString& out) {
   const T value = this->GetValue(object);
   if (FindValueName(m_pNamedValues, value, out)) {
     return;
@@ -37,16 +36,13 @@ void TFloatProperty<T, TConversion, TNamedList>::ValueFromText(void* object, con
 }
 
 template <typename T, typename TConversion, typename TNamedList>
-void TFloatProperty<T, TConversion, TNamedList>::WriteMessage(void* object,
-                                                              CMessageStream* stream,
-                                                              void*) {
+void TFloatProperty<T, TConversion, TNamedList>::WriteMessage(void* object, CMessageStream* stream, void*) {
   const T value = this->GetValue(object);
   stream->WriteBytes(&value, sizeof(T));
 }
 
 template <typename T, typename TConversion, typename TNamedList>
-void TFloatProperty<T, TConversion, TNamedList>::ReadMessage(void* object,
-                                                             CMessageStream* stream) {
+void TFloatProperty<T, TConversion, TNamedList>::ReadMessage(void* object, CMessageStream* stream) {
   T value;
   if (stream->ReadBytes(&value, sizeof(T))) {
     this->Field(object) = value;

@@ -29,13 +29,12 @@ class TFloatProperty : public TNumericProperty<T, TConversion> {
                  uint32_t visibility, T defaultValue, Setter setter, T minimum, T maximum, T step)
       : Base(name, units, offset, size, visibility, defaultValue, setter, minimum, maximum,
              static_cast<float>(step), IdentityConversion<TConversion, T>()) {}
-  TFloatProperty(const char* name, uint32_t offset, uint32_t size, uint32_t again,
-                 uint32_t visibility, T defaultValue, Setter setter, T minimum, T maximum, T step)
-      : TFloatProperty(name, "", offset, size, again, visibility, defaultValue, setter, minimum,
-                       maximum, step) {}
+  TFloatProperty(const char* name, uint32_t offset, uint32_t size, uint32_t again, uint32_t visibility,
+                 T defaultValue, Setter setter, T minimum, T maximum, T step)
+      : TFloatProperty(name, "", offset, size, again, visibility, defaultValue, setter, minimum, maximum,
+                       step) {}
   TFloatProperty(const TFloatProperty& other)
-      : Base(other),
-        m_pNamedValues(other.m_pNamedValues ? new TNamedList(*other.m_pNamedValues) : nullptr) {}
+      : Base(other), m_pNamedValues(other.m_pNamedValues ? new TNamedList(*other.m_pNamedValues) : nullptr) {}
   TFloatProperty& operator=(const TFloatProperty&) = delete;
   ~TFloatProperty() override { delete m_pNamedValues; }
 
@@ -66,13 +65,12 @@ class CFloatProperty : public TFloatProperty<float, CValueConversion, CNamedFloa
 };
 
 // The registration form that names the units (the constructor above with a units text).
-inline CFloatProperty* CFloatPropertyWithUnits(const char* name, const char* units,
-                                               uint32_t offset, uint32_t size, uint32_t again,
-                                               uint32_t visibility, float defaultValue,
-                                               CFloatProperty::Setter setter, float minimum,
-                                               float maximum, float step) {
-  return new CFloatProperty(name, units, offset, size, again, visibility, defaultValue, setter,
-                            minimum, maximum, step);
+inline CFloatProperty* CFloatPropertyWithUnits(const char* name, const char* units, uint32_t offset,
+                                               uint32_t size, uint32_t again, uint32_t visibility,
+                                               float defaultValue, CFloatProperty::Setter setter,
+                                               float minimum, float maximum, float step) {
+  return new CFloatProperty(name, units, offset, size, again, visibility, defaultValue, setter, minimum,
+                            maximum, step);
 }
 
 class CDoubleProperty : public TFloatProperty<double, CDoubleValueConversion, CNamedDoubleList> {

@@ -65,13 +65,9 @@ bool ReadPropertyBytes(CObjectFile* file, void* data, uint32_t count) {
   return file->Read(data, count) == count;
 }
 
-void WritePropertyBytes(CObjectFile* file, const void* data, uint32_t count) {
-  file->Write(data, count);
-}
+void WritePropertyBytes(CObjectFile* file, const void* data, uint32_t count) { file->Write(data, count); }
 
-int64_t PropertyBytesLeft(CObjectFile* file) {
-  return static_cast<int64_t>(file->GetSize()) - file->Tell();
-}
+int64_t PropertyBytesLeft(CObjectFile* file) { return static_cast<int64_t>(file->GetSize()) - file->Tell(); }
 
 bool ReadPropertyText(CObjectFile* file, DString& text) {
   uint32_t length = 0;
@@ -143,8 +139,7 @@ void TSignedIntProperty<TConversion>::ValueToText(void* object, DString& out) {
 }
 
 template <typename TConversion>
-void TSignedIntProperty<TConversion>::ValueFromText(void* object, const DString& text,
-                                                    CObjectFile*) {
+void TSignedIntProperty<TConversion>::ValueFromText(void* object, const DString& text, CObjectFile*) {
   int32_t value = static_cast<int32_t>(ParseIntegerText32(text.GetText()));
   if (this->m_Minimum != this->m_Maximum) {
     value = this->Clamp(value);
@@ -153,8 +148,7 @@ void TSignedIntProperty<TConversion>::ValueFromText(void* object, const DString&
 }
 
 template <typename TConversion>
-void TSignedIntProperty<TConversion>::WriteMessage(void* object, CMessageStream* stream,
-                                                   void*) {
+void TSignedIntProperty<TConversion>::WriteMessage(void* object, CMessageStream* stream, void*) {
   const int32_t value = this->GetValue(object);
   if (this->m_Minimum == this->m_Maximum) {
     stream->WriteU32(static_cast<uint32_t>(value));
@@ -177,26 +171,22 @@ void TSignedIntProperty<TConversion>::ReadMessage(void* object, CMessageStream* 
 template class TSignedIntProperty<CIntPropertyConversion>;
 template class TSignedIntProperty<CLongPropertyConversion>;
 
-CUIntProperty::CUIntProperty(const char* name, const char* units, uint32_t offset, uint32_t size,
-                             uint32_t, uint32_t visibility, uint32_t defaultValue, Setter setter,
-                             uint32_t minimum, uint32_t maximum)
+CUIntProperty::CUIntProperty(const char* name, const char* units, uint32_t offset, uint32_t size, uint32_t,
+                             uint32_t visibility, uint32_t defaultValue, Setter setter, uint32_t minimum,
+                             uint32_t maximum)
     : TNumericProperty(name, units, offset, size, visibility, defaultValue, setter,
-                       minimum == maximum ? 0u : minimum,
-                       minimum == maximum ? 0xFFFFFFFEu : maximum, 1.0f,
+                       minimum == maximum ? 0u : minimum, minimum == maximum ? 0xFFFFFFFEu : maximum, 1.0f,
                        IdentityConversion<CIntValueConversion, int32_t>()) {}
 
-CUIntProperty::CUIntProperty(const char* name, uint32_t offset, uint32_t size, uint32_t,
-                             uint32_t visibility, uint32_t defaultValue, Setter setter,
-                             uint32_t minimum, uint32_t maximum)
+CUIntProperty::CUIntProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility,
+                             uint32_t defaultValue, Setter setter, uint32_t minimum, uint32_t maximum)
     : TNumericProperty(name, "", offset, size, visibility, defaultValue, setter,
-                       minimum == maximum ? 0u : minimum,
-                       minimum == maximum ? 0xFFFFFFFFu : maximum, 1.0f,
+                       minimum == maximum ? 0u : minimum, minimum == maximum ? 0xFFFFFFFFu : maximum, 1.0f,
                        IdentityConversion<CIntValueConversion, int32_t>()) {}
 
 CUIntProperty::CUIntProperty(const CUIntProperty& other)
     : TNumericProperty(other),
-      m_pNamedValues(other.m_pNamedValues ? new CNamedPointerList(*other.m_pNamedValues)
-                                          : nullptr) {}
+      m_pNamedValues(other.m_pNamedValues ? new CNamedPointerList(*other.m_pNamedValues) : nullptr) {}
 
 CUIntProperty::~CUIntProperty() { delete m_pNamedValues; }
 
@@ -223,9 +213,7 @@ void CUIntProperty::ValueFromText(void* object, const DString& text, CObjectFile
   SetValue(object, value);
 }
 
-bool CUIntProperty::UsesRangedMessage() const {
-  return m_Minimum != m_Maximum && m_Maximum < 2147483647u;
-}
+bool CUIntProperty::UsesRangedMessage() const { return m_Minimum != m_Maximum && m_Maximum < 2147483647u; }
 
 void CUIntProperty::WriteMessage(void* object, CMessageStream* stream, void*) {
   const uint32_t value = GetValue(object);
@@ -239,8 +227,8 @@ void CUIntProperty::WriteMessage(void* object, CMessageStream* stream, void*) {
 
 void CUIntProperty::ReadMessage(void* object, CMessageStream* stream) {
   if (UsesRangedMessage()) {
-    Field(object) = static_cast<uint32_t>(ReadRangedInt(stream, static_cast<int32_t>(m_Minimum),
-                                                        static_cast<int32_t>(m_Maximum)));
+    Field(object) = static_cast<uint32_t>(
+        ReadRangedInt(stream, static_cast<int32_t>(m_Minimum), static_cast<int32_t>(m_Maximum)));
   } else {
     uint32_t value = 0;
     stream->ReadU32(value);
@@ -248,12 +236,11 @@ void CUIntProperty::ReadMessage(void* object, CMessageStream* stream) {
   }
 }
 
-CInt64Property::CInt64Property(const char* name, const char* units, uint32_t offset,
-                               uint32_t size, uint32_t, uint32_t visibility, int64_t defaultValue,
-                               Setter setter, int64_t minimum, int64_t maximum, int64_t step)
-    : TNumericProperty(name, units, offset, size, visibility, defaultValue, setter, minimum,
-                       maximum, static_cast<float>(step),
-                       IdentityConversion<CInt64ValueConversion, int64_t>()),
+CInt64Property::CInt64Property(const char* name, const char* units, uint32_t offset, uint32_t size, uint32_t,
+                               uint32_t visibility, int64_t defaultValue, Setter setter, int64_t minimum,
+                               int64_t maximum, int64_t step)
+    : TNumericProperty(name, units, offset, size, visibility, defaultValue, setter, minimum, maximum,
+                       static_cast<float>(step), IdentityConversion<CInt64ValueConversion, int64_t>()),
       m_Step64(step) {}
 
 CInt64Property::CInt64Property(const CInt64Property& other)

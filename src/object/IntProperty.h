@@ -16,9 +16,9 @@
 #include "core/DString.h"
 #include "core/MathTables.h"
 #include "core/ValueConversion.h"
+#include "object/DynamicProperties.h"
 #include "object/NamedList.h"
 #include "object/NamedValues.h"
-#include "object/DynamicProperties.h"
 #include "object/Property.h"
 
 class CMessageStream;
@@ -85,9 +85,9 @@ class TNumericProperty : public CProperty {
   // Receives the object (or storage block) that holds the field and the new value.
   using Setter = void (*)(void* object, T value);
 
-  TNumericProperty(const char* name, const char* units, uint32_t offset, uint32_t size,
-                   uint32_t visibility, T defaultValue, Setter setter, T minimum, T maximum,
-                   float step, const TConversion* conversion)
+  TNumericProperty(const char* name, const char* units, uint32_t offset, uint32_t size, uint32_t visibility,
+                   T defaultValue, Setter setter, T minimum, T maximum, float step,
+                   const TConversion* conversion)
       : CProperty(name, units, offset, size, visibility),
         m_Minimum(minimum),
         m_Maximum(maximum),
@@ -161,8 +161,8 @@ class TNumericProperty : public CProperty {
   }
   void SetDynamicValue(CObject* object, T value) {
     if (void* storage = GetOrCreateDynamicField(object, this)) {
-    SetValue(storage, value);
-  }
+      SetValue(storage, value);
+    }
   }
 
  protected:
@@ -208,11 +208,10 @@ class TSignedIntProperty : public TNumericProperty<int32_t, TConversion> {
                      int32_t maximum)
       : Base(name, units, offset, size, visibility, defaultValue, setter, minimum, maximum, 1.0f,
              IdentityConversion<TConversion, int32_t>()) {}
-  TSignedIntProperty(const char* name, uint32_t offset, uint32_t size, uint32_t again,
-                     uint32_t visibility, int32_t defaultValue, Setter setter, int32_t minimum,
-                     int32_t maximum)
-      : TSignedIntProperty(name, "", offset, size, again, visibility, defaultValue, setter,
-                           minimum, maximum) {}
+  TSignedIntProperty(const char* name, uint32_t offset, uint32_t size, uint32_t again, uint32_t visibility,
+                     int32_t defaultValue, Setter setter, int32_t minimum, int32_t maximum)
+      : TSignedIntProperty(name, "", offset, size, again, visibility, defaultValue, setter, minimum,
+                           maximum) {}
 
   void ValueToText(void* object, DString& out) override;
   void ValueFromText(void* object, const DString& text, CObjectFile* file) override;
@@ -273,8 +272,8 @@ class CUIntProperty : public TNumericProperty<uint32_t, CIntValueConversion> {
 class CInt64Property : public TNumericProperty<int64_t, CInt64ValueConversion> {
  public:
   CInt64Property(const char* name, const char* units, uint32_t offset, uint32_t size, uint32_t,
-                 uint32_t visibility, int64_t defaultValue, Setter setter, int64_t minimum,
-                 int64_t maximum, int64_t step);
+                 uint32_t visibility, int64_t defaultValue, Setter setter, int64_t minimum, int64_t maximum,
+                 int64_t step);
   CInt64Property(const CInt64Property& other);
   CInt64Property& operator=(const CInt64Property&) = delete;
   ~CInt64Property() override;

@@ -17,7 +17,7 @@
 class VirtualArray;
 
 struct CListFolderNode {
-  DString m_Name;                    // the root holds the list's name
+  DString m_Name;                     // the root holds the list's name
   std::vector<int32_t> m_Subfolders;  // node numbers, in creation order
   std::vector<int32_t> m_Items;       // item indexes, ascending
   int32_t m_Parent = -1;              // node number; -1 for the root

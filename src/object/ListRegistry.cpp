@@ -103,8 +103,8 @@ void CListRegistry::LoadAll(bool withReferences) {
   }
 }
 
-void CListRegistry::BuildAll(bool withReferences, const CResourceListBase* skipA, const CResourceListBase* skipB,
-                             const CResourceListBase* skipC) {
+void CListRegistry::BuildAll(bool withReferences, const CResourceListBase* skipA,
+                             const CResourceListBase* skipB, const CResourceListBase* skipC) {
   for (size_t i = 0; i < m_Entries.size(); ++i) {
     CResourceListBase* list = m_Entries[i].m_pList;
     if (list == skipA || list == skipB || list == skipC) continue;

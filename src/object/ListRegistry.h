@@ -16,7 +16,7 @@ class CResourceListBase;
 
 struct CListRegistryEntry {
   DString m_ListName;
-  DString m_FolderName;  // may be empty
+  DString m_FolderName;                  // may be empty
   CResourceListBase* m_pList = nullptr;  // not owned
   uintptr_t m_Tag = 0;
   uint8_t m_bUnloadWhenIdle = 0;

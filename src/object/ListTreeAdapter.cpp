@@ -30,7 +30,9 @@ int32_t CListTreeAdapter::GetChild(int32_t entry, int32_t index) {
   return entry == -1 && IsItem(index) ? index : -1;
 }
 
-bool CListTreeAdapter::IsEntryEnabled(int32_t entry) { return IsItem(entry) ? m_pList->IsItemEnabled(entry) : true; }
+bool CListTreeAdapter::IsEntryEnabled(int32_t entry) {
+  return IsItem(entry) ? m_pList->IsItemEnabled(entry) : true;
+}
 
 bool CListTreeAdapter::IsEntrySelectable(int32_t entry) {
   return IsItem(entry) ? m_pList->IsItemSelectable(entry) : true;

@@ -90,9 +90,13 @@ const char* CMessageStream::CHandlerList::GetItemNameText(int32_t index) const {
   return handler ? handler->GetName() : nullptr;
 }
 
-DString CMessageStream::CHandlerList::GetItemName(int32_t index) const { return DString(GetItemNameText(index)); }
+DString CMessageStream::CHandlerList::GetItemName(int32_t index) const {
+  return DString(GetItemNameText(index));
+}
 
-int32_t CMessageStream::CHandlerList::GetCount() const { return static_cast<int32_t>(m_Stream.GetHandlerCount()); }
+int32_t CMessageStream::CHandlerList::GetCount() const {
+  return static_cast<int32_t>(m_Stream.GetHandlerCount());
+}
 
 CMessageStream::CMessageStream() : m_HandlerList(*this) {}
 
@@ -397,20 +401,23 @@ void CMessageStream::ReportListError(VirtualArray& list, const char* name) {
     if (printable) {
       text += "A message of type \"";
       text += name;
-      text += "\" was received but no handler for such a message could be found.  "
-              "This usually means you do not have the same version of the game as the other networked "
-              "computer.  But this could also mean there is an error in the \"";
+      text +=
+          "\" was received but no handler for such a message could be found.  "
+          "This usually means you do not have the same version of the game as the other networked "
+          "computer.  But this could also mean there is an error in the \"";
       text += dispatching;
       text += "\" message handler code.";
     } else {
       text += "Received an improperly formatted message of type \"";
       text += dispatching;
-      text += "\"  This usually means there is a bug in the code that generates and/or handles message of "
-              "that type.";
+      text +=
+          "\"  This usually means there is a bug in the code that generates and/or handles message of "
+          "that type.";
     }
     text += "\r\n\r\nThis error could also be caused by a disruption in the network link.";
-    ExitWithFatalDataError(printable ? "Missing network message handler" : "Improperly formatted network message",
-                           text.GetText());
+    ExitWithFatalDataError(
+        printable ? "Missing network message handler" : "Improperly formatted network message",
+        text.GetText());
   }
   DString previous = LastFileOpened;
   LastFileOpened = DString("Networked Computer ");
@@ -431,7 +438,8 @@ void CMessageStream::WriteListItemReference(int32_t index, VirtualArray& list) {
     m_bListDependent = true;
   }
   if (entry.m_Count > 1) WriteRange(index, 0, static_cast<int32_t>(entry.m_Count - 1));
-  uint32_t slot = entry.m_Count > 1 ? static_cast<uint32_t>(std::clamp<int32_t>(index, 0, entry.m_Count - 1)) : 0;
+  uint32_t slot =
+      entry.m_Count > 1 ? static_cast<uint32_t>(std::clamp<int32_t>(index, 0, entry.m_Count - 1)) : 0;
   if (slot >= entry.m_Indices.size()) entry.m_Indices.resize(slot + 1, 0);
   if (!entry.m_Indices[slot]) {
     WriteText(list.GetItemNameText(slot));
@@ -454,7 +462,8 @@ int32_t CMessageStream::ReadListItemReference(VirtualArray& list) {
     entry.m_bCountKnown = true;
     entry.m_Indices.assign(count ? count : 1, -1);
   }
-  uint32_t sent = entry.m_Count > 1 ? static_cast<uint32_t>(ReadRange(0, static_cast<int32_t>(entry.m_Count - 1))) : 0;
+  uint32_t sent =
+      entry.m_Count > 1 ? static_cast<uint32_t>(ReadRange(0, static_cast<int32_t>(entry.m_Count - 1))) : 0;
   if (entry.m_Indices[sent] < 0) {
     const char* name = ReadText();
     int32_t local = list.Find(name, -1);

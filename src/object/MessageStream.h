@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/DString.h"
-#include "object/NamedList.h"
 #include "core/Message.h"
+#include "object/NamedList.h"
 
 class CMessageStream;
 
@@ -174,7 +174,7 @@ class CMessageStream {
   uint32_t m_Capacity = 0;
   bool m_bListDependent = false;
   uint32_t m_ReadPosition = 0;
-  uint32_t m_ReadBits = 0;   // bits not yet read in the byte before the read position
+  uint32_t m_ReadBits = 0;  // bits not yet read in the byte before the read position
   uint32_t m_Size = 0;
   uint32_t m_WriteBits = 0;  // bits still free in the last byte written
   uint64_t m_ConsumedTotal = 0;

@@ -38,7 +38,8 @@ int32_t CNamedPointerList::AddNamedValue(const char* name, uintptr_t value) {
 }
 
 CNamedPointerList::Entry* CNamedPointerList::GetEntry(int32_t index) const {
-  return static_cast<uint32_t>(index) < m_Entries.GetCount() ? m_Entries[static_cast<uint32_t>(index)] : nullptr;
+  return static_cast<uint32_t>(index) < m_Entries.GetCount() ? m_Entries[static_cast<uint32_t>(index)]
+                                                             : nullptr;
 }
 
 uintptr_t CNamedPointerList::GetValueAt(int32_t index) const {

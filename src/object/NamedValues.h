@@ -91,9 +91,7 @@ class TNamedValueList : public VirtualArray {
     }
     return FindByFileName(name);
   }
-  int32_t Find(const char* name, int32_t hint = -1) const override {
-    return Find(DString(name), hint);
-  }
+  int32_t Find(const char* name, int32_t hint = -1) const override { return Find(DString(name), hint); }
   int32_t AddItem(const DString& name) override { return AddNamedItem(name, T{}); }
   int32_t AddItem(const char* name) override { return AddNamedItem(DString(name), T{}); }
   void RemoveAt(int32_t index) override {

@@ -67,7 +67,9 @@ CPropertyVisitor::~CPropertyVisitor() = default;
 void CPropertyVisitor::VisitObject(CObject*) {}
 
 void* CDynamicPropertyStore::operator new(size_t size) { return AllocateSmallBlock(size); }
-void CDynamicPropertyStore::operator delete(void* block, size_t size) { GetSmallBlockAllocator()->Free(block, size); }
+void CDynamicPropertyStore::operator delete(void* block, size_t size) {
+  GetSmallBlockAllocator()->Free(block, size);
+}
 
 CDynamicPropertyStore::~CDynamicPropertyStore() { RemoveAll(); }
 
@@ -342,7 +344,9 @@ void CObject::RemoveDynamicPropertyStorage(const CProperty* descriptor) {
 }
 
 // CObject is listed right after its record can be built, ahead of every class in this file.
-static CStaticInitCall s_RegisterObjectClass([] { GetClassList()->AddClass(CObject::SGetClassInfo(), nullptr); });
+static CStaticInitCall s_RegisterObjectClass([] {
+  GetClassList()->AddClass(CObject::SGetClassInfo(), nullptr);
+});
 
 IMPLEMENT_ABSTRACT_CLASS(CClassThatCanNotBeConstructedOrDerivedFrom, 0.0f, nullptr);
 

@@ -18,8 +18,8 @@
 #include <cstdint>
 
 #include "core/DString.h"
-#include "object/ClassInfo.h"
 #include "core/PointerArray.h"
+#include "object/ClassInfo.h"
 
 class CProperty;
 class CObjectFile;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "core/FileOpen.h"
 #include "core/Application.h"
+#include "core/FileOpen.h"
 
 namespace {
 
@@ -162,7 +162,8 @@ void CObjectReferenceTable::ReadListBinary() {
 
 void CObjectReferenceTable::RegisterLoadedObject(uint32_t savedIdentity, CObject* object) {
   if (m_bReferencesOff) return;
-  if (m_bListKnown && std::find(m_Referenced.begin(), m_Referenced.end(), savedIdentity) == m_Referenced.end()) {
+  if (m_bListKnown &&
+      std::find(m_Referenced.begin(), m_Referenced.end(), savedIdentity) == m_Referenced.end()) {
     return;
   }
   m_Loaded.push_back({savedIdentity, object});

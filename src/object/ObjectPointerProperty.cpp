@@ -7,18 +7,18 @@
 #include <string>
 
 #include "core/FatalError.h"
-#include "object/PropertyWindow.h"
 #include "object/ClassInfo.h"
 #include "object/ClassList.h"
+#include "object/DynamicProperties.h"
 #include "object/IntProperty.h"
 #include "object/LastFileScope.h"
-#include "object/DynamicProperties.h"
 #include "object/MessageStream.h"
 #include "object/Object.h"
 #include "object/ObjectBinary.h"
 #include "object/ObjectFile.h"
 #include "object/ObjectSaveLoad.h"
 #include "object/ObjectText.h"
+#include "object/PropertyWindow.h"
 
 namespace {
 
@@ -33,10 +33,9 @@ namespace {
 
 }  // namespace
 
-CObjectPointerProperty::CObjectPointerProperty(const char* name, uint32_t offset, uint32_t size,
-                                               uint32_t, ClassInfo* requiredClass,
-                                               uint32_t visibility, ClassInfo* defaultClass,
-                                               Setter setter)
+CObjectPointerProperty::CObjectPointerProperty(const char* name, uint32_t offset, uint32_t size, uint32_t,
+                                               ClassInfo* requiredClass, uint32_t visibility,
+                                               ClassInfo* defaultClass, Setter setter)
     : CProperty(name, "", offset, size, visibility),
       m_pRequiredClass(requiredClass),
       m_pDefaultClass(defaultClass),
@@ -123,16 +122,14 @@ void CObjectPointerProperty::DestructField(void* owner) {
 
 void CObjectPointerProperty::ResetToDefault(void* owner) { Store(owner, CreateDefaultObject()); }
 
-void CObjectPointerProperty::CopyValue(void* destination, void* source,
-                                       CProperty* sourceProperty) {
+void CObjectPointerProperty::CopyValue(void* destination, void* source, CProperty* sourceProperty) {
   CObject* from = static_cast<const CObjectPointerProperty*>(sourceProperty)->GetPointer(source);
   CObject* copy = from ? from->Clone(GetAddWord1(), GetAddWord2()) : nullptr;
   DeleteObject(destination);
   Field(destination) = copy;
 }
 
-bool CObjectPointerProperty::ValuesEqual(void* a, void* b,
-                                         CProperty* propertyOfB) {
+bool CObjectPointerProperty::ValuesEqual(void* a, void* b, CProperty* propertyOfB) {
   CObject* objectA = GetPointer(a);
   CObject* objectB = static_cast<const CObjectPointerProperty*>(propertyOfB)->GetPointer(b);
   if (!objectA || !objectB) {
@@ -206,8 +203,7 @@ void CObjectPointerProperty::WriteTextValue(void* owner, CObjectFile* file) {
   object->WriteText(file, m_bWriteBlock != 0);
 }
 
-bool CObjectPointerProperty::ReadObjectText(void* owner, CObject* object, CObjectFile* file,
-                                            bool flat) {
+bool CObjectPointerProperty::ReadObjectText(void* owner, CObject* object, CObjectFile* file, bool flat) {
   object->BeforeRead();
   object->ResetAllPropertiesToDefault();
   bool ok;
@@ -253,9 +249,8 @@ void CObjectPointerProperty::ReadOwnLine(void* owner, const DString& value, CObj
     ClassInfo* type = GetClassList()->Find(value, nullptr);
     const char* required = m_pRequiredClass ? m_pRequiredClass->GetName() : "";
     if (!type) {
-      ReportInvalidClass(
-          "Tried to use an unknown class \"%s\" for a \"%s\" (%s). Last file opened = \"%s\"",
-          value.GetText(), GetName().GetText(), required);
+      ReportInvalidClass("Tried to use an unknown class \"%s\" for a \"%s\" (%s). Last file opened = \"%s\"",
+                         value.GetText(), GetName().GetText(), required);
     }
     if (!type->IsDerivedFrom(m_pRequiredClass)) {
       ReportInvalidClass("Tried to use a %s for a %s when a %s is expected. Last file opened = \"%s\"",
@@ -327,8 +322,7 @@ bool CObjectPointerProperty::ReadBinary(void* owner, CObjectFile* file) {
   }
   // An unknown name in a binary record means the record is stale or broken: the read fails
   // and the caller rebuilds from the text form, whose reader reports unknown classes.
-  CObject* object =
-      GetClassList()->CreateObjectByName(className, GetAddWord1(), GetAddWord2(), false);
+  CObject* object = GetClassList()->CreateObjectByName(className, GetAddWord1(), GetAddWord2(), false);
   if (!object) {
     return false;
   }
@@ -342,8 +336,7 @@ bool CObjectPointerProperty::ReadBinary(void* owner, CObjectFile* file) {
   return CObject_ReadBin(object, file);
 }
 
-void CObjectPointerProperty::WriteMessage(void* owner, CMessageStream* stream,
-                                          void* baseline) {
+void CObjectPointerProperty::WriteMessage(void* owner, CMessageStream* stream, void* baseline) {
   CObject* object = GetPointer(owner);
   stream->WriteBit(object != nullptr);
   if (!object) {

@@ -21,9 +21,8 @@ class CObjectPointerProperty : public CProperty {
   // it takes over the object and is responsible for the one it replaces.
   using Setter = void (*)(void* owner, CObject* object);
 
-  CObjectPointerProperty(const char* name, uint32_t offset, uint32_t size, uint32_t,
-                         ClassInfo* requiredClass, uint32_t visibility,
-                         ClassInfo* defaultClass = nullptr, Setter setter = nullptr);
+  CObjectPointerProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, ClassInfo* requiredClass,
+                         uint32_t visibility, ClassInfo* defaultClass = nullptr, Setter setter = nullptr);
   CObjectPointerProperty(const CObjectPointerProperty& other) = default;
   CObjectPointerProperty& operator=(const CObjectPointerProperty&) = delete;
 

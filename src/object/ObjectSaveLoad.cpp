@@ -79,7 +79,9 @@ bool CObject::SaveToFile(const DString& name, uint32_t flags) {
 
   if (!keepsReferences) {
     CFile existing;
-    if (CFile_Open(existing, name.GetText(), (flags & ~kSaveWriteFromEmpty) | kSaveRead) && existing.ContentsEqual(text)) return true;
+    if (CFile_Open(existing, name.GetText(), (flags & ~kSaveWriteFromEmpty) | kSaveRead) &&
+        existing.ContentsEqual(text))
+      return true;
   }
   CFile target;
   if (!CFile_Open(target, name.GetText(), flags | kSaveWriteFromEmpty)) return false;

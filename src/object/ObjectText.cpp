@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/Application.h"
 #include "core/CharRoutines.h"
 #include "core/FatalError.h"
 #include "core/Profiling.h"
@@ -12,7 +13,6 @@
 #include "object/Object.h"
 #include "object/ObjectFile.h"
 #include "object/Property.h"
-#include "core/Application.h"
 
 namespace {
 

@@ -13,7 +13,9 @@ bool ReadPairBytes(CObjectFile* file, void* x, void* y) {
   return ReadPropertyBytes(file, x, 4) && ReadPropertyBytes(file, y, 4);
 }
 
-void CIntPairProperty::ValueToText(void* object, DString& out) { out.Format("%d,%d", Pair(object).x, Pair(object).y); }
+void CIntPairProperty::ValueToText(void* object, DString& out) {
+  out.Format("%d,%d", Pair(object).x, Pair(object).y);
+}
 
 void CIntPairProperty::ValueFromText(void* object, const DString& text, CObjectFile*) {
   // A number the text does not give stays 0.

@@ -28,8 +28,8 @@ class TPairProperty : public CProperty {
   using Setter = void (*)(void* object, const TPair& pair);
 
   // The argument after the size repeats the field offset and is not used.
-  TPairProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility, Element defaultX,
-                Element defaultY, Setter setter)
+  TPairProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility,
+                Element defaultX, Element defaultY, Setter setter)
       : CProperty(name, "", offset, size, visibility), m_Default{defaultX, defaultY}, m_pSetter(setter) {}
 
   bool IsPlainValue() override { return true; }
@@ -42,7 +42,9 @@ class TPairProperty : public CProperty {
     return first.x == second.x && first.y == second.y;
   }
   void ResetToDefault(void* object) override { Pair(object) = m_Default; }
-  bool IsDefault(void* object) override { return Pair(object).x == m_Default.x && Pair(object).y == m_Default.y; }
+  bool IsDefault(void* object) override {
+    return Pair(object).x == m_Default.x && Pair(object).y == m_Default.y;
+  }
   void WriteBinary(void* object, CObjectFile* file) override {
     const TPair pair = Pair(object);
     WritePairBytes(file, &pair.x, &pair.y);

@@ -1,8 +1,7 @@
 #include "object/PointerToBeNulled.h"
 
-#include "object/Property.h"
-
 #include "object/ObjectPointerProperty.h"
+#include "object/Property.h"
 
 namespace {
 
@@ -16,8 +15,8 @@ CObject** ArraySlot(CObject* target, CProperty* arrayProperty, bool create) {
 
 // Holder arrays are run-time state: never written to any file.
 CProperty* MakeArrayProperty(const char* name, ClassInfo* arrayClass) {
-  CProperty* property =
-      new CObjectPointerProperty(name, 0, static_cast<uint32_t>(sizeof(CObject*)), 0, arrayClass, kPropertyHidden);
+  CProperty* property = new CObjectPointerProperty(name, 0, static_cast<uint32_t>(sizeof(CObject*)), 0,
+                                                   arrayClass, kPropertyHidden);
   property->SetWritesText(false);
   property->SetWritesBinary(false);
   property->SetSavedWithoutReferences(false);
@@ -31,7 +30,8 @@ CPointerToBeNulled::~CPointerToBeNulled() = default;
 
 void CPointerToBeNulled::PointAt(CObject* target, CProperty* arrayProperty) {
   if (m_pTarget) {
-    if (CBasePointerToBeNulledArray* array = CBasePointerToBeNulledArray::GetArrayOf(m_pTarget, arrayProperty))
+    if (CBasePointerToBeNulledArray* array =
+            CBasePointerToBeNulledArray::GetArrayOf(m_pTarget, arrayProperty))
       array->Remove(this);
   }
   m_pTarget = target;
@@ -63,13 +63,15 @@ void CBasePointerToBeNulledArray::ClearAll() {
   m_Holders.Free();
 }
 
-CBasePointerToBeNulledArray* CBasePointerToBeNulledArray::GetArrayOf(CObject* target, CProperty* arrayProperty) {
+CBasePointerToBeNulledArray* CBasePointerToBeNulledArray::GetArrayOf(CObject* target,
+                                                                     CProperty* arrayProperty) {
   CObject** slot = ArraySlot(target, arrayProperty, false);
   return slot ? static_cast<CBasePointerToBeNulledArray*>(*slot) : nullptr;
 }
 
 CProperty* CPointerToBeNulledArray::GetDynamicProperty() {
-  static CProperty* property = MakeArrayProperty("PointerToBeNulledArray", CPointerToBeNulledArray::SGetClassInfo());
+  static CProperty* property =
+      MakeArrayProperty("PointerToBeNulledArray", CPointerToBeNulledArray::SGetClassInfo());
   return property;
 }
 

@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
+#include "core/PointerArray.h"
 #include "object/ClassInfo.h"
 #include "object/Object.h"
-#include "core/PointerArray.h"
 
 class CProperty;
 

@@ -4,16 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "object/PropertyWindow.h"
+#include "core/Application.h"
+#include "core/Clipboard.h"
 #include "object/ClassInfo.h"
 #include "object/Object.h"
 #include "object/ObjectFile.h"
-#include "core/Application.h"
-#include "core/Clipboard.h"
+#include "object/PropertyWindow.h"
 
-
-CProperty::CProperty(const char* registeredName, const char* units, uint32_t fieldOffset, uint32_t elementSize,
-                     uint32_t visibility)
+CProperty::CProperty(const char* registeredName, const char* units, uint32_t fieldOffset,
+                     uint32_t elementSize, uint32_t visibility)
     : m_FieldOffset(fieldOffset),
       m_ElementSize(elementSize),
       m_FieldOffset2(fieldOffset),

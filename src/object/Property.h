@@ -27,12 +27,12 @@ class ClassInfo;
 // Byte offset of a data member, for the registration function of its class (which may name
 // private members). Registered classes are polymorphic, where offsetof is conditionally
 // supported; every compiler this builds with supports it for classes without virtual bases.
-#define PROPERTY_OFFSET(Class, member)                                   \
-  ([]() -> uint32_t {                                                    \
-    _Pragma("GCC diagnostic push");                                      \
-    _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"");            \
-    return static_cast<uint32_t>(offsetof(Class, member));               \
-    _Pragma("GCC diagnostic pop");                                       \
+#define PROPERTY_OFFSET(Class, member)                        \
+  ([]() -> uint32_t {                                         \
+    _Pragma("GCC diagnostic push");                           \
+    _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\""); \
+    return static_cast<uint32_t>(offsetof(Class, member));    \
+    _Pragma("GCC diagnostic pop");                            \
   }())
 
 // Editor visibility of a descriptor.

@@ -13,11 +13,11 @@
 #include "core/ObjectFileNames.h"
 #include "object/ClassInfo.h"
 #include "object/DataBuildLog.h"
+#include "object/FileNameRequest.h"
 #include "object/ListFolderTree.h"
 #include "object/ListRegistry.h"
 #include "object/ObjectSaveLoad.h"
 #include "port/Clock.h"
-#include "object/FileNameRequest.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ DString ItemFilePath(const DString& folder, const DString& name, const DString& 
   return path;
 }
 
-void EnumerateExtension(CFileNameSet& target, const DString& folder, const DString& extension, uint32_t flags) {
+void EnumerateExtension(CFileNameSet& target, const DString& folder, const DString& extension,
+                        uint32_t flags) {
   DString filterFolder = folder;
   if (filterFolder.IsNotEmpty()) filterFolder.AppendChar('/');
   CFileTypeFilter filter;
@@ -186,7 +187,9 @@ int32_t CResourceListBase::Find(const DString& name, int32_t hint) const {
   return SortableVirtualArray::Find(name, hint);
 }
 
-int32_t CResourceListBase::Find(const char* name, int32_t hint) const { return FindIncludingAliases(name, hint); }
+int32_t CResourceListBase::Find(const char* name, int32_t hint) const {
+  return FindIncludingAliases(name, hint);
+}
 
 int32_t CResourceListBase::FindIncludingAliases(const char* name, int32_t hint) const {
   RunPendingEnumeration();
@@ -376,9 +379,8 @@ void CResourceListBase::EnumerateFolder(const char* folder, uint32_t flags) {
   }
 
   if (m_Entries.size() >= 2) {
-    std::stable_sort(m_Entries.begin(), m_Entries.end(), [](const auto& a, const auto& b) {
-      return a->m_Name.CompareNoCase(b->m_Name) < 0;
-    });
+    std::stable_sort(m_Entries.begin(), m_Entries.end(),
+                     [](const auto& a, const auto& b) { return a->m_Name.CompareNoCase(b->m_Name) < 0; });
   }
   m_bSorted = 1;
   for (size_t i = m_Entries.size(); i > 1; --i) {

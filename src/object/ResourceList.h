@@ -185,9 +185,7 @@ class CResourceList : public CResourceListBase {
 
   // The generic list of named objects of any class, built on first use without name or
   // folder; the game points it at its folder during start-up.
-  static CResourceList<CObject>& GetObjectList()
-    requires std::same_as<T, CObject>
-  {
+  static CResourceList<CObject>& GetObjectList() requires std::same_as<T, CObject> {
     static CResourceList<CObject> s_List;
     return s_List;
   }

@@ -21,8 +21,8 @@ bool IsBlankName(const DString& name) {
 
 }  // namespace
 
-CResourceReferencePropertyBase::CResourceReferencePropertyBase(const char* name, uint32_t offset, uint32_t size,
-                                                               uint32_t, uint32_t visibility,
+CResourceReferencePropertyBase::CResourceReferencePropertyBase(const char* name, uint32_t offset,
+                                                               uint32_t size, uint32_t, uint32_t visibility,
                                                                const char* defaultName, Setter setter,
                                                                bool listOption)
     : CProperty(name, "", offset, size, visibility),
@@ -154,15 +154,15 @@ CResourceReferenceProperty::CResourceReferenceProperty(const char* name, uint32_
                                                        uint32_t offsetAgain, VirtualArray* list,
                                                        uint32_t visibility, const char* defaultName,
                                                        Setter setter, bool listOption)
-    : CResourceReferencePropertyBase(name, offset, size, offsetAgain, visibility, defaultName, setter, listOption),
+    : CResourceReferencePropertyBase(name, offset, size, offsetAgain, visibility, defaultName, setter,
+                                     listOption),
       m_pList(list) {}
 
-CMemberResourceReferenceProperty::CMemberResourceReferenceProperty(const char* name, uint32_t offset,
-                                                                   uint32_t size, uint32_t offsetAgain,
-                                                                   uint32_t listMemberOffset, int32_t, int32_t,
-                                                                   uint32_t visibility, const char* defaultName,
-                                                                   Setter setter, bool listOption)
-    : CResourceReferencePropertyBase(name, offset, size, offsetAgain, visibility, defaultName, setter, listOption),
+CMemberResourceReferenceProperty::CMemberResourceReferenceProperty(
+    const char* name, uint32_t offset, uint32_t size, uint32_t offsetAgain, uint32_t listMemberOffset,
+    int32_t, int32_t, uint32_t visibility, const char* defaultName, Setter setter, bool listOption)
+    : CResourceReferencePropertyBase(name, offset, size, offsetAgain, visibility, defaultName, setter,
+                                     listOption),
       m_ListMemberOffset(listMemberOffset) {}
 
 VirtualArray* CMemberResourceReferenceProperty::GetList(void* object) {

@@ -23,7 +23,8 @@ class CResourceReferencePropertyBase : public CProperty {
 
   // The second field offset is accepted and ignored.
   CResourceReferencePropertyBase(const char* name, uint32_t offset, uint32_t size, uint32_t offsetAgain,
-                                 uint32_t visibility, const char* defaultName, Setter setter, bool listOption);
+                                 uint32_t visibility, const char* defaultName, Setter setter,
+                                 bool listOption);
 
   virtual VirtualArray* GetList(void* object) = 0;
 

@@ -1,14 +1,15 @@
 #include "object/Settings.h"
 
+#include <vector>
+
 #include "core/ConfigFile.h"
 #include "core/LoadingConsole.h"
-
-#include <vector>
 
 namespace {
 
 std::vector<CSetting*>& Registry() {
-  static std::vector<CSetting*>* settings = new std::vector<CSetting*>();  // static settings outlive it otherwise
+  static std::vector<CSetting*>* settings =
+      new std::vector<CSetting*>();  // static settings outlive it otherwise
   return *settings;
 }
 
@@ -86,7 +87,8 @@ CChoiceSetting::CChoiceSetting(const char* name, const char* key, const char* gr
 void CChoiceSetting::CreateControl(CJWindow*) {}
 
 void CChoiceSetting::Load() {
-  if (m_pKey != nullptr) m_Selected = static_cast<uint32_t>(ReadSettingInt(m_pKey, static_cast<int32_t>(m_Selected)));
+  if (m_pKey != nullptr)
+    m_Selected = static_cast<uint32_t>(ReadSettingInt(m_pKey, static_cast<int32_t>(m_Selected)));
 }
 
 bool CChoiceSetting::HandleControlEvent(CJControl*, int32_t) { return false; }

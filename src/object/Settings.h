@@ -4,10 +4,10 @@
 // toolkit; until it exists CreateControl makes none and no control event arrives.
 #pragma once
 
+#include <cstdint>
+
 #include "core/DString.h"
 #include "object/NamedList.h"
-
-#include <cstdint>
 
 class CJWindow;
 class CJControl;
@@ -73,7 +73,8 @@ class CButtonSetting : public CSetting {
 class CChoiceSetting : public CSetting {
  public:
   // choices: names separated by '|'.
-  CChoiceSetting(const char* name, const char* key, const char* group, const char* choices, uint32_t defaultIndex);
+  CChoiceSetting(const char* name, const char* key, const char* group, const char* choices,
+                 uint32_t defaultIndex);
   void CreateControl(CJWindow* window) override;
   void Load() override;
   bool HandleControlEvent(CJControl* control, int32_t code) override;

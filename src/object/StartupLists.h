@@ -6,6 +6,10 @@
 
 class CResourceListBase;
 
-enum StartupList : uint32_t { kStartupListFrames = 0, kStartupListFrameOverlayOptions = 1, kStartupListCount = 2 };
+enum StartupList : uint32_t {
+  kStartupListFrames = 0,
+  kStartupListFrameOverlayOptions = 1,
+  kStartupListCount = 2
+};
 void SetStartupList(StartupList which, CResourceListBase* list);
 CResourceListBase* GetStartupList(StartupList which);

@@ -1,11 +1,10 @@
 #include "object/StringProperty.h"
 
-#include "core/LocalizedString.h"
-
 #include <new>
 
-#include "object/IntProperty.h"
+#include "core/LocalizedString.h"
 #include "object/DynamicProperties.h"
+#include "object/IntProperty.h"
 #include "object/MessageStream.h"
 #include "object/Object.h"
 #include "object/ObjectFile.h"
@@ -31,13 +30,10 @@ CStringProperty::CStringProperty(const char* name, uint32_t offset, uint32_t siz
                                  uint32_t visibility, const char* defaultText, Setter setter)
     : CProperty(name, "", offset, size, visibility), m_Default(defaultText), m_pSetter(setter) {}
 
-CStringProperty* CStringProperty::CLocalizedStringProperty(const char* name, uint32_t offset,
-                                                           uint32_t size, uint32_t again,
-                                                           uint32_t visibility,
-                                                           const char* defaultText,
-                                                           Setter setter) {
-  CStringProperty* property =
-      new CStringProperty(name, offset, size, again, visibility, defaultText, setter);
+CStringProperty* CStringProperty::CLocalizedStringProperty(const char* name, uint32_t offset, uint32_t size,
+                                                           uint32_t again, uint32_t visibility,
+                                                           const char* defaultText, Setter setter) {
+  CStringProperty* property = new CStringProperty(name, offset, size, again, visibility, defaultText, setter);
   property->m_bLocalized = 1;
   return property;
 }
@@ -65,18 +61,16 @@ void CStringProperty::Store(void* object, const DString& text) {
   LocalizeField(object);
 }
 
-void CStringProperty::CopyValue(void* destination, void* source,
-                                CProperty* sourceProperty) {
+void CStringProperty::CopyValue(void* destination, void* source, CProperty* sourceProperty) {
   // Copied first: the hook may change the source.
-  const DString text = *reinterpret_cast<const DString*>(static_cast<const char*>(source) +
-                                                         sourceProperty->GetFieldOffset());
+  const DString text =
+      *reinterpret_cast<const DString*>(static_cast<const char*>(source) + sourceProperty->GetFieldOffset());
   Store(destination, text);
 }
 
-bool CStringProperty::ValuesEqual(void* a, void* b,
-                                  CProperty* propertyOfB) {
-  const DString& textB = *reinterpret_cast<const DString*>(static_cast<const char*>(b) +
-                                                           propertyOfB->GetFieldOffset());
+bool CStringProperty::ValuesEqual(void* a, void* b, CProperty* propertyOfB) {
+  const DString& textB =
+      *reinterpret_cast<const DString*>(static_cast<const char*>(b) + propertyOfB->GetFieldOffset());
   return GetText(a).Compare(textB) == 0;
 }
 
@@ -106,13 +100,9 @@ void CStringProperty::ResetToDefault(void* object) {
   LocalizeField(object);
 }
 
-bool CStringProperty::IsDefault(void* object) {
-  return GetText(object).Compare(m_Default) == 0;
-}
+bool CStringProperty::IsDefault(void* object) { return GetText(object).Compare(m_Default) == 0; }
 
-void CStringProperty::ValueToText(void* object, DString& out) {
-  out = GetText(object);
-}
+void CStringProperty::ValueToText(void* object, DString& out) { out = GetText(object); }
 
 void CStringProperty::WriteTextValue(void* object, CObjectFile* file) {
   const DString& text = GetText(object);
@@ -163,8 +153,7 @@ bool CStringProperty::ReadBinary(void* object, CObjectFile* file) {
   return true;
 }
 
-void CStringProperty::WriteMessage(void* object, CMessageStream* stream,
-                                   void*) {
+void CStringProperty::WriteMessage(void* object, CMessageStream* stream, void*) {
   stream->WriteString(GetText(object));
 }
 

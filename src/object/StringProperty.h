@@ -24,12 +24,11 @@ class CStringProperty : public CProperty {
   // Receives the object (or storage block) and the new text instead of the plain store.
   using Setter = void (*)(void* object, const DString& text);
 
-  CStringProperty(const char* name, uint32_t offset, uint32_t size, uint32_t,
-                  uint32_t visibility, const char* defaultText, Setter setter);
-  static CStringProperty* CLocalizedStringProperty(const char* name, uint32_t offset,
-                                                   uint32_t size, uint32_t again,
-                                                   uint32_t visibility, const char* defaultText,
-                                                   Setter setter);
+  CStringProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility,
+                  const char* defaultText, Setter setter);
+  static CStringProperty* CLocalizedStringProperty(const char* name, uint32_t offset, uint32_t size,
+                                                   uint32_t again, uint32_t visibility,
+                                                   const char* defaultText, Setter setter);
 
   void SetDefault(const char* text) { m_Default.SetText(text); }
   void SetDefault(const DString& text) { m_Default = text; }

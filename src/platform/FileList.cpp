@@ -1,13 +1,13 @@
 #include "platform/FileList.h"
 
-#include "core/CharRoutines.h"
-#include "core/Random.h"
-#include "blit/ColorQuantizer.h"
-#include "object/ListFolderTree.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+#include "blit/ColorQuantizer.h"
+#include "core/CharRoutines.h"
+#include "core/Random.h"
+#include "object/ListFolderTree.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ std::string& SharedPath() {
 const char* FillSharedPath(const char* folder, const char* name) {
   std::string& path = SharedPath();
   path = folder;
-  if (!path.empty() && path.back() != '/' && path.back() != '\\' && name[0] != '/' && name[0] != '\\') path += '/';
+  if (!path.empty() && path.back() != '/' && path.back() != '\\' && name[0] != '/' && name[0] != '\\')
+    path += '/';
   path += name;
   return path.c_str();
 }

@@ -12,13 +12,13 @@
 // Everything runs on the main thread.
 #pragma once
 
-#include "core/DString.h"
-#include "core/FileEnumeration.h"
-#include "object/NamedList.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "core/DString.h"
+#include "core/FileEnumeration.h"
+#include "object/NamedList.h"
 
 class CListFolderTree;
 
@@ -27,7 +27,7 @@ class CFileList : public SortableVirtualArray {
   enum : uint32_t {
     ORDER_SCAN = 0,
     ORDER_SHUFFLED = 1,
-    ORDER_SORTED = 2,  // by name, without case
+    ORDER_SORTED = 2,    // by name, without case
     ORDER_COMPARED = 3,  // by the comparison given to the scan
   };
   static constexpr uint32_t kFolderSize = 256;
@@ -101,9 +101,9 @@ class CFileList : public SortableVirtualArray {
 
   char m_Folder[kFolderSize] = {};
   std::vector<Entry> m_Entries;
-  std::vector<uint32_t> m_Order;  // entry indexes, one per entry
+  std::vector<uint32_t> m_Order;      // entry indexes, one per entry
   uint32_t m_Position = kNoPosition;  // place of the next entry to hand out
-  int32_t m_Last = -1;  // entry handed out last
+  int32_t m_Last = -1;                // entry handed out last
   uint32_t m_OrderMode = ORDER_SCAN;
   std::unique_ptr<CListFolderTree> m_pFolderTree;
   uint8_t m_bScanning = 0;

@@ -1,8 +1,8 @@
 #include "platform/FileTypeRegistry.h"
 
-#include "port/ShellAssociation.h"
-
 #include <string>
+
+#include "port/ShellAssociation.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ int32_t SetProgramValue(const DString& identifier, const char* name, const DStri
 int32_t AssociateExtension(const DString& extension, const DString& programIdentifier) {
   if (extension.GetText()[0] != '.') return 0;
   std::string current;
-  if (port::ReadExtensionAssociation(extension.GetText(), current) && current == programIdentifier.GetText()) {
+  if (port::ReadExtensionAssociation(extension.GetText(), current) &&
+      current == programIdentifier.GetText()) {
     return 2;
   }
   return port::WriteExtensionAssociation(extension.GetText(), programIdentifier.GetText()) ? 1 : 0;

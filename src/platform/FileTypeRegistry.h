@@ -3,9 +3,9 @@
 // when it wrote the value and 2 when the value already was what it would write.
 #pragma once
 
-#include "core/DString.h"
-
 #include <cstdint>
+
+#include "core/DString.h"
 
 int32_t AssociateExtension(const DString& extension, const DString& programIdentifier);
 int32_t SetOpenCommand(const DString& programIdentifier, const DString& command);

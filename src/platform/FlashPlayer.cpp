@@ -1,5 +1,8 @@
 #include "platform/FlashPlayer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "blit/NormalBlitType.h"
 #include "core/File.h"
 #include "core/FileEnumeration.h"
@@ -12,9 +15,6 @@
 #include "platform/ScreenFrame.h"
 #include "port/Clock.h"
 #include "port/Movie.h"
-
-#include <algorithm>
-#include <cstring>
 
 IMPLEMENT_CLASS(CFlashPlayer, 1.0f, nullptr);
 

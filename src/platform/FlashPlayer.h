@@ -5,11 +5,11 @@
 // playing, so the start-up loop ends at once and tutorial frames stay empty.
 #pragma once
 
-#include "frame/Frame.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "frame/Frame.h"
 
 namespace port {
 class Movie;

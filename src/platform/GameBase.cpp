@@ -1,42 +1,42 @@
 #include "platform/GameBase.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "blit/BlitTables.h"
+#include "core/Application.h"
+#include "core/CommandLine.h"
 #include "core/ConfigFile.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/LoadingConsole.h"
 #include "core/LocalizedString.h"
 #include "core/Profiling.h"
-#include "core/CommandLine.h"
 #include "core/ProgramPaths.h"
 #include "core/Programs.h"
 #include "core/SystemCalls.h"
 #include "core/ZipFileSystem.h"
+#include "frame/FrameCacheSettings.h"
+#include "frame/PaletteHolder.h"
 #include "object/ClassList.h"
 #include "object/ListRegistry.h"
 #include "object/ResourceList.h"
 #include "object/Settings.h"
-#include "frame/FrameCacheSettings.h"
-#include "frame/PaletteHolder.h"
 #include "platform/FlashPlayer.h"
-#include "core/Application.h"
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "platform/MessagePump.h"
-#include "platform/sound/MusicStream.h"
 #include "platform/ScreenFrame.h"
+#include "platform/Splash.h"
+#include "platform/sound/MusicStream.h"
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/SoundList.h"
-#include "platform/Splash.h"
 #include "port/Clock.h"
+#include "port/Exit.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
 #include "vector/FreeTypeGlyphSource.h"
-#include "port/Exit.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -220,7 +220,8 @@ CGameBase::~CGameBase() {
   SetApplicationClosing(true);
   GetSoundDevice()->ShutdownBase();
   CloseArchives();
-  if (m_pRootWindow != nullptr && g_RootWindowHooks.m_Destroy != nullptr) g_RootWindowHooks.m_Destroy(m_pRootWindow);
+  if (m_pRootWindow != nullptr && g_RootWindowHooks.m_Destroy != nullptr)
+    g_RootWindowHooks.m_Destroy(m_pRootWindow);
   m_pRootWindow = nullptr;
   GetListRegistry().DisposeOfAll();
   GetSoundDevice()->Shutdown();
@@ -256,7 +257,8 @@ void CGameBase::ResetTimingStats() {
 
 float CGameBase::Tick() {
   double now = static_cast<double>(GetPerformanceCounter());
-  float elapsed = static_cast<float>((now - m_LastCounter) / static_cast<double>(GetPerformanceFrequency())) + m_Leftover;
+  float elapsed =
+      static_cast<float>((now - m_LastCounter) / static_cast<double>(GetPerformanceFrequency())) + m_Leftover;
   if (elapsed > m_MaximumStep) elapsed = m_MaximumStep;
   if (CProfileZone::IsProfilingOn()) elapsed = m_FixedStep;
   m_LastCounter = now;
@@ -369,8 +371,8 @@ bool CGameBase::OnPlaySoundMessage(CMessage& message) {
 
 void SetRootWindowHooks(const CRootWindowHooks& hooks) { g_RootWindowHooks = hooks; }
 
-void CGameBase::SetupWindows(CFrame* frame, int32_t windowSetting1, int32_t windowSetting2, CFont* defaultFont,
-                             CFont* debugFont) {
+void CGameBase::SetupWindows(CFrame* frame, int32_t windowSetting1, int32_t windowSetting2,
+                             CFont* defaultFont, CFont* debugFont) {
   m_pDebugFont = debugFont != nullptr ? debugFont : defaultFont;
   if (m_pRootWindow == nullptr && g_RootWindowHooks.m_Create != nullptr) {
     m_pRootWindow = g_RootWindowHooks.m_Create(frame, defaultFont, windowSetting1, windowSetting2);
@@ -383,7 +385,8 @@ void CGameBase::ReportBlitError(const char*) {}
 
 void CGameBase::DrawJWindows() {
   CProfileZoneScope zone(g_DrawWindowsZone);
-  if (m_pRootWindow != nullptr && g_RootWindowHooks.m_Draw != nullptr) g_RootWindowHooks.m_Draw(m_pRootWindow);
+  if (m_pRootWindow != nullptr && g_RootWindowHooks.m_Draw != nullptr)
+    g_RootWindowHooks.m_Draw(m_pRootWindow);
 }
 
 void CGameBase::ClearListEntryFlags(int32_t, int32_t) { GetListRegistry().ClearAllLoadFlags(); }

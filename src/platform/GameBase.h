@@ -34,12 +34,12 @@
 // changes only while it holds the stream's in-callback flag (sound/MusicStream.h).
 #pragma once
 
+#include <cstdint>
+
+#include "core/Message.h"
 #include "object/StartupLists.h"
 #include "platform/InputMessages.h"
-#include "core/Message.h"
 #include "platform/SystemQueries.h"
-
-#include <cstdint>
 
 class CFrame;
 class CFont;

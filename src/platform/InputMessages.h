@@ -3,10 +3,10 @@
 // name, never with a fixed value.
 #pragma once
 
+#include <cstdint>
+
 #include "core/DString.h"
 #include "core/Message.h"
-
-#include <cstdint>
 
 struct CMessagePoint {
   int32_t x, y;
@@ -61,7 +61,9 @@ class CMouseUpMessage : public CMouseMessage {
 class CMouseMovedMessage : public CMouseMessage {
  public:
   CMouseMovedMessage(uint32_t buttons, CMessagePoint point, CMessagePoint previous)
-      : CMouseMessage(MouseMovedMessageType(), buttons, point), m_PreviousX(previous.x), m_PreviousY(previous.y) {}
+      : CMouseMessage(MouseMovedMessageType(), buttons, point),
+        m_PreviousX(previous.x),
+        m_PreviousY(previous.y) {}
   int32_t m_PreviousX, m_PreviousY;
 };
 
@@ -82,7 +84,8 @@ class CMouseDoubleClickedMessage : public CMouseMessage {
 
 class CCharacterTypedMessage : public CMessage {
  public:
-  explicit CCharacterTypedMessage(uint32_t character) : CMessage(CharacterTypedMessageType()), m_Character(character) {}
+  explicit CCharacterTypedMessage(uint32_t character)
+      : CMessage(CharacterTypedMessageType()), m_Character(character) {}
   uint32_t m_Character;
 };
 

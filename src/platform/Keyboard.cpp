@@ -1,12 +1,12 @@
 #include "platform/Keyboard.h"
 
-#include "core/Application.h"
-#include "port/Window.h"
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "core/Application.h"
+#include "port/Window.h"
 
 namespace {
 
@@ -24,7 +24,12 @@ void Pump(bool noPump) {
 void SetKeyboardPump(KeyboardPumpFunction pump) { g_Pump = pump; }
 
 CKeyboard::CKeyboard()
-    : m_Typed{}, m_TypedCount(0), m_TypedWrite(0), m_TypedRead(0), m_pCallbacks(nullptr), m_CallbackCount(0),
+    : m_Typed{},
+      m_TypedCount(0),
+      m_TypedWrite(0),
+      m_TypedRead(0),
+      m_pCallbacks(nullptr),
+      m_CallbackCount(0),
       m_CallbackCapacity(0) {
   std::memset(m_KeyStates, 0, sizeof m_KeyStates);
 }
@@ -147,8 +152,19 @@ void CKeyboard::RemoveCharCallbacks(void* context) {
 }
 
 CMouse::CMouse()
-    : m_pCursor(nullptr), m_AnimationFrame(0), m_SystemCursorOn(0), m_EngineCursorVisible(0), m_X(0), m_Y(0),
-      m_Buttons(0), m_DoubleClicks(0), m_Wheel(0), m_Loop(1), m_Finished(0), m_Reverse(0), m_UseOwnFrame(0) {
+    : m_pCursor(nullptr),
+      m_AnimationFrame(0),
+      m_SystemCursorOn(0),
+      m_EngineCursorVisible(0),
+      m_X(0),
+      m_Y(0),
+      m_Buttons(0),
+      m_DoubleClicks(0),
+      m_Wheel(0),
+      m_Loop(1),
+      m_Finished(0),
+      m_Reverse(0),
+      m_UseOwnFrame(0) {
   ShowOrHideWindowsCursor(false);
 }
 
@@ -176,7 +192,8 @@ void CMouse::SetPosition(int32_t x, int32_t y) {
   port::WarpPointerInWindow(port::GetMainWindow(), x, y);
 }
 
-CCursorSequence* CMouse::SetCursorImage(CCursorSequence* sequence, bool loop, bool reverse, bool useOwnFrame) {
+CCursorSequence* CMouse::SetCursorImage(CCursorSequence* sequence, bool loop, bool reverse,
+                                        bool useOwnFrame) {
   CCursorSequence* previous = m_pCursor;
   if (sequence == nullptr) return previous;
   m_pCursor = sequence;
@@ -216,7 +233,8 @@ void CMouse::AdvanceCursorAnimation(float seconds) {
 
 void CMouse::DrawCursor(CFrameInterface* target) {
   if (m_pCursor == nullptr || !m_EngineCursorVisible || target == nullptr) return;
-  uint32_t index = m_UseOwnFrame ? m_pCursor->GetCurrentFrame() : static_cast<uint32_t>(std::floor(m_AnimationFrame));
+  uint32_t index =
+      m_UseOwnFrame ? m_pCursor->GetCurrentFrame() : static_cast<uint32_t>(std::floor(m_AnimationFrame));
   m_pCursor->DrawFrameAt(target, index, m_X, m_Y);
 }
 

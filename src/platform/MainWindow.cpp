@@ -4,19 +4,22 @@
 // procedure's close path or in a fatal report; StartGame returns only when it refuses.
 #include "platform/MainWindow.h"
 
+#include <cstdio>
+#include <string>
+
+#include "core/Application.h"
+#include "core/CommandLine.h"
 #include "core/FatalError.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
-#include "core/Profiling.h"
-#include "core/CommandLine.h"
 #include "core/MessageBox.h"
+#include "core/Profiling.h"
 #include "core/ProgramPaths.h"
-#include "core/Application.h"
+#include "core/StartGame.h"
 #include "platform/GameBase.h"
 #include "platform/MessagePump.h"
 #include "platform/ScreenFrame.h"
-#include "core/StartGame.h"
 #include "port/CommandLine.h"
 #include "port/Disk.h"
 #include "port/Exit.h"
@@ -24,10 +27,6 @@
 #include "port/MessageBox.h"
 #include "port/SaveFile.h"
 #include "port/Window.h"
-
-#include <cstdio>
-#include <string>
-
 
 namespace {
 
@@ -40,9 +39,10 @@ bool g_bWindowFailed = false;
 bool g_bCloseDeferred = false;
 
 [[noreturn]] void NoValidScreenMode() {
-  ShowFatalDataError("Fatal Error!",
-                     "No valid screen mode can be initialized\nPlease check that your desktop is set to 24 or 32 "
-                     "bit color mode.\n\nAlso check that you have the latest video drivers installed.");
+  ShowFatalDataError(
+      "Fatal Error!",
+      "No valid screen mode can be initialized\nPlease check that your desktop is set to 24 or 32 "
+      "bit color mode.\n\nAlso check that you have the latest video drivers installed.");
   SetApplicationClosing(true);
   if (CGameBase* game = GetGameBase()) {
     ClearGameBase();
@@ -81,21 +81,24 @@ void CreateMainWindow() {
       char name[256] = "";
       GetModuleBaseName(name, sizeof name);
       DString text;
-      text.Format("%s requires at least %i MB available hard drive space to run.\nYou only have %i MB "
-                  "Available.\nPlease free up more space in order to run %s.",
-                  name, 20, static_cast<int>(freeBytes / 1000000), name);
+      text.Format(
+          "%s requires at least %i MB available hard drive space to run.\nYou only have %i MB "
+          "Available.\nPlease free up more space in order to run %s.",
+          name, 20, static_cast<int>(freeBytes / 1000000), name);
       port::PortMessageBox("Insufficient Space", text.GetText(), port::MB_OK);
       port::PortExitProcess(-1);
     }
   }
   const CStartupRecord* record = GetStartupRecord();
   std::string title = record != nullptr && record->m_pTitle != nullptr ? record->m_pTitle : "";
-  port::HWND window = port::CreateMainWindow(title.c_str(), MainWindowProcedure, kCreationStyle, kAppWindowExStyle);
+  port::HWND window =
+      port::CreateMainWindow(title.c_str(), MainWindowProcedure, kCreationStyle, kAppWindowExStyle);
   if (window == nullptr && port::VideoHasNoDisplay()) {
-    port::PortMessageBox("Fatal Error",
-                         "Trovel cannot start: no display.  Run it on a desktop (DISPLAY or WAYLAND_DISPLAY naming a "
-                         "running display server), or set SDL_VIDEODRIVER=dummy to run it without a window.",
-                         port::MB_OK);
+    port::PortMessageBox(
+        "Fatal Error",
+        "Trovel cannot start: no display.  Run it on a desktop (DISPLAY or WAYLAND_DISPLAY naming a "
+        "running display server), or set SDL_VIDEODRIVER=dummy to run it without a window.",
+        port::MB_OK);
     port::PortExitProcess(-1);
   }
   if (window == nullptr) {
@@ -191,9 +194,10 @@ extern "C" TROVEL_EXPORT int StartGame(const CStartupRecord* pRecord) {
 
   CFile test;
   if (!CFile_Open(test, "TestDestinationReadibility.txt", 35)) {
-    ShowMessageBox("Error",
-                   "Executable path is not writable.  If you launched the application directly from the CD, please "
-                   "run the installer to install the application.");
+    ShowMessageBox(
+        "Error",
+        "Executable path is not writable.  If you launched the application directly from the CD, please "
+        "run the installer to install the application.");
     return 0;
   }
   test.Close();

@@ -1,8 +1,10 @@
 #include "platform/MessagePump.h"
 
-#include "core/Profiling.h"
+#include <vector>
+
 #include "core/Application.h"
 #include "core/KeyTranslation.h"
+#include "core/Profiling.h"
 #include "platform/GameBase.h"
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
@@ -10,8 +12,6 @@
 #include "platform/sound/SoundDevice.h"
 #include "port/Exit.h"
 #include "port/Keys.h"
-
-#include <vector>
 
 namespace {
 
@@ -154,7 +154,8 @@ void RunClosePath() {
   port::PortExitProcess(0);
 }
 
-port::LRESULT MainWindowProcedure(port::HWND window, uint32_t message, port::WPARAM wParam, port::LPARAM lParam) {
+port::LRESULT MainWindowProcedure(port::HWND window, uint32_t message, port::WPARAM wParam,
+                                  port::LPARAM lParam) {
   using namespace port;
   CWindowHookResult hookResult{0, false};
   for (size_t i = 0; i < g_Hooks.size(); ++i) {
@@ -219,7 +220,8 @@ port::LRESULT MainWindowProcedure(port::HWND window, uint32_t message, port::WPA
       if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
       return DefWindowProcedure(window, message, wParam, lParam);
     case WM_QUERYNEWPALETTE:
-      if (ScreenFrameExists() && game != nullptr) game->SetActive(IsMainWindowActive() && !IsMainWindowMinimised());
+      if (ScreenFrameExists() && game != nullptr)
+        game->SetActive(IsMainWindowActive() && !IsMainWindowMinimised());
       return DefWindowProcedure(window, message, wParam, lParam);
     case WM_PALETTEISCHANGING:
       if (game != nullptr) game->SetActive(IsMainWindowActive() && !IsMainWindowMinimised());

@@ -11,11 +11,12 @@ struct CWindowHookResult {
   bool m_bHandled;
 };
 
-using WindowMessageHook = void (*)(port::HWND window, uint32_t message, port::WPARAM wParam, port::LPARAM lParam,
-                                   CWindowHookResult* result);
+using WindowMessageHook = void (*)(port::HWND window, uint32_t message, port::WPARAM wParam,
+                                   port::LPARAM lParam, CWindowHookResult* result);
 
 void ProcessSystemEvents();
-port::LRESULT MainWindowProcedure(port::HWND window, uint32_t message, port::WPARAM wParam, port::LPARAM lParam);
+port::LRESULT MainWindowProcedure(port::HWND window, uint32_t message, port::WPARAM wParam,
+                                  port::LPARAM lParam);
 void AddWindowMessageHook(WindowMessageHook hook);
 void RemoveWindowMessageHook(WindowMessageHook hook);
 

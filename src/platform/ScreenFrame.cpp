@@ -1,22 +1,22 @@
 #include "platform/ScreenFrame.h"
-#include "platform/VSynchSwitch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "blit/BlitTables.h"
 #include "blit/BrightnessBlitTypes.h"
 #include "blit/NormalBlitType.h"
-#include "core/ConfigFile.h"
-#include "frame/DirtyRectFrame.h"
-#include "core/FatalError.h"
 #include "core/Application.h"
+#include "core/ConfigFile.h"
+#include "core/FatalError.h"
+#include "frame/DirtyRectFrame.h"
+#include "platform/VSynchSwitch.h"
 #include "port/Clock.h"
 #include "port/Display.h"
 #include "port/Exit.h"
 #include "port/Presenter.h"
 #include "port/Window.h"
-
-#include <algorithm>
-#include <cstring>
-#include <memory>
 
 namespace {
 
@@ -27,14 +27,16 @@ bool g_bScreenExists = false;
 bool ScreenFrameExists() { return g_bScreenExists; }
 void SetScreenFrameExists(bool exists) { g_bScreenExists = exists; }
 
-std::vector<CScreenMode> BuildScreenModeTable(const std::vector<CScreenMode>& driverModes, uint32_t askedDepth) {
+std::vector<CScreenMode> BuildScreenModeTable(const std::vector<CScreenMode>& driverModes,
+                                              uint32_t askedDepth) {
   std::vector<CScreenMode> table;
   for (const CScreenMode& mode : driverModes) {
     bool depthOk = mode.m_BitsPerPixel == askedDepth || (askedDepth == 24 && mode.m_BitsPerPixel == 32);
     if (!depthOk || mode.m_Height == 0) continue;
     float aspect = static_cast<float>(mode.m_Width) / static_cast<float>(mode.m_Height);
     if (!(aspect > 1.233333f && aspect < 1.433333f)) continue;
-    if (mode.m_Width < 640 || mode.m_Height < 480 || mode.m_Width > 999999 || mode.m_Height > 999999) continue;
+    if (mode.m_Width < 640 || mode.m_Height < 480 || mode.m_Width > 999999 || mode.m_Height > 999999)
+      continue;
     if (table.size() >= 100) continue;
     table.push_back(mode);
   }
@@ -43,13 +45,15 @@ std::vector<CScreenMode> BuildScreenModeTable(const std::vector<CScreenMode>& dr
   });
   std::vector<CScreenMode> unique;
   for (const CScreenMode& mode : table) {
-    if (!unique.empty() && unique.back().m_Width == mode.m_Width && unique.back().m_Height == mode.m_Height) continue;
+    if (!unique.empty() && unique.back().m_Width == mode.m_Width && unique.back().m_Height == mode.m_Height)
+      continue;
     unique.push_back(mode);
   }
   return unique;
 }
 
-bool PickScreenMode(const std::vector<CScreenMode>& table, uint32_t& width, uint32_t& height, uint32_t& depth) {
+bool PickScreenMode(const std::vector<CScreenMode>& table, uint32_t& width, uint32_t& height,
+                    uint32_t& depth) {
   for (const CScreenMode& mode : table) {
     if (mode.m_Width == width && mode.m_Height == height && mode.m_BitsPerPixel == depth) return true;
   }
@@ -104,9 +108,10 @@ bool CScreenFrame::InitSurface(uint32_t& width, uint32_t& height, uint32_t& dept
     if (askedDepth == 16 || askedDepth == 24 || askedDepth == 32) {
       ok = desktop == 16 || desktop == 24 || desktop == 32;
     } else if (askedDepth == 8 && (desktop == 24 || desktop == 32)) {
-      ShowFatalDataError("BAD SCREEN MODE",
-                         "You are tring to run it 8 bit mode.  You must set your screen to 256 (8-bit), 32768 "
-                         "(15-bit), or 65536 (16-bit) color mode before running this application in a window.");
+      ShowFatalDataError(
+          "BAD SCREEN MODE",
+          "You are tring to run it 8 bit mode.  You must set your screen to 256 (8-bit), 32768 "
+          "(15-bit), or 65536 (16-bit) color mode before running this application in a window.");
       port::PortExitProcess(-1);
     }
     depth = desktop;
@@ -196,7 +201,8 @@ bool CScreenFrame::Present() {
   port::Presenter* presenter = port::GetPresenter();
   if (!presenter->IsOpen() || (IsFullScreen() && m_bLocked) || GetPixels() == nullptr) return false;
   presenter->SetWaitForVerticalBlank(GetVSynchSwitch() != 0);
-  int32_t pitch = GetRowTable() != nullptr && GetHeight() > 1 ? static_cast<int32_t>(GetRowTable()[1]) : GetWidth();
+  int32_t pitch =
+      GetRowTable() != nullptr && GetHeight() > 1 ? static_cast<int32_t>(GetRowTable()[1]) : GetWidth();
   int32_t pitchBytes = pitch * static_cast<int32_t>(presenter->BitsPerPixel() / 8);
   bool ok;
   if (m_bWholeChanged) {
@@ -272,7 +278,8 @@ void CScreenFrame::RemapRect(const CRect& rect, CPalette* remap) {
 void CScreenFrame::PresentRect(const CRect& rect) {
   port::Presenter* presenter = port::GetPresenter();
   if (IsFullScreen() || !presenter->IsOpen() || GetPixels() == nullptr) return;
-  int32_t pitch = GetRowTable() != nullptr && GetHeight() > 1 ? static_cast<int32_t>(GetRowTable()[1]) : GetWidth();
+  int32_t pitch =
+      GetRowTable() != nullptr && GetHeight() > 1 ? static_cast<int32_t>(GetRowTable()[1]) : GetWidth();
   port::PresentRect r{rect.left, rect.top, rect.right, rect.bottom};
   presenter->PresentFrom(GetPixels(), pitch * static_cast<int32_t>(presenter->BitsPerPixel() / 8), &r, 1);
 }
@@ -326,7 +333,8 @@ void CScreenFrame::FadePalette(CFrameInterface* picture, const CRect* sourceRect
   if (IsFullScreen() && milliseconds > 0) {
     uint8_t start[768] = {};
     if (m_ScreenPalette.GetKind() == CPalette::kColors) {
-      for (int32_t i = 0; i < 256; ++i) m_ScreenPalette.GetEntry(i, start[i * 3 + 2], start[i * 3 + 1], start[i * 3]);
+      for (int32_t i = 0; i < 256; ++i)
+        m_ScreenPalette.GetEntry(i, start[i * 3 + 2], start[i * 3 + 1], start[i * 3]);
     }
     uint32_t t0 = port::PortTickCount();
     for (;;) {
@@ -354,8 +362,8 @@ void CScreenFrame::FadePalette(CFrameInterface* picture, const CRect* sourceRect
   }
 }
 
-void CScreenFrame::FadePaletteToBlack(CFrameInterface* picture, const CRect* sourceRect, const CRect* destRect,
-                                      CBlitType* blitType, uint32_t milliseconds) {
+void CScreenFrame::FadePaletteToBlack(CFrameInterface* picture, const CRect* sourceRect,
+                                      const CRect* destRect, CBlitType* blitType, uint32_t milliseconds) {
   CPalette black;
   black.SetKind(CPalette::kColors);
   for (int32_t i = 0; i < 256; ++i) black.SetEntry(i, 0, 0, 0);
@@ -404,7 +412,8 @@ void CScreenFrame::RunFadeLoop() {
     return;
   }
   CFrame copy;
-  if (!copy.Create(GetWidth(), GetHeight(), static_cast<int32_t>(port::GetPresenter()->BitsPerPixel()))) return;
+  if (!copy.Create(GetWidth(), GetHeight(), static_cast<int32_t>(port::GetPresenter()->BitsPerPixel())))
+    return;
   CRect all{0, 0, GetWidth(), GetHeight()};
   copy.Blit(this, all, all, nullptr);
   uint32_t last = port::PortTickCount();
@@ -420,11 +429,12 @@ void CScreenFrame::RunFadeLoop() {
 
 // Fade and brightness cost nothing on the ordinary path: they only change the blit type
 // of a "Normal" blit, and only when the change is large enough to see.
-bool CScreenFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType) {
+bool CScreenFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
+                        CBlitType* blitType) {
   CBlitType* requested = blitType != nullptr ? blitType : GetNormalBlitType();
   if (requested == GetNormalBlitType()) {
-    ScreenBlitChoice choice =
-        ChooseScreenBlit(GetEffectiveLevel(), static_cast<uint32_t>(port::GetPresenter()->BitsPerPixel()), Is565());
+    ScreenBlitChoice choice = ChooseScreenBlit(
+        GetEffectiveLevel(), static_cast<uint32_t>(port::GetPresenter()->BitsPerPixel()), Is565());
     CBlitType* chosen = ApplyScreenBlitChoice(choice, requested);
     // The brightness types draw the screen's own depth; any other source keeps "Normal"
     // rather than drawing nothing.

@@ -9,12 +9,12 @@
 // large. Windowed, the depth is the desktop's.
 #pragma once
 
-#include "frame/Frame.h"
-#include "blit/Palette.h"
-#include "port/Presenter.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "blit/Palette.h"
+#include "frame/Frame.h"
+#include "port/Presenter.h"
 
 struct CScreenMode {
   uint32_t m_Width, m_Height, m_BitsPerPixel;
@@ -22,9 +22,11 @@ struct CScreenMode {
 
 // The mode table: what the driver lists, filtered (depth, aspect between 1.2333 and
 // 1.4333, at least 640 x 480, at most 100 records), sorted by size, repeats removed.
-std::vector<CScreenMode> BuildScreenModeTable(const std::vector<CScreenMode>& driverModes, uint32_t askedDepth);
+std::vector<CScreenMode> BuildScreenModeTable(const std::vector<CScreenMode>& driverModes,
+                                              uint32_t askedDepth);
 // An exact record, else the first at least as large; false (all 0) when none.
-bool PickScreenMode(const std::vector<CScreenMode>& table, uint32_t& width, uint32_t& height, uint32_t& depth);
+bool PickScreenMode(const std::vector<CScreenMode>& table, uint32_t& width, uint32_t& height,
+                    uint32_t& depth);
 
 class CScreenFrame : public CFrame {
  public:
@@ -62,8 +64,8 @@ class CScreenFrame : public CFrame {
   const CPalette& GetScreenPalette() const { return m_ScreenPalette; }
   // A timed move from the current screen palette to target (full screen only), redrawing
   // picture on screens that do not show palettes themselves; then the target is set.
-  void FadePalette(CFrameInterface* picture, const CRect* sourceRect, const CRect* destRect, CBlitType* blitType,
-                   const CPalette* target, uint32_t milliseconds);
+  void FadePalette(CFrameInterface* picture, const CRect* sourceRect, const CRect* destRect,
+                   CBlitType* blitType, const CPalette* target, uint32_t milliseconds);
   void FadePaletteToBlack(CFrameInterface* picture, const CRect* sourceRect, const CRect* destRect,
                           CBlitType* blitType, uint32_t milliseconds);
 
@@ -72,7 +74,8 @@ class CScreenFrame : public CFrame {
   bool Is565() const { return m_b565 != 0; }
   const std::vector<CScreenMode>& GetModeTable() const { return m_Modes; }
 
-  bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType) override;
+  bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
+            CBlitType* blitType) override;
   void ClearAllPages();
 
   // Blits and other writes through GetPixelsForWrite note the rectangle they write;
@@ -111,7 +114,8 @@ class CScreenFrame : public CFrame {
   float m_HoldTime = 5.0f;
   bool m_bLocked = false;
   CPalette m_ScreenPalette;
-  void DrawPicture(CFrameInterface* picture, const CRect* sourceRect, const CRect* destRect, CBlitType* blitType);
+  void DrawPicture(CFrameInterface* picture, const CRect* sourceRect, const CRect* destRect,
+                   CBlitType* blitType);
   static constexpr size_t kMaxChangedRects = 256;
   std::vector<CRect> m_Changed;
   std::vector<port::PresentRect> m_PresentRects;

@@ -1,20 +1,20 @@
 #include "platform/Splash.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "blit/BlitTables.h"
 #include "blit/NormalBlitType.h"
+#include "blit/Palette.h"
+#include "core/Application.h"
 #include "core/LocalizedString.h"
 #include "frame/Frame.h"
-#include "blit/Palette.h"
 #include "object/ClassInfo.h"
-#include "core/Application.h"
 #include "platform/GameBase.h"
 #include "platform/Keyboard.h"
 #include "platform/MessagePump.h"
 #include "platform/ScreenFrame.h"
 #include "port/Clock.h"
-
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -68,7 +68,8 @@ void CSplash::ShowSplash(Holder* holder, CFrameOverlayOptions* overlayOptions, i
   const bool otherDepth = static_cast<uint32_t>(frame->GetBitsPerPixel()) != GetDefaultFrameBitDepth();
   if (runLength || (overlayOptions != nullptr && (!holder->m_bOwnsFrame || otherDepth))) {
     CObject* made = frame->GetClassInfo()->CreateObject();
-    CFrame* copy = made != nullptr && made->IsKindOf(CFrame::SGetClassInfo()) ? static_cast<CFrame*>(made) : nullptr;
+    CFrame* copy =
+        made != nullptr && made->IsKindOf(CFrame::SGetClassInfo()) ? static_cast<CFrame*>(made) : nullptr;
     if (copy == nullptr) {
       delete made;
       copy = new CFrame;

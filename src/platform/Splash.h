@@ -3,11 +3,11 @@
 // splash ends; and the version information (title, version text, build time).
 #pragma once
 
-#include "blit/Clip.h"
-#include "core/DString.h"
-
 #include <cstdint>
 #include <ctime>
+
+#include "blit/Clip.h"
+#include "core/DString.h"
 
 class CBlitType;
 class CFrame;

@@ -1,12 +1,12 @@
 #include "platform/SystemQueries.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "core/CpuInfo.h"
 #include "platform/Keyboard.h"
 #include "port/Clock.h"
 #include "port/Window.h"
-
-#include <cctype>
-#include <cstring>
 
 CTimingStat::CTimingStat() { Reset(); }
 
@@ -27,7 +27,8 @@ float CTimingStat::Sample() {
   uint64_t now = static_cast<uint64_t>(GetPerformanceCounter());
   if (m_StartedAt != 0) {
     if (m_Count < kSamples) ++m_Count;
-    uint64_t interval = static_cast<uint32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(m_StartedAt));
+    uint64_t interval =
+        static_cast<uint32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(m_StartedAt));
     if (interval > m_Frequency) interval = m_Frequency;
     m_Total += interval - m_Samples[m_Index];
     m_Samples[m_Index] = interval;
@@ -132,6 +133,8 @@ CKeySequenceWatchers& GetKeySequenceWatchers() {
   return watchers;
 }
 
-void AddKeySequence(const char* text, void (*callback)()) { GetKeySequenceWatchers().AddKeySequence(text, callback); }
+void AddKeySequence(const char* text, void (*callback)()) {
+  GetKeySequenceWatchers().AddKeySequence(text, callback);
+}
 void ActivateWatchers() { GetKeySequenceWatchers().Activate(); }
 void DeactivateWatchers() { GetKeySequenceWatchers().Deactivate(); }

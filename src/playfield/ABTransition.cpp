@@ -12,7 +12,8 @@
 #include "platform/sound/AudioObjects.h"
 
 namespace {
-const SStaticArrayPair kScrollDirections[] = {{0, "Right"}, {1, "Left"}, {2, "Up"}, {3, "Down"}, {0, nullptr}};
+const SStaticArrayPair kScrollDirections[] = {
+    {0, "Right"}, {1, "Left"}, {2, "Up"}, {3, "Down"}, {0, nullptr}};
 CStaticArrayList& ScrollDirectionList() {
   static CStaticArrayList s_List(kScrollDirections);
   return s_List;
@@ -122,17 +123,18 @@ void CABScrollTransition::Draw(CFrameInterface* target) {
 }
 
 void CABScrollTransition::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CResourceReferenceProperty("Scroll Direction", PROPERTY_OFFSET(CABScrollTransition, m_Direction),
-                                                   sizeof(int32_t), 0, &ScrollDirectionList(), kPropertyShown,
-                                                   "Right"));
-  info->AddProperty(new CFloatProperty("Time to Scroll", "", PROPERTY_OFFSET(CABScrollTransition, m_fTimeToScroll),
-                                       sizeof(float), 0, kPropertyShown, 2.0f, nullptr, 0.0f, 10.0f, 0.1f));
-  info->AddProperty(new CResourceReferenceProperty("Sounds/Start Sound", PROPERTY_OFFSET(CABScrollTransition, m_StartSound),
-                                                   sizeof(int32_t), 0, &GetAudioList(), kPropertyShown,
-                                                   "AB Scroll Start"));
-  info->AddProperty(new CResourceReferenceProperty("Sounds/Finish Sound",
-                                                   PROPERTY_OFFSET(CABScrollTransition, m_FinishSound), sizeof(int32_t),
-                                                   0, &GetAudioList(), kPropertyShown, "AB Scroll Stop"));
+  info->AddProperty(
+      new CResourceReferenceProperty("Scroll Direction", PROPERTY_OFFSET(CABScrollTransition, m_Direction),
+                                     sizeof(int32_t), 0, &ScrollDirectionList(), kPropertyShown, "Right"));
+  info->AddProperty(new CFloatProperty("Time to Scroll", "",
+                                       PROPERTY_OFFSET(CABScrollTransition, m_fTimeToScroll), sizeof(float),
+                                       0, kPropertyShown, 2.0f, nullptr, 0.0f, 10.0f, 0.1f));
+  info->AddProperty(
+      new CResourceReferenceProperty("Sounds/Start Sound", PROPERTY_OFFSET(CABScrollTransition, m_StartSound),
+                                     sizeof(int32_t), 0, &GetAudioList(), kPropertyShown, "AB Scroll Start"));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Sounds/Finish Sound", PROPERTY_OFFSET(CABScrollTransition, m_FinishSound), sizeof(int32_t), 0,
+      &GetAudioList(), kPropertyShown, "AB Scroll Stop"));
 }
 
 IMPLEMENT_CLASS(CABScrollTransition, 0.0f, &CABScrollTransition::RegisterProperties);

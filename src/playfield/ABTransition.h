@@ -26,7 +26,8 @@ class CABTransition : public CObject {
   CFrameInterface* GetFrameB() const { return m_pFrameB; }
 
   // Draws the whole of frame at (x, y) of target with the blit type.
-  static void DrawWhole(CFrameInterface* target, CFrameInterface* frame, int32_t x, int32_t y, class CBlitType* type);
+  static void DrawWhole(CFrameInterface* target, CFrameInterface* frame, int32_t x, int32_t y,
+                        class CBlitType* type);
 
  protected:
   CFrameInterface* m_pFrameA = nullptr;

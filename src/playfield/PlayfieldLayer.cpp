@@ -211,8 +211,8 @@ void CPlayfieldLayer::DrawEditor() {
           target->GetPosition(from);
           prop->GetPosition(to);
           static const CColor s_Line = CColor::CColorRGBA(0, 190, 255, 120);
-          frame->DrawLine(static_cast<int32_t>(from.x), static_cast<int32_t>(from.y), static_cast<int32_t>(to.x),
-                          static_cast<int32_t>(to.y), s_Line, 1);
+          frame->DrawLine(static_cast<int32_t>(from.x), static_cast<int32_t>(from.y),
+                          static_cast<int32_t>(to.x), static_cast<int32_t>(to.y), s_Line, 1);
         }
       }
     }
@@ -345,9 +345,10 @@ void CPlayfieldLayer::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CStringProperty("Name", PROPERTY_OFFSET(CPlayfieldLayer, m_Name), sizeof(DString), 0,
                                         kPropertyShown, "", nullptr));
   info->AddProperty(g_pPropArray = new ArrayProperty(
-                        "Set Peices/Set Pieces", PROPERTY_OFFSET(CPlayfieldLayer, m_Props.m_Count), sizeof(uint32_t),
-                        PROPERTY_OFFSET(CPlayfieldLayer, m_Props.m_Capacity), sizeof(uint32_t),
-                        PROPERTY_OFFSET(CPlayfieldLayer, m_Props.m_pData), sizeof(CProp**), "m_pPropArray", false,
+                        "Set Peices/Set Pieces", PROPERTY_OFFSET(CPlayfieldLayer, m_Props.m_Count),
+                        sizeof(uint32_t), PROPERTY_OFFSET(CPlayfieldLayer, m_Props.m_Capacity),
+                        sizeof(uint32_t), PROPERTY_OFFSET(CPlayfieldLayer, m_Props.m_pData), sizeof(CProp**),
+                        "m_pPropArray", false,
                         new CObjectPointerProperty("Set Peices/Set Piece", 0, sizeof(CObject*), 0,
                                                    CProp::SGetClassInfo(), kPropertyShown),
                         kPropertyShown, nullptr));
@@ -356,8 +357,9 @@ void CPlayfieldLayer::RegisterProperties(ClassInfo* info) {
                                       kPropertyShown, 1, nullptr));
   info->AddProperty(new CBoolProperty("Is Visible", PROPERTY_OFFSET(CPlayfieldLayer, m_bIsVisible), 1, 0,
                                       kPropertyShown, 1, nullptr));
-  info->AddProperty(new CBoolProperty("Is Selected In Editor", PROPERTY_OFFSET(CPlayfieldLayer, m_bIsSelectedInEditor),
-                                      1, 0, kPropertyHidden, 0, nullptr));
+  info->AddProperty(new CBoolProperty("Is Selected In Editor",
+                                      PROPERTY_OFFSET(CPlayfieldLayer, m_bIsSelectedInEditor), 1, 0,
+                                      kPropertyHidden, 0, nullptr));
 }
 
 IMPLEMENT_CLASS(CPlayfieldLayer, 1.0f, &CPlayfieldLayer::RegisterProperties);

@@ -26,7 +26,9 @@ class CPlayfieldLayout {
   // Takes ownership.
   void AddLayer(CPlayfieldLayer* layer);
   uint32_t GetLayerCount() const { return static_cast<uint32_t>(m_Layers.size()); }
-  CPlayfieldLayer* GetLayer(uint32_t index) const { return index < m_Layers.size() ? m_Layers[index] : nullptr; }
+  CPlayfieldLayer* GetLayer(uint32_t index) const {
+    return index < m_Layers.size() ? m_Layers[index] : nullptr;
+  }
   // Ignoring case.
   CPlayfieldLayer* FindLayer(const DString& name) const;
   CPlayfieldLayer* FindLayerContainingProp(CProp* prop) const;
@@ -68,7 +70,9 @@ class CPlayfieldStack {
   void Pop();
   void Clear();
   uint32_t GetCount() const { return static_cast<uint32_t>(m_Layouts.size()); }
-  CPlayfieldLayout* GetLayout(uint32_t index) const { return index < m_Layouts.size() ? m_Layouts[index] : nullptr; }
+  CPlayfieldLayout* GetLayout(uint32_t index) const {
+    return index < m_Layouts.size() ? m_Layouts[index] : nullptr;
+  }
   CPlayfieldLayout* GetTopLayout() const { return m_Layouts.empty() ? nullptr : m_Layouts.back(); }
   // The layout whose passes run now, else the top.
   CPlayfieldLayout* GetCurrentPlayfieldLayout() const { return m_pCurrent ? m_pCurrent : GetTopLayout(); }

@@ -126,22 +126,25 @@ void CPropABTransition::DrawEditorIcon() {
 
 void CPropABTransition::RegisterProperties(ClassInfo* info) {
   using P = CPropABTransition;
-  info->AddProperty(new CObjectPointerProperty("Transition", PROPERTY_OFFSET(P, m_pTransition), sizeof(CObject*), 0,
-                                               CABTransition::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(new CIntPairProperty("Upper Left Point", PROPERTY_OFFSET(P, m_UpperLeft), sizeof(CIntPair), 0,
-                                         kPropertyShown, 0, 0, nullptr));
-  info->AddProperty(new CIntPairProperty("Lower Right Point", PROPERTY_OFFSET(P, m_LowerRight), sizeof(CIntPair), 0,
-                                         kPropertyShown, 400, 300, nullptr));
+  info->AddProperty(new CObjectPointerProperty("Transition", PROPERTY_OFFSET(P, m_pTransition),
+                                               sizeof(CObject*), 0, CABTransition::SGetClassInfo(),
+                                               kPropertyShown));
+  info->AddProperty(new CIntPairProperty("Upper Left Point", PROPERTY_OFFSET(P, m_UpperLeft),
+                                         sizeof(CIntPair), 0, kPropertyShown, 0, 0, nullptr));
+  info->AddProperty(new CIntPairProperty("Lower Right Point", PROPERTY_OFFSET(P, m_LowerRight),
+                                         sizeof(CIntPair), 0, kPropertyShown, 400, 300, nullptr));
   info->AddProperty(new CBoolProperty("Should Wait For Trigger", PROPERTY_OFFSET(P, m_bWaitForTrigger), 1, 0,
                                       kPropertyShown, 0, nullptr));
   info->AddProperty(new CBoolProperty("Should Transition Reverse", PROPERTY_OFFSET(P, m_bReverse), 1, 0,
                                       kPropertyShown, 0, nullptr));
-  info->AddProperty(new CFloatProperty("Time Between Transition Reverse", "", PROPERTY_OFFSET(P, m_fTimeBetweenReverse),
-                                       sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
-  info->AddProperty(new CBoolProperty("Should Transition Loop", PROPERTY_OFFSET(P, m_bLoop), 1, 0, kPropertyShown, 0,
-                                      nullptr));
-  info->AddProperty(new CFloatProperty("Time Between Transition Loops", "", PROPERTY_OFFSET(P, m_fTimeBetweenLoops),
-                                       sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(new CFloatProperty("Time Between Transition Reverse", "",
+                                       PROPERTY_OFFSET(P, m_fTimeBetweenReverse), sizeof(float), 0,
+                                       kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(new CBoolProperty("Should Transition Loop", PROPERTY_OFFSET(P, m_bLoop), 1, 0,
+                                      kPropertyShown, 0, nullptr));
+  info->AddProperty(new CFloatProperty("Time Between Transition Loops", "",
+                                       PROPERTY_OFFSET(P, m_fTimeBetweenLoops), sizeof(float), 0,
+                                       kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
 }
 
 IMPLEMENT_CLASS(CPropABTransition, 2.0f, &CPropABTransition::RegisterProperties);
@@ -163,8 +166,9 @@ void CPropABTransitionMarker::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CStringProperty("A B Transition Prop Name",
                                         PROPERTY_OFFSET(CPropABTransitionMarker, m_TransitionPropName),
                                         sizeof(DString), 0, kPropertyShown, "", nullptr));
-  info->AddProperty(new CResourceReferenceProperty("Which Frame", PROPERTY_OFFSET(CPropABTransitionMarker, m_WhichFrame),
-                                                   sizeof(uint32_t), 0, &WhichFrameList(), kPropertyShown, "A Frame"));
+  info->AddProperty(
+      new CResourceReferenceProperty("Which Frame", PROPERTY_OFFSET(CPropABTransitionMarker, m_WhichFrame),
+                                     sizeof(uint32_t), 0, &WhichFrameList(), kPropertyShown, "A Frame"));
 }
 
 IMPLEMENT_CLASS(CPropABTransitionMarker, 1.0f, &CPropABTransitionMarker::RegisterProperties);
@@ -175,8 +179,8 @@ void CStatementTriggerABTransition::Execute(ScriptExecutionContext&) {
 
 void CStatementTriggerABTransition::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CStringProperty("A B Transition Prop Name",
-                                        PROPERTY_OFFSET(CStatementTriggerABTransition, m_PropName), sizeof(DString), 0,
-                                        kPropertyShown, "", nullptr));
+                                        PROPERTY_OFFSET(CStatementTriggerABTransition, m_PropName),
+                                        sizeof(DString), 0, kPropertyShown, "", nullptr));
 }
 
 IMPLEMENT_CLASS(CStatementTriggerABTransition, 1.0f, &CStatementTriggerABTransition::RegisterProperties);

@@ -85,7 +85,8 @@ void CPropGenerator::Draw() {
   if (!IsLevelEditorWindowOpen()) return;
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   CFrame* frame = GeneratorFrame();
-  if (target && frame) target->BlitAt(frame, GetInitialPositionRef().x, GetInitialPositionRef().y, GetNormalBlitType());
+  if (target && frame)
+    target->BlitAt(frame, GetInitialPositionRef().x, GetInitialPositionRef().y, GetNormalBlitType());
 }
 
 void CPropGenerator::DrawEditorIcon() {
@@ -107,26 +108,30 @@ void CPropGenerator::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Editor");
   using G = CPropGenerator;
   info->AddProperty(new CObjectPointerProperty("How Many To Generate", PROPERTY_OFFSET(G, m_pHowMany),
-                                               sizeof(CObject*), 0, CExpression::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(new CObjectPointerProperty("Seconds Between Generating", PROPERTY_OFFSET(G, m_pSecondsBetween),
-                                               sizeof(CObject*), 0, CExpression::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(new CObjectPointerProperty("Prop To Generate", PROPERTY_OFFSET(G, m_pTemplate), sizeof(CObject*),
-                                               0, CProp::SGetClassInfo(), kPropertyShown));
+                                               sizeof(CObject*), 0, CExpression::SGetClassInfo(),
+                                               kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty("Seconds Between Generating",
+                                               PROPERTY_OFFSET(G, m_pSecondsBetween), sizeof(CObject*), 0,
+                                               CExpression::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty("Prop To Generate", PROPERTY_OFFSET(G, m_pTemplate),
+                                               sizeof(CObject*), 0, CProp::SGetClassInfo(), kPropertyShown));
   auto* target = new CStringProperty("Target Position", PROPERTY_OFFSET(G, m_TargetName), sizeof(DString), 0,
                                      kPropertyShown, "", nullptr);
   target->SetDescription(
-      "If set the generated prop will be \nat the location of the named target. \nIf not it will be at the postion "
+      "If set the generated prop will be \nat the location of the named target. \nIf not it will be at the "
+      "postion "
       "of the generator.");
   info->AddProperty(target);
   info->AddProperty(new CObjectPointerProperty("When Done Generating", PROPERTY_OFFSET(G, m_pWhenDone),
-                                               sizeof(CObject*), 0, CStatement::SGetClassInfo(), kPropertyShown));
+                                               sizeof(CObject*), 0, CStatement::SGetClassInfo(),
+                                               kPropertyShown));
   info->AddProperty(
       new CBoolProperty("Is Enabled", PROPERTY_OFFSET(G, m_bEnabled), 1, 0, kPropertyShown, 0, nullptr));
   info->AddProperty(new CUIntProperty("Debug/How Many Generated", "", PROPERTY_OFFSET(G, m_Generated),
                                       sizeof(uint32_t), 0, kPropertyShown, 0, nullptr, 0, 0));
   info->AddProperty(CFloatPropertyWithUnits("Debug/Time Since Last Generate", "seconds",
-                                            PROPERTY_OFFSET(G, m_fSinceLast), sizeof(float), 0, kPropertyShown, 0.0f,
-                                            nullptr, 0.0f, 0.0f, 0.0f));
+                                            PROPERTY_OFFSET(G, m_fSinceLast), sizeof(float), 0,
+                                            kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
 }
 
 IMPLEMENT_CLASS(CPropGenerator, 1.0f, &CPropGenerator::RegisterProperties);
@@ -150,4 +155,5 @@ void CStatementResetAndActivateGenerator::RegisterProperties(ClassInfo* info) {
                                         sizeof(DString), 0, kPropertyShown, "", nullptr));
 }
 
-IMPLEMENT_CLASS(CStatementResetAndActivateGenerator, 1.0f, &CStatementResetAndActivateGenerator::RegisterProperties);
+IMPLEMENT_CLASS(CStatementResetAndActivateGenerator, 1.0f,
+                &CStatementResetAndActivateGenerator::RegisterProperties);

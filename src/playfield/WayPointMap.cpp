@@ -2,12 +2,10 @@
 
 #include <cmath>
 
-#include "core/Profiling.h"
 #include "blit/Clip.h"
-#include "vector/Font.h"
-#include "vector/FontList.h"
 #include "blit/Color.h"
 #include "blit/FrameInterface.h"
+#include "core/Profiling.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"
 #include "object/FloatProperty.h"
@@ -15,6 +13,8 @@
 #include "object/ObjectBinary.h"
 #include "object/ObjectFile.h"
 #include "object/ObjectPointerProperty.h"
+#include "vector/Font.h"
+#include "vector/FontList.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ CUIntProperty* HiddenUInt(const char* name, uint32_t offset, uint32_t defaultVal
 }
 
 CFloatProperty* HiddenFloat(const char* name, uint32_t offset) {
-  return new CFloatProperty(name, "", offset, sizeof(float), 0, kPropertyHidden, 0.0f, nullptr, 0.0f, 0.0f, 0.0f);
+  return new CFloatProperty(name, "", offset, sizeof(float), 0, kPropertyHidden, 0.0f, nullptr, 0.0f, 0.0f,
+                            0.0f);
 }
 
 }  // namespace
@@ -176,12 +177,13 @@ void CFPointList::Draw(CFrameInterface* frame) {
 void CFPointList::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CBoolProperty("Is Available", PROPERTY_OFFSET(CFPointList, m_bIsAvailable), 1, 0,
                                       kPropertyHidden, 1, nullptr));
-  info->AddProperty(g_pPointArray = new ArrayProperty(
-                        "Point", PROPERTY_OFFSET(CFPointList, m_Count), sizeof(uint32_t),
-                        PROPERTY_OFFSET(CFPointList, m_Capacity), sizeof(uint32_t),
-                        PROPERTY_OFFSET(CFPointList, m_pPoints), sizeof(CFloatPair*), "m_PointList", true,
-                        new CFloatPairProperty("Point", 0, sizeof(CFloatPair), 0, kPropertyHidden, 0, 0, nullptr),
-                        kPropertyHidden, nullptr));
+  info->AddProperty(
+      g_pPointArray = new ArrayProperty(
+          "Point", PROPERTY_OFFSET(CFPointList, m_Count), sizeof(uint32_t),
+          PROPERTY_OFFSET(CFPointList, m_Capacity), sizeof(uint32_t), PROPERTY_OFFSET(CFPointList, m_pPoints),
+          sizeof(CFloatPair*), "m_PointList", true,
+          new CFloatPairProperty("Point", 0, sizeof(CFloatPair), 0, kPropertyHidden, 0, 0, nullptr),
+          kPropertyHidden, nullptr));
 }
 
 IMPLEMENT_CLASS(CFPointList, 1.0f, &CFPointList::RegisterProperties);
@@ -210,10 +212,10 @@ void CPathPointListListCache::RegisterProperties(ClassInfo* info) {
   info->AddProperty(g_pListArray = new ArrayProperty(
                         "Point List", PROPERTY_OFFSET(CPathPointListListCache, m_Count), sizeof(uint32_t),
                         PROPERTY_OFFSET(CPathPointListListCache, m_Capacity), sizeof(uint32_t),
-                        PROPERTY_OFFSET(CPathPointListListCache, m_ppLists), sizeof(CFPointList**), "m_PathList",
-                        false,
-                        new CObjectPointerProperty("Point", 0, sizeof(CObject*), 0, CFPointList::SGetClassInfo(),
-                                                   kPropertyHidden),
+                        PROPERTY_OFFSET(CPathPointListListCache, m_ppLists), sizeof(CFPointList**),
+                        "m_PathList", false,
+                        new CObjectPointerProperty("Point", 0, sizeof(CObject*), 0,
+                                                   CFPointList::SGetClassInfo(), kPropertyHidden),
                         kPropertyHidden, nullptr));
 }
 
@@ -280,10 +282,10 @@ void CWayPointPath::Draw(CFrameInterface* frame) {
 
 void CWayPointPath::RegisterProperties(ClassInfo* info) {
   info->AddAlias("CFindPathParams");
-  info->AddProperty(new CFloatPairProperty("Start Point", PROPERTY_OFFSET(CWayPointPath, m_Start), sizeof(CFloatPair),
-                                           0, kPropertyHidden, 0, 0, nullptr));
-  info->AddProperty(new CFloatPairProperty("End Point", PROPERTY_OFFSET(CWayPointPath, m_End), sizeof(CFloatPair), 0,
-                                           kPropertyHidden, 0, 0, nullptr));
+  info->AddProperty(new CFloatPairProperty("Start Point", PROPERTY_OFFSET(CWayPointPath, m_Start),
+                                           sizeof(CFloatPair), 0, kPropertyHidden, 0, 0, nullptr));
+  info->AddProperty(new CFloatPairProperty("End Point", PROPERTY_OFFSET(CWayPointPath, m_End),
+                                           sizeof(CFloatPair), 0, kPropertyHidden, 0, 0, nullptr));
   info->AddProperty(HiddenFloat("Length", PROPERTY_OFFSET(CWayPointPath, m_fLength)));
   info->AddProperty(HiddenFloat("Max Dist To Travel", PROPERTY_OFFSET(CWayPointPath, m_fMaxDistToTravel)));
   info->AddProperty(HiddenUInt("Num Failed Paths", PROPERTY_OFFSET(CWayPointPath, m_NumFailedPaths), 0));
@@ -373,7 +375,8 @@ uint32_t CWayPointMap::AddWayPoint(const CFloatPair& position, bool connect) {
 void CWayPointMap::QueryRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                              std::vector<uint32_t>& out) const {
   struct Walk {
-    static void Visit(const Node* node, int64_t l, int64_t t, int64_t r, int64_t b, std::vector<uint32_t>& out) {
+    static void Visit(const Node* node, int64_t l, int64_t t, int64_t r, int64_t b,
+                      std::vector<uint32_t>& out) {
       if (!node) return;
       if (l <= node->x && node->x < r && t <= node->y && node->y < b) out.push_back(node->m_Index);
       const int64_t x = node->x, y = node->y;
@@ -432,7 +435,8 @@ bool CWayPointMap::FindNearestWayPoint(const FPoint& point, float radius, CPathC
     const uint64_t d = SquaredDistance(point, there);
     if (d >= best) continue;
     FPoint hit;
-    if (cost && (reverse ? cost->IsBlocked(there, point, &hit) : cost->IsBlocked(point, there, &hit))) continue;
+    if (cost && (reverse ? cost->IsBlocked(there, point, &hit) : cost->IsBlocked(point, there, &hit)))
+      continue;
     best = d;
     outIndex = index;
   }
@@ -441,7 +445,8 @@ bool CWayPointMap::FindNearestWayPoint(const FPoint& point, float radius, CPathC
 
 bool CWayPointMap::SnapEndPoint(const FPoint& point, uint32_t& outIndex) const {
   // Every stage that finds a way point lets the request go on.
-  const float radii[3] = {4.0f, static_cast<float>(m_MaxDistToConnect), 4.0f * static_cast<float>(m_MaxDistToConnect)};
+  const float radii[3] = {4.0f, static_cast<float>(m_MaxDistToConnect),
+                          4.0f * static_cast<float>(m_MaxDistToConnect)};
   for (float radius : radii)
     if (FindNearestWayPoint(point, radius, nullptr, outIndex, false)) return true;
   return false;
@@ -489,7 +494,8 @@ void CWayPointMap::RemoveWayPoint(const FPoint& point, bool dropLookup, CPathCos
   for (CPathWayPoint* wayPoint : m_WayPoints) {
     std::vector<uint32_t> connections;
     for (uint32_t s : wayPoint->m_Connections)
-      if (s < segmentMap.size() && segmentMap[s] >= 0) connections.push_back(static_cast<uint32_t>(segmentMap[s]));
+      if (s < segmentMap.size() && segmentMap[s] >= 0)
+        connections.push_back(static_cast<uint32_t>(segmentMap[s]));
     wayPoint->m_Connections.swap(connections);
   }
   if (dropLookup) {
@@ -507,7 +513,8 @@ void CWayPointMap::RemoveTemporaryWayPoints(bool removeFirst, const FPoint& firs
       const uint32_t gone = static_cast<uint32_t>(m_Segments.size() - 1);
       for (CPathWayPoint* point : m_WayPoints)
         for (size_t i = point->m_Connections.size(); i-- > 0;)
-          if (point->m_Connections[i] == gone) point->m_Connections.erase(point->m_Connections.begin() + static_cast<long>(i));
+          if (point->m_Connections[i] == gone)
+            point->m_Connections.erase(point->m_Connections.begin() + static_cast<long>(i));
       delete m_Segments.back();
       m_Segments.pop_back();
     }
@@ -537,7 +544,8 @@ bool CWayPointMap::ReadCustomPropBin(CObjectFile* file) {
   if (!CObject::ReadCustomPropBin(file)) return false;
   uint32_t points = 0;
   // Every stored object takes well over four bytes, which bounds each count.
-  if (!ReadPropertyBytes(file, &points, 4) || static_cast<int64_t>(points) * 4 > PropertyBytesLeft(file)) return false;
+  if (!ReadPropertyBytes(file, &points, 4) || static_cast<int64_t>(points) * 4 > PropertyBytesLeft(file))
+    return false;
   for (uint32_t i = 0; i < points; ++i) {
     auto* point = new CPathWayPoint;
     m_WayPoints.push_back(point);
@@ -563,7 +571,8 @@ bool CWayPointMap::ReadCustomPropBin(CObjectFile* file) {
 
 void CWayPointMap::RegisterProperties(ClassInfo* info) {
   info->AddAlias("CPathData");
-  info->AddProperty(new CUIntProperty("MinDistBetweenWayPoints", PROPERTY_OFFSET(CWayPointMap, m_MinDistBetweenWayPoints),
+  info->AddProperty(new CUIntProperty("MinDistBetweenWayPoints",
+                                      PROPERTY_OFFSET(CWayPointMap, m_MinDistBetweenWayPoints),
                                       sizeof(uint32_t), 0, kPropertyShown, 30, nullptr, 0, 0));
   info->AddProperty(new CUIntProperty("MaxDistToConnect", PROPERTY_OFFSET(CWayPointMap, m_MaxDistToConnect),
                                       sizeof(uint32_t), 0, kPropertyShown, 59, nullptr, 0, 0));
@@ -625,7 +634,8 @@ bool CPathAStar::Expand(CWayPointMap* map, Node* node, uint32_t goal, CPathCostF
     const uint32_t j = segment->GetOtherEnd(node->m_Index);
     CPathWayPoint* next = map->GetWayPoint(j);
     if (!next || IsClosed(j)) continue;
-    if (segment->GetState() == CPathLineSegment::STATE_UNTESTED) segment->SetState(CPathLineSegment::STATE_OPEN);
+    if (segment->GetState() == CPathLineSegment::STATE_UNTESTED)
+      segment->SetState(CPathLineSegment::STATE_OPEN);
     const uint32_t state = segment->GetState();
     if (state != CPathLineSegment::STATE_OPEN && state != CPathLineSegment::STATE_OPEN_TOO) continue;
     const float factor = cost->GetCostFactor(here->GetPosition(), next->GetPosition());
@@ -698,7 +708,8 @@ bool CPathAStar::FindPath(CWayPointMap* map, uint32_t start, uint32_t goal, CFPo
     if (node->m_Index == goal || reached) {
       std::vector<const Node*> route;
       for (const Node* at = node; at; at = at->m_pParent) route.push_back(at);
-      for (size_t i = route.size(); i-- > 0;) list->AddPoint({route[i]->m_pWayPoint->m_fX, route[i]->m_pWayPoint->m_fY});
+      for (size_t i = route.size(); i-- > 0;)
+        list->AddPoint({route[i]->m_pWayPoint->m_fX, route[i]->m_pWayPoint->m_fY});
       return true;
     }
     const bool expanded = Expand(map, node, goal, cost);
@@ -761,7 +772,8 @@ void CWayPointMap::DrawDebug(CFrameInterface* frame) {
           default: continue;
         }
         // clang-format on
-        frame->DrawLine(Truncate(a->m_fX), Truncate(a->m_fY), Truncate(b->m_fX), Truncate(b->m_fY), colour, 1);
+        frame->DrawLine(Truncate(a->m_fX), Truncate(a->m_fY), Truncate(b->m_fX), Truncate(b->m_fY), colour,
+                        1);
       }
       frame->FillRectCoords(x - 1, y - 1, x + 2, y + 2, CColor::CColorRGBA(255, 255, 20, 255));
     }
@@ -771,14 +783,16 @@ void CWayPointMap::DrawDebug(CFrameInterface* frame) {
       static void Draw(CFrameInterface* frame, const Node* node, int32_t l, int32_t t, int32_t r, int32_t b) {
         if (!node) return;
         const bool inside = l <= node->x && node->x < r && t <= node->y && node->y < b;
-        const CColor line = inside ? CColor::CColorRGBA(200, 20, 25, 255) : CColor::CColorRGBA(20, 120, 190, 255);
+        const CColor line =
+            inside ? CColor::CColorRGBA(200, 20, 25, 255) : CColor::CColorRGBA(20, 120, 190, 255);
         frame->DrawLineThin(node->x, t, node->x, b, line);
         frame->DrawLineThin(l, node->y, r, node->y, line);
         Draw(frame, node->m_pChildren[0], std::max(l, node->x), std::max(t, node->y), r, b);
         Draw(frame, node->m_pChildren[1], l, std::max(t, node->y), std::min(r, node->x), b);
         Draw(frame, node->m_pChildren[2], l, t, std::min(r, node->x), std::min(b, node->y));
         Draw(frame, node->m_pChildren[3], std::max(l, node->x), t, r, std::min(b, node->y));
-        const CColor mark = inside ? CColor::CColorRGBA(200, 200, 25, 255) : CColor::CColorRGBA(20, 20, 250, 255);
+        const CColor mark =
+            inside ? CColor::CColorRGBA(200, 200, 25, 255) : CColor::CColorRGBA(20, 20, 250, 255);
         frame->FillRectCoords(node->x - 2, node->y - 2, node->x + 3, node->y + 3, mark);
       }
     };

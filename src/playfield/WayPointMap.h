@@ -40,7 +40,13 @@ class CPathWayPoint : public CObject {
 class CPathLineSegment : public CObject {
   DECLARE_CLASS_INFO(CPathLineSegment, CObject)
  public:
-  enum : uint32_t { STATE_MASK = 30, STATE_UNTESTED = 2, STATE_BLOCKED = 4, STATE_OPEN = 8, STATE_OPEN_TOO = 16 };
+  enum : uint32_t {
+    STATE_MASK = 30,
+    STATE_UNTESTED = 2,
+    STATE_BLOCKED = 4,
+    STATE_OPEN = 8,
+    STATE_OPEN_TOO = 16
+  };
   static constexpr uint32_t kNoWayPoint = 0xFFFFFFFFu;
 
   CPathLineSegment() { ConstructOwnProperties(); }
@@ -164,8 +170,9 @@ class CWayPointMap : public CObject {
   void RemoveWayPoint(const FPoint& point, bool dropLookup, CPathCostFunction* cost);
   // For each flag that is set, the second first: the way point at that point goes, and the
   // segments past the given count.
-  void RemoveTemporaryWayPoints(bool removeFirst, const FPoint& first, uint32_t firstSegments, bool removeSecond,
-                                const FPoint& second, uint32_t secondSegments, CPathCostFunction* cost);
+  void RemoveTemporaryWayPoints(bool removeFirst, const FPoint& first, uint32_t firstSegments,
+                                bool removeSecond, const FPoint& second, uint32_t secondSegments,
+                                CPathCostFunction* cost);
   void Clear();
   // The way points and their segments coloured by state, and the quadtree's divisions, each
   // while its switch is on.
@@ -173,8 +180,12 @@ class CWayPointMap : public CObject {
 
   uint32_t GetWayPointCount() const { return static_cast<uint32_t>(m_WayPoints.size()); }
   uint32_t GetSegmentCount() const { return static_cast<uint32_t>(m_Segments.size()); }
-  CPathWayPoint* GetWayPoint(uint32_t index) const { return index < m_WayPoints.size() ? m_WayPoints[index] : nullptr; }
-  CPathLineSegment* GetSegment(uint32_t index) const { return index < m_Segments.size() ? m_Segments[index] : nullptr; }
+  CPathWayPoint* GetWayPoint(uint32_t index) const {
+    return index < m_WayPoints.size() ? m_WayPoints[index] : nullptr;
+  }
+  CPathLineSegment* GetSegment(uint32_t index) const {
+    return index < m_Segments.size() ? m_Segments[index] : nullptr;
+  }
   uint32_t AppendSegment(CPathLineSegment* segment);
   bool HasLookup() const { return m_pLookup != nullptr; }
   // Every way point whose truncated position lies in [left, right) x [top, bottom), in the

@@ -1,11 +1,11 @@
 #include "port/AudioOutput.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+
+#include <SDL.h>
 
 namespace port {
 

@@ -1,8 +1,8 @@
 #include "port/Clipboard.h"
 
-#include <SDL.h>
-
 #include <map>
+
+#include <SDL.h>
 
 namespace port {
 
@@ -11,7 +11,9 @@ std::string g_Text;
 bool g_HasText = false;
 std::map<std::string, std::vector<uint8_t>> g_Formats;
 
-bool SdlClipboardUsable() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetCurrentVideoDriver() != nullptr; }
+bool SdlClipboardUsable() {
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetCurrentVideoDriver() != nullptr;
+}
 }  // namespace
 
 bool SetClipboardUtf8(const std::string& text) {
@@ -36,9 +38,13 @@ std::string GetClipboardUtf8() {
   return g_HasText ? g_Text : std::string();
 }
 
-bool ClipboardHasText() { return (SdlClipboardUsable() && SDL_HasClipboardText()) || (g_HasText && !g_Text.empty()); }
+bool ClipboardHasText() {
+  return (SdlClipboardUsable() && SDL_HasClipboardText()) || (g_HasText && !g_Text.empty());
+}
 
-void SetClipboardData(const std::string& format, const std::vector<uint8_t>& data) { g_Formats[format] = data; }
+void SetClipboardData(const std::string& format, const std::vector<uint8_t>& data) {
+  g_Formats[format] = data;
+}
 
 bool GetClipboardData(const std::string& format, std::vector<uint8_t>* data) {
   auto it = g_Formats.find(format);

@@ -1,9 +1,9 @@
 #include "port/ConsoleText.h"
 
+#include <ft2build.h>
+
 #include "port/MessageBox.h"
 #include "port/Presenter.h"
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
@@ -43,8 +43,12 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   FT_Face Face() const { return m_Face; }
-  int32_t LineHeight() const { return m_Face != nullptr ? static_cast<int32_t>(m_Face->size->metrics.height >> 6) : 0; }
-  int32_t Ascender() const { return m_Face != nullptr ? static_cast<int32_t>(m_Face->size->metrics.ascender >> 6) : 0; }
+  int32_t LineHeight() const {
+    return m_Face != nullptr ? static_cast<int32_t>(m_Face->size->metrics.height >> 6) : 0;
+  }
+  int32_t Ascender() const {
+    return m_Face != nullptr ? static_cast<int32_t>(m_Face->size->metrics.ascender >> 6) : 0;
+  }
 
  private:
   FT_Library m_Library = nullptr;
@@ -91,7 +95,8 @@ uint32_t GlyphAdvance(FT_Face face, unsigned char c) {
 
 bool ConsoleText::IsReady() {
   Presenter* presenter = GetPresenter();
-  return GetFont().Face() != nullptr && presenter != nullptr && presenter->IsOpen() && presenter->Pixels() != nullptr;
+  return GetFont().Face() != nullptr && presenter != nullptr && presenter->IsOpen() &&
+         presenter->Pixels() != nullptr;
 }
 
 void ConsoleText::Measure(const char* text, int32_t* pWidth, int32_t* pHeight) {

@@ -6,10 +6,10 @@
 namespace port {
 
 struct CpuIdentity {
-  char vendor[13];          // "GenuineIntel", "AuthenticAMD", ...; empty when unknown
-  uint32_t signature;       // stepping bits 0-3, model 4-7, family 8-11
-  uint32_t featureBits;     // leaf 1 EDX: MMX bit 23, SSE bit 25, SSE2 bit 26
-  uint32_t extendedBits;    // leaf 0x80000001 EDX: 3DNow bit 31
+  char vendor[13];        // "GenuineIntel", "AuthenticAMD", ...; empty when unknown
+  uint32_t signature;     // stepping bits 0-3, model 4-7, family 8-11
+  uint32_t featureBits;   // leaf 1 EDX: MMX bit 23, SSE bit 25, SSE2 bit 26
+  uint32_t extendedBits;  // leaf 0x80000001 EDX: 3DNow bit 31
 };
 
 // Zeros (and an empty vendor) on processors without the identification instruction.

@@ -1,8 +1,8 @@
 #include "port/Display.h"
 
-#include "port/Window.h"
-
 #include <SDL.h>
+
+#include "port/Window.h"
 
 namespace port {
 

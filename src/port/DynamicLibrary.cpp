@@ -1,15 +1,15 @@
 #include "port/DynamicLibrary.h"
 
-#include <dlfcn.h>
-#include <elf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <limits.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <vector>
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace port {
 
@@ -27,13 +27,16 @@ bool ReadAt(int fd, void* bytes, size_t count, uint64_t offset) {
   return true;
 }
 
-bool Inside(uint64_t offset, uint64_t length, uint64_t size) { return offset <= size && length <= size - offset; }
+bool Inside(uint64_t offset, uint64_t length, uint64_t size) {
+  return offset <= size && length <= size - offset;
+}
 
 bool IsWholeElf(int fd, uint64_t size) {
   Elf64_Ehdr header;
   if (size < sizeof header || !ReadAt(fd, &header, sizeof header, 0)) return false;
-  if (header.e_ident[EI_MAG0] != ELFMAG0 || header.e_ident[EI_MAG1] != ELFMAG1 || header.e_ident[EI_MAG2] != ELFMAG2 ||
-      header.e_ident[EI_MAG3] != ELFMAG3 || header.e_ident[EI_CLASS] != ELFCLASS64) {
+  if (header.e_ident[EI_MAG0] != ELFMAG0 || header.e_ident[EI_MAG1] != ELFMAG1 ||
+      header.e_ident[EI_MAG2] != ELFMAG2 || header.e_ident[EI_MAG3] != ELFMAG3 ||
+      header.e_ident[EI_CLASS] != ELFCLASS64) {
     return false;
   }
   if (header.e_phnum == 0 || header.e_phentsize != sizeof(Elf64_Phdr) ||
@@ -53,7 +56,8 @@ bool IsWholeElf(int fd, uint64_t size) {
   for (uint16_t i = 0; i < header.e_shnum; ++i) {
     Elf64_Shdr section;
     if (!ReadAt(fd, &section, sizeof section, header.e_shoff + uint64_t{i} * sizeof section)) return false;
-    if (section.sh_type != SHT_NOBITS && section.sh_type != SHT_NULL && !Inside(section.sh_offset, section.sh_size, size)) {
+    if (section.sh_type != SHT_NOBITS && section.sh_type != SHT_NULL &&
+        !Inside(section.sh_offset, section.sh_size, size)) {
       return false;
     }
   }
@@ -65,9 +69,11 @@ bool IsWholeElf(int fd, uint64_t size) {
 LibraryFileState CheckLibraryFile(const char* path) {
   if (path == nullptr || *path == 0) return LibraryFileState::Missing;
   int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LibraryFileState::Missing : LibraryFileState::Damaged;
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR ? LibraryFileState::Missing : LibraryFileState::Damaged;
   struct stat info;
-  bool whole = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && IsWholeElf(fd, static_cast<uint64_t>(info.st_size));
+  bool whole =
+      fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && IsWholeElf(fd, static_cast<uint64_t>(info.st_size));
   close(fd);
   return whole ? LibraryFileState::Present : LibraryFileState::Damaged;
 }

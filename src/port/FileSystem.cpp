@@ -1,18 +1,19 @@
 #include "port/FileSystem.h"
 
-#include "port/SaveFile.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <map>
 #include <mutex>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "port/SaveFile.h"
 
 namespace port {
 
@@ -157,7 +158,8 @@ NameMatch MatchName(const CachedListing& listing, const std::string& name) {
   NameMatch match = NameMatch::kNone;
   for (const std::string& entry : listing.Names) {
     if (entry == name) return NameMatch::kExact;
-    if (match == NameMatch::kNone && ::strcasecmp(entry.c_str(), name.c_str()) == 0) match = NameMatch::kOtherCase;
+    if (match == NameMatch::kNone && ::strcasecmp(entry.c_str(), name.c_str()) == 0)
+      match = NameMatch::kOtherCase;
   }
   return match;
 }
@@ -214,7 +216,6 @@ bool IsReadOnlyPath(const std::string& path) {
 // The path to open for writing: an existing file under any case, else the resolved folders
 // with the name as given.
 std::string WriteTarget(const std::string& path) { return Exists(path) ? path : ResolvePath(path.c_str()); }
-
 
 }  // namespace
 

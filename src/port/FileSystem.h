@@ -64,7 +64,7 @@ class HostFile {
   bool m_Owned = false;
   bool m_WriteFailed = false;
   bool m_ReadOnly = false;  // opened with "rb"
-  std::string m_TempPath;    // set while a replacement is pending
+  std::string m_TempPath;   // set while a replacement is pending
   std::string m_TargetPath;
 };
 
@@ -88,9 +88,9 @@ bool GetFileTimes(const char* path, uint64_t& creation, uint64_t& access, uint64
 uint64_t GetCurrentFileTime();
 
 struct CivilTime {
-  int Year = 1980;   // full year
-  int Month = 1;     // 1..12
-  int Day = 1;       // 1..31
+  int Year = 1980;  // full year
+  int Month = 1;    // 1..12
+  int Day = 1;      // 1..31
   int Hour = 0;
   int Minute = 0;
   int Second = 0;

@@ -1,11 +1,11 @@
 #include "port/MessageBox.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <SDL.h>
 
 namespace port {
 
@@ -54,7 +54,8 @@ std::string WrapLine(const std::string& line, size_t maxColumns) {
   while (line.size() - start > maxColumns) {
     size_t end = start + maxColumns;  // first character that does not fit
     size_t blank = line.find_last_of(' ', end);
-    size_t last = blank == std::string::npos || blank <= start ? std::string::npos : line.find_last_not_of(' ', blank);
+    size_t last =
+        blank == std::string::npos || blank <= start ? std::string::npos : line.find_last_not_of(' ', blank);
     if (last != std::string::npos && last >= start) {
       out.append(line, start, last + 1 - start);
       out += '\n';
@@ -80,7 +81,8 @@ std::string WrapMessageText(const std::string& text, size_t maxColumns) {
   size_t start = 0;
   for (;;) {
     size_t end = text.find('\n', start);
-    out += WrapLine(text.substr(start, end == std::string::npos ? std::string::npos : end - start), maxColumns);
+    out +=
+        WrapLine(text.substr(start, end == std::string::npos ? std::string::npos : end - start), maxColumns);
     if (end == std::string::npos) return out;
     out += '\n';
     start = end + 1;
@@ -94,10 +96,10 @@ size_t MessageBoxColumns(int displayWidth) {
 }
 
 uint32_t Cp1252ToUnicode(unsigned char c) {
-  static const uint16_t kHigh[32] = {
-      0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+  static const uint16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                     0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
   return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
 }
 
@@ -149,7 +151,8 @@ int PortMessageBox(const char* title, const char* text, uint32_t type, void* own
       buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"};
       break;
     default:
-      buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
+      buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                          IDOK, "OK"};
       break;
   }
   SDL_MessageBoxData data{};

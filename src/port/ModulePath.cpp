@@ -1,13 +1,13 @@
 #include "port/ModulePath.h"
 
-#include "port/DynamicLibrary.h"
+#include <cstdlib>
 
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include "port/DynamicLibrary.h"
 
 namespace port {
 
@@ -22,7 +22,9 @@ std::string GetModulePath(const void* address) {
   return path;
 }
 
-std::string GetEngineModulePath() { return GetModulePath(reinterpret_cast<const void*>(&GetEngineModulePath)); }
+std::string GetEngineModulePath() {
+  return GetModulePath(reinterpret_cast<const void*>(&GetEngineModulePath));
+}
 
 std::string GetTempFolder() {
   const char* folder = std::getenv("TMPDIR");

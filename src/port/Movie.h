@@ -39,7 +39,8 @@ class MovieBackend {
   // read no more than this, and nothing at all from a backend that cannot play movies.
   virtual size_t GetMovieSizeLimit() = 0;
   // The movie's whole file; the movie starts playing once loaded. Null when it cannot play.
-  virtual std::unique_ptr<Movie> OpenMovie(const uint8_t* data, size_t size, int32_t width, int32_t height) = 0;
+  virtual std::unique_ptr<Movie> OpenMovie(const uint8_t* data, size_t size, int32_t width,
+                                           int32_t height) = 0;
 };
 
 MovieBackend& GetMovieBackend();

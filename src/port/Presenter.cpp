@@ -1,9 +1,9 @@
 #include "port/Presenter.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include <SDL.h>
 
 namespace port {
 

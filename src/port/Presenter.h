@@ -8,10 +8,10 @@
 // A fake presenter keeps the last picture for tests.
 #pragma once
 
-#include "port/Window.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "port/Window.h"
 
 namespace port {
 

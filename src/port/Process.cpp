@@ -1,12 +1,12 @@
 #include "port/Process.h"
 
+#include <map>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <map>
 
 extern char** environ;
 
@@ -60,8 +60,9 @@ bool SpawnProcess(const SpawnRequest& request, ProcessHandle* pProcess) {
 
   pid_t pid = 0;
   bool searchPath = request.program.find('/') == std::string::npos;
-  int error = searchPath ? posix_spawnp(&pid, request.program.c_str(), &actions, &attributes, argv.data(), environ)
-                         : posix_spawn(&pid, request.program.c_str(), &actions, &attributes, argv.data(), environ);
+  int error = searchPath
+                  ? posix_spawnp(&pid, request.program.c_str(), &actions, &attributes, argv.data(), environ)
+                  : posix_spawn(&pid, request.program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return false;

@@ -1,8 +1,5 @@
 #include "port/ProfileFile.h"
 
-#include "port/FileSystem.h"
-#include "port/SaveFile.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
 #include <strings.h>
 #include <unistd.h>
-#include <vector>
+
+#include "port/FileSystem.h"
+#include "port/SaveFile.h"
 
 namespace port {
 
@@ -110,7 +111,8 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines) 
     } else {
       std::filesystem::permissions(temp,
                                    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                       std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                       std::filesystem::perms::group_read |
+                                       std::filesystem::perms::others_read,
                                    ec);
     }
   }
@@ -177,7 +179,8 @@ uint32_t GetPrivateProfileString(const char* section, const char* key, const cha
   return static_cast<uint32_t>(n);
 }
 
-int32_t GetPrivateProfileInt(const char* section, const char* key, int32_t defaultValue, const char* fileName) {
+int32_t GetPrivateProfileInt(const char* section, const char* key, int32_t defaultValue,
+                             const char* fileName) {
   bool found = false;
   std::string value = ReadProfileValue(section, key, fileName, &found);
   if (!found) return defaultValue;
@@ -192,7 +195,8 @@ int32_t GetPrivateProfileInt(const char* section, const char* key, int32_t defau
   return static_cast<int32_t>(static_cast<uint32_t>(negative ? -n : n));
 }
 
-bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {
+bool WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const char* fileName) {
   if (section == nullptr || fileName == nullptr || *fileName == 0) return false;
   section = SkipBlanks(section);
   std::string path = NativePath(fileName);

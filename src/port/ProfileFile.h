@@ -20,7 +20,8 @@ uint32_t GetPrivateProfileString(const char* section, const char* key, const cha
 
 // The value's leading integer (an optional sign and decimal digits; other text gives 0),
 // or the default when the key is missing.
-int32_t GetPrivateProfileInt(const char* section, const char* key, int32_t defaultValue, const char* fileName);
+int32_t GetPrivateProfileInt(const char* section, const char* key, int32_t defaultValue,
+                             const char* fileName);
 
 // Sets the key (a null value removes it; a null key removes the whole section) and
 // rewrites the file. False when the file cannot be written; the old file is then kept.

@@ -1,15 +1,16 @@
 #include "port/SaveFile.h"
 
-#include "port/FileSystem.h"
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "port/FileSystem.h"
 
 namespace port {
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+
 #include <sys/types.h>
 
 namespace port {

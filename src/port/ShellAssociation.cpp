@@ -1,8 +1,5 @@
 #include "port/ShellAssociation.h"
 
-#include "port/FileSystem.h"
-#include "port/Process.h"
-
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +7,9 @@
 #include <map>
 #include <sstream>
 #include <vector>
+
+#include "port/FileSystem.h"
+#include "port/Process.h"
 
 namespace port {
 
@@ -53,7 +53,8 @@ std::string XmlUnescaped(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '&') {
-      static const std::pair<const char*, char> kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+      static const std::pair<const char*, char> kEntities[] = {
+          {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
       bool matched = false;
       for (const auto& [entity, ch] : kEntities) {
         if (text.compare(i, std::char_traits<char>::length(entity), entity) == 0) {
@@ -174,8 +175,8 @@ bool ReadEntry(const std::string& identifier, EntryValues& values) {
 }
 
 bool WriteEntry(const std::string& identifier, const EntryValues& values) {
-  std::string text = "[Desktop Entry]\nType=Application\nName=" + identifier + "\nNoDisplay=true\nMimeType=" +
-                     MimeTypeOf(identifier) + ";\n";
+  std::string text = "[Desktop Entry]\nType=Application\nName=" + identifier +
+                     "\nNoDisplay=true\nMimeType=" + MimeTypeOf(identifier) + ";\n";
   auto command = values.find("command");
   if (command != values.end()) text += "Exec=" + CommandToExec(command->second) + "\n";
   auto icon = values.find("icon");
@@ -221,9 +222,15 @@ bool WriteExtensionAssociation(const std::string& extension, const std::string& 
   std::string text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-      "  <mime-type type=\"" + MimeTypeOf(identifier) + "\">\n"
-      "    <comment>" + XmlEscaped(identifier) + "</comment>\n"
-      "    <glob pattern=\"*" + XmlEscaped(extension) + "\" case-sensitive=\"false\"/>\n"
+      "  <mime-type type=\"" +
+      MimeTypeOf(identifier) +
+      "\">\n"
+      "    <comment>" +
+      XmlEscaped(identifier) +
+      "</comment>\n"
+      "    <glob pattern=\"*" +
+      XmlEscaped(extension) +
+      "\" case-sensitive=\"false\"/>\n"
       "  </mime-type>\n"
       "</mime-info>\n";
   return WriteWholeFile(ExtensionPackagePath(extension), text);

@@ -1,15 +1,15 @@
 #include "port/Window.h"
 
-#include "port/Keys.h"
-#include "port/Presenter.h"
-
-#include <SDL.h>
-
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <string>
+
+#include <SDL.h>
 #include <strings.h>
+
+#include "port/Keys.h"
+#include "port/Presenter.h"
 
 namespace port {
 
@@ -34,7 +34,9 @@ bool IsHeadlessVideoDriver(const char* driver) {
 }
 
 struct NoCase {
-  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+  bool operator()(const std::string& a, const std::string& b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  }
 };
 std::map<std::string, uint32_t, NoCase> g_RegisteredMessages;
 
@@ -183,7 +185,8 @@ bool InitVideo() {
   }
   // Without a display SDL falls back to its offscreen driver, and the game would run
   // unseen for ever: headless only when asked for.
-  if (IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver()) && !IsHeadlessVideoDriver(std::getenv("SDL_VIDEODRIVER"))) {
+  if (IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver()) &&
+      !IsHeadlessVideoDriver(std::getenv("SDL_VIDEODRIVER"))) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     g_NoDisplay = true;
     return false;
@@ -212,7 +215,10 @@ void QueueMessagesForSdlEvent(const SDL_Event& event) {
       bool down = event.type == SDL_MOUSEBUTTONDOWN;
       uint32_t bit = ButtonBit(event.button.button);
       if (bit == 0) break;
-      if (down) g_Buttons |= bit; else g_Buttons &= ~bit;
+      if (down)
+        g_Buttons |= bit;
+      else
+        g_Buttons &= ~bit;
       // The second press of a double click arrives as the double-click message.
       bool dbl = down && event.button.clicks >= 2 && event.button.clicks % 2 == 0;
       uint32_t message = 0;
@@ -237,8 +243,9 @@ void QueueMessagesForSdlEvent(const SDL_Event& event) {
       if (notches == 0) break;
       int x = 0, y = 0;
       if (g_VideoStarted) SDL_GetGlobalMouseState(&x, &y);
-      WPARAM wParam = (MouseKeyFlags() & 0xFFFF) |
-                      (static_cast<WPARAM>(static_cast<uint16_t>(notches * static_cast<int>(WHEEL_DELTA))) << 16);
+      WPARAM wParam =
+          (MouseKeyFlags() & 0xFFFF) |
+          (static_cast<WPARAM>(static_cast<uint16_t>(notches * static_cast<int>(WHEEL_DELTA))) << 16);
       Queue(WM_MOUSEWHEEL, wParam, MakeLParam(x, y));
       break;
     }
@@ -261,8 +268,8 @@ HWND CreateMainWindow(const char* title, WindowProcedure procedure, uint32_t sty
   if (!InitVideo()) {
     return nullptr;
   }
-  g_Window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
-                              SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  g_Window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              800, 600, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (g_Window == nullptr) {
     return nullptr;
   }
@@ -309,11 +316,13 @@ void SetWindowTitle(HWND window, const char* title) {
 }
 
 bool IsIconic(HWND window) {
-  return window != nullptr && window == Handle() && (SDL_GetWindowFlags(g_Window) & SDL_WINDOW_MINIMIZED) != 0;
+  return window != nullptr && window == Handle() &&
+         (SDL_GetWindowFlags(g_Window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 bool IsWindowFocused(HWND window) {
-  return window != nullptr && window == Handle() && (SDL_GetWindowFlags(g_Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  return window != nullptr && window == Handle() &&
+         (SDL_GetWindowFlags(g_Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 bool IsWindowFullScreen(HWND window) { return window != nullptr && window == Handle() && g_FullScreen; }

@@ -109,7 +109,8 @@ enum : uint32_t {
 inline uint16_t LoWord(uintptr_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
 inline uint16_t HiWord(uintptr_t v) { return static_cast<uint16_t>((v >> 16) & 0xFFFF); }
 inline LPARAM MakeLParam(int lo, int hi) {
-  return static_cast<LPARAM>(static_cast<uint32_t>((static_cast<uint16_t>(lo)) | (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16)));
+  return static_cast<LPARAM>(static_cast<uint32_t>((static_cast<uint16_t>(lo)) |
+                                                   (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16)));
 }
 
 // Creates the one main window (hidden until a style with WS_VISIBLE is set). Null when

@@ -27,8 +27,8 @@ CObjectPointerProperty* Pointer(const char* name, uint32_t offset, ClassInfo* ty
 }
 
 ArrayProperty* StatementArray(uint32_t countOffset, uint32_t capacityOffset, uint32_t dataOffset) {
-  return new ArrayProperty("Statements", countOffset, sizeof(uint32_t), capacityOffset, sizeof(uint32_t), dataOffset,
-                           sizeof(CStatement**), "m_pStatementArray", false,
+  return new ArrayProperty("Statements", countOffset, sizeof(uint32_t), capacityOffset, sizeof(uint32_t),
+                           dataOffset, sizeof(CStatement**), "m_pStatementArray", false,
                            Pointer("Statement", 0, CStatement::SGetClassInfo()), kPropertyShown, nullptr);
 }
 
@@ -116,7 +116,8 @@ void CStatementIfCondition::RegisterProperties(ClassInfo* info) {
   info->SetDisplayName("If Condition Is True Then Do This Else Do That");
   info->AddProperty(Pointer("Expression", PROPERTY_OFFSET(CStatementIfCondition, m_pCondition),
                             CExpression::SGetClassInfo()));
-  info->AddProperty(Pointer("If True", PROPERTY_OFFSET(CStatementIfCondition, m_pIfTrue), CStatement::SGetClassInfo()));
+  info->AddProperty(
+      Pointer("If True", PROPERTY_OFFSET(CStatementIfCondition, m_pIfTrue), CStatement::SGetClassInfo()));
   info->AddProperty(
       Pointer("If False", PROPERTY_OFFSET(CStatementIfCondition, m_pIfFalse), CStatement::SGetClassInfo()));
 }
@@ -162,9 +163,11 @@ void CStatementWait::GetDescription(DString& out, const char*) {
 void CStatementWait::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Wait (Blocking)");
   info->SetDisplayName("Wait For Specified Time");
-  info->AddProperty(Pointer("Time To Wait", PROPERTY_OFFSET(CStatementWait, m_pTimeToWait), CExpression::SGetClassInfo()));
-  info->AddProperty(new CBoolProperty("Wait in Exempt Time", PROPERTY_OFFSET(CStatementWait, m_bWaitInExemptTime), 1,
-                                      0, kPropertyShown, 0, nullptr));
+  info->AddProperty(
+      Pointer("Time To Wait", PROPERTY_OFFSET(CStatementWait, m_pTimeToWait), CExpression::SGetClassInfo()));
+  info->AddProperty(new CBoolProperty("Wait in Exempt Time",
+                                      PROPERTY_OFFSET(CStatementWait, m_bWaitInExemptTime), 1, 0,
+                                      kPropertyShown, 0, nullptr));
 }
 
 IMPLEMENT_CLASS(CStatementWait, 1.0f, &CStatementWait::RegisterProperties);
@@ -190,7 +193,8 @@ void CStatementWaitForCondition::GetDescription(DString& out, const char*) {
 void CStatementWaitForCondition::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Wait (Blocking)");
   info->SetDisplayName("Wait For Condition");
-  info->AddProperty(Pointer("Condition to Wait For", PROPERTY_OFFSET(CStatementWaitForCondition, m_pCondition),
+  info->AddProperty(Pointer("Condition to Wait For",
+                            PROPERTY_OFFSET(CStatementWaitForCondition, m_pCondition),
                             CExpression::SGetClassInfo()));
 }
 
@@ -209,7 +213,8 @@ void CStatementWaitForNumberOfFrames::Execute(ScriptExecutionContext& context) {
 
 void CStatementWaitForNumberOfFrames::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Wait (Blocking)");
-  info->AddProperty(new CUIntProperty("Wait For", "frames", PROPERTY_OFFSET(CStatementWaitForNumberOfFrames, m_FramesToWait),
+  info->AddProperty(new CUIntProperty("Wait For", "frames",
+                                      PROPERTY_OFFSET(CStatementWaitForNumberOfFrames, m_FramesToWait),
                                       sizeof(uint32_t), 0, kPropertyShown, 1, nullptr, 1, 9999));
 }
 
@@ -217,12 +222,15 @@ IMPLEMENT_CLASS(CStatementWaitForNumberOfFrames, 1.0f, &CStatementWaitForNumberO
 
 // Multi
 
-void CStatementMulti::AddStatement(CStatement* statement) { Append(g_pMultiArray, this, m_Statements, statement); }
+void CStatementMulti::AddStatement(CStatement* statement) {
+  Append(g_pMultiArray, this, m_Statements, statement);
+}
 
 void CStatementMulti::Begin() {
   for (uint32_t i = 0; i < m_Statements.m_Count; ++i)
     if (CStatement* child = m_Statements.m_pData[i]) child->Begin();
-  m_DoneTarget = static_cast<uint32_t>(GetGlobalRandom().RandomRange(0, static_cast<int32_t>(m_Statements.m_Count)));
+  m_DoneTarget =
+      static_cast<uint32_t>(GetGlobalRandom().RandomRange(0, static_cast<int32_t>(m_Statements.m_Count)));
   CStatement::Begin();
 }
 
@@ -279,10 +287,9 @@ void CStatementMulti::RegisterProperties(ClassInfo* info) {
   info->AddProperty(g_pMultiArray = StatementArray(PROPERTY_OFFSET(CStatementMulti, m_Statements.m_Count),
                                                    PROPERTY_OFFSET(CStatementMulti, m_Statements.m_Capacity),
                                                    PROPERTY_OFFSET(CStatementMulti, m_Statements.m_pData)));
-  info->AddProperty(new CResourceReferenceProperty("How to Know When Done",
-                                                   PROPERTY_OFFSET(CStatementMulti, m_HowToKnowWhenDone),
-                                                   sizeof(int32_t), 0, &GetMultiDoneChoiceList(), kPropertyShown,
-                                                   "When Any Done"));
+  info->AddProperty(new CResourceReferenceProperty(
+      "How to Know When Done", PROPERTY_OFFSET(CStatementMulti, m_HowToKnowWhenDone), sizeof(int32_t), 0,
+      &GetMultiDoneChoiceList(), kPropertyShown, "When Any Done"));
 }
 
 IMPLEMENT_CLASS(CStatementMulti, 1.0f, &CStatementMulti::RegisterProperties);
@@ -316,9 +323,10 @@ void CStatementSequence::Execute(ScriptExecutionContext& context) {
 void CStatementSequence::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Miscellaneous");
   info->SetDisplayName("Do Several Things In Sequence");
-  info->AddProperty(g_pSequenceArray = StatementArray(PROPERTY_OFFSET(CStatementSequence, m_Statements.m_Count),
-                                                      PROPERTY_OFFSET(CStatementSequence, m_Statements.m_Capacity),
-                                                      PROPERTY_OFFSET(CStatementSequence, m_Statements.m_pData)));
+  info->AddProperty(g_pSequenceArray =
+                        StatementArray(PROPERTY_OFFSET(CStatementSequence, m_Statements.m_Count),
+                                       PROPERTY_OFFSET(CStatementSequence, m_Statements.m_Capacity),
+                                       PROPERTY_OFFSET(CStatementSequence, m_Statements.m_pData)));
 }
 
 IMPLEMENT_CLASS(CStatementSequence, 1.0f, &CStatementSequence::RegisterProperties);

@@ -27,7 +27,8 @@ namespace {
 CScriptWorld* g_pWorld = nullptr;
 
 CObjectPointerProperty* ExpressionPointer(const char* name, uint32_t offset) {
-  return new CObjectPointerProperty(name, offset, sizeof(CObject*), 0, CExpression::SGetClassInfo(), kPropertyShown);
+  return new CObjectPointerProperty(name, offset, sizeof(CObject*), 0, CExpression::SGetClassInfo(),
+                                    kPropertyShown);
 }
 
 CStringProperty* NameProperty(const char* name, uint32_t offset) {
@@ -59,8 +60,8 @@ void CExpressionNumber::Evaluate(ScriptExecutionContext&, CExpressionValue& out)
 void CExpressionNumber::GetDescription(DString& out, const char*) { out.Format("%.5g", double(m_fValue)); }
 
 void CExpressionNumber::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CFloatProperty("Value", "", PROPERTY_OFFSET(CExpressionNumber, m_fValue), sizeof(float), 0,
-                                       kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(new CFloatProperty("Value", "", PROPERTY_OFFSET(CExpressionNumber, m_fValue),
+                                       sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
 }
 
 IMPLEMENT_CLASS(CExpressionNumber, 1.0f, &CExpressionNumber::RegisterProperties);
@@ -111,11 +112,11 @@ void CExpressionBinaryOperator::RegisterProperties(ClassInfo* info) {
 
 IMPLEMENT_ABSTRACT_CLASS(CExpressionBinaryOperator, 1.0f, &CExpressionBinaryOperator::RegisterProperties);
 
-#define TROVEL_COMPARISON(Class, test, displayName)                                  \
-  void Class::Evaluate(ScriptExecutionContext& context, CExpressionValue& out) {     \
-    int32_t result = 0;                                                              \
-    out.SetBool(CompareOperands(context, result) && (test));                         \
-  }                                                                                  \
+#define TROVEL_COMPARISON(Class, test, displayName)                                            \
+  void Class::Evaluate(ScriptExecutionContext& context, CExpressionValue& out) {               \
+    int32_t result = 0;                                                                        \
+    out.SetBool(CompareOperands(context, result) && (test));                                   \
+  }                                                                                            \
   static void Register##Class(ClassInfo* info) { Classify(info, "Conditional", displayName); } \
   IMPLEMENT_CLASS(Class, 1.0f, &Register##Class)
 
@@ -214,10 +215,12 @@ void CExpressionRandomInteger::GetDescription(DString& out, const char*) {
 
 void CExpressionRandomInteger::RegisterProperties(ClassInfo* info) {
   Classify(info, "Math", nullptr);
-  info->AddProperty(new CLongProperty("Minumum (inclusive)", PROPERTY_OFFSET(CExpressionRandomInteger, m_Minimum),
-                                      sizeof(int32_t), 0, kPropertyShown, 1, nullptr, 0, 0));
-  info->AddProperty(new CLongProperty("Maximum (inclusive)", PROPERTY_OFFSET(CExpressionRandomInteger, m_Maximum),
-                                      sizeof(int32_t), 0, kPropertyShown, 100, nullptr, 0, 0));
+  info->AddProperty(new CLongProperty("Minumum (inclusive)",
+                                      PROPERTY_OFFSET(CExpressionRandomInteger, m_Minimum), sizeof(int32_t),
+                                      0, kPropertyShown, 1, nullptr, 0, 0));
+  info->AddProperty(new CLongProperty("Maximum (inclusive)",
+                                      PROPERTY_OFFSET(CExpressionRandomInteger, m_Maximum), sizeof(int32_t),
+                                      0, kPropertyShown, 100, nullptr, 0, 0));
 }
 
 IMPLEMENT_CLASS(CExpressionRandomInteger, 1.0f, &CExpressionRandomInteger::RegisterProperties);
@@ -232,10 +235,12 @@ void CExpressionRandomFloat::GetDescription(DString& out, const char*) {
 
 void CExpressionRandomFloat::RegisterProperties(ClassInfo* info) {
   Classify(info, "Math", nullptr);
-  info->AddProperty(new CFloatProperty("Minumum (inclusive)", "", PROPERTY_OFFSET(CExpressionRandomFloat, m_fMinimum),
-                                       sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
-  info->AddProperty(new CFloatProperty("Maximum (inclusive)", "", PROPERTY_OFFSET(CExpressionRandomFloat, m_fMaximum),
-                                       sizeof(float), 0, kPropertyShown, 1.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(new CFloatProperty("Minumum (inclusive)", "",
+                                       PROPERTY_OFFSET(CExpressionRandomFloat, m_fMinimum), sizeof(float), 0,
+                                       kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(new CFloatProperty("Maximum (inclusive)", "",
+                                       PROPERTY_OFFSET(CExpressionRandomFloat, m_fMaximum), sizeof(float), 0,
+                                       kPropertyShown, 1.0f, nullptr, 0.0f, 0.0f, 0.0f));
 }
 
 IMPLEMENT_CLASS(CExpressionRandomFloat, 1.0f, &CExpressionRandomFloat::RegisterProperties);
@@ -293,7 +298,8 @@ void CExpressionAsRomanNumerals::Evaluate(ScriptExecutionContext& context, CExpr
 }
 
 void CExpressionAsRomanNumerals::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(ExpressionPointer("Value to Convert", PROPERTY_OFFSET(CExpressionAsRomanNumerals, m_pValue)));
+  info->AddProperty(
+      ExpressionPointer("Value to Convert", PROPERTY_OFFSET(CExpressionAsRomanNumerals, m_pValue)));
 }
 
 IMPLEMENT_CLASS(CExpressionAsRomanNumerals, 1.0f, &CExpressionAsRomanNumerals::RegisterProperties);
@@ -320,7 +326,9 @@ void CExpressionVariableSecondsExecutingCurrentState::Evaluate(ScriptExecutionCo
   out.SetFloat(context.m_fSecondsInState);
 }
 
-static void RegisterSeconds(ClassInfo* info) { Classify(info, "Variable", "Number Of Seconds In This State"); }
+static void RegisterSeconds(ClassInfo* info) {
+  Classify(info, "Variable", "Number Of Seconds In This State");
+}
 IMPLEMENT_CLASS(CExpressionVariableSecondsExecutingCurrentState, 1.0f, &RegisterSeconds);
 
 void CExpressionVariableHasATarget::Evaluate(ScriptExecutionContext& context, CExpressionValue& out) {
@@ -330,7 +338,8 @@ void CExpressionVariableHasATarget::Evaluate(ScriptExecutionContext& context, CE
 static void RegisterHasTarget(ClassInfo* info) { Classify(info, "Variable", "Has A Target"); }
 IMPLEMENT_CLASS(CExpressionVariableHasATarget, 1.0f, &RegisterHasTarget);
 
-void CExpressionVariableHasReachedEndOfMovePath::Evaluate(ScriptExecutionContext& context, CExpressionValue& out) {
+void CExpressionVariableHasReachedEndOfMovePath::Evaluate(ScriptExecutionContext& context,
+                                                          CExpressionValue& out) {
   CProp* path = GetPropMovePath(context.m_pProp);
   if (!path || !path->IsKindOf(CPropMovePath::SGetClassInfo())) {
     out.SetBool(false);
@@ -351,7 +360,8 @@ void CExpressionCheckTriggerNamed::Evaluate(ScriptExecutionContext&, CExpression
 
 void CExpressionCheckTriggerNamed::RegisterProperties(ClassInfo* info) {
   Classify(info, "Triggers", nullptr);
-  info->AddProperty(NameProperty("Trigger Name", PROPERTY_OFFSET(CExpressionCheckTriggerNamed, m_TriggerName)));
+  info->AddProperty(
+      NameProperty("Trigger Name", PROPERTY_OFFSET(CExpressionCheckTriggerNamed, m_TriggerName)));
 }
 
 IMPLEMENT_CLASS(CExpressionCheckTriggerNamed, 1.0f, &CExpressionCheckTriggerNamed::RegisterProperties);
@@ -368,7 +378,8 @@ void CExpressionCheckAndResetTriggerNamed::RegisterProperties(ClassInfo* info) {
       NameProperty("Trigger Name", PROPERTY_OFFSET(CExpressionCheckAndResetTriggerNamed, m_TriggerName)));
 }
 
-IMPLEMENT_CLASS(CExpressionCheckAndResetTriggerNamed, 1.0f, &CExpressionCheckAndResetTriggerNamed::RegisterProperties);
+IMPLEMENT_CLASS(CExpressionCheckAndResetTriggerNamed, 1.0f,
+                &CExpressionCheckAndResetTriggerNamed::RegisterProperties);
 
 namespace {
 struct CountRequest {
@@ -391,10 +402,12 @@ void CExpressionNumberOfPropsWithName::Evaluate(ScriptExecutionContext&, CExpres
 
 void CExpressionNumberOfPropsWithName::RegisterProperties(ClassInfo* info) {
   Classify(info, "Variable", nullptr);
-  info->AddProperty(NameProperty("Prop Name To Count", PROPERTY_OFFSET(CExpressionNumberOfPropsWithName, m_PropName)));
+  info->AddProperty(
+      NameProperty("Prop Name To Count", PROPERTY_OFFSET(CExpressionNumberOfPropsWithName, m_PropName)));
 }
 
-IMPLEMENT_CLASS(CExpressionNumberOfPropsWithName, 1.0f, &CExpressionNumberOfPropsWithName::RegisterProperties);
+IMPLEMENT_CLASS(CExpressionNumberOfPropsWithName, 1.0f,
+                &CExpressionNumberOfPropsWithName::RegisterProperties);
 
 void CExpresionVSynchState::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
   out.SetBool(GetVSynchSwitch() != 0);

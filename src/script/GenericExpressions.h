@@ -7,12 +7,12 @@
 #include "core/DString.h"
 #include "script/Script.h"
 
-#define TROVEL_EXPRESSION_CLASS(Class, Parent)                              \
-  class Class : public Parent {                                             \
-    DECLARE_CLASS_INFO(Class, Parent)                                       \
-   public:                                                                  \
-    Class() { ConstructOwnProperties(); }                                   \
-    ~Class() override { DestructOwnProperties(); }                          \
+#define TROVEL_EXPRESSION_CLASS(Class, Parent)                                      \
+  class Class : public Parent {                                                     \
+    DECLARE_CLASS_INFO(Class, Parent)                                               \
+   public:                                                                          \
+    Class() { ConstructOwnProperties(); }                                           \
+    ~Class() override { DestructOwnProperties(); }                                  \
     void Evaluate(ScriptExecutionContext& context, CExpressionValue& out) override; \
   };
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "blit/BlitType.h"
+#include "blit/ColorProperty.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "frame/SequenceList.h"
-#include "blit/ColorProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/Property.h"
 #include "object/ResourceList.h"
@@ -58,8 +58,8 @@ int32_t CHelpTextDisplay::EffectiveWidth(int32_t maxWidth) {
   return maxWidth != -1 && maxWidth <= 40 ? 40 : maxWidth;
 }
 
-CRect CHelpTextDisplay::ComputeBox(int32_t x, int32_t y, int32_t maxWidth, int32_t topMargin, int32_t textHeight,
-                                   int32_t widestLine) {
+CRect CHelpTextDisplay::ComputeBox(int32_t x, int32_t y, int32_t maxWidth, int32_t topMargin,
+                                   int32_t textHeight, int32_t widestLine) {
   const int32_t width = EffectiveWidth(maxWidth);
   CRect box;
   box.left = x - 4;
@@ -76,8 +76,9 @@ void CHelpTextDisplay::DrawText(CFont* font, int32_t x, int32_t y, const DString
   const int32_t width = EffectiveWidth(maxWidth);
   const int32_t height =
       font->GetWrappedTextHeight(&text, width, lineSpacing, justification, 4, 4, justification, 4, 4);
-  const int32_t widest =
-      width == -1 ? font->GetWrappedTextWidth(&text, width, lineSpacing, justification, 4, 4, justification, 4, 4) : 0;
+  const int32_t widest = width == -1 ? font->GetWrappedTextWidth(&text, width, lineSpacing, justification, 4,
+                                                                 4, justification, 4, 4)
+                                     : 0;
   const CRect box = ComputeBox(x, y, maxWidth, topMargin, height, widest);
   target->FillRect(box, m_BackgroundColor);
   font->DrawTextInRect(target, x, y, text, width, lineSpacing, justification, 4, 4, justification, 4, 4);
@@ -92,8 +93,9 @@ void CHelpTextDisplay::DrawText(CFont* font, int32_t x, int32_t y, const DString
 }
 
 void CHelpTextDisplay::RegisterProperties(ClassInfo* info) {
-  auto* background = new CColorProperty("Background Color", PROPERTY_OFFSET(CHelpTextDisplay, m_BackgroundColor),
-                                        sizeof(CColor), 0, kPropertyShown, 255, 255, 255, 128, nullptr);
+  auto* background =
+      new CColorProperty("Background Color", PROPERTY_OFFSET(CHelpTextDisplay, m_BackgroundColor),
+                         sizeof(CColor), 0, kPropertyShown, 255, 255, 255, 128, nullptr);
   background->SetShowAlpha(true);
   info->AddProperty(background);
   struct Piece {
@@ -154,8 +156,8 @@ CObjectPointerProperty* GetGrayscaleFrameTextureProperty() {
 }
 
 namespace {
-CDynamicPropertyRegistrar s_GreyRegistrar(GetGrayscaleFrameTextureProperty(), CFrameInterface::SGetClassInfo(), 0,
-                                          nullptr);
+CDynamicPropertyRegistrar s_GreyRegistrar(GetGrayscaleFrameTextureProperty(),
+                                          CFrameInterface::SGetClassInfo(), 0, nullptr);
 }
 
 bool BuildGrayscaleFrame(CFrame* target, CFrameInterface* source) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "blit/Clip.h"
-#include "core/DString.h"
 #include "blit/Color.h"
+#include "core/DString.h"
 #include "object/Object.h"
 
 class CFont;

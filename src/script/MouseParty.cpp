@@ -13,7 +13,9 @@ void SetMouseParty(CMouseParty* party) { g_pParty = party ? party : &g_EmptyPart
 int32_t GetMessageMouseIndex(CMessage* message) {
   if (message == nullptr) return -1;
   const uint32_t type = message->GetType();
-  if (type == MouseDownMessageType()) return static_cast<int32_t>(static_cast<CMouseDownMessage*>(message)->m_Extra);
-  if (type == MouseUpMessageType()) return static_cast<int32_t>(static_cast<CMouseUpMessage*>(message)->m_Extra);
+  if (type == MouseDownMessageType())
+    return static_cast<int32_t>(static_cast<CMouseDownMessage*>(message)->m_Extra);
+  if (type == MouseUpMessageType())
+    return static_cast<int32_t>(static_cast<CMouseUpMessage*>(message)->m_Extra);
   return -1;
 }

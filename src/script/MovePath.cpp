@@ -39,7 +39,8 @@ CPropMovePath::~CPropMovePath() { DestructOwnProperties(); }
 float CPropMovePath::GetPathLength() {
   const Polygon2D& polygon = GetPolygonRef();
   float length = 0.0f;
-  for (uint32_t i = 1; i < polygon.GetCount(); ++i) length += SegmentLength(polygon.GetPoint(i - 1), polygon.GetPoint(i));
+  for (uint32_t i = 1; i < polygon.GetCount(); ++i)
+    length += SegmentLength(polygon.GetPoint(i - 1), polygon.GetPoint(i));
   return length;
 }
 
@@ -83,7 +84,8 @@ void CPropMovePath::DrawEditorIcon() {
     for (float turn : {0.8f, -0.8f}) {
       float s, c;
       TableSinCos(angle + turn * MathConstants::kPi, &s, &c);
-      target->DrawLine(int32_t(tip.x), int32_t(tip.y), int32_t(tip.x + 8 * c), int32_t(tip.y + 8 * s), colour, 1);
+      target->DrawLine(int32_t(tip.x), int32_t(tip.y), int32_t(tip.x + 8 * c), int32_t(tip.y + 8 * s), colour,
+                       1);
     }
   }
 }

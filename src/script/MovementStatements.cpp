@@ -16,7 +16,8 @@
 
 namespace {
 
-const SStaticArrayPair kTrackTypes[] = {{0, "Both Directions"}, {1, "Horizontally"}, {2, "Vertically"}, {0, nullptr}};
+const SStaticArrayPair kTrackTypes[] = {
+    {0, "Both Directions"}, {1, "Horizontally"}, {2, "Vertically"}, {0, nullptr}};
 CStaticArrayList& TrackTypeList() {
   static CStaticArrayList s_List(kTrackTypes);
   return s_List;
@@ -28,15 +29,15 @@ void Classify(ClassInfo* info, const char* category, const char* displayName) {
 }
 
 void AddSelectClosest(ClassInfo* info, uint32_t offset) {
-  auto* closest = new CUIntProperty("Select Closest Within", "Pixels", offset, sizeof(uint32_t), 0, kPropertyShown, 0,
-                                    nullptr, 1, 1999);
+  auto* closest = new CUIntProperty("Select Closest Within", "Pixels", offset, sizeof(uint32_t), 0,
+                                    kPropertyShown, 0, nullptr, 1, 1999);
   closest->AddNamedValue(0, "Ignore Distance");
   info->AddProperty(closest);
 }
 
 void AddVelocity(ClassInfo* info, uint32_t offset) {
-  info->AddProperty(CFloatPropertyWithUnits("Velocity", "Pixels Per Second", offset, sizeof(float), 0, kPropertyShown,
-                                            64.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(CFloatPropertyWithUnits("Velocity", "Pixels Per Second", offset, sizeof(float), 0,
+                                            kPropertyShown, 64.0f, nullptr, 0.0f, 0.0f, 0.0f));
 }
 
 void AddFlag(ClassInfo* info, const char* name, uint32_t offset, uint8_t value, const char* help = nullptr) {
@@ -104,7 +105,8 @@ void CStatementSelectNamedTarget::RegisterProperties(ClassInfo* info) {
   AddText(info, "Target Name", PROPERTY_OFFSET(S, m_TargetName));
   AddSelectClosest(info, PROPERTY_OFFSET(S, m_SelectClosestWithin));
   AddFlag(info, "Choose Untargeted Only", PROPERTY_OFFSET(S, m_bChooseUntargetedOnly), 0,
-          "The named target will only be selected if no other object already has it as it's target.\nThis is useful "
+          "The named target will only be selected if no other object already has it as it's target.\nThis is "
+          "useful "
           "when you don't want more than one object to have the same target.");
   AddFlag(info, "Search Game Playfield", PROPERTY_OFFSET(S, m_bSearchGamePlayfield), 1);
   AddFlag(info, "Search HUD Playfield", PROPERTY_OFFSET(S, m_bSearchHudPlayfield), 0);
@@ -126,7 +128,8 @@ void CStatementSelectNextTargetInGroup::RegisterProperties(ClassInfo* info) {
   AddSelectClosest(info, PROPERTY_OFFSET(CStatementSelectNextTargetInGroup, m_SelectClosestWithin));
 }
 
-IMPLEMENT_CLASS(CStatementSelectNextTargetInGroup, 1.0f, &CStatementSelectNextTargetInGroup::RegisterProperties);
+IMPLEMENT_CLASS(CStatementSelectNextTargetInGroup, 1.0f,
+                &CStatementSelectNextTargetInGroup::RegisterProperties);
 
 void CStatementSelectNamedMovePath::Execute(ScriptExecutionContext& context) {
   Finish(context);
@@ -194,7 +197,8 @@ void CStatementApplyForceTowardsTarget::RegisterProperties(ClassInfo* info) {
   AddVelocity(info, PROPERTY_OFFSET(CStatementApplyForceTowardsTarget, m_fVelocity));
 }
 
-IMPLEMENT_CLASS(CStatementApplyForceTowardsTarget, 1.0f, &CStatementApplyForceTowardsTarget::RegisterProperties);
+IMPLEMENT_CLASS(CStatementApplyForceTowardsTarget, 1.0f,
+                &CStatementApplyForceTowardsTarget::RegisterProperties);
 
 void CStatementTrackTargetForever::Execute(ScriptExecutionContext& context) {
   context.m_bContinue = 0;
@@ -219,8 +223,9 @@ void CStatementTrackTargetForever::Execute(ScriptExecutionContext& context) {
 
 void CStatementTrackTargetForever::RegisterProperties(ClassInfo* info) {
   Classify(info, "Movement", "Blocking Track Target Forever");
-  info->AddProperty(new CResourceReferenceProperty("Track Type", PROPERTY_OFFSET(CStatementTrackTargetForever, m_TrackType),
-                                                   sizeof(int32_t), 0, &TrackTypeList(), kPropertyShown, nullptr));
+  info->AddProperty(
+      new CResourceReferenceProperty("Track Type", PROPERTY_OFFSET(CStatementTrackTargetForever, m_TrackType),
+                                     sizeof(int32_t), 0, &TrackTypeList(), kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CStatementTrackTargetForever, 1.0f, &CStatementTrackTargetForever::RegisterProperties);

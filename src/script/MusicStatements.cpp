@@ -36,8 +36,9 @@ void CSwitchMusicTrackStatement::Execute(ScriptExecutionContext&) {
 
 void CSwitchMusicTrackStatement::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Music");
-  info->AddProperty(new CResourceReferenceProperty("Track", PROPERTY_OFFSET(CSwitchMusicTrackStatement, m_Track),
-                                                   sizeof(int32_t), 0, &TrackList(), kPropertyShown, nullptr));
+  info->AddProperty(
+      new CResourceReferenceProperty("Track", PROPERTY_OFFSET(CSwitchMusicTrackStatement, m_Track),
+                                     sizeof(int32_t), 0, &TrackList(), kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CSwitchMusicTrackStatement, 1.0f, &CSwitchMusicTrackStatement::RegisterProperties);
@@ -48,9 +49,9 @@ void CMixInSongAndPlayAmbientTrackStatement::Execute(ScriptExecutionContext&) {
 
 void CMixInSongAndPlayAmbientTrackStatement::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Music");
-  info->AddProperty(new CResourceReferenceProperty("Song To Mix In",
-                                                   PROPERTY_OFFSET(CMixInSongAndPlayAmbientTrackStatement, m_SongToMixIn),
-                                                   sizeof(int32_t), 0, &GetMusicList(), kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Song To Mix In", PROPERTY_OFFSET(CMixInSongAndPlayAmbientTrackStatement, m_SongToMixIn),
+      sizeof(int32_t), 0, &GetMusicList(), kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CMixInSongAndPlayAmbientTrackStatement, 1.0f,
@@ -62,7 +63,8 @@ void CRevertFromMixedInSongStatement::Execute(ScriptExecutionContext&) {
 
 void CRevertFromMixedInSongStatement::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Music");
-  info->AddProperty(new CFloatProperty("Fade Out Time", "", PROPERTY_OFFSET(CRevertFromMixedInSongStatement, m_fFadeOutTime),
+  info->AddProperty(new CFloatProperty("Fade Out Time", "",
+                                       PROPERTY_OFFSET(CRevertFromMixedInSongStatement, m_fFadeOutTime),
                                        sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
 }
 

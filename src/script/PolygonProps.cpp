@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "blit/Clip.h"
+#include "blit/ColorProperty.h"
 #include "frame/DirtyRectFrame.h"
 #include "object/BoolProperty.h"
-#include "blit/ColorProperty.h"
 #include "object/FloatProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "platform/ScreenFrame.h"
@@ -50,15 +50,17 @@ const CColor& HalfWhite() {
 FPoint ToFloat(const CIntPair& p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
 
 bool SegmentsCross(FPoint a, FPoint b, FPoint c, FPoint d) {
-  auto cross = [](FPoint o, FPoint p, FPoint q) { return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x); };
+  auto cross = [](FPoint o, FPoint p, FPoint q) {
+    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+  };
   const float d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
   if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
   auto onSegment = [](FPoint p, FPoint q, FPoint r) {
     return std::fmin(p.x, q.x) <= r.x && r.x <= std::fmax(p.x, q.x) && std::fmin(p.y, q.y) <= r.y &&
            r.y <= std::fmax(p.y, q.y);
   };
-  return (d1 == 0 && onSegment(c, d, a)) || (d2 == 0 && onSegment(c, d, b)) || (d3 == 0 && onSegment(a, b, c)) ||
-         (d4 == 0 && onSegment(a, b, d));
+  return (d1 == 0 && onSegment(c, d, a)) || (d2 == 0 && onSegment(c, d, b)) ||
+         (d3 == 0 && onSegment(a, b, c)) || (d4 == 0 && onSegment(a, b, d));
 }
 
 void RunForProp(CStatement* statement, CProp* prop) {
@@ -101,7 +103,8 @@ bool CPropPolygon::IsOffScreen() {
   const CRect& bounds = m_Polygon.GetBounds();
   const int32_t dx = static_cast<int32_t>(std::nearbyint(position.x));
   const int32_t dy = static_cast<int32_t>(std::nearbyint(position.y));
-  return bounds.left + dx >= 799 || bounds.right + dx <= 1 || bounds.top + dy >= 599 || bounds.bottom + dy <= 1;
+  return bounds.left + dx >= 799 || bounds.right + dx <= 1 || bounds.top + dy >= 599 ||
+         bounds.bottom + dy <= 1;
 }
 
 bool CPropPolygon::HitTestPoint(const CIntPair& point) {
@@ -157,8 +160,9 @@ void CPropPolygon::DrawEditorIcon() {
 }
 
 void CPropPolygon::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(g_pPolygonProperty = new CPolygon2DProperty("Polygon", PROPERTY_OFFSET(CPropPolygon, m_Polygon),
-                                                                sizeof(Polygon2D), kPropertyShown, &DefaultSquare()));
+  info->AddProperty(g_pPolygonProperty =
+                        new CPolygon2DProperty("Polygon", PROPERTY_OFFSET(CPropPolygon, m_Polygon),
+                                               sizeof(Polygon2D), kPropertyShown, &DefaultSquare()));
 }
 
 IMPLEMENT_CLASS(CPropPolygon, 1.0f, &CPropPolygon::RegisterProperties);
@@ -172,14 +176,15 @@ void CPropPolygonClosedReactive::OnReleased() { RunForProp(m_pReleasedStatement,
 
 void CPropPolygonClosedReactive::RegisterProperties(ClassInfo* info) {
   info->SetDisplayName("Polygon Closed For Script");
-  auto* latched = new CObjectPointerProperty("Script To Execute when Latched on",
-                                             PROPERTY_OFFSET(CPropPolygonClosedReactive, m_pLatchedStatement),
-                                             sizeof(CObject*), 0, CStatement::SGetClassInfo(), kPropertyShown);
+  auto* latched = new CObjectPointerProperty(
+      "Script To Execute when Latched on", PROPERTY_OFFSET(CPropPolygonClosedReactive, m_pLatchedStatement),
+      sizeof(CObject*), 0, CStatement::SGetClassInfo(), kPropertyShown);
   latched->SetDescription("A Statement to be executed when Tobb's tongue latches to a platform");
   info->AddProperty(latched);
-  auto* released = new CObjectPointerProperty("Script To Execute when Released from",
-                                              PROPERTY_OFFSET(CPropPolygonClosedReactive, m_pReleasedStatement),
-                                              sizeof(CObject*), 0, CStatement::SGetClassInfo(), kPropertyShown);
+  auto* released =
+      new CObjectPointerProperty("Script To Execute when Released from",
+                                 PROPERTY_OFFSET(CPropPolygonClosedReactive, m_pReleasedStatement),
+                                 sizeof(CObject*), 0, CStatement::SGetClassInfo(), kPropertyShown);
   released->SetDescription("A Statement to be executed when Tobb's tongue releases froma platform");
   info->AddProperty(released);
 }
@@ -216,7 +221,8 @@ void CPropPolygonFilled::DrawFilled(const CColor& colour) {
   CShape2DFillRenderer renderer;
   renderer.m_pShape = &shape;
   const uint32_t argb = colour.GetARGB();
-  renderer.m_Colour = CColor::CColorRGBA(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24));
+  renderer.m_Colour =
+      CColor::CColorRGBA(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24));
   target->GetBounds(renderer.m_ClipRect);
   renderer.m_Clipped = 1;
   target->DrawRenderable(&renderer);
@@ -281,10 +287,11 @@ void CPropPolygonOpen::RegisterProperties(ClassInfo* info) {
   if (auto* polygon = static_cast<CPolygon2DProperty*>(info->FindProperty("Polygon")))
     polygon->SetDefaultPolygon(&DefaultOpen());
   auto* buffer = CFloatPropertyWithUnits("Click Below Buffer", "Pixels",
-                                         PROPERTY_OFFSET(CPropPolygonOpen, m_fClickBelowBuffer), sizeof(float), 0,
-                                         kPropertyShown, 20.0f, nullptr, 0.0f, 0.0f, 0.0f);
+                                         PROPERTY_OFFSET(CPropPolygonOpen, m_fClickBelowBuffer),
+                                         sizeof(float), 0, kPropertyShown, 20.0f, nullptr, 0.0f, 0.0f, 0.0f);
   buffer->SetDescription(
-      "One-sided poly's allow Tobb to jump down through them in certain circumstances.\nThis sets the distance "
+      "One-sided poly's allow Tobb to jump down through them in certain circumstances.\nThis sets the "
+      "distance "
       "that you must click below the this poly to pass through it\n");
   info->AddProperty(buffer);
   info->AddProperty(new CBoolProperty("Allow Collisions Going Up",

@@ -77,7 +77,8 @@ class CPropPolygonOpen : public CPropPolygon {
   void DrawEditorIcon() override;
   bool HitTestPoint(const CIntPair& point) override;
   bool CollideCircle(const FPoint& centre, float radius, FPoint* contact) override;
-  bool CollideCircleMoving(const FPoint& centre, float radius, const FPoint& motion, FPoint* contact) override;
+  bool CollideCircleMoving(const FPoint& centre, float radius, const FPoint& motion,
+                           FPoint* contact) override;
   virtual bool CanPassThrough(const FPoint& clickPoint);
   float m_fClickBelowBuffer = 20.0f;
   uint8_t m_bAllowCollisionsGoingUp = 0;

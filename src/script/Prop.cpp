@@ -4,15 +4,15 @@
 
 #include "blit/BlitType.h"
 #include "blit/Clip.h"
-#include "blit/PropBlitFlag.h"
-#include "port/Clock.h"
 #include "blit/Color.h"
+#include "blit/PropBlitFlag.h"
 #include "frame/DirtyRectDrawingSwitch.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "frame/SequenceList.h"
 #include "object/StringProperty.h"
 #include "platform/ScreenFrame.h"
+#include "port/Clock.h"
 #include "script/PropDraw.h"
 #include "script/PropPlugins.h"
 #include "script/PropServices.h"
@@ -80,7 +80,8 @@ void CProp::GetInitialPositionFloat(FPoint& out) {
 CIntPair& CProp::GetInitialPositionRef() { return m_InitialPosition; }
 
 void CProp::SetInitialPosition(const FPoint& point) {
-  m_InitialPosition = {static_cast<int32_t>(std::nearbyint(point.x)), static_cast<int32_t>(std::nearbyint(point.y))};
+  m_InitialPosition = {static_cast<int32_t>(std::nearbyint(point.x)),
+                       static_cast<int32_t>(std::nearbyint(point.y))};
   m_CachedPosition = point;
 }
 
@@ -162,7 +163,8 @@ void CProp::TickSelection() {
 
 bool CProp::HitTestRect(const CRect& rect) {
   const CIntPair p = ClampToScreen(m_InitialPosition);
-  return !(p.x + 20 <= rect.left || p.x - 20 >= rect.right || p.y + 20 <= rect.top || p.y - 20 >= rect.bottom);
+  return !(p.x + 20 <= rect.left || p.x - 20 >= rect.right || p.y + 20 <= rect.top ||
+           p.y - 20 >= rect.bottom);
 }
 
 bool CProp::HitTestPoint(const CIntPair& point) {
@@ -205,8 +207,9 @@ bool CProp::IsRecordedForGhost() { return true; }
 void CProp::FlagBlit() { SetPropBlitFlag(1); }
 int32_t CProp::QueryReserved(int32_t) { return 0; }
 
-void CProp::BlitFrameAndRecord(int32_t sequenceIndex, CFrame* frame, float x, float y, float angle, float scale,
-                               const CColor& colour, uint32_t flags, uint32_t word1, uint32_t word2) {
+void CProp::BlitFrameAndRecord(int32_t sequenceIndex, CFrame* frame, float x, float y, float angle,
+                               float scale, const CColor& colour, uint32_t flags, uint32_t word1,
+                               uint32_t word2) {
   FlagBlit();
   DrawPropFrame(GetCurrentDirtyRectFrame(), frame, x, y, angle, scale, colour, flags, word1, word2);
   CGhostRecorder* recorder = GetGhostRecorder();
@@ -214,14 +217,14 @@ void CProp::BlitFrameAndRecord(int32_t sequenceIndex, CFrame* frame, float x, fl
     int32_t frameIndex = -1;
     if (CSequence* sequence = GetSequenceList().GetAt(sequenceIndex))
       frameIndex = static_cast<int32_t>(sequence->IndexOfFrame(frame));
-    recorder->RecordSequenceBlit(GetGhostBlitFlag(), sequenceIndex, frameIndex, x, y, angle, scale, colour, flags,
-                                 word1, word2);
+    recorder->RecordSequenceBlit(GetGhostBlitFlag(), sequenceIndex, frameIndex, x, y, angle, scale, colour,
+                                 flags, word1, word2);
   }
 }
 
-void CProp::BlitSequenceFrameAndRecord(int32_t sequenceIndex, int32_t frameIndex, float x, float y, float angle,
-                                       float scale, const CColor& colour, uint32_t flags, uint32_t word1,
-                                       uint32_t word2) {
+void CProp::BlitSequenceFrameAndRecord(int32_t sequenceIndex, int32_t frameIndex, float x, float y,
+                                       float angle, float scale, const CColor& colour, uint32_t flags,
+                                       uint32_t word1, uint32_t word2) {
   if (frameIndex < 0) return;
   CSequence* sequence = GetSequenceList().GetAt(sequenceIndex);
   if (!sequence || static_cast<uint32_t>(frameIndex) >= sequence->GetFrameCount()) return;
@@ -230,8 +233,9 @@ void CProp::BlitSequenceFrameAndRecord(int32_t sequenceIndex, int32_t frameIndex
   BlitFrameAndRecord(sequenceIndex, frame, x, y, angle, scale, colour, flags, word1, word2);
 }
 
-void CProp::BlitSequenceAtFraction(int32_t sequenceIndex, float fraction, float x, float y, float angle, float scale,
-                                   const CColor& colour, uint32_t flags, uint32_t word1, uint32_t word2) {
+void CProp::BlitSequenceAtFraction(int32_t sequenceIndex, float fraction, float x, float y, float angle,
+                                   float scale, const CColor& colour, uint32_t flags, uint32_t word1,
+                                   uint32_t word2) {
   CSequence* sequence = GetSequenceList().GetAt(sequenceIndex);
   if (!sequence) return;
   const int32_t count = static_cast<int32_t>(sequence->GetFrameCount());
@@ -242,8 +246,8 @@ void CProp::BlitSequenceAtFraction(int32_t sequenceIndex, float fraction, float 
 }
 
 void CProp::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(
-      new CStringProperty("Name", PROPERTY_OFFSET(CProp, m_Name), sizeof(DString), 0, kPropertyShown, "", nullptr));
+  info->AddProperty(new CStringProperty("Name", PROPERTY_OFFSET(CProp, m_Name), sizeof(DString), 0,
+                                        kPropertyShown, "", nullptr));
   info->AddProperty(new CIntPairProperty("Initial Position", PROPERTY_OFFSET(CProp, m_InitialPosition),
                                          sizeof(CIntPair), 0, kPropertyShown, 400, 300, nullptr));
 }

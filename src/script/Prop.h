@@ -84,9 +84,11 @@ class CProp : public CObject {
                           const CColor& colour, uint32_t flags, uint32_t word1, uint32_t word2);
   // Nothing when the sequence has no such frame.
   void BlitSequenceFrameAndRecord(int32_t sequenceIndex, int32_t frameIndex, float x, float y, float angle,
-                                  float scale, const CColor& colour, uint32_t flags, uint32_t word1, uint32_t word2);
-  void BlitSequenceAtFraction(int32_t sequenceIndex, float fraction, float x, float y, float angle, float scale,
-                              const CColor& colour, uint32_t flags, uint32_t word1, uint32_t word2);
+                                  float scale, const CColor& colour, uint32_t flags, uint32_t word1,
+                                  uint32_t word2);
+  void BlitSequenceAtFraction(int32_t sequenceIndex, float fraction, float x, float y, float angle,
+                              float scale, const CColor& colour, uint32_t flags, uint32_t word1,
+                              uint32_t word2);
 
  private:
   static void RegisterProperties(ClassInfo* info);

@@ -1,11 +1,12 @@
 #include "script/PropButton.h"
 
-#include <cmath>
 #include <cctype>
+#include <cmath>
 
 #include "blit/ColorProperty.h"
 #include "core/InputQueries.h"
 #include "core/Message.h"
+#include "frame/DirtyRectFrame.h"
 #include "frame/ProxyFrame.h"
 #include "frame/SequenceList.h"
 #include "object/BoolProperty.h"
@@ -16,7 +17,6 @@
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "platform/InputMessages.h"
-#include "frame/DirtyRectFrame.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
 #include "script/ExpressionValue.h"
@@ -406,7 +406,8 @@ void CPropButton::Draw() {
       const auto width = static_cast<int32_t>(m_MaxTextWidth);
       if (m_fHoverTime > m_fSecondsBeforeShowText && m_bPrintForHelpSystem) {
         if (CHelpTextDisplay* help = GetHelpTextDisplay())
-          help->DrawText(font, x, y, m_DisplayedText, width, 2, m_Justification, static_cast<int32_t>(m_HelpTopMargin));
+          help->DrawText(font, x, y, m_DisplayedText, width, 2, m_Justification,
+                         static_cast<int32_t>(m_HelpTopMargin));
       } else if (m_MaxTextWidth == 0xFFFFFFFFu) {
         font->DrawText(target, x, y, m_DisplayedText, m_Justification, 0);
       } else if (m_bAllowWrapping) {
@@ -430,19 +431,20 @@ void CPropButton::RegisterProperties(ClassInfo* info) {
   info->SetCategory("UI");
   using B = CPropButton;
   auto expression = [info](const char* name, uint32_t offset) {
-    info->AddProperty(
-        new CObjectPointerProperty(name, offset, sizeof(CObject*), 0, CExpression::SGetClassInfo(), kPropertyShown));
+    info->AddProperty(new CObjectPointerProperty(name, offset, sizeof(CObject*), 0,
+                                                 CExpression::SGetClassInfo(), kPropertyShown));
   };
   auto statement = [info](const char* name, uint32_t offset, const char* help) {
-    auto* property =
-        new CObjectPointerProperty(name, offset, sizeof(CObject*), 0, CStatement::SGetClassInfo(), kPropertyShown);
+    auto* property = new CObjectPointerProperty(name, offset, sizeof(CObject*), 0,
+                                                CStatement::SGetClassInfo(), kPropertyShown);
     if (help) property->SetDescription(help);
     info->AddProperty(property);
   };
   auto flag = [info](const char* name, uint32_t offset, uint8_t value) {
     info->AddProperty(new CBoolProperty(name, offset, 1, 0, kPropertyShown, value, nullptr));
   };
-  auto colour = [info](const char* name, uint32_t offset, uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool alpha) {
+  auto colour = [info](const char* name, uint32_t offset, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
+                       bool alpha) {
     auto* property = new CColorProperty(name, offset, sizeof(CColor), 0, kPropertyShown, r, g, b, a, nullptr);
     property->SetShowAlpha(alpha);
     info->AddProperty(property);
@@ -460,12 +462,13 @@ void CPropButton::RegisterProperties(ClassInfo* info) {
     info->AddProperty(property);
   };
 
-  info->AddProperty(CStringProperty::CLocalizedStringProperty("Button Text", PROPERTY_OFFSET(B, m_ButtonText),
-                                                              sizeof(CStringPair), 0, kPropertyShown, "", nullptr));
+  info->AddProperty(CStringProperty::CLocalizedStringProperty(
+      "Button Text", PROPERTY_OFFSET(B, m_ButtonText), sizeof(CStringPair), 0, kPropertyShown, "", nullptr));
   expression("Scripted Text", PROPERTY_OFFSET(B, m_pScriptedText));
-  reference("Horizontal Justification", PROPERTY_OFFSET(B, m_Justification), &GetJustificationList(), "Justify Left");
-  auto* maxWidth = new CUIntProperty("Max Text Width", "Pixels", PROPERTY_OFFSET(B, m_MaxTextWidth), sizeof(uint32_t),
-                                     0, kPropertyShown, 0xFFFFFFFFu, nullptr, 0, 800);
+  reference("Horizontal Justification", PROPERTY_OFFSET(B, m_Justification), &GetJustificationList(),
+            "Justify Left");
+  auto* maxWidth = new CUIntProperty("Max Text Width", "Pixels", PROPERTY_OFFSET(B, m_MaxTextWidth),
+                                     sizeof(uint32_t), 0, kPropertyShown, 0xFFFFFFFFu, nullptr, 0, 800);
   maxWidth->AddNamedValue(0xFFFFFFFFu, "No Limit");
   info->AddProperty(maxWidth);
   flag("Allow Text Wrapping", PROPERTY_OFFSET(B, m_bAllowWrapping), 1);
@@ -473,8 +476,8 @@ void CPropButton::RegisterProperties(ClassInfo* info) {
   flag("Normal/Normal Fill Polygon", PROPERTY_OFFSET(B, m_bNormalFill), 0);
   expression("Normal/Get Attention If", PROPERTY_OFFSET(B, m_pGetAttentionIf));
   info->AddProperty(CFloatPropertyWithUnits("Normal/Get Attention Pulse Rate", "pulses/second",
-                                            PROPERTY_OFFSET(B, m_fPulseRate), sizeof(float), 0, kPropertyShown, 8.0f,
-                                            nullptr, 0.0f, 100.0f, 0.1f));
+                                            PROPERTY_OFFSET(B, m_fPulseRate), sizeof(float), 0,
+                                            kPropertyShown, 8.0f, nullptr, 0.0f, 100.0f, 0.1f));
   colour("Normal/Get Attention Color", PROPERTY_OFFSET(B, m_AttentionColour), 0, 255, 0, 255, true);
   reference("Normal/Normal Text Font", PROPERTY_OFFSET(B, m_NormalFont), &GetFontList(), nullptr);
   point("Normal/Normal Text Offset", PROPERTY_OFFSET(B, m_NormalTextOffset));
@@ -486,16 +489,17 @@ void CPropButton::RegisterProperties(ClassInfo* info) {
                                             PROPERTY_OFFSET(B, m_fSecondsBeforeShowText), sizeof(float), 0,
                                             kPropertyShown, 0.0f, nullptr, 0.0f, 3.0f, 0.1f));
   point("Over/Mouse Over Text Offset", PROPERTY_OFFSET(B, m_OverTextOffset));
-  auto* help = new CBoolProperty("Over/Print For Help System", PROPERTY_OFFSET(B, m_bPrintForHelpSystem), 1, 0,
-                                 kPropertyShown, 0, nullptr);
+  auto* help = new CBoolProperty("Over/Print For Help System", PROPERTY_OFFSET(B, m_bPrintForHelpSystem), 1,
+                                 0, kPropertyShown, 0, nullptr);
   help->SetDescription("Use the printing style common to all text for the in game help.");
   info->AddProperty(help);
   info->AddProperty(new CUIntProperty("Over/Help System Top Margin", PROPERTY_OFFSET(B, m_HelpTopMargin),
                                       sizeof(uint32_t), 0, kPropertyShown, 0, nullptr, 0, 0));
   reference("Over/Over Sequence", PROPERTY_OFFSET(B, m_OverSequence), &GetSequenceList(), nullptr);
-  statement("Over/Mouse Over", PROPERTY_OFFSET(B, m_pMouseOver),
-            "This is an event that will trigger when the mouse is over the button. It will happen At most every "
-            "update depending on the 'Mouse Over Re-Trigger' setting.");
+  statement(
+      "Over/Mouse Over", PROPERTY_OFFSET(B, m_pMouseOver),
+      "This is an event that will trigger when the mouse is over the button. It will happen At most every "
+      "update depending on the 'Mouse Over Re-Trigger' setting.");
   info->AddProperty(CFloatPropertyWithUnits("Over/Mouse Over Re-Trigger", "seconds",
                                             PROPERTY_OFFSET(B, m_fMouseOverRetrigger), sizeof(float), 0,
                                             kPropertyShown, 900000000.0f, nullptr, 0.0f, 0.0f, 0.0f));
@@ -520,10 +524,12 @@ void CPropButton::RegisterProperties(ClassInfo* info) {
   statement("Release/Mouse Left Released", PROPERTY_OFFSET(B, m_pLeftReleased), nullptr);
   reference("Release/Release Sound", PROPERTY_OFFSET(B, m_ReleaseSound), &GetAudioList(), nullptr);
   text("Disabled/Disabled Button Text", PROPERTY_OFFSET(B, m_DisabledButtonText),
-       "This text will be shown when the button is disabled.\nNOTE: If empty the normal button text will be shown "
+       "This text will be shown when the button is disabled.\nNOTE: If empty the normal button text will be "
+       "shown "
        "when disabled.");
   colour("Disabled/Disabled Color", PROPERTY_OFFSET(B, m_DisabledColour), 64, 64, 64, 255, false);
-  reference("Disabled/Disabled Sequence", PROPERTY_OFFSET(B, m_DisabledSequence), &GetSequenceList(), nullptr);
+  reference("Disabled/Disabled Sequence", PROPERTY_OFFSET(B, m_DisabledSequence), &GetSequenceList(),
+            nullptr);
   expression("Disabled/Disable If", PROPERTY_OFFSET(B, m_pDisableIf));
   reference("Disabled/Disabled Text Font", PROPERTY_OFFSET(B, m_DisabledFont), &GetFontList(), "!None");
   info->AddProperty(new CObjectPointerProperty("Disabled/Clone Object When Enabled",
@@ -609,20 +615,21 @@ void CPropButtonMousePartySelector::OnReleased() {
 void CPropButtonMousePartySelector::RegisterProperties(ClassInfo* info) {
   info->SetCategory("UI");
   using S = CPropButtonMousePartySelector;
-  info->AddProperty(new CResourceReferenceProperty("Mouse Party/Press Action", PROPERTY_OFFSET(S, m_PressAction),
-                                                   sizeof(int32_t), 0, &PartyActionList(), kPropertyShown,
-                                                   "Do Nothing"));
-  info->AddProperty(new CResourceReferenceProperty("Mouse Party/Release Action", PROPERTY_OFFSET(S, m_ReleaseAction),
-                                                   sizeof(int32_t), 0, &PartyActionList(), kPropertyShown,
-                                                   "Do Nothing"));
-  auto* colour = new CColorProperty("Mouse Party/Mouse Color", PROPERTY_OFFSET(S, m_MouseColour), sizeof(CColor), 0,
-                                    kPropertyShown, 255, 255, 255, 255, nullptr);
+  info->AddProperty(new CResourceReferenceProperty("Mouse Party/Press Action",
+                                                   PROPERTY_OFFSET(S, m_PressAction), sizeof(int32_t), 0,
+                                                   &PartyActionList(), kPropertyShown, "Do Nothing"));
+  info->AddProperty(new CResourceReferenceProperty("Mouse Party/Release Action",
+                                                   PROPERTY_OFFSET(S, m_ReleaseAction), sizeof(int32_t), 0,
+                                                   &PartyActionList(), kPropertyShown, "Do Nothing"));
+  auto* colour = new CColorProperty("Mouse Party/Mouse Color", PROPERTY_OFFSET(S, m_MouseColour),
+                                    sizeof(CColor), 0, kPropertyShown, 255, 255, 255, 255, nullptr);
   colour->SetShowAlpha(true);
   info->AddProperty(colour);
-  info->AddProperty(new CBoolProperty("Mouse Party/Disable On Color Lock", PROPERTY_OFFSET(S, m_bDisableOnLock), 1, 0,
-                                      kPropertyShown, 1, nullptr));
-  info->AddProperty(new CBoolProperty("Mouse Party/Hide On Color Lock", PROPERTY_OFFSET(S, m_bHideOnLock), 1, 0,
-                                      kPropertyShown, 1, nullptr));
+  info->AddProperty(new CBoolProperty("Mouse Party/Disable On Color Lock",
+                                      PROPERTY_OFFSET(S, m_bDisableOnLock), 1, 0, kPropertyShown, 1,
+                                      nullptr));
+  info->AddProperty(new CBoolProperty("Mouse Party/Hide On Color Lock", PROPERTY_OFFSET(S, m_bHideOnLock), 1,
+                                      0, kPropertyShown, 1, nullptr));
 }
 
 IMPLEMENT_CLASS(CPropButtonMousePartySelector, 3.0f, &CPropButtonMousePartySelector::RegisterProperties);

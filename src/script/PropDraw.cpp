@@ -9,7 +9,8 @@ void DrawPropFrame(CFrameInterface* target, CFrame* frame, float x, float y, flo
                    const CColor& colour, uint32_t flags, uint32_t word1, uint32_t word2) {
   if (!target || !frame) return;
   // The two further words place the frame's pivot, in the frame's own coordinates.
-  CBlitXParams params(frame, x, y, angle, scale, scale, colour, flags, static_cast<float>(static_cast<int32_t>(word1)),
+  CBlitXParams params(frame, x, y, angle, scale, scale, colour, flags,
+                      static_cast<float>(static_cast<int32_t>(word1)),
                       static_cast<float>(static_cast<int32_t>(word2)), 1);
   target->DrawRenderable(&params);
 }

@@ -49,7 +49,8 @@ CFrame* FrameAtPosition(int32_t sequenceIndex, float position) {
 
 bool FrameHitAt(CFrame* frame, float x, float y, float angle, float scale, const CIntPair& point) {
   if (frame == nullptr || frame->GetWidth() <= 0) return false;
-  CBlitXParams params(frame, x, y, angle, scale, scale, CColor::CColorRGBA(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
+  CBlitXParams params(frame, x, y, angle, scale, scale, CColor::CColorRGBA(255, 255, 255, 255), 0, 0.0f, 0.0f,
+                      1);
   return params.HitTest(point.x, point.y, nullptr);
 }
 
@@ -96,8 +97,10 @@ void CPropFrameSequence::Update(float seconds) {
 CColor CPropFrameSequence::GetPulseTint(int32_t alpha) {
   FPoint at;
   GetPosition(at);
-  const bool rightAngle = std::floor(m_fInitialAngle) == m_fInitialAngle && std::fmod(m_fInitialAngle, 90.0f) == 0.0f;
-  const bool whole = m_fInitialScale == 1.0f && rightAngle && std::floor(at.x) == at.x && std::floor(at.y) == at.y;
+  const bool rightAngle =
+      std::floor(m_fInitialAngle) == m_fInitialAngle && std::fmod(m_fInitialAngle, 90.0f) == 0.0f;
+  const bool whole =
+      m_fInitialScale == 1.0f && rightAngle && std::floor(at.x) == at.x && std::floor(at.y) == at.y;
   const auto a = static_cast<uint8_t>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
   return whole ? CColor::CColorRGBA(50, 180, 50, a) : CColor::CColorRGBA(240, 50, 50, a);
 }
@@ -113,7 +116,8 @@ void CPropFrameSequence::Draw() {
                             : 0;
   FPoint at;
   GetPosition(at);
-  BlitSequenceAtFraction(index, m_fFramePosition, at.x, at.y, m_fInitialAngle, m_fInitialScale, m_Color, flag, 0, 0);
+  BlitSequenceAtFraction(index, m_fFramePosition, at.x, at.y, m_fInitialAngle, m_fInitialScale, m_Color, flag,
+                         0, 0);
   if (IsSelected()) {
     const int32_t pulse = GetSelectionPulseAlpha();
     if (pulse > 0)
@@ -136,22 +140,25 @@ bool CPropFrameSequence::HitTestPoint(const CIntPair& point) {
 void CPropFrameSequence::RegisterProperties(ClassInfo* info) {
   using F = CPropFrameSequence;
   info->AddProperty(CFloatPropertyWithUnits("Initial Angle", "degrees", PROPERTY_OFFSET(F, m_fInitialAngle),
-                                            sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
-  info->AddProperty(new CFloatProperty("Initial Scale", "", PROPERTY_OFFSET(F, m_fInitialScale), sizeof(float), 0,
-                                       kPropertyShown, 1.0f, nullptr, 0.0f, 0.0f, 0.0f));
+                                            sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f,
+                                            0.0f));
+  info->AddProperty(new CFloatProperty("Initial Scale", "", PROPERTY_OFFSET(F, m_fInitialScale),
+                                       sizeof(float), 0, kPropertyShown, 1.0f, nullptr, 0.0f, 0.0f, 0.0f));
   info->AddProperty(new CResourceReferenceProperty("Frame Sequence", PROPERTY_OFFSET(F, m_FrameSequence),
-                                                   sizeof(uint32_t), 0, &GetSequenceList(), kPropertyShown, nullptr));
+                                                   sizeof(uint32_t), 0, &GetSequenceList(), kPropertyShown,
+                                                   nullptr));
   info->AddProperty(new CResourceReferenceProperty("Alternate Frame Sequence",
-                                                   PROPERTY_OFFSET(F, m_AlternateSequence), sizeof(uint32_t), 0,
-                                                   &GetSequenceList(), kPropertyShown, nullptr));
+                                                   PROPERTY_OFFSET(F, m_AlternateSequence), sizeof(uint32_t),
+                                                   0, &GetSequenceList(), kPropertyShown, nullptr));
   info->AddProperty(new CObjectPointerProperty("Use Alternate If", PROPERTY_OFFSET(F, m_pUseAlternateIf),
-                                               sizeof(CObject*), 0, CExpression::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(new CBoolProperty("Record For Ghost", PROPERTY_OFFSET(F, m_bRecordForGhost), 1, 0, kPropertyShown,
-                                      0, nullptr));
-  info->AddProperty(new CBoolProperty("Should Animate", PROPERTY_OFFSET(F, m_bShouldAnimate), 1, 0, kPropertyShown, 0,
-                                      nullptr));
-  auto* colour = new CColorProperty("Color", PROPERTY_OFFSET(F, m_Color), sizeof(CColor), 0, kPropertyShown, 255, 255,
-                                    255, 255, nullptr);
+                                               sizeof(CObject*), 0, CExpression::SGetClassInfo(),
+                                               kPropertyShown));
+  info->AddProperty(new CBoolProperty("Record For Ghost", PROPERTY_OFFSET(F, m_bRecordForGhost), 1, 0,
+                                      kPropertyShown, 0, nullptr));
+  info->AddProperty(new CBoolProperty("Should Animate", PROPERTY_OFFSET(F, m_bShouldAnimate), 1, 0,
+                                      kPropertyShown, 0, nullptr));
+  auto* colour = new CColorProperty("Color", PROPERTY_OFFSET(F, m_Color), sizeof(CColor), 0, kPropertyShown,
+                                    255, 255, 255, 255, nullptr);
   colour->SetShowAlpha(true);
   info->AddProperty(colour);
   info->AddProperty(new CBoolProperty("Delete When Done", PROPERTY_OFFSET(F, m_bDeleteWhenDone), 1, 0,

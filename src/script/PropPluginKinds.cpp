@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "core/Profiling.h"
-#include "frame/DirtyRectFrame.h"
 #include "frame/DirtyRectDrawingSwitch.h"
+#include "frame/DirtyRectFrame.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
+#include "object/JustificationList.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "platform/Keyboard.h"
@@ -16,7 +17,6 @@
 #include "script/HelpTextDisplay.h"
 #include "script/Prop.h"
 #include "script/PropPlugins.h"
-#include "object/JustificationList.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
 
@@ -27,7 +27,8 @@ PropDisabledQuery g_pDisabledQuery = nullptr;
 
 const char* const kValueKindNames[] = {"Unknown", "Integer", "Float", "String"};
 const char kDisplayTextHelp[] =
-    "This text will be show if set.\n If not the name will be shown.\n You can use <br> to insert a line break.";
+    "This text will be show if set.\n If not the name will be shown.\n You can use <br> to insert a line "
+    "break.";
 
 CProfileZone g_GetLocalVariableZone("ExpressionGetPropLocalVariable");
 
@@ -250,8 +251,8 @@ void CPropPluginToolTip::Draw(CProp* prop) {
   const bool limited = m_MaxTextWidth != 0xFFFFFFFFu;
   const int32_t width = limited ? static_cast<int32_t>(m_MaxTextWidth) : -1;
   if (limited) {
-    m_LastWidth = font->GetWrappedTextWidth(&text, width, m_ExtraLineHeight, m_Justification, 0, 0, m_Justification,
-                                            0, 0);
+    m_LastWidth = font->GetWrappedTextWidth(&text, width, m_ExtraLineHeight, m_Justification, 0, 0,
+                                            m_Justification, 0, 0);
     m_LastHeight = font->GetWrappedTextHeight(&text, width, m_ExtraLineHeight, m_Justification, 0, 0,
                                               m_Justification, 0, 0);
   } else {
@@ -280,13 +281,15 @@ void CPropPluginToolTip::RegisterProperties(ClassInfo* info) {
       kPropertyShown, "", nullptr);
   display->SetDescription(kDisplayTextHelp);
   info->AddProperty(display);
-  info->AddProperty(new CObjectPointerProperty("Normal/Additional Text",
-                                               PROPERTY_OFFSET(CPropPluginToolTip, m_pAdditionalText),
-                                               sizeof(CObject*), 0, CExpression::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty(
+      "Normal/Additional Text", PROPERTY_OFFSET(CPropPluginToolTip, m_pAdditionalText), sizeof(CObject*), 0,
+      CExpression::SGetClassInfo(), kPropertyShown));
   info->AddProperty(new CResourceReferenceProperty("Normal/Font", PROPERTY_OFFSET(CPropPluginToolTip, m_Font),
-                                                   sizeof(int32_t), 0, &GetFontList(), kPropertyShown, nullptr));
-  info->AddProperty(new CIntPairProperty("Normal/Offset Position", PROPERTY_OFFSET(CPropPluginToolTip, m_Offset),
-                                         sizeof(CIntPair), 0, kPropertyShown, 0, 0, nullptr));
+                                                   sizeof(int32_t), 0, &GetFontList(), kPropertyShown,
+                                                   nullptr));
+  info->AddProperty(new CIntPairProperty("Normal/Offset Position",
+                                         PROPERTY_OFFSET(CPropPluginToolTip, m_Offset), sizeof(CIntPair), 0,
+                                         kPropertyShown, 0, 0, nullptr));
   auto* disabledText = new CStringProperty("Disabled/Disabled Display Text",
                                            PROPERTY_OFFSET(CPropPluginToolTip, m_DisabledDisplayText),
                                            sizeof(DString), 0, kPropertyShown, "", nullptr);
@@ -295,31 +298,34 @@ void CPropPluginToolTip::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CObjectPointerProperty(
       "Disabled/Disabled Additional Text", PROPERTY_OFFSET(CPropPluginToolTip, m_pDisabledAdditionalText),
       sizeof(CObject*), 0, CExpression::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(new CResourceReferenceProperty("Disabled/Disabled Font",
-                                                   PROPERTY_OFFSET(CPropPluginToolTip, m_DisabledFont),
-                                                   sizeof(int32_t), 0, &GetFontList(), kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Disabled/Disabled Font", PROPERTY_OFFSET(CPropPluginToolTip, m_DisabledFont), sizeof(int32_t), 0,
+      &GetFontList(), kPropertyShown, nullptr));
   info->AddProperty(new CIntPairProperty("Disabled/Disabled Offset Position",
-                                         PROPERTY_OFFSET(CPropPluginToolTip, m_DisabledOffset), sizeof(CIntPair), 0,
-                                         kPropertyShown, 0, 0, nullptr));
-  info->AddProperty(new CResourceReferenceProperty("Text Justification",
-                                                   PROPERTY_OFFSET(CPropPluginToolTip, m_Justification),
-                                                   sizeof(int32_t), 0, &GetJustificationList(), kPropertyShown,
-                                                   "Justify Left"));
-  auto* maxWidth = new CUIntProperty("Max Text Width", "Pixels", PROPERTY_OFFSET(CPropPluginToolTip, m_MaxTextWidth),
-                                     sizeof(uint32_t), 0, kPropertyShown, 0xFFFFFFFFu, nullptr, 0, 600);
+                                         PROPERTY_OFFSET(CPropPluginToolTip, m_DisabledOffset),
+                                         sizeof(CIntPair), 0, kPropertyShown, 0, 0, nullptr));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Text Justification", PROPERTY_OFFSET(CPropPluginToolTip, m_Justification), sizeof(int32_t), 0,
+      &GetJustificationList(), kPropertyShown, "Justify Left"));
+  auto* maxWidth =
+      new CUIntProperty("Max Text Width", "Pixels", PROPERTY_OFFSET(CPropPluginToolTip, m_MaxTextWidth),
+                        sizeof(uint32_t), 0, kPropertyShown, 0xFFFFFFFFu, nullptr, 0, 600);
   maxWidth->AddNamedValue(0xFFFFFFFFu, "No Limit");
   info->AddProperty(maxWidth);
-  info->AddProperty(new CIntProperty("Extra Line Height", "Pixels", PROPERTY_OFFSET(CPropPluginToolTip, m_ExtraLineHeight),
-                                     sizeof(int32_t), 0, kPropertyShown, 2, nullptr, 0, 0));
-  auto* help = new CBoolProperty("Print For Help System", PROPERTY_OFFSET(CPropPluginToolTip, m_bPrintForHelpSystem),
-                                 1, 0, kPropertyShown, 0, nullptr);
+  info->AddProperty(new CIntProperty("Extra Line Height", "Pixels",
+                                     PROPERTY_OFFSET(CPropPluginToolTip, m_ExtraLineHeight), sizeof(int32_t),
+                                     0, kPropertyShown, 2, nullptr, 0, 0));
+  auto* help =
+      new CBoolProperty("Print For Help System", PROPERTY_OFFSET(CPropPluginToolTip, m_bPrintForHelpSystem),
+                        1, 0, kPropertyShown, 0, nullptr);
   help->SetDescription("Use the printing style common to all text for the in game help.");
   info->AddProperty(help);
   info->AddProperty(new CUIntProperty("Help System Top Margin",
-                                      PROPERTY_OFFSET(CPropPluginToolTip, m_HelpSystemTopMargin), sizeof(uint32_t), 0,
-                                      kPropertyShown, 0, nullptr, 0, 0));
-  info->AddProperty(CFloatPropertyWithUnits("Hover Time", "seconds", PROPERTY_OFFSET(CPropPluginToolTip, m_fHoverTime),
-                                            sizeof(float), 0, kPropertyShown, 0.4f, nullptr, 0.0f, 0.0f, 0.0f));
+                                      PROPERTY_OFFSET(CPropPluginToolTip, m_HelpSystemTopMargin),
+                                      sizeof(uint32_t), 0, kPropertyShown, 0, nullptr, 0, 0));
+  info->AddProperty(CFloatPropertyWithUnits("Hover Time", "seconds",
+                                            PROPERTY_OFFSET(CPropPluginToolTip, m_fHoverTime), sizeof(float),
+                                            0, kPropertyShown, 0.4f, nullptr, 0.0f, 0.0f, 0.0f));
 }
 
 IMPLEMENT_CLASS(CPropPluginToolTip, 1.0f, &CPropPluginToolTip::RegisterProperties);
@@ -349,7 +355,8 @@ void CExpressionGetPropLocalVariable::Evaluate(ScriptExecutionContext& context, 
 }
 
 void CExpressionGetPropLocalVariable::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CStringProperty("Variable Name", PROPERTY_OFFSET(CExpressionGetPropLocalVariable, m_VariableName),
+  info->AddProperty(new CStringProperty("Variable Name",
+                                        PROPERTY_OFFSET(CExpressionGetPropLocalVariable, m_VariableName),
                                         sizeof(DString), 0, kPropertyShown, "", nullptr));
 }
 
@@ -369,10 +376,12 @@ void CStatementSetPropLocalVariable::Execute(ScriptExecutionContext& context) {
 }
 
 void CStatementSetPropLocalVariable::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CStringProperty("Variable Name", PROPERTY_OFFSET(CStatementSetPropLocalVariable, m_VariableName),
+  info->AddProperty(new CStringProperty("Variable Name",
+                                        PROPERTY_OFFSET(CStatementSetPropLocalVariable, m_VariableName),
                                         sizeof(DString), 0, kPropertyShown, "", nullptr));
-  info->AddProperty(new CObjectPointerProperty("Value", PROPERTY_OFFSET(CStatementSetPropLocalVariable, m_pValue),
-                                               sizeof(CObject*), 0, CExpression::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(
+      new CObjectPointerProperty("Value", PROPERTY_OFFSET(CStatementSetPropLocalVariable, m_pValue),
+                                 sizeof(CObject*), 0, CExpression::SGetClassInfo(), kPropertyShown));
 }
 
 IMPLEMENT_CLASS(CStatementSetPropLocalVariable, 1.0f, &CStatementSetPropLocalVariable::RegisterProperties);

@@ -43,9 +43,9 @@ CPropPluginMovement* CPropPluginMovement::FindOrCreateForProp(CProp* prop) {
 }
 
 void CPropPluginMovement::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(CFloatPropertyWithUnits("Distance Along Path", "pixels",
-                                            PROPERTY_OFFSET(CPropPluginMovement, m_fDistanceAlongPath), sizeof(float),
-                                            0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(CFloatPropertyWithUnits(
+      "Distance Along Path", "pixels", PROPERTY_OFFSET(CPropPluginMovement, m_fDistanceAlongPath),
+      sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
   info->AddProperty(new CFloatPairProperty("Position", PROPERTY_OFFSET(CPropPluginMovement, m_Position),
                                            sizeof(CFloatPair), 0, kPropertyShown, 400.0f, 300.0f, nullptr));
 }
@@ -53,7 +53,8 @@ void CPropPluginMovement::RegisterProperties(ClassInfo* info) {
 IMPLEMENT_CLASS(CPropPluginMovement, 1.0f, &CPropPluginMovement::RegisterProperties);
 
 void SetPropMovementPosition(CProp* prop, const FPoint& point) {
-  if (CPropPluginMovement* plugin = CPropPluginMovement::FindOrCreateForProp(prop)) plugin->SetPositionPoint(point);
+  if (CPropPluginMovement* plugin = CPropPluginMovement::FindOrCreateForProp(prop))
+    plugin->SetPositionPoint(point);
 }
 
 void SetPropMovementPosition(CProp* prop, const CIntPair& point) {
@@ -61,7 +62,8 @@ void SetPropMovementPosition(CProp* prop, const CIntPair& point) {
 }
 
 void SetPropMovementVelocity(CProp* prop, const FPoint& velocity) {
-  if (CPropPluginMovement* plugin = CPropPluginMovement::FindOrCreateForProp(prop)) plugin->SetVelocity(velocity);
+  if (CPropPluginMovement* plugin = CPropPluginMovement::FindOrCreateForProp(prop))
+    plugin->SetVelocity(velocity);
 }
 
 void SetPropMovePath(CProp* prop, CProp* path) {
@@ -140,4 +142,3 @@ void SetPropParticleService(CPropParticleService* service) { g_pParticleService 
 CPropParticleService* GetPropParticleService() { return g_pParticleService; }
 void SetPropSequenceService(CPropSequenceService* service) { g_pSequenceService = service; }
 CPropSequenceService* GetPropSequenceService() { return g_pSequenceService; }
-

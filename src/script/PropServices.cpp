@@ -2,8 +2,8 @@
 
 #include "blit/Color.h"
 
-void CGhostRecorder::RecordSequenceBlit(bool, int32_t, int32_t, float, float, float, float, const CColor&, uint32_t,
-                                        uint32_t, uint32_t) {}
+void CGhostRecorder::RecordSequenceBlit(bool, int32_t, int32_t, float, float, float, float, const CColor&,
+                                        uint32_t, uint32_t, uint32_t) {}
 
 namespace {
 

@@ -15,8 +15,8 @@ class CGhostRecorder {
   virtual bool IsPlayingInsteadOfGameplay() { return false; }
   // One drawn frame: the recorder keeps the frame as a fraction of the sequence's length.
   virtual void RecordSequenceBlit(bool flagBit, int32_t sequenceIndex, int32_t frameIndex, float x, float y,
-                                  float angle, float scale, const CColor& colour, uint32_t flags, uint32_t word1,
-                                  uint32_t word2);
+                                  float angle, float scale, const CColor& colour, uint32_t flags,
+                                  uint32_t word1, uint32_t word2);
 };
 
 // The installed recorder, else one that neither records nor plays.

@@ -69,9 +69,9 @@ bool CountIfUsing(CProp* prop, void* user) {
 }  // namespace
 
 void CPropStyleSheeted::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CResourceReferenceProperty("Style Sheet", PROPERTY_OFFSET(CPropStyleSheeted, m_StyleSheet),
-                                                   sizeof(uint32_t), 0, &GetPropStyleSheetList(), kPropertyShown,
-                                                   nullptr, &StoreStyleSheet));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Style Sheet", PROPERTY_OFFSET(CPropStyleSheeted, m_StyleSheet), sizeof(uint32_t), 0,
+      &GetPropStyleSheetList(), kPropertyShown, nullptr, &StoreStyleSheet));
 }
 
 IMPLEMENT_ABSTRACT_CLASS(CPropStyleSheeted, 0.0f, &CPropStyleSheeted::RegisterProperties);
@@ -83,10 +83,10 @@ void CExpressionNumberOfPropsUsingStyleSheet::Evaluate(ScriptExecutionContext&, 
 }
 
 void CExpressionNumberOfPropsUsingStyleSheet::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CResourceReferenceProperty("Style Sheet",
-                                                   PROPERTY_OFFSET(CExpressionNumberOfPropsUsingStyleSheet, m_StyleSheet),
-                                                   sizeof(uint32_t), 0, &GetPropStyleSheetList(), kPropertyShown,
-                                                   nullptr));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Style Sheet", PROPERTY_OFFSET(CExpressionNumberOfPropsUsingStyleSheet, m_StyleSheet), sizeof(uint32_t),
+      0, &GetPropStyleSheetList(), kPropertyShown, nullptr));
 }
 
-IMPLEMENT_CLASS(CExpressionNumberOfPropsUsingStyleSheet, 1.0f, &CExpressionNumberOfPropsUsingStyleSheet::RegisterProperties);
+IMPLEMENT_CLASS(CExpressionNumberOfPropsUsingStyleSheet, 1.0f,
+                &CExpressionNumberOfPropsUsingStyleSheet::RegisterProperties);

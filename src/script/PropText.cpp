@@ -137,10 +137,10 @@ void CPropText::DrawText(const DString& source) {
     m_MeasuredWidth = static_cast<uint32_t>(font->GetStringWidth(text));
     m_MeasuredHeight = static_cast<uint32_t>(font->GetPointSize());
   } else if (m_bAllowWrapping) {
-    m_MeasuredWidth = static_cast<uint32_t>(
-        font->GetWrappedTextWidth(&text, limit, m_ExtraLineHeight, m_Justification, 0, 0, m_Justification, 0, 0));
-    m_MeasuredHeight = static_cast<uint32_t>(
-        font->GetWrappedTextHeight(&text, limit, m_ExtraLineHeight, m_Justification, 0, 0, m_Justification, 0, 0));
+    m_MeasuredWidth = static_cast<uint32_t>(font->GetWrappedTextWidth(
+        &text, limit, m_ExtraLineHeight, m_Justification, 0, 0, m_Justification, 0, 0));
+    m_MeasuredHeight = static_cast<uint32_t>(font->GetWrappedTextHeight(
+        &text, limit, m_ExtraLineHeight, m_Justification, 0, 0, m_Justification, 0, 0));
   } else {
     m_MeasuredWidth = std::min(static_cast<uint32_t>(font->GetStringWidth(text)), m_MaxTextWidth);
     m_MeasuredHeight = static_cast<uint32_t>(font->GetPointSize());
@@ -170,7 +170,8 @@ void CPropText::DrawText(const DString& source) {
       right = x;
     }
     CClippedProxyFrame clipped(target);
-    clipped.SetClipRect(CRect{left, y, right, static_cast<int32_t>(at.y + static_cast<float>(m_MeasuredHeight))});
+    clipped.SetClipRect(
+        CRect{left, y, right, static_cast<int32_t>(at.y + static_cast<float>(m_MeasuredHeight))});
     font->DrawText(&clipped, x, y, text, m_Justification, 0);
   } else {
     font->DrawTextWrapped(target, x, y, text, limit, m_ExtraLineHeight, m_Justification);
@@ -199,7 +200,8 @@ void CPropText::DrawEditorIcon() {
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   const int32_t pulse = GetSelectionPulseAlpha();
   if (target && IsSelected() && pulse > 0)
-    target->FillRectBlended(GetBounds(), CColor::CColorRGBA(255, 255, 255, static_cast<uint8_t>(std::max(pulse, 128))));
+    target->FillRectBlended(GetBounds(),
+                            CColor::CColorRGBA(255, 255, 255, static_cast<uint8_t>(std::max(pulse, 128))));
   const CIntPair at = GetInitialPositionRef();
   const bool nearEdge = target != nullptr && (at.x < 8 || at.y < 8 || at.x >= target->GetWidth() - 8 ||
                                               at.y >= target->GetHeight() - 8);
@@ -210,20 +212,22 @@ void CPropText::RegisterProperties(ClassInfo* info) {
   info->SetCategory("UI");
   info->AddAlias("CPropTextAlwaysDraw");
   using T = CPropText;
-  auto* display = CStringProperty::CLocalizedStringProperty("Display Text", PROPERTY_OFFSET(T, m_DisplayText),
-                                                            sizeof(CStringPair), 0, kPropertyShown, "", nullptr);
+  auto* display = CStringProperty::CLocalizedStringProperty(
+      "Display Text", PROPERTY_OFFSET(T, m_DisplayText), sizeof(CStringPair), 0, kPropertyShown, "", nullptr);
   display->SetDescription(
-      "This text will be show if set.\n If not the name will be shown.\n You can use <br> to insert a line break.");
+      "This text will be show if set.\n If not the name will be shown.\n You can use <br> to insert a line "
+      "break.");
   info->AddProperty(display);
   info->AddProperty(new CResourceReferenceProperty("Font", PROPERTY_OFFSET(T, m_Font), sizeof(int32_t), 0,
                                                    &GetFontList(), kPropertyShown, nullptr));
-  info->AddProperty(new CObjectPointerProperty("Scripted Text", PROPERTY_OFFSET(T, m_pScriptedText), sizeof(CObject*),
-                                               0, CExpression::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty("Scripted Text", PROPERTY_OFFSET(T, m_pScriptedText),
+                                               sizeof(CObject*), 0, CExpression::SGetClassInfo(),
+                                               kPropertyShown));
   info->AddProperty(new CResourceReferenceProperty("Text Justification", PROPERTY_OFFSET(T, m_Justification),
-                                                   sizeof(int32_t), 0, &GetJustificationList(), kPropertyShown,
-                                                   "Justify Left"));
-  auto* maxWidth = new CUIntProperty("Max Text Width", "Pixels", PROPERTY_OFFSET(T, m_MaxTextWidth), sizeof(uint32_t),
-                                     0, kPropertyShown, kNoLimit, nullptr, 0, 800);
+                                                   sizeof(int32_t), 0, &GetJustificationList(),
+                                                   kPropertyShown, "Justify Left"));
+  auto* maxWidth = new CUIntProperty("Max Text Width", "Pixels", PROPERTY_OFFSET(T, m_MaxTextWidth),
+                                     sizeof(uint32_t), 0, kPropertyShown, kNoLimit, nullptr, 0, 800);
   maxWidth->AddNamedValue(kNoLimit, "No Limit");
   info->AddProperty(maxWidth);
   info->AddProperty(new CBoolProperty("Allow Text Wrapping", PROPERTY_OFFSET(T, m_bAllowWrapping), 1, 0,
@@ -234,23 +238,28 @@ void CPropText::RegisterProperties(ClassInfo* info) {
                                  kPropertyShown, 0, nullptr);
   help->SetDescription("Use the printing style common to all text for the in game help.");
   info->AddProperty(help);
-  info->AddProperty(new CUIntProperty("Help System Top Margin", PROPERTY_OFFSET(T, m_HelpTopMargin), sizeof(uint32_t),
-                                      0, kPropertyShown, 0, nullptr, 0, 0));
-  info->AddProperty(new CObjectPointerProperty("Invisible If", PROPERTY_OFFSET(T, m_pInvisibleIf), sizeof(CObject*), 0,
-                                               CExpression::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(new CBoolProperty("Background/Draw Background Poly", PROPERTY_OFFSET(T, m_bDrawBackground), 1, 0,
-                                      kPropertyShown, 0, nullptr));
-  auto* colour = new CColorProperty("Background/Background Poly Color", PROPERTY_OFFSET(T, m_BackgroundColour),
-                                    sizeof(CColor), 0, kPropertyShown, 80, 0, 0, 100, nullptr);
+  info->AddProperty(new CUIntProperty("Help System Top Margin", PROPERTY_OFFSET(T, m_HelpTopMargin),
+                                      sizeof(uint32_t), 0, kPropertyShown, 0, nullptr, 0, 0));
+  info->AddProperty(new CObjectPointerProperty("Invisible If", PROPERTY_OFFSET(T, m_pInvisibleIf),
+                                               sizeof(CObject*), 0, CExpression::SGetClassInfo(),
+                                               kPropertyShown));
+  info->AddProperty(new CBoolProperty("Background/Draw Background Poly",
+                                      PROPERTY_OFFSET(T, m_bDrawBackground), 1, 0, kPropertyShown, 0,
+                                      nullptr));
+  auto* colour =
+      new CColorProperty("Background/Background Poly Color", PROPERTY_OFFSET(T, m_BackgroundColour),
+                         sizeof(CColor), 0, kPropertyShown, 80, 0, 0, 100, nullptr);
   colour->SetShowAlpha(true);
   info->AddProperty(colour);
-  info->AddProperty(new CUIntProperty("Background/Background Poly Width", PROPERTY_OFFSET(T, m_BackgroundWidth),
-                                      sizeof(uint32_t), 0, kPropertyShown, 1107, nullptr, 0, 0));
-  info->AddProperty(new CIntProperty("Background/Adjust Background Top", PROPERTY_OFFSET(T, m_AdjustBackgroundTop),
-                                     sizeof(int32_t), 0, kPropertyShown, 10, nullptr, 0, 0));
+  info->AddProperty(new CUIntProperty("Background/Background Poly Width",
+                                      PROPERTY_OFFSET(T, m_BackgroundWidth), sizeof(uint32_t), 0,
+                                      kPropertyShown, 1107, nullptr, 0, 0));
+  info->AddProperty(new CIntProperty("Background/Adjust Background Top",
+                                     PROPERTY_OFFSET(T, m_AdjustBackgroundTop), sizeof(int32_t), 0,
+                                     kPropertyShown, 10, nullptr, 0, 0));
   info->AddProperty(new CIntProperty("Background/Adjust Background Bottom",
-                                     PROPERTY_OFFSET(T, m_AdjustBackgroundBottom), sizeof(int32_t), 0, kPropertyShown,
-                                     10, nullptr, 0, 0));
+                                     PROPERTY_OFFSET(T, m_AdjustBackgroundBottom), sizeof(int32_t), 0,
+                                     kPropertyShown, 10, nullptr, 0, 0));
 }
 
 IMPLEMENT_CLASS(CPropText, 1.0f, &CPropText::RegisterProperties);

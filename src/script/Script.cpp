@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "object/ArrayProperty.h"
-#include "object/IntProperty.h"
 #include "object/FloatProperty.h"
+#include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/StringProperty.h"
 #include "script/Prop.h"
@@ -94,7 +94,8 @@ IMPLEMENT_ABSTRACT_CLASS(CStatement, 1.0f, nullptr);
 CExpression::CExpression() { ConstructOwnProperties(); }
 CExpression::~CExpression() { DestructOwnProperties(); }
 
-void CExpression::EvaluateForProp(CExpression* expression, CExpressionValue& out, CProp* prop, float seconds) {
+void CExpression::EvaluateForProp(CExpression* expression, CExpressionValue& out, CProp* prop,
+                                  float seconds) {
   if (!expression) return;
   ScriptExecutionContext context;
   CScript* script = nullptr;
@@ -153,16 +154,18 @@ void CState::Execute(ScriptExecutionContext& context) {
 }
 
 void CState::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CStringProperty("Name", PROPERTY_OFFSET(CState, m_Name), sizeof(DString), 0, kPropertyShown, "",
-                                        nullptr));
+  info->AddProperty(new CStringProperty("Name", PROPERTY_OFFSET(CState, m_Name), sizeof(DString), 0,
+                                        kPropertyShown, "", nullptr));
   info->AddProperty(g_pStatementArray = new ArrayProperty(
-      "Statements", PROPERTY_OFFSET(CState, m_Statements.m_Count), sizeof(uint32_t),
-      PROPERTY_OFFSET(CState, m_Statements.m_Capacity), sizeof(uint32_t),
-      PROPERTY_OFFSET(CState, m_Statements.m_pData), sizeof(CStatement**), "m_pStatementArray", false,
-      new CObjectPointerProperty("Statement", 0, sizeof(CObject*), 0, CStatement::SGetClassInfo(), kPropertyShown),
-      kPropertyShown, nullptr));
-  auto* whenDone = new CUIntProperty("When Done Goto", "", PROPERTY_OFFSET(CState, m_WhenDoneGoto), sizeof(uint32_t),
-                                     0, kPropertyShown, 0, nullptr, 0, 0);
+                        "Statements", PROPERTY_OFFSET(CState, m_Statements.m_Count), sizeof(uint32_t),
+                        PROPERTY_OFFSET(CState, m_Statements.m_Capacity), sizeof(uint32_t),
+                        PROPERTY_OFFSET(CState, m_Statements.m_pData), sizeof(CStatement**),
+                        "m_pStatementArray", false,
+                        new CObjectPointerProperty("Statement", 0, sizeof(CObject*), 0,
+                                                   CStatement::SGetClassInfo(), kPropertyShown),
+                        kPropertyShown, nullptr));
+  auto* whenDone = new CUIntProperty("When Done Goto", "", PROPERTY_OFFSET(CState, m_WhenDoneGoto),
+                                     sizeof(uint32_t), 0, kPropertyShown, 0, nullptr, 0, 0);
   whenDone->AddNamedValue(STOP_WHEN_DONE, "Stop When Done");
   info->AddProperty(whenDone);
 }
@@ -213,15 +216,18 @@ void CScript::Execute(CProp* prop, float seconds) {
 
 void CScript::RegisterProperties(ClassInfo* info) {
   info->AddProperty(g_pStateArray = new ArrayProperty(
-      "States/States", PROPERTY_OFFSET(CScript, m_States.m_Count), sizeof(uint32_t),
-      PROPERTY_OFFSET(CScript, m_States.m_Capacity), sizeof(uint32_t), PROPERTY_OFFSET(CScript, m_States.m_pData),
-      sizeof(CState**), "m_pStateArray", false,
-      new CObjectPointerProperty("States/State", 0, sizeof(CObject*), 0, CState::SGetClassInfo(), kPropertyShown),
-      kPropertyShown, nullptr));
-  info->AddProperty(new CUIntProperty("Debug/Active State Index", "", PROPERTY_OFFSET(CScript, m_ActiveStateIndex),
-                                      sizeof(uint32_t), 0, kPropertyRunTimeState, 0, nullptr, 0, 0));
-  info->AddProperty(CFloatPropertyWithUnits("Debug/Time In State", "Seconds", PROPERTY_OFFSET(CScript, m_fTimeInState),
-                                            sizeof(float), 0, kPropertyRunTimeState, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
+                        "States/States", PROPERTY_OFFSET(CScript, m_States.m_Count), sizeof(uint32_t),
+                        PROPERTY_OFFSET(CScript, m_States.m_Capacity), sizeof(uint32_t),
+                        PROPERTY_OFFSET(CScript, m_States.m_pData), sizeof(CState**), "m_pStateArray", false,
+                        new CObjectPointerProperty("States/State", 0, sizeof(CObject*), 0,
+                                                   CState::SGetClassInfo(), kPropertyShown),
+                        kPropertyShown, nullptr));
+  info->AddProperty(new CUIntProperty("Debug/Active State Index", "",
+                                      PROPERTY_OFFSET(CScript, m_ActiveStateIndex), sizeof(uint32_t), 0,
+                                      kPropertyRunTimeState, 0, nullptr, 0, 0));
+  info->AddProperty(CFloatPropertyWithUnits("Debug/Time In State", "Seconds",
+                                            PROPERTY_OFFSET(CScript, m_fTimeInState), sizeof(float), 0,
+                                            kPropertyRunTimeState, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
 }
 
 IMPLEMENT_CLASS(CScript, 1.0f, &CScript::RegisterProperties);

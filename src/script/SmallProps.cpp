@@ -120,15 +120,16 @@ void CPropGroup::SetVelocity(const FPoint& velocity) {
 
 void CPropGroup::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Editor");
-  auto* id = new CUIntProperty("Group Unique ID", PROPERTY_OFFSET(CPropGroup, m_UniqueId), sizeof(uint32_t), 0, 0, 0,
-                               nullptr, 0, 0);
+  auto* id = new CUIntProperty("Group Unique ID", PROPERTY_OFFSET(CPropGroup, m_UniqueId), sizeof(uint32_t),
+                               0, 0, 0, nullptr, 0, 0);
   info->AddProperty(id);
 }
 
 IMPLEMENT_CLASS(CPropGroup, 1.0f, &CPropGroup::RegisterProperties);
 
 void CStatementSendEvent::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CStringProperty("Recipient Name", PROPERTY_OFFSET(CStatementSendEvent, m_RecipientName),
+  info->AddProperty(new CStringProperty("Recipient Name",
+                                        PROPERTY_OFFSET(CStatementSendEvent, m_RecipientName),
                                         sizeof(DString), 0, kPropertyShown, "", nullptr));
 }
 
@@ -140,8 +141,10 @@ CPropOutsideOfTimeFrameSequence::~CPropOutsideOfTimeFrameSequence() { DestructOw
 float CPropOutsideOfTimeFrameSequence::ConvertSeconds(float seconds) const {
   const CGameRootState& root = GetGameRootState();
   if (!root.m_bSpeedChangeActive) return seconds;
-  if (m_Clock == kTobbTime) return root.m_fExemptMultiplier != 0.0f ? seconds * root.m_fExemptMultiplier : seconds;
-  if (m_Clock == kGameTime) return root.m_fGeneralMultiplier != 0.0f ? seconds / root.m_fGeneralMultiplier : seconds;
+  if (m_Clock == kTobbTime)
+    return root.m_fExemptMultiplier != 0.0f ? seconds * root.m_fExemptMultiplier : seconds;
+  if (m_Clock == kGameTime)
+    return root.m_fGeneralMultiplier != 0.0f ? seconds / root.m_fGeneralMultiplier : seconds;
   return seconds;
 }
 
@@ -149,7 +152,8 @@ void CPropOutsideOfTimeFrameSequence::UpdateParticles(float seconds) {
   const CGameRootState& root = GetGameRootState();
   if (root.m_bSpeedChangeActive && root.m_bMovingObjectsExempt) {
     const float product = root.m_fExemptMultiplier * root.m_fGeneralMultiplier;
-    CPropFrameSequence::UpdateParticles(m_Clock == kGameTime && product != 0.0f ? seconds / product : seconds);
+    CPropFrameSequence::UpdateParticles(m_Clock == kGameTime && product != 0.0f ? seconds / product
+                                                                                : seconds);
   } else {
     CPropFrameSequence::UpdateParticles(ConvertSeconds(seconds));
   }
@@ -181,14 +185,16 @@ void CPropOutsideOfTimeFrameSequence::Draw() {
 
 void CPropOutsideOfTimeFrameSequence::RegisterProperties(ClassInfo* info) {
   using O = CPropOutsideOfTimeFrameSequence;
-  info->AddProperty(new CResourceReferenceProperty("Clock to Run at", PROPERTY_OFFSET(O, m_Clock), sizeof(int32_t), 0,
-                                                   &ClockList(), kPropertyShown, "Game Time"));
-  info->AddProperty(new CFloatProperty("Current Alpha Level", "", PROPERTY_OFFSET(O, m_fCurrentAlpha), sizeof(float), 0,
-                                       kPropertyShown, 1.0f, nullptr, 0.0f, 1.0f, 0.0f));
-  info->AddProperty(new CFloatProperty("Target Alpha Level", "", PROPERTY_OFFSET(O, m_fTargetAlpha), sizeof(float), 0,
-                                       kPropertyShown, 1.0f, nullptr, 0.0f, 1.0f, 0.0f));
-  info->AddProperty(CFloatPropertyWithUnits("Alpha Change Rate", "Alpha/sec", PROPERTY_OFFSET(O, m_fAlphaChangeRate),
-                                            sizeof(float), 0, kPropertyShown, 2.0f, nullptr, 0.0f, 100000.0f, 0.0f));
+  info->AddProperty(new CResourceReferenceProperty("Clock to Run at", PROPERTY_OFFSET(O, m_Clock),
+                                                   sizeof(int32_t), 0, &ClockList(), kPropertyShown,
+                                                   "Game Time"));
+  info->AddProperty(new CFloatProperty("Current Alpha Level", "", PROPERTY_OFFSET(O, m_fCurrentAlpha),
+                                       sizeof(float), 0, kPropertyShown, 1.0f, nullptr, 0.0f, 1.0f, 0.0f));
+  info->AddProperty(new CFloatProperty("Target Alpha Level", "", PROPERTY_OFFSET(O, m_fTargetAlpha),
+                                       sizeof(float), 0, kPropertyShown, 1.0f, nullptr, 0.0f, 1.0f, 0.0f));
+  info->AddProperty(CFloatPropertyWithUnits("Alpha Change Rate", "Alpha/sec",
+                                            PROPERTY_OFFSET(O, m_fAlphaChangeRate), sizeof(float), 0,
+                                            kPropertyShown, 2.0f, nullptr, 0.0f, 100000.0f, 0.0f));
 }
 
 IMPLEMENT_CLASS(CPropOutsideOfTimeFrameSequence, 1.0f, &CPropOutsideOfTimeFrameSequence::RegisterProperties);
@@ -204,10 +210,12 @@ void CStatementFadeThisOutsideOfTimeProp::Execute(ScriptExecutionContext& contex
 void CStatementFadeThisOutsideOfTimeProp::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Power-up");
   using S = CStatementFadeThisOutsideOfTimeProp;
-  info->AddProperty(new CFloatProperty("Target Alpha Level", "", PROPERTY_OFFSET(S, m_fTargetAlpha), sizeof(float), 0,
-                                       kPropertyShown, 0.0f, nullptr, 0.0f, 1.0f, 0.0f));
-  info->AddProperty(CFloatPropertyWithUnits("Alpha Change Rate", "Alpha/sec", PROPERTY_OFFSET(S, m_fAlphaChangeRate),
-                                            sizeof(float), 0, kPropertyShown, 2.0f, nullptr, 0.0f, 100000.0f, 0.0f));
+  info->AddProperty(new CFloatProperty("Target Alpha Level", "", PROPERTY_OFFSET(S, m_fTargetAlpha),
+                                       sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 1.0f, 0.0f));
+  info->AddProperty(CFloatPropertyWithUnits("Alpha Change Rate", "Alpha/sec",
+                                            PROPERTY_OFFSET(S, m_fAlphaChangeRate), sizeof(float), 0,
+                                            kPropertyShown, 2.0f, nullptr, 0.0f, 100000.0f, 0.0f));
 }
 
-IMPLEMENT_CLASS(CStatementFadeThisOutsideOfTimeProp, 1.0f, &CStatementFadeThisOutsideOfTimeProp::RegisterProperties);
+IMPLEMENT_CLASS(CStatementFadeThisOutsideOfTimeProp, 1.0f,
+                &CStatementFadeThisOutsideOfTimeProp::RegisterProperties);

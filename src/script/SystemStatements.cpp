@@ -1,16 +1,16 @@
 #include "script/SystemStatements.h"
 
+#include "core/Application.h"
 #include "core/ConfigFile.h"
 #include "object/FloatProperty.h"
 #include "object/NamedList.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "object/StringProperty.h"
-#include "core/Application.h"
-#include "platform/sound/AudioObjects.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
 #include "platform/VSynchSwitch.h"
+#include "platform/sound/AudioObjects.h"
 #include "script/Prop.h"
 #include "script/PropServices.h"
 #include "script/ScriptWorld.h"
@@ -54,8 +54,9 @@ void CStatementPlayAudio::Execute(ScriptExecutionContext& context) {
 void CStatementPlayAudio::RegisterProperties(ClassInfo* info) {
   Classify(info, nullptr, "Play an Audio (not blocking)", nullptr);
   info->AddAlias("CStatementPlaySound");
-  info->AddProperty(new CResourceReferenceProperty("Which Audio", PROPERTY_OFFSET(CStatementPlayAudio, m_WhichAudio),
-                                                   sizeof(int32_t), 0, &GetAudioList(), kPropertyShown, nullptr));
+  info->AddProperty(
+      new CResourceReferenceProperty("Which Audio", PROPERTY_OFFSET(CStatementPlayAudio, m_WhichAudio),
+                                     sizeof(int32_t), 0, &GetAudioList(), kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CStatementPlayAudio, 1.0f, &CStatementPlayAudio::RegisterProperties);
@@ -79,7 +80,8 @@ void CStatementClearTriggerNamed::Execute(ScriptExecutionContext& context) {
 
 void CStatementClearTriggerNamed::RegisterProperties(ClassInfo* info) {
   Classify(info, "Triggers", nullptr, nullptr);
-  info->AddProperty(TextProperty("Trigger Name", PROPERTY_OFFSET(CStatementClearTriggerNamed, m_TriggerName)));
+  info->AddProperty(
+      TextProperty("Trigger Name", PROPERTY_OFFSET(CStatementClearTriggerNamed, m_TriggerName)));
 }
 
 IMPLEMENT_CLASS(CStatementClearTriggerNamed, 1.0f, &CStatementClearTriggerNamed::RegisterProperties);
@@ -104,7 +106,8 @@ void CStatementDeleteNamedObject::Execute(ScriptExecutionContext&) {
 }
 
 void CStatementDeleteNamedObject::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(TextProperty("Name To Delete", PROPERTY_OFFSET(CStatementDeleteNamedObject, m_NameToDelete)));
+  info->AddProperty(
+      TextProperty("Name To Delete", PROPERTY_OFFSET(CStatementDeleteNamedObject, m_NameToDelete)));
 }
 
 IMPLEMENT_CLASS(CStatementDeleteNamedObject, 1.0f, &CStatementDeleteNamedObject::RegisterProperties);
@@ -195,12 +198,12 @@ void CStatementSpawnObject::Execute(ScriptExecutionContext& context) {
 
 void CStatementSpawnObject::RegisterProperties(ClassInfo* info) {
   Classify(info, "Miscellaneous", nullptr, nullptr);
-  info->AddProperty(new CObjectPointerProperty("Object to Spawn", PROPERTY_OFFSET(CStatementSpawnObject, m_pObjectToSpawn),
+  info->AddProperty(new CObjectPointerProperty("Object to Spawn",
+                                               PROPERTY_OFFSET(CStatementSpawnObject, m_pObjectToSpawn),
                                                sizeof(CObject*), 0, CProp::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(new CResourceReferenceProperty("How to Position",
-                                                   PROPERTY_OFFSET(CStatementSpawnObject, m_HowToPosition),
-                                                   sizeof(int32_t), 0, &GetSpawnPositionList(), kPropertyShown,
-                                                   "Object To Clone Position"));
+  info->AddProperty(new CResourceReferenceProperty(
+      "How to Position", PROPERTY_OFFSET(CStatementSpawnObject, m_HowToPosition), sizeof(int32_t), 0,
+      &GetSpawnPositionList(), kPropertyShown, "Object To Clone Position"));
 }
 
 IMPLEMENT_CLASS(CStatementSpawnObject, 1.0f, &CStatementSpawnObject::RegisterProperties);

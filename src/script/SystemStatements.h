@@ -11,13 +11,13 @@
 class CProp;
 class CStaticArrayList;
 
-#define TROVEL_SYSTEM_STATEMENT(Class)                               \
-  class Class : public CStatement {                                  \
-    DECLARE_CLASS_INFO(Class, CStatement)                            \
-   public:                                                           \
-    Class() { ConstructOwnProperties(); }                            \
-    ~Class() override { DestructOwnProperties(); }                   \
-    void Execute(ScriptExecutionContext& context) override;          \
+#define TROVEL_SYSTEM_STATEMENT(Class)                      \
+  class Class : public CStatement {                         \
+    DECLARE_CLASS_INFO(Class, CStatement)                   \
+   public:                                                  \
+    Class() { ConstructOwnProperties(); }                   \
+    ~Class() override { DestructOwnProperties(); }          \
+    void Execute(ScriptExecutionContext& context) override; \
   };
 
 class CStatementPlayAudio : public CStatement {

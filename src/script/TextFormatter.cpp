@@ -22,12 +22,12 @@ bool ReplaceFirst(DString& text, const DString& identifier, const DString& piece
 }  // namespace
 
 void CExpressionLocalizedTextFormatterSegment::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CStringProperty("Segment Identifier",
-                                        PROPERTY_OFFSET(CExpressionLocalizedTextFormatterSegment, m_Identifier),
-                                        sizeof(DString), 0, kPropertyShown, "", nullptr));
-  info->AddProperty(new CObjectPointerProperty("Segment Expression",
-                                               PROPERTY_OFFSET(CExpressionLocalizedTextFormatterSegment, m_pExpression),
-                                               sizeof(CObject*), 0, CExpression::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CStringProperty(
+      "Segment Identifier", PROPERTY_OFFSET(CExpressionLocalizedTextFormatterSegment, m_Identifier),
+      sizeof(DString), 0, kPropertyShown, "", nullptr));
+  info->AddProperty(new CObjectPointerProperty(
+      "Segment Expression", PROPERTY_OFFSET(CExpressionLocalizedTextFormatterSegment, m_pExpression),
+      sizeof(CObject*), 0, CExpression::SGetClassInfo(), kPropertyShown));
 }
 
 IMPLEMENT_CLASS(CExpressionLocalizedTextFormatterSegment, 1.0f,
@@ -74,17 +74,19 @@ void CExpressionLocalizedTextFormatter::Evaluate(ScriptExecutionContext& context
 
 void CExpressionLocalizedTextFormatter::RegisterProperties(ClassInfo* info) {
   info->AddProperty(CStringProperty::CLocalizedStringProperty(
-      "Formatting String", PROPERTY_OFFSET(CExpressionLocalizedTextFormatter, m_FormattingString), sizeof(CStringPair),
-      0, kPropertyShown, "", nullptr));
-  info->AddProperty(g_pSegmentArray = new ArrayProperty(
-                        "Text Segments", PROPERTY_OFFSET(CExpressionLocalizedTextFormatter, m_Segments.m_Count),
-                        sizeof(uint32_t), PROPERTY_OFFSET(CExpressionLocalizedTextFormatter, m_Segments.m_Capacity),
-                        sizeof(uint32_t), PROPERTY_OFFSET(CExpressionLocalizedTextFormatter, m_Segments.m_pData),
-                        sizeof(CExpressionLocalizedTextFormatterSegment**), "m_TextSegmentArray", false,
-                        new CObjectPointerProperty("Text Segment", 0, sizeof(CObject*), 0,
-                                                   CExpressionLocalizedTextFormatterSegment::SGetClassInfo(),
-                                                   kPropertyShown),
-                        kPropertyShown, nullptr));
+      "Formatting String", PROPERTY_OFFSET(CExpressionLocalizedTextFormatter, m_FormattingString),
+      sizeof(CStringPair), 0, kPropertyShown, "", nullptr));
+  info->AddProperty(
+      g_pSegmentArray = new ArrayProperty(
+          "Text Segments", PROPERTY_OFFSET(CExpressionLocalizedTextFormatter, m_Segments.m_Count),
+          sizeof(uint32_t), PROPERTY_OFFSET(CExpressionLocalizedTextFormatter, m_Segments.m_Capacity),
+          sizeof(uint32_t), PROPERTY_OFFSET(CExpressionLocalizedTextFormatter, m_Segments.m_pData),
+          sizeof(CExpressionLocalizedTextFormatterSegment**), "m_TextSegmentArray", false,
+          new CObjectPointerProperty("Text Segment", 0, sizeof(CObject*), 0,
+                                     CExpressionLocalizedTextFormatterSegment::SGetClassInfo(),
+                                     kPropertyShown),
+          kPropertyShown, nullptr));
 }
 
-IMPLEMENT_CLASS(CExpressionLocalizedTextFormatter, 1.0f, &CExpressionLocalizedTextFormatter::RegisterProperties);
+IMPLEMENT_CLASS(CExpressionLocalizedTextFormatter, 1.0f,
+                &CExpressionLocalizedTextFormatter::RegisterProperties);

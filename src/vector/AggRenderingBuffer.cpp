@@ -77,7 +77,8 @@ CAggRenderingBufferFrameProperty* GetAggRenderingBuffer(CFrameInterface* frame) 
   // Freed and reallocated pixels may come back at the same address with another size or
   // depth, so the pointer alone does not show that the buffer still fits.
   CAggRenderingBuffer& buffer = *property->GetRenderingBuffer();
-  if (buffer.GetBuffer() != pixels || buffer.width() != w || buffer.height() != h || buffer.stride() != stride)
+  if (buffer.GetBuffer() != pixels || buffer.width() != w || buffer.height() != h ||
+      buffer.stride() != stride)
     buffer.Attach(pixels, w, h, stride);
   return property;
 }

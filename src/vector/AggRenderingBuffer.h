@@ -9,10 +9,10 @@
 // property is run-time state and never written to a file.
 #pragma once
 
+#include <cstdint>
+
 #include <agg_basics.h>
 #include <agg_rendering_buffer.h>
-
-#include <cstdint>
 
 #include "object/Object.h"
 

@@ -52,7 +52,8 @@ void FillPath(const CShape2DFillRenderer& r, const ShapeTarget& target, agg::tra
   agg::conv_transform<agg::path_storage> drawn(shared.path, transform);
   shared.rasterizer.add_path(drawn, 0);
 
-  const agg::rgba8 colour(r.m_Colour.GetRed(), r.m_Colour.GetGreen(), r.m_Colour.GetBlue(), r.m_Colour.GetAlpha());
+  const agg::rgba8 colour(r.m_Colour.GetRed(), r.m_Colour.GetGreen(), r.m_Colour.GetBlue(),
+                          r.m_Colour.GetAlpha());
   agg::render_scanlines_aa_solid(shared.rasterizer, shared.scanline, base, colour);
 }
 

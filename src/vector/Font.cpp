@@ -7,18 +7,18 @@
 
 #include "blit/BlitDispatch.h"
 #include "blit/BlitType.h"
+#include "blit/ColorProperty.h"
+#include "core/InputQueries.h"
 #include "core/MathTables.h"
 #include "core/MemoryFile.h"
 #include "core/StringList.h"
 #include "frame/Frame.h"
 #include "frame/FrameProcessStep.h"
 #include "object/BoolProperty.h"
-#include "blit/ColorProperty.h"
 #include "object/FloatProperty.h"
 #include "object/NamedList.h"
 #include "object/ObjectFile.h"
 #include "object/ResourceReferenceProperty.h"
-#include "core/InputQueries.h"
 #include "vector/FontList.h"
 #include "vector/FreeTypeGlyphSource.h"
 
@@ -41,8 +41,8 @@ class CLazyListReferenceProperty : public CResourceReferencePropertyBase {
 
   CLazyListReferenceProperty(const char* name, uint32_t offset, ListGetter getter, const char* defaultName,
                              Setter setter)
-      : CResourceReferencePropertyBase(name, offset, sizeof(int32_t), offset, kPropertyShown, defaultName, setter,
-                                       false),
+      : CResourceReferencePropertyBase(name, offset, sizeof(int32_t), offset, kPropertyShown, defaultName,
+                                       setter, false),
         m_pGetList(getter) {}
 
   CProperty* Clone() override { return new CLazyListReferenceProperty(*this); }
@@ -404,19 +404,22 @@ void CFont::SetAllCaps(void* object, uint8_t value) {
 
 void CFont::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CLazyListReferenceProperty("Font Family", PROPERTY_OFFSET(CFont, m_FontFileIndex),
-                                                   &FontFileListAsArray, "!default.ttf", &CFont::SetFontFamily));
+                                                   &FontFileListAsArray, "!default.ttf",
+                                                   &CFont::SetFontFamily));
   info->AddProperty(new CLazyListReferenceProperty("Blit Type", PROPERTY_OFFSET(CFont, m_BlitTypeIndex),
                                                    &BlitTypeListAsArray, "Transparent Mask",
                                                    &CFont::SetBlitTypeIndex));
-  auto* colour = new CColorProperty("Generated Color", PROPERTY_OFFSET(CFont, m_Color), sizeof(CColor),
-                                    PROPERTY_OFFSET(CFont, m_Color), kPropertyShown, 255, 255, 255, 255, nullptr);
+  auto* colour =
+      new CColorProperty("Generated Color", PROPERTY_OFFSET(CFont, m_Color), sizeof(CColor),
+                         PROPERTY_OFFSET(CFont, m_Color), kPropertyShown, 255, 255, 255, 255, nullptr);
   colour->SetShowAlpha(true);
   info->AddProperty(colour);
   info->AddProperty(new CFloatProperty("Point Size", PROPERTY_OFFSET(CFont, m_PointSize), sizeof(float),
                                        PROPERTY_OFFSET(CFont, m_PointSize), kPropertyShown, 12.0f,
                                        &CFont::SetPointSize, 3.0f, 72.0f, 1.0f));
   info->AddProperty(new CBoolProperty("Generate All Caps", PROPERTY_OFFSET(CFont, m_bAllCaps), 1,
-                                      PROPERTY_OFFSET(CFont, m_bAllCaps), kPropertyShown, 0, &CFont::SetAllCaps));
+                                      PROPERTY_OFFSET(CFont, m_bAllCaps), kPropertyShown, 0,
+                                      &CFont::SetAllCaps));
 }
 
 CProperty* CFont::GetOriginalPointSizeProperty() {
@@ -429,8 +432,8 @@ IMPLEMENT_CLASS(CFont, 13.0f, &CFont::RegisterProperties);
 
 namespace {
 
-CDynamicPropertyRegistrar s_OriginalPointSizeRegistrar(CFont::GetOriginalPointSizeProperty(), CFont::SGetClassInfo(),
-                                                       0, nullptr);
+CDynamicPropertyRegistrar s_OriginalPointSizeRegistrar(CFont::GetOriginalPointSizeProperty(),
+                                                       CFont::SGetClassInfo(), 0, nullptr);
 
 }  // namespace
 

@@ -21,8 +21,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/DString.h"
 #include "blit/Color.h"
+#include "core/DString.h"
 #include "object/Object.h"
 
 class CBlitType;
@@ -164,17 +164,17 @@ class CFont : public CObject {
   // The text as DrawTextInRect lays it out, remembered for the last text object and
   // parameters asked about, so asking every frame costs one comparison.
   int32_t GetWrappedTextHeight(const DString* text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                               int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
-                               int32_t otherRight);
+                               int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
+                               int32_t otherLeft, int32_t otherRight);
   int32_t GetWrappedLineCount(const DString* text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                              int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
-                              int32_t otherRight);
+                              int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
+                              int32_t otherLeft, int32_t otherRight);
   int32_t GetWrappedTextWidth(const DString* text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                              int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
-                              int32_t otherRight);
+                              int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
+                              int32_t otherLeft, int32_t otherRight);
   int32_t GetWrappedLastRight(const DString* text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                              int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
-                              int32_t otherRight);
+                              int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
+                              int32_t otherLeft, int32_t otherRight);
   int32_t GetWrappedCStringHeight(const char* text, int32_t width, int32_t spacing, int32_t firstAlignment,
                                   int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
                                   int32_t otherLeft, int32_t otherRight);
@@ -182,8 +182,8 @@ class CFont : public CObject {
                                      int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
                                      int32_t otherLeft, int32_t otherRight);
   int32_t GetWrappedCStringWidth(const char* text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                                 int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
-                                 int32_t otherRight);
+                                 int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
+                                 int32_t otherLeft, int32_t otherRight);
   int32_t GetWrappedCStringLastRight(const char* text, int32_t width, int32_t spacing, int32_t firstAlignment,
                                      int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
                                      int32_t otherLeft, int32_t otherRight);
@@ -220,7 +220,8 @@ class CFont : public CObject {
   template <typename Char>
   void DrawCharacters(CFrameInterface* frame, int32_t x, int32_t y, const Char* text, int32_t alignment,
                       uint32_t fixedCell);
-  void DrawGlyphBox(CFrameInterface* frame, int32_t penX, int32_t y, int32_t cell, uint32_t code, CFrame* glyph);
+  void DrawGlyphBox(CFrameInterface* frame, int32_t penX, int32_t y, int32_t cell, uint32_t code,
+                    CFrame* glyph);
   bool GenerateGlyph(CFontGlyph& record, uint32_t code);
   const CWrappedTextCache& LookUpWrappedText(const DString* text, int32_t width, int32_t spacing,
                                              int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
@@ -234,7 +235,7 @@ class CFont : public CObject {
 
   std::unique_ptr<CFreeTypeFont> m_pFace;
   std::vector<CFontGlyph> m_Glyphs;
-  int32_t m_LineHeight = 0;  // cached ascent in pixels; 0: not known yet
+  int32_t m_LineHeight = 0;          // cached ascent in pixels; 0: not known yet
   CBlitType* m_pBlitType = nullptr;  // not owned
   int32_t m_BlitTypeIndex = 0;
   float m_PointSize = 12.0f;

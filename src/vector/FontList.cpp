@@ -6,7 +6,9 @@
 
 namespace {
 
-CVisitorBase* MakeFontItemPreview(CResourceListBase* list, int32_t index) { return new CFontItemPreview(list, index); }
+CVisitorBase* MakeFontItemPreview(CResourceListBase* list, int32_t index) {
+  return new CFontItemPreview(list, index);
+}
 
 bool NamesNoFont(CResourceListBase* list, int32_t index) {
   return index == 0 && list->GetItemName(0).FindTextNoCase("none") >= 0;
@@ -16,7 +18,8 @@ bool NamesNoFont(CResourceListBase* list, int32_t index) {
 
 CFontItemPreview::CFontItemPreview(CResourceListBase* list, int32_t index)
     : CVisitorBase(list, index),
-      m_pFont(list == nullptr || NamesNoFont(list, index) ? nullptr : dynamic_cast<CFont*>(list->GetObject(index))) {}
+      m_pFont(list == nullptr || NamesNoFont(list, index) ? nullptr
+                                                          : dynamic_cast<CFont*>(list->GetObject(index))) {}
 
 void CFontItemPreview::Draw(CFrameInterface* frame, int32_t x, int32_t y) {
   if (m_pFont == nullptr) return;

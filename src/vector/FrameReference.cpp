@@ -5,10 +5,10 @@
 
 #include "blit/BlitDispatch.h"
 #include "blit/BlitType.h"
+#include "blit/Color.h"
 #include "blit/FrameInterface.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
-#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/StandAloneFrame.h"
 #include "vector/Font.h"

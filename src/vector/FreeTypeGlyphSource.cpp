@@ -6,12 +6,12 @@
 
 #include FT_GLYPH_H
 
+#include "blit/Color.h"
 #include "blit/NormalBlitType.h"
 #include "core/FatalError.h"
 #include "core/FileEnumeration.h"
 #include "core/FileOpen.h"
 #include "core/StringList.h"
-#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "port/Exit.h"
 
@@ -100,7 +100,9 @@ unsigned long CFreeTypeFont::ReadStream(FT_Stream stream, unsigned long offset, 
   return file->Read(buffer, static_cast<uint32_t>(std::min<unsigned long>(count, UINT32_MAX)));
 }
 
-void CFreeTypeFont::CloseStream(FT_Stream stream) { static_cast<CFile*>(stream->descriptor.pointer)->Close(); }
+void CFreeTypeFont::CloseStream(FT_Stream stream) {
+  static_cast<CFile*>(stream->descriptor.pointer)->Close();
+}
 
 bool CFreeTypeFont::RenderGlyph(CFrame& frame, uint32_t code, const CColor& colour) {
   FT_Error error = FT_Select_Charmap(m_Face, FT_ENCODING_UNICODE);
@@ -118,14 +120,15 @@ bool CFreeTypeFont::RenderGlyph(CFrame& frame, uint32_t code, const CColor& colo
     return false;
   }
   auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
-  bool built = BuildGlyphCell(frame, colour, bitmapGlyph->bitmap, static_cast<int32_t>(m_Face->glyph->advance.x >> 6),
-                              bitmapGlyph->left, bitmapGlyph->top);
+  bool built =
+      BuildGlyphCell(frame, colour, bitmapGlyph->bitmap, static_cast<int32_t>(m_Face->glyph->advance.x >> 6),
+                     bitmapGlyph->left, bitmapGlyph->top);
   FT_Done_Glyph(glyph);
   return built;
 }
 
-bool CFreeTypeFont::BuildGlyphCell(CFrame& frame, const CColor& colour, const FT_Bitmap& bitmap, int32_t advance,
-                                   int32_t left, int32_t top) {
+bool CFreeTypeFont::BuildGlyphCell(CFrame& frame, const CColor& colour, const FT_Bitmap& bitmap,
+                                   int32_t advance, int32_t left, int32_t top) {
   const int32_t ascent = static_cast<int32_t>(m_Face->size->metrics.ascender >> 6);
   const int32_t descent = -static_cast<int32_t>(m_Face->size->metrics.descender >> 6);
   if (m_Ascent == 0) m_Ascent = ascent;
@@ -135,7 +138,8 @@ bool CFreeTypeFont::BuildGlyphCell(CFrame& frame, const CColor& colour, const FT
   const int32_t rows = static_cast<int32_t>(bitmap.rows);
   const int32_t cellWidth = std::max(width, std::max(advance, 1));
   const int32_t cellHeight = std::max(ascent + descent, std::max(rows, 1));
-  if (width > kMaxCellSide || rows > kMaxCellSide || cellWidth > kMaxCellSide || cellHeight > kMaxCellSide) return false;
+  if (width > kMaxCellSide || rows > kMaxCellSide || cellWidth > kMaxCellSide || cellHeight > kMaxCellSide)
+    return false;
 
   CFrame coverage;
   const bool hasBitmap = width > 0 && rows > 0 && bitmap.buffer != nullptr;

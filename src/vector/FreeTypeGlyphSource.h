@@ -47,8 +47,8 @@ class CFreeTypeFont {
   static bool HasLibrary();
 
  private:
-  bool BuildGlyphCell(CFrame& frame, const CColor& colour, const FT_Bitmap& bitmap, int32_t advance, int32_t left,
-                      int32_t top);
+  bool BuildGlyphCell(CFrame& frame, const CColor& colour, const FT_Bitmap& bitmap, int32_t advance,
+                      int32_t left, int32_t top);
   static unsigned long ReadStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                                   unsigned long count);
   static void CloseStream(FT_Stream stream);

@@ -1,5 +1,8 @@
 #include "vector/OutlineRenderer.h"
 
+#include <cmath>
+#include <memory>
+
 #include <agg_conv_clip_polyline.h>
 #include <agg_conv_transform.h>
 #include <agg_path_storage.h>
@@ -7,9 +10,6 @@
 #include <agg_renderer_base.h>
 #include <agg_renderer_outline_aa.h>
 #include <agg_trans_affine.h>
-
-#include <cmath>
-#include <memory>
 
 #include "core/Profiling.h"
 #include "vector/Shape2D.h"

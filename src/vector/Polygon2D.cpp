@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "blit/FrameInterface.h"
 #include "blit/Color.h"
+#include "blit/FrameInterface.h"
 #include "vector/DebugFont.h"
 #include "vector/Font.h"
 #include "vector/PolygonSupport.h"
@@ -198,7 +198,8 @@ void Polygon2D::RebuildEdges() {
 }
 
 bool Polygon2D::IsClosed() const {
-  return m_Count >= 2 && m_pPoints[0].x == m_pPoints[m_Count - 1].x && m_pPoints[0].y == m_pPoints[m_Count - 1].y;
+  return m_Count >= 2 && m_pPoints[0].x == m_pPoints[m_Count - 1].x &&
+         m_pPoints[0].y == m_pPoints[m_Count - 1].y;
 }
 
 CRect Polygon2D::GetBoundsAt(const FPoint& position) const {
@@ -369,16 +370,16 @@ CFont* EdgeNumberFont() { return GetEngineDebugFont(); }
 
 }  // namespace
 
-void Polygon2D::DrawForEditor(CFrameInterface* frame, float x, float y, const CColor& colour, bool showNumbers,
-                              int32_t skip) const {
+void Polygon2D::DrawForEditor(CFrameInterface* frame, float x, float y, const CColor& colour,
+                              bool showNumbers, int32_t skip) const {
   // Far-off offsets are held where the outline's corners and the number's glyphs stay in range.
   auto RoundToInt = [](float v) { return static_cast<int32_t>(polygon::RoundToCoordinate(v)); };
   if (!frame || m_Count == 0) return;
   if (m_Count == 1) {
     const FPoint& p = m_pPoints[0];
     frame->SetPixel(RoundToInt(p.x + x), RoundToInt(p.y + y), colour);
-    frame->DrawRectOutlineCoords(RoundToInt(p.x - 5.0f + x), RoundToInt(p.y - 5.0f + y), RoundToInt(p.x + 5.0f + x),
-                                 RoundToInt(p.y + 5.0f + y), colour);
+    frame->DrawRectOutlineCoords(RoundToInt(p.x - 5.0f + x), RoundToInt(p.y - 5.0f + y),
+                                 RoundToInt(p.x + 5.0f + x), RoundToInt(p.y + 5.0f + y), colour);
     return;
   }
   if (!m_pEdges) return;

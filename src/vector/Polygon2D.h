@@ -21,7 +21,6 @@
 #pragma once
 
 #include <cmath>
-
 #include <cstdint>
 
 #include "blit/Clip.h"
@@ -121,8 +120,10 @@ class Polygon2D {
   // Points on the left and top edges of an axis-aligned outline count as inside.
   bool ContainsPoint(float x, float y) const;
   // The nearest edge within reach over edges 0 .. limit - 1 (limit -1: all), or -1.
-  int32_t FindNearestPoint(const FPoint& point, float reach, float* pDistance, int32_t limit, float* pAlong) const;
-  bool GetDistanceAlongOutline(const FPoint& point, float reach, float* pAlongOutline, float* pAlongEdge) const;
+  int32_t FindNearestPoint(const FPoint& point, float reach, float* pDistance, int32_t limit,
+                           float* pAlong) const;
+  bool GetDistanceAlongOutline(const FPoint& point, float reach, float* pAlongOutline,
+                               float* pAlongEdge) const;
   // skip: trailing edges left undrawn. Edge numbers need the game's debug font.
   void DrawForEditor(CFrameInterface* frame, float x, float y, const CColor& colour, bool showNumbers,
                      int32_t skip) const;
@@ -133,8 +134,8 @@ class Polygon2D {
   bool CollideLine(const FPoint& position, const FPoint& point, const CVector2D& motion,
                    Polygon2DContact& contact) const;
   // This outline moves by motion from position; the other stands at otherPosition.
-  bool Collide(const FPoint& position, const Polygon2D& other, const FPoint& otherPosition, const CVector2D& motion,
-               Polygon2DContact& contact) const;
+  bool Collide(const FPoint& position, const Polygon2D& other, const FPoint& otherPosition,
+               const CVector2D& motion, Polygon2DContact& contact) const;
   // A point travelling on the circle about centre (local coordinates) from startAngle towards
   // endAngle: direction 0 the shortest way, 1 increasing angle, 2 decreasing. On a contact the
   // end angle becomes the contact's angle and pPoint (when given) its position.

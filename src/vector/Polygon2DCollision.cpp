@@ -24,10 +24,12 @@ constexpr float kPointRadius = 1.0f;  // a moving point is a disc of this radius
 enum : int32_t { kApart = 0, kCrossing = 1, kParallel = 2 };
 
 bool RectsOverlap(const CFloatRect& a, const CFloatRect& b) {
-  return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+  return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+         std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
-bool SegmentNearPoint(const FPoint& start, float length, const FPoint& direction, const FPoint& point, float reach) {
+bool SegmentNearPoint(const FPoint& start, float length, const FPoint& direction, const FPoint& point,
+                      float reach) {
   float wx = point.x - start.x;
   float wy = point.y - start.y;
   float along = wx * direction.x + wy * direction.y;
@@ -38,8 +40,10 @@ bool SegmentNearPoint(const FPoint& start, float length, const FPoint& direction
 // Franklin Antonio's faster line-segment intersection: bounding boxes, then the numerators.
 // Ends count as crossing; t is the fraction along p1 -> p2.
 int32_t SegmentsIntersect(const FPoint& p1, const FPoint& p2, const FPoint& p3, const FPoint& p4, float* pT) {
-  if (std::max(p1.x, p2.x) < std::min(p3.x, p4.x) || std::max(p3.x, p4.x) < std::min(p1.x, p2.x)) return kApart;
-  if (std::max(p1.y, p2.y) < std::min(p3.y, p4.y) || std::max(p3.y, p4.y) < std::min(p1.y, p2.y)) return kApart;
+  if (std::max(p1.x, p2.x) < std::min(p3.x, p4.x) || std::max(p3.x, p4.x) < std::min(p1.x, p2.x))
+    return kApart;
+  if (std::max(p1.y, p2.y) < std::min(p3.y, p4.y) || std::max(p3.y, p4.y) < std::min(p1.y, p2.y))
+    return kApart;
   float ax = p2.x - p1.x, ay = p2.y - p1.y;
   float bx = p3.x - p4.x, by = p3.y - p4.y;
   float cx = p1.x - p3.x, cy = p1.y - p3.y;
@@ -128,7 +132,8 @@ bool PointEdgeContact(const FPoint& a, const FPoint& b, const Polygon2DEdge& edg
 
   FPoint v;
   float distance = 0.0f;
-  if (SegmentCircleContact(a, edge.length, d, p, r + kTolerance, &v, &distance, nullptr) && Dot(v, u) < 0.0f) {
+  if (SegmentCircleContact(a, edge.length, d, p, r + kTolerance, &v, &distance, nullptr) &&
+      Dot(v, u) < 0.0f) {
     float pen = std::min(distance, r) - r;
     if (pen < limit) {
       *pResult = EdgeResult{pen, FPoint{0.0f, 0.0f}, v};
@@ -188,16 +193,17 @@ Polygon2D::VertexNormals Polygon2D::GetVertexNormals(uint32_t vertex) const {
   return VertexNormals{EdgeNormal(m_pEdges[edges - 1]), EdgeNormal(m_pEdges[edges - 1])};
 }
 
-bool Polygon2D::CollideCircle(const FPoint& position, const FPoint& centre, float radius, const CVector2D& motion,
-                              Polygon2DContact& contact) const {
+bool Polygon2D::CollideCircle(const FPoint& position, const FPoint& centre, float radius,
+                              const CVector2D& motion, Polygon2DContact& contact) const {
   if (!(motion.length > 0.0f) || m_Count == 0) return false;
   CProfileZoneScope zone(g_CollideCircleZone);
   const FPoint m{motion.x, motion.y};
   const float grow = radius + 0.2f;
   CFloatRect swept{std::min(centre.x, centre.x + m.x) - grow, std::min(centre.y, centre.y + m.y) - grow,
                    std::max(centre.x, centre.x + m.x) + grow, std::max(centre.y, centre.y + m.y) + grow};
-  CFloatRect box{static_cast<float>(m_Bounds.left) + position.x, static_cast<float>(m_Bounds.top) + position.y,
-                 static_cast<float>(m_Bounds.right) + position.x, static_cast<float>(m_Bounds.bottom) + position.y};
+  CFloatRect box{
+      static_cast<float>(m_Bounds.left) + position.x, static_cast<float>(m_Bounds.top) + position.y,
+      static_cast<float>(m_Bounds.right) + position.x, static_cast<float>(m_Bounds.bottom) + position.y};
   if (!RectsOverlap(swept, box)) return false;
 
   bool recorded = false;
@@ -219,7 +225,8 @@ bool Polygon2D::CollideCircle(const FPoint& position, const FPoint& centre, floa
       Record(contact, t, FPoint{m.x * t, m.y * t}, n, at);
       recorded = true;
     } else if (std::fabs(s - radius) <= kTolerance) {
-      FPoint point{a.x + d.x * along + n.x * (radius + kTolerance), a.y + d.y * along + n.y * (radius + kTolerance)};
+      FPoint point{a.x + d.x * along + n.x * (radius + kTolerance),
+                   a.y + d.y * along + n.y * (radius + kTolerance)};
       Record(contact, 0.0f, FPoint{point.x - centre.x, point.y - centre.y}, n, point);
       recorded = true;
     }
@@ -294,8 +301,9 @@ bool Polygon2D::CollideVertices(const FPoint& position, const Polygon2D& other, 
   return recorded;
 }
 
-bool Polygon2D::SweptBoundsOverlap(const FPoint& position, const Polygon2D& other, const FPoint& otherPosition,
-                                   const CVector2D& motion, int32_t margin) const {
+bool Polygon2D::SweptBoundsOverlap(const FPoint& position, const Polygon2D& other,
+                                   const FPoint& otherPosition, const CVector2D& motion,
+                                   int32_t margin) const {
   // In 64 bits from coordinates held in range: far-off positions cannot overflow the sums.
   using polygon::RoundToCoordinate;
   auto span = [&](float from, float by, float at, int64_t low, int64_t high, int64_t* pLow, int64_t* pHigh) {

@@ -78,7 +78,8 @@ bool CPolygon2DProperty::ReadBinary(void* object, CObjectFile* file) {
   uint8_t header[kHeaderSize];
   uint32_t got = file->Read(header, kHeaderSize);
   polygon.Clear();
-  if (got != kHeaderSize || std::memcmp(header, kTag, sizeof kTag) != 0 || header[7] != kVersion) return false;
+  if (got != kHeaderSize || std::memcmp(header, kTag, sizeof kTag) != 0 || header[7] != kVersion)
+    return false;
   uint32_t count = 0;
   for (int i = 0; i < 4; ++i) count |= static_cast<uint32_t>(header[8 + i]) << (8 * i);
   if (count == 0) return true;

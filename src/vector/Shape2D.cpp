@@ -1,8 +1,8 @@
 #include "vector/Shape2D.h"
 
-#include <agg_curves.h>
-
 #include <cmath>
+
+#include <agg_curves.h>
 
 namespace {
 
@@ -149,7 +149,8 @@ void CShape2D::Curve4To(float control1X, float control1Y, float control2X, float
   Append(kShapeCurve4, points, 3);
 }
 
-void CShape2D::Curve4ToPoints(const CShapePoint& control1, const CShapePoint& control2, const CShapePoint& end) {
+void CShape2D::Curve4ToPoints(const CShapePoint& control1, const CShapePoint& control2,
+                              const CShapePoint& end) {
   CShapePoint points[3] = {control1, control2, end};
   Append(kShapeCurve4, points, 3);
 }
@@ -248,7 +249,8 @@ CShapePoint CShape2D::SegmentTangent(const CShape2DSegment& segment, float t) {
     case kShapeCurve3:
       return 2.0f * (c1 - s) + (2.0f * t) * (e - 2.0f * c1 + s);
     case kShapeCurve4:
-      return 3.0f * (c1 - s) + (6.0f * t) * (c2 - 2.0f * c1 + s) + (3.0f * t * t) * (e - 3.0f * c2 + 3.0f * c1 - s);
+      return 3.0f * (c1 - s) + (6.0f * t) * (c2 - 2.0f * c1 + s) +
+             (3.0f * t * t) * (e - 3.0f * c2 + 3.0f * c1 - s);
     default:
       return {0.0f, 0.0f};
   }
@@ -421,7 +423,8 @@ bool CShape2D::SplitSegment(uint32_t commandIndex, float t) {
   return true;
 }
 
-bool CShape2D::HitTestSegment(uint32_t commandIndex, const CShapePoint& point, float& t, float& bestDistance) const {
+bool CShape2D::HitTestSegment(uint32_t commandIndex, const CShapePoint& point, float& t,
+                              float& bestDistance) const {
   CShape2DSegment segment;
   if (!GetSegment(commandIndex, segment)) return false;
   switch (segment.m_Kind) {

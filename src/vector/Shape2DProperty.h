@@ -13,8 +13,8 @@ class CShape2D;
 class CShape2DProperty : public CProperty {
  public:
   // defaultShape is not owned and must live as long as the descriptor.
-  CShape2DProperty(const char* name, uint32_t offset, uint32_t size, uint32_t offsetAgain, uint32_t visibility,
-                   const CShape2D* defaultShape, uint32_t);
+  CShape2DProperty(const char* name, uint32_t offset, uint32_t size, uint32_t offsetAgain,
+                   uint32_t visibility, const CShape2D* defaultShape, uint32_t);
 
   CShape2D& Shape(void* object) const { return Field<CShape2D>(object); }
 

@@ -9,12 +9,12 @@
 // Pixels are reached through the frame's rendering buffer (its row table).
 #pragma once
 
-#include <agg_basics.h>
-#include <agg_color_rgba.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include <agg_basics.h>
+#include <agg_color_rgba.h>
 
 #include "vector/AggRenderingBuffer.h"
 

@@ -2,15 +2,15 @@
 // placed path (their drawn bounds) and the clip box of AGG's base renderer.
 #pragma once
 
-#include <agg_basics.h>
-#include <agg_path_storage.h>
-#include <agg_rasterizer_outline_aa.h>
-#include <agg_renderer_base.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+
+#include <agg_basics.h>
+#include <agg_path_storage.h>
+#include <agg_rasterizer_outline_aa.h>
+#include <agg_renderer_base.h>
 
 #include "blit/FrameInterface.h"
 #include "vector/AggRenderingBuffer.h"

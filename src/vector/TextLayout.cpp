@@ -64,9 +64,13 @@ DString StringOf(TextUnits<Char> units) {
 
 int32_t Wrapping(uint32_t value) { return static_cast<int32_t>(value); }
 
-int32_t WrappingSub(int32_t a, int32_t b) { return Wrapping(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int32_t WrappingSub(int32_t a, int32_t b) {
+  return Wrapping(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 
-int32_t WrappingAdd(int32_t a, int32_t b) { return Wrapping(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t WrappingAdd(int32_t a, int32_t b) {
+  return Wrapping(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 
 struct Word {
   uint32_t length = 0;  // with the space or "\n" that ends it
@@ -161,8 +165,8 @@ int32_t DrawLineUnits(CFont& font, CFrameInterface* frame, int32_t x, int32_t& y
 
 // Lines of width - indent drawn at x + indent until indentedLines lines are drawn (0: all).
 template <typename Char>
-int32_t WrapUnits(CFont& font, CFrameInterface* frame, int32_t x, int32_t y, TextUnits<Char> text, int32_t width,
-                  int32_t indent, int32_t indentedLines, int32_t spacing, int32_t alignment) {
+int32_t WrapUnits(CFont& font, CFrameInterface* frame, int32_t x, int32_t y, TextUnits<Char> text,
+                  int32_t width, int32_t indent, int32_t indentedLines, int32_t spacing, int32_t alignment) {
   uint32_t position = 0;
   uint32_t skipLimit = text.length;
   int32_t height = 0;
@@ -194,7 +198,7 @@ struct ParagraphLayout {
 };
 
 ParagraphLayout LayoutOf(const CWrappedTextCache& cache) {
-  return ParagraphLayout{cache.m_Width,          cache.m_Spacing,        cache.m_FirstAlignment,
+  return ParagraphLayout{cache.m_Width,           cache.m_Spacing,          cache.m_FirstAlignment,
                          cache.m_FirstLeftMargin, cache.m_FirstRightMargin, cache.m_OtherAlignment,
                          cache.m_OtherLeftMargin, cache.m_OtherRightMargin};
 }
@@ -281,12 +285,14 @@ int32_t DrawParagraphs(CFont& font, CFrameInterface* frame, int32_t x, int32_t y
 }  // namespace
 
 int32_t CFont::BreakLine(const DString& text, int32_t width, DString* line, bool breakLongWords) {
-  return Wrapping(WithUnits(text, [&](auto units) { return BreakUnits(*this, units, width, line, breakLongWords); }));
+  return Wrapping(
+      WithUnits(text, [&](auto units) { return BreakUnits(*this, units, width, line, breakLongWords); }));
 }
 
 int32_t CFont::DrawLines(CFrameInterface* frame, int32_t x, int32_t y, const DString& text, int32_t spacing,
                          int32_t alignment, int32_t* bottom) {
-  const int32_t lines = WithUnits(text, [&](auto units) { return DrawLineUnits(*this, frame, x, y, units, spacing, alignment); });
+  const int32_t lines = WithUnits(
+      text, [&](auto units) { return DrawLineUnits(*this, frame, x, y, units, spacing, alignment); });
   if (bottom != nullptr) *bottom = y;
   return lines;
 }
@@ -296,9 +302,11 @@ int32_t CFont::DrawLines(CFrameInterface* frame, int32_t x, int32_t y, const cha
   return DrawLines(frame, x, y, DString(text), spacing, alignment, bottom);
 }
 
-int32_t CFont::DrawTextWrapped(CFrameInterface* frame, int32_t x, int32_t y, const DString& text, int32_t width,
-                               int32_t spacing, int32_t alignment) {
-  return WithUnits(text, [&](auto units) { return WrapUnits(*this, frame, x, y, units, width, 0, 0, spacing, alignment); });
+int32_t CFont::DrawTextWrapped(CFrameInterface* frame, int32_t x, int32_t y, const DString& text,
+                               int32_t width, int32_t spacing, int32_t alignment) {
+  return WithUnits(text, [&](auto units) {
+    return WrapUnits(*this, frame, x, y, units, width, 0, 0, spacing, alignment);
+  });
 }
 
 int32_t CFont::DrawTextWrapped(CFrameInterface* frame, int32_t x, int32_t y, const char* text, int32_t width,
@@ -311,11 +319,15 @@ int32_t CFont::DrawIndentedText(CFrameInterface* frame, int32_t x, int32_t y, co
   return WrapUnits(*this, frame, x, y, UnitsOf(text), width, indent, indentedLines, spacing, alignment);
 }
 
-int32_t CFont::DrawParagraph(CFrameInterface* frame, int32_t x, int32_t& y, const DString& text, int32_t width,
-                             int32_t spacing, int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
-                             int32_t otherAlignment, int32_t otherLeft, int32_t otherRight) {
-  const ParagraphLayout layout{width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment, otherLeft, otherRight};
-  return WithUnits(text, [&](auto units) { return WalkParagraph(*this, frame, x, y, units, layout, ParagraphExtent{&y}); });
+int32_t CFont::DrawParagraph(CFrameInterface* frame, int32_t x, int32_t& y, const DString& text,
+                             int32_t width, int32_t spacing, int32_t firstAlignment, int32_t firstLeft,
+                             int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
+                             int32_t otherRight) {
+  const ParagraphLayout layout{width,      spacing,        firstAlignment, firstLeft,
+                               firstRight, otherAlignment, otherLeft,      otherRight};
+  return WithUnits(text, [&](auto units) {
+    return WalkParagraph(*this, frame, x, y, units, layout, ParagraphExtent{&y});
+  });
 }
 
 int32_t CFont::DrawParagraph(CFrameInterface* frame, int32_t x, int32_t& y, const char* text, int32_t width,
@@ -325,10 +337,12 @@ int32_t CFont::DrawParagraph(CFrameInterface* frame, int32_t x, int32_t& y, cons
                        otherAlignment, otherLeft, otherRight);
 }
 
-int32_t CFont::DrawTextInRect(CFrameInterface* frame, int32_t x, int32_t y, const DString& text, int32_t width,
-                              int32_t spacing, int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
-                              int32_t otherAlignment, int32_t otherLeft, int32_t otherRight) {
-  const ParagraphLayout layout{width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment, otherLeft, otherRight};
+int32_t CFont::DrawTextInRect(CFrameInterface* frame, int32_t x, int32_t y, const DString& text,
+                              int32_t width, int32_t spacing, int32_t firstAlignment, int32_t firstLeft,
+                              int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
+                              int32_t otherRight) {
+  const ParagraphLayout layout{width,      spacing,        firstAlignment, firstLeft,
+                               firstRight, otherAlignment, otherLeft,      otherRight};
   return WithUnits(text, [&](auto units) { return DrawParagraphs(*this, frame, x, y, units, layout); });
 }
 
@@ -340,26 +354,32 @@ int32_t CFont::DrawTextInRect(CFrameInterface* frame, int32_t x, int32_t y, cons
 }
 
 int32_t CFont::MeasureParagraph(const DString& text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                                int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
-                                int32_t otherRight, int32_t* widestRight, int32_t* lastRight) {
-  const ParagraphLayout layout{width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment, otherLeft, otherRight};
+                                int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
+                                int32_t otherLeft, int32_t otherRight, int32_t* widestRight,
+                                int32_t* lastRight) {
+  const ParagraphLayout layout{width,      spacing,        firstAlignment, firstLeft,
+                               firstRight, otherAlignment, otherLeft,      otherRight};
   const ParagraphExtent extent{nullptr, widestRight, lastRight};
-  return WithUnits(text, [&](auto units) { return WalkParagraph(*this, nullptr, 0, 0, units, layout, extent); });
+  return WithUnits(text,
+                   [&](auto units) { return WalkParagraph(*this, nullptr, 0, 0, units, layout, extent); });
 }
 
 int32_t CFont::MeasureParagraph(const char* text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                                int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
-                                int32_t otherRight, int32_t* widestRight, int32_t* lastRight) {
-  return MeasureParagraph(DString(text), width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment,
-                          otherLeft, otherRight, widestRight, lastRight);
+                                int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
+                                int32_t otherLeft, int32_t otherRight, int32_t* widestRight,
+                                int32_t* lastRight) {
+  return MeasureParagraph(DString(text), width, spacing, firstAlignment, firstLeft, firstRight,
+                          otherAlignment, otherLeft, otherRight, widestRight, lastRight);
 }
 
 const CWrappedTextCache& CFont::LookUpWrappedText(const DString* text, int32_t width, int32_t spacing,
-                                                  int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
-                                                  int32_t otherAlignment, int32_t otherLeft, int32_t otherRight) {
+                                                  int32_t firstAlignment, int32_t firstLeft,
+                                                  int32_t firstRight, int32_t otherAlignment,
+                                                  int32_t otherLeft, int32_t otherRight) {
   static const CWrappedTextCache kNothing;
   if (text == nullptr) return kNothing;
-  const ParagraphLayout layout{width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment, otherLeft, otherRight};
+  const ParagraphLayout layout{width,      spacing,        firstAlignment, firstLeft,
+                               firstRight, otherAlignment, otherLeft,      otherRight};
   CWrappedTextCache& cache = m_WrappedTextCache;
   if (cache.m_pKey == text && text->Compare(cache.m_Text) == 0 && LayoutOf(cache) == layout) return cache;
 
@@ -378,72 +398,73 @@ const CWrappedTextCache& CFont::LookUpWrappedText(const DString* text, int32_t w
   const ParagraphExtent extent{nullptr, &cache.m_WidestRight, &cache.m_LastRight};
   int32_t lines = 0;
   WithUnits(cache.m_Text, [&](auto units) {
-    ForEachPiece(units, [&](auto piece) { lines += WalkParagraph(*this, nullptr, 0, 0, piece, layout, extent); });
+    ForEachPiece(units,
+                 [&](auto piece) { lines += WalkParagraph(*this, nullptr, 0, 0, piece, layout, extent); });
   });
   cache.m_LineCount = lines;
   cache.m_Height = lines > 0 ? GetLineStep() * lines + (lines - 1) * spacing : 0;
   return cache;
 }
 
-int32_t CFont::GetWrappedTextHeight(const DString* text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                                    int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
-                                    int32_t otherLeft, int32_t otherRight) {
-  return LookUpWrappedText(text, width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment, otherLeft,
-                           otherRight)
+int32_t CFont::GetWrappedTextHeight(const DString* text, int32_t width, int32_t spacing,
+                                    int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
+                                    int32_t otherAlignment, int32_t otherLeft, int32_t otherRight) {
+  return LookUpWrappedText(text, width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment,
+                           otherLeft, otherRight)
       .m_Height;
 }
 
-int32_t CFont::GetWrappedLineCount(const DString* text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                                   int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
-                                   int32_t otherRight) {
-  return LookUpWrappedText(text, width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment, otherLeft,
-                           otherRight)
+int32_t CFont::GetWrappedLineCount(const DString* text, int32_t width, int32_t spacing,
+                                   int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
+                                   int32_t otherAlignment, int32_t otherLeft, int32_t otherRight) {
+  return LookUpWrappedText(text, width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment,
+                           otherLeft, otherRight)
       .m_LineCount;
 }
 
-int32_t CFont::GetWrappedTextWidth(const DString* text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                                   int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
-                                   int32_t otherRight) {
-  return LookUpWrappedText(text, width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment, otherLeft,
-                           otherRight)
+int32_t CFont::GetWrappedTextWidth(const DString* text, int32_t width, int32_t spacing,
+                                   int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
+                                   int32_t otherAlignment, int32_t otherLeft, int32_t otherRight) {
+  return LookUpWrappedText(text, width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment,
+                           otherLeft, otherRight)
       .m_WidestRight;
 }
 
-int32_t CFont::GetWrappedLastRight(const DString* text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                                   int32_t firstLeft, int32_t firstRight, int32_t otherAlignment, int32_t otherLeft,
-                                   int32_t otherRight) {
-  return LookUpWrappedText(text, width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment, otherLeft,
-                           otherRight)
+int32_t CFont::GetWrappedLastRight(const DString* text, int32_t width, int32_t spacing,
+                                   int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
+                                   int32_t otherAlignment, int32_t otherLeft, int32_t otherRight) {
+  return LookUpWrappedText(text, width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment,
+                           otherLeft, otherRight)
       .m_LastRight;
 }
 
-int32_t CFont::GetWrappedCStringHeight(const char* text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                                       int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
-                                       int32_t otherLeft, int32_t otherRight) {
+int32_t CFont::GetWrappedCStringHeight(const char* text, int32_t width, int32_t spacing,
+                                       int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
+                                       int32_t otherAlignment, int32_t otherLeft, int32_t otherRight) {
   const DString key(text);
   return GetWrappedTextHeight(&key, width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment,
                               otherLeft, otherRight);
 }
 
-int32_t CFont::GetWrappedCStringLineCount(const char* text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                                          int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
-                                          int32_t otherLeft, int32_t otherRight) {
+int32_t CFont::GetWrappedCStringLineCount(const char* text, int32_t width, int32_t spacing,
+                                          int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
+                                          int32_t otherAlignment, int32_t otherLeft, int32_t otherRight) {
   const DString key(text);
   return GetWrappedLineCount(&key, width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment,
                              otherLeft, otherRight);
 }
 
-int32_t CFont::GetWrappedCStringWidth(const char* text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                                      int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
-                                      int32_t otherLeft, int32_t otherRight) {
+int32_t CFont::GetWrappedCStringWidth(const char* text, int32_t width, int32_t spacing,
+                                      int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
+                                      int32_t otherAlignment, int32_t otherLeft, int32_t otherRight) {
   const DString key(text);
   return GetWrappedTextWidth(&key, width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment,
                              otherLeft, otherRight);
 }
 
-int32_t CFont::GetWrappedCStringLastRight(const char* text, int32_t width, int32_t spacing, int32_t firstAlignment,
-                                          int32_t firstLeft, int32_t firstRight, int32_t otherAlignment,
-                                          int32_t otherLeft, int32_t otherRight) {
+int32_t CFont::GetWrappedCStringLastRight(const char* text, int32_t width, int32_t spacing,
+                                          int32_t firstAlignment, int32_t firstLeft, int32_t firstRight,
+                                          int32_t otherAlignment, int32_t otherLeft, int32_t otherRight) {
   const DString key(text);
   return GetWrappedLastRight(&key, width, spacing, firstAlignment, firstLeft, firstRight, otherAlignment,
                              otherLeft, otherRight);
@@ -458,7 +479,8 @@ DString& CFont::SplitIntoLines(DString& out, const DString& text, int32_t width)
       const uint32_t taken = BreakUnits(*this, units.From(position), width, nullptr, true);
       if (taken == 0) break;
       uint32_t kept = taken;
-      while (kept > 0 && (units.At(position + kept - 1) == kSpace || units.At(position + kept - 1) == kNewline)) {
+      while (kept > 0 &&
+             (units.At(position + kept - 1) == kSpace || units.At(position + kept - 1) == kNewline)) {
         --kept;
       }
       AppendUnits(out, units.From(position).Left(kept));

@@ -10,12 +10,12 @@
 // (t[i] x c[i]) >> 8.
 #pragma once
 
-#include <agg_basics.h>
-#include <agg_color_rgba.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include <agg_basics.h>
+#include <agg_color_rgba.h>
 
 #include "vector/AggRenderingBuffer.h"
 

@@ -1,5 +1,8 @@
 #include "vector/TexturedRenderer.h"
 
+#include <cmath>
+#include <memory>
+
 #include <agg_conv_clip_polyline.h>
 #include <agg_conv_transform.h>
 #include <agg_image_accessors.h>
@@ -14,9 +17,6 @@
 #include <agg_span_allocator.h>
 #include <agg_span_pattern_rgba.h>
 #include <agg_trans_affine.h>
-
-#include <cmath>
-#include <memory>
 
 #include "blit/NormalBlitType.h"
 #include "core/Profiling.h"
@@ -117,7 +117,8 @@ bool PlaceShape(CRenderableObject& r, CRenderableBounds& out, const CShape2D& sh
 }
 
 template <class Blend, class Wrap>
-void FillTextured(CShape2DTexturedShapeRenderer& r, const ShapeTarget& target, const CAggRenderingBuffer& texels) {
+void FillTextured(CShape2DTexturedShapeRenderer& r, const ShapeTarget& target,
+                  const CAggRenderingBuffer& texels) {
   using Routine = ShapeRoutine<Blend, Wrap>;
   Routine& routine = Routine::Get();
   agg::trans_affine transform;
@@ -212,14 +213,16 @@ void OutlineTextured(CShape2DTexturedOutlineRenderer& r, const ShapeTarget& targ
   const double thickness = double(texels.height()) * double(r.m_ThicknessScale);
   const double grow = std::ceil(std::min(thickness, kCoordinateLimit) / 2.0);
   agg::trans_affine transform;
-  if (!PlaceShape(r, r, *r.m_pShape, routine.path, transform, grow) || !r.m_Visible || r.m_Colour.GetAlpha() == 0)
+  if (!PlaceShape(r, r, *r.m_pShape, routine.path, transform, grow) || !r.m_Visible ||
+      r.m_Colour.GetAlpha() == 0)
     return;
 
   SharedPattern& shared = GetSharedPattern();
   if (r.m_ThicknessScale == 1.0f) {
     shared.pattern.create(TextureRows{&texels});
   } else {
-    if (!std::isfinite(thickness) || (std::ceil(thickness) + 2.0) * (texels.width() + 2.0) > kMaxPatternTexels)
+    if (!std::isfinite(thickness) ||
+        (std::ceil(thickness) + 2.0) * (texels.width() + 2.0) > kMaxPatternTexels)
       return;
     shared.pattern.create(ResampledRows{&texels, thickness});
   }
@@ -241,7 +244,8 @@ void OutlineTextured(CShape2DTexturedOutlineRenderer& r, const ShapeTarget& targ
   // Lines are cut, pattern position kept, where they leave the clip box by more than their
   // half thickness (at most 64 pixels in AGG).
   const double edge = std::min(thickness / 2.0, 64.0) + 4.0;
-  renderer.clip_box(base.xmin() - edge, base.ymin() - edge, base.xmax() + 1.0 + edge, base.ymax() + 1.0 + edge);
+  renderer.clip_box(base.xmin() - edge, base.ymin() - edge, base.xmax() + 1.0 + edge,
+                    base.ymax() + 1.0 + edge);
 
   routine.AttachRasterizer(renderer);
 

@@ -67,8 +67,8 @@ class CShape2DTexturedOutlineRenderer : public CRenderableObject, public CRender
   // scale not above 0, no shape or no points. A colour of alpha 0 only measures.
   bool Draw(CFrameInterface* frame);
 
-  CFrame* m_pTexture = nullptr;  // not owned; must outlive the draw
-  CShape2D* m_pShape = nullptr;  // not owned; must outlive the draw
+  CFrame* m_pTexture = nullptr;       // not owned; must outlive the draw
+  CShape2D* m_pShape = nullptr;       // not owned; must outlive the draw
   float m_PatternStart = 0.0f;        // pixels along the line at the path's first point
   float m_PatternLengthScale = 1.0f;  // stretch of the texture along the line
   float m_ThicknessScale = 1.0f;      // line thickness in texture heights

@@ -6,8 +6,8 @@
 
 CTiledBlitType::CTiledBlitType() {
   static constexpr uint32_t kPairs[][4] = {
-      {8, 0, 8, 0},  {16, 0, 16, 0}, {24, 0, 24, 0}, {32, 0, 32, 0}, {24, 0, 32, 0},
-      {8, 4, 8, 0},  {16, 4, 16, 0}, {24, 4, 24, 0}, {24, 4, 32, 0},
+      {8, 0, 8, 0}, {16, 0, 16, 0}, {24, 0, 24, 0}, {32, 0, 32, 0}, {24, 0, 32, 0},
+      {8, 4, 8, 0}, {16, 4, 16, 0}, {24, 4, 24, 0}, {24, 4, 32, 0},
   };
   for (const auto& pair : kPairs) AddKernel(pair[0], pair[1], pair[2], pair[3], &TileBlitKernel);
 }
@@ -35,8 +35,8 @@ void BlitTile(CFrameInterface* source, const CRect& tileSource, CFrameInterface*
 
 }  // namespace
 
-void TileBlitKernel(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
-                    CBlitType* blitType) {
+void TileBlitKernel(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                    const CRect& destRect, CBlitType* blitType) {
   (void)blitType;
   const int32_t w = source->GetWidth(), h = source->GetHeight();
   if (w <= 0 || h <= 0) return;

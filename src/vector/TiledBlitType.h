@@ -16,5 +16,5 @@ class CTiledBlitType : public CBlitType {
 
 CTiledBlitType* GetTiledBlitType();
 
-void TileBlitKernel(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
-                    CBlitType* blitType);
+void TileBlitKernel(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                    const CRect& destRect, CBlitType* blitType);

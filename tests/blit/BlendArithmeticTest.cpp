@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "blit/BlendArithmetic.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "blit/BlendArithmetic.h"
+#include <gtest/gtest.h>
+
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
 
@@ -41,8 +42,6 @@ struct LevelScope {
     BlitTint = savedTint;
   }
 };
-
-
 
 }  // namespace
 

@@ -1,18 +1,18 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "BlitTestFrame.h"
 #include "blit/BlitTables.h"
 #include "blit/BlitType.h"
 #include "blit/LightBlitTypes.h"
 #include "blit/NormalBlitType.h"
-#include "object/NamedList.h"
 #include "blit/RunLength.h"
+#include "core/CpuInfo.h"
 #include "core/File.h"
 #include "core/MemoryFile.h"
-#include "core/CpuInfo.h"
+#include "object/NamedList.h"
 #include "port/Cpu.h"
 
 using blittest::CTestFrame;
@@ -82,7 +82,8 @@ TEST(BlitTypeSelection, KernelCacheGrowsByAFifth) {
   std::vector<int32_t> capacities;
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(cache.Append(KernelEntry{uint32_t(i), 0, 0, 0, KernelA}), i);
-    if (capacities.empty() || capacities.back() != cache.GetCapacity()) capacities.push_back(cache.GetCapacity());
+    if (capacities.empty() || capacities.back() != cache.GetCapacity())
+      capacities.push_back(cache.GetCapacity());
   }
   EXPECT_EQ(capacities, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16}));
   cache.Clear();
@@ -101,8 +102,8 @@ TEST(BlitTypeSelection, AlphaLevelsAndSteps) {
     int32_t level;
     int32_t step;
   };
-  const Case cases[] = {{0.5f, 128, 2}, {1.0f, 255, 0}, {0.1f, 26, 5}, {0.3f, 76, 4},
-                        {0.9999f, 255, 0}, {0.0f, 0, 5}, {2.0f, 255, 0}, {-1.0f, 0, 5}};
+  const Case cases[] = {{0.5f, 128, 2},    {1.0f, 255, 0}, {0.1f, 26, 5},  {0.3f, 76, 4},
+                        {0.9999f, 255, 0}, {0.0f, 0, 5},   {2.0f, 255, 0}, {-1.0f, 0, 5}};
   for (const Case& c : cases) {
     type.SetAlpha(c.alpha);
     EXPECT_EQ(type.GetAlpha(), c.alpha);
@@ -127,10 +128,10 @@ TEST(BlitTypeSelection, TransparentMaskRegistersEveryPairInOrder) {
   CTransparentMaskBlitType type;
   const KernelCache& cache = type.GetKernelCache();
   ASSERT_EQ(cache.GetCount(), 18);
-  const uint32_t expected[18][4] = {{8, 0, 8, 0},   {8, 0, 16, 0},  {8, 0, 24, 0},  {8, 0, 32, 0},  {16, 0, 16, 0},
-                                    {16, 0, 24, 0}, {16, 0, 32, 0}, {24, 0, 24, 0}, {24, 0, 32, 0}, {32, 0, 24, 0},
-                                    {32, 0, 32, 0}, {32, 0, 16, 0}, {8, 2, 8, 0},   {8, 2, 16, 0},  {16, 4, 16, 0},
-                                    {16, 4, 32, 0}, {24, 4, 24, 0}, {24, 4, 32, 0}};
+  const uint32_t expected[18][4] = {
+      {8, 0, 8, 0},   {8, 0, 16, 0},  {8, 0, 24, 0},  {8, 0, 32, 0},  {16, 0, 16, 0}, {16, 0, 24, 0},
+      {16, 0, 32, 0}, {24, 0, 24, 0}, {24, 0, 32, 0}, {32, 0, 24, 0}, {32, 0, 32, 0}, {32, 0, 16, 0},
+      {8, 2, 8, 0},   {8, 2, 16, 0},  {16, 4, 16, 0}, {16, 4, 32, 0}, {24, 4, 24, 0}, {24, 4, 32, 0}};
   for (int i = 0; i < 18; ++i) {
     const KernelEntry& entry = cache.GetAt(i);
     EXPECT_EQ(entry.sourceDepth, expected[i][0]) << i;
@@ -167,7 +168,8 @@ TEST(BlitTypeSelection, PlainKernelsCanBeForced) {
 TEST(BlitTypeList, TheFiveNamedTypesTakeIdsZeroToFour) {
   CNamedPointerList* list = GetBlitTypeList();
   ASSERT_GE(list->GetCount(), 5);
-  const char* names[5] = {"Transparent Mask", "Normal", "Blend Amplify Light", "Blend Black Bias", "Blend Test Light"};
+  const char* names[5] = {"Transparent Mask", "Normal", "Blend Amplify Light", "Blend Black Bias",
+                          "Blend Test Light"};
   CBlitType* objects[5] = {GetTransparentMaskBlitType(), GetNormalBlitType(), GetAmplifyLightBlitType(),
                            GetBlackBiasBlitType(), GetTestLightBlitType()};
   for (int32_t id = 0; id < 5; ++id) {

@@ -1,6 +1,7 @@
+#include "blit/BlitTables.h"
+
 #include <gtest/gtest.h>
 
-#include "blit/BlitTables.h"
 #include "blit/Palette.h"
 
 namespace {

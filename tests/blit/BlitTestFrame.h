@@ -46,7 +46,9 @@ class CTestFrame : public CFrameInterface {
     }
   }
 
-  uint8_t* At(int32_t x, int32_t y) { return m_Pixels.data() + kGuard + (size_t(m_Rows[size_t(y)]) + size_t(x)) * size_t(m_Bytes); }
+  uint8_t* At(int32_t x, int32_t y) {
+    return m_Pixels.data() + kGuard + (size_t(m_Rows[size_t(y)]) + size_t(x)) * size_t(m_Bytes);
+  }
   uint32_t Value(int32_t x, int32_t y) {
     uint32_t v = 0;
     std::memcpy(&v, At(x, y), size_t(m_Bytes));
@@ -76,7 +78,8 @@ class CTestFrame : public CFrameInterface {
   void SetReportedPlaneSize(int32_t plane, uint32_t size) { m_PlaneSize[plane] = size; }
 
   uint32_t GetMemoryUsage() override { return uint32_t(sizeof(*this) + m_Pixels.size()); }
-  bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType) override {
+  bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
+            CBlitType* blitType) override {
     CRect s = sourceRect, d = destRect;
     if (!PrepareBlitRects(source, s, this, d)) return false;
     RunBlitKernel(source, s, this, d, blitType);

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "blit/BrightnessBlitTypes.h"
 
 #include <cstdint>
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "ReferenceModel.h"
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
-#include "blit/BrightnessBlitTypes.h"
 #include "blit/LightBlitTypes.h"
 #include "blit/NormalBlitType.h"
 #include "core/CpuInfo.h"

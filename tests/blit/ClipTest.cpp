@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "blit/Clip.h"
+
+#include <gtest/gtest.h>
 
 TEST(ClipRectToRect, TouchingAnEdgeLeavesNothing) {
   CRect clip{0, 0, 100, 100};

@@ -1,10 +1,11 @@
-#include "blit/BlitTables.h"
 #include "blit/Color.h"
-#include "blit/Palette.h"
+
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include "blit/BlitTables.h"
+#include "blit/Palette.h"
 
 namespace {
 

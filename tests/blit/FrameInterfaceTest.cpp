@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "blit/FrameInterface.h"
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "BlitTestFrame.h"
 #include "blit/BlitTables.h"
-#include "blit/FrameInterface.h"
 #include "frame/Frame.h"
 
 namespace {

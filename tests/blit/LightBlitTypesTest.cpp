@@ -1,16 +1,17 @@
-#include <gtest/gtest.h>
+#include "blit/LightBlitTypes.h"
 
 #include <cstdint>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "ReferenceModel.h"
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitDispatch.h"
 #include "blit/LightBlend.h"
-#include "blit/LightBlitTypes.h"
 #include "blit/NormalBlitType.h"
-#include "blit/RunLength.h"
 #include "blit/Palette.h"
+#include "blit/RunLength.h"
 #include "core/CpuInfo.h"
 
 using refmodel::GetRaw;

@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
+#include "blit/NormalBlitType.h"
 
 #include <cstdint>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "ReferenceModel.h"
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
-#include "blit/NormalBlitType.h"
 #include "blit/Palette.h"
 
 using refmodel::BlitOne;

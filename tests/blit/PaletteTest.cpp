@@ -1,9 +1,10 @@
 #include "blit/Palette.h"
-#include "support/TestSupport.h"
+
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include "support/TestSupport.h"
 
 namespace {
 

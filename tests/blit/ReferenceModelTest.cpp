@@ -1,10 +1,10 @@
 // Seeded randomized comparison of every registered (blit type, source format, destination
 // format) pair against the reference model, for every blit type of the blit-type list (a listed
-// type the model does not know fails) and the unnamed ones the frames and the screen use, for both twins of every kernel, over random sizes,
-// clip offsets, alpha levels and pixel data. Each triple folds the engine's results and the
-// model's into one checksum each; a mismatch names the triple and its first failing seed.
+// type the model does not know fails) and the unnamed ones the frames and the screen use, for both twins of
+// every kernel, over random sizes, clip offsets, alpha levels and pixel data. Each triple folds the engine's
+// results and the model's into one checksum each; a mismatch names the triple and its first failing seed.
 // TROVEL_BLIT_SEED=<seed> runs that one case alone.
-#include <gtest/gtest.h>
+#include "ReferenceModel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,15 +18,16 @@
 #include <typeinfo>
 #include <vector>
 
-#include "ReferenceModel.h"
+#include <gtest/gtest.h>
+
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
 #include "blit/BlitType.h"
 #include "blit/BrightnessBlitTypes.h"
 #include "blit/LightBlitTypes.h"
 #include "blit/NormalBlitType.h"
-#include "blit/WrapBlitType.h"
 #include "blit/Palette.h"
+#include "blit/WrapBlitType.h"
 #include "core/CpuInfo.h"
 #include "object/NamedList.h"
 
@@ -88,7 +89,8 @@ std::vector<Subject> Subjects() {
     if (found != nullptr) listed.push_back(found);
   }
   for (const TypeMaker& maker : Makers()) {
-    if (std::find(listed.begin(), listed.end(), &maker) == listed.end()) subjects.push_back({maker.name, &maker});
+    if (std::find(listed.begin(), listed.end(), &maker) == listed.end())
+      subjects.push_back({maker.name, &maker});
   }
   return subjects;
 }

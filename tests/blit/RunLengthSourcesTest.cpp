@@ -3,12 +3,12 @@
 // and damaged or random planes. The planes live in exactly sized buffers, so the sanitizer
 // build catches any read past them; the destination's guards and untouched border catch any
 // write outside the rectangle.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "BlitTestFrame.h"
 #include "blit/BlendArithmetic.h"
@@ -17,9 +17,9 @@
 #include "blit/BrightnessBlitTypes.h"
 #include "blit/LightBlitTypes.h"
 #include "blit/NormalBlitType.h"
+#include "blit/Palette.h"
 #include "blit/WrapBlitType.h"
 #include "frame/Frame.h"
-#include "blit/Palette.h"
 
 using blittest::CRunRowWriter;
 using blittest::CTestFrame;
@@ -76,7 +76,8 @@ class FilledTables {
     }
   }
   ~FilledTables() {
-    for (CPalette* table : {&LookupTableA, &LookupTableB, &ColourIndexMap565}) table->SetKind(CPalette::kEmpty);
+    for (CPalette* table : {&LookupTableA, &LookupTableB, &ColourIndexMap565})
+      table->SetKind(CPalette::kEmpty);
     for (const NamedType& t : AllTypes()) {
       t.type->GetPalette()->SetKind(CPalette::kEmpty);
       t.type->SetAlpha(1.0f);
@@ -124,7 +125,9 @@ void DrawThroughEveryType(const RunSource& s) {
           const CRect at{4 + shift, 1, 4 + shift + s.width, 1 + s.height};
           EXPECT_TRUE(dest.Blit(&source, whole, at, t.type)) << where;
         }
-        if (s.width > 2) dest.Blit(&source, CRect{1, 0, s.width - 1, s.height}, CRect{5, 1, 3 + s.width, 1 + s.height}, t.type);
+        if (s.width > 2)
+          dest.Blit(&source, CRect{1, 0, s.width - 1, s.height}, CRect{5, 1, 3 + s.width, 1 + s.height},
+                    t.type);
         for (int32_t x = 0; x < dest.GetWidth(); ++x) {
           ASSERT_EQ(dest.Value(x, 0), background) << where;
           ASSERT_EQ(dest.Value(x, s.height + 1), background) << where;
@@ -136,7 +139,9 @@ void DrawThroughEveryType(const RunSource& s) {
   }
 }
 
-std::vector<uint32_t> FirstRow(bool present) { return present ? std::vector<uint32_t>{0} : std::vector<uint32_t>{}; }
+std::vector<uint32_t> FirstRow(bool present) {
+  return present ? std::vector<uint32_t>{0} : std::vector<uint32_t>{};
+}
 
 }  // namespace
 
@@ -211,7 +216,8 @@ TEST(RunLengthSources, DamagedPlanesStayInsideForEveryBlitType) {
   std::mt19937 random(4321);
   const uint32_t formats[] = {kFiveLevel8, kTranslucent16, kTranslucent24};
   for (int trial = 0; trial < 60; ++trial) {
-    RunSource s{"random trial " + std::to_string(trial), formats[trial % 3], int32_t(1 + random() % 20), 3, {}, {}};
+    RunSource s{
+        "random trial " + std::to_string(trial), formats[trial % 3], int32_t(1 + random() % 20), 3, {}, {}};
     for (int p = 0; p < 5; ++p) {
       if (random() % 4 == 0) continue;
       s.planes[p].resize(size_t(1 + random() % 40));

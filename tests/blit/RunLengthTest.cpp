@@ -1,15 +1,16 @@
-#include <gtest/gtest.h>
+#include "blit/RunLength.h"
 
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "BlitTestFrame.h"
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
-#include "blit/RunLength.h"
-#include "frame/Frame.h"
 #include "blit/Palette.h"
 #include "core/CpuInfo.h"
+#include "frame/Frame.h"
 
 using blittest::CPlaneBuilder;
 using blittest::CRunRowWriter;
@@ -32,7 +33,8 @@ class RunLength : public ::testing::Test {
   void TearDown() override { LookupTableA.FreeData(); }
 
   // A frame of one row per entry of rows[plane]; planes without rows are absent.
-  static CTestFrame Make(int32_t width, uint32_t format, const std::vector<std::vector<std::vector<uint8_t>>>& rows) {
+  static CTestFrame Make(int32_t width, uint32_t format,
+                         const std::vector<std::vector<std::vector<uint8_t>>>& rows) {
     std::vector<std::vector<uint8_t>> planes(5);
     std::vector<std::vector<uint32_t>> tables(5);
     int32_t height = 0;
@@ -52,7 +54,8 @@ class RunLength : public ::testing::Test {
 }  // namespace
 
 TEST_F(RunLength, FiveLevelPlaneZeroCopiesItsRunsAndLeavesSkips) {
-  CTestFrame source = Make(8, kFiveLevel8, {{CRunRowWriter(1).Skip(2).Literal({5, 6}).Fill(3, 9).Skip(1).Bytes()}});
+  CTestFrame source =
+      Make(8, kFiveLevel8, {{CRunRowWriter(1).Skip(2).Literal({5, 6}).Fill(3, 9).Skip(1).Bytes()}});
   CTestFrame dest(8, 1, 8);
   dest.FillValue(1);
   EXPECT_TRUE(dest.BlitAt(&source, 0, 0, &m_Type));
@@ -219,7 +222,14 @@ TEST_F(RunLength, DamagedRunsStayInsideThePlanesAndTheRectangle) {
       {"huge skips", kTranslucent16, {0xFF, 0xFF, 0xFF, 0x7F}, {0, 1}, {}, {}, {}, {}},
       {"alpha bytes run out", kTranslucent16, {0x88}, {0, 0}, {1, 2}, {0, 1}, literal8, {0, 0}},
       {"alpha row outside", kTranslucent16, {0x88}, {0, 0}, {1, 2}, {0, 77}, literal8, {0, 0}},
-      {"five-level overshoot", kFiveLevel8, CRunRowWriter(1).Fill(63, 3).Literal({1, 2, 3}).Bytes(), {0, 2}, {}, {}, {}, {}},
+      {"five-level overshoot",
+       kFiveLevel8,
+       CRunRowWriter(1).Fill(63, 3).Literal({1, 2, 3}).Bytes(),
+       {0, 2},
+       {},
+       {},
+       {},
+       {}},
       {"five-level truncated", kFiveLevel8, {0x7F, 1, 2}, {0, 0}, {0x3F}, {0, 0}, {0x45, 1}, {0, 1}},
   };
   std::mt19937 random(1234);
@@ -234,7 +244,10 @@ TEST_F(RunLength, DamagedRunsStayInsideThePlanesAndTheRectangle) {
     ASSERT_TRUE(source.CreateRunLength(8, 2, c.format, planes, rows)) << c.name;
     for (int32_t depth : {8, 16, 24, 32}) {
       CTestFrame dest(12, 4, depth);
-      const uint32_t background = depth == 8 ? 0x5A : depth == 16 ? 0x5A5A : depth == 24 ? 0x5A5A5A : 0x5A5A5A5A;
+      const uint32_t background = depth == 8    ? 0x5A
+                                  : depth == 16 ? 0x5A5A
+                                  : depth == 24 ? 0x5A5A5A
+                                                : 0x5A5A5A5A;
       dest.FillValue(background);
       for (int shift = -3; shift <= 3; ++shift) {
         dest.Blit(&source, CRect{0, 0, 8, 2}, CRect{2 + shift, 1, 10 + shift, 3}, &m_Type);

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "blit/SpanKernels.h"
 
 #include <cstdint>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
-#include "blit/SpanKernels.h"
 #include "blit/Palette.h"
 
 namespace {

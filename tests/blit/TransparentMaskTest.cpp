@@ -125,7 +125,8 @@ TEST_F(TransparentMask, ThirtyTwoBitAlphaThresholds) {
     uint32_t expected;
   };
   // Source bytes 200 (and its alpha) over zero bytes: each byte becomes (s * (a / 2)) >> 7.
-  const Case cases[] = {{3, 0u}, {4, 0x00030303u}, {250, 0xF4C3C3C3u}, {251, 0xFBC8C8C8u}, {255, 0xFFC8C8C8u}};
+  const Case cases[] = {
+      {3, 0u}, {4, 0x00030303u}, {250, 0xF4C3C3C3u}, {251, 0xFBC8C8C8u}, {255, 0xFFC8C8C8u}};
   for (const Case& c : cases) {
     CTestFrame source(1, 1, 32), dest(1, 1, 32);
     source.Put(0, 0, (c.alpha << 24) | 0xC8C8C8u);

@@ -1,12 +1,14 @@
 // The SSE2 twins against the per-pixel forms they must match byte for byte, at every row
 // length up to a few groups (the groups and the tails), and the one case the reference model
 // cannot reach: a frame blitted onto itself.
-#include <gtest/gtest.h>
+#include "blit/VectorSpans.h"
 
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "BlitTestFrame.h"
 #include "blit/BlendArithmetic.h"
@@ -14,7 +16,6 @@
 #include "blit/BlitTables.h"
 #include "blit/NormalBlitType.h"
 #include "blit/TransparentMaskBlitType.h"
-#include "blit/VectorSpans.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "blit/WrapBlitType.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ReferenceModel.h"
-#include "blit/WrapBlitType.h"
 
 using refmodel::GetRaw;
 using refmodel::MakeFrame;

@@ -1,9 +1,10 @@
 #include "core/Application.h"
-#include "port/Window.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "port/Window.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "core/CharRoutines.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -160,9 +160,10 @@ TEST(CharRoutines, WideToLong) {
     int32_t value;
     int consumed;  // -1: end is the start of the text
   };
-  for (const Case& c : {Case{u"  -0x1A", 0, -26, 7}, Case{u"2147483648", 10, 2147483647, 10},
-                        Case{u"-2147483649", 10, INT32_MIN, 11}, Case{u"abc", 10, 0, -1}, Case{u"017", 0, 15, 3},
-                        Case{u"+42z", 10, 42, 3}, Case{u"ff", 16, 255, 2}, Case{u"0x", 16, 0, -1}}) {
+  for (const Case& c :
+       {Case{u"  -0x1A", 0, -26, 7}, Case{u"2147483648", 10, 2147483647, 10},
+        Case{u"-2147483649", 10, INT32_MIN, 11}, Case{u"abc", 10, 0, -1}, Case{u"017", 0, 15, 3},
+        Case{u"+42z", 10, 42, 3}, Case{u"ff", 16, 255, 2}, Case{u"0x", 16, 0, -1}}) {
     const char16_t* end = nullptr;
     EXPECT_EQ(WideToLong(c.text, &end, c.base), c.value) << std::string(c.text, c.text + WideStrLen(c.text));
     EXPECT_EQ(end, c.text + (c.consumed < 0 ? 0 : c.consumed));

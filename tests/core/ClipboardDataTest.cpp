@@ -1,15 +1,15 @@
 #include "core/ClipboardData.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "port/Window.h"
 
@@ -29,7 +29,7 @@ TEST(ClipboardData, NamedFormatsRoundTripInTheProcess) {
   PutClipboardData("Trovel Object", object, sizeof object);
   EXPECT_EQ(Held("Trovel Object"), std::string(object, sizeof object));
   EXPECT_EQ(Held("trovel object"), "<none>");  // private names are kept as given
-  EXPECT_EQ(Held("Text"), "<none>");          // putting emptied the text
+  EXPECT_EQ(Held("Text"), "<none>");           // putting emptied the text
   EXPECT_EQ(Held("Other"), "<none>");
 
   // Windows-1252 text with its terminator; its UTF-16 twin reads back from the same text.
@@ -92,7 +92,8 @@ TEST(ClipboardData, TextGoesThroughSdlUnderXvfb) {
     SDL_SetClipboardText("from \xE2\x82\xAC the desktop");
     uint32_t size = 0;
     const uint8_t* back = GetClipboardData("Text", &size);
-    if (back == nullptr || std::string(reinterpret_cast<const char*>(back), size) != std::string("from \x80 the desktop\0", 19))
+    if (back == nullptr ||
+        std::string(reinterpret_cast<const char*>(back), size) != std::string("from \x80 the desktop\0", 19))
       _exit(4);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     _exit(0);

@@ -9,8 +9,12 @@ TEST(CommandLine, SwitchMustEndTheLineOrBeFollowedByWhitespace) {
     const char* line;
     bool expected;
   } cases[] = {
-      {"Trovel.exe /SkipMovies", true},     {"Trovel.exe /skipmovies /NoJPEG", true}, {"Trovel.exe /SkipMovies\t", true},
-      {"Trovel.exe /SKIPMOVIES\r\n", true}, {"Trovel.exe /SkipMoviesNow", false},     {"Trovel.exe", false},
+      {"Trovel.exe /SkipMovies", true},
+      {"Trovel.exe /skipmovies /NoJPEG", true},
+      {"Trovel.exe /SkipMovies\t", true},
+      {"Trovel.exe /SKIPMOVIES\r\n", true},
+      {"Trovel.exe /SkipMoviesNow", false},
+      {"Trovel.exe", false},
       // Only the first occurrence counts.
       {"Trovel.exe /SkipMoviesNow /SkipMovies", false},
   };

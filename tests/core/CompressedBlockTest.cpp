@@ -1,13 +1,14 @@
 #include "core/CompressedBlock.h"
-#include "core/File.h"
-#include "core/MemoryFile.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/File.h"
+#include "core/MemoryFile.h"
 
 namespace {
 

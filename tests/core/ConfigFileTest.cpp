@@ -1,9 +1,9 @@
 #include "core/ConfigFile.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -20,7 +20,10 @@ TEST(ConfigFile, ReadsGiveDefaultsAndFollowTheParsingRules) {
 
   char buffer[16] = "\x01z";
   ReadConfigString(file, "Options", "AB", buffer, sizeof buffer);
-  EXPECT_STREQ(buffer, "\x01" "a\x01" "b");
+  EXPECT_STREQ(buffer,
+               "\x01"
+               "a\x01"
+               "b");
   char small[4] = "x";
   ReadConfigString(file, "Options", "Big", small, sizeof small);
   EXPECT_STREQ(small, "1e3");

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "core/DString.h"
 
@@ -186,7 +186,8 @@ TEST(DStringEdit, Paths) {
     const char* name;
     const char* expected;
   };
-  for (const Case& c : {Case{"", "n", "n"}, Case{"a/", "n", "a/n"}, Case{"a", "n", "a/n"}, Case{"a", nullptr, "a/"}}) {
+  for (const Case& c :
+       {Case{"", "n", "n"}, Case{"a/", "n", "a/n"}, Case{"a", "n", "a/n"}, Case{"a", nullptr, "a/"}}) {
     DString s(c.start);
     s.AppendPathText(c.name);
     EXPECT_STREQ(s.GetText(), c.expected) << c.start;

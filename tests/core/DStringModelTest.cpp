@@ -1,12 +1,12 @@
 // Random edits of DString checked against a plain model (std::u16string), with copies
 // taken along the way that must never change.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/DString.h"
 

@@ -1,9 +1,10 @@
 #include "core/FatalError.h"
+
+#include <gtest/gtest.h>
+
 #include "core/Application.h"
 #include "port/MessageBox.h"
 #include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,15 +22,16 @@ TEST(FatalError, ReportShowsOneOkBoxAndReturns) {
 
 TEST(FatalError, ExitingReportRequestsMinusOne) {
   testsupport::FatalCapture capture;
-  int code = testsupport::CaptureExit([] { ExitWithFatalDataError("Fatal Not Found Error", "Missing item."); });
+  int code =
+      testsupport::CaptureExit([] { ExitWithFatalDataError("Fatal Not Found Error", "Missing item."); });
   EXPECT_EQ(code, -1);
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Title, "Fatal Not Found Error");
 }
 
 TEST(FatalErrorDeathTest, ProcessEndsWith255AndTheTextOnStandardError) {
-  EXPECT_EXIT(ExitWithFatalDataError("Invalid class type", "Wrong class in a file."), ::testing::ExitedWithCode(255),
-              "\\[Invalid class type\\]\n(.|\n)*Wrong class in a file\\.");
+  EXPECT_EXIT(ExitWithFatalDataError("Invalid class type", "Wrong class in a file."),
+              ::testing::ExitedWithCode(255), "\\[Invalid class type\\]\n(.|\n)*Wrong class in a file\\.");
 }
 
 }  // namespace

@@ -1,13 +1,4 @@
-#include "core/File.h"
 #include "core/FileEnumeration.h"
-#include "core/FileOpen.h"
-#include "core/FileUtils.h"
-#include "core/StringList.h"
-#include "port/FileSystem.h"
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +8,16 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "core/File.h"
+#include "core/FileOpen.h"
+#include "core/FileUtils.h"
+#include "core/StringList.h"
+#include "port/FileSystem.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -70,12 +71,14 @@ class FileEnumerationTest : public ::testing::Test {
 TEST_F(FileEnumerationTest, RecursionModesSkipDashFoldersOrStayInTheFolder) {
   EXPECT_EQ(Files("Levels/", "txt", 1), (std::set<std::string>{"Levels/x.txt", "Levels/sub/y.txt"}));
   EXPECT_EQ(Files("Levels/", ".txt", 2), (std::set<std::string>{"Levels/x.txt"}));
-  EXPECT_EQ(Files("Levels/", "txt", 0), (std::set<std::string>{"Levels/x.txt", "Levels/sub/y.txt", "Levels/-old/z.txt",
-                                                                "Levels/-old/deeper/w.txt"}));
+  EXPECT_EQ(Files("Levels/", "txt", 0),
+            (std::set<std::string>{"Levels/x.txt", "Levels/sub/y.txt", "Levels/-old/z.txt",
+                                   "Levels/-old/deeper/w.txt"}));
   // Reported paths keep the folder as it was asked for.
   EXPECT_EQ(Files("levels/", "TXT", 2), (std::set<std::string>{"levels/x.txt"}));
   EXPECT_EQ(Files("Levels/", "txt", 2, kOpenUnchangedName), std::set<std::string>{});
-  EXPECT_EQ(Files("Data/Levels/", "txt", 2, kOpenUnchangedName), (std::set<std::string>{"Data/Levels/x.txt"}));
+  EXPECT_EQ(Files("Data/Levels/", "txt", 2, kOpenUnchangedName),
+            (std::set<std::string>{"Data/Levels/x.txt"}));
 }
 
 TEST_F(FileEnumerationTest, NamesThatDifferOnlyInCaseAreOneName) {
@@ -172,12 +175,11 @@ TEST_F(FileEnumerationTest, WalksStayInsideTheDataFolderAndEnterEachFolderOnce) 
     const char* at;
     std::string to;
   };
-  for (const Link& link : {Link{"Data/Levels/root", "/"}, Link{"Data/Levels/parent", ".."},
-                           Link{"Data/Levels/self", "."}, Link{"Data/Levels/inside", "../Other"},
-                           Link{"Data/Levels/outside", m_Folder.File("Outside")},
-                           Link{"Data/Levels/twice", "sub"}, Link{"Data/Levels/sub/up", "../.."},
-                           Link{"Data/Music", "/"}, Link{"Data/Away", "../Outside"},
-                           Link{"Data/Levels/far.txt", m_Folder.File("Outside/far.txt")}}) {
+  for (const Link& link :
+       {Link{"Data/Levels/root", "/"}, Link{"Data/Levels/parent", ".."}, Link{"Data/Levels/self", "."},
+        Link{"Data/Levels/inside", "../Other"}, Link{"Data/Levels/outside", m_Folder.File("Outside")},
+        Link{"Data/Levels/twice", "sub"}, Link{"Data/Levels/sub/up", "../.."}, Link{"Data/Music", "/"},
+        Link{"Data/Away", "../Outside"}, Link{"Data/Levels/far.txt", m_Folder.File("Outside/far.txt")}}) {
     fs::create_directory_symlink(link.to, m_Folder.File(link.at));
   }
   ASSERT_EQ(::mkfifo(m_Folder.File("Data/Levels/pipe.txt").c_str(), 0600), 0);
@@ -199,7 +201,8 @@ TEST_F(FileEnumerationTest, WalksStayInsideTheDataFolderAndEnterEachFolderOnce) 
     std::set<std::string> expected;
   };
   // "inside" reaches Other first, so "parent" (the data folder) finds nothing new.
-  const std::set<std::string> levels = {"Levels/x.txt", "Levels/sub/y.txt", "Levels/inside/o.txt", "Levels/far.txt"};
+  const std::set<std::string> levels = {"Levels/x.txt", "Levels/sub/y.txt", "Levels/inside/o.txt",
+                                        "Levels/far.txt"};
   std::vector<Case> cases = {
       {"Levels/", 1, 0, levels},
       {"Music/", 1, 0, {}},
@@ -289,7 +292,8 @@ TEST(FileServices, WildcardsTimesUniqueNamesAndFolders) {
   ASSERT_TRUE(MakeUniqueDataName(unique, "Shot%d.tga", 0));
   EXPECT_STREQ(unique.GetText(), "Shot2.tga");
 
-  fs::last_write_time(folder.File("Data/Shot0.tga"), fs::file_time_type::clock::now() - std::chrono::hours(2));
+  fs::last_write_time(folder.File("Data/Shot0.tga"),
+                      fs::file_time_type::clock::now() - std::chrono::hours(2));
   EXPECT_TRUE(IsNewerNames("shot1.tga", "Shot0.tga"));
   EXPECT_FALSE(IsNewerNames("Shot0.tga", "shot1.tga"));
   EXPECT_TRUE(IsNewerNames("Shot*.tga", "Shot0.tga"));

@@ -1,17 +1,18 @@
-#include "core/CompressedBlock.h"
 #include "core/File.h"
-#include "core/FileOpen.h"
-#include "core/MemoryFile.h"
-#include "support/TestSupport.h"
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "core/CompressedBlock.h"
+#include "core/FileOpen.h"
+#include "core/MemoryFile.h"
+#include "support/TestSupport.h"
 
 namespace {
 

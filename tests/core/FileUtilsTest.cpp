@@ -1,12 +1,13 @@
 #include "core/FileUtils.h"
-#include "port/FileSystem.h"
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "port/FileSystem.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
-#include "core/Application.h"
 #include "core/LoadingConsole.h"
-#include "port/ConsoleText.h"
-#include "port/Presenter.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/Application.h"
+#include "port/ConsoleText.h"
+#include "port/Presenter.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ class FakeConsoleTarget : public CLoadingConsoleTarget {
     *pHeight = 12;
   }
   void FillBlack(int32_t x, int32_t y, int32_t width, int32_t height) override {
-    calls.push_back("fill " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
-                    std::to_string(height));
+    calls.push_back("fill " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) +
+                    "x" + std::to_string(height));
   }
   void DrawText(int32_t x, int32_t y, const char* text) override {
     calls.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + text);
@@ -62,11 +63,12 @@ TEST(LoadingConsole, WrapsLinesAndRestartsWithTheExitHint) {
   SetLoadingMessagesSetting(true);
   console.SetArea(100, 30);
 
-  EXPECT_EQ(console.DrawMessage("abcdef", false), 36);  // x 1 -> 37
+  EXPECT_EQ(console.DrawMessage("abcdef", false), 36);          // x 1 -> 37
   EXPECT_EQ(console.DrawMessage("ghijklmnopq", false, 2), 66);  // 37 + 66 > 100: next line
   EXPECT_EQ(console.GetCursorY(), 13);
   EXPECT_EQ(console.GetCursorX(), 69);
-  std::vector<std::string> expected = {"fill 1,1 36x12", "text 1,1 abcdef", "fill 3,13 66x12", "text 3,13 ghijklmnopq"};
+  std::vector<std::string> expected = {"fill 1,1 36x12", "text 1,1 abcdef", "fill 3,13 66x12",
+                                       "text 3,13 ghijklmnopq"};
   EXPECT_EQ(target.calls, expected);
 
   target.calls.clear();
@@ -74,10 +76,13 @@ TEST(LoadingConsole, WrapsLinesAndRestartsWithTheExitHint) {
   EXPECT_EQ(console.GetCursorY(), 25);
   EXPECT_EQ(console.GetCursorX(), 1);
   console.DrawMessage("next", true);  // 25 + 12 > 30: clear and start again
-  expected = {"fill 69,13 18x12",  "text 69,13 end",
-              "fill 0,0 100x30",   "fill 1,1 168x12",
+  expected = {"fill 69,13 18x12",
+              "text 69,13 end",
+              "fill 0,0 100x30",
+              "fill 1,1 168x12",
               "text 1,1 *** Press Alt-F4 to exit ***",
-              "fill 1,13 24x12",   "text 1,13 next"};
+              "fill 1,13 24x12",
+              "text 1,13 next"};
   EXPECT_EQ(target.calls, expected);
   EXPECT_EQ(console.GetCursorY(), 25);
 

@@ -1,13 +1,12 @@
 #include "core/LocalizedString.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "core/FileOpen.h"
 #include "core/SmallBlockAllocator.h"
-
 #include "support/TestSupport.h"
 
 namespace {
@@ -104,8 +103,7 @@ TEST_F(LocalizationTableTest, AMissingTextIsAppendedOnceAndFoundAfterwards) {
   DString text("Quit the game");
   LocalizationTable.Lookup(text, "title", 0);
   EXPECT_STREQ(text.GetText(), "Quit the game");
-  const std::string appended =
-      "ENGLISH: Quit the game[END] (title)\r\nLOCALIZED: Quit the game[END]\r\n\r\n";
+  const std::string appended = "ENGLISH: Quit the game[END] (title)\r\nLOCALIZED: Quit the game[END]\r\n\r\n";
   const std::string contents = m_Folder.Read("Local.txt");
   EXPECT_NE(contents.find(appended), std::string::npos);
 
@@ -196,18 +194,22 @@ TEST_F(LocalizationTableTest, StrayLinesAreAllReportedBeforeTheProgramEnds) {
   EXPECT_EQ(capture.Boxes()[0].Text,
             "Error in localization text at line 1.  Was expecting to find a line starting with \"ENGLISH: \" "
             "but instead found \"Hello\".  ");
-  EXPECT_NE(capture.Boxes()[1].Text.find("line 4.  Was expecting to find a line starting with \"ENGLISH: \" but "
-                                         "instead found \"World\""),
-            std::string::npos);
-  EXPECT_NE(capture.Boxes()[2].Text.find("Found the begining of a new line before the previous line was properly "
-                                         "terminated.  The previous line is mising a proper \"[END]\"."),
-            std::string::npos);
+  EXPECT_NE(
+      capture.Boxes()[1].Text.find("line 4.  Was expecting to find a line starting with \"ENGLISH: \" but "
+                                   "instead found \"World\""),
+      std::string::npos);
+  EXPECT_NE(
+      capture.Boxes()[2].Text.find("Found the begining of a new line before the previous line was properly "
+                                   "terminated.  The previous line is mising a proper \"[END]\"."),
+      std::string::npos);
   // "ENGLISH: Open" takes in the next line; the localised line is then missing.
-  EXPECT_NE(capture.Boxes()[3].Text.find("line 6.  Was expecting to find a line starting with \"LOCALIZED: \" but "
-                                         "instead found \"\".  "),
-            std::string::npos);
-  EXPECT_NE(capture.Boxes()[4].Text.find("Could not find the \"[END]\" in the localized version of the string\""),
-            std::string::npos);
+  EXPECT_NE(
+      capture.Boxes()[3].Text.find("line 6.  Was expecting to find a line starting with \"LOCALIZED: \" but "
+                                   "instead found \"\".  "),
+      std::string::npos);
+  EXPECT_NE(
+      capture.Boxes()[4].Text.find("Could not find the \"[END]\" in the localized version of the string\""),
+      std::string::npos);
 }
 
 TEST_F(LocalizationTableTest, PseudoLocalisationDecoratesEveryCharacter) {
@@ -218,7 +220,9 @@ TEST_F(LocalizationTableTest, PseudoLocalisationDecoratesEveryCharacter) {
   EXPECT_TRUE(IsPseudoLocalizing());
   EXPECT_TRUE(IsPseudoLocalized(play));
   EXPECT_FALSE(IsPseudoLocalized(kept));
-  const std::u16string expected = u"\x01\u00CA\x01l\x01 \x01P\x01l\x01" u"a\x01y\x01 \x01\u00D5\x01\u2194";
+  const std::u16string expected =
+      u"\x01\u00CA\x01l\x01 \x01P\x01l\x01"
+      u"a\x01y\x01 \x01\u00D5\x01\u2194";
   ASSERT_EQ(play.GetLength(), expected.size());
   for (uint32_t i = 0; i < play.GetLength(); ++i) EXPECT_EQ(play[i], expected[i]) << i;
 

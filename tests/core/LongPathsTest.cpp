@@ -1,10 +1,10 @@
-#include "core/ConfigFile.h"
-#include "core/LocalizedString.h"
-#include "support/TestSupport.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "core/ConfigFile.h"
+#include "core/LocalizedString.h"
+#include "support/TestSupport.h"
 
 namespace {
 

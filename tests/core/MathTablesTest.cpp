@@ -1,9 +1,10 @@
 #include "core/MathTables.h"
-#include "core/ValueConversion.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include "core/ValueConversion.h"
 
 namespace {
 
@@ -13,7 +14,8 @@ TEST(MathRounding, FloorAndCeilThroughRoundToNearest) {
   struct Case {
     float x;
     int32_t floor, ceil;
-  } cases[] = {{-0.5f, -1, 0}, {2.0f, 2, 2}, {2.1f, 2, 3}, {-2.5f, -3, -2}, {2.5f, 2, 3}, {-0.0f, 0, 0}, {1e-7f, 0, 1}};
+  } cases[] = {{-0.5f, -1, 0}, {2.0f, 2, 2},  {2.1f, 2, 3}, {-2.5f, -3, -2},
+               {2.5f, 2, 3},   {-0.0f, 0, 0}, {1e-7f, 0, 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(FloorToInt(c.x), c.floor) << c.x;
     EXPECT_EQ(CeilToInt(c.x), c.ceil) << c.x;

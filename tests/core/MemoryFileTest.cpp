@@ -1,12 +1,13 @@
-#include "core/File.h"
 #include "core/MemoryFile.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/File.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
-#include "core/Application.h"
 #include "core/MessageBox.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include "core/Application.h"
+#include "support/TestSupport.h"
 
 namespace {
 

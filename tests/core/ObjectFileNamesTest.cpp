@@ -1,10 +1,11 @@
 #include "core/ObjectFileNames.h"
-#include "object/Object.h"
-#include "support/TestSupport.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "object/Object.h"
+#include "support/TestSupport.h"
 
 namespace {
 

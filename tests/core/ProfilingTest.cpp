@@ -1,10 +1,11 @@
 #include "core/Profiling.h"
-#include "port/Clock.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
+
+#include "port/Clock.h"
 
 namespace {
 

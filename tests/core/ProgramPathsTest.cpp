@@ -1,12 +1,13 @@
-#include "core/Application.h"
 #include "core/ProgramPaths.h"
-#include "port/DynamicLibrary.h"
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/Application.h"
+#include "port/DynamicLibrary.h"
+#include "support/TestSupport.h"
 
 namespace {
 

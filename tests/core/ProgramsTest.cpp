@@ -1,11 +1,12 @@
 #include "core/Programs.h"
-#include "port/Process.h"
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "port/Process.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ TEST(Programs, ArgumentsStayWholeAndSeparatorsAreConverted) {
   for (char& c : workingFolder) {
     if (c == '/') c = '\\';
   }
-  ASSERT_TRUE(RunProgram("\\usr\\bin\\touch", {"C:\\a b\\x.exe", "y z", "\"quoted\""}, true, &process, workingFolder.c_str()));
+  ASSERT_TRUE(RunProgram("\\usr\\bin\\touch", {"C:\\a b\\x.exe", "y z", "\"quoted\""}, true, &process,
+                         workingFolder.c_str()));
   ASSERT_NE(process, 0);
   EXPECT_EQ(port::WaitForProcess(process), 0);
   EXPECT_TRUE(folder.Exists("out/C:\\a b\\x.exe"));

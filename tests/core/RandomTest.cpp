@@ -1,10 +1,11 @@
-#include "core/File.h"
-#include "core/MemoryFile.h"
 #include "core/Random.h"
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include "core/File.h"
+#include "core/MemoryFile.h"
 
 namespace {
 
@@ -133,7 +134,14 @@ TEST(Random, Chances) {
 TEST(Random, BitMasks) {
   struct Case {
     uint32_t n, mask;
-  } cases[] = {{0, 0}, {1, 1}, {5, 7}, {255, 255}, {256, 511}, {0x10000, 0x1FFFF}, {0x7FFFFFFF, 0x7FFFFFFF}, {0x80000000u, 0xFFFFFFFFu}};
+  } cases[] = {{0, 0},
+               {1, 1},
+               {5, 7},
+               {255, 255},
+               {256, 511},
+               {0x10000, 0x1FFFF},
+               {0x7FFFFFFF, 0x7FFFFFFF},
+               {0x80000000u, 0xFFFFFFFFu}};
   for (const Case& c : cases) EXPECT_EQ(BitMaskFor(c.n), c.mask) << c.n;
 }
 
@@ -170,8 +178,8 @@ TEST(Random, SaveAndLoadThroughAFile) {
   const uint8_t* bytes = stream->GetBuffer();
   EXPECT_EQ(bytes[0], 5);  // draw count, little-endian
   EXPECT_EQ(bytes[4] | bytes[5] << 8, 31337);
-  EXPECT_EQ(bytes[8], 5);      // index A
-  EXPECT_EQ(bytes[12], 108);   // index B
+  EXPECT_EQ(bytes[8], 5);     // index A
+  EXPECT_EQ(bytes[12], 108);  // index B
   std::vector<uint32_t> words;
   for (int i = 0; i < 20; ++i) words.push_back(random.NextWord());
 

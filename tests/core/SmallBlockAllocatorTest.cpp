@@ -1,9 +1,9 @@
 #include "core/SmallBlockAllocator.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
 

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "core/DString.h"
 
@@ -45,7 +45,8 @@ TEST(StringFormat, NumberFillsOneFieldAtATime) {
     int zero, width;
     const char* expected;
   };
-  for (const Case& c : {Case{1, 2, "Level 05"}, Case{0, 3, "Level   5"}, Case{0, 0, "Level 5"}, Case{0, -3, "Level 5  "}}) {
+  for (const Case& c :
+       {Case{1, 2, "Level 05"}, Case{0, 3, "Level   5"}, Case{0, 0, "Level 5"}, Case{0, -3, "Level 5  "}}) {
     DString level("Level %d");
     EXPECT_TRUE(level.FillNumberField(5, c.zero, c.width));
     EXPECT_STREQ(level.GetText(), c.expected) << c.zero << "," << c.width;
@@ -77,7 +78,8 @@ TEST(StringFormat, FloatAndStringFills) {
     int zero, width, precision;
     const char* expected;
   };
-  for (const Case& c : {Case{0, 0, 0, "x2.5"}, Case{0, 5, 2, "x 2.50"}, Case{0, -1, 3, "x2.5"}, Case{1, 6, 1, "x0002.5"}}) {
+  for (const Case& c :
+       {Case{0, 0, 0, "x2.5"}, Case{0, 5, 2, "x 2.50"}, Case{0, -1, 3, "x2.5"}, Case{1, 6, 1, "x0002.5"}}) {
     DString s("x%f");
     EXPECT_TRUE(s.FillFloatField(2.5f, c.zero, c.width, c.precision));
     EXPECT_STREQ(s.GetText(), c.expected) << c.zero << "," << c.width << "," << c.precision;
@@ -99,8 +101,9 @@ TEST(StringFormat, ThousandsSeparators) {
     int32_t value;
     const char* expected;
   };
-  for (const Case& c : {Case{1234567, "1,234,567"}, Case{999, "999"}, Case{-1234, "-1,234"}, Case{1000, "1,000"},
-                        Case{-123456, "-123,456"}, Case{0, "0"}, Case{INT32_MIN, "-2,147,483,648"}}) {
+  for (const Case& c :
+       {Case{1234567, "1,234,567"}, Case{999, "999"}, Case{-1234, "-1,234"}, Case{1000, "1,000"},
+        Case{-123456, "-123,456"}, Case{0, "0"}, Case{INT32_MIN, "-2,147,483,648"}}) {
     DString s;
     s.FormatThousands(c.value);
     EXPECT_STREQ(s.GetText(), c.expected) << c.value;
@@ -112,8 +115,9 @@ TEST(StringFormat, Durations) {
     float seconds;
     const char* expected;
   };
-  for (const Case& c : {Case{86400.0f, "24:00:00s"}, Case{86400.5f, "1d 0:00m"}, Case{90061.0f, "1d 1:01m"},
-                        Case{3661.0f, "1:01:01s"}, Case{75.0f, "1:15"}, Case{0.0f, "0:00"}, Case{59.9f, "0:59"}}) {
+  for (const Case& c :
+       {Case{86400.0f, "24:00:00s"}, Case{86400.5f, "1d 0:00m"}, Case{90061.0f, "1d 1:01m"},
+        Case{3661.0f, "1:01:01s"}, Case{75.0f, "1:15"}, Case{0.0f, "0:00"}, Case{59.9f, "0:59"}}) {
     DString s;
     s.FormatDuration(c.seconds);
     EXPECT_STREQ(s.GetText(), c.expected) << c.seconds;
@@ -134,9 +138,9 @@ TEST(StringFormat, ByteSizes) {
     float bytes;
     const char* expected;
   };
-  for (const Case& c : {Case{1023, "1023 bytes"}, Case{1024, "1.0 KB"}, Case{101376, "99 KB"}, Case{1048576, "1.0 MB"},
-                        Case{1536, "1.5 KB"}, Case{2e11f, "186 GB"}, Case{1099511627776.0f, "1.0 TB"},
-                        Case{3e38f, "2147483647 TB"}}) {
+  for (const Case& c : {Case{1023, "1023 bytes"}, Case{1024, "1.0 KB"}, Case{101376, "99 KB"},
+                        Case{1048576, "1.0 MB"}, Case{1536, "1.5 KB"}, Case{2e11f, "186 GB"},
+                        Case{1099511627776.0f, "1.0 TB"}, Case{3e38f, "2147483647 TB"}}) {
     EXPECT_STREQ(FormatByteSize(c.bytes), c.expected) << c.bytes;
   }
 }
@@ -199,8 +203,8 @@ TEST(StringFormat, HexAndNumberTexts) {
     int radix;
     const char* expected;
   };
-  for (const Case& c : {Case{-42, 10, "-42"}, Case{255, 16, "ff"}, Case{-1, 16, "ffffffff"}, Case{5, 2, "101"},
-                        Case{INT32_MIN, 10, "-2147483648"}}) {
+  for (const Case& c : {Case{-42, 10, "-42"}, Case{255, 16, "ff"}, Case{-1, 16, "ffffffff"},
+                        Case{5, 2, "101"}, Case{INT32_MIN, 10, "-2147483648"}}) {
     DString s;
     s.SetIntText(c.value, c.radix);
     EXPECT_STREQ(s.GetText(), c.expected) << c.value << " radix " << c.radix;

@@ -1,15 +1,4 @@
-#include "ZipTestArchives.h"
-
-#include "core/File.h"
-#include "core/FileEnumeration.h"
-#include "core/FileOpen.h"
-#include "core/FileUtils.h"
-#include "core/StringList.h"
 #include "core/ZipFileSystem.h"
-#include "port/Process.h"
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +6,17 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ZipTestArchives.h"
+#include "core/File.h"
+#include "core/FileEnumeration.h"
+#include "core/FileOpen.h"
+#include "core/FileUtils.h"
+#include "core/StringList.h"
+#include "port/Process.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ bool WriteName(const char* name, const std::string& bytes, uint32_t flags = kOpe
   return file.Close() && written;
 }
 
-std::set<std::string> Enumerate(const char* folder, const char* extension, uint32_t mode, bool folders = false) {
+std::set<std::string> Enumerate(const char* folder, const char* extension, uint32_t mode,
+                                bool folders = false) {
   CStringList list;
   CFileTypeFilter filter;
   if (folders) {
@@ -62,7 +63,8 @@ std::set<std::string> Enumerate(const char* folder, const char* extension, uint3
   return names;
 }
 
-int RunTool(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {
+int RunTool(const std::string& program, const std::vector<std::string>& arguments,
+            const std::string& folder) {
   port::SpawnRequest request;
   request.program = program;
   request.arguments = arguments;
@@ -112,10 +114,10 @@ TEST_F(ZipFileSystemTest, NamesInAFolderArchiveAreKnownBeforeAnythingOpens) {
 }
 
 TEST_F(ZipFileSystemTest, DataFolderArchiveServesAndEnumeratesItsEntriesWithoutCase) {
-  m_Folder.Write("Data/Levels.zip", ziptest::Build({{"a.txt", "alpha"},
-                                                    {"sub/b.txt", "beta"},
-                                                    {"-old/c.txt", "gamma"},
-                                                    {"Title.TGA", "tga"}}));
+  m_Folder.Write(
+      "Data/Levels.zip",
+      ziptest::Build(
+          {{"a.txt", "alpha"}, {"sub/b.txt", "beta"}, {"-old/c.txt", "gamma"}, {"Title.TGA", "tga"}}));
   m_Folder.Write("Data/Levels/disk.txt", "on disk");
   Mount();
   ASSERT_TRUE(IsArchivesSwitchOn());
@@ -131,8 +133,8 @@ TEST_F(ZipFileSystemTest, DataFolderArchiveServesAndEnumeratesItsEntriesWithoutC
   EXPECT_EQ(Enumerate("Levels/", "txt", 1),
             (std::set<std::string>{"Levels/a.txt", "Levels/sub/b.txt", "Levels/disk.txt"}));
   EXPECT_EQ(Enumerate("Levels/", "txt", 2), (std::set<std::string>{"Levels/a.txt", "Levels/disk.txt"}));
-  EXPECT_EQ(Enumerate("Levels/", "txt", 0),
-            (std::set<std::string>{"Levels/a.txt", "Levels/sub/b.txt", "Levels/-old/c.txt", "Levels/disk.txt"}));
+  EXPECT_EQ(Enumerate("Levels/", "txt", 0), (std::set<std::string>{"Levels/a.txt", "Levels/sub/b.txt",
+                                                                   "Levels/-old/c.txt", "Levels/disk.txt"}));
   EXPECT_EQ(Enumerate("levels/", "tga", 1), (std::set<std::string>{"Levels/Title.TGA"}));
   // "-old" folders are listed but not entered.
   EXPECT_EQ(Enumerate("", "", 1, true), (std::set<std::string>{"Levels", "Levels/-old", "Levels/sub"}));
@@ -268,11 +270,17 @@ TEST_F(ZipFileSystemTest, CommentedArchivesOfStreamedEntriesAreFoundThroughTheir
   m_Folder.Write("src/one.txt", "1");
   m_Folder.Write("src/Deep/two.txt", "22");
   const std::string src = m_Folder.File("src");
-  ASSERT_EQ(RunTool("sh", {"-c", "printf 'piped\\n' | zip -0 -q -z - one.txt Deep/two.txt | cat > ../piped.zip"}, src), 0);
-  ASSERT_EQ(RunTool("sh", {"-c", "zip -0 -q ../stdin.zip Deep/two.txt && "
-                                 "printf 1 | zip -0 -q ../stdin.zip - && printf 'from stdin\\n' | zip -q -z ../stdin.zip"},
-                    src),
-            0);
+  ASSERT_EQ(
+      RunTool("sh", {"-c", "printf 'piped\\n' | zip -0 -q -z - one.txt Deep/two.txt | cat > ../piped.zip"},
+              src),
+      0);
+  ASSERT_EQ(
+      RunTool("sh",
+              {"-c",
+               "zip -0 -q ../stdin.zip Deep/two.txt && "
+               "printf 1 | zip -0 -q ../stdin.zip - && printf 'from stdin\\n' | zip -q -z ../stdin.zip"},
+              src),
+      0);
   cases.push_back({"zip to a pipe", m_Folder.Read("piped.zip")});
   cases.push_back({"zip from standard input", m_Folder.Read("stdin.zip"), "-"});  // stdin's entry is "-"
   for (const Case& c : cases) {
@@ -290,7 +298,8 @@ TEST_F(ZipFileSystemTest, CommentedArchivesOfStreamedEntriesAreFoundThroughTheir
     m_Folder.Write("Data/Pack.zip", c.bytes);
     Mount();
     FatalCapture capture;
-    EXPECT_EQ(CaptureExit([&] { EXPECT_EQ(ReadName((std::string("Pack/") + first).c_str()), "1"); }), INT32_MIN);
+    EXPECT_EQ(CaptureExit([&] { EXPECT_EQ(ReadName((std::string("Pack/") + first).c_str()), "1"); }),
+              INT32_MIN);
     EXPECT_EQ(ReadName("Pack/Deep/two.txt"), "22");
     EXPECT_EQ(Enumerate("Pack/", "txt", 1).count("Pack/Deep/two.txt"), 1u);
     EXPECT_TRUE(capture.Boxes().empty());
@@ -317,7 +326,8 @@ TEST_F(ZipFileSystemTest, ADeflatedEntryEndsTheProgramWithItsReport) {
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Title, "Compressed Zip File Found");
   EXPECT_EQ(capture.Boxes()[0].Text,
-            "Packed.zip has been created using an unsupported type of compression.  All zip archives must be created "
+            "Packed.zip has been created using an unsupported type of compression.  All zip archives must be "
+            "created "
             "with compression set to none or a type of compression supported by the game engine.");
 }
 
@@ -351,8 +361,9 @@ TEST_F(ZipFileSystemTest, AnEntryRewrittenInPlaceIsListedLastWithItsNewSizeAndCr
   EXPECT_LT(time > now ? time - now : now - time, 10ull * 10000000ull);
 
   ASSERT_TRUE(HasProgram("python3")) << "python3 is not installed: run scripts/setup";
-  std::string check = "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-                      "sys.exit(0 if z.testzip() is None and z.read('a.txt') == sys.argv[2].encode() else 1)";
+  std::string check =
+      "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+      "sys.exit(0 if z.testzip() is None and z.read('a.txt') == sys.argv[2].encode() else 1)";
   EXPECT_EQ(RunTool("python3", {"-c", check, m_Folder.File("Data/Levels.zip"), replaced}, ""), 0);
 }
 
@@ -426,11 +437,14 @@ TEST_F(ZipFileSystemTest, ArchivesMadeByZipToolsReadAndEnumerate) {
   fs::create_directories(m_Folder.File("Data"));
   ASSERT_TRUE(HasProgram("zip")) << "zip is not installed: run scripts/setup";
   ASSERT_TRUE(HasProgram("python3")) << "python3 is not installed: run scripts/setup";
-  ASSERT_EQ(RunTool("zip", {"-0", "-r", "-q", m_Folder.File("Data/Zipped.zip"), "."}, m_Folder.File("src/Levels")), 0);
-  std::string make = "import sys, zipfile\n"
-                     "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:\n"
-                     "    z.writestr('a.txt', 'made by python')\n"
-                     "    z.writestr('Deep/b.txt', 'deeper')\n";
+  ASSERT_EQ(
+      RunTool("zip", {"-0", "-r", "-q", m_Folder.File("Data/Zipped.zip"), "."}, m_Folder.File("src/Levels")),
+      0);
+  std::string make =
+      "import sys, zipfile\n"
+      "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:\n"
+      "    z.writestr('a.txt', 'made by python')\n"
+      "    z.writestr('Deep/b.txt', 'deeper')\n";
   ASSERT_EQ(RunTool("python3", {"-c", make, m_Folder.File("Data/Python.zip")}, ""), 0);
   Mount();
   EXPECT_EQ(ReadName("Zipped/a.txt"), "made by a tool");
@@ -513,7 +527,8 @@ TEST_F(ZipFileSystemTest, DamagedArchivesStayUnmountedOrEndWithTheReport) {
     EXPECT_EQ(code, -1);
     ASSERT_EQ(capture.Boxes().size(), 1u);
     EXPECT_EQ(capture.Boxes()[0].Title, "FATAL ERROR IN ZIP");
-    EXPECT_EQ(capture.Boxes()[0].Text, "There is something wrong with Bad.zip.  It may be an empty or damaged archive.");
+    EXPECT_EQ(capture.Boxes()[0].Text,
+              "There is something wrong with Bad.zip.  It may be an empty or damaged archive.");
   }
 }
 

@@ -15,7 +15,7 @@ struct Entry {
   std::string Name;
   std::string Data;
   uint16_t Method = 0;
-  std::string LocalExtra;    // zip tools write a longer extra field here than below
+  std::string LocalExtra;  // zip tools write a longer extra field here than below
   std::string CentralExtra;
 };
 
@@ -65,9 +65,9 @@ inline std::string Build(const std::vector<Entry>& entries, const Options& optio
     const uint32_t size = static_cast<uint32_t>(entry.Data.size());
     auto common = [&](std::string& to, const std::string& extra, bool local) {
       bool unknown = local && options.Streamed;
-      Put16(to, options.Streamed ? 8 : 0);  // flags: bit 3, a data descriptor follows
-      Put16(to, entry.Method);              // method
-      Put16(to, 0x6000);                    // 12:00:00
+      Put16(to, options.Streamed ? 8 : 0);   // flags: bit 3, a data descriptor follows
+      Put16(to, entry.Method);               // method
+      Put16(to, 0x6000);                     // 12:00:00
       Put16(to, (45 << 9) | (3 << 5) | 14);  // 2025-03-14
       Put32(to, unknown ? 0 : crc);
       Put32(to, unknown ? options.StreamedLocalSize : size);
@@ -129,8 +129,8 @@ inline std::vector<Listed> ReadDirectory(const std::string& archive) {
   for (uint32_t i = 0; i < count && at + 46 <= archive.size(); ++i) {
     uint32_t nameLength = Get16(archive, at + 28);
     uint32_t skip = Get16(archive, at + 30) + Get16(archive, at + 32);
-    result.push_back(Listed{archive.substr(at + 46, nameLength), Get32(archive, at + 24), Get32(archive, at + 16),
-                            Get32(archive, at + 42)});
+    result.push_back(Listed{archive.substr(at + 46, nameLength), Get32(archive, at + 24),
+                            Get32(archive, at + 16), Get32(archive, at + 42)});
     at += 46 + nameLength + skip;
   }
   return result;

@@ -1,9 +1,10 @@
+#include "frame/AntialiasedLine.h"
+
 #include <gtest/gtest.h>
 
-#include "frame/AntialiasedLine.h"
 #include "blit/BlitTables.h"
-#include "frame/Frame.h"
 #include "blit/Palette.h"
+#include "frame/Frame.h"
 
 namespace {
 

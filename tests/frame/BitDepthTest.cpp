@@ -1,18 +1,19 @@
-#include <gtest/gtest.h>
+#include "frame/BitDepth.h"
 
 #include <cstring>
 #include <random>
 #include <set>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
+#include "blit/Palette.h"
 #include "blit/RunLength.h"
-#include "frame/BitDepth.h"
 #include "frame/Frame.h"
 #include "frame/FrameProcessStep.h"
-#include "blit/Palette.h"
 #include "frame/RunLengthEncode.h"
 
 namespace {
@@ -81,7 +82,8 @@ TEST_F(BitDepthTest, ThirtyTwoBitsBecomeTwentyFourOnlyWhenOpaque) {
   EXPECT_EQ(opaque.GetFormat(), uint32_t(kFormat24));
   EXPECT_EQ(opaque.GetOffsetX(), -7);
   EXPECT_EQ(opaque.GetOffsetY(), 3);
-  EXPECT_EQ(std::vector<uint8_t>(opaque.GetPixels(), opaque.GetPixels() + 6), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(std::vector<uint8_t>(opaque.GetPixels(), opaque.GetPixels() + 6),
+            (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(opaque.GetPlaneDataSize(0), 18u);
 }
 
@@ -185,7 +187,8 @@ TEST_F(BitDepthTest, RunLengthFramesKeepTheirRowStructure) {
   }
   // Layer 3 is now layer 4's alpha bytes: one per literal pixel, one per fill.
   const std::vector<uint8_t> alphas = Plane(frame, 3);
-  EXPECT_EQ(std::vector<uint8_t>(alphas.begin() + 4, alphas.begin() + 4 + 5), (std::vector<uint8_t>{75, 76, 77, 78, 79}));
+  EXPECT_EQ(std::vector<uint8_t>(alphas.begin() + 4, alphas.begin() + 4 + 5),
+            (std::vector<uint8_t>{75, 76, 77, 78, 79}));
 
   // The blitter draws it: the opaque pixels exactly.
   CFrame dest;

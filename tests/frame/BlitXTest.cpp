@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "frame/BlitX.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "blit/BlitDispatch.h"
-#include "frame/BlitX.h"
 #include "blit/Color.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
@@ -68,7 +69,8 @@ uint32_t Expected(CFrame& source, const Transform& t, int32_t px, int32_t py) {
   const double sx = rx / t.scaleX + t.pivotX - source.GetOffsetX();
   const double sy = ry / t.scaleY + t.pivotY - source.GetOffsetY();
   if (sx < 0 || sy < 0 || sx >= source.GetWidth() || sy >= source.GetHeight()) return kBackground.GetARGB();
-  return Pixel(source, int32_t(std::floor(sx)) + source.GetOffsetX(), int32_t(std::floor(sy)) + source.GetOffsetY());
+  return Pixel(source, int32_t(std::floor(sx)) + source.GetOffsetX(),
+               int32_t(std::floor(sy)) + source.GetOffsetY());
 }
 
 int32_t MaxChannelDifference(uint32_t a, uint32_t b) {
@@ -121,9 +123,9 @@ TEST_F(BlitXTest, EdgeCasesOfThePathChoice) {
     uint32_t flags;
     uint8_t draw;
     bool result;
-    bool draws;       // some target pixel changes
-    int fast, agg;    // path counts added
-    CRect drawn;      // expected drawn rectangle
+    bool draws;     // some target pixel changes
+    int fast, agg;  // path counts added
+    CRect drawn;    // expected drawn rectangle
   };
   const Case cases[] = {
       {"alpha 5 x max 255 is invisible", 4, 4, 0, 1, 5, 0, 1, true, false, 0, 0, {0, 0, 0, 0}},
@@ -131,7 +133,19 @@ TEST_F(BlitXTest, EdgeCasesOfThePathChoice) {
       {"half-pixel x is transformed", 10.5f, 4, 0, 1, 255, 0, 1, true, true, 0, 1, {10, 4, 19, 8}},
       {"0.4 degrees is unrotated", 4, 4, 0.4f, 1, 255, 0, 1, true, true, 1, 0, {4, 4, 12, 8}},
       {"0.6 degrees is rotated", 4, 4, 0.6f, 1, 255, 0, 1, true, true, 0, 1, {3, 4, 12, 9}},
-      {"mirror alone is transformed", 4, 8, 0, 1, 255, CBlitXParams::kFlagMirrorY, 1, true, true, 0, 1, {4, 4, 12, 8}},
+      {"mirror alone is transformed",
+       4,
+       8,
+       0,
+       1,
+       255,
+       CBlitXParams::kFlagMirrorY,
+       1,
+       true,
+       true,
+       0,
+       1,
+       {4, 4, 12, 8}},
       {"scale 0 is refused", 4, 4, 0, 0, 255, 0, 1, false, false, 0, 0, {0, 0, 0, 0}},
       {"measure on the transformed path", 4.5f, 4, 0, 1, 255, 0, 0, true, false, 0, 0, {4, 4, 13, 8}},
       {"measure on the fast path", 4, 4, 0, 1, 255, 0, 0, false, false, 1, 0, {4, 4, 12, 8}},
@@ -142,8 +156,8 @@ TEST_F(BlitXTest, EdgeCasesOfThePathChoice) {
     MakeSource(source);
     MakeTarget(target);
     MakeTarget(before);
-    CBlitXParams params(&source, c.x, c.y, c.angle, c.scaleX, 1.0f, CColor::CColorRGBA(255, 255, 255, c.alpha),
-                        c.flags, 0, 0, c.draw);
+    CBlitXParams params(&source, c.x, c.y, c.angle, c.scaleX, 1.0f,
+                        CColor::CColorRGBA(255, 255, 255, c.alpha), c.flags, 0, 0, c.draw);
     params.m_DrawnBounds = CRect{1, 2, 3, 4};
     const BlitXPathCounts start = GetBlitXPathCounts();
     EXPECT_EQ(params.Draw(&target), c.result);
@@ -164,7 +178,8 @@ TEST_F(BlitXTest, MirrorsAboutThePivot) {
   ASSERT_TRUE(params.Draw(&target));
   EXPECT_EQ(params.m_DrawnBounds, (CRect{6, 8, 14, 12}));
   for (int32_t x = 0; x < 8; ++x)
-    for (int32_t y = 0; y < 4; ++y) EXPECT_EQ(Pixel(target, 6 + x, 8 + 3 - y), Pixel(source, x, y)) << x << "," << y;
+    for (int32_t y = 0; y < 4; ++y)
+      EXPECT_EQ(Pixel(target, 6 + x, 8 + 3 - y), Pixel(source, x, y)) << x << "," << y;
 }
 
 TEST_F(BlitXTest, A24BitSourceBecomes32BitForGood) {
@@ -196,13 +211,20 @@ TEST_F(BlitXTest, TransformedPixelsOfASmallFrame) {
       {"scale 2", {2, 3, 0, 2, 2, 0, 0, 0}, 0},
       {"scale 2 and 1", {2, 3, 0, 2, 1, 0, 0, 0}, 0},
       {"mirror x", {3, 3, 0, 1, 1, CBlitXParams::kFlagMirrorX, 8, 0}, 0},
-      {"mirror both, rotated 90", {12, 12, 90, 1, 1, CBlitXParams::kFlagMirrorX | CBlitXParams::kFlagMirrorY, 4, 2}, 0},
+      {"mirror both, rotated 90",
+       {12, 12, 90, 1, 1, CBlitXParams::kFlagMirrorX | CBlitXParams::kFlagMirrorY, 4, 2},
+       0},
       {"rotate 180 bilinear", {14, 9, 180, 1, 1, 0, 0, 0}, 1},
       {"mirror x bilinear", {3, 3, 0, 1, 1, CBlitXParams::kFlagMirrorX, 8, 0}, 1},
       // A rotation's float sine puts samples 1/256 off the centres, where the wide filter reads
       // its neighbours: the half turn is taken as the two mirrors.
-      {"half turn Blackman", {14, 9, 0, 1, 1, CBlitXParams::kFlagHighQuality | CBlitXParams::kFlagMirrorX | CBlitXParams::kFlagMirrorY, 0, 0}, 2},
-      {"mirror y Blackman", {3, 9, 0, 1, 1, CBlitXParams::kFlagHighQuality | CBlitXParams::kFlagMirrorY, 0, 4}, 2},
+      {"half turn Blackman",
+       {14, 9, 0, 1, 1,
+        CBlitXParams::kFlagHighQuality | CBlitXParams::kFlagMirrorX | CBlitXParams::kFlagMirrorY, 0, 0},
+       2},
+      {"mirror y Blackman",
+       {3, 9, 0, 1, 1, CBlitXParams::kFlagHighQuality | CBlitXParams::kFlagMirrorY, 0, 4},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,7 +233,8 @@ TEST_F(BlitXTest, TransformedPixelsOfASmallFrame) {
     MakeTarget(target);
     BlitXSmoothSwitchProps = c.filter == 1 ? 1 : 0;
     const Transform& t = c.t;
-    CBlitXParams params(&source, t.x, t.y, t.angle, t.scaleX, t.scaleY, ColorWhite, t.flags, t.pivotX, t.pivotY, 1);
+    CBlitXParams params(&source, t.x, t.y, t.angle, t.scaleX, t.scaleY, ColorWhite, t.flags, t.pivotX,
+                        t.pivotY, 1);
     ASSERT_TRUE(params.Draw(&target));
     for (int32_t y = 0; y < 24; ++y) {
       for (int32_t x = 0; x < 24; ++x) {
@@ -219,7 +242,8 @@ TEST_F(BlitXTest, TransformedPixelsOfASmallFrame) {
         if (c.filter == 0) {
           ASSERT_EQ(got, want) << "at " << x << "," << y;
         } else {
-          EXPECT_LE(MaxChannelDifference(got, want), 1) << "at " << x << "," << y << std::hex << " got " << got << " want " << want;
+          EXPECT_LE(MaxChannelDifference(got, want), 1)
+              << "at " << x << "," << y << std::hex << " got " << got << " want " << want;
         }
       }
     }
@@ -236,7 +260,8 @@ TEST_F(BlitXTest, HalfScaleDrawsTheFirstMipLevel) {
   ASSERT_TRUE(params.Draw(&target));
   EXPECT_EQ(params.m_DrawnBounds, (CRect{4, 4, 8, 6}));
   for (int32_t y = 0; y < 2; ++y)
-    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(Pixel(target, 4 + x, 4 + y), Pixel(half, x, y)) << x << "," << y;
+    for (int32_t x = 0; x < 4; ++x)
+      EXPECT_EQ(Pixel(target, 4 + x, 4 + y), Pixel(half, x, y)) << x << "," << y;
   EXPECT_EQ(Pixel(target, 8, 4), kBackground.GetARGB());
   EXPECT_EQ(Pixel(target, 4, 6), kBackground.GetARGB());
 
@@ -361,7 +386,8 @@ TEST_F(BlitXTest, GetPixelAtMapsBackIntoTheSource) {
   CFrame source;
   ASSERT_TRUE(source.Create(8, 4, 32));
   for (int32_t y = 0; y < 4; ++y)
-    for (int32_t x = 0; x < 8; ++x) source.SetPixel(x, y, CColor::CColorRGBA(uint8_t(x * 30), uint8_t(y * 60), 7, 255));
+    for (int32_t x = 0; x < 8; ++x)
+      source.SetPixel(x, y, CColor::CColorRGBA(uint8_t(x * 30), uint8_t(y * 60), 7, 255));
   source.SetPixel(5, 2, CColor::CColorRGBA(0, 0, 0, 0));
   struct Case {
     const char* name;
@@ -383,14 +409,16 @@ TEST_F(BlitXTest, GetPixelAtMapsBackIntoTheSource) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Transform& t = c.t;
-    CBlitXParams params(&source, t.x, t.y, t.angle, t.scaleX, t.scaleY, ColorWhite, t.flags, t.pivotX, t.pivotY, 1);
+    CBlitXParams params(&source, t.x, t.y, t.angle, t.scaleX, t.scaleY, ColorWhite, t.flags, t.pivotX,
+                        t.pivotY, 1);
     CColor colour;
     const bool hit = params.GetPixelAt(c.px, c.py, &colour);
     EXPECT_EQ(hit, c.sx >= 0);
     if (c.sx >= 0) {
       EXPECT_EQ(colour.GetARGB(), Pixel(source, c.sx, c.sy));
     }
-    EXPECT_EQ(params.HitTest(int32_t(c.px), int32_t(c.py), nullptr), params.GetPixelAt(std::floor(c.px), std::floor(c.py), nullptr));
+    EXPECT_EQ(params.HitTest(int32_t(c.px), int32_t(c.py), nullptr),
+              params.GetPixelAt(std::floor(c.px), std::floor(c.py), nullptr));
   }
 }
 
@@ -524,12 +552,14 @@ TEST_F(BlitXTest, RandomDrawsStayInsideTheirRectangle) {
     before.SetOffset(ox, oy);
     BlitXSmoothSwitchProps = uint8_t(next() % 2);
     const uint32_t flags = next() % 32;
-    const CColor colour = CColor::CColorRGBA(uint8_t(next()), uint8_t(next()), 255, uint8_t(next() % 2 ? 255 : next()));
+    const CColor colour =
+        CColor::CColorRGBA(uint8_t(next()), uint8_t(next()), 255, uint8_t(next() % 2 ? 255 : next()));
     const bool whole = next() % 3 == 0;
     CBlitXParams params(&source, whole ? float(int32_t(next() % 60) - 10) : uniform(-15, 55),
-                        whole ? float(int32_t(next() % 60) - 10) : uniform(-15, 55), next() % 4 == 0 ? 0 : uniform(-400, 400),
-                        next() % 4 == 0 ? 1 : uniform(0.05f, 4), next() % 4 == 0 ? 1 : uniform(0.05f, 4), colour, flags,
-                        uniform(-6, 8), uniform(-3, 5), 1);
+                        whole ? float(int32_t(next() % 60) - 10) : uniform(-15, 55),
+                        next() % 4 == 0 ? 0 : uniform(-400, 400), next() % 4 == 0 ? 1 : uniform(0.05f, 4),
+                        next() % 4 == 0 ? 1 : uniform(0.05f, 4), colour, flags, uniform(-6, 8),
+                        uniform(-3, 5), 1);
     params.m_Clipped = uint8_t(next() % 2);
     params.m_ClipRect = CRect{int32_t(next() % 50) - 15, int32_t(next() % 50) - 15, int32_t(next() % 50) - 5,
                               int32_t(next() % 50) - 5};
@@ -542,10 +572,12 @@ TEST_F(BlitXTest, RandomDrawsStayInsideTheirRectangle) {
         const int32_t fx = x + ox, fy = y + oy;
         const bool inFrameRect = fx >= drawn.left && fx < drawn.right && fy >= drawn.top && fy < drawn.bottom;
         const bool inPixelRect = x >= drawn.left && x < drawn.right && y >= drawn.top && y < drawn.bottom;
-        ASSERT_TRUE(inFrameRect || inPixelRect) << "pixel " << x << "," << y << " outside the drawn rectangle";
+        ASSERT_TRUE(inFrameRect || inPixelRect)
+            << "pixel " << x << "," << y << " outside the drawn rectangle";
         if (params.m_Clipped) {
           const CRect& c = params.m_ClipRect;
-          ASSERT_TRUE(fx >= c.left && fx < c.right && fy >= c.top && fy < c.bottom) << "pixel " << x << "," << y;
+          ASSERT_TRUE(fx >= c.left && fx < c.right && fy >= c.top && fy < c.bottom)
+              << "pixel " << x << "," << y;
         }
       }
     }

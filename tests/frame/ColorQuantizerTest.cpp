@@ -1,16 +1,17 @@
-#include <gtest/gtest.h>
+#include "blit/ColorQuantizer.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <set>
 #include <vector>
 
-#include "blit/ColorQuantizer.h"
-#include "frame/Frame.h"
+#include <gtest/gtest.h>
+
 #include "blit/Palette.h"
+#include "frame/Frame.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(ColorHistogram, CountsCellsOfFramePixels) {
     uint8_t* p = frame.GetPixels();
     const int bytes = bits / 8;
     for (int i = 0; i < 6; ++i) {
-      p[i * bytes] = 200;   // blue
+      p[i * bytes] = 200;  // blue
       p[i * bytes + 1] = uint8_t(i < 4 ? 100 : 20);
       p[i * bytes + 2] = 8;  // red
       if (bytes == 4) p[i * bytes + 3] = uint8_t(i * 40);
@@ -213,8 +214,8 @@ namespace {
 
 // Full-image Floyd-Steinberg with an error per pixel number: the shares that the ring wraps
 // into the next row's first pixel land there here too.
-std::vector<uint8_t> ReferenceDither(const std::vector<float>& rgb, uint32_t width, float radius, CPalette& entries,
-                                     CPalette& search) {
+std::vector<uint8_t> ReferenceDither(const std::vector<float>& rgb, uint32_t width, float radius,
+                                     CPalette& entries, CPalette& search) {
   const size_t pixels = rgb.size() / 3;
   std::vector<float> error((pixels + width + 2) * 3, 0.0f);
   std::vector<uint8_t> out;
@@ -271,13 +272,15 @@ TEST(ErrorDiffusionDither, MatchesFullImageDiffusion) {
     uint32_t width, height;
     float radius;
   };
-  for (const Case& c : {Case{1, 9, 0.5f}, Case{2, 5, 0.5f}, Case{7, 6, 0.5f}, Case{7, 6, 100.8f}, Case{16, 3, 0.1f}}) {
+  for (const Case& c :
+       {Case{1, 9, 0.5f}, Case{2, 5, 0.5f}, Case{7, 6, 0.5f}, Case{7, 6, 100.8f}, Case{16, 3, 0.1f}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " radius " << c.radius);
     std::vector<float> rgb(size_t(c.width) * c.height * 3);
     for (float& v : rgb) v = unit(random);
     CErrorDiffusionDither dither(c.width, c.radius, &palette, &palette);
     std::vector<uint8_t> got;
-    for (size_t i = 0; i < rgb.size(); i += 3) got.push_back(dither.DitherToIndex(rgb[i], rgb[i + 1], rgb[i + 2]));
+    for (size_t i = 0; i < rgb.size(); i += 3)
+      got.push_back(dither.DitherToIndex(rgb[i], rgb[i + 1], rgb[i + 2]));
     EXPECT_EQ(got, ReferenceDither(rgb, c.width, c.radius, palette, palette));
   }
 }

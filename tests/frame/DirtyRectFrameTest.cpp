@@ -1,15 +1,16 @@
-#include "blit/NormalBlitType.h"
-#include "blit/Color.h"
 #include "frame/DirtyRectFrame.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "blit/Color.h"
+#include "blit/NormalBlitType.h"
 #include "blit/Palette.h"
 #include "frame/ProxyFrame.h"
 #include "vector/OutlineRenderer.h"
 #include "vector/Shape2D.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 

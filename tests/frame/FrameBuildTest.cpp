@@ -1,8 +1,12 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "blit/Color.h"
 #include "core/FileUtils.h"
 #include "core/ZipFileSystem.h"
 #include "core/ZipTestArchives.h"
 #include "frame/BitDepth.h"
-#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/FrameFile.h"
@@ -10,10 +14,6 @@
 #include "frame/TgaFileIO.h"
 #include "object/ClassInfo.h"
 #include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 

@@ -1,21 +1,21 @@
 #include "frame/FrameFile.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "blit/Color.h"
 #include "blit/NormalBlitType.h"
 #include "core/CompressedBlock.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/MemoryFile.h"
-#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/ImageIO.h"
 #include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -31,7 +31,9 @@ struct MemoryIn {
 
 struct MemoryOut {
   MemoryOut() : stream(new CMemoryFile) { file.Attach(stream, kOpenWrite | kOpenRead); }
-  std::vector<uint8_t> Bytes() const { return {stream->GetBuffer(), stream->GetBuffer() + stream->GetSize()}; }
+  std::vector<uint8_t> Bytes() const {
+    return {stream->GetBuffer(), stream->GetBuffer() + stream->GetSize()};
+  }
   CMemoryFile* stream;
   CFile file;
 };
@@ -122,10 +124,11 @@ TEST(FrameRecord, RowTablesAreCheckedAsTheKernelsWalkThem) {
     std::vector<uint32_t> rows;
     bool loads;
   };
-  for (const Case& c : {Case{"regular", {0, 4, 8, 12}, true}, Case{"one row repeated", {0, 0, 0, 0}, true},
-                        Case{"overlapping rows", {0, 2, 4, 6}, true}, Case{"wide pitch", {0, 12, 0, 0}, false},
-                        Case{"late first row", {12, 4, 8, 12}, false}, Case{"row past the walk", {0, 4, 9, 12}, false},
-                        Case{"pitch past the end", {0, 5, 10, 12}, false}}) {
+  for (const Case& c :
+       {Case{"regular", {0, 4, 8, 12}, true}, Case{"one row repeated", {0, 0, 0, 0}, true},
+        Case{"overlapping rows", {0, 2, 4, 6}, true}, Case{"wide pitch", {0, 12, 0, 0}, false},
+        Case{"late first row", {12, 4, 8, 12}, false}, Case{"row past the walk", {0, 4, 9, 12}, false},
+        Case{"pitch past the end", {0, 5, 10, 12}, false}}) {
     SCOPED_TRACE(c.label);
     std::vector<uint8_t> bytes = good;
     for (size_t y = 0; y < 4; ++y) PutU32(bytes, table + 4 * y, c.rows[y]);

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "frame/FrameProcessStep.h"
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "blit/BlitTables.h"
+#include "blit/Palette.h"
 #include "frame/BitDepth.h"
 #include "frame/Frame.h"
-#include "blit/Palette.h"
-#include "blit/BlitTables.h"
-#include "frame/FrameProcessStep.h"
 #include "frame/FrameProcessSteps.h"
 #include "frame/RunLengthEncode.h"
 
@@ -81,14 +82,16 @@ TEST(FrameProcessChain, TargetDepthAndRunLengthMode) {
   head.SetTargetDepth(8);
   EXPECT_EQ(head.GetBitDepth(), 8);
   EXPECT_TRUE(head.AddStep(8));
-  EXPECT_EQ(dynamic_cast<CRunLengthEncodeStep*>(head.FindStep(8))->GetMode(), CRunLengthEncodeStep::kModeFiveLevel);
+  EXPECT_EQ(dynamic_cast<CRunLengthEncodeStep*>(head.FindStep(8))->GetMode(),
+            CRunLengthEncodeStep::kModeFiveLevel);
   EXPECT_TRUE(head.AddStep(11));  // made at the default depth, 16
   EXPECT_EQ(head.GetTargetBitDepth(), 16);
   EXPECT_EQ(head.GetBitDepth(), 8);
 
   CFrameProcessStep other;
   EXPECT_TRUE(other.AddStep(9));
-  EXPECT_EQ(dynamic_cast<CRunLengthEncodeStep*>(other.FindStep(8))->GetMode(), CRunLengthEncodeStep::kModeTranslucent);
+  EXPECT_EQ(dynamic_cast<CRunLengthEncodeStep*>(other.FindStep(8))->GetMode(),
+            CRunLengthEncodeStep::kModeTranslucent);
 }
 
 TEST(FrameProcessChain, CopiesCloneEveryStep) {
@@ -101,7 +104,8 @@ TEST(FrameProcessChain, CopiesCloneEveryStep) {
   EXPECT_NE(copy.FindStep(3), source.FindStep(3));
   EXPECT_EQ(dynamic_cast<CAlphaFloorStep*>(copy.FindStep(3))->GetThreshold(), 5u);
   EXPECT_EQ(dynamic_cast<CDarkCutStep*>(copy.FindStep(5))->GetThreshold(), 15u);
-  EXPECT_EQ(dynamic_cast<CRunLengthEncodeStep*>(copy.FindStep(8))->GetMode(), CRunLengthEncodeStep::kModeTranslucent);
+  EXPECT_EQ(dynamic_cast<CRunLengthEncodeStep*>(copy.FindStep(8))->GetMode(),
+            CRunLengthEncodeStep::kModeTranslucent);
   EXPECT_TRUE(dynamic_cast<CBitDepthStep*>(copy.FindStep(11))->GetDither());
 }
 
@@ -157,8 +161,8 @@ TEST(FrameProcessSteps, AlphaFloorAndDarkCut) {
   CFrame frame;
   Make32(frame, 7, 1, {9, 9, 9, 0, 9, 9, 9, 1, 9, 9, 9, 4, 9, 9, 9, 5, 9, 9, 9, 6, 9, 9, 9, 255, 9, 9, 9, 3});
   EXPECT_TRUE(ApplyOne(3, frame));
-  EXPECT_EQ(PixelBytes(frame), (std::vector<uint8_t>{9, 9, 9, 0, 9, 9, 9, 0, 9, 9, 9, 0, 9, 9, 9, 5, 9, 9, 9, 6,
-                                                     9, 9, 9, 255, 9, 9, 9, 0}));
+  EXPECT_EQ(PixelBytes(frame), (std::vector<uint8_t>{9, 9, 9, 0, 9, 9, 9, 0, 9, 9,   9, 0, 9, 9,
+                                                     9, 5, 9, 9, 9, 6, 9, 9, 9, 255, 9, 9, 9, 0}));
   CFrame dark;
   Make32(dark, 3, 1, {14, 3, 14, 200, 15, 0, 0, 200, 0, 0, 16, 9});
   EXPECT_TRUE(ApplyOne(5, dark));
@@ -184,8 +188,8 @@ TEST(FrameProcessSteps, RemoveBlackBlending) {
   Make32(frame, 5, 1, {50, 100, 128, 128, 50, 100, 128, 0, 50, 100, 128, 255, 10, 20, 200, 100, 0, 0, 0, 1});
   EXPECT_TRUE(ApplyOne(7, frame));
   // The red channel of the fourth pixel is brighter than its alpha allows: it sets the scale.
-  EXPECT_EQ(PixelBytes(frame), (std::vector<uint8_t>{100, 199, 255, 128, 50, 100, 128, 0, 50, 100, 128, 255, 13, 25,
-                                                     255, 100, 0, 0, 0, 1}));
+  EXPECT_EQ(PixelBytes(frame), (std::vector<uint8_t>{100, 199, 255, 128, 50,  100, 128, 0, 50, 100,
+                                                     128, 255, 13,  25,  255, 100, 0,   0, 0,  1}));
 }
 
 TEST(FrameProcessSteps, CropToContentKeepsThePixelsInPlace) {

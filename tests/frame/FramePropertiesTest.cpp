@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "frame/FrameProperties.h"
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "blit/Color.h"
 #include "frame/Frame.h"
-#include "frame/FrameProperties.h"
 #include "object/ObjectPointerProperty.h"
 
 namespace {
@@ -55,7 +56,8 @@ TEST(MipMapFrameProperty, SelectsByTheScale) {
     int32_t level;  // -1: the base frame
     float after;
   };
-  const Case cases[] = {{0.6f, -1, 0.6f}, {0.5f, 0, 1.0f}, {0.2f, 1, 0.8f}, {-0.2f, 1, -0.8f}, {0.001f, 3, 0.016f}};
+  const Case cases[] = {
+      {0.6f, -1, 0.6f}, {0.5f, 0, 1.0f}, {0.2f, 1, 0.8f}, {-0.2f, 1, -0.8f}, {0.001f, 3, 0.016f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scale);
     float sx = c.scale, sy = c.scale;

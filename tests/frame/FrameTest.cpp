@@ -1,15 +1,16 @@
+#include "frame/Frame.h"
+
 #include <gtest/gtest.h>
 
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
-#include "blit/WrapBlitType.h"
 #include "blit/Color.h"
-#include "frame/Frame.h"
-#include "frame/PaletteHolder.h"
-#include "vector/TiledBlitType.h"
-#include "object/ObjectPointerProperty.h"
 #include "blit/Palette.h"
+#include "blit/WrapBlitType.h"
+#include "frame/PaletteHolder.h"
+#include "object/ObjectPointerProperty.h"
 #include "support/TestSupport.h"
+#include "vector/TiledBlitType.h"
 
 namespace {
 
@@ -74,13 +75,15 @@ TEST(Frame, BlittingIntoACompressedFrameIsFatal) {
   ASSERT_TRUE(MakeCompressed(compressed));
   ASSERT_TRUE(source.Create(2, 2, 16));
   testsupport::FatalCapture capture;
-  int code = testsupport::CaptureExit([&] { compressed.BlitAt(&source, 0, 0, GetTransparentMaskBlitType()); });
+  int code =
+      testsupport::CaptureExit([&] { compressed.BlitAt(&source, 0, 0, GetTransparentMaskBlitType()); });
   EXPECT_EQ(code, -1);
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Title, "Blitting To A Compressed Frame Error");
-  EXPECT_EQ(capture.Boxes()[0].Text,
-            "The game is trying to Blit to a compressed frame.\nThis is possiblly a programming issue, but just as "
-            "likely a problem in the settings of a CFrames' property file.");
+  EXPECT_EQ(
+      capture.Boxes()[0].Text,
+      "The game is trying to Blit to a compressed frame.\nThis is possiblly a programming issue, but just as "
+      "likely a problem in the settings of a CFrames' property file.");
 }
 
 TEST(Frame, TilingACompressedFrameIsReportedWithoutEnding) {
@@ -88,11 +91,13 @@ TEST(Frame, TilingACompressedFrameIsReportedWithoutEnding) {
   ASSERT_TRUE(MakeCompressed(compressed));
   ASSERT_TRUE(dest.Create(4, 4, 16));
   testsupport::FatalCapture capture;
-  int code = testsupport::CaptureExit([&] { EXPECT_TRUE(dest.BlitAt(&compressed, 0, 0, GetWrapBlitType())); });
+  int code =
+      testsupport::CaptureExit([&] { EXPECT_TRUE(dest.BlitAt(&compressed, 0, 0, GetWrapBlitType())); });
   EXPECT_EQ(code, INT32_MIN);
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Text,
-            "The game is trying to Blit Wrapped (tile) a compressed frame.  This is possiblly a programming issue, but "
+            "The game is trying to Blit Wrapped (tile) a compressed frame.  This is possiblly a programming "
+            "issue, but "
             "just as likely a problem in the settings of a CFrames' property file.");
   capture.Clear();
   // Any other pair without a kernel is skipped silently.
@@ -310,7 +315,8 @@ TEST(Frame, WideTranslucentFillsMatchThePerByteRule) {
   CFrame frame;
   frame.Create(11, 2, 32);
   for (int32_t x = 0; x < 11; ++x) {
-    frame.SetPixel(x, 0, CColor::CColorRGBA(uint8_t(x * 23), uint8_t(255 - x * 20), uint8_t(x * 7), uint8_t(x * 25)));
+    frame.SetPixel(
+        x, 0, CColor::CColorRGBA(uint8_t(x * 23), uint8_t(255 - x * 20), uint8_t(x * 7), uint8_t(x * 25)));
   }
   std::vector<uint8_t> before(frame.GetPixels(), frame.GetPixels() + 11 * 4);
   const CColor colour = CColor::CColorRGBA(30, 200, 120, 201);

@@ -1,8 +1,8 @@
 // Lines on 32-bit frames are drawn as anti-aliased outlines of their width.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "frame/BatchedProxyFrame.h"
 #include "frame/DirtyRectFrame.h"

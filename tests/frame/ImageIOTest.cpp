@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "frame/ImageIO.h"
 
 #include <climits>
 #include <cstdio>
@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitTables.h"
+#include "blit/Palette.h"
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
 #include "core/MemoryFile.h"
 #include "frame/Frame.h"
 #include "frame/FrameProcessStep.h"
-#include "frame/ImageIO.h"
-#include "blit/Palette.h"
 #include "frame/PaletteHolder.h"
 #include "frame/TgaFileIO.h"
 #include "support/TestSupport.h"
@@ -54,7 +54,8 @@ Bytes MakeJpeg(int width, int height, int components, int quality = 95) {
   std::vector<uint8_t> row(size_t(width) * components);
   while (codec.next_scanline < codec.image_height) {
     for (int x = 0; x < width; ++x) {
-      for (int c = 0; c < components; ++c) row[size_t(x) * components + c] = uint8_t(x * 7 + codec.next_scanline * 3 + c * 50);
+      for (int c = 0; c < components; ++c)
+        row[size_t(x) * components + c] = uint8_t(x * 7 + codec.next_scanline * 3 + c * 50);
     }
     JSAMPROW pointer = row.data();
     jpeg_write_scanlines(&codec, &pointer, 1);
@@ -148,9 +149,10 @@ TEST(ImageIOFind, FindsTheRegisteredKindAndRefusesTwoImagesOfOneName) {
   EXPECT_EQ(code, -1);
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Title, "Fatal Error loading a frame");
-  EXPECT_EQ(capture.Boxes()[0].Text,
-            "\"Art/Logo.TGA\" has more than one image file of the same name saved in the same directior.  The game "
-            "cannont tell which one you want.  Please delete or more one of them.");
+  EXPECT_EQ(
+      capture.Boxes()[0].Text,
+      "\"Art/Logo.TGA\" has more than one image file of the same name saved in the same directior.  The game "
+      "cannont tell which one you want.  Please delete or more one of them.");
   EXPECT_EQ(GetImageIOCount(), 1u);
 }
 
@@ -203,8 +205,8 @@ TEST(ImageIOLoad, WithoutAChainTheDefaultFrameChainRuns) {
   testsupport::TempDataFolder folder;
   // A run-length 32-bit pixel of alpha 4 beside an opaque one: the default chain's alpha floor
   // clears the faint one and its crop keeps only the opaque pixel.
-  folder.Write("Faint.TGA", std::string({0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0, 1, 9, 9, 9, 4, 7, 7,
-                                         7, char(255)}));
+  folder.Write("Faint.TGA", std::string({0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2,        0,
+                                         1, 0, 32, 0, 1, 9, 9, 9, 4, 7, 7, 7, char(255)}));
   const uint32_t depth = GetDefaultFrameBitDepth();
   SetDefaultFrameBitDepth(32);
   CFrameImageIO* io = CreateImageIOForWriting(nullptr, "Faint", ".TGA");
@@ -228,10 +230,12 @@ TEST(ImageIOLoad, AWriteProtectedUncompressedTgaIsFatal) {
   SetReadOnlyFile(folder.File("Locked.TGA").c_str(), false);
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Title, "Fatal Error loading a frame");
-  EXPECT_EQ(capture.Boxes()[0].Text,
-            "'Locked.TGA' is an uncompressed TGA and is write protected.  The game automatically creates compressed "
-            "TGAs when it finds uncompressed ones.  This TGA was checked into source safe without being run in the "
-            "game.  You need to check it out and re-run the game.");
+  EXPECT_EQ(
+      capture.Boxes()[0].Text,
+      "'Locked.TGA' is an uncompressed TGA and is write protected.  The game automatically creates "
+      "compressed "
+      "TGAs when it finds uncompressed ones.  This TGA was checked into source safe without being run in the "
+      "game.  You need to check it out and re-run the game.");
   EXPECT_EQ(folder.Read("Locked.TGA"), RawTga(2));
 }
 
@@ -309,7 +313,8 @@ TEST(Jpeg, DamagedBytesFailOrDecodeButNeverOverrun) {
   for (int components : {1, 3}) {
     const Bytes good = MakeJpeg(24, 16, components);
     for (int i = 0; i < 200; ++i) {
-      Bytes damaged(good.begin(), good.begin() + std::uniform_int_distribution<size_t>(0, good.size())(random));
+      Bytes damaged(good.begin(),
+                    good.begin() + std::uniform_int_distribution<size_t>(0, good.size())(random));
       for (int flips = 0; flips < 4 && !damaged.empty(); ++flips) {
         damaged[std::uniform_int_distribution<size_t>(0, damaged.size() - 1)(random)] = uint8_t(random());
       }

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "frame/ProxyFrame.h"
 
 #include <cmath>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "blit/NormalBlitType.h"
 #include "frame/BatchedProxyFrame.h"
 #include "frame/Frame.h"
-#include "frame/ProxyFrame.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ class CRecordingFrame : public CFrame {
  public:
   CRecordingFrame(int32_t width, int32_t height) { Create(width, height, 32); }
 
-  bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect, CBlitType* blitType) override {
+  bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
+            CBlitType* blitType) override {
     blitAlphas.push_back(blitType ? blitType->GetAlpha() : -1.0f);
     return CFrame::Blit(source, sourceRect, destRect, blitType);
   }
@@ -55,7 +57,8 @@ uint32_t Pixel(CFrame& frame, int32_t x, int32_t y) { return frame.GetPixelValue
 // A source of w x h opaque pixels of one colour.
 void MakeSource(CFrame& source, int32_t w, int32_t h, uint32_t argb) {
   source.Create(w, h, 32);
-  source.FillAll(CColor::CColorRGBA(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24)));
+  source.FillAll(
+      CColor::CColorRGBA(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24)));
 }
 
 const CColor kRed = CColor::CColorRGBA(255, 0, 0, 255);

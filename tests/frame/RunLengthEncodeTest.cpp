@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "frame/RunLengthEncode.h"
 
 #include <cstring>
 #include <random>
@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
+#include "blit/Palette.h"
 #include "blit/RunLength.h"
 #include "frame/BitDepth.h"
 #include "frame/Frame.h"
 #include "frame/FrameProcessStep.h"
-#include "blit/Palette.h"
-#include "frame/RunLengthEncode.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ class RunLengthTest : public ::testing::Test {
   }
 };
 
-CFrame* MakeFrame(CFrame& frame, int32_t width, int32_t height, int32_t bits, const std::vector<uint8_t>& bytes) {
+CFrame* MakeFrame(CFrame& frame, int32_t width, int32_t height, int32_t bits,
+                  const std::vector<uint8_t>& bytes) {
   frame.Create(width, height, bits);
   std::memcpy(frame.GetPixels(), bytes.data(), std::min<size_t>(bytes.size(), frame.GetPlaneDataSize(0)));
   return &frame;
@@ -64,7 +66,9 @@ std::vector<uint8_t> Row(const CFrame& frame, int32_t plane, int32_t y) {
   return std::vector<uint8_t>(p.data + p.rows[y], p.data + end);
 }
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> values) { return std::vector<uint8_t>(values.begin(), values.end()); }
+std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+  return std::vector<uint8_t>(values.begin(), values.end());
+}
 
 std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -73,7 +77,8 @@ std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& 
 
 // The destination's bytes after drawing source at (x, y) with "Transparent Mask" onto a
 // patterned frame.
-std::vector<uint8_t> DrawOnto(CFrame& source, int32_t depth, int32_t x, int32_t y, const CRect* part = nullptr) {
+std::vector<uint8_t> DrawOnto(CFrame& source, int32_t depth, int32_t x, int32_t y,
+                              const CRect* part = nullptr) {
   CFrame dest;
   dest.Create(90, 40, depth);
   for (uint32_t i = 0; i < dest.GetPlaneDataSize(0); ++i) dest.GetPixels()[i] = uint8_t(i * 37 + 11);
@@ -98,7 +103,8 @@ void MakeKeyed32(CFrame& keyed, CFrame& plain) {
 }
 
 // What drawing the plain frame shows when its zero values are transparent.
-std::vector<uint8_t> DrawKeyed(CFrame& plain, int32_t depth, int32_t x, int32_t y, const CRect* part = nullptr) {
+std::vector<uint8_t> DrawKeyed(CFrame& plain, int32_t depth, int32_t x, int32_t y,
+                               const CRect* part = nullptr) {
   if (depth != 32) return DrawOnto(plain, depth, x, y, part);
   CFrame keyed;
   MakeKeyed32(keyed, plain);
@@ -210,9 +216,10 @@ std::string PlanesCovering(CFrame& frame, int32_t x) {
   const int32_t unit = 4;
   for (int32_t plane : {0, 4, 3, 2, 1}) {
     bool covered = false;
-    ForEachRunInRow(GetRunPlane(&frame, plane), 0, unit, frame.GetWidth(), [&](int32_t start, int32_t length) {
-      if (x >= start && x < start + length) covered = true;
-    });
+    ForEachRunInRow(GetRunPlane(&frame, plane), 0, unit, frame.GetWidth(),
+                    [&](int32_t start, int32_t length) {
+                      if (x >= start && x < start + length) covered = true;
+                    });
     if (covered) planes += char('0' + plane);
   }
   return planes;
@@ -230,9 +237,10 @@ TEST_F(RunLengthTest, ThirtyTwoBitFramesSplitByAlpha) {
   MakeFrame(five, width, 1, 32, pixels);
   ASSERT_TRUE(Encode(five, 8));
   EXPECT_EQ(five.GetFormat(), uint32_t(kFormat32 | kFormatRunLength5Level));
-  const std::vector<std::string> fiveLevel = {"0", "0", "4", "4", "3", "3", "2", "2", "1", "1", "", "", "0", "0",
-                                              "", ""};
-  for (int32_t x = 0; x < width; ++x) EXPECT_EQ(PlanesCovering(five, x), fiveLevel[size_t(x)]) << "alpha " << alphas[size_t(x)];
+  const std::vector<std::string> fiveLevel = {"0", "0", "4", "4", "3", "3", "2", "2",
+                                              "1", "1", "",  "",  "0", "0", "",  ""};
+  for (int32_t x = 0; x < width; ++x)
+    EXPECT_EQ(PlanesCovering(five, x), fiveLevel[size_t(x)]) << "alpha " << alphas[size_t(x)];
 
   CFrame translucent;
   MakeFrame(translucent, width, 1, 32, pixels);
@@ -266,7 +274,8 @@ TEST_F(RunLengthTest, FillsFollowTheTargetDepth) {
   EXPECT_EQ(Row(frame, 0, 0)[0], 10);
 
   std::vector<uint8_t> soft;
-  for (int32_t i = 0; i < 10; ++i) soft.insert(soft.end(), {40, 80, 120, uint8_t(i < 5 ? 100 : 101 + 8 * (i & 1))});
+  for (int32_t i = 0; i < 10; ++i)
+    soft.insert(soft.end(), {40, 80, 120, uint8_t(i < 5 ? 100 : 101 + 8 * (i & 1))});
   CFrame translucent;
   MakeFrame(translucent, 10, 1, 32, soft);
   ASSERT_TRUE(Encode(translucent, 16));
@@ -348,7 +357,8 @@ TEST_F(RunLengthTest, EncodedFramesDrawLikeTheirPlainSources) {
       const std::string label = "trial " + std::to_string(trial) + " 32 at " + std::to_string(target);
       for (int32_t depth : {16, 32}) {
         if (target == 8 && depth == 32) continue;  // the five-level form draws onto 8 and 16 bits
-        EXPECT_EQ(DrawOnto(encoded, depth, x, y), DrawKeyed(plain, depth, x, y)) << label << " onto " << depth;
+        EXPECT_EQ(DrawOnto(encoded, depth, x, y), DrawKeyed(plain, depth, x, y))
+            << label << " onto " << depth;
       }
     }
   }

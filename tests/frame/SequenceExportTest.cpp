@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "frame/SequenceExport.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/ObjectFileNames.h"
+#include <gtest/gtest.h>
+
 #include "blit/Color.h"
+#include "core/ObjectFileNames.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/Sequence.h"
-#include "frame/SequenceExport.h"
 #include "frame/TgaFileIO.h"
 #include "support/TestSupport.h"
 
@@ -58,7 +59,8 @@ struct Bmp {
   uint32_t Pixel(uint32_t x, uint32_t y) const {
     const uint32_t rowBytes = (width * 3 + 3) & ~3u;
     const size_t at = 54 + size_t(height - 1 - y) * rowBytes + x * 3;
-    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint32_t(uint8_t(bytes[at + 2])) << 16;
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16;
   }
 };
 
@@ -75,7 +77,8 @@ Bmp ReadBmp(const std::string& path) {
 // A fake converter beside the program: it notes where it ran, its arguments and the files it
 // found, and ends with the given status.
 void WriteConverter(const std::string& path, int status) {
-  WriteText(path, "#!/bin/sh\n{ pwd; echo \"$@\"; ls; } > ../converter.log\nexit " + std::to_string(status) + "\n");
+  WriteText(path,
+            "#!/bin/sh\n{ pwd; echo \"$@\"; ls; } > ../converter.log\nexit " + std::to_string(status) + "\n");
   fs::permissions(path, fs::perms::owner_all);
 }
 
@@ -123,7 +126,8 @@ class SequenceExportTest : public ::testing::Test {
 TEST(SequenceExport, FrameRateIsTruncatedToAtLeastOne) {
   const float rates[] = {0.5f, 1.9f, 24.9f, 15.0f, 0.0f, -3.0f};
   const int32_t expected[] = {1, 1, 24, 15, 1, 1};
-  for (size_t i = 0; i < sizeof rates / sizeof rates[0]; ++i) EXPECT_EQ(GetVideoExportFrameRate(rates[i]), expected[i]);
+  for (size_t i = 0; i < sizeof rates / sizeof rates[0]; ++i)
+    EXPECT_EQ(GetVideoExportFrameRate(rates[i]), expected[i]);
 }
 
 // A converter that fails leaves every image, one per frame on the bounds' canvas.
@@ -149,7 +153,8 @@ TEST_F(SequenceExportTest, AFailingConverterLeavesTheFrames) {
   }
   // The small frame sits by its offset on black; the missing frame is all black.
   CFrame* small = sequence.GetFrame(0);
-  const uint32_t x0 = uint32_t(small->GetOffsetX() - bounds.left), y0 = uint32_t(small->GetOffsetY() - bounds.top);
+  const uint32_t x0 = uint32_t(small->GetOffsetX() - bounds.left),
+                 y0 = uint32_t(small->GetOffsetY() - bounds.top);
   const Bmp first = ReadBmp(Export("Walk", 0));
   EXPECT_EQ(first.Pixel(x0, y0), 0x0A283Cu);
   EXPECT_EQ(first.Pixel(x0 + 3, y0 + 1), 0x0A283Cu);
@@ -189,8 +194,10 @@ TEST_F(SequenceExportTest, FfmpegMakesAVideoOfThreeFrames) {
   const std::string video = m_Folder.File("AVIs/Resources/-Spin.avi");
   ASSERT_TRUE(fs::exists(video));
   const std::string probe = m_Folder.File("probe.txt");
-  const std::string command = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                              "stream=nb_read_frames -of csv=p=0 '" + video + "' > '" + probe + "'";
+  const std::string command =
+      "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+      "stream=nb_read_frames -of csv=p=0 '" +
+      video + "' > '" + probe + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << "ffprobe must be installed (scripts/setup)";
   EXPECT_EQ(ReadAll(probe), "3\n");
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(fs::exists(Export("Spin", i)));

@@ -1,14 +1,26 @@
+#include "frame/Sequence.h"
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include "blit/BlitType.h"
+#include "blit/Color.h"
 #include "core/CompressedBlock.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
-#include "blit/Color.h"
+#include "core/MemoryFile.h"
+#include "core/ZipFileSystem.h"
+#include "core/ZipTestArchives.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/FrameProcessStep.h"
 #include "frame/FrameProcessSteps.h"
-#include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "frame/SequencePreview.h"
 #include "frame/TgaFileIO.h"
@@ -19,18 +31,7 @@
 #include "object/ObjectBinary.h"
 #include "object/ObjectFile.h"
 #include "object/ObjectText.h"
-#include "core/MemoryFile.h"
-#include "core/ZipFileSystem.h"
-#include "core/ZipTestArchives.h"
 #include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -373,7 +374,8 @@ TEST_F(SequenceTest, TheBinaryFormKeepsFramesAndRefusesImpossibleCounts) {
     auto* copy = static_cast<uint8_t*>(std::malloc(data.size() + 1));
     std::memcpy(copy, data.data(), data.size());
     CObjectFile in;
-    if (!in.OpenOnStream(new CMemoryFile(copy, static_cast<uint32_t>(data.size()), true), 4, true)) return false;
+    if (!in.OpenOnStream(new CMemoryFile(copy, static_cast<uint32_t>(data.size()), true), 4, true))
+      return false;
     const bool ok = CObject_ReadBin(&target, &in);
     in.Close();
     return ok;
@@ -385,7 +387,9 @@ TEST_F(SequenceTest, TheBinaryFormKeepsFramesAndRefusesImpossibleCounts) {
 
   // The frame count is the first 3 after the two header floats.
   size_t at = 8;
-  while (at + 4 <= record.size() && !(record[at] == 3 && record[at + 1] == 0 && record[at + 2] == 0 && record[at + 3] == 0)) ++at;
+  while (at + 4 <= record.size() &&
+         !(record[at] == 3 && record[at + 1] == 0 && record[at + 2] == 0 && record[at + 3] == 0))
+    ++at;
   ASSERT_LT(at + 4, record.size());
   std::vector<uint8_t> huge = record;
   huge[at] = huge[at + 1] = huge[at + 2] = 0xFF;
@@ -421,12 +425,13 @@ TEST_F(SequenceTest, TextThatNoPropertyConsumesOrThatNamesHugeCountsFailsOrIsRef
     bool ok;
     uint32_t count;
   };
-  for (const Case& c : {Case{"an element line that names no class", "Frame Infos=x\r\n", false, 1},
-                        Case{"the same after good lines", "WasRLE=1\r\nFrame Infos=x\r\nFPS=3\r\n", false, 1},
-                        Case{"a huge count through a base name", "A::Frame Infos=300000000\r\n", true, 0},
-                        Case{"a count the rest can hold", "A::Frame Infos=2\r\nWasRLE=1\r\n", true, 2},
-                        Case{"a huge block count", "Frame Infos=Array\r\n{\r\nItem Count=300000000\r\n}\r\n", true, 0},
-                        Case{"an element with its block", "Frame Info=CFrameInfo\r\n{\r\nTop=5\r\n}\r\n", true, 1}}) {
+  for (const Case& c :
+       {Case{"an element line that names no class", "Frame Infos=x\r\n", false, 1},
+        Case{"the same after good lines", "WasRLE=1\r\nFrame Infos=x\r\nFPS=3\r\n", false, 1},
+        Case{"a huge count through a base name", "A::Frame Infos=300000000\r\n", true, 0},
+        Case{"a count the rest can hold", "A::Frame Infos=2\r\nWasRLE=1\r\n", true, 2},
+        Case{"a huge block count", "Frame Infos=Array\r\n{\r\nItem Count=300000000\r\n}\r\n", true, 0},
+        Case{"an element with its block", "Frame Info=CFrameInfo\r\n{\r\nTop=5\r\n}\r\n", true, 1}}) {
     SCOPED_TRACE(c.label);
     CSequenceFrameInfoList list;
     list.ResetAllPropertiesToDefault();
@@ -456,8 +461,8 @@ TEST_F(SequenceTest, AFrameCountFromTextNamesOnlyTheFramesHeld) {
     bool built;
     uint32_t count;
   };
-  for (const Case& c : {Case{"{\r\n=4000000000\r\n}\r\n", false, 0}, Case{"{\r\n=4000000000\r\n}\r\n", true, 3},
-                        Case{"{\r\n=1\r\n}\r\n", true, 1}}) {
+  for (const Case& c : {Case{"{\r\n=4000000000\r\n}\r\n", false, 0},
+                        Case{"{\r\n=4000000000\r\n}\r\n", true, 3}, Case{"{\r\n=1\r\n}\r\n", true, 1}}) {
     SCOPED_TRACE(c.text);
     CSequence sequence;
     if (c.built) {
@@ -514,7 +519,8 @@ TEST_F(SequenceTest, ACacheInAnArchiveIsUsedAndNeverRebuilt) {
     ASSERT_EQ(capture.Boxes().size(), 1u);
     EXPECT_EQ(capture.Boxes()[0].Title, "Fatal Error loading a sequence");
     EXPECT_EQ(capture.Boxes()[0].Text,
-              "Sequence \"Cache/Resources/Walk.Sequence\" could not be re-built because it is storred in an achive");
+              "Sequence \"Cache/Resources/Walk.Sequence\" could not be re-built because it is storred in an "
+              "achive");
   }
 }
 
@@ -597,7 +603,8 @@ TEST_F(SequenceListTest, ThePreviewAnimatesAndPlacesCoordinates) {
     target.GetPixel(x, y, colour);
     CColor below;
     target.GetPixel(x, y + 1, below);
-    return colour.GetRed() == 255 && colour.GetGreen() == 255 && below.GetRed() == 0 && below.GetAlpha() == 255;
+    return colour.GetRed() == 255 && colour.GetGreen() == 255 && below.GetRed() == 0 &&
+           below.GetAlpha() == 255;
   };
   eight.Draw(&target, 20, 20);
   EXPECT_TRUE(markerAt(22, 21));

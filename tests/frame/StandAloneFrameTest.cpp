@@ -1,15 +1,22 @@
+#include "frame/StandAloneFrame.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include "blit/BlitDispatch.h"
 #include "blit/BlitType.h"
+#include "blit/Color.h"
 #include "blit/LightBlitTypes.h"
 #include "core/DString.h"
 #include "core/ObjectFileNames.h"
-#include "blit/Color.h"
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/FrameProcessStep.h"
 #include "frame/ImageIO.h"
 #include "frame/RunLengthEncode.h"
-#include "frame/StandAloneFrame.h"
 #include "frame/TgaFileIO.h"
 #include "object/BoolProperty.h"
 #include "object/ClassInfo.h"
@@ -18,12 +25,6 @@
 #include "object/ObjectSaveLoad.h"
 #include "object/ResourceReferenceProperty.h"
 #include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -41,7 +42,8 @@ class CProbeImageIO : public CTGAFileIO {
 
  public:
   const char* GetExtension() override { return ".PRB"; }
-  int32_t ReadFrame(CFrame* frame, const uint8_t* bytes, uint32_t size, const char* path, int32_t depth) override {
+  int32_t ReadFrame(CFrame* frame, const uint8_t* bytes, uint32_t size, const char* path,
+                    int32_t depth) override {
     s_Seen = {IsFrameCacheForceLossless(), GetFrameCacheJPEGQuality(), GetMinimumFillLength()};
     return CTGAFileIO::ReadFrame(frame, bytes, size, path, depth);
   }
@@ -69,7 +71,8 @@ void SetOption(CStandAloneFrame& frame, const char* name, bool on) {
 }
 
 void SetBlitTypeName(CStandAloneFrame& frame, const char* name) {
-  static_cast<CResourceReferencePropertyBase*>(PropertyNamed("Blit Type"))->SetFromName(&frame, DString(name));
+  static_cast<CResourceReferencePropertyBase*>(PropertyNamed("Blit Type"))
+      ->SetFromName(&frame, DString(name));
 }
 
 std::vector<int32_t> StepKinds(const CFrameProcessStep& chain) {
@@ -98,15 +101,16 @@ TEST_F(StandAloneFrameTest, TheClassRegistersItsOptionsInOrderWithTheirDefaults)
   ClassInfo* info = CStandAloneFrame::SGetClassInfo();
   EXPECT_STREQ(info->GetName(), "CStandAloneFrame");
   EXPECT_EQ(info->GetParent(), CFrame::SGetClassInfo());
-  const char* const names[] = {"Run Length Encode", "RLE All Copy",       "Crop Color 0",     "Do Dither",
-                               "Change Bit Depth",  "Loss Less 2",        "JPEG Quality 2",   "Center Hot Spot",
+  const char* const names[] = {"Run Length Encode",  "RLE All Copy",      "Crop Color 0",   "Do Dither",
+                               "Change Bit Depth",   "Loss Less 2",       "JPEG Quality 2", "Center Hot Spot",
                                "Blended With Black", "Load Black Biased", "Blit Type"};
   const uint32_t first = info->GetInheritedPropertyCount();
   ASSERT_EQ(info->GetPropertyCount(), first + 11);
   for (uint32_t i = 0; i < 11; ++i) EXPECT_STREQ(info->GetProperty(first + i)->GetName().GetText(), names[i]);
   EXPECT_EQ(PropertyNamed("Change Bit Depth")->GetVisibility(), 0u);
   EXPECT_EQ(PropertyNamed("Run Length Encode")->GetVisibility(), 1u);
-  EXPECT_EQ(PropertyNamed("JPEG Quality 2")->GetDescription().FindText("quality of the lossy compression"), 18);
+  EXPECT_EQ(PropertyNamed("JPEG Quality 2")->GetDescription().FindText("quality of the lossy compression"),
+            18);
   EXPECT_GT(PropertyNamed("RLE All Copy")->GetDescription().FindText("no Fills"), 0);
 
   CObject* made = info->CreateObject();
@@ -262,7 +266,8 @@ TEST_F(StandAloneFrameTest, ASideFileReadsItsOptionsAndSkipsObsoleteNames) {
 
   testsupport::FatalCapture capture;
   CObject* object = nullptr;
-  EXPECT_EQ(testsupport::CaptureExit([&] { object = LoadObjectFromFile(DString("Resources/Old.txt"), 0, false, nullptr, false); }),
+  EXPECT_EQ(testsupport::CaptureExit(
+                [&] { object = LoadObjectFromFile(DString("Resources/Old.txt"), 0, false, nullptr, false); }),
             INT32_MIN);
   EXPECT_TRUE(capture.Boxes().empty());
   ASSERT_NE(object, nullptr);
@@ -293,7 +298,8 @@ TEST_F(StandAloneFrameTest, TheListFindsAndBuildsItsItems) {
   EXPECT_EQ(StepKinds(list.GetChain()), (std::vector<int32_t>{3, 6, 7, 8, 11}));
   EXPECT_EQ(frame->GetBitsPerPixel(), 16);
   EXPECT_NE(frame->GetFormat() & kFormatRunLengthTranslucent, 0u);
-  EXPECT_TRUE(m_Folder.Exists("Resources/Logo.txt")) << "a new stand-alone frame shows its options beside its source";
+  EXPECT_TRUE(m_Folder.Exists("Resources/Logo.txt"))
+      << "a new stand-alone frame shows its options beside its source";
   EXPECT_TRUE(m_Folder.Exists("Cache/Resources/Logo.Frame"));
   CFrame* buttonFrame = dynamic_cast<CFrame*>(list.GetObject(button));
   ASSERT_NE(buttonFrame, nullptr);
@@ -363,7 +369,8 @@ TEST_F(StandAloneFrameTest, ThePreviewDrawsTheItemWithItsBlitType) {
   preview = factory(&list, bright);
   preview->Draw(&dark, 5, 5);
   masked.BlitAt(frame, 5, 5, GetTransparentMaskBlitType());
-  EXPECT_NE(dark.GetPixelValue(10, 10), masked.GetPixelValue(10, 10)) << "drawn through the frame's own blit type";
+  EXPECT_NE(dark.GetPixelValue(10, 10), masked.GetPixelValue(10, 10))
+      << "drawn through the frame's own blit type";
   masked.FillAll(grey);
   masked.BlitAt(frame, 5, 5, GetAmplifyLightBlitType());
   EXPECT_EQ(dark.GetPixelValue(10, 10), masked.GetPixelValue(10, 10));
@@ -400,7 +407,8 @@ TEST_F(StandAloneFrameTest, OnlyTheLevelEditorRebuildsOnAChange) {
   CStandAloneFrame::SetEditorOpenQuery([] { return g_bEditorOpen; });
 
   WriteSource("Resources/Logo.tga", 200);
-  CFrame* built = CFrame::LoadOrBuildFromFile("Resources", "Logo", nullptr, 1, 0, CStandAloneFrame::SGetClassInfo());
+  CFrame* built =
+      CFrame::LoadOrBuildFromFile("Resources", "Logo", nullptr, 1, 0, CStandAloneFrame::SGetClassInfo());
   auto* frame = dynamic_cast<CStandAloneFrame*>(built);
   ASSERT_NE(frame, nullptr);
   g_pKnownFrame = frame;

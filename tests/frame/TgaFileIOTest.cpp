@@ -1,27 +1,44 @@
-#include <gtest/gtest.h>
+#include "frame/TgaFileIO.h"
 
 #include <array>
 #include <climits>
-#include <random>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "blit/BlitTables.h"
+#include "blit/Palette.h"
 #include "core/FileOpen.h"
 #include "frame/Frame.h"
-#include "blit/Palette.h"
-#include "frame/TgaFileIO.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Header(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor = 0, uint8_t idLength = 0,
-             uint8_t mapType = 0) {
-  return {idLength, mapType, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8),
-          uint8_t(height), uint8_t(height >> 8), depth, descriptor};
+Bytes Header(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor = 0,
+             uint8_t idLength = 0, uint8_t mapType = 0) {
+  return {idLength,
+          mapType,
+          type,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          uint8_t(width),
+          uint8_t(width >> 8),
+          uint8_t(height),
+          uint8_t(height >> 8),
+          depth,
+          descriptor};
 }
 
 std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -51,7 +68,8 @@ Bytes MakeTga(uint8_t type, uint8_t depth, bool topFirst, uint8_t idLength = 0) 
   return file;
 }
 
-int32_t Decode(CFrame& frame, const Bytes& file, int32_t depth, CPalette* palette = nullptr, const char* path = "x.TGA") {
+int32_t Decode(CFrame& frame, const Bytes& file, int32_t depth, CPalette* palette = nullptr,
+               const char* path = "x.TGA") {
   return DecodeTGAIntoFrame(&frame, file.data(), uint32_t(file.size()), path, palette, depth);
 }
 
@@ -76,15 +94,16 @@ TEST(TgaHeader, AcceptsTrueColourTypesAtTwentyFourAndThirtyTwoBits) {
     Bytes header;
     uint32_t depth;
   } cases[] = {
-      {Header(2, 1, 1, 24), 24},  {Header(9, 1, 1, 32), 32},   {Header(10, 1, 1, 32), 32},
-      {Header(10, 1, 1, 16), 0},  {Header(2, 1, 1, 8), 0},     {Header(1, 1, 1, 24), 0},
-      {Header(3, 1, 1, 24), 0},   {Header(11, 1, 1, 24), 0},   {Header(2, 1, 1, 24, 0, 0, 1), 0},
+      {Header(2, 1, 1, 24), 24}, {Header(9, 1, 1, 32), 32}, {Header(10, 1, 1, 32), 32},
+      {Header(10, 1, 1, 16), 0}, {Header(2, 1, 1, 8), 0},   {Header(1, 1, 1, 24), 0},
+      {Header(3, 1, 1, 24), 0},  {Header(11, 1, 1, 24), 0}, {Header(2, 1, 1, 24, 0, 0, 1), 0},
   };
   CTGAFileIO io;
   for (const Case& c : cases) {
     TGAHeader header;
     EXPECT_EQ(ParseTGAHeader(c.header.data(), header), c.depth != 0) << "type " << int(c.header[2]);
-    EXPECT_EQ(io.GetBitDepth(c.header.data(), uint32_t(c.header.size())), c.depth) << "type " << int(c.header[2]);
+    EXPECT_EQ(io.GetBitDepth(c.header.data(), uint32_t(c.header.size())), c.depth)
+        << "type " << int(c.header[2]);
   }
   EXPECT_EQ(io.GetBitDepth(cases[0].header.data(), 17), 0u);
   EXPECT_STREQ(io.GetExtension(), ".TGA");
@@ -95,7 +114,8 @@ TEST(TgaRead, TypesDepthsAndRowOrders) {
   for (uint8_t type : {2, 9, 10}) {
     for (uint8_t depth : {24, 32}) {
       for (bool topFirst : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "type " << int(type) << " depth " << int(depth) << " top " << topFirst);
+        SCOPED_TRACE(testing::Message()
+                     << "type " << int(type) << " depth " << int(depth) << " top " << topFirst);
         CFrame frame;
         ASSERT_EQ(Decode(frame, MakeTga(type, depth, topFirst), 32), 4);
         ASSERT_EQ(frame.GetWidth(), 4);
@@ -177,8 +197,8 @@ TEST(TgaRead, RunPacketsAcrossRowsAreReportedWithTheRow) {
     EXPECT_EQ(testsupport::CaptureExit([&] { Decode(frame, file, 32, nullptr, "Art/Broken.TGA"); }), -1);
     ASSERT_EQ(capture.Boxes().size(), 1u);
     EXPECT_EQ(capture.Boxes()[0].Title, "FATAL ERROR");
-    EXPECT_EQ(capture.Boxes()[0].Text,
-              "The TGA you loaded 'Art/Broken.TGA' is corrupt (line " + std::to_string(c.expectedLine) + ").");
+    EXPECT_EQ(capture.Boxes()[0].Text, "The TGA you loaded 'Art/Broken.TGA' is corrupt (line " +
+                                           std::to_string(c.expectedLine) + ").");
   }
 }
 
@@ -226,7 +246,8 @@ TEST(TgaRead, DamagedBytesFailOrReportButNeverOverrun) {
     for (uint8_t depth : {24, 32}) {
       const Bytes good = MakeTga(type, depth, false, 3);
       for (int i = 0; i < 300; ++i) {
-        Bytes damaged(good.begin(), good.begin() + std::uniform_int_distribution<size_t>(0, good.size())(random));
+        Bytes damaged(good.begin(),
+                      good.begin() + std::uniform_int_distribution<size_t>(0, good.size())(random));
         for (int flips = 0; flips < 3 && !damaged.empty(); ++flips) {
           damaged[std::uniform_int_distribution<size_t>(0, damaged.size() - 1)(random)] = uint8_t(random());
         }
@@ -258,7 +279,8 @@ TEST(TgaEncode, PacketChoice) {
   EXPECT_EQ(Encode(EncodeTGARow24, many, 3), join({{0xFF}, a, {0xC7}, a}));
 
   const Bytes p32{1, 2, 3, 4}, q32{1, 2, 3, 5};
-  EXPECT_EQ(Encode(EncodeTGARow32, join({p32, q32, q32}), 4), join({{0}, p32, {0x81}, q32})) << "alpha counts";
+  EXPECT_EQ(Encode(EncodeTGARow32, join({p32, q32, q32}), 4), join({{0}, p32, {0x81}, q32}))
+      << "alpha counts";
 
   EXPECT_EQ(Encode(EncodeTGARow8, {9, 7, 7}, 1), (Bytes{1, 9, 7, 0, 7})) << "two equal 8-bit pixels stay raw";
   EXPECT_EQ(Encode(EncodeTGARow8, {5, 5, 5, 6}, 1), (Bytes{0x82, 5, 0, 6}));
@@ -292,8 +314,8 @@ TEST(TgaWrite, RoundTripsAndWritesTheDocumentedHeader) {
   frame16.SetOffset(-5, 3);
   ASSERT_TRUE(WriteFrameAsTGA(&frame16, "Sixteen.TGA", 0));
   EXPECT_EQ(frame16.GetOffsetX(), -5);
-  EXPECT_EQ(folder.Read("Sixteen.TGA"), AsString({0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 0, 0, 0, 255, 0,
-                                                  0, 0, 0}));
+  EXPECT_EQ(folder.Read("Sixteen.TGA"),
+            AsString({0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 0, 0, 0, 255, 0, 0, 0, 0}));
 }
 
 TEST(TgaWrite, EightBitFramesCarryTheirPaletteOrAGreyRamp) {
@@ -335,7 +357,8 @@ TEST(TgaWrite, RunLengthFramesAreWrittenFromTheirTopLeftPixel) {
   ASSERT_TRUE(WriteFrameAsTGA(&frame, "Runs.TGA", 0));
   const std::string written = folder.Read("Runs.TGA");
   ASSERT_EQ(written.size(), 18u + 768 + 3 * 7);
-  EXPECT_EQ(written.substr(18 + 768), AsString({3, 0, 0, 7, 0, 0, 0, 3, 0, 7, 0, 0, 0, 0, 3, 7, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(written.substr(18 + 768),
+            AsString({3, 0, 0, 7, 0, 0, 0, 3, 0, 7, 0, 0, 0, 0, 3, 7, 0, 0, 0, 0, 0}));
 }
 
 TEST(TgaWrite, FramesThatCannotBeWrittenLeaveTheFile) {

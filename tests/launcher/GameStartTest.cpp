@@ -1,20 +1,20 @@
 // The real launcher and Trovel.bin, started as a user would start them, in a program
 // folder of their own.
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 
 class GameProcess {
  public:
-  GameProcess(const std::string& program, const std::string& stderrPath, const std::vector<std::string>& env) {
+  GameProcess(const std::string& program, const std::string& stderrPath,
+              const std::vector<std::string>& env) {
     m_Pid = fork();
     if (m_Pid == 0) {
       int fd = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -91,7 +92,8 @@ class GameStart : public ::testing::Test {
   bool WaitUntilRunning(int seconds) {
     for (int i = 0; i < seconds * 20; ++i) {
       const std::string settings = m_Folder.Read("game/Trovel.CFG");
-      if (settings.find("Full Screen=") != std::string::npos && settings.find("Full Screen=00") == std::string::npos &&
+      if (settings.find("Full Screen=") != std::string::npos &&
+          settings.find("Full Screen=00") == std::string::npos &&
           settings.find("Full Screen=01") == std::string::npos) {
         return true;
       }
@@ -110,8 +112,9 @@ TEST_F(GameStart, RunsHeadlessRefusesASecondCopyAndClosesWithZero) {
 
   GameProcess second(m_Game + "/Trovel", m_Folder.File("second.txt"), m_Env);
   EXPECT_EQ(second.Wait(20), 255);
-  EXPECT_NE(m_Folder.Read("second.txt").find("[Program Already Running]\nThis program is already running.  Click "
-                                             "on the button on the Windows task bar to activate it."),
+  EXPECT_NE(m_Folder.Read("second.txt")
+                .find("[Program Already Running]\nThis program is already running.  Click "
+                      "on the button on the Windows task bar to activate it."),
             std::string::npos)
       << m_Folder.Read("second.txt");
 
@@ -122,17 +125,19 @@ TEST_F(GameStart, RunsHeadlessRefusesASecondCopyAndClosesWithZero) {
   // Level sets open with the launcher that ran.
   std::string entry = m_Folder.Read("data-home/applications/trovel-tazel-proptazellevelsetusermade.desktop");
   EXPECT_NE(entry.find("Exec=\"" + m_Game + "/Trovel\" %f\n"), std::string::npos) << entry;
-  EXPECT_NE(m_Folder.Read("data-home/mime/packages/trovel-varnelorv.xml").find("<glob pattern=\"*.VarnelOrv\""),
-            std::string::npos);
+  EXPECT_NE(
+      m_Folder.Read("data-home/mime/packages/trovel-varnelorv.xml").find("<glob pattern=\"*.VarnelOrv\""),
+      std::string::npos);
 }
 
 TEST_F(GameStart, AProgramFolderThatCannotBeWrittenReturnsZeroWithItsMessage) {
   fs::create_directories(m_Game + "/TestDestinationReadibility.txt");  // a folder never opens as a file
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), m_Env);
   EXPECT_EQ(game.Wait(20), 0);
-  EXPECT_NE(m_Folder.Read("stderr.txt").find("[Error]\nExecutable path is not writable.  If you launched the "
-                                             "application directly from the CD, please run the installer to "
-                                             "install the application."),
+  EXPECT_NE(m_Folder.Read("stderr.txt")
+                .find("[Error]\nExecutable path is not writable.  If you launched the "
+                      "application directly from the CD, please run the installer to "
+                      "install the application."),
             std::string::npos)
       << m_Folder.Read("stderr.txt");
 }
@@ -151,8 +156,8 @@ class XServer {
       dup2(null, 1);
       dup2(null, 2);
       std::string fd = std::to_string(displayPipe[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+            "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(displayPipe[1]);
@@ -217,9 +222,9 @@ TEST_F(GameStart, ShowsAnEightHundredBySixHundredWindowUnderXvfb) {
   RequireTools({"Xvfb", "xwininfo", "import"});
   XServer server(false);
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"),
-                                  "XDG_DATA_HOME=" + m_Folder.File("data-home"), "DISPLAY=" + server.Display(),
-                                  "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  std::vector<std::string> env = {
+      "XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
+      "DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
   ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
   bool found = false;
@@ -248,9 +253,9 @@ TEST_F(GameStart, AltEnterFromFullScreenGivesAWindowWithBordersUnderAWindowManag
   m_Folder.Write("game/Trovel.CFG", "[Options]\r\nFull Screen=01\r\n");
   XServer server(true);
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"),
-                                  "XDG_DATA_HOME=" + m_Folder.File("data-home"), "DISPLAY=" + server.Display(),
-                                  "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  std::vector<std::string> env = {
+      "XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
+      "DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
   ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
   std::string window;
@@ -278,7 +283,8 @@ TEST_F(GameStart, AltEnterFromFullScreenGivesAWindowWithBordersUnderAWindowManag
     if (m_Folder.Read("game/Trovel.CFG").find("Full Screen=0") != std::string::npos) break;
   }
   ASSERT_NE(m_Folder.Read("game/Trovel.CFG").find("Full Screen=0"), std::string::npos)
-      << "Alt+Enter did not reach the game\n" << m_Folder.Read("stderr.txt");
+      << "Alt+Enter did not reach the game\n"
+      << m_Folder.Read("stderr.txt");
   for (int i = 0; i < 50; ++i) {
     seen = hints();
     if (seen.find("= 0x2, 0x0, 0x1") != std::string::npos) break;
@@ -306,7 +312,8 @@ TEST_F(GameStart, WithoutADisplayItSaysSoAndFails) {
     env.insert(env.end(), c.display.begin(), c.display.end());
     GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
     EXPECT_EQ(game.Wait(20), 255) << m_Folder.Read("stderr.txt");
-    EXPECT_NE(m_Folder.Read("stderr.txt").find("no display"), std::string::npos) << m_Folder.Read("stderr.txt");
+    EXPECT_NE(m_Folder.Read("stderr.txt").find("no display"), std::string::npos)
+        << m_Folder.Read("stderr.txt");
   }
 }
 
@@ -334,7 +341,8 @@ TEST_F(GameStart, ADeepProgramFolderKeepsItsLockAndLosesDeadSavesLeftovers) {
   bool running = false;
   for (int i = 0; i < 400 && !running; ++i) {
     const std::string settings = m_Folder.Read(deep + "/Trovel.CFG");
-    running = settings.find("Full Screen=0") != std::string::npos && settings.find("Full Screen=00") == std::string::npos;
+    running = settings.find("Full Screen=0") != std::string::npos &&
+              settings.find("Full Screen=00") == std::string::npos;
     if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_TRUE(running) << m_Folder.Read("stderr.txt");
@@ -345,7 +353,8 @@ TEST_F(GameStart, ADeepProgramFolderKeepsItsLockAndLosesDeadSavesLeftovers) {
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
   std::string quoted = m_Folder.File(deep + "/Trovel");
-  for (size_t at = quoted.find_first_of("\"$"); at != std::string::npos; at = quoted.find_first_of("\"$", at + 3)) {
+  for (size_t at = quoted.find_first_of("\"$"); at != std::string::npos;
+       at = quoted.find_first_of("\"$", at + 3)) {
     quoted.insert(at, "\\\\");
   }
   std::string entry = m_Folder.Read("data-home/applications/trovel-tazel-proptazellevelsetusermade.desktop");

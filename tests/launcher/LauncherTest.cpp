@@ -1,14 +1,14 @@
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "support/TestSupport.h"
 
 namespace {
 

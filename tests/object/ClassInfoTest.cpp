@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "object/ClassInfo.h"
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ObjectTestKinds.h"
-#include "object/ClassInfo.h"
 #include "object/ClassList.h"
 #include "object/Object.h"
 
@@ -112,7 +113,8 @@ TEST(ClassInfo, VersionsFollowDeclaredVersionAndPropertyCounts) {
   // No own properties: declared + 3 x parent.
   EXPECT_EQ(CPropKnob::SGetClassInfo()->GetVersion(), 3.0f * root);
   EXPECT_EQ(CLateParent::SGetClassInfo()->GetVersion(), 1.0f + 7.0f + 3.0f * root);
-  EXPECT_EQ(CEarlyChild::SGetClassInfo()->GetVersion(), 2.0f + 3.0f * CLateParent::SGetClassInfo()->GetVersion());
+  EXPECT_EQ(CEarlyChild::SGetClassInfo()->GetVersion(),
+            2.0f + 3.0f * CLateParent::SGetClassInfo()->GetVersion());
 }
 
 TEST(ClassInfo, ChildRegisteredFirstRegistersItsParentFirst) {
@@ -145,7 +147,8 @@ TEST(ClassInfo, FindPropertyByNameAndOldNameWithTheSharedCursor) {
   EXPECT_EQ(info->FindProperty("Missing", &index), nullptr);
   EXPECT_EQ(index, -1);
   EXPECT_EQ(CPropKnob::SGetClassInfo()->FindProperty("Alpha", &index), nullptr);
-  EXPECT_EQ(info->FindPropertyAfterOffset(info->GetProperty(base)->GetFieldOffset()), info->GetProperty(base + 1));
+  EXPECT_EQ(info->FindPropertyAfterOffset(info->GetProperty(base)->GetFieldOffset()),
+            info->GetProperty(base + 1));
 }
 
 TEST(ClassInfo, DisplayNamesAndCategories) {
@@ -165,7 +168,8 @@ TEST(ClassInfo, DisplayNamesAndCategories) {
   for (const Case& c : cases) {
     DString out;
     c.info->GetDisplayName(out, c.remove);
-    EXPECT_STREQ(out.GetText(), c.expected) << c.info->GetName() << " without " << (c.remove ? c.remove : "(null)");
+    EXPECT_STREQ(out.GetText(), c.expected)
+        << c.info->GetName() << " without " << (c.remove ? c.remove : "(null)");
   }
   EXPECT_STREQ(CObject::SGetClassInfo()->GetNameWithoutPrefix(), "Object");
   EXPECT_STREQ(CPropKnob::SGetClassInfo()->GetCategory().GetText(), "Miscellaneous");

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
+#include "object/ClassList.h"
 
 #include <string>
 
-#include "object/ClassList.h"
+#include <gtest/gtest.h>
+
 #include "object/Object.h"
 #include "object/ObjectText.h"
 #include "port/DynamicLibrary.h"
@@ -85,21 +86,26 @@ TEST(ClassList, CreatesRegisteredClassesByName) {
 std::string ExpectedCreateText(const std::string& first, const std::string& name, const std::string& file) {
   std::string where = file.empty() ? "  Problem originates in an unknown location."
                                    : "  The bad class name is used in the file \"" + file + "\"";
-  return first + where +
-         "\r\n\r\nThis usually means that you recently got a new version of \"" + file +
-         "\" and it requires a newer version of the EXE.  You should first try to get a new version of the EXE "
-         "from SourceSafe.  If this doesn't fix your problem then it probably means the new EXE hasn't been built "
-         "yet.  In that case, ask Orlam or Pettik to make a new build of the EXE and/or ask the people who changed "
+  return first + where + "\r\n\r\nThis usually means that you recently got a new version of \"" + file +
+         "\" and it requires a newer version of the EXE.  You should first try to get a new version of the "
+         "EXE "
+         "from SourceSafe.  If this doesn't fix your problem then it probably means the new EXE hasn't been "
+         "built "
+         "yet.  In that case, ask Orlam or Pettik to make a new build of the EXE and/or ask the people who "
+         "changed "
          "\"" +
          file + "\" to undo their changes until the new EXE is available." +
          "\r\n\r\nThis error could also mean that you (or some one else) manually edited \"" + file +
          "\" and accidentally typed \"" + name + "\" when you ment to type something else." +
          "\r\n\r\nAnother possibility is that someone may have copied \"" + file +
          "\" from another game but it's use of \"" + name +
-         "\" makes it incompatible with this game.  For example, you can't copy an Inventory Item Definition from "
+         "\" makes it incompatible with this game.  For example, you can't copy an Inventory Item Definition "
+         "from "
          "Galvorin and use it in Vexo" +
-         "\r\n\r\nFinally, if this project is using the Quorbin libs and the class in question is not referenced "
-         "anywhere in the code then it will not be linked in. This can be fixed by adding a SGetClassInfo() call "
+         "\r\n\r\nFinally, if this project is using the Quorbin libs and the class in question is not "
+         "referenced "
+         "anywhere in the code then it will not be linked in. This can be fixed by adding a SGetClassInfo() "
+         "call "
          "on that class at some point in the application.";
 }
 
@@ -113,7 +119,8 @@ TEST(ClassList, CreatingAnUnknownOrAbstractClassIsFatal) {
       {"CNoSuchClass", "Resources/Layouts/Menu.txt",
        "Tried to use a class named \"CNoSuchClass\" but there is no class with that name."},
       {"CAbstractShape", "",
-       "Tried to use a class named \"CAbstractShape\" but that class is an Abstract Base Class (ABC) and can not be "
+       "Tried to use a class named \"CAbstractShape\" but that class is an Abstract Base Class (ABC) and can "
+       "not be "
        "used."},
   };
   for (const Case& c : cases) {
@@ -148,10 +155,14 @@ TEST(ClassList, ClassListFileDrawsTheTree) {
   ASSERT_TRUE(list.WriteClassListFile());
   EXPECT_EQ(folder.Read("Class List.txt"),
             "Root 8 [Abstract Class]\r\n"
-            "\xC3\xC4" "Apple 12\r\n"
-            "\xC3\xC4" "Banana 12\r\n"
-            "\xB3 \xC0\xC4" "Cherry 12\r\n"
-            "\xC0\xC4" "Zed 12\r\n");
+            "\xC3\xC4"
+            "Apple 12\r\n"
+            "\xC3\xC4"
+            "Banana 12\r\n"
+            "\xB3 \xC0\xC4"
+            "Cherry 12\r\n"
+            "\xC0\xC4"
+            "Zed 12\r\n");
 }
 
 TEST(ClassList, PluginLibrariesWithoutTheExportsAreRefused) {
@@ -170,7 +181,8 @@ TEST(ClassList, PluginLibrariesWithoutTheExportsAreRefused) {
 class PluginRecords {
  public:
   PluginRecords() : m_Library(port::OpenLibrary(TROVEL_TEST_CLASS_PLUGIN)) {
-    m_Set = reinterpret_cast<void (*)(ClassInfo**, uint32_t)>(port::FindLibrarySymbol(m_Library, "SetPluginRecords"));
+    m_Set = reinterpret_cast<void (*)(ClassInfo**, uint32_t)>(
+        port::FindLibrarySymbol(m_Library, "SetPluginRecords"));
   }
   ~PluginRecords() {
     if (m_Set) m_Set(nullptr, 0);

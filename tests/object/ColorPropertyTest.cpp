@@ -1,9 +1,10 @@
 // The colour kind: text with and without alpha, binary bytes, equality without alpha, defaults.
+#include "blit/ColorProperty.h"
+
 #include <gtest/gtest.h>
 
 #include "PropertyKindsFixture.h"
 #include "blit/BlitTables.h"
-#include "blit/ColorProperty.h"
 
 using namespace kindstest;
 
@@ -65,7 +66,8 @@ TEST(ColorPropertyTest, EqualityIgnoresAlphaAndDefaultsAreAlwaysWritten) {
   EXPECT_FALSE(property.IsDefault(&a));
   EXPECT_NE(WriteProperty(&property, &a).find("10,20,30,40"), std::string::npos);
 
-  CColorProperty* black = CColorProperty::CColorPropertyFromColor("Black", 4, 16, 4, kPropertyShown, nullptr, nullptr);
+  CColorProperty* black =
+      CColorProperty::CColorPropertyFromColor("Black", 4, 16, 4, kPropertyShown, nullptr, nullptr);
   black->ResetToDefault(&a);
   EXPECT_EQ(a.m_Colour.GetARGB(), 0xFF000000u);
   CColorProperty* copy = static_cast<CColorProperty*>(black->Clone());
@@ -96,7 +98,8 @@ TEST(ColorPropertyTest, BinaryIsThreeOrFourBytes) {
 TEST(ColorPropertyTest, TheSetterHookReceivesCopies) {
   static CColor s_Received;
   CColorProperty property("Hooked", uint32_t(offsetof(ColourField, m_Colour)), uint32_t(sizeof(CColor)), 0,
-                          kPropertyShown, 1, 2, 3, 4, [](void*, const CColor& colour) { s_Received = colour; });
+                          kPropertyShown, 1, 2, 3, 4,
+                          [](void*, const CColor& colour) { s_Received = colour; });
   ColourField a, b;
   b.m_Colour.Set(9, 8, 7, 6);
   a.m_Colour.Set(1, 1, 1, 1);

@@ -1,15 +1,15 @@
 // Strings, arrays, embedded objects, owned object pointers and dynamic properties.
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "PropertyKindsFixture.h"
-#include "support/TestSupport.h"
 #include "object/DynamicProperties.h"
 #include "object/MessageStream.h"
 #include "object/ObjectBinary.h"
 #include "object/ObjectText.h"
+#include "support/TestSupport.h"
 
 using namespace kindstest;
 
@@ -54,9 +54,8 @@ TEST(ContainerPropertyTest, LocalizedStringsKeepTheirSecondTextInStep) {
   struct Holder {
     CStringPair m_Pair;
   };
-  CStringProperty* localized =
-      CStringProperty::CLocalizedStringProperty("Title", 0, sizeof(CStringPair), 0, kPropertyShown,
-                                                "Start", nullptr);
+  CStringProperty* localized = CStringProperty::CLocalizedStringProperty("Title", 0, sizeof(CStringPair), 0,
+                                                                         kPropertyShown, "Start", nullptr);
   Holder* holder = static_cast<Holder*>(localized->AllocElement());
   localized->ConstructField(holder);
   localized->ResetToDefault(holder);
@@ -128,11 +127,10 @@ TEST(ContainerPropertyTest, ArraysHandTheirCreationWordsToTheirElements) {
     uint32_t m_Count = 0;
     CObject** m_ppItems = nullptr;
   } holder;
-  ArrayProperty items("Items", 0, 4, 0, 0, PROPERTY_OFFSET(Holder, m_ppItems), sizeof(CObject**),
-                      "m_ppItems", false,
-                      new CObjectPointerProperty("Item", 0, sizeof(CObject*), 0,
-                                                 CKindsPart::SGetClassInfo(), kPropertyShown),
-                      kPropertyShown, nullptr);
+  ArrayProperty items(
+      "Items", 0, 4, 0, 0, PROPERTY_OFFSET(Holder, m_ppItems), sizeof(CObject**), "m_ppItems", false,
+      new CObjectPointerProperty("Item", 0, sizeof(CObject*), 0, CKindsPart::SGetClassInfo(), kPropertyShown),
+      kPropertyShown, nullptr);
   items.SetAddWords(3, 4);
   items.SetCount(&holder, 2);
   EXPECT_EQ(items.GetElementProperty()->GetAddWord1(), 3);
@@ -281,8 +279,7 @@ TEST(ContainerPropertyTest, EmbeddedObjectsForwardToTheirOwnForms) {
   object.m_Part.m_Score = 12;
   object.m_Part.m_Label = "Gold";
   EXPECT_FALSE(part->IsDefault(&object));
-  EXPECT_EQ(WriteProperty(part, &object),
-            "Part=CKindsPart\r\n{\r\n\tScore=12\r\n\tLabel=Gold\r\n}\r\n");
+  EXPECT_EQ(WriteProperty(part, &object), "Part=CKindsPart\r\n{\r\n\tScore=12\r\n\tLabel=Gold\r\n}\r\n");
 
   CKindsAll copy;
   ReadProperty(part, &copy, WriteProperty(part, &object));
@@ -402,9 +399,8 @@ TEST(ContainerPropertyTest, InvalidClassNamesAreFatal) {
   for (const auto& c : cases) {
     testsupport::FatalCapture capture;
     CKindsAll object;
-    const int code = testsupport::CaptureExit([&] {
-      ReadProperty(Owned(), &object, std::string("Owned=") + c.value + "\r\n{\r\n}\r\n");
-    });
+    const int code = testsupport::CaptureExit(
+        [&] { ReadProperty(Owned(), &object, std::string("Owned=") + c.value + "\r\n{\r\n}\r\n"); });
     EXPECT_EQ(code, -1) << c.value;
     ASSERT_EQ(capture.Boxes().size(), 1u) << c.value;
     EXPECT_EQ(capture.Boxes()[0].Title, "Invalid class type");
@@ -422,8 +418,7 @@ TEST(ContainerPropertyTest, DynamicPropertiesTravelWithTheObject) {
   EXPECT_EQ(object.GetDynamicPropertyStore(), nullptr);
 
   comment->SetText(&object, DString("hello"));
-  EXPECT_EQ(WriteProperty(dynamics, &object),
-            "Dynamic Properties=1\r\n{\r\n\tComment=hello\r\n}\r\n");
+  EXPECT_EQ(WriteProperty(dynamics, &object), "Dynamic Properties=1\r\n{\r\n\tComment=hello\r\n}\r\n");
 
   CKindsAll read;
   ReadProperty(dynamics, &read,
@@ -473,12 +468,13 @@ TEST(ContainerPropertyTest, DynamicPropertiesTravelWithTheObject) {
   EXPECT_TRUE(dynamics->IsDefault(&target));
   EXPECT_EQ(WriteProperty(dynamics, &target), "Dynamic Properties=0\r\n");
   comment->SetText(&target, DString("kept"));
-  EXPECT_EQ(WriteProperty(dynamics, &target),
-            "Dynamic Properties=1\r\n{\r\n\tComment=kept\r\n}\r\n");
+  EXPECT_EQ(WriteProperty(dynamics, &target), "Dynamic Properties=1\r\n{\r\n\tComment=kept\r\n}\r\n");
   MemoryObjectFile targetFile;
   dynamics->WriteBinary(&target, &targetFile.File());
-  EXPECT_EQ(targetFile.Contents(), std::string("\x01\x00\x00\x00\x07\x00\x00\x00" "Comment"
-                                               "\x04\x00\x00\x00kept", 23));
+  EXPECT_EQ(targetFile.Contents(), std::string("\x01\x00\x00\x00\x07\x00\x00\x00"
+                                               "Comment"
+                                               "\x04\x00\x00\x00kept",
+                                               23));
 
   MemoryObjectFile unknown;
   unknown.SetContents(std::string("\x01\x00\x00\x00\x04\x00\x00\x00Nope\x00\x00\x00\x00", 16));

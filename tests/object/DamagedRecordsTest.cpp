@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "PropertyKindsFixture.h"
 #include "core/MemoryFile.h"
@@ -50,7 +50,8 @@ TEST(DamagedRecords, EveryCutAndDamagedByteReadsSafely) {
     std::string cut = text.substr(0, length);
     testsupport::FatalCapture capture;
     CObject* read = nullptr;
-    testsupport::CaptureExit([&] { read = CreateObjectFromMemory(cut.data(), static_cast<uint32_t>(cut.size())); });
+    testsupport::CaptureExit(
+        [&] { read = CreateObjectFromMemory(cut.data(), static_cast<uint32_t>(cut.size())); });
     if (length == text.size()) {
       ASSERT_NE(read, nullptr);
       EXPECT_TRUE(read->IsEqualTo(&written));

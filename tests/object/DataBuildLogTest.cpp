@@ -1,9 +1,10 @@
 #include "object/DataBuildLog.h"
-#include "support/TestSupport.h"
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "object/MessageStream.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "object/NamedList.h"
-#include "object/ObjectText.h"
+#include <gtest/gtest.h>
+
 #include "core/FileOpen.h"
 #include "core/Message.h"
+#include "object/NamedList.h"
+#include "object/ObjectText.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -44,7 +44,7 @@ TEST(MessageStream, BitFieldsPackAcrossBytesLowestBitFirst) {
   const Field fields[] = {{1, 1}, {0x1FF, 9}, {0, 2}, {0xABCDE, 20}, {0xFFFFFFFF, 32}, {3, 2}, {0x5A, 7}};
   CMessageStream stream;
   for (const Field& field : fields) stream.WriteBits(field.value, field.bits);
-  EXPECT_EQ(stream.GetSize(), 10u);  // 73 bits
+  EXPECT_EQ(stream.GetSize(), 10u);      // 73 bits
   EXPECT_EQ(stream.GetData()[0], 0xFF);  // 1, then the low seven bits of 0x1FF
   for (const Field& field : fields) {
     EXPECT_EQ(stream.ReadBits(field.bits), field.value) << field.bits << " bits";
@@ -58,14 +58,14 @@ TEST(MessageStream, RangeNumbersUseTheShortCodeWhereItIsUnambiguous) {
     uint8_t byte;
   };
   const Case cases[] = {
-      {0, 0, 4, 0x08},  // 00 + extra 0
-      {1, 0, 4, 0x05},  // 01
-      {2, 0, 4, 0x06},  // 10
-      {3, 0, 4, 0x07},  // 11
-      {4, 0, 4, 0x0C},  // 00 + extra 1
-      {5, 0, 7, 0x0D},  // a range of 2^n values takes n bits
+      {0, 0, 4, 0x08},     // 00 + extra 0
+      {1, 0, 4, 0x05},     // 01
+      {2, 0, 4, 0x06},     // 10
+      {3, 0, 4, 0x07},     // 11
+      {4, 0, 4, 0x0C},     // 00 + extra 1
+      {5, 0, 7, 0x0D},     // a range of 2^n values takes n bits
       {-3, -3, -3, 0x01},  // a range of one value takes nothing
-      {9, 0, 4, 0x0C},  // clamped to 4
+      {9, 0, 4, 0x0C},     // clamped to 4
   };
   for (const Case& c : cases) {
     CMessageStream stream;
@@ -172,9 +172,10 @@ TEST(MessageStream, WideTextWhereNarrowIsExpectedIsFatal) {
   EXPECT_EQ(code, -1);
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Title, "Programming BUG");
-  EXPECT_EQ(capture.Boxes()[0].Text,
-            "Error 368:  A UNICODE string was found where the code was expecting an ASCII string. This is a bug "
-            "in ht e programming.");
+  EXPECT_EQ(
+      capture.Boxes()[0].Text,
+      "Error 368:  A UNICODE string was found where the code was expecting an ASCII string. This is a bug "
+      "in ht e programming.");
 }
 
 class NamedList : public CNamedPointerList {
@@ -306,7 +307,8 @@ TEST(MessageStream, TruncatedMessagesEndWithoutAReport) {
 
 const char* const kNetworkPreamble =
     "Encountered fatal error while trying to process a message from a networked computer.  ";
-const char* const kNetworkTail = "\r\n\r\nThis error could also be caused by a disruption in the network link.";
+const char* const kNetworkTail =
+    "\r\n\r\nThis error could also be caused by a disruption in the network link.";
 
 TEST(MessageStream, UnknownHandlerIsFatal) {
   CMessageStream receiver;
@@ -318,12 +320,13 @@ TEST(MessageStream, UnknownHandlerIsFatal) {
   EXPECT_EQ(testsupport::CaptureExit([&] { receiver.ReadAndDispatchMessage(); }), -1);
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Title, "Missing network message handler");
-  EXPECT_EQ(capture.Boxes()[0].Text,
-            std::string(kNetworkPreamble) +
-                "A message of type \"!NoSuchBlockReader\" was received but no handler for such a message could be "
-                "found.  This usually means you do not have the same version of the game as the other networked "
-                "computer.  But this could also mean there is an error in the \"(NULL)\" message handler code." +
-                kNetworkTail);
+  EXPECT_EQ(
+      capture.Boxes()[0].Text,
+      std::string(kNetworkPreamble) +
+          "A message of type \"!NoSuchBlockReader\" was received but no handler for such a message could be "
+          "found.  This usually means you do not have the same version of the game as the other networked "
+          "computer.  But this could also mean there is an error in the \"(NULL)\" message handler code." +
+          kNetworkTail);
 }
 
 TEST(MessageStream, OversizedCountIsFatal) {
@@ -334,11 +337,12 @@ TEST(MessageStream, OversizedCountIsFatal) {
   EXPECT_EQ(testsupport::CaptureExit([&] { receiver.ReadAndDispatchMessage(); }), -1);
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Title, "Improperly formatted network message");
-  EXPECT_EQ(capture.Boxes()[0].Text,
-            std::string(kNetworkPreamble) +
-                "Received an improperly formatted message of type \"(NULL)\"  This usually means there is a bug in "
-                "the code that generates and/or handles message of that type." +
-                kNetworkTail);
+  EXPECT_EQ(
+      capture.Boxes()[0].Text,
+      std::string(kNetworkPreamble) +
+          "Received an improperly formatted message of type \"(NULL)\"  This usually means there is a bug in "
+          "the code that generates and/or handles message of that type." +
+          kNetworkTail);
 }
 
 TEST(MessageStream, UnknownItemOfAnotherListUsesTheListsReport) {

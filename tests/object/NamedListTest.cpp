@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "object/NamedList.h"
 
+#include <memory>
 #include <string>
 #include <vector>
-#include <memory>
 
-#include "object/NamedList.h"
+#include <gtest/gtest.h>
+
 #include "object/ObjectText.h"
 #include "support/TestSupport.h"
 
@@ -19,7 +20,9 @@ class CTestList : public SortableVirtualArray {
     m_Probes.push_back(index);
     return m_Names[static_cast<size_t>(index)].c_str();
   }
-  DString GetItemName(int32_t index) const override { return DString(m_Names[static_cast<size_t>(index)].c_str()); }
+  DString GetItemName(int32_t index) const override {
+    return DString(m_Names[static_cast<size_t>(index)].c_str());
+  }
   int32_t GetCount() const override { return static_cast<int32_t>(m_Names.size()); }
   DString GetListName() const override { return DString(m_ListName); }
   const char* GetFolderName() const override { return m_Folder; }
@@ -45,7 +48,8 @@ std::string Tail(const std::string& s, const std::string& n) {
          "\r\n\r\n   A) You recently got a new file, some art or a new proram EXE, possible \"" +
          s + "\", and the new file requires some other new file, \"" + n +
          "\", to make them work.  You should be able to get these other files by doing a get.  It is also "
-         "possable that someone else did not check these files in yet.  If doing a get doesn't fix the problem "
+         "possable that someone else did not check these files in yet.  If doing a get doesn't fix the "
+         "problem "
          "them find out who changed \"" +
          s + "\" and ask them to add the new \"" + n + "\" files." + "\r\n\r\n or" +
          "\r\n\r\n   B) You (or someone else) deleted \"" + n + "\" but it is being used by \"" + s +
@@ -103,7 +107,8 @@ TEST(NamedList, NotFoundReportTexts) {
   LastFileScope last("Resources/Level.txt");
   const std::string s = "Resources/Level.txt";
   const std::string head =
-      "The game is looking for some data or a file but can not find it.  The item we are looking for is \"Gone\"";
+      "The game is looking for some data or a file but can not find it.  The item we are looking for is "
+      "\"Gone\"";
   EXPECT_EQ(RunFindOrReport(CTestList({}, "Sounds", "Sounds"), "Gone"),
             head + " which should be in the \"Sounds\" list" + "\r\n\r\n***List contains no items*** " +
                 "\r\n\r\nThe item was referenced by \"" + s + "\"" + Tail(s, "Gone"));
@@ -128,9 +133,10 @@ TEST(NamedList, DuplicateNamesEndTheProgram) {
   EXPECT_EQ(testsupport::CaptureExit([&] { list.CheckForDuplicateNames(); }), -1);
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Title, "Fatal Error");
-  EXPECT_EQ(capture.Boxes()[0].Text,
-            "Found two items with the same name.\r\n\r\nA/Title\r\nB/title\r\n\r\nThe problem is in the \"Fonts\" "
-            "list located in the \"Data/Fonts\" folder");
+  EXPECT_EQ(
+      capture.Boxes()[0].Text,
+      "Found two items with the same name.\r\n\r\nA/Title\r\nB/title\r\n\r\nThe problem is in the \"Fonts\" "
+      "list located in the \"Data/Fonts\" folder");
   CTestList distinct({"A", "B"});
   EXPECT_EQ(testsupport::CaptureExit([&] { distinct.CheckForDuplicateNames(); }), INT32_MIN);
 }
@@ -167,7 +173,8 @@ class CAddedListener : public CMessageHandler {
 
 TEST(NamedList, ItemAddedIsBroadcast) {
   CTestList list({"A"});
-  EXPECT_EQ(GetItemAddedMessageType(), static_cast<int32_t>(RegisterMessageType("CItemAddedToVirtualArrayMessage")));
+  EXPECT_EQ(GetItemAddedMessageType(),
+            static_cast<int32_t>(RegisterMessageType("CItemAddedToVirtualArrayMessage")));
   {
     CAddedListener listener;
     EXPECT_TRUE(list.NotifyItemAdded(0));
@@ -205,8 +212,11 @@ TEST(NamedList, NamedPointerList) {
 }
 
 TEST(NamedList, StaticArrayList) {
-  static const SStaticArrayRow kRows[] = {
-      {0, "Linear", nullptr}, {1, "Bend In", "Ease In"}, {2, "Bend Out", nullptr}, {3, "Sine", nullptr}, {0, nullptr, nullptr}};
+  static const SStaticArrayRow kRows[] = {{0, "Linear", nullptr},
+                                          {1, "Bend In", "Ease In"},
+                                          {2, "Bend Out", nullptr},
+                                          {3, "Sine", nullptr},
+                                          {0, nullptr, nullptr}};
   CStaticArrayList list(kRows);
   EXPECT_EQ(list.GetCount(), 4);
   EXPECT_EQ(list.Find("sine"), 3);

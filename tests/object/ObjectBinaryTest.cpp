@@ -1,10 +1,10 @@
 #include "object/ObjectBinary.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <random>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "PersistenceFixtures.h"
 #include "core/MemoryFile.h"
@@ -94,7 +94,8 @@ TEST(ObjectBinary, TruncatedAndGarbageRecordsAnswerFalse) {
   for (int i = 0; i < 200; ++i) {
     std::string bytes(random() % 64, '\0');
     for (char& byte : bytes) byte = static_cast<char>(random());
-    if (i % 2) bytes.replace(0, std::min<size_t>(8, bytes.size()), good.substr(0, std::min<size_t>(8, bytes.size())));
+    if (i % 2)
+      bytes.replace(0, std::min<size_t>(8, bytes.size()), good.substr(0, std::min<size_t>(8, bytes.size())));
     CPersistDerived read;
     ReadRecord(read, bytes);
   }

@@ -1,17 +1,17 @@
 #include "object/ObjectFile.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "PersistenceFixtures.h"
+#include "core/Application.h"
 #include "core/MemoryFile.h"
 #include "object/ObjectBinary.h"
 #include "object/ObjectSaveLoad.h"
 #include "object/ObjectText.h"
-#include "core/Application.h"
 
 using namespace persistence_test;
 
@@ -68,10 +68,11 @@ TEST(ObjectFile, TextReferencesArePatchedWhenTheFileCloses) {
 
   size_t listStart = text.find("Referenced Objects\r\n");
   ASSERT_NE(listStart, std::string::npos);
-  std::string expected = "CPersistNode\r\n{\r\n\tReferenced Object List Location=" + Hex(uint32_t(listStart)) +
-                         "\r\n\tObject ID=" + Hex(firstId) + "\r\n\tValue=1\r\n\tLink=" + Hex(secondId) +
-                         "\r\n}\r\nCPersistNode\r\n{\r\n\tObject ID=" + Hex(secondId) +
-                         "\r\n\tValue=2\r\n}\r\nReferenced Objects\r\n{\r\n\t1\r\n\t" + Hex(secondId) + "\r\n}\r\n";
+  std::string expected =
+      "CPersistNode\r\n{\r\n\tReferenced Object List Location=" + Hex(uint32_t(listStart)) +
+      "\r\n\tObject ID=" + Hex(firstId) + "\r\n\tValue=1\r\n\tLink=" + Hex(secondId) +
+      "\r\n}\r\nCPersistNode\r\n{\r\n\tObject ID=" + Hex(secondId) +
+      "\r\n\tValue=2\r\n}\r\nReferenced Objects\r\n{\r\n\t1\r\n\t" + Hex(secondId) + "\r\n}\r\n";
   EXPECT_EQ(text, expected);
 
   CObjectFile file;
@@ -140,13 +141,15 @@ TEST(ObjectFile, AReferenceToAnUnsavedObjectIsMarkedAndReported) {
   }
   SetProgrammingErrorHook(previous);
   uint32_t secondId = GetObjectIdentity(&nodes.second);
-  EXPECT_NE(text.find("\t" + Hex(secondId) + "\r\n\tError=/\\is referenced but not saved in this file/\\\r\n}"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("\t" + Hex(secondId) + "\r\n\tError=/\\is referenced but not saved in this file/\\\r\n}"),
+      std::string::npos)
       << text;
   ASSERT_EQ(g_Reports.size(), 1u);
-  EXPECT_EQ(g_Reports[0],
-            "***Programming Error*** #294 Saving a reference to something that is not saved in this file.  This "
-            "will not work properly when this file is loaded.  ");
+  EXPECT_EQ(
+      g_Reports[0],
+      "***Programming Error*** #294 Saving a reference to something that is not saved in this file.  This "
+      "will not work properly when this file is loaded.  ");
 
   CObjectFile file;
   OpenBytes(file, text, true);

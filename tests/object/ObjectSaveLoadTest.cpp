@@ -1,11 +1,11 @@
 #include "object/ObjectSaveLoad.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "PersistenceFixtures.h"
 #include "core/MemoryFile.h"
@@ -18,7 +18,6 @@ using namespace persistence_test;
 namespace fs = std::filesystem;
 
 namespace {
-
 
 DString PathOf(const testsupport::TempDataFolder& folder, const char* name) {
   return DString(folder.File(name).c_str());
@@ -158,8 +157,9 @@ TEST(ObjectSaveLoad, UnknownClassInAFileByNameIsFatal) {
   EXPECT_EQ(code, -1);
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Title, "FATAL ERROR!");
-  EXPECT_NE(capture.Boxes()[0].Text.find("The bad class name is used in the file \"" + folder.File("Bad.txt")),
-            std::string::npos);
+  EXPECT_NE(
+      capture.Boxes()[0].Text.find("The bad class name is used in the file \"" + folder.File("Bad.txt")),
+      std::string::npos);
 }
 
 TEST(ObjectSaveLoad, CopyThroughMemoryGivesAnEqualObject) {

@@ -1,15 +1,16 @@
-#include <gtest/gtest.h>
+#include "object/Object.h"
 
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "ObjectTestKinds.h"
-#include "object/PropertyWindow.h"
+#include "core/Clipboard.h"
 #include "core/MemoryFile.h"
 #include "object/ClassList.h"
-#include "object/ObjectFile.h"
 #include "object/MessageStream.h"
-#include "object/Object.h"
-#include "core/Clipboard.h"
+#include "object/ObjectFile.h"
+#include "object/PropertyWindow.h"
 
 void objtest::CLoggedIntProperty::WriteMessage(void* object, CMessageStream* stream, void*) {
   stream->WriteU32(static_cast<uint32_t>(Field<int32_t>(object)));
@@ -163,8 +164,10 @@ TEST(Object, DynamicPropertyLinesCreateStorageOnlyForRealValues) {
     return property;
   }();
   EXPECT_TRUE(extra->IsDynamic());
-  EXPECT_EQ(CCopyDerived::SGetClassInfo()->GetDynamicPropertyContainer()->FindByName(DString("older extra")), extra);
-  EXPECT_EQ(CCopyUnrelated::SGetClassInfo()->GetDynamicPropertyContainer()->FindByName(DString("Extra")), nullptr);
+  EXPECT_EQ(CCopyDerived::SGetClassInfo()->GetDynamicPropertyContainer()->FindByName(DString("older extra")),
+            extra);
+  EXPECT_EQ(CCopyUnrelated::SGetClassInfo()->GetDynamicPropertyContainer()->FindByName(DString("Extra")),
+            nullptr);
 
   CCopyDerived object;
   object.ReadCustomProperties(DString("Extra"), DString("0"), nullptr);
@@ -185,8 +188,8 @@ TEST(Object, DynamicPropertyLinesCreateStorageOnlyForRealValues) {
 std::string LineAfterUnknown(const std::string& rest) {
   std::string text = "Unknown=1\r\n" + rest;
   CObjectFile file;
-  EXPECT_TRUE(
-      file.OpenOnStream(new CMemoryFile(text.data(), static_cast<uint32_t>(text.size()), false), kOpenRead, true));
+  EXPECT_TRUE(file.OpenOnStream(new CMemoryFile(text.data(), static_cast<uint32_t>(text.size()), false),
+                                kOpenRead, true));
   DString line;
   EXPECT_TRUE(file.ReadLine(line));
   CCopyBase object;

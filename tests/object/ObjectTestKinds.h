@@ -58,7 +58,9 @@ class CTextFieldProperty : public CProperty {
   }
   void ResetToDefault(void* object) override { Field<DString>(object).Reset(); }
   void ValueToText(void* object, DString& out) override { out = Field<DString>(object); }
-  void ValueFromText(void* object, const DString& text, CObjectFile*) override { Field<DString>(object) = text; }
+  void ValueFromText(void* object, const DString& text, CObjectFile*) override {
+    Field<DString>(object) = text;
+  }
   void WriteBinary(void*, CObjectFile*) override {}
   bool ReadBinary(void*, CObjectFile*) override { return true; }
 };

@@ -1,9 +1,9 @@
 // One class with a field of every property kind, written in text form byte for byte and read
 // back equal.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "core/MemoryFile.h"
 #include "core/ValueConversion.h"
@@ -57,11 +57,11 @@ class CTextFixture : public CObject {
   }
   ~CTextFixture() override { DestructOwnProperties(); }
 
-  int32_t m_Count = 0;     // 0 to 10, default 3
-  uint32_t m_Budget = 0;   // 0 to 600, default 10, "No Limit"
-  float m_Angle = 0;       // radians, shown in degrees
-  uint8_t m_bEnabled = 0;  // default on
-  uint32_t m_Channels = 0; // red 0x1 (off), blue 0x4 (on)
+  int32_t m_Count = 0;      // 0 to 10, default 3
+  uint32_t m_Budget = 0;    // 0 to 600, default 10, "No Limit"
+  float m_Angle = 0;        // radians, shown in degrees
+  uint8_t m_bEnabled = 0;   // default on
+  uint32_t m_Channels = 0;  // red 0x1 (off), blue 0x4 (on)
   DString m_Notes;
   CFixtureInner m_Inner;
   uint32_t m_ValueCount = 0;
@@ -71,25 +71,25 @@ class CTextFixture : public CObject {
 };
 
 void RegisterShape(ClassInfo* info) {
-  info->AddProperty(new CIntProperty("Sides", PROPERTY_OFFSET(CFixtureShape, m_Sides), 4, 0, kPropertyShown, 3,
-                                     nullptr, 0, 0));
+  info->AddProperty(new CIntProperty("Sides", PROPERTY_OFFSET(CFixtureShape, m_Sides), 4, 0, kPropertyShown,
+                                     3, nullptr, 0, 0));
 }
 
 void RegisterStar(ClassInfo* info) {
-  info->AddProperty(new CIntProperty("Points", PROPERTY_OFFSET(CFixtureStar, m_Points), 4, 0, kPropertyShown, 5,
-                                     nullptr, 0, 0));
+  info->AddProperty(new CIntProperty("Points", PROPERTY_OFFSET(CFixtureStar, m_Points), 4, 0, kPropertyShown,
+                                     5, nullptr, 0, 0));
 }
 
 void RegisterInner(ClassInfo* info) {
-  info->AddProperty(new CIntProperty("Depth", PROPERTY_OFFSET(CFixtureInner, m_Depth), 4, 0, kPropertyShown, 0,
-                                     nullptr, 0, 0));
+  info->AddProperty(new CIntProperty("Depth", PROPERTY_OFFSET(CFixtureInner, m_Depth), 4, 0, kPropertyShown,
+                                     0, nullptr, 0, 0));
 }
 
 void RegisterFixture(ClassInfo* info) {
   info->AddProperty(new CIntProperty("Count", PROPERTY_OFFSET(CTextFixture, m_Count), 4, 0, kPropertyShown, 3,
                                      nullptr, 0, 10));
-  auto* budget = new CUIntProperty("Budget", PROPERTY_OFFSET(CTextFixture, m_Budget), 4, 0, kPropertyShown, 10,
-                                   nullptr, 0, 600);
+  auto* budget = new CUIntProperty("Budget", PROPERTY_OFFSET(CTextFixture, m_Budget), 4, 0, kPropertyShown,
+                                   10, nullptr, 0, 600);
   budget->AddNamedValue(0xFFFFFFFFu, "No Limit");
   info->AddProperty(budget);
   auto* angle = new CFloatProperty("Angle", "radians", PROPERTY_OFFSET(CTextFixture, m_Angle), 4, 0,
@@ -107,11 +107,13 @@ void RegisterFixture(ClassInfo* info) {
   info->AddProperty(new CEmbeddedObjectProperty("Inner", PROPERTY_OFFSET(CTextFixture, m_Inner),
                                                 sizeof(CFixtureInner), 0, kPropertyShown));
   info->AddProperty(new ArrayProperty(
-      "Values", PROPERTY_OFFSET(CTextFixture, m_ValueCount), 4, PROPERTY_OFFSET(CTextFixture, m_ValueCapacity), 4,
-      PROPERTY_OFFSET(CTextFixture, m_pValues), sizeof(int32_t*), "m_pValues", true,
+      "Values", PROPERTY_OFFSET(CTextFixture, m_ValueCount), 4,
+      PROPERTY_OFFSET(CTextFixture, m_ValueCapacity), 4, PROPERTY_OFFSET(CTextFixture, m_pValues),
+      sizeof(int32_t*), "m_pValues", true,
       new CIntProperty("Value", 0, 4, 0, kPropertyShown, 0, nullptr, 0, 0), kPropertyShown, nullptr));
-  info->AddProperty(new CObjectPointerProperty("Shape", PROPERTY_OFFSET(CTextFixture, m_pShape), sizeof(CObject*),
-                                               0, CFixtureShape::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty("Shape", PROPERTY_OFFSET(CTextFixture, m_pShape),
+                                               sizeof(CObject*), 0, CFixtureShape::SGetClassInfo(),
+                                               kPropertyShown));
 }
 
 IMPLEMENT_CLASS(CFixtureShape, 0, &RegisterShape);

@@ -1,15 +1,15 @@
 #include "object/ObjectText.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "PersistenceFixtures.h"
+#include "core/Application.h"
 #include "core/MemoryFile.h"
 #include "object/ObjectFile.h"
 #include "object/ObjectSaveLoad.h"
-#include "core/Application.h"
 #include "support/TestSupport.h"
 
 using namespace persistence_test;
@@ -95,7 +95,8 @@ TEST(ObjectText, ReaderEdgeCases) {
       {"no brace after class", "CPersistBase\r\nCount=4\r\n}\r\n", false, 3, 0},
       {"old name", "{\r\nOldSize=8\r\n}\r\n", true, 3, 8},
       {"base-class prefix", "{\r\nCPersistBase::Count=6\r\nSize=2\r\n}\r\n", true, 6, 2},
-      {"blank and hyphen lines", "\r\n  \r\n{\r\n\r\n----------\r\n---------- x=1\r\nSize=5\r\n\r\n}", true, 3, 5},
+      {"blank and hyphen lines", "\r\n  \r\n{\r\n\r\n----------\r\n---------- x=1\r\nSize=5\r\n\r\n}", true,
+       3, 5},
       {"lines out of order", "{\r\nSize=1\r\nCount=2\r\n}\r\n", true, 2, 1},
       {"names without case", "{\r\ncount=2\r\nSIZE=1\r\n}\r\n", true, 2, 1},
       {"unknown name with its block", "{\r\nMystery=CThing\r\n{\r\n{\r\n}\r\nCount=1\r\n}\r\nSize=4\r\n}\r\n",

@@ -24,8 +24,9 @@ void CPersistNode::RegisterProperties(ClassInfo* info) {
 }
 
 void CPersistChain::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CObjectPointerProperty("Next", PROPERTY_OFFSET(CPersistChain, m_pNext), sizeof(CObject*), 0,
-                                               CPersistChain::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty("Next", PROPERTY_OFFSET(CPersistChain, m_pNext),
+                                               sizeof(CObject*), 0, CPersistChain::SGetClassInfo(),
+                                               kPropertyShown));
 }
 
 IMPLEMENT_CLASS(CPersistBase, 0.0f, &CPersistBase::RegisterProperties);

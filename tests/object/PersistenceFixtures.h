@@ -31,7 +31,9 @@ class CTestIntProperty : public CProperty {
   }
   void ResetToDefault(void* object) override { Field<int32_t>(object) = m_Default; }
   bool IsDefault(void* object) override { return Field<int32_t>(object) == m_Default; }
-  void ValueToText(void* object, DString& out) override { out = std::to_string(Field<int32_t>(object)).c_str(); }
+  void ValueToText(void* object, DString& out) override {
+    out = std::to_string(Field<int32_t>(object)).c_str();
+  }
   void ValueFromText(void* object, const DString& text, CObjectFile*) override {
     Field<int32_t>(object) = std::atoi(text.GetText());
   }
@@ -50,7 +52,8 @@ class CTestIntProperty : public CProperty {
 // An unowned pointer to another object of the same file, saved as its identity.
 class CTestReferenceProperty : public CProperty {
  public:
-  CTestReferenceProperty(const char* name, uint32_t offset) : CProperty(name, "", offset, sizeof(CObject*), 1) {}
+  CTestReferenceProperty(const char* name, uint32_t offset)
+      : CProperty(name, "", offset, sizeof(CObject*), 1) {}
 
   CProperty* Clone() override { return new CTestReferenceProperty(*this); }
   bool IsPlainValue() override { return true; }

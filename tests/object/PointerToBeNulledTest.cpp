@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "object/PointerToBeNulled.h"
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "object/ClassList.h"
-#include "object/PointerToBeNulled.h"
 #include "object/Property.h"
 
 class CNullingTarget : public CObject {
@@ -56,7 +57,9 @@ TEST(PointerToBeNulled, RepointingLeavesTheOldTargetAlone) {
   CObject* untouched = new CNullingTarget;
   holder.Set(a);
   holder.Set(b);
-  EXPECT_EQ(CBasePointerToBeNulledArray::GetArrayOf(a, CPointerToBeNulledArray::GetDynamicProperty())->GetCount(), 0u);
+  EXPECT_EQ(
+      CBasePointerToBeNulledArray::GetArrayOf(a, CPointerToBeNulledArray::GetDynamicProperty())->GetCount(),
+      0u);
   delete a;
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(holder.GetTarget(), b);
@@ -72,7 +75,8 @@ TEST(PointerToBeNulled, ArrayPropertiesAreAttachedToEveryClass) {
        {CPointerToBeNulledArray::GetDynamicProperty(), CTargetPointerToBeNulledArray::GetDynamicProperty()}) {
     EXPECT_TRUE(property->IsDynamic());
     EXPECT_FALSE(property->WritesText());
-    EXPECT_EQ(CNullingTarget::SGetClassInfo()->GetDynamicPropertyContainer()->FindByName(property->GetName()), property);
+    EXPECT_EQ(CNullingTarget::SGetClassInfo()->GetDynamicPropertyContainer()->FindByName(property->GetName()),
+              property);
   }
   EXPECT_TRUE(GetClassList()->Find("CBasePointerToBeNulledArray")->IsAbstract());
 }

@@ -6,8 +6,8 @@
 namespace reslist_test {
 
 void CResItem::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CIntProperty("Value", PROPERTY_OFFSET(CResItem, m_Value), 4, 0, kPropertyShown, 0,
-                                     nullptr, 0, 0));
+  info->AddProperty(
+      new CIntProperty("Value", PROPERTY_OFFSET(CResItem, m_Value), 4, 0, kPropertyShown, 0, nullptr, 0, 0));
 }
 
 // The value 99 marks an item whose loading uses the item itself.
@@ -16,13 +16,14 @@ void CResItem::AfterRead(CObjectSlot*) {
 }
 
 void CResOther::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CIntProperty("Value", PROPERTY_OFFSET(CResOther, m_Value), 4, 0, kPropertyShown, 0,
-                                     nullptr, 0, 0));
+  info->AddProperty(
+      new CIntProperty("Value", PROPERTY_OFFSET(CResOther, m_Value), 4, 0, kPropertyShown, 0, nullptr, 0, 0));
 }
 
 void CResHolder::RegisterProperties(ClassInfo* info) {
   auto add = [info](const char* name, uint32_t offset, const char* defaultName, bool fallBack) {
-    auto* property = new CResourceReferenceProperty(name, offset, 4, offset, &NamedItems(), kPropertyShown, defaultName);
+    auto* property =
+        new CResourceReferenceProperty(name, offset, 4, offset, &NamedItems(), kPropertyShown, defaultName);
     info->AddProperty(property);
     static_cast<CResourceReferenceProperty*>(info->GetLastProperty())->SetFallBackToDefault(fallBack);
   };

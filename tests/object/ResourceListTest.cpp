@@ -1,21 +1,21 @@
 #include "object/ResourceList.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ResourceListFixtures.h"
 #include "core/CharRoutines.h"
-#include "object/ListTreeAdapter.h"
 #include "core/ObjectFileNames.h"
 #include "object/DataBuildLog.h"
+#include "object/FileNameRequest.h"
 #include "object/ListFolderTree.h"
 #include "object/ListRegistry.h"
+#include "object/ListTreeAdapter.h"
 #include "port/Clock.h"
 #include "support/TestSupport.h"
-#include "object/FileNameRequest.h"
 
 using namespace reslist_test;
 using testsupport::CaptureExit;
@@ -33,7 +33,9 @@ std::vector<std::string> NamesOf(VirtualArray& list) {
 class CNameList : public SortableVirtualArray {
  public:
   explicit CNameList(std::vector<std::string> names) : m_Names(std::move(names)) {}
-  const char* GetItemNameText(int32_t index) const override { return m_Names[static_cast<size_t>(index)].c_str(); }
+  const char* GetItemNameText(int32_t index) const override {
+    return m_Names[static_cast<size_t>(index)].c_str();
+  }
   DString GetItemName(int32_t index) const override { return DString(GetItemNameText(index)); }
   int32_t GetCount() const override { return static_cast<int32_t>(m_Names.size()); }
   DString GetListName() const override { return DString("Names"); }
@@ -50,7 +52,8 @@ std::string EntryText(CListItemSource& source, int32_t entry) {
 
 std::vector<std::string> ChildTexts(CListItemSource& source, int32_t entry) {
   std::vector<std::string> texts;
-  for (int32_t i = 0; i < source.GetChildCount(entry); ++i) texts.push_back(EntryText(source, source.GetChild(entry, i)));
+  for (int32_t i = 0; i < source.GetChildCount(entry); ++i)
+    texts.push_back(EntryText(source, source.GetChild(entry, i)));
   return texts;
 }
 
@@ -173,10 +176,11 @@ TEST_F(ResourceListTest, AnItemThatLoadsItselfEndsTheProgram) {
   EXPECT_EQ(CaptureExit([] { NamedItems().GetAt(0); }), -1);
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Title, "Fatal Error");
-  EXPECT_EQ(capture.Boxes()[0].Text,
-            "Got stuck in an infinite loop while trying to load \"Loop\".  This is usually caused by that file "
-            "refering to itself.  The actions in this file need to be re-scripted to go through a canned object "
-            "or relay or some other indirect method");
+  EXPECT_EQ(
+      capture.Boxes()[0].Text,
+      "Got stuck in an infinite loop while trying to load \"Loop\".  This is usually caused by that file "
+      "refering to itself.  The actions in this file need to be re-scripted to go through a canned object "
+      "or relay or some other indirect method");
 }
 
 TEST_F(ResourceListTest, AMissingNameGivesTheFullNotFoundReport) {
@@ -187,26 +191,29 @@ TEST_F(ResourceListTest, AMissingNameGivesTheFullNotFoundReport) {
   EXPECT_EQ(CaptureExit([] { NamedItems().FindOrReport("Gamma"); }), -1);
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Title, "Fatal Not Found Error");
-  EXPECT_EQ(capture.Boxes()[0].Text,
-            "The game is looking for some data or a file but can not find it.  The item we are looking for is "
-            "\"Gamma\" which should be in the \"Test Items\" list located in the \"Resources\" folder"
-            "\r\n\r\nThat list does contain the following items but \"Gamma\" is missing:"
-            "\r\n 0) Alpha\r\n 1) Beta"
-            "\r\n\r\nThe item was referenced by \"Program.EXE\""
-            "\r\n\r\nThis could mean:"
-            "\r\n\r\n   A) You recently got a new file, some art or a new proram EXE, possible \"Program.EXE\", and "
-            "the new file requires some other new file, \"Gamma\", to make them work.  You should be able to get "
-            "these other files by doing a get.  It is also possable that someone else did not check these files "
-            "in yet.  If doing a get doesn't fix the problem them find out who changed \"Program.EXE\" and ask "
-            "them to add the new \"Gamma\" files."
-            "\r\n\r\n or"
-            "\r\n\r\n   B) You (or someone else) deleted \"Gamma\" but it is being used by \"Program.EXE\".  You "
-            "need to un-delete \"Gamma\" or manually edit the text for \"Program.EXE\" to make it no longer "
-            "reference \"Gamma\"");
+  EXPECT_EQ(
+      capture.Boxes()[0].Text,
+      "The game is looking for some data or a file but can not find it.  The item we are looking for is "
+      "\"Gamma\" which should be in the \"Test Items\" list located in the \"Resources\" folder"
+      "\r\n\r\nThat list does contain the following items but \"Gamma\" is missing:"
+      "\r\n 0) Alpha\r\n 1) Beta"
+      "\r\n\r\nThe item was referenced by \"Program.EXE\""
+      "\r\n\r\nThis could mean:"
+      "\r\n\r\n   A) You recently got a new file, some art or a new proram EXE, possible \"Program.EXE\", "
+      "and "
+      "the new file requires some other new file, \"Gamma\", to make them work.  You should be able to get "
+      "these other files by doing a get.  It is also possable that someone else did not check these files "
+      "in yet.  If doing a get doesn't fix the problem them find out who changed \"Program.EXE\" and ask "
+      "them to add the new \"Gamma\" files."
+      "\r\n\r\n or"
+      "\r\n\r\n   B) You (or someone else) deleted \"Gamma\" but it is being used by \"Program.EXE\".  You "
+      "need to un-delete \"Gamma\" or manually edit the text for \"Program.EXE\" to make it no longer "
+      "reference \"Gamma\"");
 }
 
 TEST_F(ResourceListTest, IdleUnloadingKeepsItemZeroAndKeptItems) {
-  for (const char* name : {"A", "B", "C", "D"}) WriteData(std::string("Resources/") + name + ".Object", ItemText(1));
+  for (const char* name : {"A", "B", "C", "D"})
+    WriteData(std::string("Resources/") + name + ".Object", ItemText(1));
   port::FakeClock clock;
   CResourceList<CResItem> list;
   list.SetSource(nullptr, "Resources", 0);

@@ -1,15 +1,14 @@
-#include "object/ResourceReferenceProperty.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "PropertyKindsFixture.h"
 #include "ResourceListFixtures.h"
 #include "object/MessageStream.h"
 #include "object/ObjectSaveLoad.h"
 #include "object/ObjectText.h"
+#include "object/ResourceReferenceProperty.h"
 #include "support/TestSupport.h"
 
 using namespace reslist_test;
@@ -32,7 +31,8 @@ class ResourceReferenceTest : public DataFolderTest {
  protected:
   void SetUp() override {
     DataFolderTest::SetUp();
-    for (const char* name : {"Alpha", "Beta", "Gamma"}) WriteData(std::string("Resources/") + name + ".Object", ItemText(1));
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+      WriteData(std::string("Resources/") + name + ".Object", ItemText(1));
     WriteData("Resources/Fonts/Delta.Object", ItemText(1));
     NamedItems().SetSource(nullptr, "Resources", 0);
   }
@@ -81,20 +81,24 @@ TEST_F(ResourceReferenceTest, FolderQualifiedNamesFindTheItemAndWriteItsOwnName)
 TEST_F(ResourceReferenceTest, AMissingNameReportsTheFileAndProperty) {
   WriteData("Holders/One.Holder", "CResHolder\r\n{\r\n\tStart Sound=Missing\r\n}\r\n");
   FatalCapture capture;
-  EXPECT_EQ(CaptureExit([] { delete LoadObjectFromFile(DString("Holders/One.Holder"), 0, false, nullptr, false); }),
-            -1);
+  EXPECT_EQ(
+      CaptureExit([] { delete LoadObjectFromFile(DString("Holders/One.Holder"), 0, false, nullptr, false); }),
+      -1);
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Title, "Fatal Not Found Error");
   const std::string& text = capture.Boxes()[0].Text;
-  EXPECT_NE(text.find("The item we are looking for is \"Missing\" which should be in the \"Test Items\" list located "
-                      "in the \"Resources\" folder\r\n\r\nThat list does contain the following items but \"Missing\" "
-                      "is missing:\r\n 0) Alpha\r\n 1) Beta\r\n 2) Fonts/Delta\r\n 3) Gamma\r\n\r\n"
-                      "The item was referenced by \"Holders/One.Holder:Start Sound\"\r\n\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "The item we are looking for is \"Missing\" which should be in the \"Test Items\" list located "
+          "in the \"Resources\" folder\r\n\r\nThat list does contain the following items but \"Missing\" "
+          "is missing:\r\n 0) Alpha\r\n 1) Beta\r\n 2) Fonts/Delta\r\n 3) Gamma\r\n\r\n"
+          "The item was referenced by \"Holders/One.Holder:Start Sound\"\r\n\r\n"),
+      std::string::npos)
       << text;
-  EXPECT_NE(text.find("possible \"Holders/One.Holder:Start Sound\", and the new file requires some other new file, "
-                      "\"Missing\""),
-            std::string::npos);
+  EXPECT_NE(
+      text.find("possible \"Holders/One.Holder:Start Sound\", and the new file requires some other new file, "
+                "\"Missing\""),
+      std::string::npos);
   EXPECT_STREQ(LastFileOpened.GetText(), "Program.EXE");
 }
 
@@ -123,10 +127,11 @@ TEST_F(ResourceReferenceTest, AMissingDefaultNamesTheProgramAsItsSource) {
               -1);
     ASSERT_EQ(capture.Boxes().size(), 1u);
     // Resetting resolves the default as a name, so the property is named as well.
-    const char* source = pass == 0 ? "The item was referenced by \"The Program EXE (C++ Source Code's default "
-                                     "value):Start Sound\""
-                                   : "The item was referenced by \"The Program EXE (C++ Source Code's default "
-                                     "value)\"";
+    const char* source = pass == 0
+                             ? "The item was referenced by \"The Program EXE (C++ Source Code's default "
+                               "value):Start Sound\""
+                             : "The item was referenced by \"The Program EXE (C++ Source Code's default "
+                               "value)\"";
     EXPECT_NE(capture.Boxes()[0].Text.find(source), std::string::npos) << capture.Boxes()[0].Text;
   }
   EXPECT_STREQ(LastFileOpened.GetText(), "Program.EXE");

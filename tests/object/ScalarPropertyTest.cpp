@@ -1,9 +1,9 @@
 // Integer, boolean, bit-flag and float kinds: value texts, limits, named values, and the
 // binary and message forms.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "PropertyKindsFixture.h"
 #include "core/MemoryFile.h"
@@ -101,8 +101,7 @@ TEST(ScalarPropertyTest, SixtyFourBitIntegersWrapAndUseNamedValues) {
 }
 
 TEST(ScalarPropertyTest, FloatTextClampsUnlessNamedAndPrintsShortForm) {
-  CFloatProperty ambient("Ambient Light", "ratio", 0, 4, 0, kPropertyShown, 0.2f, nullptr, 0, 1,
-                         0.05f);
+  CFloatProperty ambient("Ambient Light", "ratio", 0, 4, 0, kPropertyShown, 0.2f, nullptr, 0, 1, 0.05f);
   CFloatProperty gravity("Gravity", "pixels/s/s", 0, 4, 0, kPropertyShown, 250, nullptr, 0, 0, 0);
   CFloatProperty named("X", 0, 4, 0, kPropertyShown, 1, nullptr, 1, 10, 1);
   named.AddNamedValue(0, "Off");
@@ -216,8 +215,8 @@ TEST(ScalarPropertyTest, BinaryAndMessageFormsRoundTrip) {
   source.m_Options = 32;
   source.m_Big = -123456789012LL;
   source.m_Precise = 1.0 / 3.0;
-  const char* names[] = {"Limited", "Width",        "Angle",        "Ambient Light", "Enabled",
-                         "Run Length Encode", "RLE All Copy", "Crop Color 0", "Big", "Precise"};
+  const char* names[] = {"Limited",           "Width",        "Angle",        "Ambient Light", "Enabled",
+                         "Run Length Encode", "RLE All Copy", "Crop Color 0", "Big",           "Precise"};
 
   MemoryObjectFile file;
   CMessageStream stream;
@@ -241,7 +240,8 @@ TEST(ScalarPropertyTest, BinaryAndMessageFormsRoundTrip) {
   // A truncated record fails instead of taking garbage.
   MemoryObjectFile shortFile;
   shortFile.SetContents(std::string("\x01\x02", 2));
-  EXPECT_FALSE(CKindsAll::SGetClassInfo()->FindProperty("Limited")->ReadBinary(&fromBinary, &shortFile.File()));
+  EXPECT_FALSE(
+      CKindsAll::SGetClassInfo()->FindProperty("Limited")->ReadBinary(&fromBinary, &shortFile.File()));
 }
 
 TEST(ScalarPropertyTest, RangedEncodingTakesTheFewestBits) {
@@ -252,8 +252,8 @@ TEST(ScalarPropertyTest, RangedEncodingTakesTheFewestBits) {
     uint32_t bits;
   };
   const Case cases[] = {
-      {0, 5, 0, 3},  {0, 5, 1, 3},  {0, 5, 2, 2}, {0, 5, 3, 2}, {0, 5, 4, 3}, {0, 5, 5, 3},
-      {0, 7, 0, 3},  {0, 7, 6, 3},  {10, 10, 10, 0}, {-3, 1, 4 - 3, 3}, {0, 1, 1, 1},
+      {0, 5, 0, 3}, {0, 5, 1, 3}, {0, 5, 2, 2},    {0, 5, 3, 2},      {0, 5, 4, 3}, {0, 5, 5, 3},
+      {0, 7, 0, 3}, {0, 7, 6, 3}, {10, 10, 10, 0}, {-3, 1, 4 - 3, 3}, {0, 1, 1, 1},
   };
   for (const Case& c : cases) {
     CMessageStream stream;

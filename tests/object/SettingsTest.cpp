@@ -1,8 +1,9 @@
-#include "core/ConfigFile.h"
 #include "object/Settings.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include "core/ConfigFile.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // Character strings, binary-data blocks and shapes: their text forms and how they own their
 // storage.
-#include <gtest/gtest.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "PropertyKindsFixture.h"
 #include "object/BinaryDataProperty.h"
-#include "vector/Shape2DProperty.h"
 #include "object/CharStringProperty.h"
 #include "vector/Shape2D.h"
+#include "vector/Shape2DProperty.h"
 
 using kindstest::MemoryObjectFile;
 using kindstest::WriteProperty;
@@ -110,11 +110,13 @@ TEST(BinaryDataPropertyTest, DamagedBlocksReadSafely) {
     const char* next;
   };
   const Case cases[] = {
-      {"a short block is zero-filled", "R=6 bytes\r\n{\r\n\tab\r\n}\r\nNext=1\r\n", std::string("ab\0\0\0\0", 6),
+      {"a short block is zero-filled", "R=6 bytes\r\n{\r\n\tab\r\n}\r\nNext=1\r\n",
+       std::string("ab\0\0\0\0", 6), "Next=1"},
+      {"a '!' at a line end ends the line", "R=3 bytes\r\n{\r\n\tab!\r\n\tc\r\n}\r\nNext=1\r\n", "abc",
        "Next=1"},
-      {"a '!' at a line end ends the line", "R=3 bytes\r\n{\r\n\tab!\r\n\tc\r\n}\r\nNext=1\r\n", "abc", "Next=1"},
       {"escapes", "R=5 bytes\r\n{\r\n!\"!$!%!#!&\r\n}\r\nNext=1\r\n", std::string("!{}\xFF\0", 5), "Next=1"},
-      {"a count beyond the file is refused", "R=4000000000 bytes\r\n{\r\n\txx\r\n}\r\nNext=1\r\n", "", "Next=1"},
+      {"a count beyond the file is refused", "R=4000000000 bytes\r\n{\r\n\txx\r\n}\r\nNext=1\r\n", "",
+       "Next=1"},
       {"a negative count is empty", "R=-5 bytes\r\nNext=1\r\n", "", "Next=1"},
       {"no number", "R=bytes\r\nNext=1\r\n", "", "Next=1"},
       {"the file ends inside the block", "R=5 bytes\r\n{\r\n\tabc", std::string("abc\0\0", 5), "<end>"},
@@ -137,7 +139,8 @@ TEST(BinaryDataPropertyTest, DamagedBlocksReadSafely) {
 }
 
 TEST(Shape2DPropertyTest, ShapesRoundTripThroughTheirLine) {
-  CShape2DProperty property("Shape", offsetof(ShapeField, m_Shape), sizeof(CShape2D), 0, kPropertyShown, nullptr, 0);
+  CShape2DProperty property("Shape", offsetof(ShapeField, m_Shape), sizeof(CShape2D), 0, kPropertyShown,
+                            nullptr, 0);
   ShapeField field;
   field.m_Shape.MoveTo(0, 0);
   field.m_Shape.LineTo(10, 0);
@@ -175,7 +178,8 @@ TEST(Shape2DPropertyTest, ShapesRoundTripThroughTheirLine) {
   CShape2DProperty withDefault("Shape", offsetof(ShapeField, m_Shape), sizeof(CShape2D), 0, kPropertyShown,
                                &s_Default, 0);
   withDefault.ResetToDefault(&read);
-  EXPECT_EQ(WriteProperty(&withDefault, &read), "Shape=[ ] :M 5, 5\r\n") << "the default's fill rule comes too";
+  EXPECT_EQ(WriteProperty(&withDefault, &read), "Shape=[ ] :M 5, 5\r\n")
+      << "the default's fill rule comes too";
 
   void* shapes = property.AllocArray(3);
   ASSERT_NE(shapes, nullptr);
@@ -185,8 +189,10 @@ TEST(Shape2DPropertyTest, ShapesRoundTripThroughTheirLine) {
 }
 
 TEST(CharStringPropertyTest, TextsAreOwnedCopies) {
-  CCharStringProperty noDefault("Text", offsetof(CharField, m_pText), sizeof(char*), 0, kPropertyShown, nullptr);
-  CCharStringProperty withDefault("Text", offsetof(CharField, m_pText), sizeof(char*), 0, kPropertyShown, "Hello");
+  CCharStringProperty noDefault("Text", offsetof(CharField, m_pText), sizeof(char*), 0, kPropertyShown,
+                                nullptr);
+  CCharStringProperty withDefault("Text", offsetof(CharField, m_pText), sizeof(char*), 0, kPropertyShown,
+                                  "Hello");
   CharField field;
   noDefault.ConstructField(&field);
   EXPECT_TRUE(noDefault.IsDefault(&field));

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "platform/sound/AudioObjects.h"
 
 #include <vector>
 
-#include "platform/sound/AudioObjects.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -97,13 +97,13 @@ TEST_F(AudioListTest, SeriesPlaysInOrderAndShufflesCoverTheSet) {
   empty.Play(CAudioPlayParams{});  // an empty set plays nothing
 }
 
+#include "SoundTestFiles.h"
 #include "core/FileOpen.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/SoundList.h"
 #include "port/AudioOutput.h"
 #include "support/TestSupport.h"
-#include "SoundTestFiles.h"
 
 // Audio objects over the real sound list and device, on the fake audio output.
 TEST(AudioObjects, AutomaticSoundsPlayThroughTheDevice) {
@@ -114,7 +114,8 @@ TEST(AudioObjects, AutomaticSoundsPlayThroughTheDevice) {
   CSdlSoundDevice device;
   SetSoundDevice(&device);
   SetDataFolder("Data");
-  folder.Write("Data/Sounds/Beep.wav", soundtest::PcmWave(1, 16, 22050, soundtest::Samples16(std::vector<int16_t>(2205, 1000))));
+  folder.Write("Data/Sounds/Beep.wav",
+               soundtest::PcmWave(1, 16, 22050, soundtest::Samples16(std::vector<int16_t>(2205, 1000))));
   ASSERT_TRUE(device.Init());
   ASSERT_EQ(GetSoundList().Scan("Sounds", "Sounds", ".wav", ".ogg"), 1);
   GetAudioList().AddAutomaticSounds();

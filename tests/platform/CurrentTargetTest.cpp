@@ -1,7 +1,7 @@
-#include "platform/ScreenFrame.h"
+#include <gtest/gtest.h>
 
 #include "frame/DirtyRectFrame.h"
-#include <gtest/gtest.h>
+#include "platform/ScreenFrame.h"
 
 // Props keep the current target across a draw, so the stand-in target must stay the same frame
 // while the screen has no mode (width 0).

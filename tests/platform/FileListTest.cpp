@@ -1,16 +1,17 @@
-#include "core/CharRoutines.h"
-#include "core/FileOpen.h"
-#include "core/Random.h"
-#include "object/ListFolderTree.h"
 #include "platform/FileList.h"
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/CharRoutines.h"
+#include "core/FileOpen.h"
+#include "core/Random.h"
+#include "object/ListFolderTree.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ class FileListTest : public ::testing::Test {
   void TearDown() override { SetDataFolder("."); }
 
   void WriteTracks(std::initializer_list<const char*> names) {
-    for (const char* name : names) m_Folder.Write(std::string("Data/Music/") + name, std::string(std::strlen(name), 'x'));
+    for (const char* name : names)
+      m_Folder.Write(std::string("Data/Music/") + name, std::string(std::strlen(name), 'x'));
   }
   std::vector<std::string> Take(CFileList& list, int count) {
     std::vector<std::string> names;
@@ -68,7 +70,9 @@ TEST_F(FileListTest, SortedScanNamesFilesRelativeToTheFolder) {
   EXPECT_STREQ(list.GetLastName(), "b.ogg");
   EXPECT_EQ(Take(list, 3), (std::vector<std::string>{"Sub/c.ogg", "A.wav", "b.ogg"}));
 
-  int (*reversed)(const char*, const char*) = [](const char* x, const char* y) { return -CompareNoCaseText(x, y); };
+  int (*reversed)(const char*, const char*) = [](const char* x, const char* y) {
+    return -CompareNoCaseText(x, y);
+  };
   ASSERT_EQ(list.Scan(m_Filter, CFileList::ORDER_COMPARED, reversed), 3u);
   EXPECT_EQ(list.GetLastName(), nullptr);
   EXPECT_EQ(Take(list, 3), (std::vector<std::string>{"Sub/c.ogg", "b.ogg", "A.wav"}));

@@ -1,14 +1,14 @@
 #include "platform/FileTypeRegistry.h"
 
-#include "port/ShellAssociation.h"
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "port/ShellAssociation.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -111,12 +111,8 @@ std::string QuotedForWindows(const std::string& path) {
 TEST_F(FileTypeRegistryTest, ExecNamesTheProgramWhateverItsFolderHolds) {
   const DString id("Tazel.PropTazelLevelSetUserMade");
   const char* paths[] = {
-      "/opt/plain/Trovel",
-      "/opt/say \"hi\"/Trovel",
-      "/opt/$HOME `id`/Trovel",
-      "/opt/back\\slash/Trovel",
-      "/opt/100% sure/Trovel",
-      "/opt/\"/\"\"/Trovel",
+      "/opt/plain/Trovel",       "/opt/say \"hi\"/Trovel", "/opt/$HOME `id`/Trovel",
+      "/opt/back\\slash/Trovel", "/opt/100% sure/Trovel",  "/opt/\"/\"\"/Trovel",
   };
   for (const char* path : paths) {
     SCOPED_TRACE(path);
@@ -170,7 +166,8 @@ TEST_F(FileTypeRegistryTest, WithoutAUsableHomeNothingIsAssociated) {
     EXPECT_EQ(port::GetUserDataFolder(), c.folder);
     int32_t result = AssociateExtension(DString(".VarnelOrv"), DString("Tazel.Test"));
     EXPECT_EQ(result, c.folder.empty() ? 0 : 1);
-    EXPECT_EQ(SetOpenCommand(DString("Tazel.Test"), DString("\"/opt/Trovel\" \"%1\"")), c.folder.empty() ? 0 : 1);
+    EXPECT_EQ(SetOpenCommand(DString("Tazel.Test"), DString("\"/opt/Trovel\" \"%1\"")),
+              c.folder.empty() ? 0 : 1);
   }
   EXPECT_TRUE(m_Folder.Exists("home/.local/share/mime/packages/trovel-varnelorv.xml"));
   if (previous != nullptr) {

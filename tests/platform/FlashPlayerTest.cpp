@@ -1,7 +1,14 @@
 #include "platform/FlashPlayer.h"
 
-#include "platform/FileList.h"
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <gtest/gtest.h>
+
 #include "core/ZipFileSystem.h"
+#include "platform/FileList.h"
 #include "platform/GameBase.h"
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
@@ -14,13 +21,6 @@
 #include "support/FakeMovie.h"
 #include "support/ScreenTestWindow.h"
 #include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 
 namespace {
 
@@ -214,7 +214,8 @@ TEST_P(FlashPlayerSkipTest, KeysSkipOnlyAfterTheFirstSecond) {
 INSTANTIATE_TEST_SUITE_P(Cases, FlashPlayerSkipTest,
                          ::testing::Values(SkipCase{"plays to its end", 0, -1, 20},
                                            SkipCase{"a key before the movie does not count", 1, -1, 20},
-                                           SkipCase{"a key in the first second waits for the second", 0, 0, 4},
+                                           SkipCase{"a key in the first second waits for the second", 0, 0,
+                                                    4},
                                            SkipCase{"a key after the first second skips at once", 0, 5, 6}),
                          [](const auto& info) { return std::to_string(info.index); });
 

@@ -1,35 +1,35 @@
+#include "platform/GameBase.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
 #include "blit/BlitTables.h"
-#include "core/CommandLine.h"
-#include "frame/FrameCacheSettings.h"
 #include "blit/Palette.h"
+#include "core/CommandLine.h"
+#include "core/Message.h"
+#include "core/StringList.h"
+#include "frame/FrameCacheSettings.h"
 #include "frame/PaletteHolder.h"
 #include "frame/StandAloneFrame.h"
+#include "object/ClassInfo.h"
 #include "object/ListRegistry.h"
+#include "object/Property.h"
 #include "object/ResourceList.h"
-#include "platform/GameBase.h"
 #include "platform/InputMessages.h"
-#include "core/Message.h"
+#include "platform/MainWindow.h"
+#include "platform/ScreenFrame.h"
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/SoundList.h"
 #include "port/AudioOutput.h"
-#include "platform/MainWindow.h"
-#include "platform/ScreenFrame.h"
 #include "port/Clock.h"
 #include "port/Display.h"
 #include "port/Presenter.h"
 #include "port/Window.h"
 #include "support/TestSupport.h"
-
-#include "core/StringList.h"
-#include "object/ClassInfo.h"
-#include "object/Property.h"
 #include "vector/Font.h"
 #include "vector/FreeTypeGlyphSource.h"
-
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 

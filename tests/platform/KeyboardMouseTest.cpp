@@ -1,8 +1,8 @@
-#include "platform/Keyboard.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "platform/Keyboard.h"
 
 namespace {
 

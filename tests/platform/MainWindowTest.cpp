@@ -1,11 +1,12 @@
-#include "core/Application.h"
 #include "platform/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Application.h"
 #include "platform/MessagePump.h"
 #include "port/Disk.h"
 #include "port/Window.h"
 #include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

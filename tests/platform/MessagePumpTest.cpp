@@ -1,20 +1,21 @@
+#include "platform/MessagePump.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
 #include "platform/GameBase.h"
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
-#include "platform/MessagePump.h"
 #include "port/Display.h"
 #include "port/Keys.h"
 #include "port/Presenter.h"
 #include "port/Window.h"
 #include "support/FakeMovie.h"
 #include "support/TestSupport.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -107,8 +108,8 @@ TEST_F(MessagePumpTest, SdlKeysBecomeControlCharactersThroughThePump) {
   QueueMessagesForSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE));
   ProcessSystemEvents();
   EXPECT_EQ(TakeTyped(), std::string("\x03\x08\x0d\x1b"));
-  EXPECT_TRUE(GetKeyboard()->IsKeyDown(1));     // Escape still held
-  EXPECT_FALSE(GetKeyboard()->IsKeyDown(29));   // Ctrl released
+  EXPECT_TRUE(GetKeyboard()->IsKeyDown(1));           // Escape still held
+  EXPECT_FALSE(GetKeyboard()->IsKeyDown(29));         // Ctrl released
   EXPECT_TRUE(GetKeyboard()->ConsumeKeyPress(0x2E));  // C was pressed
 }
 
@@ -143,7 +144,8 @@ class PumpWithGameTest : public MessagePumpTest {
     port::SetPresenter(&m_Presenter);
     port::SetDisplayModesForTest({{800, 600, 32}}, 32);
     ResetScreenModeFallbacks();
-    ASSERT_NE(port::CreateMainWindow("Test", MainWindowProcedure, kCreationStyle, kAppWindowExStyle), nullptr);
+    ASSERT_NE(port::CreateMainWindow("Test", MainWindowProcedure, kCreationStyle, kAppWindowExStyle),
+              nullptr);
   }
   void TearDown() override {
     port::DestroyMainWindow();
@@ -185,7 +187,8 @@ TEST_F(PumpWithGameTest, ACloseDuringStartUpWaitsForTheMainLoop) {
   PostWindowMessage(GetMainWindow(), WM_CLOSE, 0, 0);
   CGameBase* game = nullptr;
   // The logo movie pumps: the close must not delete the half-built game base.
-  EXPECT_EQ(testsupport::CaptureExit([&] { game = new CGameBase(1.0f / 60, 1.0f / 60, 1.0f / 15); }), INT32_MIN);
+  EXPECT_EQ(testsupport::CaptureExit([&] { game = new CGameBase(1.0f / 60, 1.0f / 60, 1.0f / 15); }),
+            INT32_MIN);
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(GetGameBase(), game);
   EXPECT_TRUE(IsCloseDeferred());

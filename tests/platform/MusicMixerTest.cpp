@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "platform/sound/MusicMixer.h"
 
 #include <string>
 #include <vector>
 
-#include "platform/sound/MusicMixer.h"
+#include <gtest/gtest.h>
 
 namespace {
 

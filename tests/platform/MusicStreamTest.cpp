@@ -1,13 +1,4 @@
-#include "core/ConfigFile.h"
-#include "core/FileOpen.h"
-#include "platform/FileList.h"
 #include "platform/sound/MusicStream.h"
-#include "platform/sound/SoundDevice.h"
-#include "port/AudioOutput.h"
-#include "support/TestSupport.h"
-#include "SoundTestFiles.h"
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
@@ -16,13 +7,24 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "SoundTestFiles.h"
+#include "core/ConfigFile.h"
+#include "core/FileOpen.h"
+#include "platform/FileList.h"
+#include "platform/sound/SoundDevice.h"
+#include "port/AudioOutput.h"
+#include "support/TestSupport.h"
+
 namespace {
 
 constexpr uint32_t kRing = CSoundStream::kRingBytes;
 
 // Sample k of track t: distinct per track and position, so misplaced data shows.
 int16_t PatternSample(size_t k, int track) {
-  return static_cast<int16_t>(static_cast<int32_t>((k * 37 + static_cast<size_t>(track) * 7919) % 60001) - 30000);
+  return static_cast<int16_t>(static_cast<int32_t>((k * 37 + static_cast<size_t>(track) * 7919) % 60001) -
+                              30000);
 }
 
 std::vector<int16_t> Pattern(size_t samples, int track) {
@@ -60,7 +62,9 @@ class MusicStreamTest : public ::testing::Test {
   }
 
   // Stereo 16-bit 44100 Hz tracks in the music folder; the music list is scanned again.
-  void WriteTrack(const char* name, const std::string& bytes) { m_Folder.Write(std::string("Data/Music/") + name, bytes); }
+  void WriteTrack(const char* name, const std::string& bytes) {
+    m_Folder.Write(std::string("Data/Music/") + name, bytes);
+  }
   void RescanMusic() {
     CFileTypeFilter filter;
     filter.InitForExtension("Music/", "wav");
@@ -235,7 +239,8 @@ TEST_F(MusicStreamTest, MissingOrDamagedTracksFailCleanly) {
   soundtest::PutWord(shortData, 0x7FFFFFF0);
   WriteTrack("Short Data.wav", soundtest::Riff(shortData + soundtest::Samples16(Pattern(1000, 9))));
   CSoundStream stream;
-  for (const char* name : {"Music/Missing.wav", "Music/Garbage.wav", "Music/Truncated.wav", "Music/Huge Chunk.wav"}) {
+  for (const char* name :
+       {"Music/Missing.wav", "Music/Garbage.wav", "Music/Truncated.wav", "Music/Huge Chunk.wav"}) {
     EXPECT_FALSE(stream.Open(name, 0, false)) << name;
     EXPECT_TRUE(stream.IsStopRequested()) << name;
     EXPECT_FALSE(stream.IsPlaying()) << name;
@@ -275,7 +280,9 @@ TEST_F(MusicStreamTest, OggVorbisTracksStreamToTheirEnd) {
   Play(stream, 2500);
   EXPECT_FALSE(stream.IsPlaying());
   const std::vector<int16_t>& heard = m_Output.Captured();
-  auto loudest = [&](size_t from, size_t to) { return *std::max_element(heard.begin() + from, heard.begin() + to); };
+  auto loudest = [&](size_t from, size_t to) {
+    return *std::max_element(heard.begin() + from, heard.begin() + to);
+  };
   // The tone at half amplitude; the mix halves it from the first refill on.
   EXPECT_GT(loudest(0, 100000), 16000);
   EXPECT_GT(loudest(100000, 118000), 8000);

@@ -1,5 +1,10 @@
-#include "blit/NormalBlitType.h"
+#include <algorithm>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
 #include "blit/Color.h"
+#include "blit/NormalBlitType.h"
 #include "core/ConfigFile.h"
 #include "frame/DirtyRectFrame.h"
 #include "platform/MainWindow.h"
@@ -9,18 +14,14 @@
 #include "port/Window.h"
 #include "support/TestSupport.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstring>
-
 namespace {
 
 class ScreenBlitTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     port::SetPresenter(&m_Presenter);
-    port::SetDisplayModesForTest({{800, 600, static_cast<uint32_t>(GetParam())}}, static_cast<uint32_t>(GetParam()));
+    port::SetDisplayModesForTest({{800, 600, static_cast<uint32_t>(GetParam())}},
+                                 static_cast<uint32_t>(GetParam()));
     ASSERT_NE(port::CreateMainWindow("Test", nullptr, kCreationStyle, kAppWindowExStyle), nullptr);
     SetDefaultFrameBitDepth(static_cast<uint32_t>(GetParam()));
   }

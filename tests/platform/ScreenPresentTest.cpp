@@ -1,3 +1,8 @@
+#include <cstring>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
 #include "blit/Color.h"
 #include "blit/NormalBlitType.h"
 #include "frame/DirtyRectFrame.h"
@@ -8,11 +13,6 @@
 #include "port/Window.h"
 #include "support/ScreenTestWindow.h"
 #include "support/TestSupport.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace {
 

@@ -1,14 +1,15 @@
-#include "core/ConfigFile.h"
-#include "platform/sound/MusicStream.h"
 #include "platform/sound/SoundDevice.h"
-#include "port/AudioOutput.h"
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/ConfigFile.h"
+#include "platform/sound/MusicStream.h"
+#include "port/AudioOutput.h"
+#include "support/TestSupport.h"
 
 namespace {
 

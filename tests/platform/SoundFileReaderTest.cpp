@@ -1,12 +1,4 @@
-#include "core/File.h"
-#include "core/FileOpen.h"
-#include "core/MemoryFile.h"
-#include "platform/sound/SoundFileConverter.h"
 #include "platform/sound/SoundFileReader.h"
-#include "support/TestSupport.h"
-#include "SoundTestFiles.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
@@ -14,11 +6,22 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "SoundTestFiles.h"
+#include "core/File.h"
+#include "core/FileOpen.h"
+#include "core/MemoryFile.h"
+#include "platform/sound/SoundFileConverter.h"
+#include "support/TestSupport.h"
+
 namespace {
 
 using namespace soundtest;
 
-std::unique_ptr<CSoundReader> Open(const char* name) { return std::unique_ptr<CSoundReader>(OpenSoundReader(name, 0)); }
+std::unique_ptr<CSoundReader> Open(const char* name) {
+  return std::unique_ptr<CSoundReader>(OpenSoundReader(name, 0));
+}
 
 std::vector<uint8_t> ReadAll(CSoundReader& reader, uint32_t piece = 100000) {
   std::vector<uint8_t> out;
@@ -35,12 +38,12 @@ std::vector<uint8_t> ReadAll(CSoundReader& reader, uint32_t piece = 100000) {
 std::string EncodeIma(const std::vector<int16_t>& signal, uint16_t channels, uint16_t blockAlign,
                       std::vector<int16_t>* reconstructed = nullptr) {
   static const int16_t steps[89] = {
-      7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-      31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-      130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-      544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-      2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-      9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+      7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+      31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+      130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+      544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+      2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+      9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
   static const int indexSteps[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
   const size_t perBlock = 1 + (blockAlign - 4u * channels) / (4u * channels) * 8;
   const size_t frames = signal.size() / channels;
@@ -55,7 +58,8 @@ std::string EncodeIma(const std::vector<int16_t>& signal, uint16_t channels, uin
       block[4 * c] = static_cast<char>(predictor[c] & 0xFF);
       block[4 * c + 1] = static_cast<char>((predictor[c] >> 8) & 0xFF);
       block[4 * c + 2] = static_cast<char>(index[c]);
-      if (reconstructed != nullptr) (*reconstructed)[start * channels + c] = static_cast<int16_t>(predictor[c]);
+      if (reconstructed != nullptr)
+        (*reconstructed)[start * channels + c] = static_cast<int16_t>(predictor[c]);
       for (size_t i = 1; i < perBlock; ++i) {
         size_t frame = start + i;
         int target = frame < frames ? signal[frame * channels + c] : 0;
@@ -67,9 +71,20 @@ std::string EncodeIma(const std::vector<int16_t>& signal, uint16_t channels, uin
           diff = -diff;
         }
         int delta = step >> 3;
-        if (diff >= step) { nibble |= 4; diff -= step; delta += step; }
-        if (diff >= step >> 1) { nibble |= 2; diff -= step >> 1; delta += step >> 1; }
-        if (diff >= step >> 2) { nibble |= 1; delta += step >> 2; }
+        if (diff >= step) {
+          nibble |= 4;
+          diff -= step;
+          delta += step;
+        }
+        if (diff >= step >> 1) {
+          nibble |= 2;
+          diff -= step >> 1;
+          delta += step >> 1;
+        }
+        if (diff >= step >> 2) {
+          nibble |= 1;
+          delta += step >> 2;
+        }
         predictor[c] = std::clamp(nibble & 8 ? predictor[c] - delta : predictor[c] + delta, -32768, 32767);
         index[c] = std::clamp(index[c] + indexSteps[nibble & 7], 0, 88);
         nibbles[c].push_back(nibble);
@@ -80,8 +95,8 @@ std::string EncodeIma(const std::vector<int16_t>& signal, uint16_t channels, uin
     for (size_t group = 0; group < (perBlock - 1) / 8; ++group)
       for (uint16_t c = 0; c < channels; ++c)
         for (size_t b = 0; b < 4; ++b)
-          block[4u * channels + group * 4u * channels + 4u * c + b] = static_cast<char>(
-              nibbles[c][group * 8 + 2 * b] | nibbles[c][group * 8 + 2 * b + 1] << 4);
+          block[4u * channels + group * 4u * channels + 4u * c + b] =
+              static_cast<char>(nibbles[c][group * 8 + 2 * b] | nibbles[c][group * 8 + 2 * b + 1] << 4);
     out += block;
   }
   return out;
@@ -135,8 +150,8 @@ TEST_F(SoundFileReaderTest, PcmFilesReadTheirDataAndSeekInOutputBytes) {
 
 TEST_F(SoundFileReaderTest, ChunksComeInAnyOrderAndUnknownOnesAreSkipped) {
   std::string data = Samples16({1, -2, 3, -4});
-  m_Folder.Write("late.wav", Riff(Chunk("LIST", "xyz") + Chunk("data", data) +
-                                   FormatChunk(1, 1, 22050, 2, 16, 18)));
+  m_Folder.Write("late.wav",
+                 Riff(Chunk("LIST", "xyz") + Chunk("data", data) + FormatChunk(1, 1, 22050, 2, 16, 18)));
   auto reader = Open("late.wav");
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(reader->GetTotalBytes(), 8u);
@@ -178,7 +193,8 @@ TEST_F(SoundFileReaderTest, FilesThatAreNeitherWaveNorOggDoNotOpen) {
   m_Folder.Write("nofmt.wav", Riff(Chunk("data", "abcd")));
   m_Folder.Write("short.wav", "RIFF");
   m_Folder.Write("unknown.wav", CompressedWave(0x55, 1, 22050, 1, "abcd", 4));
-  for (const char* name : {"text.wav", "nodata.wav", "nofmt.wav", "short.wav", "unknown.wav", "missing.wav"}) {
+  for (const char* name :
+       {"text.wav", "nodata.wav", "nofmt.wav", "short.wav", "unknown.wav", "missing.wav"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Open(name), nullptr);
   }
@@ -355,7 +371,8 @@ TEST_F(SoundFileReaderTest, TwoRegionReadsAndMixing) {
   // The end of the data: the rest of both regions is silence.
   reader->Seek(94 * 2);
   EXPECT_EQ(reader->ReadTwoRegions(first.data(), 8, second.data(), 12), 12u);
-  EXPECT_EQ(std::vector<int16_t>(first.begin(), first.begin() + 4), (std::vector<int16_t>{9400, 9500, 9600, 9700}));
+  EXPECT_EQ(std::vector<int16_t>(first.begin(), first.begin() + 4),
+            (std::vector<int16_t>{9400, 9500, 9600, 9700}));
   EXPECT_EQ(second, (std::vector<int16_t>{9800, 9900, 0, 0, 0, 0}));
 
   std::vector<int16_t> a(4, 1000), b(4, -1000);
@@ -376,7 +393,7 @@ TEST(SoundFileMixTest, MixSamples16WeighsAndClamps) {
     float t;
     int16_t expected;
   } cases[] = {{1000, 3000, 0.5f, 2000}, {-32768, -32768, 0.5f, -32767}, {1000, 3000, 1.0f, 1000},
-               {1000, 3000, 0.0f, 3000}, {32767, 32767, 0.25f, 32767},    {0, 3, 0.5f, 1}};
+               {1000, 3000, 0.0f, 3000}, {32767, 32767, 0.25f, 32767},   {0, 3, 0.5f, 1}};
   for (const Case& c : cases) {
     int16_t destination = c.destination;
     MixSamples16(1, &destination, &c.source, c.t);

@@ -1,17 +1,18 @@
+#include "platform/sound/SoundList.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SoundTestFiles.h"
 #include "core/FileOpen.h"
 #include "core/MemoryFile.h"
 #include "object/ListFolderTree.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundDevice.h"
-#include "platform/sound/SoundList.h"
 #include "port/AudioOutput.h"
 #include "support/TestSupport.h"
-#include "SoundTestFiles.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 

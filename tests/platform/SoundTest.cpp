@@ -1,17 +1,18 @@
-#include "core/FileOpen.h"
-#include "core/MemoryFile.h"
 #include "platform/sound/Sound.h"
-#include "platform/sound/SoundDevice.h"
-#include "port/AudioOutput.h"
-#include "support/TestSupport.h"
-#include "SoundTestFiles.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SoundTestFiles.h"
+#include "core/FileOpen.h"
+#include "core/MemoryFile.h"
+#include "platform/sound/SoundDevice.h"
+#include "port/AudioOutput.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ TEST_F(SoundTest, ADeferredSoundDecodesOnFirstPlayAndReachesTheMix) {
 
   // At 44100 Hz out each sample shows twice, on both channels.
   m_Output.Advance(8);
-  std::vector<int16_t> expected = {100, 100, 100, 100, 101, 101, 101, 101, 102, 102, 102, 102, 103, 103, 103, 103};
+  std::vector<int16_t> expected = {100, 100, 100, 100, 101, 101, 101, 101,
+                                   102, 102, 102, 102, 103, 103, 103, 103};
   EXPECT_EQ(m_Output.Captured(), expected);
 
   // Played to its end it stops by itself and leaves the list at the next count.
@@ -208,7 +210,11 @@ TEST_F(SoundTest, FrequencyPanAndVolumeReachTheBuffer) {
     uint32_t hz;
     bool result;
     uint32_t applied;
-  } cases[] = {{99, true, 22050}, {100001, true, 22050}, {100, true, 100}, {100000, true, 100000}, {100000, false, 100000}};
+  } cases[] = {{99, true, 22050},
+               {100001, true, 22050},
+               {100, true, 100},
+               {100000, true, 100000},
+               {100000, false, 100000}};
   for (const Case& c : cases) {
     EXPECT_EQ(sound->SetFrequency(c.hz), c.result) << c.hz;
     EXPECT_EQ(buffer->GetFrequency(), c.applied) << c.hz;

@@ -2,15 +2,15 @@
 // Ogg Vorbis files encoded with libvorbisenc.
 #pragma once
 
-#include <vorbis/vorbisenc.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <vorbis/vorbisenc.h>
 
 namespace soundtest {
 
@@ -29,8 +29,8 @@ inline std::string Chunk(const char* id, const std::string& body) {
   return out + body;
 }
 
-inline std::string FormatChunk(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t blockAlign, uint16_t bits,
-                               uint32_t bodySize = 16) {
+inline std::string FormatChunk(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t blockAlign,
+                               uint16_t bits, uint32_t bodySize = 16) {
   std::string body;
   PutHalf(body, tag);
   PutHalf(body, channels);
@@ -114,7 +114,8 @@ inline std::string OggVorbis(int channels, long rate, long frames, double hz = 4
       float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
       for (long i = 0; i < count; ++i)
         for (int c = 0; c < channels; ++c)
-          buffer[c][i] = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979323846 * hz * static_cast<double>(done + i) / rate));
+          buffer[c][i] = static_cast<float>(
+              0.5 * std::sin(2.0 * 3.14159265358979323846 * hz * static_cast<double>(done + i) / rate));
       vorbis_analysis_wrote(&dsp, static_cast<int>(count));
       done += count;
     } else {

@@ -1,5 +1,11 @@
 #include "platform/Splash.h"
 
+#include <chrono>
+#include <thread>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
 #include "core/LocalizedString.h"
 #include "frame/Frame.h"
 #include "platform/Keyboard.h"
@@ -11,12 +17,6 @@
 #include "port/Window.h"
 #include "support/ScreenTestWindow.h"
 #include "support/TestSupport.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace {
 

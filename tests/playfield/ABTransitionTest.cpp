@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "playfield/ABTransition.h"
 
 #include <cmath>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "blit/BlitDispatch.h"
 #include "object/ClassList.h"
 #include "platform/sound/AudioObjects.h"
-#include "playfield/ABTransition.h"
 #include "playfield/TransitionFrames.h"
 
 namespace {
@@ -29,8 +30,8 @@ uint32_t Mix(uint32_t a, uint32_t b, float alpha) {
   return out;
 }
 
-void ExpectShows(CFrame& target, CFrame& source, int32_t dx, int32_t dy, int32_t fromX, int32_t toX, int32_t fromY,
-                 int32_t toY) {
+void ExpectShows(CFrame& target, CFrame& source, int32_t dx, int32_t dy, int32_t fromX, int32_t toX,
+                 int32_t fromY, int32_t toY) {
   for (int32_t y = fromY; y < toY; ++y)
     for (int32_t x = fromX; x < toX; ++x)
       ASSERT_EQ(PixelAt(target, x, y), PixelAt(source, x - dx, y - dy)) << x << "," << y;
@@ -106,7 +107,8 @@ TEST(ABScrollTransition, EasedProgressAndPlacementByDirection) {
         CFrame& from = inA ? *a : *b;
         const int32_t dx = inA ? c.ax : c.bx;
         const int32_t dy = inA ? c.ay : c.by;
-        ASSERT_EQ(PixelAt(*target, x, y), PixelAt(from, x - dx, y - dy)) << c.direction << " " << x << "," << y;
+        ASSERT_EQ(PixelAt(*target, x, y), PixelAt(from, x - dx, y - dy))
+            << c.direction << " " << x << "," << y;
       }
   }
   scroll.m_Direction = 7;

@@ -1,14 +1,14 @@
 // A layer of scripted props loaded from its stored text and run for a few seconds of updates
 // with draws, as the game runs it.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "frame/DirtyRectFrame.h"
 #include "object/ObjectSaveLoad.h"
-#include "platform/sound/AudioObjects.h"
 #include "platform/ScreenFrame.h"
+#include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/FlowStatements.h"
@@ -82,8 +82,8 @@ CPlayfieldLayer* BuildLayer(int32_t beepIndex) {
   spawn->m_pObjectToSpawn = spark;
   auto* goWait = new CStatementGotoNamedState;
   goWait->m_StateName = "Wait";
-  script->AddState(State("Start", {wait, SetTriggerStatement("Ready"), SetVariable("Count", CountOf("Spark")), spawn,
-                                   goWait}));
+  script->AddState(State(
+      "Start", {wait, SetTriggerStatement("Ready"), SetVariable("Count", CountOf("Spark")), spawn, goWait}));
   auto* until = new CStatementWaitForCondition;
   auto* more = new CExpressionIfGreaterThan;
   more->m_pA = CountOf("Spark");
@@ -96,7 +96,8 @@ CPlayfieldLayer* BuildLayer(int32_t beepIndex) {
   message->AddSegment("%n", CountOf("Spark"));
   auto* remove = new CStatementDeleteNamedObject;
   remove->m_NameToDelete = "Spark";
-  script->AddState(State("Wait", {until, play, SetVariable("Message", message), remove, new CStatementGotoNextState}));
+  script->AddState(
+      State("Wait", {until, play, SetVariable("Message", message), remove, new CStatementGotoNextState}));
   script->AddState(State("Done", {SetTriggerStatement("Finished")}, CState::STOP_WHEN_DONE));
   SetPropScript(director, script);
   layer->AppendProp(director);
@@ -164,8 +165,7 @@ TEST(HeadlessRun, ScriptedLayerRunsAsStored) {
   for (int update = 0; update < 60; ++update) {
     GetPlayfieldStack().Update(1.0f / 60.0f);
     GetPlayfieldStack().Draw();
-    for (uint32_t i = 0; i < layer->GetPropCount(); ++i)
-      sawSpark |= layer->GetProp(i)->GetName() == "Spark";
+    for (uint32_t i = 0; i < layer->GetPropCount(); ++i) sawSpark |= layer->GetProp(i)->GetName() == "Spark";
   }
   EXPECT_TRUE(sawSpark);
   CProp* director = layout->FindPropByName("Director");

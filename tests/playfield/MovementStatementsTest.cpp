@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "script/MovementStatements.h"
 
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/MovePath.h"
-#include "script/MovementStatements.h"
 #include "script/Prop.h"
 #include "script/PropPluginKinds.h"
 #include "script/PropPlugins.h"

@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
+#include "playfield/PlayfieldLayer.h"
 
 #include <cstdlib>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "core/Message.h"
 #include "frame/DirtyRectFrame.h"
 #include "object/ObjectSaveLoad.h"
-#include "core/Message.h"
 #include "platform/ScreenFrame.h"
-#include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "playfield/PlayfieldTestProps.h"
 #include "script/PropPlugins.h"
@@ -203,8 +204,8 @@ TEST(PlayfieldLayer, NextPropInSequence) {
   struct Case {
     const char* from;
     const char* to;
-  } cases[] = {{"Gem09", "Gem10"}, {"A7", "A8"}, {"007", "008"}, {"Gem99", "Gem100"}, {"Stone", nullptr},
-               {"5", nullptr}};
+  } cases[] = {{"Gem09", "Gem10"},  {"A7", "A8"},       {"007", "008"},
+               {"Gem99", "Gem100"}, {"Stone", nullptr}, {"5", nullptr}};
   for (const Case& c : cases) {
     CPlayfieldLayer layer;
     auto* from = NewProp(c.from);

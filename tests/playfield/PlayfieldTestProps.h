@@ -25,6 +25,7 @@ class CTestCountingProp : public CProp {
     ++m_Starts;
   }
   bool IsRecordedForGhost() override { return m_bGhost; }
-  int m_Draws = 0, m_Updates = 0, m_LateUpdates = 0, m_Scripts = 0, m_Particles = 0, m_Messages = 0, m_Starts = 0;
+  int m_Draws = 0, m_Updates = 0, m_LateUpdates = 0, m_Scripts = 0, m_Particles = 0, m_Messages = 0,
+      m_Starts = 0;
   bool m_bGhost = true;
 };

@@ -1,3 +1,5 @@
+#include "playfield/PropABTransition.h"
+
 #include <gtest/gtest.h>
 
 #include "frame/DirtyRectFrame.h"
@@ -5,7 +7,6 @@
 #include "playfield/ABTransition.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
-#include "playfield/PropABTransition.h"
 #include "script/Prop.h"
 
 namespace {

@@ -1,12 +1,14 @@
-#include <gtest/gtest.h>
+#include "script/PropButton.h"
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/InputQueries.h"
 #include "frame/DirtyRectFrame.h"
-#include "platform/ScreenFrame.h"
 #include "platform/InputMessages.h"
+#include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
@@ -14,9 +16,8 @@
 #include "script/FlowStatements.h"
 #include "script/GenericExpressions.h"
 #include "script/MouseParty.h"
-#include "script/PropButton.h"
-#include "script/PropServices.h"
 #include "script/PropSequencePlayer.h"
+#include "script/PropServices.h"
 
 namespace {
 

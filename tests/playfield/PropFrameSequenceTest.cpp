@@ -1,7 +1,9 @@
-#include <gtest/gtest.h>
+#include "script/PropFrameSequence.h"
 
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
@@ -12,7 +14,6 @@
 #include "playfield/PlayfieldLayout.h"
 #include "script/ExpressionValue.h"
 #include "script/GenericExpressions.h"
-#include "script/PropFrameSequence.h"
 
 namespace {
 
@@ -28,7 +29,9 @@ class CHeldSequence : public CSequence {
     }
   }
   ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
-  CFrame* GetFrame(uint32_t index) override { return index < m_Frames.size() ? m_Frames[index].get() : nullptr; }
+  CFrame* GetFrame(uint32_t index) override {
+    return index < m_Frames.size() ? m_Frames[index].get() : nullptr;
+  }
   uint32_t GetFrameCount() override { return static_cast<uint32_t>(m_Frames.size()); }
   float GetFramesPerSecond() override { return m_fFps; }
   CFrame* GetFrameAtFraction(float fraction) override {

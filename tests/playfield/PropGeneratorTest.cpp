@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "playfield/PropGenerator.h"
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
-#include "playfield/PropGenerator.h"
 #include "script/FlowStatements.h"
 #include "script/GenericExpressions.h"
 

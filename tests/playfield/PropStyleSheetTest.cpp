@@ -1,9 +1,10 @@
+#include "script/PropStyleSheet.h"
+
 #include <gtest/gtest.h>
 
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/ExpressionValue.h"
-#include "script/PropStyleSheet.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "core/Application.h"
 #include "core/ConfigFile.h"
-#include "platform/MainWindow.h"
-#include "port/Window.h"
 #include "object/ObjectSaveLoad.h"
+#include "platform/MainWindow.h"
 #include "platform/VSynchSwitch.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "playfield/PlayfieldTestProps.h"
+#include "port/Window.h"
 #include "script/FlowStatements.h"
 #include "script/GenericExpressions.h"
 #include "script/PropServices.h"

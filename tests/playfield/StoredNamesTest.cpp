@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "object/ClassInfo.h"
 #include "object/ClassList.h"
@@ -46,7 +46,8 @@ TEST(StoredNames, OldNamesLoadAndSaveCanonical) {
   GetAudioList().AddWithObject(new SilentAudio, "!None");
   GetAudioList().AddWithObject(new SilentAudio, "Beep");
   CObject* series = Load(
-      "CAudioSeriesFromSet\r\n{\r\n\tRandom List=Array\r\n\t{\r\n\t\tAudio=Beep\r\n\t\tAudio=Beep\r\n\t}\r\n}\r\n");
+      "CAudioSeriesFromSet\r\n{\r\n\tRandom "
+      "List=Array\r\n\t{\r\n\t\tAudio=Beep\r\n\t\tAudio=Beep\r\n\t}\r\n}\r\n");
   ASSERT_NE(series, nullptr);
   EXPECT_EQ(static_cast<CAudioSet*>(series)->GetSetCount(), 2u);
   EXPECT_EQ(static_cast<CAudioSet*>(series)->GetSetAt(0), GetAudioList().Find("Beep"));

@@ -2,8 +2,8 @@
 // R250, read back by position.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "core/Random.h"

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "playfield/WayPointMap.h"
 
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "core/MemoryFile.h"
+#include "frame/Frame.h"
 #include "object/ObjectBinary.h"
 #include "object/ObjectFile.h"
-#include "frame/Frame.h"
-#include "playfield/WayPointMap.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST(WayPointMap, DebugDrawingFollowsItsSwitches) {
   EXPECT_EQ(pixel.GetRed(), 255);  // the way point's square
   EXPECT_EQ(pixel.GetBlue(), 20);
   frame.GetPixel(25, 10, pixel);
-  EXPECT_GT(pixel.GetRed(), 0);  // the segment between them
+  EXPECT_GT(pixel.GetRed(), 0);                // the segment between them
   EXPECT_EQ(pixel.GetRed(), pixel.GetBlue());  // untested: grey
   CPathCostFunction cost;
   CFPointList list;

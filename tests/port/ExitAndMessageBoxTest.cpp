@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "port/Exit.h"
 #include "port/MessageBox.h"
 #include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(MessageBoxWrap, BreaksAtBlanksWithinTheWidth) {
     std::string wrapped = port::WrapMessageText(c.text, c.columns);
     EXPECT_EQ(wrapped, c.wrapped);
     size_t start = 0;
-    for (size_t end = wrapped.find('\n'); ; end = wrapped.find('\n', start)) {
+    for (size_t end = wrapped.find('\n');; end = wrapped.find('\n', start)) {
       size_t length = (end == std::string::npos ? wrapped.size() : end) - start;
       EXPECT_LE(length, c.columns);
       if (end == std::string::npos) break;

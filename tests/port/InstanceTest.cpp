@@ -1,16 +1,17 @@
 // The single-instance lock against the ways it was lost or kept by mistake.
 #include "port/Instance.h"
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
+
 #include <dirent.h>
 #include <fcntl.h>
-#include <string>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/TestSupport.h"
 
 namespace {
 

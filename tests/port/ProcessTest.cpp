@@ -1,11 +1,11 @@
-#include "port/DynamicLibrary.h"
-#include "port/ModulePath.h"
 #include "port/Process.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-
 #include <zlib.h>
+
+#include "port/DynamicLibrary.h"
+#include "port/ModulePath.h"
+#include "support/TestSupport.h"
 
 namespace {
 

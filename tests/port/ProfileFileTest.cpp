@@ -1,9 +1,10 @@
 #include "port/ProfileFile.h"
-#include "support/TestSupport.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ TEST(ProfileFile, ReadsWithoutCaseTrimsAndStripsQuotes) {
                "; settings\r\n[Options]\r\n  Full Screen = 0 \r\nName=\"  quoted  \"\r\nNum=-12abc\r\n"
                "[Other]\nFull Screen=7\n");
   char buffer[64];
-  EXPECT_EQ(GetPrivateProfileString("options", "full screen", "x", buffer, sizeof buffer, ".\\Config.INI"), 1u);
+  EXPECT_EQ(GetPrivateProfileString("options", "full screen", "x", buffer, sizeof buffer, ".\\Config.INI"),
+            1u);
   EXPECT_STREQ(buffer, "0");
   GetPrivateProfileString("Options", "Name", "", buffer, sizeof buffer, "Config.INI");
   EXPECT_STREQ(buffer, "  quoted  ");
@@ -58,9 +60,10 @@ TEST(ProfileFile, NamesAreFoundWithoutCaseAndWritesReplaceTheFileThatExists) {
     const char* stored;
     int32_t value;
   };
-  for (const Case& c : {Case{"config.ini", "Config.INI", 1}, Case{"CONFIG.INI", "Config.INI", 1},
-                        Case{".\\config.Ini", "Config.INI", 1}, Case{"settings/player.INI", "Settings/Player.Ini", 2},
-                        Case{"SETTINGS\\PLAYER.ini", "Settings/Player.Ini", 2}}) {
+  for (const Case& c :
+       {Case{"config.ini", "Config.INI", 1}, Case{"CONFIG.INI", "Config.INI", 1},
+        Case{".\\config.Ini", "Config.INI", 1}, Case{"settings/player.INI", "Settings/Player.Ini", 2},
+        Case{"SETTINGS\\PLAYER.ini", "Settings/Player.Ini", 2}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(GetPrivateProfileInt("Options", "A", 0, c.name), c.value);
     ASSERT_TRUE(WritePrivateProfileString("Options", "B", c.name, c.name));

@@ -1,20 +1,21 @@
 // Saves: the temporary names, the clean-up of a dead process's leftovers, and the order in
 // which a save reaches the disk.
-#include "port/FileSystem.h"
-#include "port/ProfileFile.h"
 #include "port/SaveFile.h"
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+
+#include "port/FileSystem.h"
+#include "port/ProfileFile.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(SaveFile, TemporaryNamesHaveOneExactForm) {
       {".Trovel.CFG.tmp12a-4", false, "", 0},
       {".Trovel.CFG.tmp123-4~", false, "", 0},
       {".Trovel.CFG.tmp0123-4", false, "", 0},
-      {"..tmp123-4", false, "", 0},            // no target
+      {"..tmp123-4", false, "", 0},  // no target
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.leaf);
@@ -81,11 +82,11 @@ TEST(SaveFile, ASaveRemovesOnlyADeadProcesssLeftovers) {
   } leftovers[] = {
       {".Player.dat.tmp" + dead + "-1", true},
       {".Player.dat.tmp" + dead + "-27", true},
-      {".Player.dat.tmp" + self + "-1", false},       // this running process
-      {".Player.dat.tmq" + dead + "-1", false},       // one character off
-      {".Player.da.tmp" + dead + "-1", false},        // another target
+      {".Player.dat.tmp" + self + "-1", false},  // this running process
+      {".Player.dat.tmq" + dead + "-1", false},  // one character off
+      {".Player.da.tmp" + dead + "-1", false},   // another target
       {".Player.dat.tmp" + dead + "-1.bak", false},
-      {".Player.dat.tmp" + other + "-3", false},      // another running copy
+      {".Player.dat.tmp" + other + "-3", false},  // another running copy
   };
   for (const Leftover& l : leftovers) folder.Write(l.name, "partial");
   const std::string folderLike = ".Player.dat.tmp" + dead + "-5";
@@ -167,7 +168,8 @@ class SaveOrder : public ::testing::Test {
 TEST_F(SaveOrder, ASettingsSaveWritesSyncsRenamesThenSyncsTheFolder) {
   const std::string path = m_Folder.File("saves/Trovel.CFG");
   ASSERT_TRUE(WritePrivateProfileString("Options", "Full Screen", "1", path.c_str()));
-  EXPECT_EQ(m_Log, (std::vector<std::string>{"write", "fsync file 26", "rename Trovel.CFG", "fsync folder saves"}));
+  EXPECT_EQ(m_Log,
+            (std::vector<std::string>{"write", "fsync file 26", "rename Trovel.CFG", "fsync folder saves"}));
 }
 
 TEST_F(SaveOrder, AFileSaveSyncsItsWholeContentsBeforeTheRename) {
@@ -176,7 +178,8 @@ TEST_F(SaveOrder, AFileSaveSyncsItsWholeContentsBeforeTheRename) {
   ASSERT_TRUE(file.Open(path.c_str(), "wb"));
   ASSERT_EQ(file.Write("0123456789", 10), 10u);
   ASSERT_TRUE(file.Close());
-  EXPECT_EQ(WithoutWrites(), (std::vector<std::string>{"fsync file 10", "rename Layout.txt", "fsync folder saves"}));
+  EXPECT_EQ(WithoutWrites(),
+            (std::vector<std::string>{"fsync file 10", "rename Layout.txt", "fsync folder saves"}));
 }
 
 // A temporary file that cannot take the target's place is removed; the old file stays.
@@ -191,7 +194,8 @@ TEST_F(SaveOrder, AFailedRenameRemovesTheTemporaryFile) {
   EXPECT_FALSE(file.Close());
   EXPECT_EQ(m_Folder.Read("saves/Trovel.CFG"), "[Options]\r\nFull Screen=0\r\n");
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(m_Folder.File("saves"))) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(m_Folder.File("saves")))
+    names.push_back(entry.path().filename());
   EXPECT_EQ(names, (std::vector<std::string>{"Trovel.CFG"}));
   EXPECT_EQ(std::count(m_Log.begin(), m_Log.end(), "fsync folder saves"), 0);
 }

@@ -1,3 +1,11 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "port/Clipboard.h"
 #include "port/Disk.h"
 #include "port/Display.h"
@@ -5,15 +13,6 @@
 #include "port/Presenter.h"
 #include "port/Window.h"
 #include "support/TestSupport.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
-#include <cstdlib>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "port/Keys.h"
-#include "port/Window.h"
+#include <cstring>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <vector>
+#include "port/Keys.h"
+#include "port/Window.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ std::vector<MSG> Drain() {
   return out;
 }
 
-SDL_Event Key(uint32_t type, SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod = KMOD_NONE, uint8_t repeat = 0) {
+SDL_Event Key(uint32_t type, SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod = KMOD_NONE,
+              uint8_t repeat = 0) {
   SDL_Event e;
   std::memset(&e, 0, sizeof e);
   e.type = type;
@@ -45,11 +46,16 @@ TEST(KeyTables, ScanCodesVirtualKeysAndControlCharacters) {
     uint32_t vk;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_A, SDLK_a, 0x1E, 'A'},           {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0x01, VK_ESCAPE},
-      {SDL_SCANCODE_LCTRL, SDLK_LCTRL, 29, VK_CONTROL}, {SDL_SCANCODE_RCTRL, SDLK_RCTRL, 285, VK_CONTROL},
-      {SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0x14D, VK_RIGHT}, {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0x11C, VK_RETURN},
-      {SDL_SCANCODE_F10, SDLK_F10, 0x44, 121},         {SDL_SCANCODE_F12, SDLK_F12, 0x58, 123},
-      {SDL_SCANCODE_KP_7, SDLK_KP_7, 0x47, VK_NUMPAD0 + 7}, {SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, 0x27, VK_OEM_1},
+      {SDL_SCANCODE_A, SDLK_a, 0x1E, 'A'},
+      {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0x01, VK_ESCAPE},
+      {SDL_SCANCODE_LCTRL, SDLK_LCTRL, 29, VK_CONTROL},
+      {SDL_SCANCODE_RCTRL, SDLK_RCTRL, 285, VK_CONTROL},
+      {SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0x14D, VK_RIGHT},
+      {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0x11C, VK_RETURN},
+      {SDL_SCANCODE_F10, SDLK_F10, 0x44, 121},
+      {SDL_SCANCODE_F12, SDLK_F12, 0x58, 123},
+      {SDL_SCANCODE_KP_7, SDLK_KP_7, 0x47, VK_NUMPAD0 + 7},
+      {SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, 0x27, VK_OEM_1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScancodeToPcScanCode(c.scancode), c.scan) << SDL_GetScancodeName(c.scancode);
@@ -109,7 +115,8 @@ TEST_F(WindowMessages, TranslateMakesTheCharactersSdlLeavesOut) {
       {{Key(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB)}, {9}},
       {{Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN)}, {13}},
       {{Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)}, {27}},
-      {{Key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL), Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL),
+      {{Key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL),
+        Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL),
         Key(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL), Key(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL)},
        {1}},
       {{Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a)}, {}},

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "script/ExpressionValue.h"
 
 #include <climits>
 
-#include "script/ExpressionValue.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
+#include "script/GenericExpressions.h"
 
 #include <memory>
 
-#include "script/GenericExpressions.h"
+#include <gtest/gtest.h>
+
 #include "script/Prop.h"
 #include "script/PropPluginKinds.h"
 #include "support/TestSupport.h"
@@ -51,10 +52,23 @@ TEST(GenericExpressions, RomanNumerals) {
   struct Case {
     int32_t n;
     const char* text;
-  } cases[] = {{0, "0"},          {3, "III"},      {4, "IV"},          {9, "IX"},        {14, "XIV"},
-               {40, "XL"},        {90, "XC"},      {400, "CD"},        {900, "CM"},      {1999, "MCMXCIX"},
-               {3999, "MMMCMXCIX"}, {4000, "M(V)"}, {9000, "(V)MMMM"}, {9999, "(V)MMMMCMXCIX"},
-               {10000, "10000"},  {12345, "12345"}, {-14, "-XIV"}};
+  } cases[] = {{0, "0"},
+               {3, "III"},
+               {4, "IV"},
+               {9, "IX"},
+               {14, "XIV"},
+               {40, "XL"},
+               {90, "XC"},
+               {400, "CD"},
+               {900, "CM"},
+               {1999, "MCMXCIX"},
+               {3999, "MMMCMXCIX"},
+               {4000, "M(V)"},
+               {9000, "(V)MMMM"},
+               {9999, "(V)MMMMCMXCIX"},
+               {10000, "10000"},
+               {12345, "12345"},
+               {-14, "-XIV"}};
   for (const Case& c : cases) EXPECT_STREQ(FormatRomanNumerals(c.n).GetText(), c.text) << c.n;
   EXPECT_STREQ(FormatRomanNumerals(-20000).GetText(), "-(V)MMMMMMMMMMMMMMM");
   EXPECT_EQ(FormatRomanNumerals(INT32_MIN).GetAt(0), '-');  // no overflow on the negation

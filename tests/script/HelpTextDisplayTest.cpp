@@ -1,7 +1,8 @@
+#include "script/HelpTextDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include "frame/Frame.h"
-#include "script/HelpTextDisplay.h"
 #include "support/TestSupport.h"
 
 TEST(HelpTextDisplay, BoxWidths) {

@@ -1,6 +1,7 @@
+#include "script/MovePath.h"
+
 #include <gtest/gtest.h>
 
-#include "script/MovePath.h"
 #include "script/PropPlugins.h"
 
 TEST(MovePath, PositionsAlongThePath) {

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "script/PolygonProps.h"
 
 #include <cstdlib>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "blit/Clip.h"
 #include "frame/DirtyRectFrame.h"
 #include "platform/ScreenFrame.h"
-#include "script/PolygonProps.h"
 #include "script/ScriptTestStatements.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "blit/Color.h"
 #include "blit/PropBlitFlag.h"
@@ -27,7 +27,9 @@ class CHeldSequence : public CSequence {
     }
   }
   ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
-  CFrame* GetFrame(uint32_t index) override { return index < m_Frames.size() ? m_Frames[index].get() : nullptr; }
+  CFrame* GetFrame(uint32_t index) override {
+    return index < m_Frames.size() ? m_Frames[index].get() : nullptr;
+  }
   uint32_t GetFrameCount() override { return static_cast<uint32_t>(m_Frames.size()); }
   uint32_t IndexOfFrame(CFrame* frame) override {
     for (uint32_t i = 0; i < m_Frames.size(); ++i)

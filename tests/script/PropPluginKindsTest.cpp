@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "script/PropPluginKinds.h"
 
 #include <cstdlib>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "script/Prop.h"
-#include "script/PropPluginKinds.h"
 
 namespace {
 

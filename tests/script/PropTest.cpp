@@ -1,17 +1,17 @@
-#include <gtest/gtest.h>
+#include "script/Prop.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "object/Property.h"
+#include <gtest/gtest.h>
 
 #include "blit/Clip.h"
 #include "frame/DirtyRectFrame.h"
 #include "object/ClassInfo.h"
 #include "object/ObjectSaveLoad.h"
+#include "object/Property.h"
 #include "platform/ScreenFrame.h"
-#include "script/Prop.h"
 #include "script/PropPlugins.h"
 #include "script/PropServices.h"
 #include "script/Script.h"
@@ -230,6 +230,6 @@ TEST(Prop, PluginSlotsKeepTheirOrder) {
         name == "Target System" || name == "Tool Tip" || name == "Script" || name == "Sequence Player")
       names.push_back(name);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Local Variables", "Movement System", "Particle System", "Target System",
-                                             "Tool Tip", "Script", "Sequence Player"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Local Variables", "Movement System", "Particle System",
+                                             "Target System", "Tool Tip", "Script", "Sequence Player"}));
 }

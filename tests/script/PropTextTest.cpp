@@ -1,8 +1,9 @@
+#include "script/PropText.h"
+
 #include <gtest/gtest.h>
 
 #include "frame/DirtyRectFrame.h"
 #include "platform/ScreenFrame.h"
-#include "script/PropText.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
 #include "vector/FontTestData.h"

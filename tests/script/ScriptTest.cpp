@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "script/Script.h"
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "script/Prop.h"
-#include "script/Script.h"
 #include "script/ScriptTestStatements.h"
 
 namespace {

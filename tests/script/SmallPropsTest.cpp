@@ -1,14 +1,15 @@
-#include <gtest/gtest.h>
+#include "script/SmallProps.h"
 
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
-#include "platform/ScreenFrame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
+#include "platform/ScreenFrame.h"
 #include "script/PropServices.h"
-#include "script/SmallProps.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
+#include "script/TextFormatter.h"
+
 #include <gtest/gtest.h>
 
 #include "script/GenericExpressions.h"
-#include "script/TextFormatter.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // moving one frame every time the test (or the movie loop, through IsPlaying) asks.
 #pragma once
 
-#include "port/Movie.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "port/Movie.h"
 
 namespace testsupport {
 

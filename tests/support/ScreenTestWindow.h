@@ -2,6 +2,8 @@
 // test's presenter, and input state cleared before and after.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "frame/Frame.h"
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
@@ -10,8 +12,6 @@
 #include "port/Display.h"
 #include "port/Presenter.h"
 #include "port/Window.h"
-
-#include <gtest/gtest.h>
 
 namespace testsupport {
 

@@ -1,14 +1,15 @@
 #include "support/TestSupport.h"
 
-#include "port/Exit.h"
-#include "port/MessageBox.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
 #include <unistd.h>
+
+#include "port/Exit.h"
+#include "port/MessageBox.h"
 
 namespace testsupport {
 

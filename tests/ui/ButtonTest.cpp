@@ -1,14 +1,14 @@
 #include "ui/Button.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "TestFont.h"
-#include "ui/Callback.h"
 #include "core/Message.h"
 #include "platform/InputMessages.h"
+#include "ui/Callback.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "ui/JWindow.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/Message.h"
 #include "platform/InputMessages.h"

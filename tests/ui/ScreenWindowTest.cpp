@@ -1,8 +1,8 @@
 #include "ui/ScreenWindow.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "frame/Frame.h"
 #include "platform/Keyboard.h"

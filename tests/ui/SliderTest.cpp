@@ -1,8 +1,8 @@
 #include "ui/Slider.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TestFont.h"
 

@@ -1,9 +1,9 @@
 #include "ui/TextEdit.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TestFont.h"
 #include "core/Clipboard.h"

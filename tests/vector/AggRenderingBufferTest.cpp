@@ -1,17 +1,18 @@
 // The rendering buffer that a frame keeps for the vector renderers: one per frame, attached
 // only when its pixels change, its row table grown only for taller frames, never saved.
-#include <gtest/gtest.h>
+#include "vector/AggRenderingBuffer.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "frame/Frame.h"
 #include "frame/PaletteHolder.h"
 #include "object/ClassList.h"
 #include "object/ObjectPointerProperty.h"
-#include "vector/AggRenderingBuffer.h"
 
 namespace {
 
@@ -125,7 +126,8 @@ TEST(AggRenderingBuffer, SlotIsRunTimeStateOfEveryFrame) {
   slot->SetObject(&frame, nullptr);
   EXPECT_NE(GetAggRenderingBuffer(&frame), nullptr);
 
-  std::unique_ptr<CObject> made(GetClassList()->CreateObjectByName("CAggRenderingBufferFrameProperty", 0, -1, false));
+  std::unique_ptr<CObject> made(
+      GetClassList()->CreateObjectByName("CAggRenderingBufferFrameProperty", 0, -1, false));
   auto* property = dynamic_cast<CAggRenderingBufferFrameProperty*>(made.get());
   ASSERT_NE(property, nullptr);
   EXPECT_EQ(property->GetRenderingBuffer()->buf(), nullptr);

@@ -1,11 +1,13 @@
 // The fill renderer: coverage, drawn bounds, placement, the winding rule, clipping, blend
 // modes and what it refuses.
-#include <gtest/gtest.h>
+#include "vector/FillRenderer.h"
 
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ShapeRenderTestSupport.h"
 #include "blit/NormalBlitType.h"
@@ -14,7 +16,6 @@
 #include "object/ClassList.h"
 #include "object/ObjectPointerProperty.h"
 #include "vector/AggRenderingBuffer.h"
-#include "vector/FillRenderer.h"
 #include "vector/Shape2D.h"
 
 namespace {
@@ -213,7 +214,8 @@ TEST(FillRenderer, ClipRectangleAndFrameEdgesBoundTheWrites) {
   EXPECT_EQ(frame.GetPixelValue(11, 7), 0xFFFFFFFFu);
 
   // A clip rectangle outside the frame, or empty, lets nothing through.
-  for (const CRect& clip : {CRect{30, 30, 40, 40}, CRect{-10, -10, 0, 0}, CRect{8, 8, 8, 12}, CRect{12, 12, 4, 4}}) {
+  for (const CRect& clip :
+       {CRect{30, 30, 40, 40}, CRect{-10, -10, 0, 0}, CRect{8, 8, 8, 12}, CRect{12, 12, 4, 4}}) {
     CFrame clean;
     MakeFrame(clean, 20, 20);
     fill.m_ClipRect = clip;
@@ -295,7 +297,8 @@ TEST(FillRenderer, BlendModesFollowTheFlags) {
   CFrame frame;
   MakeFrame(frame, 10, 10);
   for (int32_t y = 0; y < 10; ++y)
-    for (int32_t x = 0; x < 10; ++x) frame.SetPixel(x, y, CColor::CColorRGBA(uint8_t(x * 25), uint8_t(y * 25), 100, 128));
+    for (int32_t x = 0; x < 10; ++x)
+      frame.SetPixel(x, y, CColor::CColorRGBA(uint8_t(x * 25), uint8_t(y * 25), 100, 128));
   CFrame before;
   before.CreateLike(&frame);
   fill.m_Flags = CRenderableObject::kFlagAdditive;

@@ -1,10 +1,10 @@
 #include "vector/FontList.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "FontTestData.h"
 #include "blit/BlitDispatch.h"
@@ -32,8 +32,9 @@ class FontListTest : public FontDataFolder {
     WriteDefaultFonts();
     WriteData("Resources/Fonts/!None.FONT.TXT", FontText(""));
     WriteData("Resources/Fonts/Editor.FONT.TXT", FontText("\tPoint Size=10\r\n"));
-    WriteData("Resources/Fonts/Title.font.txt",
-              FontText("\tFont Family=DejaVuSans.ttf\r\n\tGenerated Color=0,0,255,255\r\n\tPoint Size=30\r\n"));
+    WriteData(
+        "Resources/Fonts/Title.font.txt",
+        FontText("\tFont Family=DejaVuSans.ttf\r\n\tGenerated Color=0,0,255,255\r\n\tPoint Size=30\r\n"));
     WriteData("Resources/Fonts/Notes.txt", "not a font");
     // The list registers once for the run; each test points it at its own folder.
     static bool s_Registered = false;

@@ -1,12 +1,12 @@
 #include "vector/Font.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "FontTestData.h"
 #include "blit/BlitDispatch.h"
@@ -41,7 +41,8 @@ CRect InkOf(CFrame& frame) {
   for (int32_t y = 0; y < frame.GetHeight(); ++y) {
     for (int32_t x = 0; x < frame.GetWidth(); ++x) {
       if (frame.GetPixelValue(x, y) == 0) continue;
-      ink = CRect{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+      ink = CRect{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                  std::max(ink.bottom, y + 1)};
     }
   }
   return ink.right == 0 ? CRect{0, 0, 0, 0} : ink;
@@ -110,8 +111,8 @@ TEST_F(FontTest, GlyphsAreMadeOnceAndMeasuredWithTheirAdvances) {
     int32_t count;
     int32_t width;
   };
-  for (const Case& c : {Case{"AVA", -1, 2 * wa + wv}, Case{"AVA", 2, wa + wv}, Case{"AVA", 0, 0}, Case{"AV", 9, wa + wv},
-                        Case{"A\nV\t\x13", -1, wa + wv}, Case{"", -1, 0}}) {
+  for (const Case& c : {Case{"AVA", -1, 2 * wa + wv}, Case{"AVA", 2, wa + wv}, Case{"AVA", 0, 0},
+                        Case{"AV", 9, wa + wv}, Case{"A\nV\t\x13", -1, wa + wv}, Case{"", -1, 0}}) {
     EXPECT_EQ(font.GetTextWidth(c.text, c.count), c.width) << c.text << " " << c.count;
     EXPECT_EQ(font.GetStringWidth(DString(c.text), c.count), c.width) << c.text;
   }
@@ -246,7 +247,11 @@ TEST_F(FontTest, DrawingPlacesGlyphsByTheirCells) {
   };
   for (const Case& c : {Case{100, CFont::kAlignCentre, "AV", 100 - (wa + wv) / 2},
                         Case{100, CFont::kAlignRight, "AV", 100 - wa - wv}, Case{100, 7, "AV", 100},
-                        Case{100, CFont::kAlignLeft, "A\nV", 100}, Case{100, CFont::kAlignCentre, "\x01""A\rV", 100 - (wa + wv) / 2}}) {
+                        Case{100, CFont::kAlignLeft, "A\nV", 100},
+                        Case{100, CFont::kAlignCentre,
+                             "\x01"
+                             "A\rV",
+                             100 - (wa + wv) / 2}}) {
     Canvas drawn, expected;
     font.DrawCString(&drawn.frame, c.x, 20, c.text, c.alignment, 0);
     font.DrawCString(&expected.frame, c.leftX, 20, "AV", CFont::kAlignLeft, 0);
@@ -315,8 +320,10 @@ TEST_F(FontTest, ClearingTheTextArea) {
   CFont font;
   SetProperty(font, "Point Size", "15.5");
   const int32_t w = font.GetTextWidth("AV");
-  for (auto [alignment, left] : {std::pair<int32_t, int32_t>{CFont::kAlignLeft, 100}, {CFont::kAlignCentre, 100 - w / 2},
-                                 {CFont::kAlignRight, 100 - w}, {5, 100}}) {
+  for (auto [alignment, left] : {std::pair<int32_t, int32_t>{CFont::kAlignLeft, 100},
+                                 {CFont::kAlignCentre, 100 - w / 2},
+                                 {CFont::kAlignRight, 100 - w},
+                                 {5, 100}}) {
     Canvas canvas;
     canvas.frame.FillAll(ColorWhite);
     font.ClearTextArea(&canvas.frame, 100, 10, "AV", alignment);
@@ -325,7 +332,8 @@ TEST_F(FontTest, ClearingTheTextArea) {
       for (int32_t x = 0; x < 240; ++x) {
         bool inside = x >= left && x < left + w && y >= 10 && y < 10 + 16;
         cleared += canvas.frame.GetPixelValue(x, y) == 0;
-        if (inside != (canvas.frame.GetPixelValue(x, y) == 0)) ADD_FAILURE() << x << "," << y << " " << alignment;
+        if (inside != (canvas.frame.GetPixelValue(x, y) == 0))
+          ADD_FAILURE() << x << "," << y << " " << alignment;
       }
     }
     EXPECT_EQ(cleared, w * 16);
@@ -397,9 +405,11 @@ TEST_F(FontTest, AFontFileThatCannotBeOpenedEndsTheProgramAtTheFirstGlyph) {
     std::string report;
   };
   for (const Case& c :
-       {Case{"Broken.ttf", false, "Resources/Fonts/Broken.ttf is not a font file or could not be opened\n  error = 0x0000\n"},
+       {Case{"Broken.ttf", false,
+             "Resources/Fonts/Broken.ttf is not a font file or could not be opened\n  error = 0x0000\n"},
         Case{"DejaVuSans.ttf", true,
-             "Resources/Fonts/DejaVuSans.ttf is not a font file or could not be opened\n  error = 0x0000\n"}}) {
+             "Resources/Fonts/DejaVuSans.ttf is not a font file or could not be opened\n  error = "
+             "0x0000\n"}}) {
     CFont font;
     SetProperty(font, "Font Family", c.family);
     if (c.removeFile) std::remove(m_Folder.File("Data/Resources/Fonts/DejaVuSans.ttf").c_str());

@@ -2,13 +2,13 @@
 // system's DejaVu Sans copied in where a test wants it.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "core/FileEnumeration.h"
 #include "core/FileOpen.h"
@@ -41,7 +41,8 @@ inline std::string WithoutOutlines(std::string font) {
     size_t record = 12 + i * 16;
     if (font.compare(record, 4, "glyf") != 0) continue;
     uint32_t offset = BigEndian32(font, record + 8), length = BigEndian32(font, record + 12);
-    if (size_t(offset) + length <= font.size()) std::fill(font.begin() + offset, font.begin() + offset + length, '\xFF');
+    if (size_t(offset) + length <= font.size())
+      std::fill(font.begin() + offset, font.begin() + offset + length, '\xFF');
   }
   return font;
 }

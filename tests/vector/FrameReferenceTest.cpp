@@ -1,9 +1,9 @@
 #include "vector/FrameReference.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "FontTestData.h"
 #include "blit/BlitDispatch.h"
@@ -147,7 +147,8 @@ TEST_F(FrameReferenceTest, LinesDrawAsTheirPrefixesSay) {
     list.DrawScrolling(&target, m_Small, m_Large);
     EXPECT_EQ(GetTransparentMaskBlitType()->GetAlpha(), 1.0f);
     GetTransparentMaskBlitType()->SetAlpha(c.opacity);
-    for (const auto& part : c.parts) (c.large ? Large() : Small())->DrawText(&expected, 100, c.y, DString(part.first), part.second, 0);
+    for (const auto& part : c.parts)
+      (c.large ? Large() : Small())->DrawText(&expected, 100, c.y, DString(part.first), part.second, 0);
     GetTransparentMaskBlitType()->SetAlpha(1.0f);
     EXPECT_TRUE(SamePixels(target, expected));
     CFrame blank;

@@ -1,18 +1,18 @@
 #include "vector/FreeTypeGlyphSource.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include FT_GLYPH_H
 
 #include "FontTestData.h"
-#include "core/ZipTestArchives.h"
 #include "blit/Color.h"
+#include "core/ZipTestArchives.h"
 #include "frame/Frame.h"
 
 using fonttest::FontDataFolder;
@@ -51,7 +51,8 @@ ExpectedCell RenderDirectly(uint32_t code, FT_F26Dot6 size) {
   cell.top = ascent - face->glyph->bitmap_top;
   cell.ascent = ascent;
   for (int32_t y = 0; y < cell.bitmapRows; ++y)
-    for (int32_t x = 0; x < cell.bitmapWidth; ++x) cell.coverage.push_back(bitmap.buffer[y * bitmap.pitch + x]);
+    for (int32_t x = 0; x < cell.bitmapWidth; ++x)
+      cell.coverage.push_back(bitmap.buffer[y * bitmap.pitch + x]);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
   return cell;
@@ -141,13 +142,14 @@ TEST_F(FreeTypeGlyphSourceTest, AMissingOrDamagedFileIsAFatalReport) {
   WriteData("Resources/Fonts/Truncated.ttf", truncated);
   WriteData("Resources/Fonts/Text.ttf", "This is no font at all.\r\n");
   WriteData("Resources/Fonts/Empty.ttf", "");
-  for (const char* path : {"Resources/Fonts/Missing.ttf", "Resources/Fonts/Truncated.ttf", "Resources/Fonts/Text.ttf",
-                           "Resources/Fonts/Empty.ttf", ""}) {
+  for (const char* path : {"Resources/Fonts/Missing.ttf", "Resources/Fonts/Truncated.ttf",
+                           "Resources/Fonts/Text.ttf", "Resources/Fonts/Empty.ttf", ""}) {
     FatalCapture capture;
     EXPECT_EQ(CaptureExit([&] { CFreeTypeFont font(path, 12.0f); }), 1) << path;
     ASSERT_EQ(capture.Boxes().size(), 1u) << path;
     EXPECT_EQ(capture.Boxes()[0].Title, "FATAL ERROR");
-    EXPECT_EQ(capture.Boxes()[0].Text, std::string(path) + " is not a font file or could not be opened\n  error = 0x0000\n");
+    EXPECT_EQ(capture.Boxes()[0].Text,
+              std::string(path) + " is not a font file or could not be opened\n  error = 0x0000\n");
     EXPECT_EQ(CFreeTypeFont::GetLiveCount(), 0);
     EXPECT_FALSE(CFreeTypeFont::HasLibrary());
   }
@@ -190,7 +192,8 @@ TEST_F(FreeTypeGlyphSourceTest, TheScanFindsTrueTypeFilesOnce) {
   std::vector<std::string> names;
   for (int32_t i = 0; i < GetFontFileList().GetCount(); ++i) names.push_back(GetFontFileList().GetText(i));
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Resources/Fonts/DejaVuSans.ttf", "Resources/Fonts/Sub/Other.TTF"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Resources/Fonts/DejaVuSans.ttf", "Resources/Fonts/Sub/Other.TTF"}));
   EXPECT_GE(GetFontFileList().Find("other.ttf"), 0);
 
   WriteFont("Later.ttf");
@@ -214,7 +217,8 @@ TEST_F(FreeTypeGlyphSourceTest, AFaceWithoutAUnicodeMapEndsTheProgramAtItsFirstG
   EXPECT_EQ(CaptureExit([&] { face.RenderGlyph(frame, 'A', CColor::CColorRGBA(1, 1, 1, 255)); }), 1);
   ASSERT_EQ(capture.Boxes().size(), 1u);
   EXPECT_EQ(capture.Boxes()[0].Title, "FATAL ERROR");
-  EXPECT_EQ(capture.Boxes()[0].Text.rfind("Invalid charmap.\n\n  error = 0x", 0), 0u) << capture.Boxes()[0].Text;
+  EXPECT_EQ(capture.Boxes()[0].Text.rfind("Invalid charmap.\n\n  error = 0x", 0), 0u)
+      << capture.Boxes()[0].Text;
 }
 
 TEST_F(FreeTypeGlyphSourceTest, AGlyphTooLargeForACellIsNotRendered) {

@@ -1,12 +1,13 @@
 // The outline renderer: drawn bounds, placement, clipping, blend modes and what it refuses.
-#include <gtest/gtest.h>
+#include "vector/OutlineRenderer.h"
 
 #include <cmath>
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "ShapeRenderTestSupport.h"
 #include "object/ClassList.h"
-#include "vector/OutlineRenderer.h"
 #include "vector/Shape2D.h"
 
 namespace {
@@ -32,8 +33,11 @@ TEST(OutlineRenderer, NothingToDrawLeavesFrameAndBoundsAlone) {
     CShape2D* shape;
     float width;
   };
-  const Case cases[] = {{"width 0", &line, 0.0f}, {"negative width", &line, -1.0f}, {"not a width", &line, NAN},
-                        {"no shape", nullptr, 2.0f}, {"no points", &empty, 2.0f}};
+  const Case cases[] = {{"width 0", &line, 0.0f},
+                        {"negative width", &line, -1.0f},
+                        {"not a width", &line, NAN},
+                        {"no shape", nullptr, 2.0f},
+                        {"no points", &empty, 2.0f}};
   for (const Case& c : cases) {
     CShape2DOutlineRenderer outline;
     outline.m_pShape = c.shape;

@@ -1,7 +1,7 @@
 // Earliest-contact tests of moving discs, points and outlines against an outline, and arcs.
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "vector/Polygon2D.h"
 
@@ -62,14 +62,28 @@ TEST(Polygon2DCollisionTest, MovingDiscAgainstTheSquare) {
   };
   const Case cases[] = {
       {"edge contact", kOrigin, {0, -100}, {0, 100}, true, {0.4f, 0, 40, 0, -1, 0, -60}},
-      {"the outline placed in the world", {1000, 0}, {1000, -100}, {0, 100}, true, {0.4f, 0, 40, 0, -1, 1000, -60}},
+      {"the outline placed in the world",
+       {1000, 0},
+       {1000, -100},
+       {0, 100},
+       true,
+       {0.4f, 0, 40, 0, -1, 1000, -60}},
       {"touching the edge", kOrigin, {0, -59.95f}, {0, 100}, true, {0, 0, -0.15f, 0, -1, 0, -60.1f}},
       {"inside the contact distance", kOrigin, {0, -55}, {0, 100}, false, {}},
       {"starting inside", kOrigin, {0, 0}, {0, 100}, false, {}},
-      {"corner", kOrigin, {80, -80}, {-30, 30}, true, {0.76430f, -22.929f, 22.929f, 0.70711f, -0.70711f, 57.071f, -57.071f}},
+      {"corner",
+       kOrigin,
+       {80, -80},
+       {-30, 30},
+       true,
+       {0.76430f, -22.929f, 22.929f, 0.70711f, -0.70711f, 57.071f, -57.071f}},
       {"grazing the corner exactly", kOrigin, {60, -100}, {0, 100}, true, {0.5f, 0, 50, 1, 0, 60, -50}},
       {"passing the corner", kOrigin, {60.5f, -100}, {0, 100}, false, {}},
-      {"touching the corner", kOrigin, {50 + d, -50 - d}, {-10, 10}, true,
+      {"touching the corner",
+       kOrigin,
+       {50 + d, -50 - d},
+       {-10, 10},
+       true,
        {0, 0.0707f, -0.0707f, 0.70711f, -0.70711f, 50 + d * 1.01f, -50 - d * 1.01f}},
       {"moving away", kOrigin, {0, -59.95f}, {0, -100}, false, {}},
       {"out of the broad box", kOrigin, {0, -200}, {0, 80}, false, {}},
@@ -122,7 +136,10 @@ TEST(Polygon2DCollisionTest, MovingPointAgainstTheSquare) {
   const Case cases[] = {
       {"crossing the edge", {0, -100}, {0, 100}, true, {0.49f, 0, 49, 0, -1, 0, -51}},
       {"resting inside the contact distance", {0, -50.5f}, {0, 10}, true, {-0.5f, 0, 0, 0, -1, 0, -50.5f}},
-      {"grazing past the corner", {50.5f, -100}, {0, 100}, true,
+      {"grazing past the corner",
+       {50.5f, -100},
+       {0, 100},
+       true,
        {0.49134f, 0, 49.134f, 0.5f, -0.86603f, 50.5f, -50.866f}},
       {"passing the corner", {51.5f, -100}, {0, 100}, false, {}},
       {"starting inside", {0, 0}, {0, 100}, false, {}},
@@ -153,8 +170,19 @@ TEST(Polygon2DCollisionTest, MovingOutlineAgainstAnOutline) {
     Expected expected;
   };
   const Case cases[] = {
-      {"the mover's corner meets an edge", &small, {0, -100}, &big, {0, 100}, true, {0.44f, 0, 44, 0, -1, 5, -51}},
-      {"the obstacle's corner meets the mover's edge", &big, {0, -200}, &small, {0, 200}, true,
+      {"the mover's corner meets an edge",
+       &small,
+       {0, -100},
+       &big,
+       {0, 100},
+       true,
+       {0.44f, 0, 44, 0, -1, 5, -51}},
+      {"the obstacle's corner meets the mover's edge",
+       &big,
+       {0, -200},
+       &small,
+       {0, 200},
+       true,
        {0.72f, 0, 144, 0, -1, -5, -6}},
       {"resting on the obstacle", &small, {0, -55.5f}, &big, {0, 10}, true, {-0.5f, 0, 0, 0, -1, 5, -50.5f}},
       {"boxes apart", &small, {0, -300}, &big, {0, 100}, false, {}},

@@ -1,10 +1,12 @@
 // The outline property: its text and binary forms, damaged input, reset and copies.
-#include <gtest/gtest.h>
+#include "vector/Polygon2DProperty.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "core/MemoryFile.h"
 #include "object/ClassInfo.h"
@@ -13,7 +15,6 @@
 #include "object/ObjectFile.h"
 #include "object/ObjectSaveLoad.h"
 #include "vector/Polygon2D.h"
-#include "vector/Polygon2DProperty.h"
 
 namespace {
 

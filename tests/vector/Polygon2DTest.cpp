@@ -1,11 +1,12 @@
 // Outline editing, derived data and geometric queries.
-#include <gtest/gtest.h>
+#include "vector/Polygon2D.h"
 
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 #include "blit/Color.h"
 #include "frame/Frame.h"
-#include "vector/Polygon2D.h"
 
 namespace {
 
@@ -119,13 +120,12 @@ TEST(Polygon2DTest, ContainsPointOnConvexAndConcaveOutlines) {
     bool inside;
   };
   const Case cases[] = {
-      {&square, 0, 0, true},   {&square, -50, 0, true},  {&square, 0, -50, true},  {&square, 50, 0, false},
-      {&square, 0, 50, false}, {&square, 51, 0, false},  {&square, -49, 49, true}, {&open, 0, 0, false},
-      {&open, -50, 0, false},  {&ell, 25, 25, true},     {&ell, 75, 25, true},     {&ell, 25, 75, true},
-      {&ell, 75, 75, false},   {&ell, 60, 60, false},    {&ell, 49, 99, true},     {&ell, 101, 10, false},
+      {&square, 0, 0, true},   {&square, -50, 0, true}, {&square, 0, -50, true},  {&square, 50, 0, false},
+      {&square, 0, 50, false}, {&square, 51, 0, false}, {&square, -49, 49, true}, {&open, 0, 0, false},
+      {&open, -50, 0, false},  {&ell, 25, 25, true},    {&ell, 75, 25, true},     {&ell, 25, 75, true},
+      {&ell, 75, 75, false},   {&ell, 60, 60, false},   {&ell, 49, 99, true},     {&ell, 101, 10, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.polygon->ContainsPoint(c.x, c.y), c.inside) << c.x << ", " << c.y;
+  for (const Case& c : cases) EXPECT_EQ(c.polygon->ContainsPoint(c.x, c.y), c.inside) << c.x << ", " << c.y;
   EXPECT_FALSE(Polygon2D().ContainsPoint(0, 0));
 }
 
@@ -206,7 +206,8 @@ TEST(Polygon2DTest, SegmentCircleContactCases) {
   for (const Case& c : cases) {
     FPoint v{9, 9};
     float distance = -1, along = -1;
-    ASSERT_EQ(SegmentCircleContact(start, 100, direction, c.point, 5, &v, &distance, &along), c.contact) << c.name;
+    ASSERT_EQ(SegmentCircleContact(start, 100, direction, c.point, 5, &v, &distance, &along), c.contact)
+        << c.name;
     if (!c.contact) continue;
     EXPECT_NEAR(v.x, c.v.x, 1e-5) << c.name;
     EXPECT_NEAR(v.y, c.v.y, 1e-5) << c.name;

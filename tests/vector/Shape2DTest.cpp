@@ -1,12 +1,11 @@
 // The vector path: building, segment geometry, hit tests, editing and trimming.
-#include <gtest/gtest.h>
-
-#include <agg_path_storage.h>
+#include "vector/Shape2D.h"
 
 #include <cmath>
 #include <vector>
 
-#include "vector/Shape2D.h"
+#include <agg_path_storage.h>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -44,7 +43,8 @@ std::vector<uint32_t> Commands(const CShape2D& shape) {
 
 std::vector<std::pair<float, float>> Points(const CShape2D& shape) {
   std::vector<std::pair<float, float>> out;
-  for (uint32_t i = 0; i < shape.GetPointCount(); ++i) out.emplace_back(shape.GetPoint(i).x, shape.GetPoint(i).y);
+  for (uint32_t i = 0; i < shape.GetPointCount(); ++i)
+    out.emplace_back(shape.GetPoint(i).x, shape.GetPoint(i).y);
   return out;
 }
 
@@ -69,7 +69,8 @@ TEST(Shape2D, BuildersAppendTheirCodeAndPoints) {
   shape.Curve3ToPoints({13, 14}, {15, 16});
   shape.Curve4ToPoints({17, 18}, {19, 20}, {21, 22});
   shape.LineToPoint({23, 24});
-  EXPECT_EQ(Commands(shape), (C{kShapeMoveTo, kShapeCurve3, kShapeCurve4, kShapeCurve3, kShapeCurve4, kShapeLineTo}));
+  EXPECT_EQ(Commands(shape),
+            (C{kShapeMoveTo, kShapeCurve3, kShapeCurve4, kShapeCurve3, kShapeCurve4, kShapeLineTo}));
   EXPECT_EQ(shape.GetPointCount(), 12u);
   for (uint32_t i = 0; i < 12; ++i) ExpectNear(shape.GetPoint(i), float(2 * i + 1), float(2 * i + 2));
 
@@ -112,7 +113,8 @@ TEST(Shape2D, ClosedMeansEndsCloserThanTwoTenths) {
 }
 
 TEST(Shape2D, PointsAreFoundInTheirCommands) {
-  CShape2D shape = Build({{kShapeMoveTo, {{0, 0}}}, {kShapeCurve4, {{1, 0}, {2, 0}, {3, 0}}}, {kShapeCurve3, {{4, 0}, {5, 0}}}});
+  CShape2D shape = Build(
+      {{kShapeMoveTo, {{0, 0}}}, {kShapeCurve4, {{1, 0}, {2, 0}, {3, 0}}}, {kShapeCurve3, {{4, 0}, {5, 0}}}});
   const int32_t owners[] = {0, 1, 1, 1, 2, 2};
   const uint32_t positions[] = {0, 0, 1, 2, 0, 1};
   for (uint32_t p = 0; p < 6; ++p) {
@@ -218,7 +220,8 @@ TEST(Shape2D, HitTestsKeepTheClosestSegment) {
 }
 
 TEST(Shape2D, DeleteSegmentKeepsTheLeadingMove) {
-  CShape2D shape = Build({{kShapeMoveTo, {{0, 0}}}, {kShapeLineTo, {{10, 0}}}, {kShapeCurve3, {{15, 5}, {10, 10}}}});
+  CShape2D shape =
+      Build({{kShapeMoveTo, {{0, 0}}}, {kShapeLineTo, {{10, 0}}}, {kShapeCurve3, {{15, 5}, {10, 10}}}});
   EXPECT_FALSE(shape.DeleteSegment(0));
   EXPECT_FALSE(shape.DeleteSegment(3));
   ASSERT_TRUE(shape.DeleteSegment(1));
@@ -241,14 +244,30 @@ TEST(Shape2D, DeletePointKeepsCommandsConsistent) {
   };
   // M(0,0) L(1,0) Q[cubic](2,0 3,0 4,0) C[quadratic](5,0 6,0) L(7,0)
   const Case cases[] = {
-      {"move absorbs the next point", 0, true, {0, 2, 3, 1}, {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}},
+      {"move absorbs the next point",
+       0,
+       true,
+       {0, 2, 3, 1},
+       {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}},
       {"line", 1, true, {0, 2, 3, 1}, {{0, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}},
       {"cubic control", 3, true, {0, 1, 3, 3, 1}, {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}},
       {"cubic end", 4, false, {0, 1, 3, 3, 1}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {5, 0}, {6, 0}, {7, 0}}},
-      {"quadratic control", 5, true, {0, 1, 2, 1, 1}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {6, 0}, {7, 0}}},
-      {"quadratic end with a line after", 6, false, {0, 1, 2, 1}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}},
+      {"quadratic control",
+       5,
+       true,
+       {0, 1, 2, 1, 1},
+       {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {6, 0}, {7, 0}}},
+      {"quadratic end with a line after",
+       6,
+       false,
+       {0, 1, 2, 1},
+       {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}},
       {"last line", 7, true, {0, 1, 2, 3}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}},
-      {"past the end", 8, false, {0, 1, 2, 3, 1}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}},
+      {"past the end",
+       8,
+       false,
+       {0, 1, 2, 3, 1},
+       {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}},
   };
   for (const Case& c : cases) {
     CShape2D shape = Build({{kShapeMoveTo, {{0, 0}}},
@@ -268,7 +287,8 @@ TEST(Shape2D, DeletePointKeepsCommandsConsistent) {
 }
 
 TEST(Shape2D, CurveOrderChangesKeepTheShape) {
-  CShape2D shape = Build({{kShapeMoveTo, {{0, 0}}}, {kShapeCurve3, {{6, 9}, {12, 0}}}, {kShapeLineTo, {{12, 6}}}});
+  CShape2D shape =
+      Build({{kShapeMoveTo, {{0, 0}}}, {kShapeCurve3, {{6, 9}, {12, 0}}}, {kShapeLineTo, {{12, 6}}}});
   CShape2DSegment before, after;
   ASSERT_TRUE(shape.GetSegment(1, before));
   ASSERT_TRUE(shape.SetSegmentKind(1, kShapeCurve4));  // exact degree elevation
@@ -303,7 +323,9 @@ TEST(Shape2D, SplittingKeepsEveryPointOfTheCurve) {
     uint32_t kind;
     std::vector<Pt> points;
   };
-  const Case cases[] = {{kShapeLineTo, {{8, 4}}}, {kShapeCurve3, {{4, 12}, {8, 0}}}, {kShapeCurve4, {{0, 10}, {10, 10}, {10, 0}}}};
+  const Case cases[] = {{kShapeLineTo, {{8, 4}}},
+                        {kShapeCurve3, {{4, 12}, {8, 0}}},
+                        {kShapeCurve4, {{0, 10}, {10, 10}, {10, 0}}}};
   for (const Case& c : cases) {
     CShape2D shape = Build({{kShapeMoveTo, {{0, 0}}}, {c.kind, c.points}, {kShapeLineTo, {{20, 20}}}});
     CShape2DSegment whole, first, second;
@@ -329,7 +351,9 @@ TEST(Shape2D, SplittingKeepsEveryPointOfTheCurve) {
 }
 
 TEST(Shape2D, TrimmingCutsWholeAndPartialSegments) {
-  auto abc = [] { return Build({{kShapeMoveTo, {{0, 0}}}, {kShapeLineTo, {{10, 0}}}, {kShapeLineTo, {{10, 10}}}}); };
+  auto abc = [] {
+    return Build({{kShapeMoveTo, {{0, 0}}}, {kShapeLineTo, {{10, 0}}}, {kShapeLineTo, {{10, 10}}}});
+  };
 
   CShape2D shape = abc();
   shape.TrimStart(1.5f);
@@ -400,8 +424,11 @@ TEST(Shape2D, CopiesAreIndependent) {
 }
 
 TEST(Shape2D, AddToPathFlattensCurvesIntoTheCurrentSubPath) {
-  CShape2D shape = Build({{kShapeMoveTo, {{0, 0}}}, {kShapeLineTo, {{10, 0}}}, {kShapeCurve3, {{20, 0}, {20, 10}}},
-                          {kShapeMoveTo, {{50, 50}}}, {kShapeCurve4, {{50, 60}, {60, 60}, {60, 50}}}});
+  CShape2D shape = Build({{kShapeMoveTo, {{0, 0}}},
+                          {kShapeLineTo, {{10, 0}}},
+                          {kShapeCurve3, {{20, 0}, {20, 10}}},
+                          {kShapeMoveTo, {{50, 50}}},
+                          {kShapeCurve4, {{50, 60}, {60, 60}, {60, 50}}}});
   agg::path_storage path;
   shape.AddToPath(path);
   double x = 0.0, y = 0.0;
@@ -439,7 +466,8 @@ TEST(Shape2D, AddToPathFlattensCurvesIntoTheCurrentSubPath) {
   EXPECT_EQ(std::make_pair(x, y), std::make_pair(0.0, 0.0));
 
   // Absurd control points do not explode into billions of vertices.
-  CShape2D huge = Build({{kShapeMoveTo, {{0, 0}}}, {kShapeCurve4, {{1e30f, 0}, {0, 1e30f}, {10, 10}}},
+  CShape2D huge = Build({{kShapeMoveTo, {{0, 0}}},
+                         {kShapeCurve4, {{1e30f, 0}, {0, 1e30f}, {10, 10}}},
                          {kShapeCurve3, {{NAN, 0}, {20, 20}}}});
   agg::path_storage bounded;
   huge.AddToPath(bounded);

@@ -1,9 +1,9 @@
 // The four solid blend modes of the shape pixel format, at their thresholds.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "vector/ShapePixelFormat.h"
 

@@ -1,9 +1,9 @@
 // Frames and shapes that the shape renderer tests draw.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+
+#include <gtest/gtest.h>
 
 #include "frame/Frame.h"
 #include "vector/Shape2D.h"

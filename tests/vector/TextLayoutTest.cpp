@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "FontTestData.h"
 #include "frame/Frame.h"
@@ -50,7 +50,8 @@ class TextLayoutTest : public FontDataFolder {
     int32_t alignment = CFont::kAlignLeft;
   };
   void DrawExpected(Canvas& canvas, std::initializer_list<Line> lines) {
-    for (const Line& line : lines) Font().DrawCString(&canvas.frame, line.x, line.y, line.text, line.alignment, 0);
+    for (const Line& line : lines)
+      Font().DrawCString(&canvas.frame, line.x, line.y, line.text, line.alignment, 0);
   }
   int32_t Step() { return Font().GetLineStep(); }
 
@@ -102,21 +103,26 @@ TEST_F(TextLayoutTest, WrappedTextDrawsOneLinePerBreak) {
   const int32_t width = Width("one two ") + 1;
   const int32_t step = Step() + 3;
   Canvas drawn, expected;
-  EXPECT_EQ(Font().DrawTextWrapped(&drawn.frame, 10, 5, "one two three", width, 3, CFont::kAlignLeft), 2 * step);
+  EXPECT_EQ(Font().DrawTextWrapped(&drawn.frame, 10, 5, "one two three", width, 3, CFont::kAlignLeft),
+            2 * step);
   DrawExpected(expected, {{10, 5, "one two"}, {10, 5 + step, "three"}});
   EXPECT_TRUE(drawn == expected);
-  EXPECT_EQ(Font().DrawTextWrapped(nullptr, 10, 5, DString("one two three"), width, 3, CFont::kAlignLeft), 2 * step);
-  EXPECT_EQ(Font().DrawTextWrapped(nullptr, 10, 5, "one two three", Width("one two"), 3, CFont::kAlignLeft), 3 * step);
+  EXPECT_EQ(Font().DrawTextWrapped(nullptr, 10, 5, DString("one two three"), width, 3, CFont::kAlignLeft),
+            2 * step);
+  EXPECT_EQ(Font().DrawTextWrapped(nullptr, 10, 5, "one two three", Width("one two"), 3, CFont::kAlignLeft),
+            3 * step);
 
   // Right alignment: each line's right edge at x.
   Canvas right, rightExpected;
   Font().DrawTextWrapped(&right.frame, 300, 5, DString("one two three"), width, 0, CFont::kAlignRight);
-  DrawExpected(rightExpected, {{300, 5, "one two", CFont::kAlignRight}, {300, 5 + Step(), "three", CFont::kAlignRight}});
+  DrawExpected(rightExpected,
+               {{300, 5, "one two", CFont::kAlignRight}, {300, 5 + Step(), "three", CFont::kAlignRight}});
   EXPECT_TRUE(right == rightExpected);
 
   // A letter, two breaks and a letter: the empty line takes its step.
   Canvas breaks, breaksExpected;
-  EXPECT_EQ(Font().DrawTextWrapped(&breaks.frame, 10, 5, "a\n\nb", 200, 2, CFont::kAlignLeft), 3 * (Step() + 2));
+  EXPECT_EQ(Font().DrawTextWrapped(&breaks.frame, 10, 5, "a\n\nb", 200, 2, CFont::kAlignLeft),
+            3 * (Step() + 2));
   DrawExpected(breaksExpected, {{10, 5, "a"}, {10, 5 + 2 * (Step() + 2), "b"}});
   EXPECT_TRUE(breaks == breaksExpected);
 
@@ -131,7 +137,8 @@ TEST_F(TextLayoutTest, WordsLongerThanTheWidth) {
   // A long word breaks inside; the rest wraps on.
   const int32_t width = Width("aaaa") + 1;
   Canvas drawn, expected;
-  EXPECT_EQ(Font().DrawTextWrapped(&drawn.frame, 10, 5, "aaaaaaaa aa", width, 0, CFont::kAlignLeft), 3 * Step());
+  EXPECT_EQ(Font().DrawTextWrapped(&drawn.frame, 10, 5, "aaaaaaaa aa", width, 0, CFont::kAlignLeft),
+            3 * Step());
   DrawExpected(expected, {{10, 5, "aaaa"}, {10, 5 + Step(), "aaaa"}, {10, 5 + 2 * Step(), "aa"}});
   EXPECT_TRUE(drawn == expected);
   EXPECT_EQ(Font().CountWrappedLines("aaaaaaaa aa", width), 3);
@@ -144,7 +151,8 @@ TEST_F(TextLayoutTest, WordsLongerThanTheWidth) {
 
   // A word that carries a "\n" is never broken: the text ends there.
   Canvas newline, newlineExpected;
-  EXPECT_EQ(Font().DrawTextWrapped(&newline.frame, 10, 5, "ab abcdefgh\nij", Width("ab ") + 1, 0, CFont::kAlignLeft),
+  EXPECT_EQ(Font().DrawTextWrapped(&newline.frame, 10, 5, "ab abcdefgh\nij", Width("ab ") + 1, 0,
+                                   CFont::kAlignLeft),
             Step());
   DrawExpected(newlineExpected, {{10, 5, "ab"}});
   EXPECT_TRUE(newline == newlineExpected);
@@ -153,9 +161,12 @@ TEST_F(TextLayoutTest, WordsLongerThanTheWidth) {
 TEST_F(TextLayoutTest, LinesSplitAtBreaks) {
   int32_t bottom = 0;
   Canvas drawn, expected;
-  EXPECT_EQ(Font().DrawLines(&drawn.frame, 150, 5, DString("one\n\ntwo three\n"), 4, CFont::kAlignCentre, &bottom), 3);
+  EXPECT_EQ(
+      Font().DrawLines(&drawn.frame, 150, 5, DString("one\n\ntwo three\n"), 4, CFont::kAlignCentre, &bottom),
+      3);
   EXPECT_EQ(bottom, 5 + 3 * (Step() + 4));
-  DrawExpected(expected, {{150, 5, "one", CFont::kAlignCentre}, {150, 5 + 2 * (Step() + 4), "two three", CFont::kAlignCentre}});
+  DrawExpected(expected, {{150, 5, "one", CFont::kAlignCentre},
+                          {150, 5 + 2 * (Step() + 4), "two three", CFont::kAlignCentre}});
   EXPECT_TRUE(drawn == expected);
 
   Canvas empty;
@@ -182,8 +193,8 @@ class ParagraphTest : public TextLayoutTest {
 TEST_F(ParagraphTest, TheFirstLineHasItsOwnMarginsAndAlignment) {
   Canvas drawn, expected;
   int32_t y = 5;
-  EXPECT_EQ(Font().DrawParagraph(&drawn.frame, 10, y, "aaa bbb ccc", width, 2, CFont::kAlignLeft, 5, firstRight,
-                               CFont::kAlignLeft, 0, 0),
+  EXPECT_EQ(Font().DrawParagraph(&drawn.frame, 10, y, "aaa bbb ccc", width, 2, CFont::kAlignLeft, 5,
+                                 firstRight, CFont::kAlignLeft, 0, 0),
             2);
   EXPECT_EQ(y, 5 + 2 * (Step() + 2));
   DrawExpected(expected, {{15, 5, "aaa"}, {10, 5 + Step() + 2, "bbb ccc"}});
@@ -192,8 +203,8 @@ TEST_F(ParagraphTest, TheFirstLineHasItsOwnMarginsAndAlignment) {
   // Centred on the middle of its own width; right-aligned at the right margin.
   Canvas aligned, alignedExpected;
   y = 5;
-  EXPECT_EQ(Font().DrawParagraph(&aligned.frame, 10, y, DString("aaa bbb ccc"), width, 0, CFont::kAlignCentre, 5,
-                               firstRight, CFont::kAlignRight, 0, 0),
+  EXPECT_EQ(Font().DrawParagraph(&aligned.frame, 10, y, DString("aaa bbb ccc"), width, 0, CFont::kAlignCentre,
+                                 5, firstRight, CFont::kAlignRight, 0, 0),
             2);
   DrawExpected(alignedExpected, {{15 + firstWidth / 2, 5, "aaa", CFont::kAlignCentre},
                                  {10 + width, 5 + Step(), "bbb ccc", CFont::kAlignRight}});
@@ -201,10 +212,11 @@ TEST_F(ParagraphTest, TheFirstLineHasItsOwnMarginsAndAlignment) {
 
   // Each paragraph starts with the first-line settings again, one below the other.
   Canvas rect, rectExpected;
-  EXPECT_EQ(Font().DrawTextInRect(&rect.frame, 10, 5, "aaa bbb ccc\naaa", width, 1, CFont::kAlignLeft, 5, firstRight,
-                                CFont::kAlignLeft, 0, 0),
+  EXPECT_EQ(Font().DrawTextInRect(&rect.frame, 10, 5, "aaa bbb ccc\naaa", width, 1, CFont::kAlignLeft, 5,
+                                  firstRight, CFont::kAlignLeft, 0, 0),
             3);
-  DrawExpected(rectExpected, {{15, 5, "aaa"}, {10, 5 + Step() + 1, "bbb ccc"}, {15, 5 + 2 * (Step() + 1), "aaa"}});
+  DrawExpected(rectExpected,
+               {{15, 5, "aaa"}, {10, 5 + Step() + 1, "bbb ccc"}, {15, 5 + 2 * (Step() + 1), "aaa"}});
   EXPECT_TRUE(rect == rectExpected);
 }
 
@@ -218,13 +230,13 @@ TEST_F(ParagraphTest, MeasuringReportsTheRightEdges) {
                         Case{CFont::kAlignCentre, CFont::kAlignRight, 5 + (aaa + firstWidth) / 2, width},
                         Case{CFont::kAlignRight, 9, 5 + firstWidth, bbbccc}}) {
     int32_t widest = 0, last = 0;
-    EXPECT_EQ(Font().MeasureParagraph("aaa bbb ccc", width, 7, c.firstAlignment, 5, firstRight, c.otherAlignment, 0,
-                                    0, &widest, &last),
+    EXPECT_EQ(Font().MeasureParagraph("aaa bbb ccc", width, 7, c.firstAlignment, 5, firstRight,
+                                      c.otherAlignment, 0, 0, &widest, &last),
               2);
     EXPECT_EQ(widest, std::max(c.firstRightEdge, c.otherRightEdge)) << c.firstAlignment;
     EXPECT_EQ(last, c.otherRightEdge) << c.firstAlignment;
     EXPECT_EQ(Font().MeasureParagraph(DString("aaa bbb ccc"), width, 7, c.firstAlignment, 5, firstRight,
-                                    c.otherAlignment, 0, 0, nullptr, nullptr),
+                                      c.otherAlignment, 0, 0, nullptr, nullptr),
               2);
   }
 }
@@ -235,23 +247,25 @@ TEST_F(ParagraphTest, AFirstLineThatTakesNothingStaysEmpty) {
   int32_t y = 5;
   const int32_t narrowRight = width - Width("a");
   EXPECT_EQ(Font().DrawParagraph(&drawn.frame, 10, y, "aaa", width, 0, CFont::kAlignLeft, 0, narrowRight,
-                               CFont::kAlignLeft, 0, 0),
+                                 CFont::kAlignLeft, 0, 0),
             2);
   DrawExpected(expected, {{10, 5 + Step(), "aaa"}});
   EXPECT_TRUE(drawn == expected);
   int32_t widest = 3, last = 9;
-  EXPECT_EQ(Font().MeasureParagraph("aaa", width, 0, CFont::kAlignLeft, 0, narrowRight, CFont::kAlignLeft, 0, 0,
-                                  &widest, &last),
+  EXPECT_EQ(Font().MeasureParagraph("aaa", width, 0, CFont::kAlignLeft, 0, narrowRight, CFont::kAlignLeft, 0,
+                                    0, &widest, &last),
             2);
   EXPECT_EQ(widest, Width("aaa"));
   EXPECT_EQ(last, Width("aaa"));
 
   // An empty text counts the narrow first line, and nothing at equal widths.
   y = 5;
-  EXPECT_EQ(Font().DrawParagraph(nullptr, 10, y, "", 100, 3, CFont::kAlignLeft, 10, 0, CFont::kAlignLeft, 0, 0), 1);
+  EXPECT_EQ(
+      Font().DrawParagraph(nullptr, 10, y, "", 100, 3, CFont::kAlignLeft, 10, 0, CFont::kAlignLeft, 0, 0), 1);
   EXPECT_EQ(y, 5 + Step() + 3);
   y = 5;
-  EXPECT_EQ(Font().DrawParagraph(nullptr, 10, y, "", 100, 3, CFont::kAlignLeft, 0, 0, CFont::kAlignLeft, 0, 0), 0);
+  EXPECT_EQ(
+      Font().DrawParagraph(nullptr, 10, y, "", 100, 3, CFont::kAlignLeft, 0, 0, CFont::kAlignLeft, 0, 0), 0);
   EXPECT_EQ(y, 5);
 }
 
@@ -260,16 +274,21 @@ TEST_F(ParagraphTest, TheWrappedTextCacheServesTheSameTextAndLayout) {
   EXPECT_EQ(cache.m_pKey, nullptr);
   DString text("aaa bbb ccc\naaa");
   auto height = [&](const DString* t, int32_t spacing) {
-    return Font().GetWrappedTextHeight(t, width, spacing, CFont::kAlignLeft, 5, firstRight, CFont::kAlignLeft, 0, 0);
+    return Font().GetWrappedTextHeight(t, width, spacing, CFont::kAlignLeft, 5, firstRight, CFont::kAlignLeft,
+                                       0, 0);
   };
   const int32_t real = 3 * Step() + 2 * 4;
   EXPECT_EQ(height(&text, 4), real);
   EXPECT_EQ(cache.m_pKey, &text);
-  EXPECT_EQ(Font().GetWrappedLineCount(&text, width, 4, CFont::kAlignLeft, 5, firstRight, CFont::kAlignLeft, 0, 0), 3);
-  EXPECT_EQ(Font().GetWrappedTextWidth(&text, width, 4, CFont::kAlignLeft, 5, firstRight, CFont::kAlignLeft, 0, 0),
-            Width("bbb ccc"));
-  EXPECT_EQ(Font().GetWrappedLastRight(&text, width, 4, CFont::kAlignLeft, 5, firstRight, CFont::kAlignLeft, 0, 0),
-            5 + Width("aaa"));
+  EXPECT_EQ(
+      Font().GetWrappedLineCount(&text, width, 4, CFont::kAlignLeft, 5, firstRight, CFont::kAlignLeft, 0, 0),
+      3);
+  EXPECT_EQ(
+      Font().GetWrappedTextWidth(&text, width, 4, CFont::kAlignLeft, 5, firstRight, CFont::kAlignLeft, 0, 0),
+      Width("bbb ccc"));
+  EXPECT_EQ(
+      Font().GetWrappedLastRight(&text, width, 4, CFont::kAlignLeft, 5, firstRight, CFont::kAlignLeft, 0, 0),
+      5 + Width("aaa"));
 
   // A hit answers from the cache without measuring again.
   cache.m_Height = -77;
@@ -293,16 +312,16 @@ TEST_F(ParagraphTest, TheWrappedTextCacheServesTheSameTextAndLayout) {
 
   // The zero-terminated twins measure the same.
   EXPECT_EQ(Font().GetWrappedCStringHeight("aaa bbb ccc\naaa", width, 4, CFont::kAlignLeft, 5, firstRight,
-                                         CFont::kAlignLeft, 0, 0),
+                                           CFont::kAlignLeft, 0, 0),
             real);
-  EXPECT_EQ(Font().GetWrappedCStringLineCount("aaa bbb ccc\naaa\n", width, 4, CFont::kAlignLeft, 5, firstRight,
-                                            CFont::kAlignLeft, 0, 0),
+  EXPECT_EQ(Font().GetWrappedCStringLineCount("aaa bbb ccc\naaa\n", width, 4, CFont::kAlignLeft, 5,
+                                              firstRight, CFont::kAlignLeft, 0, 0),
             3);
   EXPECT_EQ(Font().GetWrappedCStringWidth("aaa bbb ccc\naaa", width, 4, CFont::kAlignLeft, 5, firstRight,
-                                        CFont::kAlignLeft, 0, 0),
+                                          CFont::kAlignLeft, 0, 0),
             Width("bbb ccc"));
   EXPECT_EQ(Font().GetWrappedCStringLastRight("aaa bbb ccc\naaa", width, 4, CFont::kAlignLeft, 5, firstRight,
-                                            CFont::kAlignLeft, 0, 0),
+                                              CFont::kAlignLeft, 0, 0),
             5 + Width("aaa"));
 
   // Nothing to lay out: no height whatever the spacing, and no edge left over from before.
@@ -339,7 +358,8 @@ TEST_F(TextLayoutTest, IndentedTextIndentsItsFirstLines) {
   ASSERT_LT(Width("aaa aaa"), width);
   // Indented by 40 a line holds one word, the full width two.
   Canvas drawn, expected;
-  EXPECT_EQ(Font().DrawIndentedText(&drawn.frame, 10, 5, text, width, 40, 1, 0, CFont::kAlignLeft), 2 * Step());
+  EXPECT_EQ(Font().DrawIndentedText(&drawn.frame, 10, 5, text, width, 40, 1, 0, CFont::kAlignLeft),
+            2 * Step());
   DrawExpected(expected, {{50, 5, "aaa"}, {10, 5 + Step(), "aaa aaa"}});
   EXPECT_TRUE(drawn == expected);
 

@@ -1,12 +1,12 @@
 // The texture blend modes on known pixels: skip and replace thresholds, the tint, each
 // destination-alpha case, with and without coverage. Bytes are blue, green, red, alpha.
-#include <gtest/gtest.h>
+#include "vector/TextureBlenders.h"
 
 #include <array>
 #include <cstdint>
 #include <type_traits>
 
-#include "vector/TextureBlenders.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,17 +1,18 @@
 // The textured fill and outline renderers: texels placed on the frame, offsets, repeat and
 // reflect, the blend modes, texture conversion, clipping, bounds and what they refuse.
-#include <gtest/gtest.h>
+#include "vector/TexturedRenderer.h"
 
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ShapeRenderTestSupport.h"
 #include "object/ClassList.h"
 #include "vector/Shape2D.h"
 #include "vector/TextureBlenders.h"
-#include "vector/TexturedRenderer.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ void MakeTexture(CFrame& texture, int32_t width, int32_t height) {
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x) {
       const uint32_t v = TexelValue(x, y);
-      texture.SetPixel(x, y, CColor::CColorRGBA(uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), uint8_t(v >> 24)));
+      texture.SetPixel(x, y,
+                       CColor::CColorRGBA(uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), uint8_t(v >> 24)));
     }
 }
 
@@ -38,7 +40,9 @@ int32_t Reflect(int32_t v, int32_t size) {
   return m < size ? m : 2 * size - 1 - m;
 }
 
-uint32_t Bgra(const uint8_t b[4]) { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24; }
+uint32_t Bgra(const uint8_t b[4]) {
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
 
 }  // namespace
 
@@ -53,7 +57,8 @@ TEST(TexturedShapeRenderer, NothingToDrawLeavesFrameAndBoundsAlone) {
     CFrame* texture;
     CShape2D* shape;
   };
-  for (const Case& c : {Case{nullptr, &square}, Case{&bare, &square}, Case{&texture, nullptr}, Case{&texture, &empty}}) {
+  for (const Case& c :
+       {Case{nullptr, &square}, Case{&bare, &square}, Case{&texture, nullptr}, Case{&texture, &empty}}) {
     CShape2DTexturedShapeRenderer fill;
     fill.m_pTexture = c.texture;
     fill.m_pShape = c.shape;
@@ -91,9 +96,9 @@ TEST(TexturedShapeRenderer, TextureIsAnchoredToFrameCoordinates) {
         const bool inside = x >= left && x < left + 8 && y >= top && y < top + 6;
         const uint32_t expected =
             inside ? TexelValue(Wrap(x + c.textureOffsetX, 4), Wrap(y + c.textureOffsetY, 4)) : 0xFF000000u;
-        ASSERT_EQ(frame.GetPixelValue(x, y), expected) << x << "," << y << " offsets " << c.frameOffsetX << ","
-                                                       << c.frameOffsetY << " / " << c.textureOffsetX << ","
-                                                       << c.textureOffsetY;
+        ASSERT_EQ(frame.GetPixelValue(x, y), expected)
+            << x << "," << y << " offsets " << c.frameOffsetX << "," << c.frameOffsetY << " / "
+            << c.textureOffsetX << "," << c.textureOffsetY;
       }
   }
 }
@@ -117,7 +122,8 @@ TEST(TexturedShapeRenderer, RepeatAndReflectForAnySize) {
         for (int32_t x = -6; x < 14; ++x) {
           const int32_t tx = reflect ? Reflect(x - 7, size) : Wrap(x - 7, size);
           const int32_t ty = reflect ? Reflect(y, size) : Wrap(y, size);
-          ASSERT_EQ(frame.GetPixelValue(x, y), TexelValue(tx, ty)) << size << (reflect ? " reflect " : " repeat ") << x << "," << y;
+          ASSERT_EQ(frame.GetPixelValue(x, y), TexelValue(tx, ty))
+              << size << (reflect ? " reflect " : " repeat ") << x << "," << y;
         }
     }
   }
@@ -181,11 +187,13 @@ TEST(TexturedShapeRenderer, BlendModesFollowFlagsAndColour) {
     // Inside, every pixel is fully covered: the mode's rule at coverage 255.
     uint8_t expected[4] = {10, 20, 30, 128};
     const uint8_t texel[4] = {200, 100, 50, 128};
-    const uint8_t colour[4] = {c.colour.GetBlue(), c.colour.GetGreen(), c.colour.GetRed(), c.colour.GetAlpha()};
+    const uint8_t colour[4] = {c.colour.GetBlue(), c.colour.GetGreen(), c.colour.GetRed(),
+                               c.colour.GetAlpha()};
     const agg::rgba8 aggColour(colour[2], colour[1], colour[0], colour[3]);
-    WithTextureBlendMode(c.flags, aggColour, [&]<class Blend>() { Blend::Covered(expected, texel, colour, 255); });
-    EXPECT_EQ(frame.GetPixelValue(4, 4), Bgra(expected)) << "flags " << c.flags << " colour " << std::hex
-                                                         << c.colour.GetARGB();
+    WithTextureBlendMode(c.flags, aggColour,
+                         [&]<class Blend>() { Blend::Covered(expected, texel, colour, 255); });
+    EXPECT_EQ(frame.GetPixelValue(4, 4), Bgra(expected))
+        << "flags " << c.flags << " colour " << std::hex << c.colour.GetARGB();
     EXPECT_EQ(frame.GetPixelValue(9, 9), 0x801E140Au);
   }
 
@@ -324,20 +332,23 @@ TEST(TexturedShapeRenderer, DegeneratePathsDrawNothing) {
 }
 
 TEST(TexturedRenderers, AreRegisteredRenderables) {
-  std::unique_ptr<CObject> shape(GetClassList()->CreateObjectByName("CShape2DTexturedShapeRenderer", 0, -1, false));
+  std::unique_ptr<CObject> shape(
+      GetClassList()->CreateObjectByName("CShape2DTexturedShapeRenderer", 0, -1, false));
   auto* fill = dynamic_cast<CShape2DTexturedShapeRenderer*>(shape.get());
   ASSERT_NE(fill, nullptr);
   EXPECT_EQ(fill->m_pTexture, nullptr);
   EXPECT_EQ(fill->m_TextureOffsetX, 0);
   EXPECT_EQ(CShape2DTexturedShapeRenderer::SGetClassInfo()->GetParent(), CRenderableObject::SGetClassInfo());
 
-  std::unique_ptr<CObject> line(GetClassList()->CreateObjectByName("CShape2DTexturedOutlineRenderer", 0, -1, false));
+  std::unique_ptr<CObject> line(
+      GetClassList()->CreateObjectByName("CShape2DTexturedOutlineRenderer", 0, -1, false));
   auto* outline = dynamic_cast<CShape2DTexturedOutlineRenderer*>(line.get());
   ASSERT_NE(outline, nullptr);
   EXPECT_EQ(outline->m_PatternStart, 0.0f);
   EXPECT_EQ(outline->m_PatternLengthScale, 1.0f);
   EXPECT_EQ(outline->m_ThicknessScale, 1.0f);
-  EXPECT_EQ(CShape2DTexturedOutlineRenderer::SGetClassInfo()->GetParent(), CRenderableObject::SGetClassInfo());
+  EXPECT_EQ(CShape2DTexturedOutlineRenderer::SGetClassInfo()->GetParent(),
+            CRenderableObject::SGetClassInfo());
   EXPECT_EQ(GetRenderableDrawnBounds(outline), &outline->m_DrawnBounds);
 
   CFrame texture;
@@ -383,8 +394,8 @@ TEST(TexturedOutlineRenderer, NothingToDrawLeavesFrameAndBoundsAlone) {
     CShape2D* shape;
     float thickness, length;
   };
-  const Case cases[] = {{nullptr, &line, 1, 1}, {&bare, &line, 1, 1},   {&texture, nullptr, 1, 1},
-                        {&texture, &empty, 1, 1}, {&texture, &line, 0, 1}, {&texture, &line, -1, 1},
+  const Case cases[] = {{nullptr, &line, 1, 1},    {&bare, &line, 1, 1},    {&texture, nullptr, 1, 1},
+                        {&texture, &empty, 1, 1},  {&texture, &line, 0, 1}, {&texture, &line, -1, 1},
                         {&texture, &line, nan, 1}, {&texture, &line, 1, 0}, {&texture, &line, 1, nan}};
   for (const Case& c : cases) {
     CShape2DTexturedOutlineRenderer outline;
@@ -432,8 +443,12 @@ TEST(TexturedOutlineRenderer, PatternRepeatsAlongTheLine) {
   CFrame texture;
   MakeStripes(texture, 4, 5);
   CShape2D line = Line(0, 10.5f, 40, 10.5f);
-  auto redAt = [](CFrame& frame, int32_t x) { return RedAt(frame, x, 10) > 200 && (frame.GetPixelValue(x, 10) & 0xFF) < 50; };
-  auto blueAt = [](CFrame& frame, int32_t x) { return (frame.GetPixelValue(x, 10) & 0xFF) > 200 && RedAt(frame, x, 10) < 50; };
+  auto redAt = [](CFrame& frame, int32_t x) {
+    return RedAt(frame, x, 10) > 200 && (frame.GetPixelValue(x, 10) & 0xFF) < 50;
+  };
+  auto blueAt = [](CFrame& frame, int32_t x) {
+    return (frame.GetPixelValue(x, 10) & 0xFF) > 200 && RedAt(frame, x, 10) < 50;
+  };
   for (const float start : {0.0f, 4.0f, -4.0f, 2.5f, 8e6f})
     for (const float length : {1.0f, 2.0f}) {
       CFrame frame;

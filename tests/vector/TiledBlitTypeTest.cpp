@@ -1,8 +1,9 @@
+#include "vector/TiledBlitType.h"
+
 #include <gtest/gtest.h>
 
 #include "blit/BlitDispatch.h"
 #include "frame/Frame.h"
-#include "vector/TiledBlitType.h"
 
 namespace {
 
@@ -10,7 +11,8 @@ namespace {
 void MakeTile(CFrame& tile, int32_t w, int32_t h) {
   tile.Create(w, h, 24);
   for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) tile.SetPixel(x, y, CColor::CColorRGBA(0, uint8_t(y), uint8_t(x + 1), 255));
+    for (int32_t x = 0; x < w; ++x)
+      tile.SetPixel(x, y, CColor::CColorRGBA(0, uint8_t(y), uint8_t(x + 1), 255));
   }
 }
 

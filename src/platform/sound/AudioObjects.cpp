@@ -21,16 +21,16 @@ CRandom& ShuffleRandom() {
 }
 
 CResourceReferenceProperty* AudioReference(const char* name, uint32_t offset) {
-  return new CResourceReferenceProperty(name, offset, sizeof(int32_t), 0, &GetAudioList(), kPropertyShown, nullptr);
+  return new CResourceReferenceProperty(name, offset, sizeof(int32_t), 0, &GetAudioList(), kPropertyShown,
+                                        nullptr);
 }
 
 CFloatProperty* Ratio(const char* name, const char* units, uint32_t offset, float maximum, float step) {
-  return new CFloatProperty(name, units, offset, sizeof(float), 0, kPropertyShown, 1.0f, nullptr, 0.0f, maximum, step);
+  return new CFloatProperty(name, units, offset, sizeof(float), 0, kPropertyShown, 1.0f, nullptr, 0.0f,
+                            maximum, step);
 }
 
-float Between(float a, float b) {
-  return GetGlobalRandom().RandomFloatRange(std::min(a, b), std::max(a, b));
-}
+float Between(float a, float b) { return GetGlobalRandom().RandomFloatRange(std::min(a, b), std::max(a, b)); }
 
 }  // namespace
 
@@ -58,8 +58,9 @@ int32_t AudioOwnVolume(const CAudioPlayParams& params) {
 
 void CAudioSound::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Automatic");
-  info->AddProperty(new CResourceReferenceProperty("Sound", PROPERTY_OFFSET(CAudioSound, m_Sound), sizeof(int32_t), 0,
-                                                   &GetSoundList(), kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty("Sound", PROPERTY_OFFSET(CAudioSound, m_Sound),
+                                                   sizeof(int32_t), 0, &GetSoundList(), kPropertyShown,
+                                                   nullptr));
 }
 
 IMPLEMENT_CLASS(CAudioSound, 1.0f, &CAudioSound::RegisterProperties);
@@ -87,7 +88,8 @@ void CAudioRandomFrequency::Play(const CAudioPlayParams& params) {
 void CAudioRandomFrequency::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Frequency");
   info->AddProperty(AudioReference("Audio", PROPERTY_OFFSET(CAudioRandomFrequency, m_Audio)));
-  info->AddProperty(Ratio("Lower Pitch Ratio Limit", "", PROPERTY_OFFSET(CAudioRandomFrequency, m_fLower), 2.0f, 0.01f));
+  info->AddProperty(
+      Ratio("Lower Pitch Ratio Limit", "", PROPERTY_OFFSET(CAudioRandomFrequency, m_fLower), 2.0f, 0.01f));
   info->AddProperty(
       Ratio("Higher Pitch Ratio Limit", "", PROPERTY_OFFSET(CAudioRandomFrequency, m_fHigher), 2.0f, 0.01f));
 }
@@ -105,7 +107,8 @@ void CAudioAdjustVolume::RegisterProperties(ClassInfo* info) {
   info->AddProperty(AudioReference("Audio", PROPERTY_OFFSET(CAudioAdjustVolume, m_Audio)));
   auto* volume = Ratio("Volume", "Percent", PROPERTY_OFFSET(CAudioAdjustVolume, m_fRatio), 5.0f, 1.0f);
   volume->SetDescription(
-      "Change the volume of the Audio to be played.\nNOTE: No sound will actually play louder than its recorded "
+      "Change the volume of the Audio to be played.\nNOTE: No sound will actually play louder than its "
+      "recorded "
       "volume.");
   info->AddProperty(volume);
 }
@@ -121,7 +124,8 @@ void CAudioRandomVolume::Play(const CAudioPlayParams& params) {
 void CAudioRandomVolume::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Frequency");
   info->AddProperty(AudioReference("Audio", PROPERTY_OFFSET(CAudioRandomVolume, m_Audio)));
-  info->AddProperty(Ratio("Lower Volume Ratio Limit", "", PROPERTY_OFFSET(CAudioRandomVolume, m_fLower), 2.0f, 0.01f));
+  info->AddProperty(
+      Ratio("Lower Volume Ratio Limit", "", PROPERTY_OFFSET(CAudioRandomVolume, m_fLower), 2.0f, 0.01f));
   info->AddProperty(
       Ratio("Higher Volume Ratio Limit", "", PROPERTY_OFFSET(CAudioRandomVolume, m_fHigher), 2.0f, 0.01f));
 }
@@ -156,8 +160,9 @@ void CAudioSeriesFromSet::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Set");
   info->SetDescription(
       "Play a different audio each time this audio is executed.  The audio are played in sequential order.");
-  info->AddProperty(new CUIntProperty("Debug/Next Set Index", "0 Based", PROPERTY_OFFSET(CAudioSeriesFromSet, m_Next),
-                                      sizeof(uint32_t), 0, kPropertyRunTimeState, 0, nullptr, 0, 0));
+  info->AddProperty(new CUIntProperty("Debug/Next Set Index", "0 Based",
+                                      PROPERTY_OFFSET(CAudioSeriesFromSet, m_Next), sizeof(uint32_t), 0,
+                                      kPropertyRunTimeState, 0, nullptr, 0, 0));
 }
 
 IMPLEMENT_CLASS(CAudioSeriesFromSet, 1.0f, &CAudioSeriesFromSet::RegisterProperties);
@@ -172,8 +177,10 @@ void CAudioShuffledFromSet::ReorderSet() {
 static void RegisterShuffled(ClassInfo* info) {
   info->SetCategory("Set");
   info->SetDescription(
-      "Play a different audio each time this audio is played.  The audio are done in RANDOM order.  An audio is "
-      "never played twice in a row and no audio is played a second time until all the audio have been played at "
+      "Play a different audio each time this audio is played.  The audio are done in RANDOM order.  An audio "
+      "is "
+      "never played twice in a row and no audio is played a second time until all the audio have been played "
+      "at "
       "least once.  This does not pick any audio at random.  Instead it does each audio in a random order.");
 }
 
@@ -188,8 +195,10 @@ void CAudioRandomFromSet::Play(const CAudioPlayParams& params) {
 static void RegisterRandomSet(ClassInfo* info) {
   info->SetCategory("Set");
   info->SetDescription(
-      "Pick which audio to play at random.  Each time this audio is played it randomly decides with audio to play "
-      "next.  It is posable for onc audio to be play twice in a row or more and another audio to never play.");
+      "Pick which audio to play at random.  Each time this audio is played it randomly decides with audio to "
+      "play "
+      "next.  It is posable for onc audio to be play twice in a row or more and another audio to never "
+      "play.");
 }
 
 IMPLEMENT_CLASS(CAudioRandomFromSet, 1.0f, &RegisterRandomSet);

@@ -48,12 +48,17 @@ void ReleaseMixer() {
 uint32_t CMusicMixerHost::GetSongCount() { return GetMusicList().Count(); }
 const char* CMusicMixerHost::GetSongPath(int32_t index) { return GetMusicList().GetPath(index); }
 int32_t CMusicMixerHost::GetPlayerVolume() { return GetMusicStream()->GetVolume(); }
-int32_t CMusicMixerHost::GetVolumeOffset() { return GetSoundDevice() ? GetSoundDevice()->GetVolumeOffset() : 0; }
-std::unique_ptr<CMixerStream> CMusicMixerHost::CreateStream() { return std::make_unique<CSoundStreamAdapter>(); }
+int32_t CMusicMixerHost::GetVolumeOffset() {
+  return GetSoundDevice() ? GetSoundDevice()->GetVolumeOffset() : 0;
+}
+std::unique_ptr<CMixerStream> CMusicMixerHost::CreateStream() {
+  return std::make_unique<CSoundStreamAdapter>();
+}
 
 void CMusicMixerData::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(CFloatPropertyWithUnits("Num Seconds To Switch", "", PROPERTY_OFFSET(CMusicMixerData, m_fSecondsToSwitch),
-                                            sizeof(float), 0, kPropertyShown, 5.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(CFloatPropertyWithUnits(
+      "Num Seconds To Switch", "", PROPERTY_OFFSET(CMusicMixerData, m_fSecondsToSwitch), sizeof(float), 0,
+      kPropertyShown, 5.0f, nullptr, 0.0f, 0.0f, 0.0f));
   const char* names[3] = {"Full Mix Song", "Med Mix Song", "Ambient Song"};
   for (int i = 0; i < 3; ++i) {
     auto* song = new CResourceReferenceProperty(names[i], PROPERTY_OFFSET(CMusicMixerData, m_Songs) + 4 * i,

@@ -1,13 +1,5 @@
 #include "platform/sound/MusicStream.h"
 
-#include "core/ConfigFile.h"
-#include "core/FileOpen.h"
-#include "platform/FileList.h"
-#include "platform/sound/SoundFileReader.h"
-#include "platform/sound/SoundDevice.h"
-#include "port/AudioOutput.h"
-#include "port/Exit.h"
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,6 +9,14 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "core/ConfigFile.h"
+#include "core/FileOpen.h"
+#include "platform/FileList.h"
+#include "platform/sound/SoundDevice.h"
+#include "platform/sound/SoundFileReader.h"
+#include "port/AudioOutput.h"
+#include "port/Exit.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ class StreamTimer {
   std::mutex m_Lock;
   std::condition_variable m_Wake;
   bool m_bKilled = false;  // under m_Lock
-  std::thread m_Thread;  // last: it starts once the rest is built
+  std::thread m_Thread;    // last: it starts once the rest is built
 };
 
 CMusicStream* g_pMusicStream = nullptr;
@@ -310,7 +310,8 @@ void CSoundStream::TimerCallback(void* user) {
         written2 = read > length1 ? read - length1 : 0;
         if (remaining == 0 || read == 0) {
           if (!state->m_bEnded) {
-            state->m_Tail = static_cast<int32_t>(read) - static_cast<int32_t>(free) + static_cast<int32_t>(kRingBytes);
+            state->m_Tail =
+                static_cast<int32_t>(read) - static_cast<int32_t>(free) + static_cast<int32_t>(kRingBytes);
             state->m_bEnded = true;
           }
           // A looping stream writes its next pass straight after this one.
@@ -414,14 +415,22 @@ bool CSoundStream::SetMixFactor(float factor) {
 bool CSoundStream::IsStopRequested() const { return m_pState != nullptr && m_pState->m_bStopRequested; }
 bool CSoundStream::HasTimer() const { return m_pState != nullptr && m_pState->m_pTimer != nullptr; }
 bool CSoundStream::HasReader() const { return m_pState != nullptr && m_pState->m_pReader != nullptr; }
-bool CSoundStream::HasSecondReader() const { return m_pState != nullptr && m_pState->m_pSecondReader != nullptr; }
+bool CSoundStream::HasSecondReader() const {
+  return m_pState != nullptr && m_pState->m_pSecondReader != nullptr;
+}
 float CSoundStream::GetMixFactor() const { return m_pState != nullptr ? m_pState->m_MixFactor.load() : 0.0f; }
-uint32_t CSoundStream::GetTotalBytes() const { return m_pState != nullptr ? m_pState->m_TotalBytes.load() : 0; }
+uint32_t CSoundStream::GetTotalBytes() const {
+  return m_pState != nullptr ? m_pState->m_TotalBytes.load() : 0;
+}
 uint32_t CSoundStream::GetRemaining() const { return m_pState != nullptr ? m_pState->m_Remaining.load() : 0; }
-uint32_t CSoundStream::GetWritePosition() const { return m_pState != nullptr ? m_pState->m_WritePosition.load() : 0; }
+uint32_t CSoundStream::GetWritePosition() const {
+  return m_pState != nullptr ? m_pState->m_WritePosition.load() : 0;
+}
 int32_t CSoundStream::GetTail() const { return m_pState != nullptr ? m_pState->m_Tail.load() : 0; }
 bool CSoundStream::IsEnded() const { return m_pState != nullptr && m_pState->m_bEnded; }
-port::AudioBuffer* CSoundStream::GetBuffer() const { return m_pState != nullptr ? m_pState->m_pBuffer.get() : nullptr; }
+port::AudioBuffer* CSoundStream::GetBuffer() const {
+  return m_pState != nullptr ? m_pState->m_pBuffer.get() : nullptr;
+}
 
 CMusicStream::CMusicStream() = default;
 
@@ -463,7 +472,8 @@ bool CMusicStream::PlayTrackByIndex(int32_t index) {
 int32_t CMusicStream::GetEffectiveVolume() const {
   int32_t effective = m_Volume;
   if (m_FadeDuration != 0.0f)
-    effective += static_cast<int32_t>(std::lround(m_FadeElapsed / m_FadeDuration * static_cast<float>(kMusicOff)));
+    effective +=
+        static_cast<int32_t>(std::lround(m_FadeElapsed / m_FadeDuration * static_cast<float>(kMusicOff)));
   return effective;
 }
 

@@ -1,13 +1,13 @@
 #include "platform/sound/Sound.h"
 
+#include <algorithm>
+
 #include "core/FileOpen.h"
 #include "core/MemoryFile.h"
 #include "core/Profiling.h"
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/SoundFileReader.h"
 #include "port/AudioOutput.h"
-
-#include <algorithm>
 
 namespace {
 

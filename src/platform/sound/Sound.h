@@ -13,11 +13,11 @@
 // layer's audio output. Main thread only.
 #pragma once
 
-#include "core/DString.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "core/DString.h"
 
 namespace port {
 class AudioBuffer;
@@ -117,13 +117,13 @@ class CSound {
   void CopyBaseFields(const CSound& source);
 
   int32_t m_Group = 0;
-  uint32_t m_DataBytes = 0;  // 0 for a copy
+  uint32_t m_DataBytes = 0;   // 0 for a copy
   DString m_PendingFileName;  // empty when no load is deferred; may be a memory-file name
   CSound* m_pPendingSource = nullptr;
   uint32_t m_Flags = 0;
   uint32_t m_Frequency = kDefaultFrequency;
-  uint32_t m_TickStamp = 0;  // the device tick at which this sound was last handed out
-  CSound* m_pNextCopy = nullptr;  // owned
+  uint32_t m_TickStamp = 0;          // the device tick at which this sound was last handed out
+  CSound* m_pNextCopy = nullptr;     // owned
   CSound* m_pNextPlaying = nullptr;  // not owned
   uint32_t m_NativeFrequency = kDefaultFrequency;
   int32_t m_Pan = 0;

@@ -1,12 +1,12 @@
 #include "platform/sound/SoundDevice.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "core/ConfigFile.h"
 #include "object/StaticInit.h"
 #include "platform/sound/MusicStream.h"
 #include "port/AudioOutput.h"
-
-#include <algorithm>
-#include <climits>
 
 namespace {
 

@@ -17,11 +17,11 @@
 // on the main thread; the device takes no locks.
 #pragma once
 
-#include "core/DString.h"
-#include "platform/sound/Sound.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "core/DString.h"
+#include "platform/sound/Sound.h"
 
 class CSoundDevice;
 class CMusicStream;

@@ -77,12 +77,12 @@ class CBlockConverter : public CSoundConverter {
 };
 
 constexpr int16_t kImaSteps[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr int8_t kImaIndexSteps[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
 
 // IMA ADPCM: per channel a 4-byte header (first sample, step index), then groups of four
@@ -90,7 +90,8 @@ constexpr int8_t kImaIndexSteps[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
 class CImaAdpcmConverter : public CBlockConverter {
  public:
   CImaAdpcmConverter(uint16_t channels, uint32_t inputBlock)
-      : CBlockConverter(inputBlock, SamplesPerChannel(channels, inputBlock) * channels * 2), m_Channels(channels) {}
+      : CBlockConverter(inputBlock, SamplesPerChannel(channels, inputBlock) * channels * 2),
+        m_Channels(channels) {}
 
   static uint32_t SamplesPerChannel(uint16_t channels, uint32_t length) {
     uint32_t header = 4u * channels;
@@ -136,7 +137,7 @@ class CImaAdpcmConverter : public CBlockConverter {
 constexpr int32_t kMsAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                        768, 614, 512, 409, 307, 230, 230, 230};
 constexpr int32_t kMaxDelta = 1 << 20;
-constexpr int32_t kMsCoefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64},
+constexpr int32_t kMsCoefficients[7][2] = {{256, 0}, {512, -256}, {0, 0},     {192, 64},
                                            {240, 0}, {460, -208}, {392, -232}};
 
 // Microsoft ADPCM with the standard coefficient pairs: per channel a predictor number, a
@@ -145,7 +146,8 @@ constexpr int32_t kMsCoefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 
 class CMsAdpcmConverter : public CBlockConverter {
  public:
   CMsAdpcmConverter(uint16_t channels, uint32_t inputBlock)
-      : CBlockConverter(inputBlock, SamplesPerChannel(channels, inputBlock) * channels * 2), m_Channels(channels) {}
+      : CBlockConverter(inputBlock, SamplesPerChannel(channels, inputBlock) * channels * 2),
+        m_Channels(channels) {}
 
   static uint32_t SamplesPerChannel(uint16_t channels, uint32_t length) {
     uint32_t header = 7u * channels;
@@ -178,12 +180,15 @@ class CMsAdpcmConverter : public CBlockConverter {
       uint8_t nibble = static_cast<uint8_t>((data[i / 2] >> ((i & 1) ? 0 : 4)) & 0xF);
       int32_t signedNibble = nibble >= 8 ? nibble - 16 : nibble;
       int64_t predicted = (static_cast<int64_t>(sample1[c]) * coefficient1[c] +
-                           static_cast<int64_t>(sample2[c]) * coefficient2[c]) >> 8;
-      int32_t value = static_cast<int32_t>(std::clamp<int64_t>(predicted + signedNibble * int64_t{delta[c]}, -32768, 32767));
+                           static_cast<int64_t>(sample2[c]) * coefficient2[c]) >>
+                          8;
+      int32_t value = static_cast<int32_t>(
+          std::clamp<int64_t>(predicted + signedNibble * int64_t{delta[c]}, -32768, 32767));
       sample2[c] = sample1[c];
       sample1[c] = value;
       // Damaged data can drive the step up without end; it stays where it still means something.
-      delta[c] = static_cast<int32_t>(std::clamp<int64_t>((int64_t{kMsAdaptation[nibble]} * delta[c]) >> 8, 16, kMaxDelta));
+      delta[c] = static_cast<int32_t>(
+          std::clamp<int64_t>((int64_t{kMsAdaptation[nibble]} * delta[c]) >> 8, 16, kMaxDelta));
       WriteSample(target, value);
       target += 2;
     }
@@ -230,7 +235,8 @@ class CCompandedConverter : public CBlockConverter {
 };
 
 bool IsKnownFormat(const SWaveFormat& source) {
-  if (source.m_Channels < 1 || source.m_Channels > 2 || source.m_SamplesPerSec == 0 || source.m_SamplesPerSec > 200000)
+  if (source.m_Channels < 1 || source.m_Channels > 2 || source.m_SamplesPerSec == 0 ||
+      source.m_SamplesPerSec > 200000)
     return false;
   switch (source.m_FormatTag) {
     case kTagImaAdpcm:
@@ -261,7 +267,8 @@ bool SuggestPcmFormat(const SWaveFormat& source, SWaveFormat& destination) {
   return true;
 }
 
-std::unique_ptr<CSoundConverter> OpenSoundConverter(const SWaveFormat& source, const SWaveFormat& destination) {
+std::unique_ptr<CSoundConverter> OpenSoundConverter(const SWaveFormat& source,
+                                                    const SWaveFormat& destination) {
   SWaveFormat expected;
   if (!SuggestPcmFormat(source, expected)) return nullptr;
   if (destination.m_FormatTag != kWaveFormatPcm || destination.m_Channels != expected.m_Channels ||

@@ -8,10 +8,10 @@
 // CONVERT_END it is decoded as far as it goes.
 #pragma once
 
-#include "platform/sound/SoundFileReader.h"
-
 #include <cstdint>
 #include <memory>
+
+#include "platform/sound/SoundFileReader.h"
 
 class CSoundConverter {
  public:
@@ -39,4 +39,5 @@ class CSoundConverter {
 // format block is not one that converter can read.
 bool SuggestPcmFormat(const SWaveFormat& source, SWaveFormat& destination);
 // A converter between the two formats; null when there is none.
-std::unique_ptr<CSoundConverter> OpenSoundConverter(const SWaveFormat& source, const SWaveFormat& destination);
+std::unique_ptr<CSoundConverter> OpenSoundConverter(const SWaveFormat& source,
+                                                    const SWaveFormat& destination);

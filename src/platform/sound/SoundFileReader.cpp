@@ -1,17 +1,17 @@
 #include "platform/sound/SoundFileReader.h"
 
-#include "core/File.h"
-#include "core/FileOpen.h"
-#include "core/Profiling.h"
-#include "platform/sound/SoundFileConverter.h"
-
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include <vorbis/vorbisfile.h>
+
+#include "core/File.h"
+#include "core/FileOpen.h"
+#include "core/Profiling.h"
+#include "platform/sound/SoundFileConverter.h"
 
 namespace {
 
@@ -188,7 +188,8 @@ uint32_t CSoundReader::ReadTwoRegions(void* region1, uint32_t length1, void* reg
   return got;
 }
 
-uint32_t CSoundReader::ReadAndMix(void* region1, uint32_t length1, void* region2, uint32_t length2, float factor) {
+uint32_t CSoundReader::ReadAndMix(void* region1, uint32_t length1, void* region2, uint32_t length2,
+                                  float factor) {
   uint8_t* scratch = Scratch();
   if (scratch == nullptr) return 0;
   if (region2 == nullptr) length2 = 0;
@@ -204,8 +205,8 @@ uint32_t CSoundReader::ReadAndMix(void* region1, uint32_t length1, void* region2
       uint32_t got = Read(scratch, piece);
       result += got;
       if (got < piece) std::memset(scratch + got, 0, piece - got);
-      MixSamples16(piece / 2, reinterpret_cast<int16_t*>(regions[r] + done), reinterpret_cast<int16_t*>(scratch),
-                   factor);
+      MixSamples16(piece / 2, reinterpret_cast<int16_t*>(regions[r] + done),
+                   reinterpret_cast<int16_t*>(scratch), factor);
       done += piece;
     }
   }
@@ -275,7 +276,8 @@ bool CWaveReader::Open(CFile* file) {
   }
   if (format == nullptr || !haveData) return false;
   // Data that the file does not hold is not there to be read.
-  m_SourceBytes = static_cast<uint32_t>(std::min<uint64_t>(dataSize, fileSize - std::min(fileSize, m_DataPosition)));
+  m_SourceBytes =
+      static_cast<uint32_t>(std::min<uint64_t>(dataSize, fileSize - std::min(fileSize, m_DataPosition)));
   if (!file->Seek(m_DataPosition)) return false;
 
   if (format->m_FormatTag == kWaveFormatPcm) {
@@ -305,12 +307,14 @@ bool CWaveReader::Open(CFile* file) {
   }
   m_SourceBlockAlign = format->m_BlockAlign;
   m_pFormat = std::make_unique<SWaveFormat>(destination);
-  uint64_t total = static_cast<uint64_t>(destination.m_BitsPerSample / 8) * destination.m_Channels * m_FactSamples;
+  uint64_t total =
+      static_cast<uint64_t>(destination.m_BitsPerSample / 8) * destination.m_Channels * m_FactSamples;
   // A damaged sample count cannot ask for more than the data's blocks can give and one
   // second of padding.
   uint32_t blockOutput = m_pConverter->GetOutputBlockBytes();
   if (blockOutput != 0 && format->m_BlockAlign != 0) {
-    uint64_t blocks = (static_cast<uint64_t>(m_SourceBytes) + format->m_BlockAlign - 1) / format->m_BlockAlign;
+    uint64_t blocks =
+        (static_cast<uint64_t>(m_SourceBytes) + format->m_BlockAlign - 1) / format->m_BlockAlign;
     total = std::min(total, blocks * blockOutput + destination.m_AvgBytesPerSec);
   }
   m_TotalBytes = ClampToWord(total);
@@ -452,9 +456,7 @@ struct COggVorbisCallbacks {
   static constexpr ov_callbacks kTable = {&Read, &Seek, &Close, &Tell};
 };
 
-COggVorbisReader::COggVorbisReader() {
-  m_pDecoder = static_cast<OggVorbis_File*>(GetDecoderPool().Get());
-}
+COggVorbisReader::COggVorbisReader() { m_pDecoder = static_cast<OggVorbis_File*>(GetDecoderPool().Get()); }
 
 COggVorbisReader::~COggVorbisReader() {
   COggVorbisReader::Close();
@@ -538,7 +540,8 @@ CSoundReader* OpenSoundReader(const char* fileName, uint32_t openFlags) {
     return nullptr;
   }
   uint32_t id = 0, size = 0, form = 0;
-  bool wave = ReadWord(*file, id) && ReadWord(*file, size) && ReadWord(*file, form) && id == kRiff && form == kWave;
+  bool wave =
+      ReadWord(*file, id) && ReadWord(*file, size) && ReadWord(*file, form) && id == kRiff && form == kWave;
   file->Seek(0);
   CSoundReader* reader = wave ? static_cast<CSoundReader*>(new CWaveReader) : new COggVorbisReader;
   if (!reader->Open(file)) {

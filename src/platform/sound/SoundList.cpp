@@ -1,15 +1,15 @@
 #include "platform/sound/SoundList.h"
 
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+
 #include "core/CharRoutines.h"
 #include "core/FileEnumeration.h"
 #include "core/Profiling.h"
 #include "object/ListFolderTree.h"
 #include "platform/sound/SoundDevice.h"
-
-#include <algorithm>
-#include <cstring>
-#include <set>
-#include <string>
 
 namespace {
 

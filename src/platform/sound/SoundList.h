@@ -9,13 +9,13 @@
 // folder tree and play its items.
 #pragma once
 
-#include "core/DString.h"
-#include "object/NamedList.h"
-#include "object/ResourceList.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "core/DString.h"
+#include "object/NamedList.h"
+#include "object/ResourceList.h"
 
 class CListFolderTree;
 class CSound;

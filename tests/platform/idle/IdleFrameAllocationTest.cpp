@@ -1,5 +1,11 @@
 // An idle frame (nothing changed on screen) allocates nothing on the heap. This binary
 // replaces the global operator new to count calls, so it holds this test alone.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
 #include "frame/DirtyRectFrame.h"
 #include "platform/GameBase.h"
 #include "platform/MainWindow.h"
@@ -9,12 +15,6 @@
 #include "port/Presenter.h"
 #include "port/Window.h"
 #include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 namespace {
 
