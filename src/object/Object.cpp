@@ -9,6 +9,7 @@
 #include "object/DynamicProperties.h"
 #include "object/MessageStream.h"
 #include "object/ObjectFile.h"
+#include "object/PointerToBeNulled.h"
 #include "object/Property.h"
 #include "object/StaticInit.h"
 
@@ -149,6 +150,15 @@ CObject::CObject() { ConstructOwnProperties(); }
 
 CObject::~CObject() {
   ReleaseObjectIdentity(this);
+  // Holders of this object are told first, while its store is whole: a holder that the object
+  // itself owns (a prop aiming at itself) would otherwise die unseen before its array told it.
+  if (m_pDynamicProperties) {
+    for (CProperty* arrayProperty : {CTargetPointerToBeNulledArray::GetDynamicProperty(),
+                                     CPointerToBeNulledArray::GetDynamicProperty()}) {
+      if (CBasePointerToBeNulledArray* array = CBasePointerToBeNulledArray::GetArrayOf(this, arrayProperty))
+        array->ClearAll();
+    }
+  }
   CDynamicPropertyStore* store = m_pDynamicProperties;
   m_pDynamicProperties = nullptr;
   delete store;

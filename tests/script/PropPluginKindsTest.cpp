@@ -100,6 +100,21 @@ TEST(Target, DeadTargetsReadNullAndPursuersAreCounted) {
   EXPECT_EQ(GetTargetOfProp(&hunted), nullptr);
 }
 
+// A named target can be the prop itself; deleting it must not touch its own freed holder.
+TEST(Target, APropAimingAtItselfDiesCleanly) {
+  auto* prop = new CProp;
+  SetTargetOfProp(prop, prop);
+  EXPECT_EQ(GetTargetOfProp(prop), prop);
+  EXPECT_EQ(CountPropPursuers(prop), 1u);
+  delete prop;
+  CProp other;
+  auto* both = new CProp;
+  SetTargetOfProp(both, both);
+  SetTargetOfProp(&other, both);
+  delete both;
+  EXPECT_EQ(GetTargetOfProp(&other), nullptr);
+}
+
 TEST(ToolTip, TextLineBreaksAndHoverState) {
   CProp prop;
   CPropPluginToolTip* tip = CPropPluginToolTip::FindForProp(&prop, true);
