@@ -14,13 +14,12 @@ class CFileStream;
 class ClassInfo;
 
 // Open flags these operations add.
-enum : uint32_t {
-  kSaveWriteFromEmpty = 0x3,
-  kSaveRead = 0x4,
-  kSaveReadWhole = 0x204,
-  kSaveNoWritableCheck = 0x100,
-  kSaveCompressed = 0x800,
-};
+// (plain constants, so they combine with the file layer's open flags without enum arithmetic)
+inline constexpr uint32_t kSaveWriteFromEmpty = 0x3;
+inline constexpr uint32_t kSaveRead = 0x4;
+inline constexpr uint32_t kSaveReadWhole = 0x204;
+inline constexpr uint32_t kSaveNoWritableCheck = 0x100;
+inline constexpr uint32_t kSaveCompressed = 0x800;
 
 // Creates the object that the file's class line names and reads it. reportErrors: an
 // unknown or abstract class ends the program through the class list's report.
