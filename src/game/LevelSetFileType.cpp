@@ -1,3 +1,5 @@
+#include "game/LevelSetFileType.h"
+
 #include <cstdio>
 #include <string>
 
@@ -37,14 +39,13 @@ std::string QuotedArgument(const std::string& text) {
 
 }  // namespace
 
-void RegisterLevelSetFileType() {
-  const std::string folder = GetModuleFolderText();
-  if (folder.empty()) return;
+SLevelSetFileTypeResults RegisterLevelSetFileTypeFrom(const std::string& folder) {
+  SLevelSetFileTypeResults results;
+  if (folder.empty()) return results;
   const DString identifier(kLevelSetIdentifier);
 
-  int32_t iconResult = 0;
   const std::string icon = folder + "VarnelLevelPack.ico";
-  if (CanOpen(icon)) iconResult = SetDefaultIcon(identifier, DString(icon.c_str()));
+  if (CanOpen(icon)) results.m_Icon = SetDefaultIcon(identifier, DString(icon.c_str()));
 
   // The Windows openers first; here the launcher that started this run opens level sets.
   std::string opener = folder + "Lodrin.exe";
@@ -53,15 +54,19 @@ void RegisterLevelSetFileType() {
     std::string launcher = port::GetModulePath(nullptr);
     opener = launcher.rfind(folder, 0) == 0 ? launcher : std::string();
   }
-  int32_t commandResult = 0;
   if (!opener.empty() && CanOpen(opener)) {
     std::string command = QuotedArgument(opener) + " \"%1\"";
-    commandResult = SetOpenCommand(identifier, DString(command.c_str()));
+    results.m_Command = SetOpenCommand(identifier, DString(command.c_str()));
   }
 
-  int32_t extensionResult = 0;
-  if (iconResult != 0 || commandResult != 0) {
-    extensionResult = AssociateExtension(DString(".VarnelOrv"), identifier);
+  if (results.m_Icon != 0 || results.m_Command != 0) {
+    results.m_Extension = AssociateExtension(DString(".VarnelOrv"), identifier);
   }
-  if (iconResult == 1 || commandResult == 1 || extensionResult == 1) NotifyAssociationChanged();
+  if (results.m_Icon == 1 || results.m_Command == 1 || results.m_Extension == 1) {
+    NotifyAssociationChanged();
+    results.m_bNotified = true;
+  }
+  return results;
 }
+
+void RegisterLevelSetFileType() { RegisterLevelSetFileTypeFrom(GetModuleFolderText()); }

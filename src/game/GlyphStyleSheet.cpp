@@ -1,0 +1,151 @@
+#include "game/GlyphStyleSheet.h"
+
+#include "object/ArrayProperty.h"
+#include "object/ClassList.h"
+#include "object/IntProperty.h"
+#include "object/ObjectPointerProperty.h"
+#include "object/StringProperty.h"
+#include "playfield/ABTransition.h"
+#include "script/Prop.h"
+#include "script/SmallProps.h"
+
+namespace {
+
+ArrayProperty* g_pPrimitiveArray = nullptr;
+ArrayProperty* g_pRevealedPropArray = nullptr;
+ArrayProperty* g_pGameBoardPropArray = nullptr;
+ArrayProperty* g_pMarkerArray = nullptr;
+
+CObjectPointerProperty* Owned(const char* name, uint32_t offset, ClassInfo* required,
+                              uint32_t visibility = kPropertyShown) {
+  return new CObjectPointerProperty(name, offset, sizeof(CObject*), 0, required, visibility);
+}
+
+template <typename T>
+ArrayProperty* OwnedArray(const char* name, const char* elementName, const char* memberName, uint32_t offset,
+                          ClassInfo* required) {
+  return new ArrayProperty(name, offset + PROPERTY_OFFSET(TOwnedArray<T>, m_Count), sizeof(uint32_t),
+                           offset + PROPERTY_OFFSET(TOwnedArray<T>, m_Capacity), sizeof(uint32_t),
+                           offset + PROPERTY_OFFSET(TOwnedArray<T>, m_pData), sizeof(T**), memberName, true,
+                           Owned(elementName, 0, required), kPropertyShown, nullptr);
+}
+
+// Appends to an owned array through its descriptor; -1 (and the object deleted) when the
+// array could not grow.
+template <typename T>
+int32_t Append(ArrayProperty* descriptor, CObject* owner, TOwnedArray<T>& array, T* element) {
+  if (element == nullptr) return -1;
+  const uint32_t count = array.m_Count;
+  descriptor->SetCount(owner, count + 1);
+  if (array.m_Count != count + 1) {
+    delete element;
+    return -1;
+  }
+  array.m_pData[count] = element;
+  return static_cast<int32_t>(count);
+}
+
+}  // namespace
+
+CPropTazelGlyphStyleSheet::CPropTazelGlyphStyleSheet() { ConstructOwnProperties(); }
+
+CPropTazelGlyphStyleSheet::~CPropTazelGlyphStyleSheet() { DestructOwnProperties(); }
+
+void CPropTazelGlyphStyleSheet::AfterRead(CObjectSlot* replacementSlot) {
+  CObject::AfterRead(replacementSlot);
+  for (uint32_t i = 0; i < m_Primitives.m_Count; ++i) {
+    CObject* primitive = m_Primitives.m_pData[i];
+    if (primitive == nullptr) continue;
+    auto* depth = dynamic_cast<CIntProperty*>(primitive->GetClassInfo()->FindProperty("Playable Depth"));
+    if (depth == nullptr) continue;
+    int32_t& value = *reinterpret_cast<int32_t*>(depth->FieldAddress(primitive));
+    if (value < 1) value = 1;
+  }
+}
+
+CABTransition* CPropTazelGlyphStyleSheet::MakeTransition(CABTransition*& slot, const char* className) {
+  if (slot != nullptr) return slot;
+  ClassInfo* info = GetClassList()->Find(className);
+  if (info == nullptr || !info->IsDerivedFrom(CABTransition::SGetClassInfo())) return nullptr;
+  CObject* made = info->CreateObject();
+  if (made == nullptr) return nullptr;
+  made->ResetAllPropertiesToDefault();
+  slot = static_cast<CABTransition*>(made);
+  return slot;
+}
+
+CABTransition* CPropTazelGlyphStyleSheet::GetRevealTransition() {
+  return MakeTransition(m_pRevealTransition, "CABBurnTransition");
+}
+
+CABTransition* CPropTazelGlyphStyleSheet::GetNextGlyphTransition() {
+  return MakeTransition(m_pNextGlyphTransition, "CABFlipTransition");
+}
+
+void CPropTazelGlyphStyleSheet::SetCompletionStatement(CStatement* statement) {
+  if (m_pCompletionStatement != statement) delete m_pCompletionStatement;
+  m_pCompletionStatement = statement;
+}
+
+void CPropTazelGlyphStyleSheet::SetTransitionStatement(CStatement* statement) {
+  if (m_pTransitionStatement != statement) delete m_pTransitionStatement;
+  m_pTransitionStatement = statement;
+}
+
+int32_t CPropTazelGlyphStyleSheet::AddPrimitive(CObject* primitive) {
+  return Append(g_pPrimitiveArray, this, m_Primitives, primitive);
+}
+
+void CPropTazelGlyphStyleSheet::DeletePrimitive(uint32_t index) {
+  if (index < m_Primitives.m_Count) g_pPrimitiveArray->RemoveElementAt(this, index);
+}
+
+uint32_t CPropTazelGlyphStyleSheet::GetNumProps(uint32_t kind) const {
+  return kind == 0 ? m_RevealedProps.m_Count : kind == 1 ? m_GameBoardProps.m_Count : 0;
+}
+
+CProp* CPropTazelGlyphStyleSheet::GetProp(uint32_t kind, uint32_t index) const {
+  return kind == 0 ? m_RevealedProps.GetAt(index) : kind == 1 ? m_GameBoardProps.GetAt(index) : nullptr;
+}
+
+int32_t CPropTazelGlyphStyleSheet::AddProp(uint32_t kind, CProp* prop) {
+  if (kind == 0) return Append(g_pRevealedPropArray, this, m_RevealedProps, prop);
+  if (kind == 1) return Append(g_pGameBoardPropArray, this, m_GameBoardProps, prop);
+  return -1;
+}
+
+int32_t CPropTazelGlyphStyleSheet::AddParticleMarker(CPropPositionMarker* marker) {
+  return Append(g_pMarkerArray, this, m_ParticleMarkers, marker);
+}
+
+void CPropTazelGlyphStyleSheet::RegisterProperties(ClassInfo* info) {
+  using Self = CPropTazelGlyphStyleSheet;
+  info->AddProperty(new CStringProperty("Name", PROPERTY_OFFSET(Self, m_Name), sizeof(DString), 0, kPropertyShown,
+                                        "New Puzzle On Level", nullptr));
+  info->AddProperty(g_pPrimitiveArray = OwnedArray<CObject>(
+                        "Primitives/Primitives", "Primitives/Primitive", "m_pShapePrimitiveArray",
+                        PROPERTY_OFFSET(Self, m_Primitives), CObject::SGetClassInfo()));
+  info->AddProperty(g_pMarkerArray = OwnedArray<CPropPositionMarker>(
+                        "ParticleSystems/Particle Systems", "ParticleSystems/ParticleSystem",
+                        "m_pPositionMarkerWithParticleSystemArray", PROPERTY_OFFSET(Self, m_ParticleMarkers),
+                        CPropPositionMarker::SGetClassInfo()));
+  info->AddProperty(Owned("Transition/Reveal", PROPERTY_OFFSET(Self, m_pRevealTransition),
+                          CABTransition::SGetClassInfo()));
+  info->GetLastProperty()->SetOldName("Transition");
+  info->AddProperty(Owned("Transition/Next Glyph", PROPERTY_OFFSET(Self, m_pNextGlyphTransition),
+                          CABTransition::SGetClassInfo()));
+  info->AddProperty(g_pRevealedPropArray =
+                        OwnedArray<CProp>("Reveal/Revealed Props", "Reveal/Revealed Prop", "m_pRevealedPropArray",
+                                          PROPERTY_OFFSET(Self, m_RevealedProps), CProp::SGetClassInfo()));
+  info->AddProperty(g_pGameBoardPropArray =
+                        OwnedArray<CProp>("Game Board/Props", "Game Board/Prop", "m_pGameBoardPropArray",
+                                          PROPERTY_OFFSET(Self, m_GameBoardProps), CProp::SGetClassInfo()));
+  info->AddProperty(Owned("Glyph Script", PROPERTY_OFFSET(Self, m_pGlyphScript), CScript::SGetClassInfo(),
+                          kPropertyQuorbinOnly));
+  info->AddProperty(Owned("Glyph Completion Statement", PROPERTY_OFFSET(Self, m_pCompletionStatement),
+                          CStatement::SGetClassInfo(), kPropertyQuorbinOnly));
+  info->AddProperty(Owned("Glyph Transition Statement", PROPERTY_OFFSET(Self, m_pTransitionStatement),
+                          CStatement::SGetClassInfo(), kPropertyQuorbinOnly));
+}
+
+IMPLEMENT_CLASS(CPropTazelGlyphStyleSheet, 1.0f, &CPropTazelGlyphStyleSheet::RegisterProperties);

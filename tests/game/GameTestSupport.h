@@ -1,0 +1,41 @@
+// What the game's tests share: a player and game manager of the test's own, and level sets
+// written into the test's data folder through the engine's own writer.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "game/LevelSetServices.h"
+
+class CPropTazelLevelSet;
+
+namespace gametest {
+
+class FakeLevelSetServices : public CLevelSetServices {
+ public:
+  FakeLevelSetServices() { SetLevelSetServices(this); }
+  ~FakeLevelSetServices() override { SetLevelSetServices(nullptr); }
+
+  bool HasCurrentPlayer() override { return m_bPlayer; }
+  int32_t GetIntegerVariable(const char* name) override {
+    auto found = m_Variables.find(name);
+    return m_bPlayer && found != m_Variables.end() ? found->second : 0;
+  }
+  void SetIntegerVariable(const char* name, int32_t value) override {
+    if (m_bPlayer) m_Variables[name] = value;
+  }
+  int32_t GetLevelSetIndex() override { return m_LevelSetIndex; }
+  int32_t GetCurrentGridType() override { return m_GridType; }
+
+  bool m_bPlayer = false;
+  std::map<std::string, int32_t> m_Variables;
+  int32_t m_LevelSetIndex = 0;
+  int32_t m_GridType = -1;
+};
+
+// A set of the given class with levels named "<name> 0", "<name> 1", ...
+CPropTazelLevelSet* MakeSet(const char* name, int levels, bool userMade);
+// Saves the set to the path (relative to the current folder) and deletes it.
+void WriteSet(CPropTazelLevelSet* set, const std::string& path);
+
+}  // namespace gametest
