@@ -120,8 +120,8 @@ int32_t CPropTazelGlyphStyleSheet::AddParticleMarker(CPropPositionMarker* marker
 
 void CPropTazelGlyphStyleSheet::RegisterProperties(ClassInfo* info) {
   using Self = CPropTazelGlyphStyleSheet;
-  info->AddProperty(new CStringProperty("Name", PROPERTY_OFFSET(Self, m_Name), sizeof(DString), 0, kPropertyShown,
-                                        "New Puzzle On Level", nullptr));
+  info->AddProperty(new CStringProperty("Name", PROPERTY_OFFSET(Self, m_Name), sizeof(DString), 0,
+                                        kPropertyShown, "New Puzzle On Level", nullptr));
   info->AddProperty(g_pPrimitiveArray = OwnedArray<CObject>(
                         "Primitives/Primitives", "Primitives/Primitive", "m_pShapePrimitiveArray",
                         PROPERTY_OFFSET(Self, m_Primitives), CObject::SGetClassInfo()));
@@ -129,14 +129,14 @@ void CPropTazelGlyphStyleSheet::RegisterProperties(ClassInfo* info) {
                         "ParticleSystems/Particle Systems", "ParticleSystems/ParticleSystem",
                         "m_pPositionMarkerWithParticleSystemArray", PROPERTY_OFFSET(Self, m_ParticleMarkers),
                         CPropPositionMarker::SGetClassInfo()));
-  info->AddProperty(Owned("Transition/Reveal", PROPERTY_OFFSET(Self, m_pRevealTransition),
-                          CABTransition::SGetClassInfo()));
+  info->AddProperty(
+      Owned("Transition/Reveal", PROPERTY_OFFSET(Self, m_pRevealTransition), CABTransition::SGetClassInfo()));
   info->GetLastProperty()->SetOldName("Transition");
   info->AddProperty(Owned("Transition/Next Glyph", PROPERTY_OFFSET(Self, m_pNextGlyphTransition),
                           CABTransition::SGetClassInfo()));
-  info->AddProperty(g_pRevealedPropArray =
-                        OwnedArray<CProp>("Reveal/Revealed Props", "Reveal/Revealed Prop", "m_pRevealedPropArray",
-                                          PROPERTY_OFFSET(Self, m_RevealedProps), CProp::SGetClassInfo()));
+  info->AddProperty(g_pRevealedPropArray = OwnedArray<CProp>(
+                        "Reveal/Revealed Props", "Reveal/Revealed Prop", "m_pRevealedPropArray",
+                        PROPERTY_OFFSET(Self, m_RevealedProps), CProp::SGetClassInfo()));
   info->AddProperty(g_pGameBoardPropArray =
                         OwnedArray<CProp>("Game Board/Props", "Game Board/Prop", "m_pGameBoardPropArray",
                                           PROPERTY_OFFSET(Self, m_GameBoardProps), CProp::SGetClassInfo()));

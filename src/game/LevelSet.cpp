@@ -53,8 +53,8 @@ uint32_t ScrubObject(CObject* object, const DString& source) {
   if (CDynamicPropertyStore* store = object->GetDynamicPropertyStore()) {
     for (uint32_t i = 0; i < store->GetCount(); ++i) {
       CProperty* descriptor = store->GetPropertyAt(i);
-      removed += ScrubDescriptor(CDynamicPropertyStore::AsObject(descriptor, store->GetStorageAt(i)), descriptor,
-                                 source);
+      removed += ScrubDescriptor(CDynamicPropertyStore::AsObject(descriptor, store->GetStorageAt(i)),
+                                 descriptor, source);
     }
   }
   return removed;
@@ -121,7 +121,8 @@ CPropTazelLevelStyleSheet* CopyTemplateLevel(const CPropTazelLevelSet* asking) {
       return level;
     }
   }
-  GetDataBuildLog().Add(asking->GetName().GetText(), "no level in the \"Template\" level set: a default level");
+  GetDataBuildLog().Add(asking->GetName().GetText(),
+                        "no level in the \"Template\" level set: a default level");
   return MakeDefaultLevel();
 }
 
@@ -201,18 +202,19 @@ void CPropTazelLevelSet::SetCurrentLevelIndex(int32_t index) {
 
 void CPropTazelLevelSet::RegisterProperties(ClassInfo* info) {
   using Self = CPropTazelLevelSet;
-  info->AddProperty(
-      new CStringProperty("Name", PROPERTY_OFFSET(Self, m_Name), sizeof(DString), 0, kPropertyShown, "", nullptr));
+  info->AddProperty(new CStringProperty("Name", PROPERTY_OFFSET(Self, m_Name), sizeof(DString), 0,
+                                        kPropertyShown, "", nullptr));
   info->AddProperty(new CIntProperty("Sort Rank", PROPERTY_OFFSET(Self, m_SortRank), sizeof(int32_t), 0,
                                      kPropertyShown, 0, nullptr, 0, 0));
-  info->AddProperty(g_pLevelArray = new ArrayProperty(
-                        "Levels/Levels", PROPERTY_OFFSET(Self, m_Levels.m_Count), sizeof(uint32_t),
-                        PROPERTY_OFFSET(Self, m_Levels.m_Capacity), sizeof(uint32_t),
-                        PROPERTY_OFFSET(Self, m_Levels.m_pData), sizeof(CPropTazelLevelStyleSheet**),
-                        "m_pLevelStyleSheetArray", true,
-                        new CObjectPointerProperty("Levels/Level", 0, sizeof(CObject*), 0,
-                                                   CPropTazelLevelStyleSheet::SGetClassInfo(), kPropertyShown),
-                        kPropertyShown, nullptr));
+  info->AddProperty(
+      g_pLevelArray = new ArrayProperty(
+          "Levels/Levels", PROPERTY_OFFSET(Self, m_Levels.m_Count), sizeof(uint32_t),
+          PROPERTY_OFFSET(Self, m_Levels.m_Capacity), sizeof(uint32_t),
+          PROPERTY_OFFSET(Self, m_Levels.m_pData), sizeof(CPropTazelLevelStyleSheet**),
+          "m_pLevelStyleSheetArray", true,
+          new CObjectPointerProperty("Levels/Level", 0, sizeof(CObject*), 0,
+                                     CPropTazelLevelStyleSheet::SGetClassInfo(), kPropertyShown),
+          kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CPropTazelLevelSet, 1.0f, &CPropTazelLevelSet::RegisterProperties);

@@ -24,8 +24,8 @@ void CPropTazelLevelSetInfoCacheItem::RegisterProperties(ClassInfo* info) {
   using Self = CPropTazelLevelSetInfoCacheItem;
   info->AddProperty(new CUIntProperty("Number Of Levels In Set", PROPERTY_OFFSET(Self, m_NumberOfLevelsInSet),
                                       sizeof(uint32_t), 0, kPropertyShown, 1, nullptr, 0, 0));
-  info->AddProperty(new CStringProperty("Friendly Name", PROPERTY_OFFSET(Self, m_FriendlyName), sizeof(DString), 0,
-                                        kPropertyShown, "", nullptr));
+  info->AddProperty(new CStringProperty("Friendly Name", PROPERTY_OFFSET(Self, m_FriendlyName),
+                                        sizeof(DString), 0, kPropertyShown, "", nullptr));
   info->AddProperty(new CStringProperty("File Name", PROPERTY_OFFSET(Self, m_FileName), sizeof(DString), 0,
                                         kPropertyShown, "", nullptr));
 }
@@ -34,14 +34,14 @@ IMPLEMENT_CLASS(CPropTazelLevelSetInfoCacheItem, 1.0f, &CPropTazelLevelSetInfoCa
 
 void CPropTazelLevelSetInfoCache::RegisterProperties(ClassInfo* info) {
   using Self = CPropTazelLevelSetInfoCache;
-  info->AddProperty(g_pItemArray = new ArrayProperty(
-                        "Level Set Cache Infos", PROPERTY_OFFSET(Self, m_Items.m_Count), sizeof(uint32_t),
-                        PROPERTY_OFFSET(Self, m_Items.m_Capacity), sizeof(uint32_t),
-                        PROPERTY_OFFSET(Self, m_Items.m_pData), sizeof(CPropTazelLevelSetInfoCacheItem**),
-                        "m_LevelSetCacheInfoArray", true,
-                        new CObjectPointerProperty("Level Set Cache Info", 0, sizeof(CObject*), 0,
-                                                   CPropTazelLevelSetInfoCacheItem::SGetClassInfo(), kPropertyShown),
-                        kPropertyShown, nullptr));
+  info->AddProperty(
+      g_pItemArray = new ArrayProperty(
+          "Level Set Cache Infos", PROPERTY_OFFSET(Self, m_Items.m_Count), sizeof(uint32_t),
+          PROPERTY_OFFSET(Self, m_Items.m_Capacity), sizeof(uint32_t), PROPERTY_OFFSET(Self, m_Items.m_pData),
+          sizeof(CPropTazelLevelSetInfoCacheItem**), "m_LevelSetCacheInfoArray", true,
+          new CObjectPointerProperty("Level Set Cache Info", 0, sizeof(CObject*), 0,
+                                     CPropTazelLevelSetInfoCacheItem::SGetClassInfo(), kPropertyShown),
+          kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CPropTazelLevelSetInfoCache, 1.0f, &CPropTazelLevelSetInfoCache::RegisterProperties);

@@ -19,8 +19,8 @@ uint32_t AsUserIndex(int32_t index) { return index < 0 ? UINT32_MAX : static_cas
 
 void RegisterArgument(ClassInfo* info, const char* name, uint32_t offset) {
   info->SetCategory("Tazel");
-  info->AddProperty(new CObjectPointerProperty(name, offset, sizeof(CObject*), 0, CExpression::SGetClassInfo(),
-                                               kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty(name, offset, sizeof(CObject*), 0,
+                                               CExpression::SGetClassInfo(), kPropertyShown));
 }
 
 }  // namespace
@@ -32,7 +32,8 @@ void CExpressionGetNumberOfUserLevelSets::Evaluate(ScriptExecutionContext&, CExp
 static void RegisterNumberOfUserLevelSets(ClassInfo* info) { info->SetCategory("Tazel"); }
 IMPLEMENT_CLASS(CExpressionGetNumberOfUserLevelSets, 1.0f, &RegisterNumberOfUserLevelSets);
 
-void CExpressionIsLevelSetIndexAUserLevelSet::Evaluate(ScriptExecutionContext& context, CExpressionValue& out) {
+void CExpressionIsLevelSetIndexAUserLevelSet::Evaluate(ScriptExecutionContext& context,
+                                                       CExpressionValue& out) {
   int32_t index = 0;
   if (!EvaluateIndex(m_pIndex, context, index)) return;
   CPropTazelLevelSet* set = index >= 0 ? GetLevelSetList().GetAt(index) : nullptr;
@@ -40,7 +41,8 @@ void CExpressionIsLevelSetIndexAUserLevelSet::Evaluate(ScriptExecutionContext& c
 }
 
 void CExpressionIsLevelSetIndexAUserLevelSet::RegisterProperties(ClassInfo* info) {
-  RegisterArgument(info, "Level Set Index", PROPERTY_OFFSET(CExpressionIsLevelSetIndexAUserLevelSet, m_pIndex));
+  RegisterArgument(info, "Level Set Index",
+                   PROPERTY_OFFSET(CExpressionIsLevelSetIndexAUserLevelSet, m_pIndex));
 }
 IMPLEMENT_CLASS(CExpressionIsLevelSetIndexAUserLevelSet, 1.0f,
                 &CExpressionIsLevelSetIndexAUserLevelSet::RegisterProperties);
@@ -55,9 +57,11 @@ void CExpressionGetNumberOfUserLevelsInSet::Evaluate(ScriptExecutionContext& con
 }
 
 void CExpressionGetNumberOfUserLevelsInSet::RegisterProperties(ClassInfo* info) {
-  RegisterArgument(info, "User Level Set Index", PROPERTY_OFFSET(CExpressionGetNumberOfUserLevelsInSet, m_pIndex));
+  RegisterArgument(info, "User Level Set Index",
+                   PROPERTY_OFFSET(CExpressionGetNumberOfUserLevelsInSet, m_pIndex));
 }
-IMPLEMENT_CLASS(CExpressionGetNumberOfUserLevelsInSet, 1.0f, &CExpressionGetNumberOfUserLevelsInSet::RegisterProperties);
+IMPLEMENT_CLASS(CExpressionGetNumberOfUserLevelsInSet, 1.0f,
+                &CExpressionGetNumberOfUserLevelsInSet::RegisterProperties);
 
 void CExpressionGetUserLevelSetName::Evaluate(ScriptExecutionContext& context, CExpressionValue& out) {
   int32_t index = 0;

@@ -15,17 +15,17 @@ class CExpressionGetNumberOfUserLevelSets : public CExpression {
 };
 
 // Declares the one expression argument these share.
-#define TAZEL_USER_SET_EXPRESSION(Class)                                        \
-  class Class : public CExpression {                                            \
-    DECLARE_CLASS_INFO(Class, CExpression)                                      \
-   public:                                                                      \
-    Class() { ConstructOwnProperties(); }                                       \
-    ~Class() override { DestructOwnProperties(); }                              \
+#define TAZEL_USER_SET_EXPRESSION(Class)                                            \
+  class Class : public CExpression {                                                \
+    DECLARE_CLASS_INFO(Class, CExpression)                                          \
+   public:                                                                          \
+    Class() { ConstructOwnProperties(); }                                           \
+    ~Class() override { DestructOwnProperties(); }                                  \
     void Evaluate(ScriptExecutionContext& context, CExpressionValue& out) override; \
-    CExpression* m_pIndex = nullptr;                                            \
-                                                                                \
-   private:                                                                     \
-    static void RegisterProperties(ClassInfo* info);                            \
+    CExpression* m_pIndex = nullptr;                                                \
+                                                                                    \
+   private:                                                                         \
+    static void RegisterProperties(ClassInfo* info);                                \
   }
 
 // 1 when the list's set at the index is exactly a user-made set, else 0; untouched without

@@ -19,7 +19,8 @@ class CHookedListReferenceProperty : public CResourceReferencePropertyBase {
  public:
   using ListGetter = VirtualArray* (*)();
   CHookedListReferenceProperty(const char* name, uint32_t offset, VirtualArray* (*SLevelListHooks::*getter)())
-      : CResourceReferencePropertyBase(name, offset, sizeof(uint32_t), 0, kPropertyShown, nullptr, nullptr, false),
+      : CResourceReferencePropertyBase(name, offset, sizeof(uint32_t), 0, kPropertyShown, nullptr, nullptr,
+                                       false),
         m_pGetter(getter) {}
   CProperty* Clone() override { return new CHookedListReferenceProperty(*this); }
   VirtualArray* GetList(void*) override {
@@ -51,7 +52,8 @@ CObjectPointerProperty* Owned(const char* name, uint32_t offset, ClassInfo* requ
 }
 
 CUIntProperty* Percent(const char* name, uint32_t offset, uint32_t value) {
-  return new CUIntProperty(name, "percent", offset, sizeof(uint32_t), 0, kPropertyShown, value, nullptr, 0, 0);
+  return new CUIntProperty(name, "percent", offset, sizeof(uint32_t), 0, kPropertyShown, value, nullptr, 0,
+                           0);
 }
 
 }  // namespace
@@ -65,7 +67,8 @@ VirtualArray& GetConveyorGenerateRateList() {
 }
 
 void CPowerUpProbability::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CHookedListReferenceProperty("Power Up", PROPERTY_OFFSET(CPowerUpProbability, m_PowerUp),
+  info->AddProperty(new CHookedListReferenceProperty("Power Up",
+                                                     PROPERTY_OFFSET(CPowerUpProbability, m_PowerUp),
                                                      &SLevelListHooks::m_GetPowerUpStyleSheetList));
   info->AddProperty(new CUIntProperty("Appearance Probability",
                                       PROPERTY_OFFSET(CPowerUpProbability, m_AppearanceProbability),
@@ -189,54 +192,58 @@ void CPropTazelLevelStyleSheet::DistributeRevealText() {
 
 void CPropTazelLevelStyleSheet::RegisterProperties(ClassInfo* info) {
   using Self = CPropTazelLevelStyleSheet;
+  info->AddProperty(new CStringProperty("Name", PROPERTY_OFFSET(Self, m_Name), sizeof(DString), 0,
+                                        kPropertyShown, "", nullptr));
   info->AddProperty(
-      new CStringProperty("Name", PROPERTY_OFFSET(Self, m_Name), sizeof(DString), 0, kPropertyShown, "", nullptr));
-  info->AddProperty(CStringProperty::CLocalizedStringProperty(
-      "Reveal Text", PROPERTY_OFFSET(Self, m_RevealText), sizeof(CStringPair), 0, kPropertyShown, "", nullptr));
-  info->AddProperty(new CResourceReferenceProperty("Level Voice Over Audio",
-                                                   PROPERTY_OFFSET(Self, m_LevelVoiceOverAudio), sizeof(uint32_t),
-                                                   0, &GetAudioList(), kPropertyShown, nullptr));
-  info->AddProperty(new CHookedListReferenceProperty("Shape Set To Play", PROPERTY_OFFSET(Self, m_ShapeSetToPlay),
-                                                     &SLevelListHooks::m_GetShapePlaySetList));
+      CStringProperty::CLocalizedStringProperty("Reveal Text", PROPERTY_OFFSET(Self, m_RevealText),
+                                                sizeof(CStringPair), 0, kPropertyShown, "", nullptr));
+  info->AddProperty(
+      new CResourceReferenceProperty("Level Voice Over Audio", PROPERTY_OFFSET(Self, m_LevelVoiceOverAudio),
+                                     sizeof(uint32_t), 0, &GetAudioList(), kPropertyShown, nullptr));
+  info->AddProperty(new CHookedListReferenceProperty(
+      "Shape Set To Play", PROPERTY_OFFSET(Self, m_ShapeSetToPlay), &SLevelListHooks::m_GetShapePlaySetList));
   info->AddProperty(new CResourceReferenceProperty(
       "Conveyor Generate Rate", PROPERTY_OFFSET(Self, m_ConveyorGenerateRate), sizeof(uint32_t), 0,
       &GetConveyorGenerateRateList(), kPropertyShown, "Normal"));
-  info->AddProperty(CFloatPropertyWithUnits("Conveyor Belt Speed Modifier", "percent",
-                                            PROPERTY_OFFSET(Self, m_fConveyorBeltSpeedModifier), sizeof(float), 0,
-                                            kPropertyShown, 100.0f, nullptr, 70.0f, 400.0f, 1.0f));
   info->AddProperty(CFloatPropertyWithUnits(
-      "Max Conveyor Fullness For Accelerated Generation", "percent",
-      PROPERTY_OFFSET(Self, m_fMaxConveyorFullnessForAcceleratedGeneration), sizeof(float), 0, kPropertyShown,
-      25.0f, nullptr, 0.0f, 100.0f, 1.0f));
+      "Conveyor Belt Speed Modifier", "percent", PROPERTY_OFFSET(Self, m_fConveyorBeltSpeedModifier),
+      sizeof(float), 0, kPropertyShown, 100.0f, nullptr, 70.0f, 400.0f, 1.0f));
+  info->AddProperty(
+      CFloatPropertyWithUnits("Max Conveyor Fullness For Accelerated Generation", "percent",
+                              PROPERTY_OFFSET(Self, m_fMaxConveyorFullnessForAcceleratedGeneration),
+                              sizeof(float), 0, kPropertyShown, 25.0f, nullptr, 0.0f, 100.0f, 1.0f));
   info->AddProperty(new CUIntProperty("Recently Edited Glyph", PROPERTY_OFFSET(Self, m_RecentlyEditedGlyph),
                                       sizeof(uint32_t), 0, kPropertyHidden, 0, nullptr, 0, 0));
-  info->AddProperty(g_pMetaShapeArray = new ArrayProperty(
-                        "Metashape List", PROPERTY_OFFSET(Self, m_MetaShapes.m_Count), sizeof(uint32_t),
-                        PROPERTY_OFFSET(Self, m_MetaShapes.m_Capacity), sizeof(uint32_t),
-                        PROPERTY_OFFSET(Self, m_MetaShapes.m_pData), sizeof(uint32_t*), "m_MetaShapeIndexSet", true,
-                        new CHookedListReferenceProperty("Metashape", 0, &SLevelListHooks::m_GetMetaShapeList),
-                        kPropertyShown, nullptr));
-  info->AddProperty(g_pGlyphArray = new ArrayProperty(
-                        "Glyphs/Glyphs", PROPERTY_OFFSET(Self, m_Glyphs.m_Count), sizeof(uint32_t),
-                        PROPERTY_OFFSET(Self, m_Glyphs.m_Capacity), sizeof(uint32_t),
-                        PROPERTY_OFFSET(Self, m_Glyphs.m_pData), sizeof(CPropTazelGlyphStyleSheet**),
-                        "m_pGlyphStyleSheetArray", true,
-                        Owned("Glyphs/Glyph", 0, CPropTazelGlyphStyleSheet::SGetClassInfo(), kPropertyQuorbinOnly),
-                        kPropertyQuorbinOnly, nullptr));
+  info->AddProperty(
+      g_pMetaShapeArray = new ArrayProperty(
+          "Metashape List", PROPERTY_OFFSET(Self, m_MetaShapes.m_Count), sizeof(uint32_t),
+          PROPERTY_OFFSET(Self, m_MetaShapes.m_Capacity), sizeof(uint32_t),
+          PROPERTY_OFFSET(Self, m_MetaShapes.m_pData), sizeof(uint32_t*), "m_MetaShapeIndexSet", true,
+          new CHookedListReferenceProperty("Metashape", 0, &SLevelListHooks::m_GetMetaShapeList),
+          kPropertyShown, nullptr));
+  info->AddProperty(
+      g_pGlyphArray = new ArrayProperty(
+          "Glyphs/Glyphs", PROPERTY_OFFSET(Self, m_Glyphs.m_Count), sizeof(uint32_t),
+          PROPERTY_OFFSET(Self, m_Glyphs.m_Capacity), sizeof(uint32_t),
+          PROPERTY_OFFSET(Self, m_Glyphs.m_pData), sizeof(CPropTazelGlyphStyleSheet**),
+          "m_pGlyphStyleSheetArray", true,
+          Owned("Glyphs/Glyph", 0, CPropTazelGlyphStyleSheet::SGetClassInfo(), kPropertyQuorbinOnly),
+          kPropertyQuorbinOnly, nullptr));
   info->AddProperty(Owned("Worm Spawner", PROPERTY_OFFSET(Self, m_pWormSpawner), CObject::SGetClassInfo()));
   info->AddProperty(Percent("Chain Lightning Chance", PROPERTY_OFFSET(Self, m_ChainLightningChance), 25));
   info->AddProperty(Percent("Fold Out Chance", PROPERTY_OFFSET(Self, m_FoldOutChance), 100));
   info->AddProperty(Owned("Power Ups/Power Up Power Up Spawner", PROPERTY_OFFSET(Self, m_pPowerUpSpawner),
                           CObject::SGetClassInfo()));
   info->AddProperty(new ArrayProperty(
-      "Power Ups/Power Up Propabilities", PROPERTY_OFFSET(Self, m_PowerUpProbabilities.m_Count), sizeof(uint32_t),
-      PROPERTY_OFFSET(Self, m_PowerUpProbabilities.m_Capacity), sizeof(uint32_t),
+      "Power Ups/Power Up Propabilities", PROPERTY_OFFSET(Self, m_PowerUpProbabilities.m_Count),
+      sizeof(uint32_t), PROPERTY_OFFSET(Self, m_PowerUpProbabilities.m_Capacity), sizeof(uint32_t),
       PROPERTY_OFFSET(Self, m_PowerUpProbabilities.m_pData), sizeof(CPowerUpProbability**),
       "m_PowerUpPropabilityArray", true,
-      Owned("Power Ups/Power Up Propability", 0, CPowerUpProbability::SGetClassInfo()), kPropertyShown, nullptr));
+      Owned("Power Ups/Power Up Propability", 0, CPowerUpProbability::SGetClassInfo()), kPropertyShown,
+      nullptr));
   info->AddProperty(new CUIntProperty("Accelerate When Playable Is Less",
-                                      PROPERTY_OFFSET(Self, m_AccelerateWhenPlayableIsLess), sizeof(uint32_t), 0,
-                                      kPropertyShown, 1, nullptr, 0, 0));
+                                      PROPERTY_OFFSET(Self, m_AccelerateWhenPlayableIsLess), sizeof(uint32_t),
+                                      0, kPropertyShown, 1, nullptr, 0, 0));
   info->AddProperty(CFloatPropertyWithUnits("Forced Shape Hint Level", "Ratio",
                                             PROPERTY_OFFSET(Self, m_fForcedShapeHintLevel), sizeof(float), 0,
                                             kPropertyShown, 0.0f, nullptr, 0.0f, 1.0f, 0.1f));

@@ -94,10 +94,10 @@ class CPropTazelLevelStyleSheet : public CObject {
   uint32_t m_LevelVoiceOverAudio = 0;
   uint32_t m_ShapeSetToPlay = 0;
   uint32_t m_ConveyorGenerateRate = kGenerateNormal;
-  float m_fConveyorBeltSpeedModifier = 100.0f;                 // percent of normal
+  float m_fConveyorBeltSpeedModifier = 100.0f;                   // percent of normal
   float m_fMaxConveyorFullnessForAcceleratedGeneration = 25.0f;  // percent
-  uint32_t m_ChainLightningChance = 25;                        // percent
-  uint32_t m_FoldOutChance = 100;                              // percent
+  uint32_t m_ChainLightningChance = 25;                          // percent
+  uint32_t m_FoldOutChance = 100;                                // percent
   uint32_t m_AccelerateWhenPlayableIsLess = 1;
   float m_fForcedShapeHintLevel = 0.0f;  // ratio
   CObject* m_pWormSpawner = nullptr;

@@ -1,10 +1,9 @@
 #include "game/LevelSet.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "GameTestSupport.h"
 #include "core/FileOpen.h"
@@ -53,7 +52,9 @@ class OneNameArchives : public CArchiveProvider {
   ~OneNameArchives() override { SetArchiveProvider(m_pPrevious); }
   CFileStream* OpenInArchives(const char*, uint32_t) override { return nullptr; }
   CFileStream* OpenArchiveWriter(const char*, const char*) override { return nullptr; }
-  bool ContainsName(const char* name, uint32_t) override { return DString(name).CompareNoCaseToText(m_Name) == 0; }
+  bool ContainsName(const char* name, uint32_t) override {
+    return DString(name).CompareNoCaseToText(m_Name) == 0;
+  }
   bool IsWritableInArchives(const char*, bool&) override { return false; }
   void CloseAll() override {}
 
@@ -245,7 +246,8 @@ TEST_F(LevelSetTest, TheUserSetExpressionsAnswerTheirOwnValuesWithoutAnArgument)
 TEST_F(LevelSetTest, TheLoadedCountIsTheGamesShareOfTheLoadingBar) {
   StartList();
   EXPECT_EQ(GetLevelSetLoadedItemCount(), 0);
-  for (const char* name : {"A", "B", "C"}) WriteSet(MakeSet(name, 1, false), std::string(kShipped) + name + ".VarnelOrv");
+  for (const char* name : {"A", "B", "C"})
+    WriteSet(MakeSet(name, 1, false), std::string(kShipped) + name + ".VarnelOrv");
   StartList();
   EXPECT_EQ(GetLevelSetLoadedItemCount(), 0);
   GetLevelSetList().GetAt(1);
@@ -278,7 +280,8 @@ CPropTazelLevelSet* MakeSetWithReachingScripts(bool userMade) {
   CPropTazelGlyphStyleSheet* glyph = level->GetGlyph(0);
   CClassList* classes = GetClassList();
   auto* multi = new CStatementMulti();
-  multi->AddStatement(static_cast<CStatement*>(classes->CreateObjectByName("CStatementExitGame", 0, -1, false)));
+  multi->AddStatement(
+      static_cast<CStatement*>(classes->CreateObjectByName("CStatementExitGame", 0, -1, false)));
   multi->AddStatement(static_cast<CStatement*>(classes->CreateObjectByName("CStatementWait", 0, -1, false)));
   glyph->SetCompletionStatement(
       static_cast<CStatement*>(classes->CreateObjectByName("CStatementExitGame", 0, -1, false)));

@@ -1,0 +1,155 @@
+#include "game/LevelStyleSheet.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "GameTestSupport.h"
+#include "game/GlyphStyleSheet.h"
+#include "object/IntProperty.h"
+#include "object/ObjectSaveLoad.h"
+#include "support/TestSupport.h"
+
+// A board cell as far as the glyph reads one: its playable depth.
+class CTestGlyphCell : public CObject {
+  DECLARE_CLASS_INFO(CTestGlyphCell, CObject)
+ public:
+  CTestGlyphCell() { ConstructOwnProperties(); }
+  ~CTestGlyphCell() override { DestructOwnProperties(); }
+  int32_t m_PlayableDepth = 1;
+
+ private:
+  static void RegisterProperties(ClassInfo* info) {
+    info->AddProperty(new CIntProperty("Playable Depth", PROPERTY_OFFSET(CTestGlyphCell, m_PlayableDepth),
+                                       sizeof(int32_t), 0, kPropertyShown, 1, nullptr, 0, 0));
+  }
+};
+IMPLEMENT_CLASS(CTestGlyphCell, 1.0f, &CTestGlyphCell::RegisterProperties);
+
+namespace {
+
+CPropTazelLevelStyleSheet* LevelWithGlyphs(uint32_t count) {
+  auto* level = new CPropTazelLevelStyleSheet();
+  if (count > 0) level->SetRecentlyEditedGlyph(count - 1);
+  level->SetRecentlyEditedGlyph(0);
+  return level;
+}
+
+CPropTazelLevelStyleSheet* LoadLevel(const std::string& text) {
+  testsupport::TempDataFolder folder;
+  folder.Write("Level.txt", text);
+  CObject* object = LoadObjectFromFile(DString("Level.txt"), 0x20, false, nullptr, false);
+  auto* level = dynamic_cast<CPropTazelLevelStyleSheet*>(object);
+  if (level == nullptr) delete object;
+  return level;
+}
+
+TEST(LevelStyleSheetTest, TheRevealTextGivesEachGlyphItsPhrase) {
+  // clang-format off
+  struct Case {
+    const char* label;
+    const char* text;
+    uint32_t glyphs;
+    std::vector<std::string> before, after;
+  } cases[] = {
+      {"three phrases", "THE CAT | SAT\t|  DOWN \r\n", 3, {"", "", ""}, {"THE CAT", "SAT", "DOWN"}},
+      {"extra pieces dropped", "A|B|C|D", 2, {"", ""}, {"A", "B"}},
+      {"empty text empties glyph 0", "", 2, {"x", "y"}, {"", "y"}},
+      {"later glyphs keep theirs", "ONLY", 3, {"x", "y", "z"}, {"ONLY", "y", "z"}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CPropTazelLevelStyleSheet* level = LevelWithGlyphs(c.glyphs);
+    for (uint32_t i = 0; i < c.glyphs; ++i) level->GetGlyph(static_cast<int32_t>(i))->SetRevealText(DString(c.before[i].c_str()));
+    level->SetRevealText(DString(c.text));
+    level->DistributeRevealText();
+    for (uint32_t i = 0; i < c.glyphs; ++i)
+      EXPECT_EQ(level->GetGlyph(static_cast<int32_t>(i))->GetRevealText().GetText(), c.after[i]) << i;
+    delete level;
+  }
+}
+
+TEST(LevelStyleSheetTest, TheEditedGlyphStaysInsideTheGlyphsAndBelowTheTextsLimit) {
+  CPropTazelLevelStyleSheet* level = LoadLevel(
+      "CPropTazelLevelStyleSheet\n{\n\tRecently Edited Glyph=7\n\tGlyphs=Array\n\t{\n"
+      "\t\tGlyph=CPropTazelGlyphStyleSheet\n\t\t{\n\t\t\tName=One\n\t\t}\n"
+      "\t\tGlyph=CPropTazelGlyphStyleSheet\n\t\t{\n\t\t\tName=Two\n\t\t}\n"
+      "\t\tGlyph=CPropTazelGlyphStyleSheet\n\t\t{\n\t\t\tName=Three\n\t\t}\n\t}\n}\n");
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(level->GetNumGlyphs(), 3u);
+  EXPECT_EQ(level->GetRecentlyEditedGlyph(), 7u);
+  EXPECT_STREQ(level->GetGlyph(-1)->GetName().GetText(), "Three");
+  EXPECT_EQ(level->GetRecentlyEditedGlyph(), 2u);
+
+  EXPECT_FALSE(level->SetRecentlyEditedGlyph(CPropTazelLevelStyleSheet::kMaxGlyphs));
+  EXPECT_EQ(level->GetNumGlyphs(), 3u);
+  EXPECT_TRUE(level->SetRecentlyEditedGlyph(4));
+  ASSERT_EQ(level->GetNumGlyphs(), 5u);
+  EXPECT_STREQ(level->GetGlyph(-1)->GetName().GetText(), "New Puzzle On Level");
+  level->SwapGlyphs(0, 4);
+  EXPECT_STREQ(level->GetGlyph(4)->GetName().GetText(), "One");
+  delete level;
+
+  CPropTazelLevelStyleSheet empty;
+  EXPECT_EQ(empty.GetGlyph(-1), nullptr);
+}
+
+TEST(LevelStyleSheetTest, MetashapeEntriesCountForTheCurrentGridAndForAnyGrid) {
+  gametest::FakeLevelSetServices services;
+  services.m_GridType = 3;
+  SLevelListHooks hooks;
+  hooks.m_GetMetaShapeGridType = [](int32_t index) { return index == 10 ? 0 : index == 12 ? 3 : -1; };
+  SetLevelListHooks(hooks);
+
+  CPropTazelLevelStyleSheet level;
+  for (uint32_t metaShape : {10u, 11u, 12u}) level.AddMetaShape(metaShape);
+  EXPECT_EQ(level.GetNumMetaShapesForGrid(), 2u);
+  EXPECT_EQ(level.GetMetaShapeForGrid(0), 11u);
+  EXPECT_EQ(level.GetMetaShapeForGrid(1), 12u);
+  EXPECT_EQ(level.GetMetaShapeForGrid(2), 0u);
+  level.SetMetaShapeForGrid(0, 21);
+  level.SetMetaShapeForGrid(2, 30);
+  EXPECT_EQ(level.GetMetaShapeForGrid(0), 21u);
+  EXPECT_EQ(level.GetNumMetaShapes(), 3u);
+  services.m_GridType = 0;
+  EXPECT_EQ(level.GetMetaShapeForGrid(0), 10u);
+  SetLevelListHooks(SLevelListHooks());
+}
+
+TEST(LevelStyleSheetTest, ALevelWithoutAGenerateRateIsNormal) {
+  CPropTazelLevelStyleSheet fresh;
+  EXPECT_EQ(fresh.m_ConveyorGenerateRate, static_cast<uint32_t>(kGenerateNormal));
+  CPropTazelLevelStyleSheet* plain = LoadLevel("CPropTazelLevelStyleSheet\n{\n\tName=Plain\n}\n");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->m_ConveyorGenerateRate, static_cast<uint32_t>(kGenerateNormal));
+  EXPECT_FLOAT_EQ(plain->m_fConveyorBeltSpeedModifier, 100.0f);
+  EXPECT_EQ(plain->m_FoldOutChance, 100u);
+  delete plain;
+  CPropTazelLevelStyleSheet* slow =
+      LoadLevel("CPropTazelLevelStyleSheet\n{\n\tConveyor Generate Rate=Slowest\n}\n");
+  ASSERT_NE(slow, nullptr);
+  EXPECT_EQ(slow->m_ConveyorGenerateRate, static_cast<uint32_t>(kGenerateSlowest));
+  delete slow;
+}
+
+TEST(GlyphStyleSheetTest, ReadCellsArePlayableAtLeastOnce) {
+  CPropTazelLevelStyleSheet* level = LoadLevel(
+      "CPropTazelLevelStyleSheet\n{\n\tGlyphs=Array\n\t{\n\t\tGlyph=CPropTazelGlyphStyleSheet\n\t\t{\n"
+      "\t\t\tPrimitives=Array\n\t\t\t{\n"
+      "\t\t\t\tPrimitive=CTestGlyphCell\n\t\t\t\t{\n\t\t\t\t\tPlayable Depth=0\n\t\t\t\t}\n"
+      "\t\t\t\tPrimitive=CTestGlyphCell\n\t\t\t\t{\n\t\t\t\t\tPlayable Depth=-4\n\t\t\t\t}\n"
+      "\t\t\t\tPrimitive=CTestGlyphCell\n\t\t\t\t{\n\t\t\t\t\tPlayable Depth=3\n\t\t\t\t}\n"
+      "\t\t\t}\n\t\t}\n\t}\n}\n");
+  ASSERT_NE(level, nullptr);
+  CPropTazelGlyphStyleSheet* glyph = level->GetGlyph(0);
+  ASSERT_NE(glyph, nullptr);
+  ASSERT_EQ(glyph->GetNumPrimitives(), 3u);
+  const int32_t expected[] = {1, 1, 3};
+  for (uint32_t i = 0; i < 3; ++i)
+    EXPECT_EQ(static_cast<CTestGlyphCell*>(glyph->GetPrimitive(i))->m_PlayableDepth, expected[i]) << i;
+  EXPECT_STREQ(glyph->GetName().GetText(), "New Puzzle On Level");
+  delete level;
+}
+
+}  // namespace
