@@ -43,6 +43,8 @@ target_link_libraries(trovel_vector PRIVATE PkgConfig::AGG PUBLIC Freetype::Free
 target_link_libraries(trovel_platform PRIVATE PkgConfig::VORBISFILE Threads::Threads)
 # Filled polygon props build their shapes from the vector headers, which show AGG types.
 target_link_libraries(trovel_script PRIVATE PkgConfig::AGG)
+# Board cells fill their outlines through the same vector headers.
+target_link_libraries(trovel_game PRIVATE PkgConfig::AGG)
 
 # trovel_engine: everything in Trovel.bin, for the tests and benchmarks to link whole.
 add_library(trovel_engine INTERFACE)

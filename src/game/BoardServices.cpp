@@ -1,0 +1,89 @@
+#include "game/BoardServices.h"
+
+#include "game/BoardPrimitive.h"
+#include "game/BoardState.h"
+#include "game/Shape.h"
+#include "object/DataBuildLog.h"
+
+namespace {
+
+CTazelGameManagerView* g_pGameManager = nullptr;
+CPlayerProfileView* g_pCurrentProfile = nullptr;
+CBoardTuningView* g_pTuning = nullptr;
+FloatingScoreHook g_FloatingScore = nullptr;
+BoardParticlesHook g_Particles = nullptr;
+FindClosestHook g_FindClosest = nullptr;
+PropParticlesHook g_PropParticles = nullptr;
+
+}  // namespace
+
+void CTazelGameManagerView::SetLevelSetIndex(int32_t index) {
+  m_LevelSetIndex = index;
+  if (CPlayerProfileView* profile = GetCurrentProfileView()) profile->SetIntegerVariable("level set", index);
+}
+
+CTazelGameManagerView* GetGameManagerView() {
+  static CTazelGameManagerView s_Inert;
+  return g_pGameManager ? g_pGameManager : &s_Inert;
+}
+
+void SetGameManagerView(CTazelGameManagerView* view) { g_pGameManager = view; }
+
+CPlayerProfileView* GetCurrentProfileView() { return g_pCurrentProfile; }
+void SetCurrentProfileView(CPlayerProfileView* profile) { g_pCurrentProfile = profile; }
+
+CColor CBoardTuningView::GetPrimitiveOpenFilledColor(int32_t) { return CColor::CColorRGBA(255, 0, 255, 255); }
+
+CBoardTuningView* GetBoardTuning() {
+  static CBoardTuningView s_Defaults;
+  return g_pTuning ? g_pTuning : &s_Defaults;
+}
+
+void SetBoardTuning(CBoardTuningView* tuning) { g_pTuning = tuning; }
+
+void SpawnFloatingScore(int32_t points, const FPoint& position) {
+  if (g_FloatingScore) g_FloatingScore(points, position);
+}
+
+void CTazelLevelPropView::RemovePlacedShape(uint32_t glyph, CPropTazelShape* shape) {
+  CLevelInProgressBoard* board = GetLevelInProgressBoard();
+  if (!shape || !board->DetachPlacedShape(glyph, shape)) return;
+  for (uint32_t i = 0; i < shape->GetPrimitiveCount(); ++i) {
+    const CTazelPrimitive* own = shape->GetPrimitive(i);
+    if (!own) continue;
+    CTazelPrimitive* cell = board->FindClosedPrimitive(glyph, own->GetGridU(), own->GetGridV(), own->GetGridW());
+    const bool closed = cell != nullptr;
+    if (!cell) cell = board->FindOpenPrimitive(glyph, own->GetGridU(), own->GetGridV(), own->GetGridW());
+    if (!cell) continue;
+    cell->RestoreOneDepth(glyph, shape);
+    if (closed && cell->GetPlayableDepth() >= 1) board->ReopenPrimitive(glyph, cell);
+  }
+}
+
+bool StartPropParticles(CProp* prop, int32_t particleSystem) {
+  return g_PropParticles && particleSystem != 0 ? g_PropParticles(prop, particleSystem, false) : false;
+}
+
+bool DrawPropParticles(CProp* prop) { return g_PropParticles ? g_PropParticles(prop, 0, true) : false; }
+
+void SetPropParticlesHook(PropParticlesHook hook) { g_PropParticles = hook; }
+
+void SetFloatingScoreHook(FloatingScoreHook hook) { g_FloatingScore = hook; }
+
+void SpawnBoardParticles(int32_t particleSystem, const FPoint& position) {
+  if (g_Particles && particleSystem != 0) g_Particles(particleSystem, position);
+}
+
+void SetBoardParticlesHook(BoardParticlesHook hook) { g_Particles = hook; }
+
+bool LargestPossibleShapeMagic_FindClosest(CPropTazelShape* shape, float distancePerAngle, float limit,
+                                           SClosestPlacement& out) {
+  return g_FindClosest ? g_FindClosest(shape, distancePerAngle, limit, out) : false;
+}
+
+void SetFindClosestHook(FindClosestHook hook) { g_FindClosest = hook; }
+
+void ReportBoardDataFault(const char* text) {
+  CDataBuildLog& log = GetDataBuildLog();
+  if (!log.Contains(text)) log.Add(text);
+}

@@ -1,0 +1,171 @@
+// What the board model asks of the game around it: the game manager, the level prop, the
+// obelisk, the current player's profile, the common tuning data, floating scores, particles
+// and the largest-shape search. The board lies below the editors and the player data, so each
+// is a small interface declared here; its owner installs the real one, and until then the
+// board gets an answer that changes nothing (no grid, no player, the tuning defaults).
+#pragma once
+
+#include <cstdint>
+
+#include "blit/Clip.h"
+#include "blit/Color.h"
+#include "core/MathTables.h"
+
+class CProp;
+class CPropTazelShape;
+
+// The obelisk's credit for placements and fold-outs.
+class CTazelObeliskView {
+ public:
+  virtual ~CTazelObeliskView() = default;
+  virtual void AddSuccess(float successes) { (void)successes; }
+};
+
+// The level prop's share of taking shapes off the board.
+class CTazelLevelPropView {
+ public:
+  virtual ~CTazelLevelPropView() = default;
+  // Takes the shape out of the glyph's placed shapes (the caller owns it then); every cell
+  // it covers gets one depth back and is reopened. The level prop adds its redraw.
+  virtual void RemovePlacedShape(uint32_t glyph, CPropTazelShape* shape);
+  // Draws a placed shape into the level's cached board.
+  virtual void RedrawShapeIntoBoardCache(CPropTazelShape* shape) { (void)shape; }
+  // The board area in screen pixels; false without one.
+  virtual bool GetBoardRect(CRect& out) {
+    (void)out;
+    return false;
+  }
+};
+
+// The game manager as the board sees it.
+class CTazelGameManagerView {
+ public:
+  virtual ~CTazelGameManagerView() = default;
+  // "Grid for Set" of the current level's play set; -1 without level or set.
+  virtual int32_t GetCurrentGridType() { return -1; }
+  // Pixels per shape width of a primitive outline.
+  virtual float GetBoardScale() { return 28.0f; }
+  virtual int32_t GetLevelSetIndex() { return m_LevelSetIndex; }
+  // Stores the index and, with a current player, the player's "level set".
+  virtual void SetLevelSetIndex(int32_t index);
+  virtual CTazelObeliskView* GetObelisk() { return nullptr; }
+  virtual CTazelLevelPropView* GetLevelProp() { return nullptr; }
+  // The position of the "edit level" prop of the "EditorGlyphs" layout; false without one.
+  virtual bool GetEditorLevelOrigin(FPoint& out) {
+    (void)out;
+    return false;
+  }
+  // While on, shapes are coloured by the mouse that carries them.
+  virtual bool IsMousePartyOn() { return false; }
+  // The game's debug-marker switch: placed shapes show a cross at their origin.
+  virtual bool IsDebugMarkerOn() { return false; }
+  // The shape-hint eye of the current layout: its maximum distance, distance per degree of
+  // angle difference and maximum trash-hint distance; all 0 without an eye.
+  virtual void GetShapeHintValues(float& maxDistance, float& perAngle, float& trashMaxDistance) {
+    maxDistance = perAngle = trashMaxDistance = 0.0f;
+  }
+  // Told each frame whether a carried shape showed its landing.
+  virtual void SetShapeHintDrawn(bool drawn) { (void)drawn; }
+  // Where a carried shape would drop into the trash can; false without one.
+  virtual bool GetTrashDropPoint(FPoint& out) {
+    (void)out;
+    return false;
+  }
+
+ private:
+  int32_t m_LevelSetIndex = 0;
+};
+
+CTazelGameManagerView* GetGameManagerView();
+// Null puts back the inert view.
+void SetGameManagerView(CTazelGameManagerView* view);
+
+// One level's record in a profile.
+class CPlayerLevelStatsView {
+ public:
+  enum : uint32_t { LOCK_UNDEFINED = 0, LOCK_LOCKED = 1, LOCK_UNLOCKED = 2 };
+  virtual ~CPlayerLevelStatsView() = default;
+  virtual uint32_t GetLocked() = 0;
+  virtual void SetLocked(uint32_t value) = 0;
+  virtual uint32_t GetSuccesses() = 0;
+  virtual float GetBestWinTime() = 0;
+  virtual uint32_t GetBestWinScore() = 0;
+  bool IsLocked() { return GetLocked() == LOCK_LOCKED; }
+  bool IsNotLocked() { return !IsLocked(); }
+  void Unlock() { SetLocked(LOCK_UNLOCKED); }
+};
+
+// A player's profile: named integer variables and one statistics record per level.
+class CPlayerProfileView {
+ public:
+  virtual ~CPlayerProfileView() = default;
+  // 0 when missing.
+  virtual int32_t GetIntegerVariable(const char* name) = 0;
+  // Added when missing.
+  virtual void SetIntegerVariable(const char* name, int32_t value) = 0;
+  // Created when missing.
+  virtual CPlayerLevelStatsView* GetLevelStats(int32_t levelSetIndex, int32_t levelIndex) = 0;
+};
+
+// The current player's profile; null without a current player.
+CPlayerProfileView* GetCurrentProfileView();
+void SetCurrentProfileView(CPlayerProfileView* profile);
+
+// The common tuning values the board reads, with the tuning data's defaults. Indices are
+// items of the audio, particle-system and sequence lists; 0 is none.
+class CBoardTuningView {
+ public:
+  virtual ~CBoardTuningView() = default;
+  // The fill of an open cell by its playable depth; magenta outside the designers' table.
+  virtual CColor GetPrimitiveOpenFilledColor(int32_t depth);
+  virtual CColor GetPrimitiveOpenOutlineColor() { return CColor::CColorRGBA(64, 64, 64, 255); }
+  virtual float GetDeepShapeDelayBeforeFadeOut() { return 0.3f; }
+  virtual float GetDeepShapeDesiredAlpha() { return 0.25f; }
+  virtual float GetDeepShapeAlphaFade() { return 0.05f; }
+  virtual bool GetRemoveDeepShapes() { return false; }
+  virtual int32_t GetPowerBuildCreateAudio() { return 0; }
+  virtual int32_t GetPowerBuildDestroyAudio() { return 0; }
+  virtual float GetDelayBetweenDeleteAndSound() { return 0.2f; }
+  virtual int32_t GetPowerBuildCreateParticles() { return 0; }
+  virtual int32_t GetPowerBuildDestroyParticles() { return 0; }
+  virtual int32_t GetChainLightningMarkerParticles() { return 0; }
+  virtual int32_t GetFoldOutSmallEffect() { return 0; }
+  virtual int32_t GetFoldOutMediumEffect() { return 0; }
+  virtual int32_t GetFoldOutLargeEffect() { return 0; }
+};
+
+CBoardTuningView* GetBoardTuning();
+void SetBoardTuning(CBoardTuningView* tuning);
+
+// Shows the points as a floating score and adds them to the level's score.
+using FloatingScoreHook = void (*)(int32_t points, const FPoint& position);
+void SpawnFloatingScore(int32_t points, const FPoint& position);
+void SetFloatingScoreHook(FloatingScoreHook hook);
+
+// A prop's own particle system: started unless one runs; drawn when one runs (false when
+// none was drawn).
+using PropParticlesHook = bool (*)(CProp* prop, int32_t particleSystem, bool draw);
+bool StartPropParticles(CProp* prop, int32_t particleSystem);
+bool DrawPropParticles(CProp* prop);
+void SetPropParticlesHook(PropParticlesHook hook);
+
+// Starts a particle system of the particle-system list at a point.
+using BoardParticlesHook = void (*)(int32_t particleSystem, const FPoint& position);
+void SpawnBoardParticles(int32_t particleSystem, const FPoint& position);
+void SetBoardParticlesHook(BoardParticlesHook hook);
+
+// The closest fitting placement of a carried shape: its position and angle and the cost
+// (distance plus the angle penalty). False when nothing fits; without a search, nothing does.
+struct SClosestPlacement {
+  FPoint m_Position{0.0f, 0.0f};
+  float m_fAngle = 0.0f;
+  float m_fCost = 0.0f;
+};
+using FindClosestHook = bool (*)(CPropTazelShape* shape, float distancePerAngle, float limit,
+                                 SClosestPlacement& out);
+bool LargestPossibleShapeMagic_FindClosest(CPropTazelShape* shape, float distancePerAngle, float limit,
+                                           SClosestPlacement& out);
+void SetFindClosestHook(FindClosestHook hook);
+
+// A fault in the game's data that the board skipped: one line in the data build log.
+void ReportBoardDataFault(const char* text);
