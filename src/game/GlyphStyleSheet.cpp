@@ -1,8 +1,8 @@
 #include "game/GlyphStyleSheet.h"
 
+#include "game/BoardPrimitive.h"
 #include "object/ArrayProperty.h"
 #include "object/ClassList.h"
-#include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/StringProperty.h"
 #include "playfield/ABTransition.h"
@@ -54,12 +54,8 @@ CPropTazelGlyphStyleSheet::~CPropTazelGlyphStyleSheet() { DestructOwnProperties(
 void CPropTazelGlyphStyleSheet::AfterRead(CObjectSlot* replacementSlot) {
   CObject::AfterRead(replacementSlot);
   for (uint32_t i = 0; i < m_Primitives.m_Count; ++i) {
-    CObject* primitive = m_Primitives.m_pData[i];
-    if (primitive == nullptr) continue;
-    auto* depth = dynamic_cast<CIntProperty*>(primitive->GetClassInfo()->FindProperty("Playable Depth"));
-    if (depth == nullptr) continue;
-    int32_t& value = *reinterpret_cast<int32_t*>(depth->FieldAddress(primitive));
-    if (value < 1) value = 1;
+    CTazelPrimitive* primitive = m_Primitives.m_pData[i];
+    if (primitive != nullptr && primitive->GetPlayableDepth() < 1) primitive->SetPlayableDepth(1);
   }
 }
 
@@ -92,7 +88,7 @@ void CPropTazelGlyphStyleSheet::SetTransitionStatement(CStatement* statement) {
   m_pTransitionStatement = statement;
 }
 
-int32_t CPropTazelGlyphStyleSheet::AddPrimitive(CObject* primitive) {
+int32_t CPropTazelGlyphStyleSheet::AddPrimitive(CTazelPrimitive* primitive) {
   return Append(g_pPrimitiveArray, this, m_Primitives, primitive);
 }
 
@@ -122,9 +118,9 @@ void CPropTazelGlyphStyleSheet::RegisterProperties(ClassInfo* info) {
   using Self = CPropTazelGlyphStyleSheet;
   info->AddProperty(new CStringProperty("Name", PROPERTY_OFFSET(Self, m_Name), sizeof(DString), 0,
                                         kPropertyShown, "New Puzzle On Level", nullptr));
-  info->AddProperty(g_pPrimitiveArray = OwnedArray<CObject>(
+  info->AddProperty(g_pPrimitiveArray = OwnedArray<CTazelPrimitive>(
                         "Primitives/Primitives", "Primitives/Primitive", "m_pShapePrimitiveArray",
-                        PROPERTY_OFFSET(Self, m_Primitives), CObject::SGetClassInfo()));
+                        PROPERTY_OFFSET(Self, m_Primitives), CTazelPrimitive::SGetClassInfo()));
   info->AddProperty(g_pMarkerArray = OwnedArray<CPropPositionMarker>(
                         "ParticleSystems/Particle Systems", "ParticleSystems/ParticleSystem",
                         "m_pPositionMarkerWithParticleSystemArray", PROPERTY_OFFSET(Self, m_ParticleMarkers),

@@ -14,6 +14,7 @@
 class CABTransition;
 class CProp;
 class CPropPositionMarker;
+class CTazelPrimitive;
 
 class CPropTazelGlyphStyleSheet : public CObject {
   DECLARE_CLASS_INFO(CPropTazelGlyphStyleSheet, CObject)
@@ -40,9 +41,9 @@ class CPropTazelGlyphStyleSheet : public CObject {
   void SetTransitionStatement(CStatement* statement);
 
   uint32_t GetNumPrimitives() const { return m_Primitives.m_Count; }
-  CObject* GetPrimitive(uint32_t index) const { return m_Primitives.GetAt(index); }
+  CTazelPrimitive* GetPrimitive(uint32_t index) const { return m_Primitives.GetAt(index); }
   // Takes the primitive; answers its index, -1 when the list could not grow (it is deleted).
-  int32_t AddPrimitive(CObject* primitive);
+  int32_t AddPrimitive(CTazelPrimitive* primitive);
   // Deletes primitive i (below the count).
   void DeletePrimitive(uint32_t index);
 
@@ -62,7 +63,7 @@ class CPropTazelGlyphStyleSheet : public CObject {
   DString m_RevealText;
   CABTransition* m_pRevealTransition = nullptr;
   CABTransition* m_pNextGlyphTransition = nullptr;
-  TOwnedArray<CObject> m_Primitives;
+  TOwnedArray<CTazelPrimitive> m_Primitives;
   TOwnedArray<CProp> m_RevealedProps;
   TOwnedArray<CProp> m_GameBoardProps;
   TOwnedArray<CPropPositionMarker> m_ParticleMarkers;

@@ -155,8 +155,9 @@ const STileLinks kRhombusLinks[] = {
 
 const STile* const kFixedTiles[GRID_TYPE_COUNT] = {nullptr,   kMiniamonds, kDiponominoes, kCairoes,
                                                    kPolypons, nullptr,     kRhombuses};
-const STileLinks* const kLinks[GRID_TYPE_COUNT] = {kKiteLinks,    kMiniamondLinks,    kDiponominoLinks, kCairoLinks,
-                                                   kPolyponLinks, kEquillateralLinks, kRhombusLinks};
+const STileLinks* const kLinks[GRID_TYPE_COUNT] = {kKiteLinks,   kMiniamondLinks, kDiponominoLinks,
+                                                   kCairoLinks,  kPolyponLinks,   kEquillateralLinks,
+                                                   kRhombusLinks};
 
 bool g_bShowConnections = false;
 
@@ -268,7 +269,8 @@ void CTazelGridType::LinkNeighbours() {
         for (uint32_t i = 0; i < links.m_Count; ++i) {
           const SLink& link = links.m_Links[i];
           const int32_t du = link.m_dU + ((v & 1) && (link.m_dV == 1 || link.m_dV == -1) ? 1 : 0);
-          cell->AddNeighbour(GetTemplatePrimitive(int32_t(u) + du, int32_t(v) + link.m_dV, uint32_t(link.m_W)));
+          cell->AddNeighbour(
+              GetTemplatePrimitive(int32_t(u) + du, int32_t(v) + link.m_dV, uint32_t(link.m_W)));
         }
       }
 }

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/FileUtils.h"
+#include "game/BoardServices.h"
 #include "game/LevelSetCache.h"
-#include "game/LevelSetServices.h"
 #include "game/LevelStyleSheet.h"
 #include "object/ArrayProperty.h"
 #include "object/DataBuildLog.h"
@@ -141,8 +141,8 @@ uint32_t RemoveUntrustedScriptObjects(CObject* object, const DString& source) {
 
 CPropTazelLevelSet::CPropTazelLevelSet() {
   ConstructOwnProperties();
-  CLevelSetServices& services = GetLevelSetServices();
-  m_CurrentLevelIndex = services.HasCurrentPlayer() ? services.GetIntegerVariable("level index") : -1;
+  CPlayerProfileView* player = GetCurrentProfileView();
+  m_CurrentLevelIndex = player != nullptr ? player->GetIntegerVariable("level index") : -1;
 }
 
 CPropTazelLevelSet::~CPropTazelLevelSet() { DestructOwnProperties(); }
@@ -187,16 +187,16 @@ void CPropTazelLevelSet::SwapLevels(uint32_t first, uint32_t second) {
 }
 
 int32_t CPropTazelLevelSet::GetCurrentLevelIndex() {
-  CLevelSetServices& services = GetLevelSetServices();
-  if (!services.HasCurrentPlayer()) return -1;
-  m_CurrentLevelIndex = services.GetIntegerVariable("level index");
+  CPlayerProfileView* player = GetCurrentProfileView();
+  if (player == nullptr) return -1;
+  m_CurrentLevelIndex = player->GetIntegerVariable("level index");
   return m_CurrentLevelIndex;
 }
 
 void CPropTazelLevelSet::SetCurrentLevelIndex(int32_t index) {
-  CLevelSetServices& services = GetLevelSetServices();
-  if (!services.HasCurrentPlayer()) return;
-  services.SetIntegerVariable("level index", index);
+  CPlayerProfileView* player = GetCurrentProfileView();
+  if (player == nullptr) return;
+  player->SetIntegerVariable("level index", index);
   m_CurrentLevelIndex = index;
 }
 
@@ -319,7 +319,7 @@ CTazelLevelSetList& GetLevelSetList() {
 }
 
 CPropTazelLevelSet* GetCurrentLevelSet() {
-  const int32_t index = GetLevelSetServices().GetLevelSetIndex();
+  const int32_t index = GetGameManagerView()->GetLevelSetIndex();
   return GetLevelSetList().GetAt(index < 0 ? 0 : index);
 }
 

@@ -1,7 +1,8 @@
 #include "game/LevelStyleSheet.h"
 
+#include "game/BoardServices.h"
 #include "game/GlyphStyleSheet.h"
-#include "game/LevelSetServices.h"
+#include "game/ShapePlaySet.h"
 #include "object/ArrayProperty.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
@@ -129,7 +130,7 @@ bool CPropTazelLevelStyleSheet::SetRecentlyEditedGlyph(uint32_t index) {
 }
 
 int32_t CPropTazelLevelStyleSheet::FindMetaShapeEntryForGrid(uint32_t index) {
-  const int32_t grid = GetLevelSetServices().GetCurrentGridType();
+  const int32_t grid = GetGameManagerView()->GetCurrentGridType();
   auto gridOf = g_ListHooks.m_GetMetaShapeGridType;
   uint32_t found = 0;
   for (uint32_t i = 0; i < m_MetaShapes.m_Count; ++i) {
@@ -142,7 +143,7 @@ int32_t CPropTazelLevelStyleSheet::FindMetaShapeEntryForGrid(uint32_t index) {
 }
 
 uint32_t CPropTazelLevelStyleSheet::GetNumMetaShapesForGrid() {
-  const int32_t grid = GetLevelSetServices().GetCurrentGridType();
+  const int32_t grid = GetGameManagerView()->GetCurrentGridType();
   auto gridOf = g_ListHooks.m_GetMetaShapeGridType;
   uint32_t count = 0;
   for (uint32_t i = 0; i < m_MetaShapes.m_Count; ++i) {
@@ -200,8 +201,9 @@ void CPropTazelLevelStyleSheet::RegisterProperties(ClassInfo* info) {
   info->AddProperty(
       new CResourceReferenceProperty("Level Voice Over Audio", PROPERTY_OFFSET(Self, m_LevelVoiceOverAudio),
                                      sizeof(uint32_t), 0, &GetAudioList(), kPropertyShown, nullptr));
-  info->AddProperty(new CHookedListReferenceProperty(
-      "Shape Set To Play", PROPERTY_OFFSET(Self, m_ShapeSetToPlay), &SLevelListHooks::m_GetShapePlaySetList));
+  info->AddProperty(new CResourceReferenceProperty("Shape Set To Play",
+                                                   PROPERTY_OFFSET(Self, m_ShapeSetToPlay), sizeof(uint32_t),
+                                                   0, &GetShapePlaySetList(), kPropertyShown, nullptr));
   info->AddProperty(new CResourceReferenceProperty(
       "Conveyor Generate Rate", PROPERTY_OFFSET(Self, m_ConveyorGenerateRate), sizeof(uint32_t), 0,
       &GetConveyorGenerateRateList(), kPropertyShown, "Normal"));

@@ -17,7 +17,6 @@ class VirtualArray;
 // The lists that levels refer to by item and that other parts of the game own. Until they
 // are installed the references read as item 0 of nothing, and every metashape fits any grid.
 struct SLevelListHooks {
-  VirtualArray* (*m_GetShapePlaySetList)() = nullptr;
   VirtualArray* (*m_GetMetaShapeList)() = nullptr;
   VirtualArray* (*m_GetPowerUpStyleSheetList)() = nullptr;
   // The grid type of metashape i; -1 fits every grid.

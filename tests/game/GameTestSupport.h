@@ -5,29 +5,34 @@
 #include <map>
 #include <string>
 
-#include "game/LevelSetServices.h"
+#include "game/BoardServices.h"
 
 class CPropTazelLevelSet;
 
 namespace gametest {
 
-class FakeLevelSetServices : public CLevelSetServices {
+// While alive, the game manager the level sets ask, with a player when m_bPlayer is set.
+class FakeLevelSetServices : public CTazelGameManagerView, public CPlayerProfileView {
  public:
-  FakeLevelSetServices() { SetLevelSetServices(this); }
-  ~FakeLevelSetServices() override { SetLevelSetServices(nullptr); }
+  FakeLevelSetServices() {
+    SetGameManagerView(this);
+    SetCurrentProfileView(nullptr);
+  }
+  ~FakeLevelSetServices() override {
+    SetGameManagerView(nullptr);
+    SetCurrentProfileView(nullptr);
+  }
+  void SetPlayer(bool on) { SetCurrentProfileView(on ? this : nullptr); }
 
-  bool HasCurrentPlayer() override { return m_bPlayer; }
   int32_t GetIntegerVariable(const char* name) override {
     auto found = m_Variables.find(name);
-    return m_bPlayer && found != m_Variables.end() ? found->second : 0;
+    return found != m_Variables.end() ? found->second : 0;
   }
-  void SetIntegerVariable(const char* name, int32_t value) override {
-    if (m_bPlayer) m_Variables[name] = value;
-  }
+  void SetIntegerVariable(const char* name, int32_t value) override { m_Variables[name] = value; }
+  CPlayerLevelStatsView* GetLevelStats(int32_t, int32_t) override { return nullptr; }
   int32_t GetLevelSetIndex() override { return m_LevelSetIndex; }
   int32_t GetCurrentGridType() override { return m_GridType; }
 
-  bool m_bPlayer = false;
   std::map<std::string, int32_t> m_Variables;
   int32_t m_LevelSetIndex = 0;
   int32_t m_GridType = -1;

@@ -87,7 +87,7 @@ TEST_F(LevelSetTest, TheUserSetIndexHoldsLooseSetsUnderTheUserFolderBuiltOncePer
 
 TEST_F(LevelSetTest, TheCurrentLevelOutsideTheSetReadsLevelZeroAndStoresIt) {
   WriteSet(MakeSet("Story", 2, false), std::string(kShipped) + "Story.VarnelOrv");
-  m_Services.m_bPlayer = true;
+  m_Services.SetPlayer(true);
   m_Services.m_Variables["level index"] = 5;
   CPropTazelLevelSet* set = StartList().GetAt(0);
   ASSERT_NE(set, nullptr);

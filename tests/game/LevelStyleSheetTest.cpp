@@ -5,26 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "GameTestSupport.h"
+#include "game/BoardPrimitive.h"
 #include "game/GlyphStyleSheet.h"
-#include "object/IntProperty.h"
 #include "object/ObjectSaveLoad.h"
 #include "support/TestSupport.h"
-
-// A board cell as far as the glyph reads one: its playable depth.
-class CTestGlyphCell : public CObject {
-  DECLARE_CLASS_INFO(CTestGlyphCell, CObject)
- public:
-  CTestGlyphCell() { ConstructOwnProperties(); }
-  ~CTestGlyphCell() override { DestructOwnProperties(); }
-  int32_t m_PlayableDepth = 1;
-
- private:
-  static void RegisterProperties(ClassInfo* info) {
-    info->AddProperty(new CIntProperty("Playable Depth", PROPERTY_OFFSET(CTestGlyphCell, m_PlayableDepth),
-                                       sizeof(int32_t), 0, kPropertyShown, 1, nullptr, 0, 0));
-  }
-};
-IMPLEMENT_CLASS(CTestGlyphCell, 1.0f, &CTestGlyphCell::RegisterProperties);
 
 namespace {
 
@@ -61,7 +45,8 @@ TEST(LevelStyleSheetTest, TheRevealTextGivesEachGlyphItsPhrase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     CPropTazelLevelStyleSheet* level = LevelWithGlyphs(c.glyphs);
-    for (uint32_t i = 0; i < c.glyphs; ++i) level->GetGlyph(static_cast<int32_t>(i))->SetRevealText(DString(c.before[i].c_str()));
+    for (uint32_t i = 0; i < c.glyphs; ++i)
+      level->GetGlyph(static_cast<int32_t>(i))->SetRevealText(DString(c.before[i].c_str()));
     level->SetRevealText(DString(c.text));
     level->DistributeRevealText();
     for (uint32_t i = 0; i < c.glyphs; ++i)
@@ -137,17 +122,16 @@ TEST(GlyphStyleSheetTest, ReadCellsArePlayableAtLeastOnce) {
   CPropTazelLevelStyleSheet* level = LoadLevel(
       "CPropTazelLevelStyleSheet\n{\n\tGlyphs=Array\n\t{\n\t\tGlyph=CPropTazelGlyphStyleSheet\n\t\t{\n"
       "\t\t\tPrimitives=Array\n\t\t\t{\n"
-      "\t\t\t\tPrimitive=CTestGlyphCell\n\t\t\t\t{\n\t\t\t\t\tPlayable Depth=0\n\t\t\t\t}\n"
-      "\t\t\t\tPrimitive=CTestGlyphCell\n\t\t\t\t{\n\t\t\t\t\tPlayable Depth=-4\n\t\t\t\t}\n"
-      "\t\t\t\tPrimitive=CTestGlyphCell\n\t\t\t\t{\n\t\t\t\t\tPlayable Depth=3\n\t\t\t\t}\n"
+      "\t\t\t\tPrimitive=CTazelPrimitive\n\t\t\t\t{\n\t\t\t\t\tPlayable Depth=0\n\t\t\t\t}\n"
+      "\t\t\t\tPrimitive=CTazelPrimitive\n\t\t\t\t{\n\t\t\t\t\tPlayable Depth=-4\n\t\t\t\t}\n"
+      "\t\t\t\tPrimitive=CTazelPrimitive\n\t\t\t\t{\n\t\t\t\t\tPlayable Depth=3\n\t\t\t\t}\n"
       "\t\t\t}\n\t\t}\n\t}\n}\n");
   ASSERT_NE(level, nullptr);
   CPropTazelGlyphStyleSheet* glyph = level->GetGlyph(0);
   ASSERT_NE(glyph, nullptr);
   ASSERT_EQ(glyph->GetNumPrimitives(), 3u);
   const int32_t expected[] = {1, 1, 3};
-  for (uint32_t i = 0; i < 3; ++i)
-    EXPECT_EQ(static_cast<CTestGlyphCell*>(glyph->GetPrimitive(i))->m_PlayableDepth, expected[i]) << i;
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(glyph->GetPrimitive(i)->GetPlayableDepth(), expected[i]) << i;
   EXPECT_STREQ(glyph->GetName().GetText(), "New Puzzle On Level");
   delete level;
 }
