@@ -46,6 +46,7 @@ class CPropTazelGlyphStyleSheet : public CObject {
   int32_t AddPrimitive(CTazelPrimitive* primitive);
   // Deletes primitive i (below the count).
   void DeletePrimitive(uint32_t index);
+  void RemovePrimitive(uint32_t index) { DeletePrimitive(index); }
 
   // Kind 0: the revealed props, kind 1: the game-board props.
   uint32_t GetNumProps(uint32_t kind) const;

@@ -172,6 +172,14 @@ TEST_F(LevelSetTest, AnUncachedNameLoadsTheSetOnceAndTheNextRunReadsTheCache) {
   EXPECT_STREQ(list.GetUserLevelSetFriendlyName(0).GetText(), "My Own Levels");
   EXPECT_EQ(list.GetNumLevelsInUserLevelSet(0), 4u);
   EXPECT_FALSE(list.IsItemLoaded(item)) << "the cache answered";
+
+  // Saving the set brings its item up to date.
+  CPropTazelLevelSet* saved = MakeSet("Renamed", 6, true);
+  CPropTazelLevelSetInfoCache::GetInstance()->RefreshItem(DString("./levels/mine"), *saved);
+  delete saved;
+  EXPECT_STREQ(list.GetUserLevelSetFriendlyName(0).GetText(), "Renamed");
+  EXPECT_EQ(list.GetNumLevelsInUserLevelSet(0), 6u);
+  EXPECT_EQ(CPropTazelLevelSetInfoCache::GetInstance()->GetNumItems(), 1u);
   EXPECT_EQ(list.GetNumLevelsInUserLevelSet(9), 0u);
   EXPECT_STREQ(list.GetUserLevelSetFriendlyName(9).GetText(), "");
 }
