@@ -74,11 +74,12 @@ CTazelPrimitivePoint::CTazelPrimitivePoint() { ConstructOwnProperties(); }
 CTazelPrimitivePoint::~CTazelPrimitivePoint() { DestructOwnProperties(); }
 
 void CTazelPrimitivePoint::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(CFloatPropertyWithUnits("Angle", "degrees", PROPERTY_OFFSET(CTazelPrimitivePoint, m_fAngle),
-                                            sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 1.0f));
+  info->AddProperty(CFloatPropertyWithUnits("Angle", "degrees",
+                                            PROPERTY_OFFSET(CTazelPrimitivePoint, m_fAngle), sizeof(float), 0,
+                                            kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 1.0f));
   info->AddProperty(CFloatPropertyWithUnits("Length", "shape widths",
-                                            PROPERTY_OFFSET(CTazelPrimitivePoint, m_fLength), sizeof(float), 0,
-                                            kPropertyShown, 1.0f, nullptr, 0.0f, 0.0f, 0.1f));
+                                            PROPERTY_OFFSET(CTazelPrimitivePoint, m_fLength), sizeof(float),
+                                            0, kPropertyShown, 1.0f, nullptr, 0.0f, 0.0f, 0.1f));
 }
 
 IMPLEMENT_CLASS(CTazelPrimitivePoint, 1.0f, &CTazelPrimitivePoint::RegisterProperties);
@@ -123,14 +124,16 @@ void CPropTazelShapePrimitiveStyleSheet::RegisterProperties(ClassInfo* info) {
       SequenceReference("After Reveal Main Sequence", PROPERTY_OFFSET(ThisClass, m_AfterRevealMainSequence));
   main->SetOldName("Main Sequence");
   info->AddProperty(main);
-  CResourceReferenceProperty* overlay = SequenceReference("After Reveal Overlay Sequence",
-                                                          PROPERTY_OFFSET(ThisClass, m_AfterRevealOverlaySequence));
+  CResourceReferenceProperty* overlay = SequenceReference(
+      "After Reveal Overlay Sequence", PROPERTY_OFFSET(ThisClass, m_AfterRevealOverlaySequence));
   overlay->SetOldName("Overlay Sequence");
   info->AddProperty(overlay);
   info->AddProperty(SequenceReference("Shape Sequence", PROPERTY_OFFSET(ThisClass, m_ShapeSequence)));
-  info->AddProperty(SequenceReference("Shape Overlay Sequence", PROPERTY_OFFSET(ThisClass, m_ShapeOverlaySequence)));
-  info->AddProperty(CFloatPropertyWithUnits("Start Angle", "degrees", PROPERTY_OFFSET(ThisClass, m_fStartAngle),
-                                            sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 360.0f, 15.0f));
+  info->AddProperty(
+      SequenceReference("Shape Overlay Sequence", PROPERTY_OFFSET(ThisClass, m_ShapeOverlaySequence)));
+  info->AddProperty(CFloatPropertyWithUnits("Start Angle", "degrees",
+                                            PROPERTY_OFFSET(ThisClass, m_fStartAngle), sizeof(float), 0,
+                                            kPropertyShown, 0.0f, nullptr, 0.0f, 360.0f, 15.0f));
   info->AddProperty(g_pPointArray = new ArrayProperty(
                         "Points/Points", PROPERTY_OFFSET(ThisClass, m_Points.m_Count), sizeof(uint32_t),
                         PROPERTY_OFFSET(ThisClass, m_Points.m_Capacity), sizeof(uint32_t),
@@ -142,11 +145,13 @@ void CPropTazelShapePrimitiveStyleSheet::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CResourceReferenceProperty(
       "Corresponding Shape Style", PROPERTY_OFFSET(ThisClass, m_CorrespondingShapeStyle), sizeof(int32_t), 0,
       &GetShapeStyleSheetList(), kPropertyShown, nullptr));
-  info->AddProperty(new CUIntProperty("Rotational Symmetry Order", PROPERTY_OFFSET(ThisClass, m_SymmetryOrder),
-                                      sizeof(uint32_t), 0, kPropertyShown, 1, nullptr, 1, 99));
+  info->AddProperty(new CUIntProperty("Rotational Symmetry Order",
+                                      PROPERTY_OFFSET(ThisClass, m_SymmetryOrder), sizeof(uint32_t), 0,
+                                      kPropertyShown, 1, nullptr, 1, 99));
 }
 
-IMPLEMENT_CLASS(CPropTazelShapePrimitiveStyleSheet, 1.0f, &CPropTazelShapePrimitiveStyleSheet::RegisterProperties);
+IMPLEMENT_CLASS(CPropTazelShapePrimitiveStyleSheet, 1.0f,
+                &CPropTazelShapePrimitiveStyleSheet::RegisterProperties);
 
 CPrimitiveStyleSheetList& GetPrimitiveStyleSheetList() {
   static CPrimitiveStyleSheetList s_List("TazelShapePrimitiveStyleSheet");
@@ -238,7 +243,8 @@ void CTazelPrimitive::DrawOutline(const CColor& colour) {
   if (target) m_Outline.DrawForEditor(target, m_Position.x, m_Position.y, colour, false, 0);
 }
 
-void CTazelPrimitive::DrawSequenceFrame(int32_t sequenceIndex, bool byAngle, float turn, const CColor& colour) {
+void CTazelPrimitive::DrawSequenceFrame(int32_t sequenceIndex, bool byAngle, float turn,
+                                        const CColor& colour) {
   CSequence* sequence = GetSequenceList().GetAt(sequenceIndex);
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   if (!sequence || !target || sequence->GetFrameCount() == 0) return;
@@ -247,8 +253,7 @@ void CTazelPrimitive::DrawSequenceFrame(int32_t sequenceIndex, bool byAngle, flo
     float a = -m_fAngle - 90.0f;
     while (a > 360.0f) a -= 360.0f;
     while (a < 0.0f) a += 360.0f;
-    frame = static_cast<uint32_t>(
-        std::floor(static_cast<float>(sequence->GetFrameCount() - 1) * a / 360.0f));
+    frame = static_cast<uint32_t>(std::floor(static_cast<float>(sequence->GetFrameCount() - 1) * a / 360.0f));
   }
   CFrame* picture = sequence->GetFrame(frame);
   if (!picture) return;
@@ -322,18 +327,20 @@ void CTazelPrimitive::RegisterProperties(ClassInfo* info) {
                                     kPropertyShown, 0, 0, 0, 64, nullptr);
   colour->SetShowAlpha(true);
   info->AddProperty(colour);
-  info->AddProperty(new CResourceReferenceProperty("Debug/Style Sheet Index",
-                                                   PROPERTY_OFFSET(ThisClass, m_StyleSheetIndex), sizeof(int32_t),
-                                                   0, &GetPrimitiveStyleSheetList(), kPropertyRunTimeState, nullptr));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Debug/Style Sheet Index", PROPERTY_OFFSET(ThisClass, m_StyleSheetIndex), sizeof(int32_t), 0,
+      &GetPrimitiveStyleSheetList(), kPropertyRunTimeState, nullptr));
   info->AddProperty(new CFloatPairProperty("Debug/Position", PROPERTY_OFFSET(ThisClass, m_Position),
-                                           sizeof(CFloatPair), 0, kPropertyRunTimeState, 0.0f, 0.0f, nullptr));
+                                           sizeof(CFloatPair), 0, kPropertyRunTimeState, 0.0f, 0.0f,
+                                           nullptr));
   info->AddProperty(CFloatPropertyWithUnits("Debug/Angle", "degrees", PROPERTY_OFFSET(ThisClass, m_fAngle),
-                                            sizeof(float), 0, kPropertyRunTimeState, 0.0f, nullptr, 0.0f, 0.0f,
-                                            1.0f));
-  info->AddProperty(new CResourceReferenceProperty("Debug/Primitive Type",
-                                                   PROPERTY_OFFSET(ThisClass, m_PrimitiveType), sizeof(int32_t), 0,
-                                                   &GetPrimitiveTypeNames(), kPropertyRunTimeState, nullptr));
-  info->AddProperty(new CAlwaysWrittenIntProperty("Playable Depth", PROPERTY_OFFSET(ThisClass, m_PlayableDepth),
+                                            sizeof(float), 0, kPropertyRunTimeState, 0.0f, nullptr, 0.0f,
+                                            0.0f, 1.0f));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Debug/Primitive Type", PROPERTY_OFFSET(ThisClass, m_PrimitiveType), sizeof(int32_t), 0,
+      &GetPrimitiveTypeNames(), kPropertyRunTimeState, nullptr));
+  info->AddProperty(new CAlwaysWrittenIntProperty("Playable Depth",
+                                                  PROPERTY_OFFSET(ThisClass, m_PlayableDepth),
                                                   sizeof(int32_t), 0, kPropertyShown, 1, nullptr, 0, 10));
 }
 

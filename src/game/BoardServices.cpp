@@ -51,7 +51,8 @@ void CTazelLevelPropView::RemovePlacedShape(uint32_t glyph, CPropTazelShape* sha
   for (uint32_t i = 0; i < shape->GetPrimitiveCount(); ++i) {
     const CTazelPrimitive* own = shape->GetPrimitive(i);
     if (!own) continue;
-    CTazelPrimitive* cell = board->FindClosedPrimitive(glyph, own->GetGridU(), own->GetGridV(), own->GetGridW());
+    CTazelPrimitive* cell =
+        board->FindClosedPrimitive(glyph, own->GetGridU(), own->GetGridV(), own->GetGridW());
     const bool closed = cell != nullptr;
     if (!cell) cell = board->FindOpenPrimitive(glyph, own->GetGridU(), own->GetGridV(), own->GetGridW());
     if (!cell) continue;

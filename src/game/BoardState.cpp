@@ -25,12 +25,13 @@ ArrayProperty* g_pOpenArray = nullptr;
 ArrayProperty* g_pClosedArray = nullptr;
 ArrayProperty* g_pPlacedArray = nullptr;
 
-ArrayProperty* OwnedArray(const char* name, const char* element, uint32_t countOffset, uint32_t capacityOffset,
-                          uint32_t dataOffset, const char* member, ClassInfo* elementClass, uint32_t visibility) {
-  return new ArrayProperty(name, countOffset, sizeof(uint32_t), capacityOffset, sizeof(uint32_t), dataOffset,
-                           sizeof(void*), member, false,
-                           new CObjectPointerProperty(element, 0, sizeof(CObject*), 0, elementClass, visibility),
-                           visibility, nullptr);
+ArrayProperty* OwnedArray(const char* name, const char* element, uint32_t countOffset,
+                          uint32_t capacityOffset, uint32_t dataOffset, const char* member,
+                          ClassInfo* elementClass, uint32_t visibility) {
+  return new ArrayProperty(
+      name, countOffset, sizeof(uint32_t), capacityOffset, sizeof(uint32_t), dataOffset, sizeof(void*),
+      member, false, new CObjectPointerProperty(element, 0, sizeof(CObject*), 0, elementClass, visibility),
+      visibility, nullptr);
 }
 
 // Appends an owned item to an array that the descriptor manages; false (the item deleted)
@@ -77,18 +78,21 @@ struct SBoardArrays {
 const SBoardArrays& BoardArrays() {
   using B = CLevelInProgressBoard;
   static const SBoardArrays s_Arrays = {
-      OwnedArray("Glyph Status/Glyph Status", "Glyph Status/Glyph Status", PROPERTY_OFFSET(B, m_GlyphStatus.m_Count),
-                 PROPERTY_OFFSET(B, m_GlyphStatus.m_Capacity), PROPERTY_OFFSET(B, m_GlyphStatus.m_pData),
-                 "m_pGlyphStatusArray", CGlyphStatus::SGetClassInfo(), kPropertyShown),
+      OwnedArray("Glyph Status/Glyph Status", "Glyph Status/Glyph Status",
+                 PROPERTY_OFFSET(B, m_GlyphStatus.m_Count), PROPERTY_OFFSET(B, m_GlyphStatus.m_Capacity),
+                 PROPERTY_OFFSET(B, m_GlyphStatus.m_pData), "m_pGlyphStatusArray",
+                 CGlyphStatus::SGetClassInfo(), kPropertyShown),
       OwnedArray("Glyph Open/Glyph Open", "Glyph Open/Glyph Open", PROPERTY_OFFSET(B, m_GlyphOpen.m_Count),
                  PROPERTY_OFFSET(B, m_GlyphOpen.m_Capacity), PROPERTY_OFFSET(B, m_GlyphOpen.m_pData),
                  "m_pGlyphOpenArray", CGameBoardOpenPrimitives::SGetClassInfo(), kPropertyShown),
-      OwnedArray("Glyph Closed/Glyph Closed", "Glyph Closed/Glyph Closed", PROPERTY_OFFSET(B, m_GlyphClosed.m_Count),
-                 PROPERTY_OFFSET(B, m_GlyphClosed.m_Capacity), PROPERTY_OFFSET(B, m_GlyphClosed.m_pData),
-                 "m_pGlyphClosedArray", CGameBoardClosedPrimitives::SGetClassInfo(), kPropertyShown),
-      OwnedArray("Placed Shape/Placed Shapes", "Placed Shape/Placed Shape", PROPERTY_OFFSET(B, m_PlacedShapes.m_Count),
-                 PROPERTY_OFFSET(B, m_PlacedShapes.m_Capacity), PROPERTY_OFFSET(B, m_PlacedShapes.m_pData),
-                 "m_pPlacedShapeArray", CGameBoardPlacedShapes::SGetClassInfo(), kPropertyShown),
+      OwnedArray("Glyph Closed/Glyph Closed", "Glyph Closed/Glyph Closed",
+                 PROPERTY_OFFSET(B, m_GlyphClosed.m_Count), PROPERTY_OFFSET(B, m_GlyphClosed.m_Capacity),
+                 PROPERTY_OFFSET(B, m_GlyphClosed.m_pData), "m_pGlyphClosedArray",
+                 CGameBoardClosedPrimitives::SGetClassInfo(), kPropertyShown),
+      OwnedArray("Placed Shape/Placed Shapes", "Placed Shape/Placed Shape",
+                 PROPERTY_OFFSET(B, m_PlacedShapes.m_Count), PROPERTY_OFFSET(B, m_PlacedShapes.m_Capacity),
+                 PROPERTY_OFFSET(B, m_PlacedShapes.m_pData), "m_pPlacedShapeArray",
+                 CGameBoardPlacedShapes::SGetClassInfo(), kPropertyShown),
       OwnedArray("Worms/Worms", "Worms/Worm", PROPERTY_OFFSET(B, m_Worms.m_Count),
                  PROPERTY_OFFSET(B, m_Worms.m_Capacity), PROPERTY_OFFSET(B, m_Worms.m_pData), "m_pWormArray",
                  CProp::SGetClassInfo(), kPropertyShown),
@@ -112,10 +116,11 @@ CGlyphStatus::~CGlyphStatus() { DestructOwnProperties(); }
 
 void CGlyphStatus::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Tazel");
-  info->AddProperty(new CResourceReferenceProperty("Status", PROPERTY_OFFSET(ThisClass, m_Status), sizeof(int32_t),
-                                                   0, &GetGlyphStatusNames(), kPropertyShown, nullptr));
-  info->AddProperty(new CIntPairProperty("Position", PROPERTY_OFFSET(ThisClass, m_Position), sizeof(CIntPair), 0,
-                                         kPropertyShown, 0, 0, nullptr));
+  info->AddProperty(new CResourceReferenceProperty("Status", PROPERTY_OFFSET(ThisClass, m_Status),
+                                                   sizeof(int32_t), 0, &GetGlyphStatusNames(), kPropertyShown,
+                                                   nullptr));
+  info->AddProperty(new CIntPairProperty("Position", PROPERTY_OFFSET(ThisClass, m_Position), sizeof(CIntPair),
+                                         0, kPropertyShown, 0, 0, nullptr));
 }
 
 IMPLEMENT_CLASS(CGlyphStatus, 1.0f, &CGlyphStatus::RegisterProperties);
@@ -129,12 +134,11 @@ ArrayProperty* CGameBoardOpenPrimitives::GetArrayProperty() {
 
 void CGameBoardOpenPrimitives::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Tazel");
-  info->AddProperty(g_pOpenArray = OwnedArray("Open Primitives", "Open Primitive",
-                                              PROPERTY_OFFSET(ThisClass, m_Primitives.m_Count),
-                                              PROPERTY_OFFSET(ThisClass, m_Primitives.m_Capacity),
-                                              PROPERTY_OFFSET(ThisClass, m_Primitives.m_pData),
-                                              "m_pGameBoardPrimitiveOpenArray", CTazelPrimitive::SGetClassInfo(),
-                                              kPropertyShown));
+  info->AddProperty(g_pOpenArray = OwnedArray(
+                        "Open Primitives", "Open Primitive", PROPERTY_OFFSET(ThisClass, m_Primitives.m_Count),
+                        PROPERTY_OFFSET(ThisClass, m_Primitives.m_Capacity),
+                        PROPERTY_OFFSET(ThisClass, m_Primitives.m_pData), "m_pGameBoardPrimitiveOpenArray",
+                        CTazelPrimitive::SGetClassInfo(), kPropertyShown));
 }
 
 IMPLEMENT_CLASS(CGameBoardOpenPrimitives, 1.0f, &CGameBoardOpenPrimitives::RegisterProperties);
@@ -152,8 +156,8 @@ void CGameBoardClosedPrimitives::RegisterProperties(ClassInfo* info) {
                                                 PROPERTY_OFFSET(ThisClass, m_Primitives.m_Count),
                                                 PROPERTY_OFFSET(ThisClass, m_Primitives.m_Capacity),
                                                 PROPERTY_OFFSET(ThisClass, m_Primitives.m_pData),
-                                                "m_pGameBoardPrimitiveClosedArray", CTazelPrimitive::SGetClassInfo(),
-                                                kPropertyShown));
+                                                "m_pGameBoardPrimitiveClosedArray",
+                                                CTazelPrimitive::SGetClassInfo(), kPropertyShown));
 }
 
 IMPLEMENT_CLASS(CGameBoardClosedPrimitives, 1.0f, &CGameBoardClosedPrimitives::RegisterProperties);
@@ -167,12 +171,11 @@ ArrayProperty* CGameBoardPlacedShapes::GetArrayProperty() {
 
 void CGameBoardPlacedShapes::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Tazel");
-  info->AddProperty(g_pPlacedArray = OwnedArray("Placed Shapes", "Placed Shape",
-                                                PROPERTY_OFFSET(ThisClass, m_Shapes.m_Count),
-                                                PROPERTY_OFFSET(ThisClass, m_Shapes.m_Capacity),
-                                                PROPERTY_OFFSET(ThisClass, m_Shapes.m_pData),
-                                                "m_pGameBoardShapePlacedArray", CPropTazelShape::SGetClassInfo(),
-                                                kPropertyShown));
+  info->AddProperty(g_pPlacedArray = OwnedArray(
+                        "Placed Shapes", "Placed Shape", PROPERTY_OFFSET(ThisClass, m_Shapes.m_Count),
+                        PROPERTY_OFFSET(ThisClass, m_Shapes.m_Capacity),
+                        PROPERTY_OFFSET(ThisClass, m_Shapes.m_pData), "m_pGameBoardShapePlacedArray",
+                        CPropTazelShape::SGetClassInfo(), kPropertyShown));
 }
 
 IMPLEMENT_CLASS(CGameBoardPlacedShapes, 1.0f, &CGameBoardPlacedShapes::RegisterProperties);
@@ -239,7 +242,8 @@ CTazelPrimitive* FindIn(const TOwnedArray<CTazelPrimitive>& cells, uint32_t u, u
 }
 }  // namespace
 
-CTazelPrimitive* CLevelInProgressBoard::FindOpenPrimitive(uint32_t glyph, uint32_t u, uint32_t v, uint32_t w) const {
+CTazelPrimitive* CLevelInProgressBoard::FindOpenPrimitive(uint32_t glyph, uint32_t u, uint32_t v,
+                                                          uint32_t w) const {
   const CGameBoardOpenPrimitives* open = m_GlyphOpen.GetAt(glyph);
   return open ? FindIn(open->m_Primitives, u, v, w) : nullptr;
 }
@@ -250,7 +254,8 @@ CTazelPrimitive* CLevelInProgressBoard::FindClosedPrimitive(uint32_t glyph, uint
   return closed ? FindIn(closed->m_Primitives, u, v, w) : nullptr;
 }
 
-CTazelPrimitive* CLevelInProgressBoard::FindClosestOpenPrimitive(const CIntPair& point, int32_t* outGlyph) const {
+CTazelPrimitive* CLevelInProgressBoard::FindClosestOpenPrimitive(const CIntPair& point,
+                                                                 int32_t* outGlyph) const {
   float best = 3.4028235e38f;
   CTazelPrimitive* result = nullptr;
   int32_t found = -1;
@@ -304,13 +309,13 @@ void CLevelInProgressBoard::ReopenPrimitive(uint32_t glyph, CTazelPrimitive* cel
   AppendOwned(CGameBoardOpenPrimitives::GetArrayProperty(), open, open->m_Primitives, cell);
 }
 
-void CLevelInProgressBoard::BuildGlyphCells(uint32_t glyph, CTazelPrimitive* const* definition, uint32_t count,
-                                            const CIntPair& origin, int32_t primitiveType) {
+void CLevelInProgressBoard::BuildGlyphCells(uint32_t glyph, CTazelPrimitive* const* definition,
+                                            uint32_t count, const CIntPair& origin, int32_t primitiveType) {
   for (uint32_t i = 0; i < count; ++i) {
     const CTazelPrimitive* source = definition[i];
     if (!source || !IsLoadedCellValid(*source, "Glyph")) continue;
-    CTazelPrimitive* cell = CreateBoardPrimitive(source->GetGridType(), source->GetGridU(), source->GetGridV(),
-                                                 source->GetGridW(), primitiveType);
+    CTazelPrimitive* cell = CreateBoardPrimitive(source->GetGridType(), source->GetGridU(),
+                                                 source->GetGridV(), source->GetGridW(), primitiveType);
     if (!cell) continue;
     cell->SetPlayableDepth(source->GetPlayableDepth());
     const FPoint& at = cell->GetPositionRef();

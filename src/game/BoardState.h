@@ -119,8 +119,8 @@ class CLevelInProgressBoard {
   void ReopenPrimitive(uint32_t glyph, CTazelPrimitive* cell);
   // The glyph's cells from a glyph definition's primitives (grid type, U, V, W and depth),
   // at origin plus each cell's own position. Cells that name no real place are skipped.
-  void BuildGlyphCells(uint32_t glyph, CTazelPrimitive* const* definition, uint32_t count, const CIntPair& origin,
-                       int32_t primitiveType);
+  void BuildGlyphCells(uint32_t glyph, CTazelPrimitive* const* definition, uint32_t count,
+                       const CIntPair& origin, int32_t primitiveType);
 
   uint32_t GetNumPlacedShapes(uint32_t glyph) const;
   CPropTazelShape* GetPlacedShape(uint32_t glyph, uint32_t index) const;

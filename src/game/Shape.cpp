@@ -42,7 +42,8 @@ int32_t TintingBlitTypeId() {
 CColor WithAlpha(const CColor& colour, int32_t alpha) {
   if (alpha < 0) alpha = 0;
   if (alpha > 255) alpha = 255;
-  return CColor::CColorRGBA(colour.GetRed(), colour.GetGreen(), colour.GetBlue(), static_cast<uint8_t>(alpha));
+  return CColor::CColorRGBA(colour.GetRed(), colour.GetGreen(), colour.GetBlue(),
+                            static_cast<uint8_t>(alpha));
 }
 
 }  // namespace
@@ -72,8 +73,9 @@ void CPropTazelShape::BuildPrimitives(CTazelPrimitive* const* matched, uint32_t 
   for (uint32_t i = 0; i < sheet->GetPrimitiveCount(); ++i) {
     const CTazelPrimitive* source = sheet->GetPrimitive(i);
     if (!source) continue;
-    CTazelPrimitive* cell = CreateBoardPrimitive(source->GetGridType(), source->GetGridU(), source->GetGridV(),
-                                                 source->GetGridW(), PRIMITIVE_TRANSITION);
+    CTazelPrimitive* cell =
+        CreateBoardPrimitive(source->GetGridType(), source->GetGridU(), source->GetGridV(),
+                             source->GetGridW(), PRIMITIVE_TRANSITION);
     if (!cell) continue;
     cell->SetPlayableDepth(source->GetPlayableDepth());
     const FPoint q = cell->GetPositionRef();
@@ -120,7 +122,8 @@ void CPropTazelShape::SetAngleAndPosition(float angle, const FPoint& position) {
   m_fAngle = angle;
   m_fTargetAngle = angle;
   SetPosition(position);
-  if (angle != m_fLastBuiltAngle || position.x != m_LastBuiltPosition.x || position.y != m_LastBuiltPosition.y)
+  if (angle != m_fLastBuiltAngle || position.x != m_LastBuiltPosition.x ||
+      position.y != m_LastBuiltPosition.y)
     BuildPrimitives();
 }
 
@@ -159,8 +162,10 @@ CTazelPrimitive* CPropTazelShape::GetBoardPrimitive(uint32_t index) const {
   const CTazelPrimitive* own = m_Primitives.m_pData[index < m_Primitives.m_Count ? index : 0];
   if (!own) return nullptr;
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
-  CTazelPrimitive* cell = board->FindClosedPrimitive(m_GlyphIndex, own->GetGridU(), own->GetGridV(), own->GetGridW());
-  return cell ? cell : board->FindOpenPrimitive(m_GlyphIndex, own->GetGridU(), own->GetGridV(), own->GetGridW());
+  CTazelPrimitive* cell =
+      board->FindClosedPrimitive(m_GlyphIndex, own->GetGridU(), own->GetGridV(), own->GetGridW());
+  return cell ? cell
+              : board->FindOpenPrimitive(m_GlyphIndex, own->GetGridU(), own->GetGridV(), own->GetGridW());
 }
 
 float CPropTazelShape::GetUpperExtent() const {
@@ -222,7 +227,8 @@ void CPropTazelShape::Update(float seconds) {
   }
   FPoint position;
   GetPosition(position);
-  if (m_fAngle != m_fLastBuiltAngle || position.x != m_LastBuiltPosition.x || position.y != m_LastBuiltPosition.y)
+  if (m_fAngle != m_fLastBuiltAngle || position.x != m_LastBuiltPosition.x ||
+      position.y != m_LastBuiltPosition.y)
     BuildPrimitives();
   if (m_ChainLightningIndex != CHAIN_LIGHTNING_NOT_FOUND) {
     const int32_t marker = GetBoardTuning()->GetChainLightningMarkerParticles();
@@ -269,9 +275,7 @@ void CPropTazelShape::DrawShape(const CColor* colour, bool forceTint, bool extra
     DrawPrimitives();
     return;
   }
-  CColor chosen = colour                                 ? *colour
-                  : GetGameManagerView()->IsMousePartyOn() ? m_Colour
-                                                           : sheet->m_Color;
+  CColor chosen = colour ? *colour : GetGameManagerView()->IsMousePartyOn() ? m_Colour : sheet->m_Color;
   chosen = WithAlpha(chosen, static_cast<int32_t>(static_cast<float>(chosen.GetAlpha()) * m_fAlpha));
   CSequence* sequence = GetSequenceList().GetAt(sheet->m_CenterSequence);
   if (sequence && sequence->GetFrameCount() > 0) {
@@ -311,7 +315,8 @@ void CPropTazelShape::DrawOverlays() {
           255, 128, 128, static_cast<uint8_t>(std::lround(std::sin(m_fMarkerPhase) * 64.0f) + 64)));
   }
   if (m_FlashCount > 0 && m_fFlashPeriod > 0.0f) {
-    const int32_t alpha = static_cast<int32_t>(std::sin(MathConstants::kPi * m_fFlashElapsed / m_fFlashPeriod) * 235.0f);
+    const int32_t alpha =
+        static_cast<int32_t>(std::sin(MathConstants::kPi * m_fFlashElapsed / m_fFlashPeriod) * 235.0f);
     const CColor white = WithAlpha(CColor::CColorRGBA(255, 255, 255, 255), alpha);
     DrawShape(&white, true, false);
   }
@@ -332,7 +337,8 @@ void CPropTazelShape::DrawPreview(const CColor& colour, const FPoint& position, 
   GetPosition(at);
   // The primitives lie at the shape's angle; a larger shape angle turns anticlockwise.
   for (uint32_t i = 0; i < m_Primitives.m_Count; ++i)
-    if (m_Primitives.m_pData[i]) m_Primitives.m_pData[i]->DrawFilledTransformed(colour, at, position, m_fAngle - angle);
+    if (m_Primitives.m_pData[i])
+      m_Primitives.m_pData[i]->DrawFilledTransformed(colour, at, position, m_fAngle - angle);
 }
 
 void CPropTazelShape::DrawCarried() {
@@ -384,7 +390,8 @@ void CPropTazelShape::UpdateDeepFade(float seconds) {
     if (remove) MarkForDeletion();
     return;
   }
-  if (CTazelLevelPropView* level = GetGameManagerView()->GetLevelProp()) level->RedrawShapeIntoBoardCache(this);
+  if (CTazelLevelPropView* level = GetGameManagerView()->GetLevelProp())
+    level->RedrawShapeIntoBoardCache(this);
   m_fAlpha += change;
 }
 
@@ -417,21 +424,23 @@ CPropTazelShape* CPropTazelShape::CreateFromPrimitive(CTazelPrimitive* cell) {
 
 void CPropTazelShape::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CResourceReferenceProperty("Style Sheet", PROPERTY_OFFSET(ThisClass, m_StyleSheet),
-                                                   sizeof(int32_t), 0, &GetShapeStyleSheetList(), kPropertyShown,
-                                                   nullptr));
-  info->AddProperty(CFloatPropertyWithUnits("Angle", "degrees", PROPERTY_OFFSET(ThisClass, m_fAngle), sizeof(float),
-                                            0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 1.0f));
-  auto* chain = new CUIntProperty("Chain Lightning Index", PROPERTY_OFFSET(ThisClass, m_ChainLightningIndex),
-                                  sizeof(uint32_t), 0, kPropertyShown, CHAIN_LIGHTNING_NOT_FOUND, nullptr, 0, 99);
+                                                   sizeof(int32_t), 0, &GetShapeStyleSheetList(),
+                                                   kPropertyShown, nullptr));
+  info->AddProperty(CFloatPropertyWithUnits("Angle", "degrees", PROPERTY_OFFSET(ThisClass, m_fAngle),
+                                            sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f,
+                                            1.0f));
+  auto* chain =
+      new CUIntProperty("Chain Lightning Index", PROPERTY_OFFSET(ThisClass, m_ChainLightningIndex),
+                        sizeof(uint32_t), 0, kPropertyShown, CHAIN_LIGHTNING_NOT_FOUND, nullptr, 0, 99);
   chain->AddNamedValue(CHAIN_LIGHTNING_NOT_FOUND, "Not Found");
   info->AddProperty(chain);
-  info->AddProperty(new CObjectPointerProperty("Statement To Execute If Not Folded",
-                                               PROPERTY_OFFSET(ThisClass, m_pStatementIfNotFolded), sizeof(CObject*),
-                                               0, CStatement::SGetClassInfo(), kPropertyQuorbinOnly));
+  info->AddProperty(new CObjectPointerProperty(
+      "Statement To Execute If Not Folded", PROPERTY_OFFSET(ThisClass, m_pStatementIfNotFolded),
+      sizeof(CObject*), 0, CStatement::SGetClassInfo(), kPropertyQuorbinOnly));
   info->AddProperty(new CUIntProperty("Debug/Glyph Index", PROPERTY_OFFSET(ThisClass, m_GlyphIndex),
                                       sizeof(uint32_t), 0, kPropertyRunTimeState, 0, nullptr, 0, 0));
-  info->AddProperty(new CBoolProperty("Debug/Matched to Board", PROPERTY_OFFSET(ThisClass, m_bMatchedToBoard), 1, 0,
-                                      kPropertyRunTimeState, 0, nullptr));
+  info->AddProperty(new CBoolProperty("Debug/Matched to Board", PROPERTY_OFFSET(ThisClass, m_bMatchedToBoard),
+                                      1, 0, kPropertyRunTimeState, 0, nullptr));
   info->AddProperty(new CIntProperty("Debug/Played Depth", PROPERTY_OFFSET(ThisClass, m_PlayedDepth),
                                      sizeof(int32_t), 0, kPropertyRunTimeState, 0, nullptr, 0, 0));
   info->AddProperty(new CBoolProperty("Debug/Has Fold Out", PROPERTY_OFFSET(ThisClass, m_bHasFoldOut), 1, 0,
@@ -439,13 +448,14 @@ void CPropTazelShape::RegisterProperties(ClassInfo* info) {
   info->AddProperty(CFloatPropertyWithUnits("Debug/Last Built Angle", "degrees",
                                             PROPERTY_OFFSET(ThisClass, m_fLastBuiltAngle), sizeof(float), 0,
                                             kPropertyRunTimeState, kNoAngle, nullptr, 0.0f, 0.0f, 1.0f));
-  info->AddProperty(new CFloatPairProperty("Debug/Last Built Position", PROPERTY_OFFSET(ThisClass, m_LastBuiltPosition),
-                                           sizeof(CFloatPair), 0, kPropertyRunTimeState, kNoAngle, kNoAngle, nullptr));
+  info->AddProperty(
+      new CFloatPairProperty("Debug/Last Built Position", PROPERTY_OFFSET(ThisClass, m_LastBuiltPosition),
+                             sizeof(CFloatPair), 0, kPropertyRunTimeState, kNoAngle, kNoAngle, nullptr));
   info->AddProperty(g_pShapePrimitiveArray = new ArrayProperty(
-                        "Debug/Primitives", PROPERTY_OFFSET(ThisClass, m_Primitives.m_Count), sizeof(uint32_t),
-                        PROPERTY_OFFSET(ThisClass, m_Primitives.m_Capacity), sizeof(uint32_t),
-                        PROPERTY_OFFSET(ThisClass, m_Primitives.m_pData), sizeof(CTazelPrimitive**),
-                        "m_pShapePrimitiveArray", false,
+                        "Debug/Primitives", PROPERTY_OFFSET(ThisClass, m_Primitives.m_Count),
+                        sizeof(uint32_t), PROPERTY_OFFSET(ThisClass, m_Primitives.m_Capacity),
+                        sizeof(uint32_t), PROPERTY_OFFSET(ThisClass, m_Primitives.m_pData),
+                        sizeof(CTazelPrimitive**), "m_pShapePrimitiveArray", false,
                         new CObjectPointerProperty("Primitive", 0, sizeof(CObject*), 0,
                                                    CTazelPrimitive::SGetClassInfo(), kPropertyRunTimeState),
                         kPropertyRunTimeState, nullptr));
@@ -480,7 +490,8 @@ CPropTazelShape* CTazelPrimitive::FindTopPlacedShape(uint32_t glyph) {
 CPropTazelShape* CTazelPrimitive::RemoveTopPlacedShape(uint32_t glyph) {
   CPropTazelShape* top = FindTopPlacedShape(glyph);
   if (top)
-    if (CTazelLevelPropView* level = GetGameManagerView()->GetLevelProp()) level->RemovePlacedShape(glyph, top);
+    if (CTazelLevelPropView* level = GetGameManagerView()->GetLevelProp())
+      level->RemovePlacedShape(glyph, top);
   return top;
 }
 

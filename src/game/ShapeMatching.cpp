@@ -84,12 +84,14 @@ int32_t CPropTazelShape::FoldOut() {
     if (!cell) continue;
     const CTazelGridType* grid = GetGridType(static_cast<int32_t>(cell->GetGridType()));
     const CTazelPrimitive* templateCell =
-        grid ? grid->GetTemplatePrimitive(int32_t(cell->GetGridU()), int32_t(cell->GetGridV()), cell->GetGridW())
+        grid ? grid->GetTemplatePrimitive(int32_t(cell->GetGridU()), int32_t(cell->GetGridV()),
+                                          cell->GetGridW())
              : nullptr;
     if (!templateCell) continue;
     for (uint32_t k = 0; k < templateCell->GetNeighbourCount(); ++k) {
       CTazelPrimitive* neighbour = templateCell->GetNeighbour(k);
-      if (neighbour && std::find(around.begin(), around.end(), neighbour) == around.end()) around.push_back(neighbour);
+      if (neighbour && std::find(around.begin(), around.end(), neighbour) == around.end())
+        around.push_back(neighbour);
     }
   }
 

@@ -47,9 +47,10 @@ bool CPropTazelShapePriorityGroup::Contains(int32_t shape) const {
 }
 
 void CPropTazelShapePriorityGroup::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(g_pGroupShapeArray = ShapeReferenceArray(
-                        "Shape Style Sheets", PROPERTY_OFFSET(ThisClass, m_Count),
-                        PROPERTY_OFFSET(ThisClass, m_Capacity), PROPERTY_OFFSET(ThisClass, m_pShapes), kPropertyShown));
+  info->AddProperty(g_pGroupShapeArray =
+                        ShapeReferenceArray("Shape Style Sheets", PROPERTY_OFFSET(ThisClass, m_Count),
+                                            PROPERTY_OFFSET(ThisClass, m_Capacity),
+                                            PROPERTY_OFFSET(ThisClass, m_pShapes), kPropertyShown));
 }
 
 IMPLEMENT_CLASS(CPropTazelShapePriorityGroup, 1.0f, &CPropTazelShapePriorityGroup::RegisterProperties);
@@ -146,22 +147,24 @@ void CPropTazelShapePlaySet::AddFlatShape(int32_t shape) {
 
 void CPropTazelShapePlaySet::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CResourceReferenceProperty("Grid for Set", PROPERTY_OFFSET(ThisClass, m_GridForSet),
-                                                   sizeof(int32_t), 0, &GetGridTypeNames(), kPropertyShown, nullptr));
-  info->AddProperty(g_pGroupArray = new ArrayProperty(
-                        "Priority Groups", PROPERTY_OFFSET(ThisClass, m_Groups.m_Count), sizeof(uint32_t),
-                        PROPERTY_OFFSET(ThisClass, m_Groups.m_Capacity), sizeof(uint32_t),
-                        PROPERTY_OFFSET(ThisClass, m_Groups.m_pData), sizeof(CPropTazelShapePriorityGroup**),
-                        "m_pShapePriorityGroupArray", false,
-                        new CObjectPointerProperty("Priority Group", 0, sizeof(CObject*), 0,
-                                                   CPropTazelShapePriorityGroup::SGetClassInfo(), kPropertyShown),
-                        kPropertyShown, nullptr));
-  info->AddProperty(g_pFlatArray = ShapeReferenceArray(
-                        "Shape Style Sheets", PROPERTY_OFFSET(ThisClass, m_FlatCount),
-                        PROPERTY_OFFSET(ThisClass, m_FlatCapacity), PROPERTY_OFFSET(ThisClass, m_pFlatShapes),
-                        kPropertyHidden));
+                                                   sizeof(int32_t), 0, &GetGridTypeNames(), kPropertyShown,
+                                                   nullptr));
+  info->AddProperty(
+      g_pGroupArray = new ArrayProperty(
+          "Priority Groups", PROPERTY_OFFSET(ThisClass, m_Groups.m_Count), sizeof(uint32_t),
+          PROPERTY_OFFSET(ThisClass, m_Groups.m_Capacity), sizeof(uint32_t),
+          PROPERTY_OFFSET(ThisClass, m_Groups.m_pData), sizeof(CPropTazelShapePriorityGroup**),
+          "m_pShapePriorityGroupArray", false,
+          new CObjectPointerProperty("Priority Group", 0, sizeof(CObject*), 0,
+                                     CPropTazelShapePriorityGroup::SGetClassInfo(), kPropertyShown),
+          kPropertyShown, nullptr));
+  info->AddProperty(g_pFlatArray =
+                        ShapeReferenceArray("Shape Style Sheets", PROPERTY_OFFSET(ThisClass, m_FlatCount),
+                                            PROPERTY_OFFSET(ThisClass, m_FlatCapacity),
+                                            PROPERTY_OFFSET(ThisClass, m_pFlatShapes), kPropertyHidden));
   info->AddProperty(new CUIntProperty("Score/Power Foldout Points Per Primitive",
-                                      PROPERTY_OFFSET(ThisClass, m_PowerFoldoutPointsPerPrimitive), sizeof(uint32_t),
-                                      0, kPropertyShown, 1, nullptr, 0, 0));
+                                      PROPERTY_OFFSET(ThisClass, m_PowerFoldoutPointsPerPrimitive),
+                                      sizeof(uint32_t), 0, kPropertyShown, 1, nullptr, 0, 0));
 }
 
 IMPLEMENT_CLASS(CPropTazelShapePlaySet, 1.0f, &CPropTazelShapePlaySet::RegisterProperties);

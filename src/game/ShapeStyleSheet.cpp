@@ -53,41 +53,43 @@ void CPropTazelShapeStyleSheet::RegisterProperties(ClassInfo* info) {
   info->AddProperty(colour);
   info->AddProperty(new CFloatPairProperty("Offset To Origin", PROPERTY_OFFSET(ThisClass, m_OffsetToOrigin),
                                            sizeof(CFloatPair), 0, kPropertyShown, 0.0f, 0.0f, nullptr));
-  auto* placement = new CFloatProperty("Obelisk Success Placement",
-                                       PROPERTY_OFFSET(ThisClass, m_fObeliskSuccessPlacement), sizeof(float), 0,
-                                       kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 1.0f);
+  auto* placement =
+      new CFloatProperty("Obelisk Success Placement", PROPERTY_OFFSET(ThisClass, m_fObeliskSuccessPlacement),
+                         sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 1.0f);
   placement->SetOldName("Obelisk Success Points");
   info->AddProperty(placement);
   info->AddProperty(CFloatPropertyWithUnits("Obelisk Success Fold Out", "per newly created primitive",
-                                            PROPERTY_OFFSET(ThisClass, m_fObeliskSuccessFoldOut), sizeof(float), 0,
-                                            kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 1.0f));
+                                            PROPERTY_OFFSET(ThisClass, m_fObeliskSuccessFoldOut),
+                                            sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f,
+                                            1.0f));
   info->AddProperty(new CUIntProperty("How Many On Obelisk", PROPERTY_OFFSET(ThisClass, m_HowManyOnObelisk),
                                       sizeof(uint32_t), 0, kPropertyShown, 10, nullptr, 0, 0));
   info->AddProperty(g_pPrimitiveArray = new ArrayProperty(
-                        "Primitives/Primitives", PROPERTY_OFFSET(ThisClass, m_Primitives.m_Count), sizeof(uint32_t),
-                        PROPERTY_OFFSET(ThisClass, m_Primitives.m_Capacity), sizeof(uint32_t),
-                        PROPERTY_OFFSET(ThisClass, m_Primitives.m_pData), sizeof(CTazelPrimitive**),
-                        "m_pPrimitiveArray", false,
+                        "Primitives/Primitives", PROPERTY_OFFSET(ThisClass, m_Primitives.m_Count),
+                        sizeof(uint32_t), PROPERTY_OFFSET(ThisClass, m_Primitives.m_Capacity),
+                        sizeof(uint32_t), PROPERTY_OFFSET(ThisClass, m_Primitives.m_pData),
+                        sizeof(CTazelPrimitive**), "m_pPrimitiveArray", false,
                         new CObjectPointerProperty("Primitives/Primitive", 0, sizeof(CObject*), 0,
                                                    CTazelPrimitive::SGetClassInfo(), kPropertyShown),
                         kPropertyShown, nullptr));
-  auto* angles = new ArrayProperty(
-      "Angles/Matching Angles", PROPERTY_OFFSET(ThisClass, m_AngleCount), sizeof(uint32_t),
-      PROPERTY_OFFSET(ThisClass, m_AngleCapacity), sizeof(uint32_t), PROPERTY_OFFSET(ThisClass, m_pAngles),
-      sizeof(float*), "m_AllowedAngles", true,
-      CFloatPropertyWithUnits("Matching Angle", "degrees", 0, sizeof(float), 0, kPropertyShown, 0.0f, nullptr,
-                              0.0f, 360.0f, 15.0f),
-      kPropertyShown, nullptr);
+  auto* angles =
+      new ArrayProperty("Angles/Matching Angles", PROPERTY_OFFSET(ThisClass, m_AngleCount), sizeof(uint32_t),
+                        PROPERTY_OFFSET(ThisClass, m_AngleCapacity), sizeof(uint32_t),
+                        PROPERTY_OFFSET(ThisClass, m_pAngles), sizeof(float*), "m_AllowedAngles", true,
+                        CFloatPropertyWithUnits("Matching Angle", "degrees", 0, sizeof(float), 0,
+                                                kPropertyShown, 0.0f, nullptr, 0.0f, 360.0f, 15.0f),
+                        kPropertyShown, nullptr);
   angles->SetDescription(
       "This holds the list of angles that you can rotate the shape such that it matches something\n"
       "You should still input these for angles where the shape matches itself (to give user feedback)\n"
       "the angle 0 is NOT implied, you must put it in!");
   info->AddProperty(g_pAngleArray = angles);
-  info->AddProperty(new CUIntProperty("Rotational Symmetry Order", PROPERTY_OFFSET(ThisClass, m_SymmetryOrder),
-                                      sizeof(uint32_t), 0, kPropertyShown, 1, nullptr, 1, 99));
+  info->AddProperty(new CUIntProperty("Rotational Symmetry Order",
+                                      PROPERTY_OFFSET(ThisClass, m_SymmetryOrder), sizeof(uint32_t), 0,
+                                      kPropertyShown, 1, nullptr, 1, 99));
   info->AddProperty(new CIntProperty("Obelisk Placement Point Modifier",
-                                     PROPERTY_OFFSET(ThisClass, m_ObeliskPlacementPointModifier), sizeof(int32_t),
-                                     0, kPropertyShown, 0, nullptr, 0, 0));
+                                     PROPERTY_OFFSET(ThisClass, m_ObeliskPlacementPointModifier),
+                                     sizeof(int32_t), 0, kPropertyShown, 0, nullptr, 0, 0));
 }
 
 IMPLEMENT_CLASS(CPropTazelShapeStyleSheet, 1.0f, &CPropTazelShapeStyleSheet::RegisterProperties);
