@@ -46,7 +46,9 @@ const std::vector<SPrimitiveKind>& PrimitiveKinds() {
 
 std::string ShapeNameFor(const char* primitive) { return std::string("Single ") + primitive; }
 
-void StartList(CResourceListBase& list, const char* type, const char* folder) { list.SetSource(type, folder, 0); }
+void StartList(CResourceListBase& list, const char* type, const char* folder) {
+  list.SetSource(type, folder, 0);
+}
 
 template <typename T>
 bool SaveAll(CResourceList<T>& list, const DString& folder, const char* subFolder) {
@@ -55,7 +57,8 @@ bool SaveAll(CResourceList<T>& list, const DString& folder, const char* subFolde
     std::string path = std::string(folder.GetText()) + "/" + subFolder + "/" + list.GetItemNameText(i) + "." +
                        list.GetTypeList();
     T* item = list.GetAt(i);
-    if (!item || !item->SaveToFile(DString(path.c_str()), kOpenUnchangedName | kOpenCreateFolders)) ok = false;
+    if (!item || !item->SaveToFile(DString(path.c_str()), kOpenUnchangedName | kOpenCreateFolders))
+      ok = false;
   }
   return ok;
 }
@@ -63,7 +66,8 @@ bool SaveAll(CResourceList<T>& list, const DString& folder, const char* subFolde
 }  // namespace
 
 void SetUpPrimitiveStyleSheetList() {
-  StartList(GetPrimitiveStyleSheetList(), "TazelShapePrimitiveStyleSheet", "Resources/ShapePrimitiveStyleSheets");
+  StartList(GetPrimitiveStyleSheetList(), "TazelShapePrimitiveStyleSheet",
+            "Resources/ShapePrimitiveStyleSheets");
 }
 
 void SetUpShapeStyleSheetList() {
@@ -72,7 +76,9 @@ void SetUpShapeStyleSheetList() {
 
 void SetUpGridTypes() { GetGridType(0); }
 
-void SetUpShapePlaySetList() { StartList(GetShapePlaySetList(), "TazelShapePlaySet", "Resources/ShapePlaySets"); }
+void SetUpShapePlaySetList() {
+  StartList(GetShapePlaySetList(), "TazelShapePlaySet", "Resources/ShapePlaySets");
+}
 
 void InstallBoardContent() {
   const std::vector<SPrimitiveKind>& kinds = PrimitiveKinds();
@@ -84,8 +90,9 @@ void InstallBoardContent() {
   shapes.AddWithObject(new CPropTazelShapeStyleSheet, DString("!None"));
   std::vector<std::string> shapeNames;
   for (const SPrimitiveKind& kind : kinds) shapeNames.push_back(ShapeNameFor(kind.m_pName));
-  std::sort(shapeNames.begin(), shapeNames.end(),
-            [](const std::string& a, const std::string& b) { return CompareNoCaseText(a.c_str(), b.c_str()) < 0; });
+  std::sort(shapeNames.begin(), shapeNames.end(), [](const std::string& a, const std::string& b) {
+    return CompareNoCaseText(a.c_str(), b.c_str()) < 0;
+  });
   for (const std::string& name : shapeNames)
     shapes.AddWithObject(new CPropTazelShapeStyleSheet, DString(name.c_str()));
 
@@ -101,7 +108,8 @@ void InstallBoardContent() {
   // Each lone shape: one cell of a tiling that uses the kind, its origin on the cell.
   for (const SPrimitiveKind& kind : kinds) {
     CPropTazelShapeStyleSheet* shape = shapes.GetAt(shapes.Find(ShapeNameFor(kind.m_pName).c_str()));
-    CTazelPrimitive* cell = CreateBoardPrimitive(kind.m_Grid, kind.m_U, kind.m_V, kind.m_W, PRIMITIVE_TRANSITION);
+    CTazelPrimitive* cell =
+        CreateBoardPrimitive(kind.m_Grid, kind.m_U, kind.m_V, kind.m_W, PRIMITIVE_TRANSITION);
     if (!shape || !cell) {
       delete cell;
       continue;

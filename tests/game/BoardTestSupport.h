@@ -147,7 +147,8 @@ class BoardFixture : public ::testing::Test {
     SetCurrentDirtyRectFrame(nullptr);
   }
   // A board cell of a tiling at its builder's place, open in a glyph.
-  CTazelPrimitive* OpenCell(uint32_t glyph, uint32_t grid, uint32_t u, uint32_t v, uint32_t w, int32_t depth = 1) {
+  CTazelPrimitive* OpenCell(uint32_t glyph, uint32_t grid, uint32_t u, uint32_t v, uint32_t w,
+                            int32_t depth = 1) {
     CTazelPrimitive* cell = CreateBoardPrimitive(grid, u, v, w, PRIMITIVE_START_SCROLL);
     cell->SetPlayableDepth(depth);
     cell->RebuildOutline();

@@ -86,7 +86,8 @@ TEST_F(GridTypes, LinksAreSymmetricOverEveryCellOfEveryGrid) {
         CTazelPrimitive* other = cell->GetNeighbour(k);
         if (!other) continue;
         bool back = false;
-        for (uint32_t j = 0; j < other->GetNeighbourCount(); ++j) back = back || other->GetNeighbour(j) == cell;
+        for (uint32_t j = 0; j < other->GetNeighbourCount(); ++j)
+          back = back || other->GetNeighbour(j) == cell;
         EXPECT_TRUE(back) << "grid " << t << " cell " << cell->GetGridU() << "," << cell->GetGridV() << ","
                           << cell->GetGridW() << " neighbour " << k;
         // Linked cells touch: they lie closer than two cell widths.
@@ -123,7 +124,8 @@ TEST_F(GridTypes, LoadedCellsOutsideTheirTilingAreSkippedWithALogLine) {
   for (const auto& c : cases) {
     cell.SetGridPosition(c.grid, c.u, c.v, c.w);
     cell.SetPlayableDepth(c.depth);
-    EXPECT_EQ(IsLoadedCellValid(cell, "Test"), c.valid) << c.grid << " " << c.u << " " << c.v << " " << c.depth;
+    EXPECT_EQ(IsLoadedCellValid(cell, "Test"), c.valid)
+        << c.grid << " " << c.u << " " << c.v << " " << c.depth;
   }
   EXPECT_TRUE(m_Folder.Exists("Data Build Log.txt"));
   EXPECT_NE(m_Folder.Read("Data Build Log.txt").find("grid type past 6"), std::string::npos);
