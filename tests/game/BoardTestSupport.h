@@ -19,6 +19,7 @@
 #include "game/ShapePlaySet.h"
 #include "game/ShapeStyleSheet.h"
 #include "platform/ScreenFrame.h"
+#include "playfield/PlayfieldLayout.h"
 #include "support/TestSupport.h"
 
 namespace boardtest {
