@@ -96,18 +96,23 @@ CPropTazelShapePrimitiveStyleSheet::~CPropTazelShapePrimitiveStyleSheet() { Dest
 void CPropTazelShapePrimitiveStyleSheet::BuildOutline(Polygon2D& polygon, float angle) const {
   polygon.Clear();
   const float unit = GetGameManagerView()->GetBoardScale();
+  std::vector<FPoint> corners;
+  corners.reserve(m_Points.m_Count + 1);
   for (uint32_t i = 0; i < m_Points.m_Count; ++i) {
     const CTazelPrimitivePoint* point = m_Points.m_pData[i];
     if (!point) continue;
     const float a = (angle + point->m_fAngle) * kDegreesToRadians;
     const float r = unit * point->m_fLength;
-    const FPoint corner{r * std::sin(a), -r * std::cos(a)};
-    polygon.AppendPoints(&corner, 1);
+    corners.push_back({r * std::sin(a), -r * std::cos(a)});
   }
-  if (polygon.GetCount() == 0) return;
-  const FPoint first = polygon.GetPoint(0);
-  polygon.AppendPoints(&first, 1);
-  polygon.Close();
+  if (corners.empty()) return;
+  // Closed by repeating the first point.
+  corners.push_back(corners.front());
+  FPoint* points = polygon.AllocatePoints(static_cast<uint32_t>(corners.size()));
+  if (!points) return;
+  for (size_t i = 0; i < corners.size(); ++i) points[i] = corners[i];
+  polygon.RebuildBounds();
+  polygon.RebuildEdges();
 }
 
 void CPropTazelShapePrimitiveStyleSheet::AddPoint(float angle, float length) {
@@ -241,6 +246,14 @@ void CTazelPrimitive::DrawFilledTransformed(const CColor& colour, const FPoint& 
 void CTazelPrimitive::DrawOutline(const CColor& colour) {
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   if (target) m_Outline.DrawForEditor(target, m_Position.x, m_Position.y, colour, false, 0);
+}
+
+uint32_t CTazelPrimitive::SequenceFrameForAngle(float angle, uint32_t frameCount) {
+  if (frameCount == 0) return 0;
+  float a = -angle - 90.0f;
+  while (a > 360.0f) a -= 360.0f;
+  while (a < 0.0f) a += 360.0f;
+  return static_cast<uint32_t>(std::floor(static_cast<float>(frameCount - 1) * a / 360.0f));
 }
 
 void CTazelPrimitive::DrawSequenceFrame(int32_t sequenceIndex, bool byAngle, float turn,

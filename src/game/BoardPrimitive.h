@@ -111,6 +111,8 @@ class CTazelPrimitive : public CProp {
   uint32_t GetCornerCount() const { return m_Outline.GetCount() ? m_Outline.GetCount() - 1 : 0; }
   const Polygon2D& GetOutline() const { return m_Outline; }
   bool IsOutlineDirty() const { return m_bOutlineDirty != 0; }
+  // The frame of a sequence of frameCount frames that shows a cell at this angle.
+  static uint32_t SequenceFrameForAngle(float angle, uint32_t frameCount);
 
   // One shape layer more on the cell; true when it has no depth left (it closes).
   bool PlayOneDepth(CPropTazelShape* shape);

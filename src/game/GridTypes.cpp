@@ -176,15 +176,16 @@ int32_t StyleSheetIndex(const char* name) {
 }
 
 CTazelPrimitive* BuildTile(uint32_t gridType, uint32_t u, uint32_t v, uint32_t w) {
+  // Worked in double precision: cells at the board's edge lie exactly on its bounds.
   const SGridInfo& grid = kGrids[gridType];
-  const float shift = (v & 1) ? grid.m_fOddRowShift : 0.0f;
-  const float baseX = static_cast<float>(u) * grid.m_fColumnSpacing + shift;
-  const float baseY = static_cast<float>(v) * grid.m_fRowSpacing;
+  const double shift = (v & 1) ? double(grid.m_fOddRowShift) : 0.0;
+  const double baseX = double(u) * double(grid.m_fColumnSpacing) + shift;
+  const double baseY = double(v) * double(grid.m_fRowSpacing);
   const char* style = nullptr;
   uint8_t blue = 255;
   float angle = 0.0f;
-  float dx = 0.0f;
-  float dy = 0.0f;
+  double dx = 0.0;
+  double dy = 0.0;
   if (const STile* tiles = kFixedTiles[gridType]) {
     style = tiles[w].m_pStyle;
     blue = tiles[w].m_Blue;
@@ -192,22 +193,23 @@ CTazelPrimitive* BuildTile(uint32_t gridType, uint32_t u, uint32_t v, uint32_t w
     dx = tiles[w].m_fDx;
     dy = tiles[w].m_fDy;
   } else {
-    const float radius = gridType == 0 ? 20.72f : 16.24f;
-    const float turn = 60.0f * static_cast<float>(w) * kDegreesToRadians;
+    const double radius = gridType == 0 ? 20.72 : 16.24;
+    const double turn = 60.0 * double(w) * 3.14159265358979323846 / 180.0;
     style = gridType == 0 ? "Kite" : "Triangle Equillateral B";
     angle = 180.0f + 60.0f * static_cast<float>(w);
     dx = radius * std::sin(turn);
     dy = -radius * std::cos(turn);
   }
-  const float x = baseX + dx;
-  const float y = baseY + dy;
-  if (gridType == 0 && !(x >= 0.0f && x <= 9.0f * 56.0f && y >= 0.0f && y <= 10.0f * 48.44f)) return nullptr;
+  const double x = baseX + dx;
+  const double y = baseY + dy;
+  if (gridType == 0 && !(x >= 0.0 && x <= 9.0 * 56.0 && y >= 0.0 && y <= 10.0 * double(48.44f)))
+    return nullptr;
   auto* cell = new CTazelPrimitive;
   cell->ResetAllPropertiesToDefault();
   cell->SetStyleSheetIndex(StyleSheetIndex(style));
   cell->SetColor(CColor::CColorRGBA(0, 0, blue, 255));
   cell->SetAngle(angle);
-  cell->SetPosition(x, y);
+  cell->SetPosition(static_cast<float>(x), static_cast<float>(y));
   return cell;
 }
 

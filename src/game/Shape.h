@@ -44,6 +44,10 @@ class CPropTazelShape : public CProp {
   void BuildPrimitives(CTazelPrimitive* const* matched = nullptr, uint32_t matchedCount = 0);
   void Rotate(int32_t steps);
   void StopRotation() { m_fTargetAngle = m_fAngle; }
+  void SetTargetAngle(float angle, int32_t direction) {
+    m_fTargetAngle = angle;
+    m_RotationDirection = direction;
+  }
   void SetAngleAndPosition(float angle, const FPoint& position);
   uint32_t PickChainLightningPrimitive();
   void ClearChainLightning() { m_ChainLightningIndex = CHAIN_LIGHTNING_NOT_FOUND; }

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "BoardTestSupport.h"
+#include "core/FileOpen.h"
+
+using namespace boardtest;
+
+namespace {
+
+class BoardContent : public BoardFixture {};
+
+TEST_F(BoardContent, WrittenContentReadsBack) {
+  ASSERT_TRUE(WriteBoardContent(DString(m_Folder.Path().c_str())));
+  const char* kinds[] = {"Kite",     "Square",  "Triangle Equillateral", "Square B", "Triangle Isosceles A",
+                         "Rhombus B", "Pentagon", "Triangle Isosceles B", "Triangle Equillateral B", "Rhombus"};
+  for (const char* kind : kinds) {
+    const std::string path = std::string("Resources/ShapePrimitiveStyleSheets/") + kind + ".TazelShapePrimitiveStyleSheet";
+    ASSERT_TRUE(m_Folder.Exists(path)) << kind;
+    CPropTazelShapePrimitiveStyleSheet sheet;
+    ASSERT_TRUE(sheet.LoadFromFile(DString(m_Folder.File(path).c_str()), kOpenUnchangedName)) << kind;
+    EXPECT_GE(sheet.GetPointCount(), 3u) << kind;
+    const std::string shapeName = std::string("Single ") + kind;
+    EXPECT_EQ(sheet.m_CorrespondingShapeStyle, ShapeStyle(shapeName.c_str())) << kind;
+    CPropTazelShapeStyleSheet shape;
+    ASSERT_TRUE(shape.LoadFromFile(
+        DString(m_Folder.File("Resources/ShapeStyleSheets/" + shapeName + ".TazelShapeStyleSheet").c_str()),
+        kOpenUnchangedName))
+        << kind;
+    ASSERT_EQ(shape.GetPrimitiveCount(), 1u) << kind;
+    EXPECT_EQ(shape.GetPrimitive(0)->GetStyleSheetIndex(), PrimitiveStyle(kind)) << kind;
+    EXPECT_GT(shape.GetMatchingAngleCount(), 0u) << kind;
+  }
+
+  CPropTazelShapePrimitiveStyleSheet rhombus;
+  ASSERT_TRUE(rhombus.LoadFromFile(
+      DString(m_Folder.File("Resources/ShapePrimitiveStyleSheets/Rhombus.TazelShapePrimitiveStyleSheet").c_str()),
+      kOpenUnchangedName));
+  ASSERT_EQ(rhombus.GetPointCount(), 4u);
+  const float expected[4][2] = {{0, 0.5f}, {90, 0.866f}, {180, 0.5f}, {270, 0.866f}};
+  for (uint32_t i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(rhombus.GetPoint(i)->m_fAngle, expected[i][0]);
+    EXPECT_FLOAT_EQ(rhombus.GetPoint(i)->m_fLength, expected[i][1]);
+  }
+  EXPECT_EQ(rhombus.GetSymmetryOrder(), 2u);
+
+  CPropTazelShapePlaySet kites;
+  ASSERT_TRUE(kites.LoadFromFile(DString(m_Folder.File("Resources/ShapePlaySets/Kites.TazelShapePlaySet").c_str()),
+                                 kOpenUnchangedName));
+  EXPECT_EQ(kites.m_GridForSet, 0);
+  EXPECT_EQ(kites.GetShape(0), ShapeStyle("Single Kite"));
+}
+
+TEST_F(BoardContent, TheListsStartWithNone) {
+  ASSERT_TRUE(WriteBoardContent(DString(m_Folder.Path().c_str())));
+  CShapeStyleSheetList shapes("TazelShapeStyleSheet");
+  shapes.SetSource(nullptr, "Resources/ShapeStyleSheets", 0);
+  ASSERT_GT(shapes.GetCount(), 10);
+  EXPECT_STREQ(shapes.GetItemNameText(0), "!None");
+  CShapePlaySetList sets("TazelShapePlaySet");
+  sets.SetSource(nullptr, "Resources/ShapePlaySets", 0);
+  ASSERT_EQ(sets.GetCount(), 8);
+  EXPECT_STREQ(sets.GetItemNameText(0), "!None");
+  // In memory the lists hold the same order.
+  EXPECT_STREQ(GetShapeStyleSheetList().GetItemNameText(0), "!None");
+  for (int32_t i = 0; i < sets.GetCount(); ++i)
+    EXPECT_STREQ(sets.GetItemNameText(i), GetShapePlaySetList().GetItemNameText(i));
+}
+
+TEST_F(BoardContent, SetUpStepsNameTheListsFolders) {
+  CShapePlaySetList& list = GetShapePlaySetList();
+  EXPECT_STREQ(list.GetTypeList(), "TazelShapePlaySet");
+  EXPECT_STREQ(GetPrimitiveStyleSheetList().GetTypeList(), "TazelShapePrimitiveStyleSheet");
+  EXPECT_STREQ(GetShapeStyleSheetList().GetTypeList(), "TazelShapeStyleSheet");
+}
+
+TEST_F(BoardContent, ProfileAndManagerDoublesAnswerAsTheGameWill) {
+  CProfileDouble profile;
+  SetCurrentProfileView(&profile);
+  m_Manager.SetLevelSetIndex(4);
+  EXPECT_EQ(m_Manager.GetLevelSetIndex(), 4);
+  EXPECT_EQ(profile.GetIntegerVariable("level set"), 4);
+  EXPECT_EQ(profile.GetIntegerVariable("rank"), 0);
+  CPlayerLevelStatsView* stats = profile.GetLevelStats(1, 2);
+  EXPECT_FALSE(stats->IsLocked());
+  stats->SetLocked(CPlayerLevelStatsView::LOCK_LOCKED);
+  EXPECT_TRUE(profile.GetLevelStats(1, 2)->IsLocked());
+  stats->Unlock();
+  EXPECT_TRUE(stats->IsNotLocked());
+  EXPECT_FLOAT_EQ(GetGameManagerView()->GetBoardScale(), 28.0f);
+  SetGameManagerView(nullptr);
+  EXPECT_EQ(GetGameManagerView()->GetCurrentGridType(), -1);
+  EXPECT_EQ(GetGameManagerView()->GetObelisk(), nullptr);
+
+  static int32_t s_Points = 0;
+  SpawnFloatingScore(10, FPoint{0, 0});
+  SetFloatingScoreHook([](int32_t points, const FPoint&) { s_Points += points; });
+  SpawnFloatingScore(25, FPoint{1, 1});
+  SetFloatingScoreHook(nullptr);
+  EXPECT_EQ(s_Points, 25);
+}
+
+}  // namespace

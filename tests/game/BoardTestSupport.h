@@ -1,0 +1,166 @@
+// What the board tests share: the board content in the lists (once per process, before the
+// grid templates are built), doubles of the game around the board, and a small target.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frame/DirtyRectFrame.h"
+#include "game/BoardLists.h"
+#include "game/BoardPrimitive.h"
+#include "game/BoardServices.h"
+#include "game/BoardState.h"
+#include "game/GridTypes.h"
+#include "game/Shape.h"
+#include "game/ShapePlaySet.h"
+#include "game/ShapeStyleSheet.h"
+#include "platform/ScreenFrame.h"
+#include "playfield/PlayfieldLayout.h"
+#include "support/TestSupport.h"
+
+namespace boardtest {
+
+// The board content in memory, the templates built over it.
+inline void EnsureBoardContent() {
+  static bool s_Done = [] {
+    InstallBoardContent();
+    GetGridType(0);
+    return true;
+  }();
+  (void)s_Done;
+}
+
+inline int32_t PrimitiveStyle(const char* name) { return GetPrimitiveStyleSheetList().Find(name); }
+inline int32_t ShapeStyle(const char* name) { return GetShapeStyleSheetList().Find(name); }
+
+class CObeliskDouble : public CTazelObeliskView {
+ public:
+  void AddSuccess(float successes) override { m_Successes.push_back(successes); }
+  std::vector<float> m_Successes;
+};
+
+class CLevelPropDouble : public CTazelLevelPropView {
+ public:
+  void RemovePlacedShape(uint32_t glyph, CPropTazelShape* shape) override {
+    ++m_Removals;
+    CTazelLevelPropView::RemovePlacedShape(glyph, shape);
+  }
+  void RedrawShapeIntoBoardCache(CPropTazelShape*) override { ++m_Redraws; }
+  bool GetBoardRect(CRect& out) override {
+    out = m_Board;
+    return m_bHasBoard;
+  }
+  int m_Removals = 0;
+  int m_Redraws = 0;
+  CRect m_Board{0, 0, 0, 0};
+  bool m_bHasBoard = false;
+};
+
+class CGameManagerDouble : public CTazelGameManagerView {
+ public:
+  int32_t GetCurrentGridType() override { return m_GridType; }
+  CTazelObeliskView* GetObelisk() override { return m_bObelisk ? &m_Obelisk : nullptr; }
+  CTazelLevelPropView* GetLevelProp() override { return m_bLevelProp ? &m_LevelProp : nullptr; }
+  bool GetEditorLevelOrigin(FPoint& out) override {
+    out = m_Origin;
+    return m_bOrigin;
+  }
+  void GetShapeHintValues(float& most, float& perAngle, float& trashMost) override {
+    most = m_fHintMost;
+    perAngle = m_fHintPerAngle;
+    trashMost = m_fTrashMost;
+  }
+  void SetShapeHintDrawn(bool drawn) override { m_bHintDrawn = drawn; }
+
+  int32_t m_GridType = -1;
+  bool m_bObelisk = true;
+  bool m_bLevelProp = true;
+  bool m_bOrigin = false;
+  FPoint m_Origin{0.0f, 0.0f};
+  float m_fHintMost = 0.0f, m_fHintPerAngle = 0.0f, m_fTrashMost = 0.0f;
+  bool m_bHintDrawn = false;
+  CObeliskDouble m_Obelisk;
+  CLevelPropDouble m_LevelProp;
+};
+
+class CLevelStatsDouble : public CPlayerLevelStatsView {
+ public:
+  uint32_t GetLocked() override { return m_Locked; }
+  void SetLocked(uint32_t value) override { m_Locked = value; }
+  uint32_t GetSuccesses() override { return m_Successes; }
+  float GetBestWinTime() override { return m_fBestWinTime; }
+  uint32_t GetBestWinScore() override { return m_BestWinScore; }
+  uint32_t m_Locked = LOCK_UNDEFINED;
+  uint32_t m_Successes = 0;
+  float m_fBestWinTime = 0.0f;
+  uint32_t m_BestWinScore = 0;
+};
+
+class CProfileDouble : public CPlayerProfileView {
+ public:
+  int32_t GetIntegerVariable(const char* name) override {
+    auto found = m_Variables.find(name);
+    return found == m_Variables.end() ? 0 : found->second;
+  }
+  void SetIntegerVariable(const char* name, int32_t value) override { m_Variables[name] = value; }
+  CPlayerLevelStatsView* GetLevelStats(int32_t set, int32_t level) override {
+    auto& stats = m_Stats[{set, level}];
+    if (!stats) stats = std::make_unique<CLevelStatsDouble>();
+    return stats.get();
+  }
+  std::map<std::string, int32_t> m_Variables;
+  std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CLevelStatsDouble>> m_Stats;
+};
+
+class CTuningDouble : public CBoardTuningView {
+ public:
+  CColor GetPrimitiveOpenFilledColor(int32_t depth) override {
+    if (depth >= 1 && depth <= int32_t(m_Filled.size())) return m_Filled[size_t(depth - 1)];
+    return CBoardTuningView::GetPrimitiveOpenFilledColor(depth);
+  }
+  bool GetRemoveDeepShapes() override { return m_bRemoveDeep; }
+  int32_t GetFoldOutSmallEffect() override { return m_Effects[0]; }
+  int32_t GetFoldOutMediumEffect() override { return m_Effects[1]; }
+  int32_t GetFoldOutLargeEffect() override { return m_Effects[2]; }
+  std::vector<CColor> m_Filled;
+  bool m_bRemoveDeep = false;
+  int32_t m_Effects[3] = {0, 0, 0};
+};
+
+// Installs the doubles and a fresh board for one test, in a folder of its own.
+class BoardFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureBoardContent();
+    SetGameManagerView(&m_Manager);
+    SetBoardTuning(&m_Tuning);
+    SetLevelInProgressBoard(&m_Board);
+  }
+  void TearDown() override {
+    SetLevelInProgressBoard(nullptr);
+    SetBoardTuning(nullptr);
+    SetGameManagerView(nullptr);
+    SetCurrentProfileView(nullptr);
+    SetCurrentDirtyRectFrame(nullptr);
+  }
+  // A board cell of a tiling at its builder's place, open in a glyph.
+  CTazelPrimitive* OpenCell(uint32_t glyph, uint32_t grid, uint32_t u, uint32_t v, uint32_t w,
+                            int32_t depth = 1) {
+    CTazelPrimitive* cell = CreateBoardPrimitive(grid, u, v, w, PRIMITIVE_START_SCROLL);
+    cell->SetPlayableDepth(depth);
+    cell->RebuildOutline();
+    m_Board.AddOpenPrimitive(glyph, cell);
+    return cell;
+  }
+
+  testsupport::TempDataFolder m_Folder;
+  CGameManagerDouble m_Manager;
+  CTuningDouble m_Tuning;
+  CLevelInProgressBoard m_Board;
+};
+
+}  // namespace boardtest

@@ -1,0 +1,156 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "BoardTestSupport.h"
+
+using namespace boardtest;
+
+namespace {
+
+class Shapes : public BoardFixture {
+ protected:
+  CPropTazelShape* Kite(float angle = 0.0f) {
+    m_Shape.SetStyleSheetIndex(ShapeStyle("Single Kite"));
+    m_Shape.SetAngleAndPosition(angle, FPoint{32.0f, 32.0f});
+    m_Shape.BuildPrimitives();
+    return &m_Shape;
+  }
+  CPropTazelShape m_Shape;
+};
+
+TEST_F(Shapes, RotateStepsThroughTheMatchingAnglesNegated) {
+  CPropTazelShapeStyleSheet sheet;
+  for (float angle : {0.0f, 90.0f, 180.0f, 270.0f}) sheet.AddMatchingAngle(angle);
+  CPropTazelShape shape;
+  shape.SetStyleSheetOverride(&sheet);
+  shape.Rotate(-1);
+  EXPECT_EQ(shape.GetMatchingAngleIndex(), 3);
+  EXPECT_FLOAT_EQ(shape.GetTargetAngle(), -270.0f);
+  EXPECT_EQ(shape.GetRotationDirection(), 0);
+  shape.Rotate(2);
+  EXPECT_EQ(shape.GetMatchingAngleIndex(), 1);
+  EXPECT_EQ(shape.GetRotationDirection(), 1);
+  CPropTazelShapeStyleSheet none;
+  CPropTazelShape still;
+  still.SetStyleSheetOverride(&none);
+  still.SetAngleAndPosition(40.0f, FPoint{0, 0});
+  still.Rotate(1);
+  EXPECT_FLOAT_EQ(still.GetTargetAngle(), 0.0f);
+}
+
+TEST_F(Shapes, TurningFollowsTheDirectionTheWayRound) {
+  CPropTazelShape* shape = Kite(20.0f);
+  shape->SetTargetAngle(10.0f, 0);
+  shape->Update(0.01f);
+  EXPECT_GT(shape->GetAngle(), 20.0f);  // the long way up, 350 degrees
+  Kite(20.0f)->SetTargetAngle(10.0f, 1);
+  shape->Update(0.01f);
+  EXPECT_NEAR(shape->GetAngle(), 16.4f, 1e-4f);  // at least one turn a second
+  for (int i = 0; i < 100; ++i) shape->Update(0.01f);
+  EXPECT_FLOAT_EQ(shape->GetAngle(), 10.0f);
+  // The primitives follow the angle.
+  EXPECT_NEAR(shape->GetPrimitive(0)->GetAngle(), Kite(10.0f)->GetPrimitive(0)->GetAngle(), 1e-4f);
+}
+
+TEST_F(Shapes, WithoutACenterSequenceTheShapeDrawsItsPrimitives) {
+  CDirtyRectFrame frame;
+  frame.Create(64, 64, 32);
+  SetCurrentDirtyRectFrame(&frame);
+  CPropTazelShape* shape = Kite();
+  const FPoint at = shape->GetPrimitive(0)->GetPositionRef();
+  shape->DrawInList();
+  CColor pixel;
+  frame.GetPixel(int32_t(at.x), int32_t(at.y), pixel);
+  EXPECT_GT(pixel.GetBlue(), 0);
+  EXPECT_EQ(pixel.GetGreen(), 0);
+}
+
+TEST_F(Shapes, SymmetryAndExtentsOfAKind) {
+  CPropTazelShapeStyleSheet* sheet = GetShapeStyleSheetList().GetAt(ShapeStyle("Single Square"));
+  sheet->m_SymmetryOrder = 0;
+  EXPECT_EQ(sheet->GetSymmetryOrder(), 1u);
+  sheet->m_SymmetryOrder = 4;
+  const float upper = sheet->GetUpperExtent();
+  const float lower = sheet->GetLowerExtent();
+  EXPECT_GT(upper, 0.0f);
+  EXPECT_GT(lower, 0.0f);
+  sheet->GetUpperExtent();
+  EXPECT_EQ(sheet->GetExtentMeasureCount(), 1u);
+  // A kind without matching angles is measured at 0.
+  CPropTazelShapeStyleSheet bare;
+  bare.AddPrimitive(CreateBoardPrimitive(1, 1, 1, 2, PRIMITIVE_TRANSITION));
+  bare.m_OffsetToOrigin = sheet->m_OffsetToOrigin;
+  EXPECT_FLOAT_EQ(bare.GetUpperExtent(), upper);
+  CPropTazelShape empty;
+  EXPECT_FLOAT_EQ(empty.GetUpperExtent(), 0.0f);
+}
+
+TEST_F(Shapes, AOnePrimitiveShapeLiesExactlyOnItsCell) {
+  m_Board.SetUpGlyphs(1);
+  // clang-format off
+  const struct { uint32_t grid, u, v, w; } cells[] = {
+      {0, 2, 3, 4}, {1, 2, 2, 3}, {2, 1, 1, 5}, {3, 2, 3, 1}, {4, 3, 1, 2}, {5, 2, 5, 4}, {6, 4, 4, 2}};
+  // clang-format on
+  for (const auto& c : cells) {
+    CTazelPrimitive* cell = OpenCell(0, c.grid, c.u, c.v, c.w, 2);
+    std::unique_ptr<CPropTazelShape> shape(CPropTazelShape::CreateFromPrimitive(cell));
+    ASSERT_EQ(shape->GetPrimitiveCount(), 1u) << c.grid;
+    const CTazelPrimitive* own = shape->GetPrimitive(0);
+    EXPECT_NEAR(own->GetPositionRef().x, cell->GetPositionRef().x, 1e-3f) << c.grid;
+    EXPECT_NEAR(own->GetPositionRef().y, cell->GetPositionRef().y, 1e-3f) << c.grid;
+    const float turn = std::fmod(std::fabs(own->GetAngle() - cell->GetAngle()) + 0.5f, 360.0f);
+    EXPECT_LT(turn, 1.0f) << c.grid;
+    EXPECT_TRUE(own->IsAt(c.u, c.v, c.w));
+    EXPECT_EQ(own->GetGridType(), c.grid);
+    EXPECT_TRUE(shape->IsMatchedToBoard());
+    EXPECT_EQ(shape->GetPlayedDepth(), 2);
+    EXPECT_EQ(shape->GetBoardPrimitive(0), cell);
+    EXPECT_EQ(shape->GetBoardPrimitive(1), cell);  // past the end: primitive 0
+    EXPECT_EQ(shape->GetScoreFactor(), 1);
+  }
+  CPropTazelShape none;
+  EXPECT_EQ(none.GetBoardPrimitive(0), nullptr);
+}
+
+TEST_F(Shapes, DeepShapesWaitThenFadeOrGo) {
+  CPropTazelShape* shape = Kite();
+  shape->SetPlayedDepth(1);
+  for (int i = 0; i < 3; ++i) shape->UpdateDeepFade(0.1f);
+  EXPECT_FLOAT_EQ(shape->GetAlpha(), 1.0f);
+  shape->UpdateDeepFade(1.0f);  // past the delay
+  EXPECT_NEAR(shape->GetAlpha(), 0.95f, 1e-5f);
+  EXPECT_EQ(m_Manager.m_LevelProp.m_Redraws, 1);
+  for (int i = 0; i < 40; ++i) shape->UpdateDeepFade(1.0f);
+  EXPECT_NEAR(shape->GetAlpha(), 0.25f, 1e-4f);
+  EXPECT_FALSE(shape->IsMarkedForDeletion());
+
+  m_Tuning.m_bRemoveDeep = true;
+  for (int i = 0; i < 10; ++i) shape->UpdateDeepFade(1.0f);
+  EXPECT_TRUE(shape->IsMarkedForDeletion());
+  CPropTazelShape top;
+  top.SetPlayedDepth(0);
+  top.UpdateDeepFade(5.0f);
+  top.UpdateDeepFade(5.0f);
+  EXPECT_FLOAT_EQ(top.GetAlpha(), 1.0f);
+}
+
+TEST_F(Shapes, TheCarriedPreviewAsksTheClosestPlacement) {
+  static bool s_Asked = false;
+  SetFindClosestHook([](CPropTazelShape*, float, float limit, SClosestPlacement&) {
+    s_Asked = limit == 99999.0f;
+    return false;
+  });
+  CPlayfieldLayout* layout = new CPlayfieldLayout;
+  GetPlayfieldStack().Push(layout);
+  m_Manager.m_bHintDrawn = true;
+  Kite()->DrawCarried();
+  EXPECT_TRUE(s_Asked);
+  EXPECT_FALSE(m_Manager.m_bHintDrawn);
+  GetPlayfieldStack().Clear();
+  SetFindClosestHook(nullptr);
+  SClosestPlacement out;
+  EXPECT_FALSE(LargestPossibleShapeMagic_FindClosest(&m_Shape, 1.0f, 1.0f, out));
+}
+
+}  // namespace
