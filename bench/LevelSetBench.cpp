@@ -3,8 +3,6 @@
 // start does; against nlohmann-json parsing the same sets as JSON into plain structs, with
 // and without the same outline building. Compare cells/s across the rows: each row handles
 // the same 180,000 cells.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "game/BoardPrimitive.h"
 #include "game/GlyphStyleSheet.h"
@@ -59,9 +58,9 @@ class CBenchData {
     std::filesystem::create_directories("Resources/ShapePrimitiveStyleSheets");
     // The cell styles the tilings ask for, each a plain four-point outline.
     GetPrimitiveStyleSheetList().SetSource(nullptr, "Resources/ShapePrimitiveStyleSheets", 0);
-    for (const char* style : {"Kite", "Pentagon", "Rhombus", "Rhombus B", "Square", "Square B",
-                              "Triangle Equillateral", "Triangle Equillateral B", "Triangle Isosceles A",
-                              "Triangle Isosceles B"}) {
+    for (const char* style :
+         {"Kite", "Pentagon", "Rhombus", "Rhombus B", "Square", "Square B", "Triangle Equillateral",
+          "Triangle Equillateral B", "Triangle Isosceles A", "Triangle Isosceles B"}) {
       auto* sheet = new CPropTazelShapePrimitiveStyleSheet();
       sheet->AddPoint(0.0f, 0.7f);
       sheet->AddPoint(90.0f, 0.4f);
@@ -87,7 +86,8 @@ class CBenchData {
         level->m_Name.Format("%s level %d", name, l);
         level->SetRevealText(DString("ONE | TWO | THREE | FOUR"));
         level->SetRecentlyEditedGlyph(kGlyphs - 1);
-        nlohmann::json jsonLevel = {{"Name", level->m_Name.GetText()}, {"Reveal Text", "ONE | TWO | THREE | FOUR"}};
+        nlohmann::json jsonLevel = {{"Name", level->m_Name.GetText()},
+                                    {"Reveal Text", "ONE | TWO | THREE | FOUR"}};
         for (int g = 0; g < kGlyphs; ++g) {
           CPropTazelGlyphStyleSheet* glyph = level->GetGlyph(g);
           nlohmann::json jsonGlyph = {{"Name", "New Puzzle On Level"}};
@@ -192,7 +192,8 @@ int64_t LoadJsonSets(bool outlines) {
 }
 
 void Report(benchmark::State& state) {
-  state.counters["cells/s"] = benchmark::Counter(static_cast<double>(kAllCells), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["cells/s"] =
+      benchmark::Counter(static_cast<double>(kAllCells), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_EngineLoadSets(benchmark::State& state) {
