@@ -38,10 +38,16 @@ bool StartsWithFolder(const DString& path, const DString& folder) {
   return next == 0 || next == '/' || next == '\\';
 }
 
+// The log outlives the run, so a fault met again at the next start is not written twice.
+void ReportLevelDataFault(const char* source, const char* text) {
+  CDataBuildLog& log = GetDataBuildLog();
+  if (!log.Contains(source, text)) log.Add(source, text);
+}
+
 void LogRefused(const DString& source, const ClassInfo* info) {
   std::string text = "untrusted data: removed ";
   text += info->GetName();
-  GetDataBuildLog().Add(source.GetText(), text.c_str());
+  ReportLevelDataFault(source.GetText(), text.c_str());
 }
 
 uint32_t ScrubFields(void* storage, ClassInfo* info, uint32_t first, uint32_t end, const DString& source);
@@ -121,8 +127,8 @@ CPropTazelLevelStyleSheet* CopyTemplateLevel(const CPropTazelLevelSet* asking) {
       return level;
     }
   }
-  GetDataBuildLog().Add(asking->GetName().GetText(),
-                        "no level in the \"Template\" level set: a default level");
+  ReportLevelDataFault(asking->GetName().GetText(),
+                       "no level in the \"Template\" level set: a default level");
   return MakeDefaultLevel();
 }
 
