@@ -327,3 +327,25 @@ TEST_F(LevelSetTest, TheTemplateSetIsWrittenAsContentAndReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelSetTest, ABrokenOrForeignSetFileLoadsAsNoSet) {
+  m_Folder.Write(
+      "Levels/Half.VarnelOrv",
+      "CPropTazelLevelSetUserMade\n{\n\tName=Half\n\tLevels=Array\n\t{\n\t\tLevel=CPropTazelLevelStyleSheet\n"
+      "\t\t{\n\t\t\tName=Cut");
+  m_Folder.Write("Levels/Other.VarnelOrv", "CPropTazelLevelStyleSheet\n{\n\tName=Not a set\n}\n");
+  CTazelLevelSetList& list = StartList();
+  ASSERT_EQ(list.GetNumUserLevelSets(), 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(list.GetUserLevelSetFileName(i).GetText());
+    EXPECT_EQ(list.GetAt(list.GetLevelSetIndexOfUserLevelSet(i)), nullptr);
+    EXPECT_STREQ(list.GetUserLevelSetFriendlyName(i).GetText(), "");
+    EXPECT_EQ(list.GetNumLevelsInUserLevelSet(i), 0u);
+  }
+  EXPECT_EQ(CPropTazelLevelSetInfoCache::GetInstance()->GetNumItems(), 0u)
+      << "no summary of a set that is not there";
+}
+
+}  // namespace
