@@ -154,3 +154,22 @@ TEST_F(Shapes, TheCarriedPreviewAsksTheClosestPlacement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Shapes, AKindsCellOutsideItsTilingIsLeftOut) {
+  CPropTazelShapeStyleSheet sheet;
+  sheet.AddPrimitive(CreateBoardPrimitive(6, 1, 1, 0, PRIMITIVE_TRANSITION));
+  auto* broken = new CTazelPrimitive;
+  broken->ResetAllPropertiesToDefault();
+  broken->SetGridPosition(12, 0, 0, 0);
+  sheet.AddPrimitive(broken);
+  CPropTazelShape shape;
+  shape.SetStyleSheetOverride(&sheet);
+  shape.SetAngleAndPosition(0.0f, FPoint{0.0f, 0.0f});
+  EXPECT_EQ(shape.GetPrimitiveCount(), 1u);
+  EXPECT_NE(m_Folder.Read("Data Build Log.txt").find("Shape style sheet: cell (12, 0, 0, 0) skipped"),
+            std::string::npos);
+}
+
+}  // namespace
