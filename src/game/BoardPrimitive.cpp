@@ -218,11 +218,18 @@ void FillPoints(const FPoint* points, uint32_t count, const CColor& colour) {
   target->DrawRenderable(&renderer);
 }
 
+// The outline in screen places, kept between draws (everything draws on the main thread).
+std::vector<FPoint>& ScratchPoints(uint32_t count) {
+  static std::vector<FPoint> s_Points;
+  s_Points.resize(count);
+  return s_Points;
+}
+
 }  // namespace
 
 void CTazelPrimitive::DrawFilled(const CColor& colour) {
   const uint32_t count = m_Outline.GetCount();
-  std::vector<FPoint> points(count);
+  std::vector<FPoint>& points = ScratchPoints(count);
   for (uint32_t i = 0; i < count; ++i)
     points[i] = {m_Outline.GetPoint(i).x + m_Position.x, m_Outline.GetPoint(i).y + m_Position.y};
   FillPoints(points.data(), count, colour);
@@ -234,7 +241,7 @@ void CTazelPrimitive::DrawFilledTransformed(const CColor& colour, const FPoint& 
   float c = 1.0f;
   TableSinCos(-angle * kDegreesToRadians, &s, &c);
   const uint32_t count = m_Outline.GetCount();
-  std::vector<FPoint> points(count);
+  std::vector<FPoint>& points = ScratchPoints(count);
   for (uint32_t i = 0; i < count; ++i) {
     const float dx = m_Outline.GetPoint(i).x + m_Position.x - pivot.x;
     const float dy = m_Outline.GetPoint(i).y + m_Position.y - pivot.y;

@@ -72,7 +72,7 @@ void CPropTazelShape::BuildPrimitives(CTazelPrimitive* const* matched, uint32_t 
   const FPoint origin{sheet->m_OffsetToOrigin.x * scale, sheet->m_OffsetToOrigin.y * scale};
   for (uint32_t i = 0; i < sheet->GetPrimitiveCount(); ++i) {
     const CTazelPrimitive* source = sheet->GetPrimitive(i);
-    if (!source) continue;
+    if (!source || !IsLoadedCellValid(*source, "Shape style sheet")) continue;
     CTazelPrimitive* cell =
         CreateBoardPrimitive(source->GetGridType(), source->GetGridU(), source->GetGridV(),
                              source->GetGridW(), PRIMITIVE_TRANSITION);

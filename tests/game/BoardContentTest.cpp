@@ -11,10 +11,19 @@ class BoardContent : public BoardFixture {};
 
 TEST_F(BoardContent, WrittenContentReadsBack) {
   ASSERT_TRUE(WriteBoardContent(DString(m_Folder.Path().c_str())));
-  const char* kinds[] = {"Kite",     "Square",  "Triangle Equillateral", "Square B", "Triangle Isosceles A",
-                         "Rhombus B", "Pentagon", "Triangle Isosceles B", "Triangle Equillateral B", "Rhombus"};
+  const char* kinds[] = {"Kite",
+                         "Square",
+                         "Triangle Equillateral",
+                         "Square B",
+                         "Triangle Isosceles A",
+                         "Rhombus B",
+                         "Pentagon",
+                         "Triangle Isosceles B",
+                         "Triangle Equillateral B",
+                         "Rhombus"};
   for (const char* kind : kinds) {
-    const std::string path = std::string("Resources/ShapePrimitiveStyleSheets/") + kind + ".TazelShapePrimitiveStyleSheet";
+    const std::string path =
+        std::string("Resources/ShapePrimitiveStyleSheets/") + kind + ".TazelShapePrimitiveStyleSheet";
     ASSERT_TRUE(m_Folder.Exists(path)) << kind;
     CPropTazelShapePrimitiveStyleSheet sheet;
     ASSERT_TRUE(sheet.LoadFromFile(DString(m_Folder.File(path).c_str()), kOpenUnchangedName)) << kind;
@@ -33,7 +42,8 @@ TEST_F(BoardContent, WrittenContentReadsBack) {
 
   CPropTazelShapePrimitiveStyleSheet rhombus;
   ASSERT_TRUE(rhombus.LoadFromFile(
-      DString(m_Folder.File("Resources/ShapePrimitiveStyleSheets/Rhombus.TazelShapePrimitiveStyleSheet").c_str()),
+      DString(
+          m_Folder.File("Resources/ShapePrimitiveStyleSheets/Rhombus.TazelShapePrimitiveStyleSheet").c_str()),
       kOpenUnchangedName));
   ASSERT_EQ(rhombus.GetPointCount(), 4u);
   const float expected[4][2] = {{0, 0.5f}, {90, 0.866f}, {180, 0.5f}, {270, 0.866f}};
@@ -44,8 +54,8 @@ TEST_F(BoardContent, WrittenContentReadsBack) {
   EXPECT_EQ(rhombus.GetSymmetryOrder(), 2u);
 
   CPropTazelShapePlaySet kites;
-  ASSERT_TRUE(kites.LoadFromFile(DString(m_Folder.File("Resources/ShapePlaySets/Kites.TazelShapePlaySet").c_str()),
-                                 kOpenUnchangedName));
+  ASSERT_TRUE(kites.LoadFromFile(
+      DString(m_Folder.File("Resources/ShapePlaySets/Kites.TazelShapePlaySet").c_str()), kOpenUnchangedName));
   EXPECT_EQ(kites.m_GridForSet, 0);
   EXPECT_EQ(kites.GetShape(0), ShapeStyle("Single Kite"));
 }

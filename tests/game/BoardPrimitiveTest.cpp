@@ -2,6 +2,9 @@
 
 #include "BoardTestSupport.h"
 #include "core/FileOpen.h"
+#include "frame/Frame.h"
+#include "frame/Sequence.h"
+#include "frame/SequenceList.h"
 
 using namespace boardtest;
 
@@ -175,6 +178,63 @@ TEST_F(BoardPrimitives, EachTypeDrawsItsOwnWay) {
   EXPECT_GT((shape >> 16) & 0xFF, 0u);
   EXPECT_EQ((shape >> 8) & 0xFF, 0u);
   EXPECT_GT(shape & 0xFF, (shape >> 16) & 0xFF);
+}
+
+}  // namespace
+
+namespace {
+
+// Frames of 8 x 8 pixels, frame i filled with red 10 x (i + 1).
+class CRedSequence : public CSequence {
+ public:
+  explicit CRedSequence(uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+      auto frame = std::make_unique<CFrame>();
+      frame->Create(8, 8, 32);
+      frame->SetOffset(-4, -4);  // drawn about its centre
+      frame->FillAll(CColor::CColorRGBA(static_cast<uint8_t>(10 * (i + 1)), 0, 0, 255));
+      m_Frames.push_back(std::move(frame));
+    }
+  }
+  ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
+  CFrame* GetFrame(uint32_t index) override {
+    return index < m_Frames.size() ? m_Frames[index].get() : nullptr;
+  }
+  uint32_t GetFrameCount() override { return static_cast<uint32_t>(m_Frames.size()); }
+  std::vector<std::unique_ptr<CFrame>> m_Frames;
+};
+
+class SequenceDrawing : public BoardPrimitives {
+ protected:
+  void SetUp() override {
+    BoardPrimitives::SetUp();
+    GetSequenceList().AddWithObject(new CRedSequence(1), "!None");
+    GetSequenceList().AddWithObject(new CRedSequence(9), "Nine");
+    m_Sheet = GetPrimitiveStyleSheetList().GetAt(PrimitiveStyle("Square"));
+    m_Sheet->m_ShapeSequence = GetSequenceList().Find("Nine");
+    m_Sheet->m_AfterRevealMainSequence = GetSequenceList().Find("Nine");
+  }
+  void TearDown() override {
+    m_Sheet->m_ShapeSequence = 0;
+    m_Sheet->m_AfterRevealMainSequence = 0;
+    GetSequenceList().RemoveAll();
+    BoardPrimitives::TearDown();
+  }
+  CPropTazelShapePrimitiveStyleSheet* m_Sheet = nullptr;
+};
+
+TEST_F(SequenceDrawing, CellsShowTheFrameOfTheirAngle) {
+  CTazelPrimitive* cell = Square(PRIMITIVE_REVEAL_WORDS, 1);
+  cell->SetColor(CColor::CColorRGBA(255, 255, 255, 255));
+  EXPECT_EQ(DrawAndProbe(cell) >> 16, 70u);  // frame 6
+  cell->SetAngle(270.0f);
+  EXPECT_EQ(DrawAndProbe(cell) >> 16, 10u);  // frame 0
+  cell->SetPrimitiveType(PRIMITIVE_COMPLETE_8);
+  EXPECT_EQ(DrawAndProbe(cell) >> 16, 10u);
+  // After the reveal: the first frame whatever the angle.
+  cell->SetAngle(0.0f);
+  cell->SetPrimitiveType(PRIMITIVE_COMPLETE);
+  EXPECT_EQ(DrawAndProbe(cell) >> 16, 10u);
 }
 
 }  // namespace

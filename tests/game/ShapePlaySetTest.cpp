@@ -20,7 +20,8 @@ class ShapePlaySets : public BoardFixture {
   }
   static std::vector<int32_t> Groups(const CPropTazelShapePlaySet& set) {
     std::vector<int32_t> sizes;
-    for (uint32_t g = 0; g < set.GetPriorityGroupCount(); ++g) sizes.push_back(int32_t(set.GetPriorityGroupSize(g)));
+    for (uint32_t g = 0; g < set.GetPriorityGroupCount(); ++g)
+      sizes.push_back(int32_t(set.GetPriorityGroupSize(g)));
     return sizes;
   }
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
+#include "core/FileOpen.h"
 
 using namespace boardtest;
 
@@ -151,6 +152,89 @@ TEST_F(Shapes, TheCarriedPreviewAsksTheClosestPlacement) {
   SetFindClosestHook(nullptr);
   SClosestPlacement out;
   EXPECT_FALSE(LargestPossibleShapeMagic_FindClosest(&m_Shape, 1.0f, 1.0f, out));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Shapes, AKindsCellOutsideItsTilingIsLeftOut) {
+  CPropTazelShapeStyleSheet sheet;
+  sheet.AddPrimitive(CreateBoardPrimitive(6, 1, 1, 0, PRIMITIVE_TRANSITION));
+  auto* broken = new CTazelPrimitive;
+  broken->ResetAllPropertiesToDefault();
+  broken->SetGridPosition(12, 0, 0, 0);
+  sheet.AddPrimitive(broken);
+  CPropTazelShape shape;
+  shape.SetStyleSheetOverride(&sheet);
+  shape.SetAngleAndPosition(0.0f, FPoint{0.0f, 0.0f});
+  EXPECT_EQ(shape.GetPrimitiveCount(), 1u);
+  EXPECT_NE(m_Folder.Read("Data Build Log.txt").find("Shape style sheet: cell (12, 0, 0, 0) skipped"),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Shapes, APlacedShapeKeepsItsRunTimeStateThroughAFile) {
+  m_Board.SetUpGlyphs(2);
+  CTazelPrimitive* cell = OpenCell(1, 0, 2, 3, 4, 3);
+  std::unique_ptr<CPropTazelShape> shape(CPropTazelShape::CreateFromPrimitive(cell));
+  shape->SetGlyphIndex(1);
+  shape->SetHasFoldOut();
+  shape->PickChainLightningPrimitive();
+  ASSERT_TRUE(shape->SaveToFile(DString("shape.txt"), kOpenUnchangedName));
+  CPropTazelShape loaded;
+  ASSERT_TRUE(loaded.LoadFromFile(DString("shape.txt"), kOpenUnchangedName));
+  EXPECT_EQ(loaded.GetStyleSheetIndex(), ShapeStyle("Single Kite"));
+  EXPECT_FLOAT_EQ(loaded.GetAngle(), shape->GetAngle());
+  EXPECT_EQ(loaded.GetGlyphIndex(), 1u);
+  EXPECT_TRUE(loaded.IsMatchedToBoard());
+  EXPECT_TRUE(loaded.HasFoldOut());
+  EXPECT_EQ(loaded.GetPlayedDepth(), 3);
+  EXPECT_EQ(loaded.GetChainLightningIndex(), 0u);
+  ASSERT_EQ(loaded.GetPrimitiveCount(), 1u);
+  EXPECT_TRUE(loaded.GetPrimitive(0)->IsAt(2, 3, 4));
+  EXPECT_EQ(loaded.GetBoardPrimitive(0), cell);
+}
+
+TEST_F(Shapes, TheEditorsGridViewsDrawInsideTheBoardOnly) {
+  CDirtyRectFrame frame;
+  frame.Create(64, 64, 32);
+  frame.FillRect(CRect{0, 0, 64, 64}, CColor::CColorRGBA(255, 255, 255, 255));
+  SetCurrentDirtyRectFrame(&frame);
+  CTazelGridType* rhombuses = GetGridType(6);
+  m_Manager.m_LevelProp.m_bHasBoard = true;
+  auto countDrawn = [&](const CRect& board) {
+    frame.FillRect(CRect{0, 0, 64, 64}, CColor::CColorRGBA(255, 255, 255, 255));
+    m_Manager.m_LevelProp.m_Board = board;
+    rhombuses->DrawTemplate();
+    CColor pixel;
+    uint32_t drawn = 0;
+    for (int32_t y = 0; y < 64; ++y)
+      for (int32_t x = 0; x < 64; ++x) drawn += frame.GetPixel(x, y, pixel) && pixel.GetRed() < 255;
+    return drawn;
+  };
+  EXPECT_GT(countDrawn(CRect{0, 0, 64, 64}), 0u);
+  // No cell's centre lies 7 pixels inside this one.
+  EXPECT_EQ(countDrawn(CRect{0, 0, 20, 20}), 0u);
+  CColor pixel;
+
+  CDirtyRectFrame links;
+  links.Create(64, 64, 32);
+  SetCurrentDirtyRectFrame(&links);
+  rhombuses->DrawNeighbourLinks();
+  links.GetPixel(24, 14, pixel);
+  EXPECT_EQ(pixel.GetAlpha(), 0);  // the switch is off
+  SetShowConnectionsOn(true);
+  rhombuses->DrawNeighbourLinks();
+  SetShowConnectionsOn(false);
+  bool red = false;
+  for (int32_t y = 0; y < 64; ++y)
+    for (int32_t x = 0; x < 64; ++x)
+      red = red || (links.GetPixel(x, y, pixel) && pixel.GetRed() == 255 && pixel.GetGreen() == 0);
+  EXPECT_TRUE(red);
 }
 
 }  // namespace
