@@ -1,4 +1,5 @@
 // The hooks the playfield installs below it: the script vocabulary sees the top layout.
+#include "playfield/ParticlePlugin.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/Prop.h"
@@ -48,5 +49,17 @@ struct CInstallWorld {
     SetScriptWorld(&s_World);
   }
 } s_InstallWorld;
+
+}  // namespace
+
+namespace {
+
+// Particle effects on props; spawned effects go into the layout served.
+struct CInstallPresentation {
+  CInstallPresentation() {
+    InstallParticleService();
+    SetParticleLayoutSource(&GetCurrentPlayfieldLayout);
+  }
+} s_InstallPresentation;
 
 }  // namespace
