@@ -2,6 +2,7 @@
 #include "playfield/ParticlePlugin.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "playfield/SequencePlayer.h"
 #include "script/Prop.h"
 #include "script/ScriptWorld.h"
 
@@ -54,10 +55,11 @@ struct CInstallWorld {
 
 namespace {
 
-// Particle effects on props; spawned effects go into the layout served.
+// Particle effects and sequence players on props; spawned effects go into the layout served.
 struct CInstallPresentation {
   CInstallPresentation() {
     InstallParticleService();
+    InstallSequencePlayer();
     SetParticleLayoutSource(&GetCurrentPlayfieldLayout);
   }
 } s_InstallPresentation;

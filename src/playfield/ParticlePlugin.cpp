@@ -92,8 +92,8 @@ CIntPair CPropPluginParticleSystem::GetParticleOrigin(CProp* prop) {
 void CPropPluginParticleSystem::RegisterProperties(ClassInfo* info) {
   using P = CPropPluginParticleSystem;
   info->AddProperty(new CResourceReferenceProperty("Particle System", PROPERTY_OFFSET(P, m_ParticleSystem),
-                                                   sizeof(uint32_t), 0, &GetParticleSystemList(), kPropertyShown,
-                                                   nullptr));
+                                                   sizeof(uint32_t), 0, &GetParticleSystemList(),
+                                                   kPropertyShown, nullptr));
   info->AddProperty(new CFloatPairProperty("Offset From Owner", PROPERTY_OFFSET(P, m_OffsetFromOwner),
                                            sizeof(CFloatPair), 0, kPropertyShown, 0.0f, 0.0f, nullptr));
 }
@@ -116,8 +116,9 @@ void CPropAutoDeleteWhenAttachedParticleSystemComplete::Update(float) {
 
 void CPropAutoDeleteWhenAttachedParticleSystemComplete::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CBoolProperty(
-      "Should be Recorded", PROPERTY_OFFSET(CPropAutoDeleteWhenAttachedParticleSystemComplete, m_bShouldBeRecorded),
-      1, 0, kPropertyShown, 0, nullptr));
+      "Should be Recorded",
+      PROPERTY_OFFSET(CPropAutoDeleteWhenAttachedParticleSystemComplete, m_bShouldBeRecorded), 1, 0,
+      kPropertyShown, 0, nullptr));
 }
 
 IMPLEMENT_CLASS(CPropAutoDeleteWhenAttachedParticleSystemComplete, 1.0f,
@@ -140,16 +141,17 @@ void CStatementActivateParticleSystem::Execute(ScriptExecutionContext& context) 
 
 void CStatementActivateParticleSystem::RegisterProperties(ClassInfo* info) {
   using S = CStatementActivateParticleSystem;
-  auto* name = new CStringProperty("Prop Name To Get Particles", PROPERTY_OFFSET(S, m_PropName), sizeof(DString),
-                                   0, kPropertyShown, "", nullptr);
+  auto* name = new CStringProperty("Prop Name To Get Particles", PROPERTY_OFFSET(S, m_PropName),
+                                   sizeof(DString), 0, kPropertyShown, "", nullptr);
   name->SetDescription("If name is empty, it will add the particles to the calling prop");
   info->AddProperty(name);
   info->AddProperty(new CResourceReferenceProperty("Particle System", PROPERTY_OFFSET(S, m_ParticleSystem),
-                                                   sizeof(uint32_t), 0, &GetParticleSystemList(), kPropertyShown,
-                                                   nullptr));
+                                                   sizeof(uint32_t), 0, &GetParticleSystemList(),
+                                                   kPropertyShown, nullptr));
 }
 
-IMPLEMENT_CLASS(CStatementActivateParticleSystem, 1.0f, &CStatementActivateParticleSystem::RegisterProperties);
+IMPLEMENT_CLASS(CStatementActivateParticleSystem, 1.0f,
+                &CStatementActivateParticleSystem::RegisterProperties);
 
 // Starting and spawning
 
@@ -208,7 +210,9 @@ namespace {
 
 class CParticleService : public CPropParticleService {
  public:
-  bool HasPlugin(CProp* prop) override { return CPropPluginParticleSystem::FindForProp(prop, false) != nullptr; }
+  bool HasPlugin(CProp* prop) override {
+    return CPropPluginParticleSystem::FindForProp(prop, false) != nullptr;
+  }
   void UpdateParticles(CProp* prop, float seconds) override {
     if (CPropPluginParticleSystem* plugin = CPropPluginParticleSystem::FindForProp(prop, false))
       plugin->Update(seconds, prop);

@@ -50,19 +50,19 @@ uint8_t ToByte(float value) {
 // 32-bit float fields and arrays of them.
 CProperty* FloatField(const char* name, const char* units, uint32_t offset, float value, float minimum,
                       float maximum) {
-  return CFloatPropertyWithUnits(name, units, offset, sizeof(float), 0, kPropertyShown, value, nullptr, minimum,
-                                 maximum, 0.0f);
+  return CFloatPropertyWithUnits(name, units, offset, sizeof(float), 0, kPropertyShown, value, nullptr,
+                                 minimum, maximum, 0.0f);
 }
 
 template <typename Owner, typename T>
-ArrayProperty* KeyArray(const char* name, const char* memberName, uint32_t countOffset, uint32_t capacityOffset,
-                        uint32_t dataOffset, CProperty* element) {
+ArrayProperty* KeyArray(const char* name, const char* memberName, uint32_t countOffset,
+                        uint32_t capacityOffset, uint32_t dataOffset, CProperty* element) {
   return new ArrayProperty(name, countOffset, sizeof(uint32_t), capacityOffset, sizeof(uint32_t), dataOffset,
                            sizeof(T*), memberName, true, element, kPropertyShown, nullptr);
 }
 
-#define PARTICLE_KEYS(Owner, T, member, name, memberName, element)                                   \
-  KeyArray<Owner, T>(name, memberName, PROPERTY_OFFSET(Owner, member.m_Count),                       \
+#define PARTICLE_KEYS(Owner, T, member, name, memberName, element)                                      \
+  KeyArray<Owner, T>(name, memberName, PROPERTY_OFFSET(Owner, member.m_Count),                          \
                      PROPERTY_OFFSET(Owner, member.m_Capacity), PROPERTY_OFFSET(Owner, member.m_pData), \
                      element)
 
@@ -101,7 +101,9 @@ const Polygon2D& DefaultEmitterPolygon() {
 class CFrameModeKeeper {
  public:
   explicit CFrameModeKeeper(CDirtyRectFrame* frame)
-      : m_pFrame(frame), m_Mode(frame ? frame->GetBlitMode() : 0), m_Flags(frame ? frame->GetDirtyFlags() : 0) {}
+      : m_pFrame(frame),
+        m_Mode(frame ? frame->GetBlitMode() : 0),
+        m_Flags(frame ? frame->GetDirtyFlags() : 0) {}
   ~CFrameModeKeeper() {
     if (m_pFrame) {
       m_pFrame->SetBlitMode(m_Mode);
@@ -279,13 +281,14 @@ void CParticleDefinition::RegisterProperties(ClassInfo* info) {
   using D = CParticleDefinition;
   info->AddProperty(
       FloatField("Time To Live", "seconds", PROPERTY_OFFSET(D, m_fTimeToLive), 1.0f, 0.0f, 9000000000.0f));
-  info->AddProperty(new CResourceReferenceProperty("Sequence", PROPERTY_OFFSET(D, m_Sequence), sizeof(int32_t),
-                                                   0, &GetSequenceList(), kPropertyShown, "ParticleBasicBlur"));
+  info->AddProperty(new CResourceReferenceProperty("Sequence", PROPERTY_OFFSET(D, m_Sequence),
+                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown,
+                                                   "ParticleBasicBlur"));
   info->AddProperty(new CResourceReferenceProperty("Draw Blend Mode", PROPERTY_OFFSET(D, m_BlendMode),
                                                    sizeof(uint32_t), 0, &GetParticleBlendModeNames(),
                                                    kPropertyShown, "Intense"));
-  info->AddProperty(
-      FloatField("Gravity", "pixels per second per second", PROPERTY_OFFSET(D, m_fGravity), 0.0f, 0.0f, 0.0f));
+  info->AddProperty(FloatField("Gravity", "pixels per second per second", PROPERTY_OFFSET(D, m_fGravity),
+                               0.0f, 0.0f, 0.0f));
   info->AddProperty(PARTICLE_KEYS(D, float, m_Scales, "Scale/Scales", "m_ScaleArray",
                                   new CFloatProperty("Scale/Scale", 0, sizeof(float), 0, kPropertyShown, 1.0f,
                                                      nullptr, 0.0f, 0.0f, 0.0f)));
@@ -294,20 +297,20 @@ void CParticleDefinition::RegisterProperties(ClassInfo* info) {
   colour->SetShowAlpha(true);
   info->AddProperty(PARTICLE_KEYS(D, CColor, m_Colours, "Color/Colors", "m_ColorArray", colour));
   info->AddProperty(PARTICLE_KEYS(D, float, m_Alphas, "Alpha/Alphas", "m_AlphaArray",
-                                  new CFloatProperty("Alpha/Alpha", 0, sizeof(float), 0, kPropertyShown, 255.0f,
-                                                     nullptr, 0.0f, 255.0f, 0.0f)));
+                                  new CFloatProperty("Alpha/Alpha", 0, sizeof(float), 0, kPropertyShown,
+                                                     255.0f, nullptr, 0.0f, 255.0f, 0.0f)));
   info->AddProperty(PARTICLE_KEYS(D, float, m_Speeds, "Speed/Speed Multipliers", "m_SpeedScaleArray",
                                   new CFloatProperty("Speed/Speed Multiplier", 0, sizeof(float), 0,
                                                      kPropertyShown, 1.0f, nullptr, 0.0f, 0.0f, 0.0f)));
-  info->AddProperty(new CResourceReferenceProperty("Angle/Initial Direction", PROPERTY_OFFSET(D, m_InitialDirection),
-                                                   sizeof(uint32_t), 0, &GetParticleInitialDirectionNames(),
-                                                   kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Angle/Initial Direction", PROPERTY_OFFSET(D, m_InitialDirection), sizeof(uint32_t), 0,
+      &GetParticleInitialDirectionNames(), kPropertyShown, nullptr));
   info->AddProperty(new CResourceReferenceProperty(
       "Angle/Direction Over Time", PROPERTY_OFFSET(D, m_DirectionOverTime), sizeof(uint32_t), 0,
       &GetParticleDirectionOverTimeNames(), kPropertyShown, nullptr));
   info->AddProperty(new CBoolProperty("Angle/Change Move Direction With Angle",
-                                      PROPERTY_OFFSET(D, m_bChangeMoveDirectionWithAngle), 1, 0, kPropertyShown,
-                                      0, nullptr));
+                                      PROPERTY_OFFSET(D, m_bChangeMoveDirectionWithAngle), 1, 0,
+                                      kPropertyShown, 0, nullptr));
   info->AddProperty(PARTICLE_KEYS(D, float, m_Angles, "Angle/Angles", "m_AngleArray",
                                   new CFloatProperty("Angle/Angle", 0, sizeof(float), 0, kPropertyShown, 0.0f,
                                                      nullptr, 0.0f, 0.0f, 0.0f)));
@@ -364,7 +367,8 @@ void CParticleSystem::GetPosition(float& x, float& y) {
 Polygon2D* CParticleSystem::GetPolygon() { return &m_EmitterPolygon; }
 
 void CParticleSystem::SetPolygon(Polygon2D* polygon) {
-  if (polygon && polygon != &m_EmitterPolygon) m_EmitterPolygon.AppendPoints(polygon->GetPoints(), polygon->GetCount());
+  if (polygon && polygon != &m_EmitterPolygon)
+    m_EmitterPolygon.AppendPoints(polygon->GetPoints(), polygon->GetCount());
 }
 
 uint32_t CParticleSystem::CountLiveParticles() const {
@@ -558,8 +562,8 @@ bool CParticleSystem::InitParticle(CParticle* particle, uint32_t definitionIndex
     particle->m_Y += offset.y;
   }
 
-  const float angle = random.RandomFloatRange(source.m_fAngleMinimum, source.m_fAngleMaximum) +
-                      source.m_fEmitterAngleOffset;
+  const float angle =
+      random.RandomFloatRange(source.m_fAngleMinimum, source.m_fAngleMaximum) + source.m_fEmitterAngleOffset;
   const float theta = (angle - 90.0f) * kDegreesToRadians;
   float speed = source.m_fSpeed;
   if (source.m_fSpeedRange != 0.0f)
@@ -638,8 +642,8 @@ void CParticleSystem::DrawEmitterForEditor() {
   frame->DrawLineThin(x - 24, y - 4, x + 24, y + 4, s_Cross);
   frame->DrawLineThin(x + 4, y - 24, x - 4, y + 24, s_Cross);
   if (m_pTemplate)
-    m_pTemplate->m_EmitterPolygon.DrawForEditor(frame, static_cast<float>(x), static_cast<float>(y), s_Outline,
-                                                false, 0);
+    m_pTemplate->m_EmitterPolygon.DrawForEditor(frame, static_cast<float>(x), static_cast<float>(y),
+                                                s_Outline, false, 0);
 }
 
 void CParticleSystem::RegisterProperties(ClassInfo* info) {
@@ -648,21 +652,24 @@ void CParticleSystem::RegisterProperties(ClassInfo* info) {
                                   "m_NumberToGenerateEachSecondArray",
                                   new CFloatProperty("How Many/Generate Count", 0, sizeof(float), 0,
                                                      kPropertyShown, 10.0f, nullptr, 0.0f, 0.0f, 0.0f)));
+  info->AddProperty(FloatField("How Long To Generate", "seconds", PROPERTY_OFFSET(S, m_fHowLongToGenerate),
+                               4.0f, 0.0f, 0.0f));
   info->AddProperty(
-      FloatField("How Long To Generate", "seconds", PROPERTY_OFFSET(S, m_fHowLongToGenerate), 4.0f, 0.0f, 0.0f));
-  info->AddProperty(FloatField("Speed", "pixels per second", PROPERTY_OFFSET(S, m_fSpeed), 16.0f, 0.0f, 0.0f));
+      FloatField("Speed", "pixels per second", PROPERTY_OFFSET(S, m_fSpeed), 16.0f, 0.0f, 0.0f));
   info->AddProperty(
       FloatField("Speed Range", "percent", PROPERTY_OFFSET(S, m_fSpeedRange), 0.0f, 0.0f, 1000000.0f));
-  info->AddProperty(
-      FloatField("Angle Range Minimum", "degrees", PROPERTY_OFFSET(S, m_fAngleMinimum), -179.0f, -180.0f, 0.0f));
-  info->AddProperty(
-      FloatField("Angle Range Maximum", "degrees", PROPERTY_OFFSET(S, m_fAngleMaximum), 180.0f, 0.0f, 180.0f));
-  info->AddProperty(FloatField("Emitter Angle Offset", "degrees", PROPERTY_OFFSET(S, m_fEmitterAngleOffset), 0.0f,
-                               -360.0f, 360.0f));
-  info->AddProperty(new CResourceReferenceProperty("Draw Order", PROPERTY_OFFSET(S, m_DrawOrder), sizeof(uint32_t),
-                                                   0, &GetParticleDrawOrderNames(), kPropertyShown, nullptr));
-  info->AddProperty(new CResourceReferenceProperty("Emit From", PROPERTY_OFFSET(S, m_EmitFrom), sizeof(uint32_t),
-                                                   0, &GetParticleEmitFromNames(), kPropertyShown, nullptr));
+  info->AddProperty(FloatField("Angle Range Minimum", "degrees", PROPERTY_OFFSET(S, m_fAngleMinimum), -179.0f,
+                               -180.0f, 0.0f));
+  info->AddProperty(FloatField("Angle Range Maximum", "degrees", PROPERTY_OFFSET(S, m_fAngleMaximum), 180.0f,
+                               0.0f, 180.0f));
+  info->AddProperty(FloatField("Emitter Angle Offset", "degrees", PROPERTY_OFFSET(S, m_fEmitterAngleOffset),
+                               0.0f, -360.0f, 360.0f));
+  info->AddProperty(new CResourceReferenceProperty("Draw Order", PROPERTY_OFFSET(S, m_DrawOrder),
+                                                   sizeof(uint32_t), 0, &GetParticleDrawOrderNames(),
+                                                   kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty("Emit From", PROPERTY_OFFSET(S, m_EmitFrom),
+                                                   sizeof(uint32_t), 0, &GetParticleEmitFromNames(),
+                                                   kPropertyShown, nullptr));
   info->AddProperty(FloatField("Time To Trace", "seconds", PROPERTY_OFFSET(S, m_fTimeToTrace), 1.0f, 0.0001f,
                                9000000000.0f));
   info->AddProperty(new CPolygon2DProperty("Emitter Polygon", PROPERTY_OFFSET(S, m_EmitterPolygon),

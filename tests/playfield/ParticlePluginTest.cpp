@@ -232,7 +232,8 @@ TEST_F(ParticlePluginFixture, ThePropSlotTakesPlugInsOnly) {
   ASSERT_NE(text.find("CPropPluginParticleSystem"), std::string::npos) << text;
   CObject* loaded = CreateObjectFromMemory(text.data(), static_cast<uint32_t>(text.size()));
   ASSERT_NE(loaded, nullptr);
-  CPropPluginParticleSystem* plugin = CPropPluginParticleSystem::FindForProp(static_cast<CProp*>(loaded), false);
+  CPropPluginParticleSystem* plugin =
+      CPropPluginParticleSystem::FindForProp(static_cast<CProp*>(loaded), false);
   ASSERT_NE(plugin, nullptr);
   EXPECT_EQ(plugin->m_ParticleSystem, index);
   delete loaded;

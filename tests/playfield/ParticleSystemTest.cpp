@@ -26,7 +26,8 @@ class ParticleSystemFixture : public ::testing::Test {
     auto* source = new CParticleSystem;
     source->m_fHowLongToGenerate = howLong;
     source->m_EmitFrom = emitFrom;
-    EXPECT_TRUE(SetParticleKeys(source, "Generate Counts", counts.data(), static_cast<uint32_t>(counts.size())));
+    EXPECT_TRUE(
+        SetParticleKeys(source, "Generate Counts", counts.data(), static_cast<uint32_t>(counts.size())));
     for (float lifetime : lifetimes) {
       auto* def = new CParticleDefinition;
       def->m_fTimeToLive = lifetime;
@@ -60,7 +61,10 @@ TEST(ParticleCurves, KeysBlendInStraightLines) {
     float t, expected;
   };
   const Case cases[] = {
-      {{}, 0.3f, 42.0f}, {{7.0f}, 0.8f, 7.0f}, {{255.0f, 0.0f}, 0.5f, 127.5f}, {{0.0f, 10.0f, 20.0f}, 0.75f, 15.0f},
+      {{}, 0.3f, 42.0f},
+      {{7.0f}, 0.8f, 7.0f},
+      {{255.0f, 0.0f}, 0.5f, 127.5f},
+      {{0.0f, 10.0f, 20.0f}, 0.75f, 15.0f},
       {{0.0f, 10.0f, 20.0f}, 0.9999f, 19.998f},
   };
   for (const Case& c : cases) {
@@ -171,8 +175,8 @@ TEST_F(ParticleSystemFixture, EmitterShapes) {
   struct Stop {
     float seconds, x, y;
   };
-  const Stop stops[] = {{0.5f, 106.0f, 200.0f}, {0.5f, 100.0f, 206.0f}, {0.5f, 94.0f, 200.0f},
-                        {0.6f, 100.0f, 194.0f}};
+  const Stop stops[] = {
+      {0.5f, 106.0f, 200.0f}, {0.5f, 100.0f, 206.0f}, {0.5f, 94.0f, 200.0f}, {0.6f, 100.0f, 194.0f}};
   for (const Stop& stop : stops) {
     running->UpdateParticles(stop.seconds);
     running->EmitParticles(1);

@@ -23,7 +23,9 @@ class CMemorySequence : public CSequence {
     }
   }
   ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
-  CFrame* GetFrame(uint32_t index) override { return index < m_Frames.size() ? m_Frames[index].get() : nullptr; }
+  CFrame* GetFrame(uint32_t index) override {
+    return index < m_Frames.size() ? m_Frames[index].get() : nullptr;
+  }
   uint32_t GetFrameCount() override { return static_cast<uint32_t>(m_Frames.size()); }
   float GetFramesPerSecond() override { return m_fFps; }
   uint32_t IndexOfFrame(CFrame* frame) override {
