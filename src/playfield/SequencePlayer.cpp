@@ -78,7 +78,8 @@ void CSequencePlayer::PlayForProp(CProp* prop, uint32_t sequenceIndex, uint32_t 
   player->m_Flags = flags;
 }
 
-void CSequencePlayer::PlayNewForProp(CProp* prop, uint32_t sequenceIndex, uint32_t playCount, uint32_t flags) {
+void CSequencePlayer::PlayNewForProp(CProp* prop, uint32_t sequenceIndex, uint32_t playCount,
+                                     uint32_t flags) {
   CSequencePlayer* player = GetForProp(prop);
   if (!player) return;
   player->m_Flags &= ~static_cast<uint32_t>(FLAG_STOPPED);

@@ -114,7 +114,8 @@ TEST_F(SequencePlayerFixture, DrawsThroughThePropAndTheScriptHooks) {
   SetGhostRecorder(&recorder);
   CProp prop;
   prop.SetPosition(FPoint{30.0f, 40.0f});
-  PlaySequenceForProp(&prop, static_cast<int32_t>(m_Ten), -1, CSequencePlayer::FLAG_BLIT_4 | CSequencePlayer::FLAG_BLIT_8);
+  PlaySequenceForProp(&prop, static_cast<int32_t>(m_Ten), -1,
+                      CSequencePlayer::FLAG_BLIT_4 | CSequencePlayer::FLAG_BLIT_8);
   SetSequenceColourForProp(&prop, CColor::CColorRGBA(1, 2, 3, 4));
   prop.Update(0.1f);
   prop.Draw();
