@@ -32,12 +32,14 @@ CSpeedChangeCheckPoint::~CSpeedChangeCheckPoint() { DestructOwnProperties(); }
 void CSpeedChangeCheckPoint::RegisterProperties(ClassInfo* info) {
   using C = CSpeedChangeCheckPoint;
   info->AddProperty(CFloatPropertyWithUnits("Time in CheckPoint", "seconds", PROPERTY_OFFSET(C, m_fTime),
-                                            sizeof(float), 0, kPropertyShown, 1.0f, nullptr, 0.0f, 60.0f, 0.0f));
-  info->AddProperty(CFloatPropertyWithUnits("General Multiplier", "ratio", PROPERTY_OFFSET(C, m_fGeneralMultiplier),
-                                            sizeof(float), 0, kPropertyShown, 0.5f, nullptr, 0.001f, 100.0f,
-                                            0.1f));
-  info->AddProperty(CFloatPropertyWithUnits("Exempt Multiplier", "ratio", PROPERTY_OFFSET(C, m_fExemptMultiplier),
-                                            sizeof(float), 0, kPropertyShown, 1.0f, nullptr, 0.01f, 100.0f, 0.1f));
+                                            sizeof(float), 0, kPropertyShown, 1.0f, nullptr, 0.0f, 60.0f,
+                                            0.0f));
+  info->AddProperty(CFloatPropertyWithUnits("General Multiplier", "ratio",
+                                            PROPERTY_OFFSET(C, m_fGeneralMultiplier), sizeof(float), 0,
+                                            kPropertyShown, 0.5f, nullptr, 0.001f, 100.0f, 0.1f));
+  info->AddProperty(CFloatPropertyWithUnits("Exempt Multiplier", "ratio",
+                                            PROPERTY_OFFSET(C, m_fExemptMultiplier), sizeof(float), 0,
+                                            kPropertyShown, 1.0f, nullptr, 0.01f, 100.0f, 0.1f));
   info->AddProperty(new CObjectPointerProperty("On Stage Enter", PROPERTY_OFFSET(C, m_pOnStageEnter),
                                                sizeof(CStatement*), 0, CStatement::SGetClassInfo(),
                                                kPropertyShown));
@@ -120,7 +122,9 @@ float CSpeedChange::Blend(float CSpeedChangeCheckPoint::*value) const {
   return from + (to - from) / stage->m_fTime * m_fTime;
 }
 
-float CSpeedChange::GetGeneralMultiplier() const { return Blend(&CSpeedChangeCheckPoint::m_fGeneralMultiplier); }
+float CSpeedChange::GetGeneralMultiplier() const {
+  return Blend(&CSpeedChangeCheckPoint::m_fGeneralMultiplier);
+}
 
 float CSpeedChange::GetExemptMultiplier() const {
   const float exempt = Blend(&CSpeedChangeCheckPoint::m_fExemptMultiplier);
@@ -130,16 +134,16 @@ float CSpeedChange::GetExemptMultiplier() const {
 
 void CSpeedChange::RegisterProperties(ClassInfo* info) {
   info->AddProperty(g_pCheckPointArray = new ArrayProperty(
-                        "Check Point List", PROPERTY_OFFSET(CSpeedChange, m_CheckPoints.m_Count), sizeof(uint32_t),
-                        PROPERTY_OFFSET(CSpeedChange, m_CheckPoints.m_Capacity), sizeof(uint32_t),
-                        PROPERTY_OFFSET(CSpeedChange, m_CheckPoints.m_pData), sizeof(CSpeedChangeCheckPoint**),
-                        "m_CheckPoints", false,
+                        "Check Point List", PROPERTY_OFFSET(CSpeedChange, m_CheckPoints.m_Count),
+                        sizeof(uint32_t), PROPERTY_OFFSET(CSpeedChange, m_CheckPoints.m_Capacity),
+                        sizeof(uint32_t), PROPERTY_OFFSET(CSpeedChange, m_CheckPoints.m_pData),
+                        sizeof(CSpeedChangeCheckPoint**), "m_CheckPoints", false,
                         new CObjectPointerProperty("Check Point", 0, sizeof(CObject*), 0,
                                                    CSpeedChangeCheckPoint::SGetClassInfo(), kPropertyShown),
                         kPropertyShown, nullptr));
   info->AddProperty(new CAlwaysWrittenBoolProperty("Moving Objects Exempt",
-                                                   PROPERTY_OFFSET(CSpeedChange, m_bMovingObjectsExempt), 1, 0,
-                                                   kPropertyShown, 0, nullptr));
+                                                   PROPERTY_OFFSET(CSpeedChange, m_bMovingObjectsExempt), 1,
+                                                   0, kPropertyShown, 0, nullptr));
 }
 
 IMPLEMENT_CLASS(CSpeedChange, 0.0f, &CSpeedChange::RegisterProperties);
@@ -156,9 +160,9 @@ void CStatementSetCurrentSpeedChange::Execute(ScriptExecutionContext& context) {
 
 void CStatementSetCurrentSpeedChange::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Power-up");
-  info->AddProperty(new CEmbeddedObjectProperty("Speed Change",
-                                                PROPERTY_OFFSET(CStatementSetCurrentSpeedChange, m_SpeedChange),
-                                                sizeof(CSpeedChange), 0, kPropertyShown));
+  info->AddProperty(new CEmbeddedObjectProperty(
+      "Speed Change", PROPERTY_OFFSET(CStatementSetCurrentSpeedChange, m_SpeedChange), sizeof(CSpeedChange),
+      0, kPropertyShown));
 }
 
 IMPLEMENT_CLASS(CStatementSetCurrentSpeedChange, 1.0f, &CStatementSetCurrentSpeedChange::RegisterProperties);

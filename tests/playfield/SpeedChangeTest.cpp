@@ -11,7 +11,8 @@
 
 namespace {
 
-CSpeedChangeCheckPoint* Stage(float seconds, float general, float exempt = 1.0f, const char* trigger = nullptr) {
+CSpeedChangeCheckPoint* Stage(float seconds, float general, float exempt = 1.0f,
+                              const char* trigger = nullptr) {
   auto* stage = new CSpeedChangeCheckPoint;
   stage->m_fTime = seconds;
   stage->m_fGeneralMultiplier = general;
@@ -57,7 +58,7 @@ TEST_F(SpeedChangeFixture, StagesBlendTowardsTheNextAndEnd) {
   };
   // Half-second steps: 1 s in, exactly at the end (kept), past it, then 1 s into the second.
   const Step steps[] = {{0, 0.4375f}, {0, 0.375f}, {0, 0.3125f}, {0, 0.25f}, {1, 0.25f},
-                        {1, 0.4375f}, {1, 0.625f}, {1, 0.8125f}, {1, 1.0f}, {-1, 1.0f}};
+                        {1, 0.4375f}, {1, 0.625f}, {1, 0.8125f}, {1, 1.0f},  {-1, 1.0f}};
   for (const Step& step : steps) {
     change.Update(0.5f);
     EXPECT_EQ(change.GetCurrent(), step.stage) << change.GetTime();
