@@ -30,8 +30,8 @@ CQualityLevel::~CQualityLevel() { DestructOwnProperties(); }
 
 void CQualityLevel::RegisterProperties(ClassInfo* info) {
   using Q = CQualityLevel;
-  info->AddProperty(
-      new CStringProperty("Name", PROPERTY_OFFSET(Q, m_Name), sizeof(DString), 0, kPropertyShown, "", nullptr));
+  info->AddProperty(new CStringProperty("Name", PROPERTY_OFFSET(Q, m_Name), sizeof(DString), 0,
+                                        kPropertyShown, "", nullptr));
   AddSwitch(info, "Main Character Filtered", PROPERTY_OFFSET(Q, m_bMainCharacterFiltered), 1);
   AddSwitch(info, "Grubs Filtered", PROPERTY_OFFSET(Q, m_bGrubsFiltered), 1);
   AddSwitch(info, "Enemies Filtered", PROPERTY_OFFSET(Q, m_bEnemiesFiltered), 0);
@@ -46,7 +46,8 @@ IMPLEMENT_CLASS(CQualityLevel, 0.0f, &CQualityLevel::RegisterProperties);
 
 // The list
 
-CQualityLevelList::CQualityLevelList() : CResourceList<CQualityLevel>("QualityLevel", nullptr, "QualityLevel") {}
+CQualityLevelList::CQualityLevelList()
+    : CResourceList<CQualityLevel>("QualityLevel", nullptr, "QualityLevel") {}
 
 CQualityLevelList& GetQualityLevelList() {
   static CQualityLevelList s_List;
@@ -95,8 +96,12 @@ DString CQualityLevelList::GetItemDisplayName(int32_t index) const {
 
 // The script vocabulary
 
-CExpressionGetSpecificQualityLevelIndex::CExpressionGetSpecificQualityLevelIndex() { ConstructOwnProperties(); }
-CExpressionGetSpecificQualityLevelIndex::~CExpressionGetSpecificQualityLevelIndex() { DestructOwnProperties(); }
+CExpressionGetSpecificQualityLevelIndex::CExpressionGetSpecificQualityLevelIndex() {
+  ConstructOwnProperties();
+}
+CExpressionGetSpecificQualityLevelIndex::~CExpressionGetSpecificQualityLevelIndex() {
+  DestructOwnProperties();
+}
 
 void CExpressionGetSpecificQualityLevelIndex::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
   out.SetInt(static_cast<int32_t>(m_QualityLevel));
@@ -105,8 +110,8 @@ void CExpressionGetSpecificQualityLevelIndex::Evaluate(ScriptExecutionContext&, 
 void CExpressionGetSpecificQualityLevelIndex::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Quality Level");
   info->AddProperty(new CResourceReferenceProperty(
-      "Quality Level", PROPERTY_OFFSET(CExpressionGetSpecificQualityLevelIndex, m_QualityLevel), sizeof(uint32_t),
-      0, &GetQualityLevelList(), kPropertyShown, nullptr));
+      "Quality Level", PROPERTY_OFFSET(CExpressionGetSpecificQualityLevelIndex, m_QualityLevel),
+      sizeof(uint32_t), 0, &GetQualityLevelList(), kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CExpressionGetSpecificQualityLevelIndex, 1.0f,
@@ -138,10 +143,10 @@ void CStatementSetCurrentQualityLevel::Execute(ScriptExecutionContext& context) 
 
 void CStatementSetCurrentQualityLevel::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Quality Level");
-  info->AddProperty(new CResourceReferenceProperty("Quality Level",
-                                                   PROPERTY_OFFSET(CStatementSetCurrentQualityLevel, m_QualityLevel),
-                                                   sizeof(uint32_t), 0, &GetQualityLevelList(), kPropertyShown,
-                                                   nullptr));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Quality Level", PROPERTY_OFFSET(CStatementSetCurrentQualityLevel, m_QualityLevel), sizeof(uint32_t), 0,
+      &GetQualityLevelList(), kPropertyShown, nullptr));
 }
 
-IMPLEMENT_CLASS(CStatementSetCurrentQualityLevel, 1.0f, &CStatementSetCurrentQualityLevel::RegisterProperties);
+IMPLEMENT_CLASS(CStatementSetCurrentQualityLevel, 1.0f,
+                &CStatementSetCurrentQualityLevel::RegisterProperties);
