@@ -387,16 +387,9 @@ bool CParticleSystem::IsActive() { return (IsGenerating() && m_bActive) || m_pLi
 
 void CParticleSystem::UpdateParticles(float seconds) {
   CProfileZoneScope zone(s_UpdateZone);
-  CDirtyRectFrame* frame = GetCurrentDirtyRectFrame();
-  CFrameModeKeeper keeper(frame);
-  const bool marking = frame && GetDirtyRectDrawingSwitch();
-  if (marking) {
-    // Where the particles are now gets repainted once they have moved.
-    frame->SetBlitMode(0);
-    frame->SetDirtyFlags(5);
-    g_bParticleMarking = true;
-    DrawParticles();
-  }
+  const bool marking = GetCurrentDirtyRectFrame() && GetDirtyRectDrawingSwitch();
+  // Where the particles are now gets repainted once they have moved.
+  if (marking) MarkParticleRectangles();
   if (m_pTemplate) {
     const float trace = m_pTemplate->m_fTimeToTrace == 0.0f ? 0.0001f : m_pTemplate->m_fTimeToTrace;
     m_fTracePhase += seconds / trace;
@@ -408,10 +401,18 @@ void CParticleSystem::UpdateParticles(float seconds) {
     EmitParticles(owed > 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(owed));
   }
   AgeParticles(seconds);
-  if (marking) {
-    DrawParticles();
-    g_bParticleMarking = false;
-  }
+  if (marking) MarkParticleRectangles();
+}
+
+void CParticleSystem::MarkParticleRectangles() {
+  CDirtyRectFrame* frame = GetCurrentDirtyRectFrame();
+  if (!frame) return;
+  CFrameModeKeeper keeper(frame);
+  frame->SetBlitMode(0);
+  frame->SetDirtyFlags(5);
+  g_bParticleMarking = true;
+  DrawParticles();
+  g_bParticleMarking = false;
 }
 
 void CParticleSystem::AccumulateEmission(float seconds) {

@@ -126,6 +126,9 @@ class CParticleSystem : public CProp {
   bool IsActive();
   bool IsGenerating();
   void DrawParticles();
+  // Marks the rectangles the live particles cover on the current dirty-rectangle frame without
+  // drawing them; the frame keeps its blit mode and marking flags.
+  void MarkParticleRectangles();
   void DrawEmitterForEditor();
   void AccumulateEmission(float seconds);
   void EmitParticles(uint32_t count);

@@ -64,13 +64,11 @@ void CPerformanceGraph::Draw(CFrameInterface* frame) {
     if (average > current) current = average;
   }
   const uint64_t height = m_Height, scale = m_Scale ? m_Scale : 1;
-  auto level = [&](uint32_t sample) {
-    return m_Y + static_cast<int32_t>(height - height * sample / scale);
-  };
+  auto level = [&](uint32_t sample) { return m_Y + static_cast<int32_t>(height - height * sample / scale); };
   for (const CSampleHistory* history : m_Histories)
     for (uint32_t i = 0; i + 1 < m_Width; ++i)
-      frame->DrawLineThin(m_X + static_cast<int32_t>(i), level(history->GetSample(i)), m_X + static_cast<int32_t>(i) + 1,
-                          level(history->GetSample(i + 1)), s_Line);
+      frame->DrawLineThin(m_X + static_cast<int32_t>(i), level(history->GetSample(i)),
+                          m_X + static_cast<int32_t>(i) + 1, level(history->GetSample(i + 1)), s_Line);
   frame->DrawRectOutlineCoords(m_X, m_Y - 1, m_X + static_cast<int32_t>(m_Width),
                                m_Y + static_cast<int32_t>(m_Height) + 2, s_Frame);
   CFontList& fonts = GetFontList();
@@ -80,6 +78,8 @@ void CPerformanceGraph::Draw(CFrameInterface* frame) {
   CFont* font = fonts.GetAt(index);
   if (!font) return;
   char text[64];
-  std::snprintf(text, sizeof(text), "Max %d, Cur %d", static_cast<int32_t>(peak), static_cast<int32_t>(current));
-  font->DrawText(frame, m_X, m_Y + static_cast<int32_t>(m_Height) + font->GetLineHeight(), DString(text), 0, 0);
+  std::snprintf(text, sizeof(text), "Max %d, Cur %d", static_cast<int32_t>(peak),
+                static_cast<int32_t>(current));
+  font->DrawText(frame, m_X, m_Y + static_cast<int32_t>(m_Height) + font->GetLineHeight(), DString(text), 0,
+                 0);
 }

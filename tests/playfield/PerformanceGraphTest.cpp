@@ -17,7 +17,8 @@ std::vector<uint32_t> Held(const CSampleHistory& history) {
 
 bool IsLine(CFrame& frame, int32_t x, int32_t y) {
   CColor colour;
-  return frame.GetPixel(x, y, colour) && colour.GetRed() == 200 && colour.GetGreen() == 200 && colour.GetBlue() == 0;
+  return frame.GetPixel(x, y, colour) && colour.GetRed() == 200 && colour.GetGreen() == 200 &&
+         colour.GetBlue() == 0;
 }
 
 }  // namespace
@@ -66,6 +67,6 @@ TEST(PerformanceGraph, LinesAgainstTheLargestSampleEver) {
   EXPECT_EQ(graph.GetHistoryCount(), 2u);
   EXPECT_EQ(graph.GetHistory(0)->GetCount(), 0u);
   graph.Draw(&second);
-  EXPECT_TRUE(IsLine(second, 30, 20));   // series 1 at full scale
-  EXPECT_TRUE(IsLine(second, 100, 120)); // past its samples: the bottom
+  EXPECT_TRUE(IsLine(second, 30, 20));    // series 1 at full scale
+  EXPECT_TRUE(IsLine(second, 100, 120));  // past its samples: the bottom
 }
