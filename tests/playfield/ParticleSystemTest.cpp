@@ -1,6 +1,7 @@
 #include "playfield/ParticleSystem.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "PresentationFixtures.h"
 #include "frame/DirtyRectDrawingSwitch.h"
+#include "object/ObjectSaveLoad.h"
 #include "script/PropServices.h"
 
 namespace {
@@ -224,4 +226,48 @@ TEST_F(ParticleSystemFixture, UpdateMarksOldAndNewRectanglesAndGivesTheFrameBack
   running->UpdateParticles(0.1f);
   SetDirtyRectDrawingSwitch(1);
   EXPECT_FALSE(target.IsDirty(1));
+}
+
+TEST_F(ParticleSystemFixture, TemplatesSaveAndLoadBackTheSame) {
+  CParticleSystem* source =
+      MakeTemplate(2.5f, {10.0f, 40.0f}, {1.5f}, CParticleSystem::EMIT_TRACING_EDGE_SKIP_LAST);
+  source->m_DrawOrder = CParticleSystem::DRAW_AFTER_OWNER;
+  CParticleDefinition* def = source->GetDefinition(0);
+  def->m_BlendMode = CParticleDefinition::BLEND_NORMAL;
+  def->m_DirectionOverTime = CParticleDefinition::TURN_ADD_RELATIVE;
+  const float alphas[] = {255.0f, 128.0f, 0.0f};
+  ASSERT_TRUE(SetParticleKeys(def, "Alphas", alphas, 3));
+  const CColor colours[] = {CColor::CColorRGBA(10, 20, 30, 255)};
+  ASSERT_TRUE(SetParticleColourKeys(def, "Colors", colours, 1));
+  uint32_t size = 0;
+  void* data = source->WriteTextToMemory(size);
+  const std::string text(static_cast<const char*>(data), size);
+  std::free(data);
+  for (const char* line : {"Emit Tracing Egde Of Polygon - Skip last line segment", "Draw After Owning Prop",
+                           "Draw Blend Mode=Normal", "Add Relative Angle"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+
+  CObject* loaded = CreateObjectFromMemory(text.data(), static_cast<uint32_t>(text.size()));
+  ASSERT_NE(loaded, nullptr);
+  auto* copy = dynamic_cast<CParticleSystem*>(loaded);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->m_fHowLongToGenerate, 2.5f);
+  EXPECT_EQ(copy->m_GenerateCounts.m_Count, 2u);
+  EXPECT_EQ(copy->GetEmitterPolygon().GetCount(), 5u);
+  ASSERT_EQ(copy->GetDefinitionCount(), 1u);
+  CParticleDefinition* read = copy->GetDefinition(0);
+  EXPECT_EQ(read->m_fTimeToLive, 1.5f);
+  EXPECT_EQ(read->m_Alphas.m_Count, 3u);
+  EXPECT_EQ(read->m_Colours.m_pData[0].GetGreen(), 20);
+  EXPECT_EQ(read->m_bIntense, 0);  // follows the blend mode once read
+  data = copy->WriteTextToMemory(size);
+  // The same text but for the objects' identities, which are the run's own.
+  auto withoutIds = [](std::string body) {
+    for (size_t at = body.find("Object ID="); at != std::string::npos; at = body.find("Object ID=", at))
+      body.erase(at, body.find('\n', at) - at);
+    return body;
+  };
+  EXPECT_EQ(withoutIds(std::string(static_cast<const char*>(data), size)), withoutIds(text));
+  std::free(data);
+  delete loaded;
 }

@@ -132,3 +132,21 @@ TEST_F(SpeedChangeFixture, MovingObjectsExemptIsAlwaysWritten) {
     delete loaded;
   }
 }
+
+TEST_F(SpeedChangeFixture, TheStatementKeepsItsSpeedChangeInItsFile) {
+  CStatementSetCurrentSpeedChange statement;
+  statement.m_SpeedChange.AddCheckPoint(Stage(1.5f, 0.25f, 2.0f, "go"));
+  statement.m_SpeedChange.AddCheckPoint(Stage(3.0f, 0.75f));
+  statement.m_SpeedChange.m_bMovingObjectsExempt = 0;
+  const std::string text = TextOf(&statement);
+  CObject* loaded = CreateObjectFromMemory(text.data(), static_cast<uint32_t>(text.size()));
+  ASSERT_NE(loaded, nullptr);
+  CSpeedChange& read = static_cast<CStatementSetCurrentSpeedChange*>(loaded)->m_SpeedChange;
+  ASSERT_EQ(read.GetCheckPointCount(), 2u);
+  EXPECT_EQ(read.GetCheckPoint(0)->m_fTime, 1.5f);
+  EXPECT_EQ(read.GetCheckPoint(0)->m_fExemptMultiplier, 2.0f);
+  EXPECT_EQ(read.GetCheckPoint(1)->m_fGeneralMultiplier, 0.75f);
+  ASSERT_NE(dynamic_cast<CStatementSetTriggerNamed*>(read.GetCheckPoint(0)->m_pOnStageEnter), nullptr);
+  EXPECT_FALSE(read.IsMovingObjectsExempt());
+  delete loaded;
+}
