@@ -108,8 +108,8 @@ struct Scene {
 };
 
 void Report(benchmark::State& state) {
-  state.counters["particles/s"] = benchmark::Counter(double(kSystems) * kPerSystem * double(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["particles/s"] = benchmark::Counter(
+      double(kSystems) * kPerSystem * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_Particles_Update(benchmark::State& state) {
@@ -157,8 +157,12 @@ void BM_SDL_RenderCopyEx_Particles(benchmark::State& state) {
       float scale = 1.0f;
       if (!p->GetLook(colour, scale)) continue;
       const float side = kSize * scale;
-      sprites.push_back({{p->m_X - side / 2, p->m_Y - side / 2, side, side}, double(p->m_Angle), colour.GetRed(),
-                         colour.GetGreen(), colour.GetBlue(), colour.GetAlpha()});
+      sprites.push_back({{p->m_X - side / 2, p->m_Y - side / 2, side, side},
+                         double(p->m_Angle),
+                         colour.GetRed(),
+                         colour.GetGreen(),
+                         colour.GetBlue(),
+                         colour.GetAlpha()});
     }
   std::vector<uint32_t> argb = Disc();
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -171,7 +175,8 @@ void BM_SDL_RenderCopyEx_Particles(benchmark::State& state) {
     for (const Sprite& sprite : sprites) {
       SDL_SetTextureColorMod(texture, sprite.r, sprite.g, sprite.b);
       SDL_SetTextureAlphaMod(texture, sprite.a);
-      SDL_RenderCopyExF(renderer, texture, nullptr, &sprite.destination, sprite.angle, nullptr, SDL_FLIP_NONE);
+      SDL_RenderCopyExF(renderer, texture, nullptr, &sprite.destination, sprite.angle, nullptr,
+                        SDL_FLIP_NONE);
     }
     SDL_RenderFlush(renderer);
     benchmark::DoNotOptimize(target->pixels);
