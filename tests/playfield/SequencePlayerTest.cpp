@@ -1,13 +1,17 @@
 #include "playfield/SequencePlayer.h"
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "PresentationFixtures.h"
+#include "object/ObjectSaveLoad.h"
 #include "script/Prop.h"
 #include "script/PropSequencePlayer.h"
 #include "script/PropServices.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -132,4 +136,25 @@ TEST_F(SequencePlayerFixture, DrawsThroughThePropAndTheScriptHooks) {
   StopSequenceForProp(&prop);
   prop.Draw();
   EXPECT_EQ(recorder.m_Blits.size(), 2u);
+}
+
+TEST_F(SequencePlayerFixture, ThePropSlotTakesPlayersOnly) {
+  CProp prop;
+  CSequencePlayer::PlayForProp(&prop, m_Ten, 1, 0);
+  uint32_t size = 0;
+  void* data = prop.WriteTextToMemory(size);
+  std::string text(static_cast<const char*>(data), size);
+  std::free(data);
+  const size_t at = text.find("CSequencePlayer");
+  ASSERT_NE(at, std::string::npos) << text;
+  CObject* loaded = CreateObjectFromMemory(text.data(), static_cast<uint32_t>(text.size()));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_NE(CSequencePlayer::FindForProp(static_cast<CProp*>(loaded)), nullptr);
+  delete loaded;
+
+  text.replace(at, 15, "CScript");
+  testsupport::FatalCapture capture;
+  EXPECT_EQ(testsupport::CaptureExit(
+                [&] { delete CreateObjectFromMemory(text.data(), static_cast<uint32_t>(text.size())); }),
+            -1);
 }
