@@ -61,6 +61,8 @@ class CObjectPointerProperty : public CProperty {
   void SetPointer(void* owner, CObject* object);
 
   ClassInfo* GetRequiredClass() const { return m_pRequiredClass; }
+  // For a slot whose class is registered above the folder that declares the slot.
+  void SetRequiredClass(ClassInfo* requiredClass) { m_pRequiredClass = requiredClass; }
   ClassInfo* GetDefaultClass() const { return m_pDefaultClass; }
   void SetDefaultClass(ClassInfo* defaultClass);
   // Keeps the object's text form as the default; null clears it.

@@ -1,6 +1,8 @@
 // The hooks the playfield installs below it: the script vocabulary sees the top layout.
+#include "playfield/ParticlePlugin.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "playfield/SequencePlayer.h"
 #include "script/Prop.h"
 #include "script/ScriptWorld.h"
 
@@ -48,5 +50,18 @@ struct CInstallWorld {
     SetScriptWorld(&s_World);
   }
 } s_InstallWorld;
+
+}  // namespace
+
+namespace {
+
+// Particle effects and sequence players on props; spawned effects go into the layout served.
+struct CInstallPresentation {
+  CInstallPresentation() {
+    InstallParticleService();
+    InstallSequencePlayer();
+    SetParticleLayoutSource(&GetCurrentPlayfieldLayout);
+  }
+} s_InstallPresentation;
 
 }  // namespace

@@ -5,6 +5,7 @@ PropSequencePlayerHooks g_Hooks;
 }
 
 void SetPropSequencePlayerHooks(const PropSequencePlayerHooks& hooks) { g_Hooks = hooks; }
+const PropSequencePlayerHooks& GetPropSequencePlayerHooks() { return g_Hooks; }
 
 void PlaySequenceForProp(CProp* prop, int32_t sequence, int32_t count, uint32_t flags) {
   if (g_Hooks.play) g_Hooks.play(prop, sequence, count, flags);

@@ -21,6 +21,7 @@ struct PropSequencePlayerHooks {
 };
 
 void SetPropSequencePlayerHooks(const PropSequencePlayerHooks& hooks);
+const PropSequencePlayerHooks& GetPropSequencePlayerHooks();
 void PlaySequenceForProp(CProp* prop, int32_t sequence, int32_t count, uint32_t flags);
 void SetSequenceForProp(CProp* prop, int32_t sequence, int32_t count, uint32_t flags);
 void SetSequenceColourForProp(CProp* prop, const CColor& colour);

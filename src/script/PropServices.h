@@ -17,6 +17,13 @@ class CGhostRecorder {
   virtual void RecordSequenceBlit(bool flagBit, int32_t sequenceIndex, int32_t frameIndex, float x, float y,
                                   float angle, float scale, const CColor& colour, uint32_t flags,
                                   uint32_t word1, uint32_t word2);
+  // A particle system started at a point, so that playback starts it there too.
+  virtual void RecordParticleSpawn(bool flag, float x, float y, int32_t systemIndex) {
+    (void)flag;
+    (void)x;
+    (void)y;
+    (void)systemIndex;
+  }
 };
 
 // The installed recorder, else one that neither records nor plays.

@@ -112,6 +112,7 @@ TEST(PlayfieldLayer, OtherNamesNeverFlattenAndInvisibleLayersDrawNothing) {
 TEST(PlayfieldLayer, DeletedPropsKeepScriptAndParticlesOnly) {
   ScreenTarget screen;
   OrderedParticles particles;
+  CPropParticleService* installed = GetPropParticleService();
   SetPropParticleService(&particles);
   CPlayfieldLayer layer;
   auto* prop = NewProp("Dying");
@@ -150,7 +151,7 @@ TEST(PlayfieldLayer, DeletedPropsKeepScriptAndParticlesOnly) {
   stack.DeleteDeadProps();
   EXPECT_EQ(owned->GetPropCount(), 0u);
   stack.Clear();
-  SetPropParticleService(nullptr);
+  SetPropParticleService(installed);
 }
 
 TEST(PlayfieldLayer, GhostPropsAreSkippedInPlayback) {

@@ -257,6 +257,7 @@ TEST_F(ButtonFixture, MouseOverRetriggersAfterItsInterval) {
 
 TEST_F(ButtonFixture, PressSequenceDrawsOncePerPlacement) {
   static int s_Draws = 0;
+  const PropSequencePlayerHooks installed = GetPropSequencePlayerHooks();
   PropSequencePlayerHooks hooks;
   hooks.draw = [](CProp*, const FPoint*) { ++s_Draws; };
   SetPropSequencePlayerHooks(hooks);
@@ -269,7 +270,7 @@ TEST_F(ButtonFixture, PressSequenceDrawsOncePerPlacement) {
   s_Draws = 0;
   button->Draw();
   EXPECT_EQ(s_Draws, 5);
-  SetPropSequencePlayerHooks(PropSequencePlayerHooks{});
+  SetPropSequencePlayerHooks(installed);
 }
 
 namespace {

@@ -142,6 +142,7 @@ TEST(Prop, SelectionDeletionAndParticles) {
   EXPECT_EQ(prop.GetEmitterPosition().x, 400);
 
   CountingParticles particles;
+  CPropParticleService* installed = GetPropParticleService();
   SetPropParticleService(&particles);
   prop.UpdateParticles(0.25f);
   EXPECT_FALSE(prop.AreParticleSystemsComplete());
@@ -149,7 +150,7 @@ TEST(Prop, SelectionDeletionAndParticles) {
   EXPECT_TRUE(prop.AreParticleSystemsComplete());
   EXPECT_EQ(particles.m_fSeconds, 0.25f);
   EXPECT_EQ(prop.GetEmitterPosition().y, 2);
-  SetPropParticleService(nullptr);
+  SetPropParticleService(installed);
 }
 
 TEST(Prop, SelectionPulse) {
