@@ -2,6 +2,7 @@
 
 #include "BoardTestSupport.h"
 #include "core/FileOpen.h"
+#include "object/ClassList.h"
 
 using namespace boardtest;
 
@@ -107,6 +108,32 @@ TEST_F(BoardContent, ProfileAndManagerDoublesAnswerAsTheGameWill) {
   SpawnFloatingScore(25, FPoint{1, 1});
   SetFloatingScoreHook(nullptr);
   EXPECT_EQ(s_Points, 25);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BoardClasses, EveryBoardClassIsCreatedByName) {
+  const char* names[] = {"CTazelPrimitivePoint",     "CPropTazelShapePrimitiveStyleSheet",
+                         "CTazelPrimitive",          "CGlyphStatus",
+                         "CGameBoardOpenPrimitives", "CGameBoardClosedPrimitives",
+                         "CGameBoardPlacedShapes",   "CPropTazelShapeStyleSheet",
+                         "CPropTazelShape",          "CPropTazelShapePriorityGroup",
+                         "CPropTazelShapePlaySet"};
+  for (const char* name : names) {
+    ClassInfo* info = GetClassList()->Find(name);
+    ASSERT_NE(info, nullptr) << name;
+    std::unique_ptr<CObject> object(info->CreateObject());
+    ASSERT_NE(object, nullptr) << name;
+    EXPECT_STREQ(object->GetClassInfo()->GetName(), name);
+  }
+  // The board records are plain objects filed under the statements.
+  for (const char* name : {"CGlyphStatus", "CGameBoardOpenPrimitives", "CGameBoardPlacedShapes"}) {
+    ClassInfo* info = GetClassList()->Find(name);
+    EXPECT_TRUE(info->IsDerivedFrom(CStatement::SGetClassInfo())) << name;
+    EXPECT_STREQ(info->GetCategory().GetText(), "Tazel") << name;
+  }
 }
 
 }  // namespace
