@@ -45,6 +45,8 @@ target_link_libraries(trovel_platform PRIVATE PkgConfig::VORBISFILE Threads::Thr
 target_link_libraries(trovel_script PRIVATE PkgConfig::AGG)
 # Board cells fill their outlines through the same vector headers.
 target_link_libraries(trovel_game PRIVATE PkgConfig::AGG)
+# The laser-worm transition draws its burns and trails as shapes.
+target_link_libraries(trovel_playfield PRIVATE PkgConfig::AGG)
 
 # trovel_engine: everything in Trovel.bin, for the tests and benchmarks to link whole.
 add_library(trovel_engine INTERFACE)

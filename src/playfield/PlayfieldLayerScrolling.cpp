@@ -160,7 +160,8 @@ int32_t CPlayfieldLayerScrolling::GetRemainingScrollDistanceAbove() {
       if (y < m_ClipTop) most = std::max(most, m_ClipTop - y);
     } else if (dynamic_cast<CPropPolygonFilled*>(prop)) {
       CRect bounds;
-      if (PolygonBounds(prop, bounds) && bounds.top < m_ClipTop) most = std::max(most, m_ClipTop - bounds.top);
+      if (PolygonBounds(prop, bounds) && bounds.top < m_ClipTop)
+        most = std::max(most, m_ClipTop - bounds.top);
     }
   }
   return most;
@@ -244,7 +245,8 @@ void CPlayfieldLayerScrolling::BuildRows() {
   for (uint32_t i = 0; i < templates; ++i) {
     CProp* prop = GetProp(i);
     if (prop == nullptr) continue;
-    if (!m_RequiredNameForEnumeration.IsEmpty() && prop->GetName().FindNoCase(m_RequiredNameForEnumeration) < 0)
+    if (!m_RequiredNameForEnumeration.IsEmpty() &&
+        prop->GetName().FindNoCase(m_RequiredNameForEnumeration) < 0)
       continue;
     CExpressionValue row;
     row.SetInt(m_EnumerationVariableBase);
@@ -278,20 +280,22 @@ void CPlayfieldLayerScrolling::RegisterProperties(ClassInfo* info) {
                                      std::tuple{"Clip Right", PROPERTY_OFFSET(L, m_ClipRight), 300},
                                      std::tuple{"Clip Top", PROPERTY_OFFSET(L, m_ClipTop), 100},
                                      std::tuple{"Clip Bottom", PROPERTY_OFFSET(L, m_ClipBottom), 300}})
-    info->AddProperty(new CIntProperty(name, "pixels", offset, sizeof(int32_t), 0, kPropertyShown, value, nullptr,
-                                       0, 0));
-  info->AddProperty(new CFloatPairProperty("Scroll Offset", PROPERTY_OFFSET(L, m_ScrollOffset), sizeof(CFloatPair),
-                                           0, kPropertyShown, 0.0f, 0.0f, nullptr));
+    info->AddProperty(
+        new CIntProperty(name, "pixels", offset, sizeof(int32_t), 0, kPropertyShown, value, nullptr, 0, 0));
+  info->AddProperty(new CFloatPairProperty("Scroll Offset", PROPERTY_OFFSET(L, m_ScrollOffset),
+                                           sizeof(CFloatPair), 0, kPropertyShown, 0.0f, 0.0f, nullptr));
   info->AddProperty(CFloatPropertyWithUnits("Scroll Rate", "%/frame", PROPERTY_OFFSET(L, m_fScrollRate),
-                                            sizeof(float), 0, kPropertyShown, 0.3f, nullptr, 0.01f, 1.0f, 0.01f));
+                                            sizeof(float), 0, kPropertyShown, 0.3f, nullptr, 0.01f, 1.0f,
+                                            0.01f));
   info->AddProperty(new CObjectPointerProperty("Enumeration/Enumeration Expression",
-                                               PROPERTY_OFFSET(L, m_pEnumerationExpression), sizeof(CObject*), 0,
-                                               CExpression::SGetClassInfo(), kPropertyShown));
+                                               PROPERTY_OFFSET(L, m_pEnumerationExpression), sizeof(CObject*),
+                                               0, CExpression::SGetClassInfo(), kPropertyShown));
   info->AddProperty(new CStringProperty("Enumeration/Required Name For Enumeration",
                                         PROPERTY_OFFSET(L, m_RequiredNameForEnumeration), sizeof(DString), 0,
                                         kPropertyShown, "", nullptr));
-  info->AddProperty(new CIntPairProperty("Enumeration/Enumeration Offset", PROPERTY_OFFSET(L, m_EnumerationOffset),
-                                         sizeof(CIntPair), 0, kPropertyShown, 0, 100, nullptr));
+  info->AddProperty(new CIntPairProperty("Enumeration/Enumeration Offset",
+                                         PROPERTY_OFFSET(L, m_EnumerationOffset), sizeof(CIntPair), 0,
+                                         kPropertyShown, 0, 100, nullptr));
   info->AddProperty(new CStringProperty("Enumeration/Enumeration Variable Name",
                                         PROPERTY_OFFSET(L, m_EnumerationVariableName), sizeof(DString), 0,
                                         kPropertyShown, "Index", nullptr));
@@ -315,17 +319,20 @@ namespace {
 
 void AddLayerToCheck(ClassInfo* info, uint32_t offset) {
   info->SetCategory("Playfield Info");
-  info->AddProperty(new CStringProperty("Layer To Check", offset, sizeof(DString), 0, kPropertyShown, "", nullptr));
+  info->AddProperty(
+      new CStringProperty("Layer To Check", offset, sizeof(DString), 0, kPropertyShown, "", nullptr));
 }
 
 }  // namespace
 
-#define TROVEL_SCROLL_EXPRESSION_CLASS(Name, body)                                                  \
-  void Name::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {                             \
-    CPlayfieldLayerScrolling* layer = FindScrollingLayer(m_LayerToCheck);                           \
-    body                                                                                             \
-  }                                                                                                  \
-  void Name::RegisterProperties(ClassInfo* info) { AddLayerToCheck(info, PROPERTY_OFFSET(Name, m_LayerToCheck)); } \
+#define TROVEL_SCROLL_EXPRESSION_CLASS(Name, body)                        \
+  void Name::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {   \
+    CPlayfieldLayerScrolling* layer = FindScrollingLayer(m_LayerToCheck); \
+    body                                                                  \
+  }                                                                       \
+  void Name::RegisterProperties(ClassInfo* info) {                        \
+    AddLayerToCheck(info, PROPERTY_OFFSET(Name, m_LayerToCheck));         \
+  }                                                                       \
   IMPLEMENT_CLASS(Name, 1.0f, &Name::RegisterProperties);
 
 TROVEL_SCROLL_EXPRESSION_CLASS(CExpressionIsSelectableObjectAbove,
@@ -336,7 +343,8 @@ TROVEL_SCROLL_EXPRESSION_CLASS(CExpressionGetRemainingScrollDistanceAbove,
                                out.SetInt(layer ? layer->GetRemainingScrollDistanceAbove() : 0);)
 TROVEL_SCROLL_EXPRESSION_CLASS(CExpressionGetRemainingScrollDistanceBelow,
                                out.SetInt(layer ? layer->GetRemainingScrollDistanceBelow() : 0);)
-TROVEL_SCROLL_EXPRESSION_CLASS(CExpressionGetScrollingWindowHeight, if (layer) out.SetInt(layer->GetWindowHeight());
+TROVEL_SCROLL_EXPRESSION_CLASS(CExpressionGetScrollingWindowHeight,
+                               if (layer) out.SetInt(layer->GetWindowHeight());
                                else out.SetFloat(1.0f);)
 #undef TROVEL_SCROLL_EXPRESSION_CLASS
 
@@ -360,13 +368,15 @@ int32_t CStatementScrollUp::GetDistance(CPlayfieldLayerScrolling* layer) {
 
 void CStatementScrollUp::Execute(ScriptExecutionContext& context) {
   Finish(context);
-  if (CPlayfieldLayerScrolling* layer = FindScrollingLayer(m_LayerToCheck)) layer->ScrollUpBy(GetDistance(layer));
+  if (CPlayfieldLayerScrolling* layer = FindScrollingLayer(m_LayerToCheck))
+    layer->ScrollUpBy(GetDistance(layer));
 }
 
 void CStatementScrollUp::RegisterProperties(ClassInfo* info) {
   AddLayerToCheck(info, PROPERTY_OFFSET(CStatementScrollUp, m_LayerToCheck));
-  auto* distance = new CUIntProperty("Distance To Scroll", PROPERTY_OFFSET(CStatementScrollUp, m_DistanceToScroll),
-                                     sizeof(uint32_t), 0, kPropertyShown, 0, nullptr, 1, 1000);
+  auto* distance =
+      new CUIntProperty("Distance To Scroll", PROPERTY_OFFSET(CStatementScrollUp, m_DistanceToScroll),
+                        sizeof(uint32_t), 0, kPropertyShown, 0, nullptr, 1, 1000);
   distance->AddNamedValue(0, "Auto Scroll");
   info->AddProperty(distance);
 }
@@ -375,7 +385,8 @@ IMPLEMENT_CLASS(CStatementScrollUp, 1.0f, &CStatementScrollUp::RegisterPropertie
 
 void CStatementScrollDown::Execute(ScriptExecutionContext& context) {
   Finish(context);
-  if (CPlayfieldLayerScrolling* layer = FindScrollingLayer(m_LayerToCheck)) layer->ScrollDownBy(GetDistance(layer));
+  if (CPlayfieldLayerScrolling* layer = FindScrollingLayer(m_LayerToCheck))
+    layer->ScrollDownBy(GetDistance(layer));
 }
 
 IMPLEMENT_CLASS(CStatementScrollDown, 1.0f, nullptr);
@@ -400,8 +411,10 @@ void CStatementSetVerticalScrollPosition0to1::RegisterProperties(ClassInfo* info
   info->AddProperty(new CObjectPointerProperty("Vertical Scroll Position 0 to 1 Expression",
                                                PROPERTY_OFFSET(S, m_pPositionExpression), sizeof(CObject*), 0,
                                                CExpression::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(new CBoolProperty("Positiion Should Change Instantly", PROPERTY_OFFSET(S, m_bChangeInstantly), 1,
-                                      0, kPropertyShown, 0, nullptr));
+  info->AddProperty(new CBoolProperty("Positiion Should Change Instantly",
+                                      PROPERTY_OFFSET(S, m_bChangeInstantly), 1, 0, kPropertyShown, 0,
+                                      nullptr));
 }
 
-IMPLEMENT_CLASS(CStatementSetVerticalScrollPosition0to1, 1.0f, &CStatementSetVerticalScrollPosition0to1::RegisterProperties);
+IMPLEMENT_CLASS(CStatementSetVerticalScrollPosition0to1, 1.0f,
+                &CStatementSetVerticalScrollPosition0to1::RegisterProperties);

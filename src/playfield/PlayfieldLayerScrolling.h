@@ -79,17 +79,17 @@ class CPlayfieldLayerScrolling : public CPlayfieldLayer {
 // named layer when it scrolls.
 CPlayfieldLayerScrolling* FindScrollingLayer(const DString& name);
 
-#define TROVEL_SCROLL_EXPRESSION(Name)                                       \
-  class Name : public CExpression {                                          \
-    DECLARE_CLASS_INFO(Name, CExpression)                                    \
-   public:                                                                   \
-    Name() { ConstructOwnProperties(); }                                     \
-    ~Name() override { DestructOwnProperties(); }                            \
-    void Evaluate(ScriptExecutionContext&, CExpressionValue& out) override;  \
-    DString m_LayerToCheck;                                                  \
-                                                                             \
-   private:                                                                  \
-    static void RegisterProperties(ClassInfo* info);                         \
+#define TROVEL_SCROLL_EXPRESSION(Name)                                      \
+  class Name : public CExpression {                                         \
+    DECLARE_CLASS_INFO(Name, CExpression)                                   \
+   public:                                                                  \
+    Name() { ConstructOwnProperties(); }                                    \
+    ~Name() override { DestructOwnProperties(); }                           \
+    void Evaluate(ScriptExecutionContext&, CExpressionValue& out) override; \
+    DString m_LayerToCheck;                                                 \
+                                                                            \
+   private:                                                                 \
+    static void RegisterProperties(ClassInfo* info);                        \
   };
 TROVEL_SCROLL_EXPRESSION(CExpressionIsSelectableObjectAbove)
 TROVEL_SCROLL_EXPRESSION(CExpressionIsSelectableObjectBelow)

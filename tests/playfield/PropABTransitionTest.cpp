@@ -4,6 +4,8 @@
 
 #include "frame/DirtyRectFrame.h"
 #include "platform/ScreenFrame.h"
+#include "playfield/ABBurnTransition.h"
+#include "playfield/ABLaserWormTransition.h"
 #include "playfield/ABTransition.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
@@ -162,4 +164,24 @@ TEST_F(ABPropFixture, HideLayerActsOnTheBackgroundLayout) {
   EXPECT_FALSE(clouds->IsVisible());
   EXPECT_TRUE(topClouds->IsVisible());
   EXPECT_TRUE(background->IsVisible());
+}
+
+TEST_F(ABPropFixture, TransitionsThatDrawOnlyChangesEndOnBInThePropsFrame) {
+  for (int kind = 0; kind < 2; ++kind) {
+    CPropABTransition* transition = Build(false);
+    delete transition->m_pTransition;
+    transition->m_pTransition = kind == 0 ? static_cast<CABTransition*>(new CABBurnTransition)
+                                          : static_cast<CABTransition*>(new CABLaserWormTransition);
+    transition->StartScript();
+    Frame(0.0f);
+    int frames = 0;
+    for (; !transition->m_pTransition->IsFinished() && frames < 5000; ++frames) Frame(1.0f / 60.0f);
+    Frame(1.0f / 60.0f);
+    EXPECT_LT(frames, 5000) << kind;
+    for (auto [x, y] : {std::pair{8, 8}, std::pair{39, 31}, std::pair{20, 20}}) {
+      EXPECT_LE(At(x, y).GetRed(), 5) << kind << " " << x << "," << y;
+      EXPECT_GE(At(x, y).GetGreen(), 250) << kind << " " << x << "," << y;
+    }
+    GetPlayfieldStack().Clear();
+  }
 }
