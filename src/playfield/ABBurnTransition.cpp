@@ -43,7 +43,8 @@ bool IsGroupAll(const uint8_t* p, int32_t count, uint8_t value) {
 }  // namespace
 
 CResourceList<CABBurnTransitionStyleSheet>& GetBurnStyleSheetList() {
-  static CResourceList<CABBurnTransitionStyleSheet> s_List("ABBurnTransitionStyleSheet");
+  static CResourceList<CABBurnTransitionStyleSheet> s_List(
+      "ABBurnTransitionStyleSheet", "Resources/ABBurnTransitionStyleSheets", "ABBurnTransitionStyleSheet");
   return s_List;
 }
 
@@ -58,15 +59,15 @@ void CABBurnTransitionStyleSheet::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CResourceReferenceProperty("Sounds/Start Sound", PROPERTY_OFFSET(S, m_StartSound),
                                                    sizeof(int32_t), 0, &GetAudioList(), kPropertyShown,
                                                    "AB Burn Start"));
-  info->AddProperty(new CResourceReferenceProperty("Sounds/New Burn Sound", PROPERTY_OFFSET(S, m_NewBurnSound),
-                                                   sizeof(int32_t), 0, &GetAudioList(), kPropertyShown,
-                                                   "AB Burn New"));
+  info->AddProperty(new CResourceReferenceProperty("Sounds/New Burn Sound",
+                                                   PROPERTY_OFFSET(S, m_NewBurnSound), sizeof(int32_t), 0,
+                                                   &GetAudioList(), kPropertyShown, "AB Burn New"));
   info->AddProperty(new CBoolProperty("Intense Fire Blend", PROPERTY_OFFSET(S, m_bIntenseFireBlend), 1, 0,
                                       kPropertyShown, 1, nullptr));
   info->AddProperty(new CIntProperty("Burn Speed", "alpha decrement", PROPERTY_OFFSET(S, m_BurnSpeed),
                                      sizeof(int32_t), 0, kPropertyShown, 3, nullptr, 0, 128));
-  info->AddProperty(new CIntProperty("Fire Grittiness", PROPERTY_OFFSET(S, m_FireGrittiness), sizeof(int32_t), 0,
-                                     kPropertyShown, 10, nullptr, 0, 64));
+  info->AddProperty(new CIntProperty("Fire Grittiness", PROPERTY_OFFSET(S, m_FireGrittiness), sizeof(int32_t),
+                                     0, kPropertyShown, 10, nullptr, 0, 64));
 }
 
 IMPLEMENT_CLASS(CABBurnTransitionStyleSheet, 1.0f, &CABBurnTransitionStyleSheet::RegisterProperties);
@@ -240,9 +241,9 @@ void CABBurnTransition::Draw(CFrameInterface* target) {
 }
 
 void CABBurnTransition::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CResourceReferenceProperty("Style Sheet", PROPERTY_OFFSET(CABBurnTransition, m_StyleSheet),
-                                                   sizeof(uint32_t), 0, &GetBurnStyleSheetList(), kPropertyShown,
-                                                   nullptr));
+  info->AddProperty(
+      new CResourceReferenceProperty("Style Sheet", PROPERTY_OFFSET(CABBurnTransition, m_StyleSheet),
+                                     sizeof(uint32_t), 0, &GetBurnStyleSheetList(), kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CABBurnTransition, 0.0f, &CABBurnTransition::RegisterProperties);

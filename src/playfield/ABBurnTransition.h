@@ -58,7 +58,9 @@ class CABBurnTransition : public CABTransition {
   int32_t GetWidth() const { return m_Width; }
   int32_t GetHeight() const { return m_Height; }
   uint8_t GetBurnValue(int32_t x, int32_t y) const { return m_BurnMap[static_cast<size_t>(y) * m_Width + x]; }
-  void SetBurnValue(int32_t x, int32_t y, uint8_t value) { m_BurnMap[static_cast<size_t>(y) * m_Width + x] = value; }
+  void SetBurnValue(int32_t x, int32_t y, uint8_t value) {
+    m_BurnMap[static_cast<size_t>(y) * m_Width + x] = value;
+  }
   int32_t GetBurnSpeed() const { return m_BurnSpeed; }
   int32_t GetGrittiness() const { return m_Grittiness; }
   // Blue, green, red, alpha of each of the 256 entries.

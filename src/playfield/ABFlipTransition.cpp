@@ -85,7 +85,8 @@ void CABFlipTransition::Draw(CFrameInterface* target) {
   const float m = std::min(right - e, left - e);
   if (m > 0.0f) target->FillRect(CRect{0, 0, static_cast<int32_t>(m + 1.0f), h}, m_UnderlayColour);
   const float r = std::max(right + e, left + e);
-  if (r < w) target->FillRect(CRect{static_cast<int32_t>(r) - 1, 0, static_cast<int32_t>(w), h}, m_UnderlayColour);
+  if (r < w)
+    target->FillRect(CRect{static_cast<int32_t>(r) - 1, 0, static_cast<int32_t>(w), h}, m_UnderlayColour);
   if (edge) DrawScaled(target, edge, left - e, s, Grey(GetBrightness(tableS, -tableC)));
   if (theta <= kHalfPi)
     DrawScaled(target, m_pFrameA, left + e, c, Grey(GetBrightness(tableC, tableS)));
@@ -99,20 +100,21 @@ void CABFlipTransition::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CResourceReferenceProperty("Edge Sequence", PROPERTY_OFFSET(F, m_EdgeSequence),
                                                    sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown,
                                                    "boardedge"));
-  auto* acceleration =
-      CFloatPropertyWithUnits("Rotation Acceleration", "radians/s/s", PROPERTY_OFFSET(F, m_fRotationAcceleration),
-                              sizeof(float), 0, kPropertyShown, 0.5235988f, nullptr, 0.0f, 10.0f, 0.1f);
+  auto* acceleration = CFloatPropertyWithUnits("Rotation Acceleration", "radians/s/s",
+                                               PROPERTY_OFFSET(F, m_fRotationAcceleration), sizeof(float), 0,
+                                               kPropertyShown, 0.5235988f, nullptr, 0.0f, 10.0f, 0.1f);
   acceleration->SetConversion(&DegreesConversion, "degrees/s/s");
   info->AddProperty(acceleration);
-  auto* light = CFloatPropertyWithUnits("Light Angle", "radians", PROPERTY_OFFSET(F, m_fLightAngle), sizeof(float),
-                                        0, kPropertyShown, -0.1745329f, nullptr, -0.7853982f, 0.7853982f,
-                                        0.0174533f);
+  auto* light =
+      CFloatPropertyWithUnits("Light Angle", "radians", PROPERTY_OFFSET(F, m_fLightAngle), sizeof(float), 0,
+                              kPropertyShown, -0.1745329f, nullptr, -0.7853982f, 0.7853982f, 0.0174533f);
   light->SetConversion(&DegreesConversion, "degrees");
   info->AddProperty(light);
   info->AddProperty(CFloatPropertyWithUnits("Ambient Light", "ratio", PROPERTY_OFFSET(F, m_fAmbientLight),
-                                            sizeof(float), 0, kPropertyShown, 0.2f, nullptr, 0.0f, 1.0f, 0.05f));
-  info->AddProperty(new CColorProperty("Underlay Color", PROPERTY_OFFSET(F, m_UnderlayColour), sizeof(CColor), 0,
-                                       kPropertyShown, 8, 4, 0, 255, nullptr));
+                                            sizeof(float), 0, kPropertyShown, 0.2f, nullptr, 0.0f, 1.0f,
+                                            0.05f));
+  info->AddProperty(new CColorProperty("Underlay Color", PROPERTY_OFFSET(F, m_UnderlayColour), sizeof(CColor),
+                                       0, kPropertyShown, 8, 4, 0, 255, nullptr));
   info->AddProperty(new CResourceReferenceProperty("Sounds/Start Sound", PROPERTY_OFFSET(F, m_StartSound),
                                                    sizeof(int32_t), 0, &GetAudioList(), kPropertyShown,
                                                    "AB Flip Start"));

@@ -17,7 +17,8 @@
 
 namespace {
 
-const SStaticArrayPair kFadeWays[] = {{0, "Linear"}, {1, "Bend In"}, {2, "Bend Out"}, {3, "Sine"}, {0, nullptr}};
+const SStaticArrayPair kFadeWays[] = {
+    {0, "Linear"}, {1, "Bend In"}, {2, "Bend Out"}, {3, "Sine"}, {0, nullptr}};
 CStaticArrayList& FadeWayList() {
   static CStaticArrayList s_List(kFadeWays);
   return s_List;
@@ -46,7 +47,8 @@ void BlurLine(std::vector<uint8_t>& line, uint32_t n, std::vector<uint64_t>& sta
       stages[static_cast<size_t>(s)] = value;
       value += previous;
     }
-    if (t >= taps) out[static_cast<size_t>(t - taps)] = static_cast<uint8_t>(std::min<uint64_t>(value >> taps, 255));
+    if (t >= taps)
+      out[static_cast<size_t>(t - taps)] = static_cast<uint8_t>(std::min<uint64_t>(value >> taps, 255));
   }
   line.swap(out);
 }
@@ -54,7 +56,9 @@ void BlurLine(std::vector<uint8_t>& line, uint32_t n, std::vector<uint64_t>& sta
 }  // namespace
 
 CResourceList<CABGlowTransitionStyleSheet>& GetGlowStyleSheetList() {
-  static CResourceList<CABGlowTransitionStyleSheet> s_List("ABGlowTransitionStyleSheet");
+  // The burn's folder: the two lists tell their files apart by extension.
+  static CResourceList<CABGlowTransitionStyleSheet> s_List(
+      "ABGlowTransitionStyleSheet", "Resources/ABBurnTransitionStyleSheets", "ABGlowTransitionStyleSheet");
   return s_List;
 }
 
@@ -78,13 +82,13 @@ void CABGlowTransitionStyleSheet::RegisterProperties(ClassInfo* info) {
   for (const auto& fade : fades) {
     info->AddProperty(new CFloatProperty(fade.time, "", fade.timeOffset, sizeof(float), 0, kPropertyShown,
                                          fade.value, nullptr, 0.0f, 10.0f, 0.1f));
-    info->AddProperty(new CResourceReferenceProperty(fade.way, fade.wayOffset, sizeof(uint32_t), 0, &FadeWayList(),
-                                                     kPropertyShown, nullptr));
+    info->AddProperty(new CResourceReferenceProperty(fade.way, fade.wayOffset, sizeof(uint32_t), 0,
+                                                     &FadeWayList(), kPropertyShown, nullptr));
   }
-  info->AddProperty(new CColorProperty("Inner Glow Color", PROPERTY_OFFSET(S, m_InnerGlowColour), sizeof(CColor), 0,
-                                       kPropertyShown, 255, 255, 240, 255, nullptr));
-  info->AddProperty(new CColorProperty("Outer Glow Color", PROPERTY_OFFSET(S, m_OuterGlowColour), sizeof(CColor), 0,
-                                       kPropertyShown, 255, 200, 32, 255, nullptr));
+  info->AddProperty(new CColorProperty("Inner Glow Color", PROPERTY_OFFSET(S, m_InnerGlowColour),
+                                       sizeof(CColor), 0, kPropertyShown, 255, 255, 240, 255, nullptr));
+  info->AddProperty(new CColorProperty("Outer Glow Color", PROPERTY_OFFSET(S, m_OuterGlowColour),
+                                       sizeof(CColor), 0, kPropertyShown, 255, 200, 32, 255, nullptr));
   info->AddProperty(new CUIntProperty("Filter Kernel Size", PROPERTY_OFFSET(S, m_FilterKernelSize),
                                       sizeof(uint32_t), 0, kPropertyShown, 16, nullptr, 0, 27));
   const struct {
@@ -93,13 +97,15 @@ void CABGlowTransitionStyleSheet::RegisterProperties(ClassInfo* info) {
     const char* help;
   } thresholds[] = {
       {"Advanced/Board Diff for full glow", PROPERTY_OFFSET(S, m_BoardDiffForFullGlow), 24,
-       "The glow intensity is multiplied by:\n (total change in pixel value from frame to board)/this value\nif "
+       "The glow intensity is multiplied by:\n (total change in pixel value from frame to board)/this "
+       "value\nif "
        "0, then it ignores the color diff between board and frame"},
       {"Advanced/Transitions Diff for full glow", PROPERTY_OFFSET(S, m_TransitionsDiffForFullGlow), 48,
        "The glow intensity is multiplied by:\n (total change in pixel value from pre to post frame)/this "
        "value\nif 0, then it ignores the color diff between end and start frames"},
       {"Advanced/Board Diff to use inbetween", PROPERTY_OFFSET(S, m_BoardDiffToUseInbetween), 48,
-       "The base pixels for the glow frames are blended to the board with:\n (total change in pixel value from "
+       "The base pixels for the glow frames are blended to the board with:\n (total change in pixel value "
+       "from "
        "pre to post frame)/this value\nif 0, then it just uses the board as the base outright"},
   };
   for (const auto& threshold : thresholds) {
@@ -149,9 +155,9 @@ void CABGlowTransition::ComputeGlowIntensity(CFrame* glow, CFrameInterface* sour
       const uint8_t* ps = s.Bytes(x, y);
       float intensity = 1.0f;
       if (sheet->m_BoardDiffForFullGlow != 0)
-        intensity = std::clamp(static_cast<float>(ChannelDifference(ps, pg)) /
-                                   static_cast<float>(sheet->m_BoardDiffForFullGlow),
-                               0.0f, 1.0f);
+        intensity = std::clamp(
+            static_cast<float>(ChannelDifference(ps, pg)) / static_cast<float>(sheet->m_BoardDiffForFullGlow),
+            0.0f, 1.0f);
       if (sheet->m_TransitionsDiffForFullGlow != 0)
         intensity *= std::clamp(static_cast<float>(ChannelDifference(ps, o.Bytes(x, y))) /
                                     static_cast<float>(sheet->m_TransitionsDiffForFullGlow),
@@ -202,7 +208,8 @@ void CABGlowTransition::ColorizeGlowFrame(CFrame* glow, CFrameInterface* source,
       const int32_t a = pg[3];
       int32_t weight = 255;
       if (between != 0)
-        weight = static_cast<int32_t>(std::clamp<int64_t>(ChannelDifference(ps, o.Bytes(x, y)) * 255 / between, 0, 255));
+        weight = static_cast<int32_t>(
+            std::clamp<int64_t>(ChannelDifference(ps, o.Bytes(x, y)) * 255 / between, 0, 255));
       for (int i = 0; i < 3; ++i) {
         const int32_t base = (ps[i] * (255 - weight) + pg[i] * weight) / 255;
         const int32_t shine = (inner[i] * a + outer[i] * (255 - a)) / 255;
@@ -314,9 +321,9 @@ void CABGlowTransition::Draw(CFrameInterface* target) {
 }
 
 void CABGlowTransition::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CResourceReferenceProperty("Style Sheet", PROPERTY_OFFSET(CABGlowTransition, m_StyleSheet),
-                                                   sizeof(uint32_t), 0, &GetGlowStyleSheetList(), kPropertyShown,
-                                                   nullptr));
+  info->AddProperty(
+      new CResourceReferenceProperty("Style Sheet", PROPERTY_OFFSET(CABGlowTransition, m_StyleSheet),
+                                     sizeof(uint32_t), 0, &GetGlowStyleSheetList(), kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CABGlowTransition, 0.0f, &CABGlowTransition::RegisterProperties);

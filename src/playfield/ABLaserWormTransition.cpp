@@ -60,7 +60,9 @@ float Random(float lo, float hi) { return GetGlobalRandom().RandomFloatRange(lo,
 
 void MoveTo(CShape2D& shape, FPoint p) { shape.MoveTo(p.x, p.y); }
 void LineTo(CShape2D& shape, FPoint p) { shape.LineTo(p.x, p.y); }
-void CurveTo(CShape2D& shape, FPoint c1, FPoint c2, FPoint end) { shape.Curve4To(c1.x, c1.y, c2.x, c2.y, end.x, end.y); }
+void CurveTo(CShape2D& shape, FPoint c1, FPoint c2, FPoint end) {
+  shape.Curve4To(c1.x, c1.y, c2.x, c2.y, end.x, end.y);
+}
 
 float AngleOf(FPoint u) {
   float angle = std::atan2(u.y, u.x);
@@ -246,8 +248,9 @@ void CABLaserWormTransition::UpdateWorm(CLaserWorm& worm, float seconds, CFrameI
   }
 }
 
-bool CABLaserWormTransition::FindNearestUnrevealed(const FPoint& preferred, FPoint& out, CFrameInterface* target,
-                                                   CFrameInterface* frameB, float minimumDistance) {
+bool CABLaserWormTransition::FindNearestUnrevealed(const FPoint& preferred, FPoint& out,
+                                                   CFrameInterface* target, CFrameInterface* frameB,
+                                                   float minimumDistance) {
   const Pixels32 t = ReadPixels32(target), b = ReadPixels32(frameB);
   const int32_t w = CommonWidth({&t, &b}), h = CommonHeight({&t, &b});
   if (w <= 0 || h <= 0) return false;
@@ -265,7 +268,8 @@ bool CABLaserWormTransition::FindNearestUnrevealed(const FPoint& preferred, FPoi
       const uint32_t* rowT = t.Row(y);
       const uint32_t* rowB = b.Row(y);
       for (int32_t x = 0; x < w; ++x) {
-        if (!IsUnrevealed(reinterpret_cast<const uint8_t*>(rowT + x), reinterpret_cast<const uint8_t*>(rowB + x)))
+        if (!IsUnrevealed(reinterpret_cast<const uint8_t*>(rowT + x),
+                          reinterpret_cast<const uint8_t*>(rowB + x)))
           continue;
         const auto dx = static_cast<float>(static_cast<int32_t>(preferred.x - static_cast<float>(x)));
         const float d2 = dx * dx + dy2;
@@ -280,7 +284,8 @@ bool CABLaserWormTransition::FindNearestUnrevealed(const FPoint& preferred, FPoi
   return found;
 }
 
-bool CABLaserWormTransition::IsRevealedAt(const FPoint& point, CFrameInterface* target, CFrameInterface* frameB) {
+bool CABLaserWormTransition::IsRevealedAt(const FPoint& point, CFrameInterface* target,
+                                          CFrameInterface* frameB) {
   const Pixels32 t = ReadPixels32(target), b = ReadPixels32(frameB);
   const int32_t w = CommonWidth({&t, &b}), h = CommonHeight({&t, &b});
   const auto x = static_cast<int32_t>(std::nearbyint(point.x));
@@ -325,12 +330,14 @@ void CABLaserWormTransition::BurnSegment(CLaserWorm& worm, CFrameInterface* targ
 void CABLaserWormTransition::AgeTrail(CLaserWorm& worm, float seconds) const {
   for (size_t i = worm.m_Trail.size(); i-- > 0;) {
     worm.m_Trail[i].age += seconds;
-    if (worm.m_Trail[i].age > m_fTrailLifetime) worm.m_Trail.erase(worm.m_Trail.begin() + static_cast<ptrdiff_t>(i));
+    if (worm.m_Trail[i].age > m_fTrailLifetime)
+      worm.m_Trail.erase(worm.m_Trail.begin() + static_cast<ptrdiff_t>(i));
   }
 }
 
-void CABLaserWormTransition::BuildTrailPiece(CShape2D& shape, bool noNext, bool noPrevious, const FPoint& previous,
-                                             const FPoint& point, const FPoint& next, float w, float extra) {
+void CABLaserWormTransition::BuildTrailPiece(CShape2D& shape, bool noNext, bool noPrevious,
+                                             const FPoint& previous, const FPoint& point, const FPoint& next,
+                                             float w, float extra) {
   shape.Clear();
   const FPoint p = point;
   const float h = kKappa * w;
@@ -416,8 +423,9 @@ void CABLaserWormTransition::DrawTrail(CLaserWorm& worm, CFrameInterface* target
 }
 
 void CABLaserWormTransition::RepaintTrail(CLaserWorm& worm, CFrameInterface* target) {
-  VisitTrailPieces(worm, m_fBurnRadius, 1.0f,
-                   [&](CShape2D& shape, const CLaserWormTrailPoint&) { FillTextured(shape, m_pFrameB, target); });
+  VisitTrailPieces(worm, m_fBurnRadius, 1.0f, [&](CShape2D& shape, const CLaserWormTrailPoint&) {
+    FillTextured(shape, m_pFrameB, target);
+  });
 }
 
 void CABLaserWormTransition::GetTrailColor(float t, CColor& out) const {
@@ -437,37 +445,43 @@ void CABLaserWormTransition::GetTrailColor(float t, CColor& out) const {
   const CColor& a = stops[static_cast<size_t>(i)];
   const CColor& b = stops[static_cast<size_t>(i) + 1];
   auto mix = [q](uint8_t from, uint8_t to) {
-    return static_cast<uint8_t>(static_cast<int32_t>(static_cast<float>(from) + (static_cast<float>(to) - from) * q));
+    return static_cast<uint8_t>(
+        static_cast<int32_t>(static_cast<float>(from) + (static_cast<float>(to) - from) * q));
   };
-  out = CColor::CColorRGBA(mix(a.GetRed(), b.GetRed()), mix(a.GetGreen(), b.GetGreen()), mix(a.GetBlue(), b.GetBlue()),
-                           mix(a.GetAlpha(), b.GetAlpha()));
+  out = CColor::CColorRGBA(mix(a.GetRed(), b.GetRed()), mix(a.GetGreen(), b.GetGreen()),
+                           mix(a.GetBlue(), b.GetBlue()), mix(a.GetAlpha(), b.GetAlpha()));
 }
 
 void CABLaserWormTransition::RegisterProperties(ClassInfo* info) {
   using T = CABLaserWormTransition;
-  info->AddProperty(CFloatPropertyWithUnits("Burn Radius", "pixels", PROPERTY_OFFSET(T, m_fBurnRadius), sizeof(float),
-                                            0, kPropertyShown, 8.0f, nullptr, 1.5f, 12.0f, 1.0f));
-  info->AddProperty(CFloatPropertyWithUnits("Burn Move Rate", "pixels/s", PROPERTY_OFFSET(T, m_fBurnMoveRate),
-                                            sizeof(float), 0, kPropertyShown, 700.0f, nullptr, 200.0f, 3000.0f, 1.0f));
-  info->AddProperty(CFloatPropertyWithUnits("Scan Move Rate", "pixels/s", PROPERTY_OFFSET(T, m_fScanMoveRate),
-                                            sizeof(float), 0, kPropertyShown, 1800.0f, nullptr, 1200.0f, 9000.0f,
+  info->AddProperty(CFloatPropertyWithUnits("Burn Radius", "pixels", PROPERTY_OFFSET(T, m_fBurnRadius),
+                                            sizeof(float), 0, kPropertyShown, 8.0f, nullptr, 1.5f, 12.0f,
                                             1.0f));
-  info->AddProperty(new CUIntProperty("Desired Trail Length", "pixels", PROPERTY_OFFSET(T, m_DesiredTrailLength),
-                                      sizeof(uint32_t), 0, kPropertyShown, 400, nullptr, 0, 700));
+  info->AddProperty(CFloatPropertyWithUnits("Burn Move Rate", "pixels/s", PROPERTY_OFFSET(T, m_fBurnMoveRate),
+                                            sizeof(float), 0, kPropertyShown, 700.0f, nullptr, 200.0f,
+                                            3000.0f, 1.0f));
+  info->AddProperty(CFloatPropertyWithUnits("Scan Move Rate", "pixels/s", PROPERTY_OFFSET(T, m_fScanMoveRate),
+                                            sizeof(float), 0, kPropertyShown, 1800.0f, nullptr, 1200.0f,
+                                            9000.0f, 1.0f));
+  info->AddProperty(new CUIntProperty("Desired Trail Length", "pixels",
+                                      PROPERTY_OFFSET(T, m_DesiredTrailLength), sizeof(uint32_t), 0,
+                                      kPropertyShown, 400, nullptr, 0, 700));
   info->AddProperty(new CUIntProperty("Laser Count", PROPERTY_OFFSET(T, m_LaserCount), sizeof(uint32_t), 0,
                                       kPropertyShown, 4, nullptr, 1, 12));
-  info->AddProperty(new CResourceReferenceProperty("Move Type", PROPERTY_OFFSET(T, m_MoveType), sizeof(uint32_t), 0,
-                                                   &MoveTypeList(), kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty("Move Type", PROPERTY_OFFSET(T, m_MoveType),
+                                                   sizeof(uint32_t), 0, &MoveTypeList(), kPropertyShown,
+                                                   nullptr));
   info->AddProperty(new CFloatProperty("Move Type Strength", "", PROPERTY_OFFSET(T, m_fMoveTypeStrength),
                                        sizeof(float), 0, kPropertyShown, 1.0f, nullptr, 0.0f, 1.0f, 0.1f));
-  info->AddProperty(new CResourceReferenceProperty("Spawn Type", PROPERTY_OFFSET(T, m_SpawnType), sizeof(uint32_t), 0,
-                                                   &SpawnTypeList(), kPropertyShown, "Random"));
-  info->AddProperty(new CColorProperty("Colors/Laser Color", PROPERTY_OFFSET(T, m_LaserColour), sizeof(CColor), 0,
-                                       kPropertyShown, 255, 240, 96, 255, nullptr));
+  info->AddProperty(new CResourceReferenceProperty("Spawn Type", PROPERTY_OFFSET(T, m_SpawnType),
+                                                   sizeof(uint32_t), 0, &SpawnTypeList(), kPropertyShown,
+                                                   "Random"));
+  info->AddProperty(new CColorProperty("Colors/Laser Color", PROPERTY_OFFSET(T, m_LaserColour),
+                                       sizeof(CColor), 0, kPropertyShown, 255, 240, 96, 255, nullptr));
   info->AddProperty(new ArrayProperty(
       "Colors/Trail Colors", PROPERTY_OFFSET(T, m_TrailColors.m_Count), sizeof(uint32_t),
-      PROPERTY_OFFSET(T, m_TrailColors.m_Capacity), sizeof(uint32_t), PROPERTY_OFFSET(T, m_TrailColors.m_pData),
-      sizeof(CColor*), "m_TrailColors", false,
+      PROPERTY_OFFSET(T, m_TrailColors.m_Capacity), sizeof(uint32_t),
+      PROPERTY_OFFSET(T, m_TrailColors.m_pData), sizeof(CColor*), "m_TrailColors", false,
       new CColorProperty("Colors/Color", 0, sizeof(CColor), 0, kPropertyShown, 255, 240, 0, 128, nullptr),
       kPropertyShown, nullptr));
 }

@@ -56,8 +56,8 @@ class CABLaserWormTransition : public CABTransition {
   void Begin() override;
 
   void UpdateWorm(CLaserWorm& worm, float seconds, CFrameInterface* target);
-  bool FindNearestUnrevealed(const FPoint& preferred, FPoint& out, CFrameInterface* target, CFrameInterface* frameB,
-                             float minimumDistance);
+  bool FindNearestUnrevealed(const FPoint& preferred, FPoint& out, CFrameInterface* target,
+                             CFrameInterface* frameB, float minimumDistance);
   bool IsRevealedAt(const FPoint& point, CFrameInterface* target, CFrameInterface* frameB);
   FPoint GetSeparation(const CLaserWorm& worm) const;
   void BurnSegment(CLaserWorm& worm, CFrameInterface* target);

@@ -24,22 +24,25 @@ void CWaterfallFunc::Exchange(uint8_t* water, uint8_t* carried, uint32_t& weight
   const int64_t mix = (carriedAlpha * leave + 255) / 256;
   const uint8_t oldWater[4] = {water[0], water[1], water[2], water[3]};
   for (int i = 0; i < 3; ++i)
-    water[i] = static_cast<uint8_t>(Clamp255(static_cast<int32_t>(oldWater[i] + ((carried[i] - oldWater[i]) * mix + 255) / 256)));
+    water[i] = static_cast<uint8_t>(
+        Clamp255(static_cast<int32_t>(oldWater[i] + ((carried[i] - oldWater[i]) * mix + 255) / 256)));
   const int64_t newAlpha = waterAlpha + ((carriedAlpha - waterAlpha) * leave + 255) / 256;
   if (total > 0)
     for (int i = 0; i < 4; ++i)
-      carried[i] = static_cast<uint8_t>(Clamp255(static_cast<int32_t>((carried[i] * keep + oldWater[i] * take) / total)));
+      carried[i] = static_cast<uint8_t>(
+          Clamp255(static_cast<int32_t>((carried[i] * keep + oldWater[i] * take) / total)));
   weight = static_cast<uint32_t>(std::min<int64_t>(total, UINT32_MAX));
-  water[3] = static_cast<uint8_t>(Clamp255(static_cast<int32_t>(std::max<int64_t>(0, newAlpha - (newAlpha * share + 255) / 256))));
+  water[3] = static_cast<uint8_t>(
+      Clamp255(static_cast<int32_t>(std::max<int64_t>(0, newAlpha - (newAlpha * share + 255) / 256))));
 }
 
 void CWaterfallFunc::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CIntProperty("Take Alpha", PROPERTY_OFFSET(CWaterfallFunc, m_TakeAlpha), sizeof(int32_t),
-                                     0, kPropertyShown, 128, nullptr, 0, 255));
-  info->AddProperty(new CIntProperty("Decay Alpha", PROPERTY_OFFSET(CWaterfallFunc, m_DecayAlpha), sizeof(int32_t),
-                                     0, kPropertyShown, 32, nullptr, 0, 255));
-  info->AddProperty(new CIntProperty("Leave Alpha", PROPERTY_OFFSET(CWaterfallFunc, m_LeaveAlpha), sizeof(int32_t),
-                                     0, kPropertyShown, 255, nullptr, 0, 255));
+  info->AddProperty(new CIntProperty("Take Alpha", PROPERTY_OFFSET(CWaterfallFunc, m_TakeAlpha),
+                                     sizeof(int32_t), 0, kPropertyShown, 128, nullptr, 0, 255));
+  info->AddProperty(new CIntProperty("Decay Alpha", PROPERTY_OFFSET(CWaterfallFunc, m_DecayAlpha),
+                                     sizeof(int32_t), 0, kPropertyShown, 32, nullptr, 0, 255));
+  info->AddProperty(new CIntProperty("Leave Alpha", PROPERTY_OFFSET(CWaterfallFunc, m_LeaveAlpha),
+                                     sizeof(int32_t), 0, kPropertyShown, 255, nullptr, 0, 255));
 }
 
 IMPLEMENT_CLASS(CWaterfallFunc, 1.0f, &CWaterfallFunc::RegisterProperties);
@@ -160,7 +163,8 @@ void CABWaterfallTransition::Draw(CFrameInterface* target) {
         m_ExchangeFunc.Exchange(wp, cell.carried, cell.weight, share);
         const auto* bp = reinterpret_cast<const uint8_t*>(&bPixel);
         auto* op = reinterpret_cast<uint8_t*>(pixel);
-        for (int i = 0; i < 3; ++i) op[i] = static_cast<uint8_t>(bp[i] + ((wp[i] - bp[i]) * wp[3] + 255) / 256);
+        for (int i = 0; i < 3; ++i)
+          op[i] = static_cast<uint8_t>(bp[i] + ((wp[i] - bp[i]) * wp[3] + 255) / 256);
         op[3] = 0;
       }
       cell.y = y1;
@@ -171,21 +175,23 @@ void CABWaterfallTransition::Draw(CFrameInterface* target) {
 
 void CABWaterfallTransition::RegisterProperties(ClassInfo* info) {
   using T = CABWaterfallTransition;
-  info->AddProperty(CFloatPropertyWithUnits("Gravity", "pixels/s/s", PROPERTY_OFFSET(T, m_fGravity), sizeof(float),
-                                            0, kPropertyShown, 250.0f, nullptr, 0.0f, 0.0f, 0.0f));
-  info->AddProperty(new CFloatProperty("Initial Sheet Spacing", "", PROPERTY_OFFSET(T, m_fInitialSheetSpacing),
-                                       sizeof(float), 0, kPropertyShown, 26.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(CFloatPropertyWithUnits("Gravity", "pixels/s/s", PROPERTY_OFFSET(T, m_fGravity),
+                                            sizeof(float), 0, kPropertyShown, 250.0f, nullptr, 0.0f, 0.0f,
+                                            0.0f));
+  info->AddProperty(new CFloatProperty("Initial Sheet Spacing", "",
+                                       PROPERTY_OFFSET(T, m_fInitialSheetSpacing), sizeof(float), 0,
+                                       kPropertyShown, 26.0f, nullptr, 0.0f, 0.0f, 0.0f));
   info->AddProperty(new CIntProperty("Num Sheets", PROPERTY_OFFSET(T, m_NumSheets), sizeof(int32_t), 0,
                                      kPropertyShown, 20, nullptr, 0, 100));
   info->AddProperty(new CUIntProperty("Source Difference For Max Water Blend", "color units",
-                                      PROPERTY_OFFSET(T, m_SourceDifferenceForMaxWaterBlend), sizeof(uint32_t), 0,
-                                      kPropertyShown, 0, nullptr, 0, 765));
+                                      PROPERTY_OFFSET(T, m_SourceDifferenceForMaxWaterBlend),
+                                      sizeof(uint32_t), 0, kPropertyShown, 0, nullptr, 0, 765));
   info->AddProperty(new CUIntProperty("Min Water Blend Level", "alpha units",
                                       PROPERTY_OFFSET(T, m_MinWaterBlendLevel), sizeof(uint32_t), 0,
                                       kPropertyShown, 5, nullptr, 0, 255));
   info->AddProperty(CFloatPropertyWithUnits("Terminal Velocity No Obstacle", "pixels/s",
-                                            PROPERTY_OFFSET(T, m_fTerminalVelocityNoObstacle), sizeof(float), 0,
-                                            kPropertyShown, 700.0f, nullptr, 0.0f, 10000.0f, 10.0f));
+                                            PROPERTY_OFFSET(T, m_fTerminalVelocityNoObstacle), sizeof(float),
+                                            0, kPropertyShown, 700.0f, nullptr, 0.0f, 10000.0f, 10.0f));
   info->AddProperty(CFloatPropertyWithUnits("Terminal Velocity Blocked", "pixels/s",
                                             PROPERTY_OFFSET(T, m_fTerminalVelocityBlocked), sizeof(float), 0,
                                             kPropertyShown, 250.0f, nullptr, 0.0f, 10000.0f, 10.0f));

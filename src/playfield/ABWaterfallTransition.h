@@ -34,8 +34,8 @@ class CABWaterfallTransition : public CABTransition {
   DECLARE_CLASS_INFO(CABWaterfallTransition, CABTransition)
  public:
   struct Cell {
-    float y;         // pixels
-    float velocity;  // pixels per second
+    float y;             // pixels
+    float velocity;      // pixels per second
     uint8_t carried[4];  // blue, green, red, alpha
     uint32_t weight;
   };

@@ -25,7 +25,9 @@ namespace {
 
 constexpr const char* kCreditsFile = "Cache/Credits.bin";
 
-void StoreScrollSpeed(void* object, float speed) { static_cast<CPropCredits*>(object)->SetScrollSpeed(speed); }
+void StoreScrollSpeed(void* object, float speed) {
+  static_cast<CPropCredits*>(object)->SetScrollSpeed(speed);
+}
 
 }  // namespace
 
@@ -66,16 +68,17 @@ void CPropCredits::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CResourceReferenceProperty("Font", PROPERTY_OFFSET(C, m_Font), sizeof(int32_t), 0,
                                                    &GetFontList(), kPropertyShown, nullptr));
   info->AddProperty(new CResourceReferenceProperty("Alternate Font", PROPERTY_OFFSET(C, m_AlternateFont),
-                                                   sizeof(int32_t), 0, &GetFontList(), kPropertyShown, nullptr));
+                                                   sizeof(int32_t), 0, &GetFontList(), kPropertyShown,
+                                                   nullptr));
   for (auto [name, offset, value] : {std::tuple{"Clip Left", PROPERTY_OFFSET(C, m_ClipLeft), 100},
                                      std::tuple{"Clip Top", PROPERTY_OFFSET(C, m_ClipTop), 100},
                                      std::tuple{"Clip Right", PROPERTY_OFFSET(C, m_ClipRight), 300},
                                      std::tuple{"Clip Bottom", PROPERTY_OFFSET(C, m_ClipBottom), 300}})
-    info->AddProperty(new CIntProperty(name, "pixels", offset, sizeof(int32_t), 0, kPropertyShown, value, nullptr, 0,
-                                       0));
-  info->AddProperty(CFloatPropertyWithUnits("Scroll Speed", "pixels per second", PROPERTY_OFFSET(C, m_fScrollSpeed),
-                                            sizeof(float), 0, kPropertyShown, 20.0f, &StoreScrollSpeed, 0.0f, 0.0f,
-                                            0.0f));
+    info->AddProperty(
+        new CIntProperty(name, "pixels", offset, sizeof(int32_t), 0, kPropertyShown, value, nullptr, 0, 0));
+  info->AddProperty(CFloatPropertyWithUnits("Scroll Speed", "pixels per second",
+                                            PROPERTY_OFFSET(C, m_fScrollSpeed), sizeof(float), 0,
+                                            kPropertyShown, 20.0f, &StoreScrollSpeed, 0.0f, 0.0f, 0.0f));
 }
 
 IMPLEMENT_CLASS(CPropCredits, 1.0f, &CPropCredits::RegisterProperties);
@@ -93,7 +96,8 @@ void CPropChannelLogo::LoadStartupPicture() { LoadLogo("Channel1.jpg"); }
 void CPropChannelLogo::AfterRead(CObjectSlot*) { LoadLogo("Channel2.jpg"); }
 
 void CPropChannelLogo::Update(float seconds) {
-  if (!m_bSecondPictureLoaded && m_Logo.GetWidth() == 0 && LoadLogo("Channel2.jpg")) m_bSecondPictureLoaded = true;
+  if (!m_bSecondPictureLoaded && m_Logo.GetWidth() == 0 && LoadLogo("Channel2.jpg"))
+    m_bSecondPictureLoaded = true;
   CProp::Update(seconds);
 }
 
@@ -145,7 +149,8 @@ void CPropDesignNote::Draw() {
   if (target == nullptr) return;
   CShape2D panel(1, 8);
   const auto left = static_cast<float>(at.x - 4), top = static_cast<float>(at.y - 4);
-  const auto right = static_cast<float>(at.x + m_PanelWidth + 4), bottom = static_cast<float>(at.y + m_PanelHeight);
+  const auto right = static_cast<float>(at.x + m_PanelWidth + 4),
+             bottom = static_cast<float>(at.y + m_PanelHeight);
   panel.MoveTo(left, top);
   panel.LineTo(right, top);
   panel.LineTo(right, bottom);
@@ -159,7 +164,8 @@ void CPropDesignNote::Draw() {
   target->DrawRenderable(&fill);
   if (font)
     for (int i = 0; i < 4; ++i)
-      if (!m_Lines[i].IsEmpty()) font->DrawCString(target, at.x, at.y + 16 * i, m_Lines[i].GetText(), CFont::kAlignLeft, 0);
+      if (!m_Lines[i].IsEmpty())
+        font->DrawCString(target, at.x, at.y + 16 * i, m_Lines[i].GetText(), CFont::kAlignLeft, 0);
 }
 
 void CPropDesignNote::DrawEditorIcon() {
@@ -180,7 +186,8 @@ void CPropDesignNote::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Editor");
   const char* names[4] = {"Note Line 1", "Note Line 2", "Note Line 3", "Note Line 4"};
   for (int i = 0; i < 4; ++i)
-    info->AddProperty(new CStringProperty(names[i], PROPERTY_OFFSET(CPropDesignNote, m_Lines) + sizeof(DString) * i,
+    info->AddProperty(new CStringProperty(names[i],
+                                          PROPERTY_OFFSET(CPropDesignNote, m_Lines) + sizeof(DString) * i,
                                           sizeof(DString), 0, kPropertyShown, "", nullptr));
 }
 

@@ -201,7 +201,8 @@ bool CPropShape::HitTestPoint(const CIntPair& point) {
 
 bool CPropShape::HitTestRect(const CRect& rect) {
   const CRect bounds = GetDrawnBounds();
-  if (bounds.left < rect.right && bounds.right > rect.left && bounds.top < rect.bottom && bounds.bottom > rect.top)
+  if (bounds.left < rect.right && bounds.right > rect.left && bounds.top < rect.bottom &&
+      bounds.bottom > rect.top)
     return true;
   if (bounds.left < 799 && bounds.right > 1 && bounds.top < 599 && bounds.bottom > 1) return false;
   return CProp::HitTestRect(rect);
@@ -229,28 +230,33 @@ void CPropShape::DrawEditorIcon() {
 
 void CPropShape::RegisterProperties(ClassInfo* info) {
   using S = CPropShape;
-  info->AddProperty(
-      new CShape2DProperty("Shape", PROPERTY_OFFSET(S, m_Shape), sizeof(CShape2D), 0, kPropertyShown, &GetDefaultShape(), 0));
+  info->AddProperty(new CShape2DProperty("Shape", PROPERTY_OFFSET(S, m_Shape), sizeof(CShape2D), 0,
+                                         kPropertyShown, &GetDefaultShape(), 0));
   info->AddProperty(new CResourceReferenceProperty("Fill/Fill Texture", PROPERTY_OFFSET(S, m_FillTexture),
-                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown, nullptr));
+                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown,
+                                                   nullptr));
   info->AddProperty(new CColorProperty("Fill/Fill Color", PROPERTY_OFFSET(S, m_FillColour), sizeof(CColor), 0,
                                        kPropertyShown, 255, 255, 255, 255, nullptr));
   info->AddProperty(new CBoolProperty("Fill/Additive Blend Fill", PROPERTY_OFFSET(S, m_bAdditiveFill), 1, 0,
                                       kPropertyShown, 0, nullptr));
-  info->AddProperty(new CIntPairProperty("Fill/Texture Offset", PROPERTY_OFFSET(S, m_TextureOffset), sizeof(CIntPair),
-                                         0, kPropertyShown, 0, 0, nullptr));
-  info->AddProperty(new CBoolProperty("Fill/Texture Relative to Prop", PROPERTY_OFFSET(S, m_bTextureRelativeToProp), 1,
-                                      0, kPropertyShown, 1, nullptr));
-  info->AddProperty(new CBoolProperty("Fill/Reflect instead of Wrap", PROPERTY_OFFSET(S, m_bReflectInsteadOfWrap), 1,
-                                      0, kPropertyShown, 0, nullptr));
-  info->AddProperty(new CResourceReferenceProperty("Outline/Outline Texture", PROPERTY_OFFSET(S, m_OutlineTexture),
-                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown, nullptr));
-  info->AddProperty(new CColorProperty("Outline/Outline Color", PROPERTY_OFFSET(S, m_OutlineColour), sizeof(CColor), 0,
-                                       kPropertyShown, 255, 255, 255, 255, nullptr));
-  info->AddProperty(new CBoolProperty("Outline/Additive Blend Outline", PROPERTY_OFFSET(S, m_bAdditiveOutline), 1, 0,
-                                      kPropertyShown, 0, nullptr));
-  info->AddProperty(new CFloatProperty("Outline/Outline Width", "", PROPERTY_OFFSET(S, m_fOutlineWidth), sizeof(float),
-                                       0, kPropertyShown, 1.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(new CIntPairProperty("Fill/Texture Offset", PROPERTY_OFFSET(S, m_TextureOffset),
+                                         sizeof(CIntPair), 0, kPropertyShown, 0, 0, nullptr));
+  info->AddProperty(new CBoolProperty("Fill/Texture Relative to Prop",
+                                      PROPERTY_OFFSET(S, m_bTextureRelativeToProp), 1, 0, kPropertyShown, 1,
+                                      nullptr));
+  info->AddProperty(new CBoolProperty("Fill/Reflect instead of Wrap",
+                                      PROPERTY_OFFSET(S, m_bReflectInsteadOfWrap), 1, 0, kPropertyShown, 0,
+                                      nullptr));
+  info->AddProperty(new CResourceReferenceProperty("Outline/Outline Texture",
+                                                   PROPERTY_OFFSET(S, m_OutlineTexture), sizeof(int32_t), 0,
+                                                   &GetSequenceList(), kPropertyShown, nullptr));
+  info->AddProperty(new CColorProperty("Outline/Outline Color", PROPERTY_OFFSET(S, m_OutlineColour),
+                                       sizeof(CColor), 0, kPropertyShown, 255, 255, 255, 255, nullptr));
+  info->AddProperty(new CBoolProperty("Outline/Additive Blend Outline",
+                                      PROPERTY_OFFSET(S, m_bAdditiveOutline), 1, 0, kPropertyShown, 0,
+                                      nullptr));
+  info->AddProperty(new CFloatProperty("Outline/Outline Width", "", PROPERTY_OFFSET(S, m_fOutlineWidth),
+                                       sizeof(float), 0, kPropertyShown, 1.0f, nullptr, 0.0f, 0.0f, 0.0f));
 }
 
 IMPLEMENT_CLASS(CPropShape, 1.0f, &CPropShape::RegisterProperties);

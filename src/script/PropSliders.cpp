@@ -70,7 +70,9 @@ void ApplyScreenBrightness(float brightness) {
 
 void ApplyEffectsVolumeFromSettings() { ApplyEffectsVolume(GetSettingsFile().ReadFloat("SFx Voume", 1.0f)); }
 
-void ApplyMusicVolumeFromSettings() { ApplyMusicVolume(100.0f * GetSettingsFile().ReadFloat("Music Volume", 0.68f)); }
+void ApplyMusicVolumeFromSettings() {
+  ApplyMusicVolume(100.0f * GetSettingsFile().ReadFloat("Music Volume", 0.68f));
+}
 
 void ApplyScreenBrightnessFromSettings() {
   ApplyScreenBrightness(GetSettingsFile().ReadFloat("Screen Brightness", 1.0f));
@@ -99,9 +101,9 @@ float CPropSliderControl::ValueFromMouseX(int32_t mouseX) {
   const int32_t travel = static_cast<int32_t>(m_Width) - kThumbWidth;
   // No room for the thumb to move: every place is the start.
   if (travel <= 0) return 0.0f;
-  const float u = (static_cast<float>(mouseX - Origin().x - 15) * (m_fMaximum - 1.0f) +
-                   static_cast<float>(travel / 2)) /
-                  static_cast<float>(travel);
+  const float u =
+      (static_cast<float>(mouseX - Origin().x - 15) * (m_fMaximum - 1.0f) + static_cast<float>(travel / 2)) /
+      static_cast<float>(travel);
   if (u < 0.0f) return 0.0f;
   if (u >= std::trunc(m_fMaximum)) return m_fMaximum - 1.0f;
   return u;
@@ -114,7 +116,8 @@ void CPropSliderControl::HandleMessage(CMessage* message) {
   if (type == MouseDownMessageType()) {
     if (!IsLeft(message)) return;
     const CRect thumb = GetThumbRect();
-    if (mouse->m_X < thumb.left || mouse->m_X >= thumb.right || mouse->m_Y < thumb.top || mouse->m_Y >= thumb.bottom)
+    if (mouse->m_X < thumb.left || mouse->m_X >= thumb.right || mouse->m_Y < thumb.top ||
+        mouse->m_Y >= thumb.bottom)
       return;
     SetValue(ValueFromMouseX(mouse->m_X));
     m_bDragging = 1;
@@ -139,8 +142,9 @@ void CPropSliderControl::Draw() {
     target->BlitAt(thumb, at.x + GetThumbOffset() + 15, at.y + static_cast<int32_t>(m_Height / 2),
                    GetTransparentMaskBlitType());
   if (!groove || g_bSliderOutlines)
-    target->DrawRectOutline(CRect{at.x, at.y, at.x + static_cast<int32_t>(m_Width), at.y + static_cast<int32_t>(m_Height)},
-                            ColorWhite);
+    target->DrawRectOutline(
+        CRect{at.x, at.y, at.x + static_cast<int32_t>(m_Width), at.y + static_cast<int32_t>(m_Height)},
+        ColorWhite);
   if (!thumb || g_bSliderOutlines) target->DrawRectOutline(GetThumbRect(), ColorWhite);
 }
 
@@ -153,16 +157,18 @@ void CPropSliderControl::DrawEditorIcon() {
 
 void CPropSliderControl::RegisterProperties(ClassInfo* info) {
   using S = CPropSliderControl;
-  info->AddProperty(
-      new CUIntProperty("Width", PROPERTY_OFFSET(S, m_Width), sizeof(uint32_t), 0, kPropertyShown, 200, nullptr, 0, 0));
-  info->AddProperty(new CUIntProperty("Height", PROPERTY_OFFSET(S, m_Height), sizeof(uint32_t), 0, kPropertyShown, 64,
-                                      nullptr, 0, 0));
+  info->AddProperty(new CUIntProperty("Width", PROPERTY_OFFSET(S, m_Width), sizeof(uint32_t), 0,
+                                      kPropertyShown, 200, nullptr, 0, 0));
+  info->AddProperty(new CUIntProperty("Height", PROPERTY_OFFSET(S, m_Height), sizeof(uint32_t), 0,
+                                      kPropertyShown, 64, nullptr, 0, 0));
   info->AddProperty(new CUIntProperty("Maximum Text Length", PROPERTY_OFFSET(S, m_MaximumTextLength),
                                       sizeof(uint32_t), 0, kPropertyShown, 32, nullptr, 0, 0));
-  info->AddProperty(new CResourceReferenceProperty("Art/Groove Sequence", PROPERTY_OFFSET(S, m_GrooveSequence),
-                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty("Art/Groove Sequence",
+                                                   PROPERTY_OFFSET(S, m_GrooveSequence), sizeof(int32_t), 0,
+                                                   &GetSequenceList(), kPropertyShown, nullptr));
   info->AddProperty(new CResourceReferenceProperty("Art/Thumb Sequence", PROPERTY_OFFSET(S, m_ThumbSequence),
-                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown, nullptr));
+                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown,
+                                                   nullptr));
 }
 
 IMPLEMENT_ABSTRACT_CLASS(CPropSliderControl, 1.0f, &CPropSliderControl::RegisterProperties);
@@ -171,26 +177,27 @@ namespace {
 void SetCategoryUI(ClassInfo* info) { info->SetCategory("UI"); }
 }  // namespace
 
-#define TROVEL_SETTING_SLIDER_BODY(Name, maximum, startValue, apply)    \
-  void Name::StartScript() {                                           \
-    m_fMaximum = maximum;                                              \
-    SetValue(startValue);                                              \
-    CProp::StartScript();                                              \
-  }                                                                    \
-  void Name::SetValue(float value) {                                   \
-    if (value == m_fValue) return;                                     \
-    MarkDirtyArea();                                                   \
-    m_fValue = value;                                                  \
-    apply;                                                             \
-    MarkDirtyArea();                                                   \
-  }                                                                    \
+#define TROVEL_SETTING_SLIDER_BODY(Name, maximum, startValue, apply)      \
+  void Name::StartScript() {                                              \
+    m_fMaximum = maximum;                                                 \
+    SetValue(startValue);                                                 \
+    CProp::StartScript();                                                 \
+  }                                                                       \
+  void Name::SetValue(float value) {                                      \
+    if (value == m_fValue) return;                                        \
+    MarkDirtyArea();                                                      \
+    m_fValue = value;                                                     \
+    apply;                                                                \
+    MarkDirtyArea();                                                      \
+  }                                                                       \
   void Name::RegisterProperties(ClassInfo* info) { SetCategoryUI(info); } \
   IMPLEMENT_CLASS(Name, 1.0f, &Name::RegisterProperties);
 
 TROVEL_SETTING_SLIDER_BODY(CPropSoundSlider, 3333.0f,
                            std::trunc((GetSettingsFile().ReadFloat("SFx Voume", 1.0f) - 0.5f) * 6666.0f),
                            ApplyEffectsVolume(value * 0.000150015f + 0.5f))
-TROVEL_SETTING_SLIDER_BODY(CPropMusicSlider, 100.0f, GetSettingsFile().ReadFloat("Music Volume", 0.68f) * 100.0f,
+TROVEL_SETTING_SLIDER_BODY(CPropMusicSlider, 100.0f,
+                           GetSettingsFile().ReadFloat("Music Volume", 0.68f) * 100.0f,
                            ApplyMusicVolume(value))
 TROVEL_SETTING_SLIDER_BODY(CPropGammaSlider, 100.0f,
                            (GetSettingsFile().ReadFloat("Screen Brightness", 1.0f) - 1.0f) * 200.0f,
@@ -218,7 +225,8 @@ CFrame* CPropScrollingMeter::MeterFrame() {
 
 float CPropScrollingMeter::GetBarFraction() {
   const auto height = static_cast<float>(m_MeterHeight);
-  if (CFrame* frame = MeterFrame()) return height > 0.0f ? static_cast<float>(frame->GetHeight()) / height : 1.0f;
+  if (CFrame* frame = MeterFrame())
+    return height > 0.0f ? static_cast<float>(frame->GetHeight()) / height : 1.0f;
   const int32_t above = EvaluateDistance(m_pDistanceAbove);
   const int32_t below = EvaluateDistance(m_pDistanceBelow);
   const int32_t window = EvaluateDistance(m_pWindowHeight);
@@ -278,7 +286,8 @@ void CPropScrollingMeter::HandleMessage(CMessage* message) {
     if (m_pGripMoved) CStatement::ExecuteForProp(m_pGripMoved, this, 0.0f);
     message->m_Handled = 1;
   } else if (type == MouseWheelMovedMessageType()) {
-    CStatement* run = static_cast<CMouseWheelMovedMessage*>(message)->m_WheelSteps >= 1 ? m_pWheelUp : m_pWheelDown;
+    CStatement* run =
+        static_cast<CMouseWheelMovedMessage*>(message)->m_WheelSteps >= 1 ? m_pWheelUp : m_pWheelDown;
     if (run) {
       CStatement::ExecuteForProp(run, this, 0.0f);
       message->m_Handled = 1;
@@ -294,18 +303,20 @@ void CPropScrollingMeter::Draw() {
   GetPosition(at);
   const float halfWidth = static_cast<float>(m_MeterWidth / 2);
   const auto height = static_cast<float>(m_MeterHeight);
-  target->FillRectBlended(CRect{static_cast<int32_t>(std::floor(at.x - halfWidth)), static_cast<int32_t>(std::floor(at.y)),
-                                static_cast<int32_t>(std::ceil(at.x + halfWidth)),
-                                static_cast<int32_t>(std::ceil(at.y + height))},
-                          m_BackgroundColour);
+  target->FillRectBlended(
+      CRect{static_cast<int32_t>(std::floor(at.x - halfWidth)), static_cast<int32_t>(std::floor(at.y)),
+            static_cast<int32_t>(std::ceil(at.x + halfWidth)),
+            static_cast<int32_t>(std::ceil(at.y + height))},
+      m_BackgroundColour);
   if (EvaluateDistance(m_pDistanceAbove) == 0 && EvaluateDistance(m_pDistanceBelow) == 0) return;
   const auto top = static_cast<float>(GetBarTop());
   if (CFrame* frame = MeterFrame()) {
-    DrawPropFrame(target, frame, at.x, at.y + top - static_cast<float>(frame->GetOffsetY()), 0.0f, 1.0f, ColorWhite, 0,
-                  0, 0);
+    DrawPropFrame(target, frame, at.x, at.y + top - static_cast<float>(frame->GetOffsetY()), 0.0f, 1.0f,
+                  ColorWhite, 0, 0, 0);
     return;
   }
-  const CRect bar{static_cast<int32_t>(std::floor(at.x - halfWidth)), static_cast<int32_t>(std::floor(at.y + top)),
+  const CRect bar{static_cast<int32_t>(std::floor(at.x - halfWidth)),
+                  static_cast<int32_t>(std::floor(at.y + top)),
                   static_cast<int32_t>(std::ceil(at.x + halfWidth)),
                   static_cast<int32_t>(std::ceil(at.y + top + height * GetBarFraction()))};
   target->FillRectBlended(bar, m_InnerColour);
@@ -327,20 +338,21 @@ void CPropScrollingMeter::DrawEditorIcon() {
 
 void CPropScrollingMeter::RegisterProperties(ClassInfo* info) {
   using M = CPropScrollingMeter;
-  info->AddProperty(new CUIntProperty("Meter Height", "pixels", PROPERTY_OFFSET(M, m_MeterHeight), sizeof(uint32_t), 0,
-                                      kPropertyShown, 120, nullptr, 0, 1000));
+  info->AddProperty(new CUIntProperty("Meter Height", "pixels", PROPERTY_OFFSET(M, m_MeterHeight),
+                                      sizeof(uint32_t), 0, kPropertyShown, 120, nullptr, 0, 1000));
   info->AddProperty(new CResourceReferenceProperty("Meter Sequence", PROPERTY_OFFSET(M, m_MeterSequence),
-                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown, nullptr));
-  info->AddProperty(new CUIntProperty("Bar/Meter Width", "pixels", PROPERTY_OFFSET(M, m_MeterWidth), sizeof(uint32_t),
-                                      0, kPropertyShown, 25, nullptr, 0, 1000));
+                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown,
+                                                   nullptr));
+  info->AddProperty(new CUIntProperty("Bar/Meter Width", "pixels", PROPERTY_OFFSET(M, m_MeterWidth),
+                                      sizeof(uint32_t), 0, kPropertyShown, 25, nullptr, 0, 1000));
   info->AddProperty(new CUIntProperty("Bar/Min Bar Height", "pixels", PROPERTY_OFFSET(M, m_MinBarHeight),
                                       sizeof(uint32_t), 0, kPropertyShown, 7, nullptr, 0, 1000));
-  info->AddProperty(new CColorProperty("Bar/Outer Color", PROPERTY_OFFSET(M, m_OuterColour), sizeof(CColor), 0,
-                                       kPropertyShown, 128, 255, 128, 255, nullptr));
-  info->AddProperty(new CColorProperty("Bar/Inner Color", PROPERTY_OFFSET(M, m_InnerColour), sizeof(CColor), 0,
-                                       kPropertyShown, 0, 128, 0, 192, nullptr));
-  info->AddProperty(new CColorProperty("Bar/Background Color", PROPERTY_OFFSET(M, m_BackgroundColour), sizeof(CColor),
-                                       0, kPropertyShown, 185, 0, 0, 80, nullptr));
+  info->AddProperty(new CColorProperty("Bar/Outer Color", PROPERTY_OFFSET(M, m_OuterColour), sizeof(CColor),
+                                       0, kPropertyShown, 128, 255, 128, 255, nullptr));
+  info->AddProperty(new CColorProperty("Bar/Inner Color", PROPERTY_OFFSET(M, m_InnerColour), sizeof(CColor),
+                                       0, kPropertyShown, 0, 128, 0, 192, nullptr));
+  info->AddProperty(new CColorProperty("Bar/Background Color", PROPERTY_OFFSET(M, m_BackgroundColour),
+                                       sizeof(CColor), 0, kPropertyShown, 185, 0, 0, 80, nullptr));
   const struct {
     const char* name;
     uint32_t offset;
@@ -362,9 +374,11 @@ void CPropScrollingMeter::RegisterProperties(ClassInfo* info) {
 
 IMPLEMENT_CLASS(CPropScrollingMeter, 1.0f, &CPropScrollingMeter::RegisterProperties);
 
-void CExpressionGetScrollingMeterDesiredPostition::Evaluate(ScriptExecutionContext& context, CExpressionValue& out) {
+void CExpressionGetScrollingMeterDesiredPostition::Evaluate(ScriptExecutionContext& context,
+                                                            CExpressionValue& out) {
   out.SetFloat(0.0f);
-  if (auto* meter = dynamic_cast<CPropScrollingMeter*>(context.m_pProp)) out.SetFloat(meter->GetDesiredPosition());
+  if (auto* meter = dynamic_cast<CPropScrollingMeter*>(context.m_pProp))
+    out.SetFloat(meter->GetDesiredPosition());
 }
 
 void CExpressionGetScrollingMeterDesiredPostition::RegisterProperties(ClassInfo* info) {

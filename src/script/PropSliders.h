@@ -52,17 +52,17 @@ class CPropSliderControl : public CProp {
   uint8_t m_bDragging = 0;
 };
 
-#define TROVEL_SETTING_SLIDER(Name)                      \
-  class Name : public CPropSliderControl {               \
-    DECLARE_CLASS_INFO(Name, CPropSliderControl)         \
-   public:                                               \
-    Name() { ConstructOwnProperties(); }                 \
-    ~Name() override { DestructOwnProperties(); }        \
-    void StartScript() override;                         \
-    void SetValue(float value) override;                 \
-                                                         \
-   private:                                              \
-    static void RegisterProperties(ClassInfo* info);     \
+#define TROVEL_SETTING_SLIDER(Name)                  \
+  class Name : public CPropSliderControl {           \
+    DECLARE_CLASS_INFO(Name, CPropSliderControl)     \
+   public:                                           \
+    Name() { ConstructOwnProperties(); }             \
+    ~Name() override { DestructOwnProperties(); }    \
+    void StartScript() override;                     \
+    void SetValue(float value) override;             \
+                                                     \
+   private:                                          \
+    static void RegisterProperties(ClassInfo* info); \
   };
 TROVEL_SETTING_SLIDER(CPropSoundSlider)
 TROVEL_SETTING_SLIDER(CPropMusicSlider)

@@ -6,7 +6,9 @@
 #include "script/ScriptWorld.h"
 
 CResourceList<CPropStyleSheet>& GetPropStyleSheetList() {
-  static CResourceList<CPropStyleSheet> s_List;
+  // The start-up points registered lists at their folders; the game may name another.
+  static CResourceList<CPropStyleSheet> s_List("PropStyleSheet", "Resources/PropStyleSheets",
+                                               "PropStyleSheet");
   return s_List;
 }
 

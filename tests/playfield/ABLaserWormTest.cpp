@@ -1,8 +1,7 @@
-#include "playfield/ABLaserWormTransition.h"
-
 #include <gtest/gtest.h>
 
 #include "core/Random.h"
+#include "playfield/ABLaserWormTransition.h"
 #include "playfield/TransitionFrames.h"
 
 TEST(ABLaserWormTransition, IdenticalFramesEndAfterOneDrawWithNothingPainted) {

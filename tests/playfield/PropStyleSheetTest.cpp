@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "object/ListRegistry.h"
+#include "playfield/ABBurnTransition.h"
+#include "playfield/ABGlowTransition.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/ExpressionValue.h"
@@ -81,4 +84,23 @@ TEST_F(StyleSheetFixture, TheExpressionCountsThePropsOfASheet) {
   }
   CExpression::EvaluateForProp(&count, value, nullptr, 0.0f);
   EXPECT_EQ(value.GetText().Compare(DString("2")), 0);
+}
+
+TEST(StyleSheetLists, CarryTheirTypesAndFoldersForTheStartUp) {
+  struct Case {
+    CResourceListBase* list;
+    const char* type;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {&GetPropStyleSheetList(), "PropStyleSheet", "Resources/PropStyleSheets"},
+      {&GetBurnStyleSheetList(), "ABBurnTransitionStyleSheet", "Resources/ABBurnTransitionStyleSheets"},
+      {&GetGlowStyleSheetList(), "ABGlowTransitionStyleSheet", "Resources/ABBurnTransitionStyleSheets"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(c.list->GetTypeList(), c.type);
+    CListRegistryEntry* entry = GetListRegistry().FindEntryForList(c.list);
+    ASSERT_NE(entry, nullptr) << c.type;
+    EXPECT_STREQ(entry->m_FolderName.GetText(), c.folder);
+  }
 }
