@@ -81,6 +81,12 @@ void CPlayfieldLayer::AfterRead(CObjectSlot* replacementSlot) {
     if (!m_Props.m_pData[i]) g_pPropArray->RemoveElementAt(this, i);
 }
 
+bool CPlayfieldLayer::KeepsObjectReferences() {
+  for (uint32_t i = 0; i < m_Props.m_Count; ++i)
+    if (CProp* prop = m_Props.m_pData[i]; prop && prop->KeepsObjectReferences()) return true;
+  return false;
+}
+
 void CPlayfieldLayer::HandleMessage(CMessage* message) {
   const uint32_t count = m_Props.m_Count;
   for (uint32_t i = 0; i < count; ++i) {

@@ -22,6 +22,8 @@ class CPlayfieldLayer : public CObject {
   ~CPlayfieldLayer() override;
 
   void AfterRead(CObjectSlot* replacementSlot) override;
+  // When one of its props does: grouped props save their links.
+  bool KeepsObjectReferences() override;
 
   virtual void HandleMessage(CMessage* message);
   virtual void ExecuteScripts(float seconds);

@@ -17,6 +17,7 @@
 #include "script/PropPlugins.h"
 #include "script/PropServices.h"
 #include "script/Script.h"
+#include "script/SmallProps.h"
 
 namespace {
 
@@ -33,12 +34,13 @@ CFrame* EditorIconFrame(bool selected) {
 }  // namespace
 
 CProp::CProp() { ConstructOwnProperties(); }
-CProp::~CProp() { DestructOwnProperties(); }
-
-bool CProp::KeepsObjectReferences() {
-  // Group membership is the one reference a prop keeps; groups come with the small props.
-  return false;
+CProp::~CProp() {
+  CPropGroup::ForgetDestroyedProp(this);
+  DestructOwnProperties();
 }
+
+// Group membership is the one reference a prop keeps.
+bool CProp::KeepsObjectReferences() { return CPropGroup::FindGroupOfProp(this) != nullptr; }
 
 void CProp::MarkDirtyArea() {
   if (!GetDirtyRectDrawingSwitch()) return;

@@ -6,6 +6,8 @@
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
+#include "object/ArrayProperty.h"
+#include "object/DynamicProperties.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/NamedList.h"
@@ -24,9 +26,10 @@ CStaticArrayList& ClockList() {
 }
 
 // Every live group, so that a prop's group can be found without a field on the prop.
+// Kept to the end of the process: props may die during static destruction.
 std::vector<CPropGroup*>& LiveGroups() {
-  static std::vector<CPropGroup*> s_Groups;
-  return s_Groups;
+  static auto* s_Groups = new std::vector<CPropGroup*>;
+  return *s_Groups;
 }
 
 }  // namespace
@@ -53,6 +56,35 @@ void CPropPositionMarker::DrawEditorIcon() {
 
 IMPLEMENT_CLASS(CPropPositionMarker, 1.0f, nullptr);
 
+CObjectReferenceProperty* GetMemberOfGroupProperty() {
+  static CObjectReferenceProperty* s_Property = new CObjectReferenceProperty(
+      "Member Of Group", 0, sizeof(CObject*), 0, CPropGroup::SGetClassInfo(), kPropertyHidden);
+  return s_Property;
+}
+
+namespace {
+
+ArrayProperty* g_pMemberArray = nullptr;
+
+CObject* StoredGroupOf(CProp* prop) {
+  void* field = FindDynamicField(prop, GetMemberOfGroupProperty());
+  return field ? GetMemberOfGroupProperty()->GetStoredAddress(field) : nullptr;
+}
+
+void StoreGroupOf(CProp* prop, CPropGroup* group) {
+  void* field = group ? GetOrCreateDynamicField(prop, GetMemberOfGroupProperty())
+                      : FindDynamicField(prop, GetMemberOfGroupProperty());
+  if (field) GetMemberOfGroupProperty()->SetPointer(field, group);
+}
+
+struct CMemberOfGroupRegistrar {
+  CMemberOfGroupRegistrar() {
+    CProp::SGetClassInfo()->RegisterDynamicProperty(GetMemberOfGroupProperty(), 0);
+  }
+} s_MemberOfGroupRegistrar;
+
+}  // namespace
+
 CPropGroup::CPropGroup() {
   ConstructOwnProperties();
   LiveGroups().push_back(this);
@@ -61,41 +93,60 @@ CPropGroup::CPropGroup() {
 CPropGroup::~CPropGroup() {
   auto& groups = LiveGroups();
   groups.erase(std::remove(groups.begin(), groups.end(), this), groups.end());
+  for (CProp* member : GetMembers())
+    if (StoredGroupOf(member) == this) StoreGroupOf(member, nullptr);
   DestructOwnProperties();
 }
 
 CPropGroup* CPropGroup::FindGroupOfProp(CProp* prop) {
   if (prop == nullptr) return nullptr;
+  // The stored reference is only compared, never followed, until it names a live group.
+  CObject* stored = StoredGroupOf(prop);
+  for (CPropGroup* group : LiveGroups())
+    if (static_cast<CObject*>(group) == stored && group->HasMember(prop)) return group;
   for (CPropGroup* group : LiveGroups())
     if (group->HasMember(prop)) return group;
   return nullptr;
 }
 
+void CPropGroup::ForgetDestroyedProp(CProp* prop) {
+  for (CPropGroup* group : LiveGroups())
+    if (group != prop)
+      for (uint32_t i = group->m_GroupMemberReferenceArray.m_Count; i-- > 0;)
+        if (group->m_GroupMemberReferenceArray.m_pData[i] == prop) group->RemoveAt(i);
+}
+
 bool CPropGroup::HasMember(CProp* prop) const {
-  for (const auto& member : m_Members)
-    if (member->Get() == prop) return true;
+  for (uint32_t i = 0; i < m_GroupMemberReferenceArray.m_Count; ++i)
+    if (m_GroupMemberReferenceArray.m_pData[i] == prop) return true;
   return false;
 }
 
 std::vector<CProp*> CPropGroup::GetMembers() const {
   std::vector<CProp*> members;
-  for (const auto& member : m_Members)
-    if (auto* prop = static_cast<CProp*>(member->Get())) members.push_back(prop);
+  for (uint32_t i = 0; i < m_GroupMemberReferenceArray.m_Count; ++i)
+    if (CProp* prop = m_GroupMemberReferenceArray.m_pData[i]) members.push_back(prop);
   return members;
 }
 
+void CPropGroup::RemoveAt(uint32_t index) { g_pMemberArray->RemoveElementAt(this, index); }
+
 void CPropGroup::AddMember(CProp* prop) {
-  if (prop == nullptr || prop == this || HasMember(prop)) return;
+  if (prop == nullptr || prop == this) return;
+  if (FindGroupOfProp(prop) == this) return;
   if (CPropGroup* other = FindGroupOfProp(prop)) other->RemoveMember(prop);
-  auto member = std::make_unique<CWeakObjectPointer>();
-  member->Set(prop);
-  m_Members.push_back(std::move(member));
+  StoreGroupOf(prop, this);
+  if (HasMember(prop)) return;
+  const uint32_t count = m_GroupMemberReferenceArray.m_Count;
+  g_pMemberArray->SetCount(this, count + 1);
+  if (m_GroupMemberReferenceArray.m_Count == count + 1) m_GroupMemberReferenceArray.m_pData[count] = prop;
 }
 
 void CPropGroup::RemoveMember(CProp* prop) {
-  for (auto it = m_Members.begin(); it != m_Members.end(); ++it)
-    if ((*it)->Get() == prop) {
-      m_Members.erase(it);
+  for (uint32_t i = 0; i < m_GroupMemberReferenceArray.m_Count; ++i)
+    if (m_GroupMemberReferenceArray.m_pData[i] == prop) {
+      RemoveAt(i);
+      if (StoredGroupOf(prop) == this) StoreGroupOf(prop, nullptr);
       return;
     }
 }
@@ -120,6 +171,15 @@ void CPropGroup::SetVelocity(const FPoint& velocity) {
 
 void CPropGroup::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Editor");
+  using G = CPropGroup;
+  info->AddProperty(g_pMemberArray = new ArrayProperty(
+                        "Group Members", PROPERTY_OFFSET(G, m_GroupMemberReferenceArray.m_Count),
+                        sizeof(uint32_t), PROPERTY_OFFSET(G, m_GroupMemberReferenceArray.m_Capacity),
+                        sizeof(uint32_t), PROPERTY_OFFSET(G, m_GroupMemberReferenceArray.m_pData),
+                        sizeof(CProp**), "m_GroupMemberReferenceArray", false,
+                        new CObjectReferenceProperty("Group Member", 0, sizeof(CObject*), 0,
+                                                     CProp::SGetClassInfo(), kPropertyShown),
+                        kPropertyShown, nullptr));
   auto* id = new CUIntProperty("Group Unique ID", PROPERTY_OFFSET(CPropGroup, m_UniqueId), sizeof(uint32_t),
                                0, 0, 0, nullptr, 0, 0);
   info->AddProperty(id);

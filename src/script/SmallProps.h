@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/DString.h"
+#include "object/ObjectReferenceProperty.h"
 #include "script/PropFrameSequence.h"
 #include "script/PropPlugins.h"
 #include "script/Script.h"
@@ -22,7 +23,9 @@ class CPropPositionMarker : public CProp {
   void DrawEditorIcon() override;
 };
 
-// Members are held weakly: a member deleted while listed reads as gone and is skipped.
+// Members are listed on both sides: in the group's array and, on each member, "Member Of Group".
+// Both are references that files save and resolve. A member that dies leaves every group's
+// array at once, and a member's group counts only while that group is alive and lists it.
 class CPropGroup : public CProp {
   DECLARE_CLASS_INFO(CPropGroup, CProp)
  public:
@@ -36,16 +39,29 @@ class CPropGroup : public CProp {
   // The live members in order.
   std::vector<CProp*> GetMembers() const;
 
+  bool KeepsObjectReferences() override { return true; }
   void SetPosition(const FPoint& point) override;
   void SetVelocity(const FPoint& velocity) override;
   void RotateBy(float) override {}
+
+  // Called as any prop dies: it leaves every group that lists it.
+  static void ForgetDestroyedProp(CProp* prop);
 
   uint32_t m_UniqueId = 0;
 
  private:
   static void RegisterProperties(ClassInfo* info);
-  std::vector<std::unique_ptr<CWeakObjectPointer>> m_Members;
+  void RemoveAt(uint32_t index);
+
+  struct {
+    CProp** m_pData = nullptr;
+    uint32_t m_Count = 0;
+    uint32_t m_Capacity = 0;
+  } m_GroupMemberReferenceArray;
 };
+
+// The member's dynamic "Member Of Group": a reference to its group, saved with the prop.
+CObjectReferenceProperty* GetMemberOfGroupProperty();
 
 class CStatementSendEvent : public CStatement {
   DECLARE_CLASS_INFO(CStatementSendEvent, CStatement)
