@@ -14,8 +14,8 @@ class CObjectFile;
 
 class CObjectReferenceProperty : public CProperty {
  public:
-  CObjectReferenceProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, ClassInfo* requiredClass,
-                           uint32_t visibility);
+  CObjectReferenceProperty(const char* name, uint32_t offset, uint32_t size, uint32_t,
+                           ClassInfo* requiredClass, uint32_t visibility);
 
   CProperty* Clone() override { return new CObjectReferenceProperty(*this); }
   bool IsPlainValue() override { return true; }

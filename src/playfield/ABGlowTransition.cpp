@@ -37,7 +37,8 @@ void BlurLine(std::vector<uint8_t>& line, uint32_t n, std::vector<uint64_t>& sta
   if (length == 0) return;
   const int64_t taps = 2 * static_cast<int64_t>(n);
   stages.assign(static_cast<size_t>(taps), 0);
-  std::vector<uint8_t> out(line.size());
+  // In place: each write trails the reads by n values, and the last read comes before the
+  // last write.
   const int64_t feedCount = length + taps;
   for (int64_t t = 0; t < feedCount; ++t) {
     const int64_t index = std::clamp<int64_t>(t - n, 0, length - 1);
@@ -48,9 +49,8 @@ void BlurLine(std::vector<uint8_t>& line, uint32_t n, std::vector<uint64_t>& sta
       value += previous;
     }
     if (t >= taps)
-      out[static_cast<size_t>(t - taps)] = static_cast<uint8_t>(std::min<uint64_t>(value >> taps, 255));
+      line[static_cast<size_t>(t - taps)] = static_cast<uint8_t>(std::min<uint64_t>(value >> taps, 255));
   }
-  line.swap(out);
 }
 
 }  // namespace
