@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/DirtyRectFrame.h"
 #include "platform/InputMessages.h"
+#include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/GenericExpressions.h"
 #include "script/PropPluginKinds.h"
@@ -36,6 +38,20 @@ class CTestMessageRecorder : public CProp {
 };
 
 IMPLEMENT_CLASS(CTestMessageRecorder, 1.0f, nullptr);
+
+// Paints a rectangle far larger than any window.
+class CTestPainter : public CProp {
+  DECLARE_CLASS_INFO(CTestPainter, CProp)
+ public:
+  CTestPainter() { ConstructOwnProperties(); }
+  ~CTestPainter() override { DestructOwnProperties(); }
+  void Draw() override {
+    if (CDirtyRectFrame* frame = GetCurrentDirtyRectFrame())
+      frame->FillRect(CRect{-1000, -1000, 2000, 2000}, CColor::CColorRGBA(0, 255, 0, 255));
+  }
+};
+
+IMPLEMENT_CLASS(CTestPainter, 1.0f, nullptr);
 
 CExpressionNumber* Number(float value) {
   auto* number = new CExpressionNumber;
@@ -202,4 +218,22 @@ TEST_F(ScrollingLayerFixture, ExpressionsAnswerFromTheLayerOrTheirDefaults) {
   CExpressionValue none;
   CExpression::EvaluateForProp(&above, none, nullptr, 0.0f);
   EXPECT_EQ(none.GetInt(), 0);
+}
+
+TEST_F(ScrollingLayerFixture, NothingOfTheLayerIsDrawnOutsideTheClip) {
+  CDirtyRectFrame screen;
+  screen.Create(400, 400, 32);
+  screen.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
+  SetCurrentDirtyRectFrame(&screen);
+  m_pLayer->AddProp(new CTestPainter);
+  m_pLayer->Draw();
+  CColor inside, outside;
+  screen.GetPixel(150, 150, inside);
+  screen.GetPixel(50, 150, outside);
+  EXPECT_EQ(inside.GetGreen(), 255);
+  EXPECT_EQ(outside.GetGreen(), 0);
+  CRect bounds;
+  screen.GetBounds(bounds);
+  EXPECT_EQ(bounds.right, 400);  // the override goes with the draw
+  SetCurrentDirtyRectFrame(nullptr);
 }
