@@ -83,6 +83,13 @@ bool IsUnrevealed(const uint8_t* t, const uint8_t* b) {
   return std::abs(t[0] - b[0]) > 5 || std::abs(t[1] - b[1]) > 5 || std::abs(t[2] - b[2]) > 5;
 }
 
+CColorProperty* TrailColourElement() {
+  auto* element =
+      new CColorProperty("Colors/Color", 0, sizeof(CColor), 0, kPropertyShown, 255, 240, 0, 128, nullptr);
+  element->SetShowAlpha(true);
+  return element;
+}
+
 }  // namespace
 
 bool CABLaserWormTransition::IsFinished() {
@@ -478,12 +485,11 @@ void CABLaserWormTransition::RegisterProperties(ClassInfo* info) {
                                                    "Random"));
   info->AddProperty(new CColorProperty("Colors/Laser Color", PROPERTY_OFFSET(T, m_LaserColour),
                                        sizeof(CColor), 0, kPropertyShown, 255, 240, 96, 255, nullptr));
-  info->AddProperty(new ArrayProperty(
-      "Colors/Trail Colors", PROPERTY_OFFSET(T, m_TrailColors.m_Count), sizeof(uint32_t),
-      PROPERTY_OFFSET(T, m_TrailColors.m_Capacity), sizeof(uint32_t),
-      PROPERTY_OFFSET(T, m_TrailColors.m_pData), sizeof(CColor*), "m_TrailColors", false,
-      new CColorProperty("Colors/Color", 0, sizeof(CColor), 0, kPropertyShown, 255, 240, 0, 128, nullptr),
-      kPropertyShown, nullptr));
+  info->AddProperty(new ArrayProperty("Colors/Trail Colors", PROPERTY_OFFSET(T, m_TrailColors.m_Count),
+                                      sizeof(uint32_t), PROPERTY_OFFSET(T, m_TrailColors.m_Capacity),
+                                      sizeof(uint32_t), PROPERTY_OFFSET(T, m_TrailColors.m_pData),
+                                      sizeof(CColor*), "m_TrailColors", false, TrailColourElement(),
+                                      kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CABLaserWormTransition, 0.0f, &CABLaserWormTransition::RegisterProperties);

@@ -235,8 +235,12 @@ void CPropShape::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CResourceReferenceProperty("Fill/Fill Texture", PROPERTY_OFFSET(S, m_FillTexture),
                                                    sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown,
                                                    nullptr));
-  info->AddProperty(new CColorProperty("Fill/Fill Color", PROPERTY_OFFSET(S, m_FillColour), sizeof(CColor), 0,
-                                       kPropertyShown, 255, 255, 255, 255, nullptr));
+  {
+    auto* shown0 = new CColorProperty("Fill/Fill Color", PROPERTY_OFFSET(S, m_FillColour), sizeof(CColor), 0,
+                                      kPropertyShown, 255, 255, 255, 255, nullptr);
+    shown0->SetShowAlpha(true);
+    info->AddProperty(shown0);
+  }
   info->AddProperty(new CBoolProperty("Fill/Additive Blend Fill", PROPERTY_OFFSET(S, m_bAdditiveFill), 1, 0,
                                       kPropertyShown, 0, nullptr));
   info->AddProperty(new CIntPairProperty("Fill/Texture Offset", PROPERTY_OFFSET(S, m_TextureOffset),
@@ -250,8 +254,12 @@ void CPropShape::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CResourceReferenceProperty("Outline/Outline Texture",
                                                    PROPERTY_OFFSET(S, m_OutlineTexture), sizeof(int32_t), 0,
                                                    &GetSequenceList(), kPropertyShown, nullptr));
-  info->AddProperty(new CColorProperty("Outline/Outline Color", PROPERTY_OFFSET(S, m_OutlineColour),
-                                       sizeof(CColor), 0, kPropertyShown, 255, 255, 255, 255, nullptr));
+  {
+    auto* shown1 = new CColorProperty("Outline/Outline Color", PROPERTY_OFFSET(S, m_OutlineColour),
+                                      sizeof(CColor), 0, kPropertyShown, 255, 255, 255, 255, nullptr);
+    shown1->SetShowAlpha(true);
+    info->AddProperty(shown1);
+  }
   info->AddProperty(new CBoolProperty("Outline/Additive Blend Outline",
                                       PROPERTY_OFFSET(S, m_bAdditiveOutline), 1, 0, kPropertyShown, 0,
                                       nullptr));

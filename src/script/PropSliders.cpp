@@ -347,12 +347,24 @@ void CPropScrollingMeter::RegisterProperties(ClassInfo* info) {
                                       sizeof(uint32_t), 0, kPropertyShown, 25, nullptr, 0, 1000));
   info->AddProperty(new CUIntProperty("Bar/Min Bar Height", "pixels", PROPERTY_OFFSET(M, m_MinBarHeight),
                                       sizeof(uint32_t), 0, kPropertyShown, 7, nullptr, 0, 1000));
-  info->AddProperty(new CColorProperty("Bar/Outer Color", PROPERTY_OFFSET(M, m_OuterColour), sizeof(CColor),
-                                       0, kPropertyShown, 128, 255, 128, 255, nullptr));
-  info->AddProperty(new CColorProperty("Bar/Inner Color", PROPERTY_OFFSET(M, m_InnerColour), sizeof(CColor),
-                                       0, kPropertyShown, 0, 128, 0, 192, nullptr));
-  info->AddProperty(new CColorProperty("Bar/Background Color", PROPERTY_OFFSET(M, m_BackgroundColour),
-                                       sizeof(CColor), 0, kPropertyShown, 185, 0, 0, 80, nullptr));
+  {
+    auto* shown0 = new CColorProperty("Bar/Outer Color", PROPERTY_OFFSET(M, m_OuterColour), sizeof(CColor), 0,
+                                      kPropertyShown, 128, 255, 128, 255, nullptr);
+    shown0->SetShowAlpha(true);
+    info->AddProperty(shown0);
+  }
+  {
+    auto* shown1 = new CColorProperty("Bar/Inner Color", PROPERTY_OFFSET(M, m_InnerColour), sizeof(CColor), 0,
+                                      kPropertyShown, 0, 128, 0, 192, nullptr);
+    shown1->SetShowAlpha(true);
+    info->AddProperty(shown1);
+  }
+  {
+    auto* shown2 = new CColorProperty("Bar/Background Color", PROPERTY_OFFSET(M, m_BackgroundColour),
+                                      sizeof(CColor), 0, kPropertyShown, 185, 0, 0, 80, nullptr);
+    shown2->SetShowAlpha(true);
+    info->AddProperty(shown2);
+  }
   const struct {
     const char* name;
     uint32_t offset;
