@@ -470,3 +470,11 @@ void CJListBox::CentreSelection() {
       std::clamp(m_Selected - m_VisibleRows / 2, 0, std::max(GetRowCount() - m_VisibleRows, 0));
   m_Target = m_Offset = top * GetRowHeight();
 }
+
+void CListArraySource::GetEntryText(DString& out, int32_t entry) {
+  out = m_pList && entry >= 0 && entry < m_pList->GetCount() ? m_pList->GetItemName(entry) : DString();
+}
+
+int32_t CListArraySource::GetChildCount(int32_t entry) {
+  return entry == -1 && m_pList ? m_pList->GetCount() : 0;
+}

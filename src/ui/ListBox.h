@@ -7,6 +7,22 @@
 #include "object/ListItemSource.h"
 #include "ui/JWindow.h"
 
+// A plain list as a flat item source: root -1, the elements its children, no folders.
+class CListArraySource : public CListItemSource {
+ public:
+  explicit CListArraySource(VirtualArray* list = nullptr) : m_pList(list) {}
+  void SetList(VirtualArray* list) { m_pList = list; }
+  int32_t GetRoot() override { return -1; }
+  int32_t GetParent(int32_t) override { return -1; }
+  void GetEntryText(DString& out, int32_t entry) override;
+  int32_t GetChildCount(int32_t entry) override;
+  int32_t GetChild(int32_t, int32_t index) override { return index; }
+  VirtualArray* GetList() override { return m_pList; }
+
+ private:
+  VirtualArray* m_pList;  // not owned
+};
+
 class CJListBox : public CJWindow {
  public:
   struct Row {
