@@ -74,7 +74,9 @@ bool IsSafeLocation(const DString& location) {
   return true;
 }
 
-CJWindow* MakeDialog(CJWindow* parent, CFileNameRequest* request) { return CreateFileNameDialog(parent, request); }
+CJWindow* MakeDialog(CJWindow* parent, CFileNameRequest* request) {
+  return CreateFileNameDialog(parent, request);
+}
 
 void InstallDialogFactory() { CFileNameRequest::SetDialogFactory(&MakeDialog); }
 const CStaticInitCall s_InstallDialogFactory(&InstallDialogFactory);
@@ -96,7 +98,9 @@ int32_t CClassEntryList::Add(const char* name, ClassInfo* info) {
 const char* CClassEntryList::GetName(int32_t i) const {
   return Valid(i) ? m_Entries[size_t(i)].m_Name.GetText() : nullptr;
 }
-ClassInfo* CClassEntryList::GetClass(int32_t i) const { return Valid(i) ? m_Entries[size_t(i)].m_pClass : nullptr; }
+ClassInfo* CClassEntryList::GetClass(int32_t i) const {
+  return Valid(i) ? m_Entries[size_t(i)].m_pClass : nullptr;
+}
 const DString& CClassEntryList::GetEntryClassName(int32_t i) const {
   static const DString s_Empty;
   return Valid(i) ? m_Entries[size_t(i)].m_ClassName : s_Empty;
@@ -179,7 +183,8 @@ CJStaticText* CFileNameDialog::AddLabel(const char* text) {
 }
 
 void CFileNameDialog::ShowError(const DString& text) {
-  auto* box = new CJMessageBox(m_pParent ? m_pParent : this, g_ErrorTitle, text, nullptr, nullptr, nullptr, false);
+  auto* box =
+      new CJMessageBox(m_pParent ? m_pParent : this, g_ErrorTitle, text, nullptr, nullptr, nullptr, false);
   AddModalToTopLevel(box, 6);
 }
 

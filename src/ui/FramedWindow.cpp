@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "blit/NormalBlitType.h"
 #include "core/LocalizedString.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
@@ -32,7 +33,7 @@ void Tile(CFrameInterface* target, CFrame* texture, const CRect& rect) {
     for (int32_t x = rect.left; x < rect.right; x += w) {
       const int32_t cw = std::min(w, rect.right - x);
       const int32_t ch = std::min(h, rect.bottom - y);
-      target->Blit(source, CRect{0, 0, cw, ch}, CRect{x, y, x + cw, y + ch}, nullptr);
+      target->Blit(source, CRect{0, 0, cw, ch}, CRect{x, y, x + cw, y + ch}, GetNormalBlitType());
     }
   }
 }
@@ -60,7 +61,8 @@ DString WrapToWidth(CFont* font, const DString& text, int32_t width) {
     DString line;
     const int32_t taken = font->BreakLine(rest, width, &line, true);
     if (taken <= 0) break;
-    while (line.GetLength() > 0 && (line.GetAt(line.GetLength() - 1) == ' ' || line.GetAt(line.GetLength() - 1) == '\n'))
+    while (line.GetLength() > 0 &&
+           (line.GetAt(line.GetLength() - 1) == ' ' || line.GetAt(line.GetLength() - 1) == '\n'))
       line = line.Left(line.GetLength() - 1);
     if (!out.IsEmpty()) out += '\n';
     out += line;
@@ -228,8 +230,8 @@ bool CJFramedWindow::OnDrag(CJPoint point, CJPoint moveInfo, uint32_t buttonBits
   if (!m_bDragging) {
     if (!Contains(m_ClipRect, point)) return false;
     m_bDragging = true;
-    m_DragEdges = m_bResizable ? HitTestEdges(CJPoint{point.x - m_ScreenRect.left, point.y - m_ScreenRect.top})
-                               : 0;
+    m_DragEdges =
+        m_bResizable ? HitTestEdges(CJPoint{point.x - m_ScreenRect.left, point.y - m_ScreenRect.top}) : 0;
     if (m_DragEdges) cursor = EdgeCursor(m_DragEdges, true);
     return true;
   }
@@ -278,7 +280,8 @@ CJMessageBox::CJMessageBox(CJWindow* parent, const DString& title, const DString
     : CJFramedWindow(parent, title) {
   m_bStopsInput = true;
   DString shown = text;
-  if (m_pFont && m_pFont->GetStringWidth(text) > kMessageWidth) shown = WrapToWidth(m_pFont, text, kMessageWidth);
+  if (m_pFont && m_pFont->GetStringWidth(text) > kMessageWidth)
+    shown = WrapToWidth(m_pFont, text, kMessageWidth);
   auto* message = new CJStaticText(this, shown);
   AddChild(message, 1, nullptr, kDefaultGap, kDefaultGap, 0);
   m_pOkButton = new CJButton(this, okLabel ? DString(okLabel) : DString(g_OkLabel), nullptr);

@@ -1,10 +1,9 @@
 #include "ui/FileNameDialog.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "TestFont.h"
 #include "core/Message.h"
@@ -238,7 +237,8 @@ TEST_F(Dialogs, ClassChoice) {
   auto* pair = dynamic_cast<CClassFileNameDialog*>(Open());
   ASSERT_NE(pair->GetClassList(), nullptr);
   EXPECT_EQ(pair->GetEntries().GetCount(), 3);
-  EXPECT_EQ(pair->GetEntries().FindByText("dialogtestpairb", -1), pair->GetEntries().FindByClass(CDialogTestPairB::SGetClassInfo()));
+  EXPECT_EQ(pair->GetEntries().FindByText("dialogtestpairb", -1),
+            pair->GetEntries().FindByClass(CDialogTestPairB::SGetClassInfo()));
   pair->GetClassList()->SelectItemById(2, false);
   EXPECT_EQ(request.m_pChosenClass, pair->GetEntries().GetClass(2));
 }
