@@ -48,7 +48,9 @@ CFont* OptionsFont(const CFrameOverlayContext& context) {
   return context.m_pOptions ? ItemOrNull(GetFontList(), context.m_pOptions->m_TextFont) : nullptr;
 }
 
-DString Translation(const CStringPair& text) { return text.m_Localized.IsEmpty() ? text.m_Text : text.m_Localized; }
+DString Translation(const CStringPair& text) {
+  return text.m_Localized.IsEmpty() ? text.m_Text : text.m_Localized;
+}
 
 // Draws a window made under a skinned holder into the target at the window's own place.
 void DrawTemporary(CJWindow& holder, CJWindow* window, CFrameInterface* target) {
@@ -84,9 +86,7 @@ CObjectPointerProperty* OverlayPointer(const char* name, uint32_t offset) {
                                     kPropertyShown);
 }
 
-void HandOverOptionsList() {
-  SetStartupList(kStartupListFrameOverlayOptions, &GetFrameOverlayOptionsList());
-}
+void HandOverOptionsList() { SetStartupList(kStartupListFrameOverlayOptions, &GetFrameOverlayOptionsList()); }
 const CStaticInitCall s_HandOverOptionsList(&HandOverOptionsList);
 
 }  // namespace
@@ -161,8 +161,8 @@ void CConditionalFrameOverlay::GetDescription(DString& out, const char*) { Descr
 
 void CConditionalFrameOverlay::RegisterProperties(ClassInfo* info) {
   using T = CConditionalFrameOverlay;
-  info->AddProperty(new CStringProperty("String To Check", PROPERTY_OFFSET(T, m_StringToCheck), sizeof(DString),
-                                        0, kPropertyShown, "%s[Something]", nullptr));
+  info->AddProperty(new CStringProperty("String To Check", PROPERTY_OFFSET(T, m_StringToCheck),
+                                        sizeof(DString), 0, kPropertyShown, "%s[Something]", nullptr));
   info->AddProperty(
       OverlayPointer("Overlay To Draw When String Is Not Empty", PROPERTY_OFFSET(T, m_pWhenNotEmpty)));
   info->AddProperty(OverlayPointer("Overlay To Draw When String Is Empty", PROPERTY_OFFSET(T, m_pWhenEmpty)));
@@ -184,15 +184,17 @@ void CFrameOverlayJWindowOverlay::Draw(const CFrameOverlayContext& context) {
   DrawTemporary(holder, window, context.m_pTarget);
 }
 
-void CFrameOverlayJWindowOverlay::GetDescription(DString& out, const char*) { DescribeAs(out, m_Title.m_Text); }
+void CFrameOverlayJWindowOverlay::GetDescription(DString& out, const char*) {
+  DescribeAs(out, m_Title.m_Text);
+}
 
 void CFrameOverlayJWindowOverlay::RegisterProperties(ClassInfo* info) {
   using T = CFrameOverlayJWindowOverlay;
   info->AddProperty(Skin(PROPERTY_OFFSET(T, m_SkinTheme)));
   info->AddProperty(Pair("Position", PROPERTY_OFFSET(T, m_Position), 0, 0));
   info->AddProperty(Pair("Size", PROPERTY_OFFSET(T, m_Size), 100, 100));
-  info->AddProperty(new CBoolProperty("Transparent Background", PROPERTY_OFFSET(T, m_bTransparentBackground), 1,
-                                      0, kPropertyShown, 0, nullptr));
+  info->AddProperty(new CBoolProperty("Transparent Background", PROPERTY_OFFSET(T, m_bTransparentBackground),
+                                      1, 0, kPropertyShown, 0, nullptr));
   info->AddProperty(LocalizedText("Title", PROPERTY_OFFSET(T, m_Title), ""));
 }
 
@@ -210,7 +212,9 @@ void CFrameOverlayJButtonOverlay::Draw(const CFrameOverlayContext& context) {
   DrawTemporary(holder, button, context.m_pTarget);
 }
 
-void CFrameOverlayJButtonOverlay::GetDescription(DString& out, const char*) { DescribeAs(out, m_Title.m_Text); }
+void CFrameOverlayJButtonOverlay::GetDescription(DString& out, const char*) {
+  DescribeAs(out, m_Title.m_Text);
+}
 
 void CFrameOverlayJButtonOverlay::RegisterProperties(ClassInfo* info) {
   using T = CFrameOverlayJButtonOverlay;
@@ -259,12 +263,14 @@ void CFrameOverlayTextOverlay::Draw(const CFrameOverlayContext& context) {
   font->DrawTextInRect(&clipped, left, y, text, width, spacing, just, 0, 0, just, 0, 0);
 }
 
-void CFrameOverlayTextOverlay::GetDescription(DString& out, const char*) { DescribeAs(out, m_TextString.m_Text); }
+void CFrameOverlayTextOverlay::GetDescription(DString& out, const char*) {
+  DescribeAs(out, m_TextString.m_Text);
+}
 
 void CFrameOverlayTextOverlay::RegisterProperties(ClassInfo* info) {
   using T = CFrameOverlayTextOverlay;
-  info->AddProperty(
-      LocalizedText("Text String", PROPERTY_OFFSET(T, m_TextString), "* Some cool message to put in the slideshow!"));
+  info->AddProperty(LocalizedText("Text String", PROPERTY_OFFSET(T, m_TextString),
+                                  "* Some cool message to put in the slideshow!"));
   info->AddProperty(Reference("Text Font", PROPERTY_OFFSET(T, m_TextFont), &GetFontList()));
   auto* left = Pair("Text Bounds Left", PROPERTY_OFFSET(T, m_BoundsLeft), 0, 0);
   left->SetOldName("Text HotSpot Coordinates");
@@ -335,18 +341,20 @@ void CFrameOverlayTextMadeOfImagesOverlay::GetDescription(DString& out, const ch
 
 void CFrameOverlayTextMadeOfImagesOverlay::RegisterProperties(ClassInfo* info) {
   using T = CFrameOverlayTextMadeOfImagesOverlay;
-  info->AddProperty(
-      LocalizedText("Text String", PROPERTY_OFFSET(T, m_TextString), "* Some cool message to put in the slideshow!"));
+  info->AddProperty(LocalizedText("Text String", PROPERTY_OFFSET(T, m_TextString),
+                                  "* Some cool message to put in the slideshow!"));
   info->AddProperty(Images("Picture Of An A", PROPERTY_OFFSET(T, m_PictureOfAnA)));
-  info->AddProperty(new CIntProperty("Space Between Letters", "Pixels", PROPERTY_OFFSET(T, m_SpaceBetweenLetters),
-                                     sizeof(int32_t), 0, kPropertyShown, 2, nullptr, 0, 0));
+  info->AddProperty(new CIntProperty("Space Between Letters", "Pixels",
+                                     PROPERTY_OFFSET(T, m_SpaceBetweenLetters), sizeof(int32_t), 0,
+                                     kPropertyShown, 2, nullptr, 0, 0));
   info->AddProperty(Pair("Text Bounds Left", PROPERTY_OFFSET(T, m_BoundsLeft), 0, 0));
-  info->AddProperty(new CUIntProperty("Text Bounds Width", PROPERTY_OFFSET(T, m_BoundsWidth), sizeof(uint32_t), 0,
-                                      kPropertyShown, 350, nullptr, 0, 0));
+  info->AddProperty(new CUIntProperty("Text Bounds Width", PROPERTY_OFFSET(T, m_BoundsWidth),
+                                      sizeof(uint32_t), 0, kPropertyShown, 350, nullptr, 0, 0));
   info->AddProperty(Justification(PROPERTY_OFFSET(T, m_Justification)));
 }
 
-IMPLEMENT_CLASS(CFrameOverlayTextMadeOfImagesOverlay, 0.0f, &CFrameOverlayTextMadeOfImagesOverlay::RegisterProperties);
+IMPLEMENT_CLASS(CFrameOverlayTextMadeOfImagesOverlay, 0.0f,
+                &CFrameOverlayTextMadeOfImagesOverlay::RegisterProperties);
 
 // ---- Image -------------------------------------------------------------------------------
 
@@ -448,8 +456,9 @@ void CFrameOverlayButton::RegisterProperties(ClassInfo* info) {
   info->AddProperty(Images("Normal Image", PROPERTY_OFFSET(T, m_NormalImage)));
   info->AddProperty(Images("Hover Image", PROPERTY_OFFSET(T, m_HoverImage)));
   info->AddProperty(Images("Pressed Image", PROPERTY_OFFSET(T, m_PressedImage)));
-  info->AddProperty(new CBoolProperty("Get Position From Images", PROPERTY_OFFSET(T, m_bGetPositionFromImages), 1,
-                                      0, kPropertyShown, 0, nullptr));
+  info->AddProperty(new CBoolProperty("Get Position From Images",
+                                      PROPERTY_OFFSET(T, m_bGetPositionFromImages), 1, 0, kPropertyShown, 0,
+                                      nullptr));
   info->AddProperty(new CBoolProperty("Is A Toggleable Check Box", PROPERTY_OFFSET(T, m_bIsCheckBox), 1, 0,
                                       kPropertyShown, 0, nullptr));
   info->AddProperty(LocalizedText("Tool Tip", PROPERTY_OFFSET(T, m_ToolTip), ""));
@@ -521,9 +530,9 @@ void CFrameOverlayOptions::RegisterProperties(ClassInfo* info) {
   info->AddProperty(Images("Frame To Preview On", PROPERTY_OFFSET(T, m_FrameToPreviewOn)));
   info->AddProperty(g_pOverlayArray = new ArrayProperty(
                         "Text Overlays", PROPERTY_OFFSET(T, m_OverlayCount), sizeof(uint32_t),
-                        PROPERTY_OFFSET(T, m_OverlayCapacity), sizeof(uint32_t), PROPERTY_OFFSET(T, m_pOverlays),
-                        sizeof(CFrameOverlayOverlay**), "m_ListOfOverlays", true,
-                        OverlayPointer("Array Item", 0), kPropertyShown, nullptr));
+                        PROPERTY_OFFSET(T, m_OverlayCapacity), sizeof(uint32_t),
+                        PROPERTY_OFFSET(T, m_pOverlays), sizeof(CFrameOverlayOverlay**), "m_ListOfOverlays",
+                        true, OverlayPointer("Array Item", 0), kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CFrameOverlayOptions, 0.0f, &CFrameOverlayOptions::RegisterProperties);

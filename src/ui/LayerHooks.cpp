@@ -4,6 +4,7 @@
 #include "platform/Splash.h"
 #include "ui/FrameOverlays.h"
 #include "ui/ScreenWindow.h"
+#include "ui/SettingControls.h"
 #include "ui/Slider.h"
 
 namespace {
@@ -16,6 +17,7 @@ void InstallToolkitHooks() {
   CJScrollBar::InstallAsWindowScrollBars();
   InstallScreenWindowHooks();
   CSplash::SetOverlayDrawer(&DrawSplashOverlays);
+  InstallSettingControlHooks();
 }
 
 const CStaticInitCall s_InstallToolkitHooks(&InstallToolkitHooks);
