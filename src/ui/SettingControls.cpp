@@ -34,7 +34,8 @@ CJWindow* MakeButton(CJWindow* window, const char* title) {
   return button;
 }
 
-CJWindow* MakeChoice(CJWindow* window, const char* title, const CNamedPointerList& choices, uint32_t selected) {
+CJWindow* MakeChoice(CJWindow* window, const char* title, const CNamedPointerList& choices,
+                     uint32_t selected) {
   auto* label = new CJStaticText(window, title);
   window->AddChild(label, 8, nullptr, CJWindow::kDefaultGap, CJWindow::kDefaultGap, 0);
   auto* list = new CJSettingListBox(window, const_cast<CNamedPointerList*>(&choices));
