@@ -102,7 +102,8 @@ void CPropTextInput::DrawEditorIcon() {
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   if (!target) return;
   const CIntPair at = GetInitialPositionRef();
-  target->DrawRectOutlineCoords(at.x, at.y, at.x + int32_t(m_Width), at.y + int32_t(m_Height + m_SpaceAroundText),
+  target->DrawRectOutlineCoords(at.x, at.y, at.x + int32_t(m_Width),
+                                at.y + int32_t(m_Height + m_SpaceAroundText),
                                 CColor::CColorRGBA(255, 255, 0, 128));
   if (at.x < 8 || at.y < 8 || at.x >= target->GetWidth() - 8 || at.y >= target->GetHeight() - 8)
     CProp::DrawEditorIcon();
@@ -120,16 +121,17 @@ void CPropTextInput::RegisterProperties(ClassInfo* info) {
   using T = CPropTextInput;
   info->AddProperty(new CResourceReferenceProperty("Font", PROPERTY_OFFSET(T, m_Font), sizeof(int32_t), 0,
                                                    &GetFontList(), kPropertyShown, nullptr));
-  info->AddProperty(new CUIntProperty("Height", PROPERTY_OFFSET(T, m_Height), sizeof(uint32_t), 0, kPropertyShown,
-                                      25, nullptr, 0, 0));
-  info->AddProperty(new CUIntProperty("Width", PROPERTY_OFFSET(T, m_Width), sizeof(uint32_t), 0, kPropertyShown,
-                                      200, nullptr, 0, 0));
+  info->AddProperty(new CUIntProperty("Height", PROPERTY_OFFSET(T, m_Height), sizeof(uint32_t), 0,
+                                      kPropertyShown, 25, nullptr, 0, 0));
+  info->AddProperty(new CUIntProperty("Width", PROPERTY_OFFSET(T, m_Width), sizeof(uint32_t), 0,
+                                      kPropertyShown, 200, nullptr, 0, 0));
   info->AddProperty(new CBoolProperty("Use Width As Maximum", PROPERTY_OFFSET(T, m_bUseWidthAsMaximum), 1, 0,
                                       kPropertyShown, 0, nullptr));
-  info->AddProperty(new CUIntProperty("Space Around Text", PROPERTY_OFFSET(T, m_SpaceAroundText), sizeof(uint32_t),
-                                      0, kPropertyShown, 0, nullptr, 0, 0));
-  auto* length = new CUIntProperty("Maximum Text Length", "Characters", PROPERTY_OFFSET(T, m_MaximumTextLength),
-                                   sizeof(uint32_t), 0, kPropertyShown, 32, nullptr, 0, 0);
+  info->AddProperty(new CUIntProperty("Space Around Text", PROPERTY_OFFSET(T, m_SpaceAroundText),
+                                      sizeof(uint32_t), 0, kPropertyShown, 0, nullptr, 0, 0));
+  auto* length =
+      new CUIntProperty("Maximum Text Length", "Characters", PROPERTY_OFFSET(T, m_MaximumTextLength),
+                        sizeof(uint32_t), 0, kPropertyShown, 32, nullptr, 0, 0);
   length->AddNamedValue(kNoLimit, "No Limit");
   info->AddProperty(length);
 }
