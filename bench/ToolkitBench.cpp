@@ -39,7 +39,12 @@ class FlatSource : public CListItemSource {
 // 100 folders of 99 files: ids 0..9899 are files, 9900.. the folders, the root last.
 class FolderTree : public CListItemSource {
  public:
-  enum : int32_t { kFolders = 100, kFiles = 99, kFileCount = kFolders * kFiles, kRoot = kFileCount + kFolders };
+  enum : int32_t {
+    kFolders = 100,
+    kFiles = 99,
+    kFileCount = kFolders * kFiles,
+    kRoot = kFileCount + kFolders
+  };
   FolderTree() {
     for (int32_t i = 0; i < kFileCount + kFolders; ++i) {
       // Scrambled so the sort has work to do.
@@ -51,7 +56,9 @@ class FolderTree : public CListItemSource {
   int32_t GetParent(int32_t e) override { return e < kFileCount ? kFileCount + e / kFiles : kRoot; }
   void GetEntryText(DString& out, int32_t e) override { out = e == kRoot ? "" : names[size_t(e)].c_str(); }
   int32_t GetChildCount(int32_t e) override { return e == kRoot ? kFolders : e >= kFileCount ? kFiles : 0; }
-  int32_t GetChild(int32_t e, int32_t i) override { return e == kRoot ? kFileCount + i : (e - kFileCount) * kFiles + i; }
+  int32_t GetChild(int32_t e, int32_t i) override {
+    return e == kRoot ? kFileCount + i : (e - kFileCount) * kFiles + i;
+  }
   std::vector<std::string> names;
 };
 

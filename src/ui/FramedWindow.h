@@ -104,12 +104,3 @@ class CJMessageBox : public CJFramedWindow {
   CJButton* m_pOkButton = nullptr;
   CJButton* m_pLastButton = nullptr;
 };
-
-// What an editor lets a list box show of a resource list.
-class CListBoxFilter {
- public:
-  virtual ~CListBoxFilter() = default;
-  virtual bool AcceptsElement(VirtualArray* list, int32_t index) = 0;
-  virtual bool AcceptsFolderPath(const DString& path) = 0;
-  virtual bool HidesEmptyFolders() = 0;
-};

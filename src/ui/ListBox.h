@@ -7,6 +7,17 @@
 #include "object/ListItemSource.h"
 #include "ui/JWindow.h"
 
+class CJHeader;
+
+// What an editor lets a list box show of a resource list.
+class CListBoxFilter {
+ public:
+  virtual ~CListBoxFilter() = default;
+  virtual bool AcceptsElement(VirtualArray* list, int32_t index) = 0;
+  virtual bool AcceptsFolderPath(const DString& path) = 0;
+  virtual bool HidesEmptyFolders() = 0;
+};
+
 // A plain list as a flat item source: root -1, the elements its children, no folders.
 class CListArraySource : public CListItemSource {
  public:
@@ -34,7 +45,14 @@ class CJListBox : public CJWindow {
     uint32_t m_LastChildBits = 0;
   };
 
+  // Compares two rows' texts for sorting: negative, zero or positive.
+  using CompareFunction = int32_t (*)(int32_t column, const DString& a, const DString& b,
+                                      CListItemSource* source, int32_t idA, int32_t idB);
+
   CJListBox(CJWindow* parent, CListItemSource* source, int32_t widthUnits, int32_t sortMode);
+  // Over a plain list, through the box's own flat adapter.
+  CJListBox(CJWindow* parent, VirtualArray* list, CListBoxFilter* filter, int32_t widthUnits,
+            int32_t sortMode);
 
   virtual int32_t GetSelectedId();
   virtual bool SelectItemById(int32_t id, bool silent);
@@ -48,11 +66,18 @@ class CJListBox : public CJWindow {
 
   void Draw(COffsetClippedProxyFrame* target) override;
   bool OnKeyDown(int32_t key) override;
+  bool OnDoubleClick(int32_t button, CJPoint point, bool& alsoPress) override;
   bool OnDrag(CJPoint point, CJPoint moveInfo, uint32_t buttonBits, int32_t& cursor) override;
   bool OnMouseWheel(int32_t delta, CJPoint point) override;
   void SetRect(const CRect& rect) override;
 
   void SetSource(CListItemSource* source, bool treeMode);
+  void SetSource(CListItemSource* source, CListBoxFilter* filter, bool treeMode);
+  void SetList(VirtualArray* list, CListBoxFilter* filter);
+  // A click on a column heading sorts by that column.
+  void SetHeader(CJHeader* header);
+  void SetCompareFunction(CompareFunction compare) { m_Compare = compare; }
+  CListBoxFilter* GetFilter() const { return m_pFilter; }
   void Refresh() { SetSource(m_pSource, false); }
   bool SelectRow(int32_t row, bool silent);
   void SetVisibleRows(int32_t n);
@@ -83,6 +108,11 @@ class CJListBox : public CJWindow {
   void ClampTarget();
   bool TypeToFind(int32_t c);
   bool SelectFirstMatch();
+  // In the list behind the source, from element start on (wrapping when asked).
+  bool SelectListMatch(int32_t start, bool wrap);
+  bool Accepts(int32_t child);
+  bool FolderHasAccepted(int32_t folder, int32_t depth);
+  int32_t CompareRows(const Row& a, const Row& b);
   int32_t FirstSelectable(int32_t from, int32_t step) const;
   bool Selectable(int32_t row) const;
 
@@ -102,4 +132,8 @@ class CJListBox : public CJWindow {
   bool m_bHasFolders = false;
   bool m_bErrorSound = true;
   int32_t m_DepthOffset = 0;
+  CListBoxFilter* m_pFilter = nullptr;  // not owned
+  CJHeader* m_pHeader = nullptr;        // not owned
+  CompareFunction m_Compare = nullptr;
+  CListArraySource m_Adapter;
 };
