@@ -26,7 +26,8 @@ class FolderedList : public CListItemSource {
     return -1;
   }
   void GetEntryText(DString& out, int32_t e) override {
-    out = e < m_List.GetCount() ? m_List.GetName(e) : ("Folder " + std::to_string(e - m_List.GetCount())).c_str();
+    out = e < m_List.GetCount() ? m_List.GetName(e)
+                                : ("Folder " + std::to_string(e - m_List.GetCount())).c_str();
   }
   int32_t GetChildCount(int32_t e) override {
     if (e == -1) return int32_t(Roots().size());
