@@ -1,10 +1,6 @@
 // Under an X server of the test's own: the sound options window and a file-name dialog on
 // an 800 x 600 screen window, drawn in DejaVu Sans, driven by scripted keys, presented and
 // captured from the server's root window.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/ConfigFile.h"
 #include "core/FileEnumeration.h"
@@ -104,7 +103,8 @@ int ShowAndCapture(const std::string& display, const std::string& shot) {
     // Scripted input: the keys go through the tree to the focused name field.
     screen.OnKeyDown(8);
     for (char c : std::string("First Steps")) screen.OnKeyDown(c);
-    if (std::string(static_cast<CFileNameDialog*>(dialog)->GetNameField()->GetTitleText()) != "UntitleFirst Steps" &&
+    if (std::string(static_cast<CFileNameDialog*>(dialog)->GetNameField()->GetTitleText()) !=
+            "UntitleFirst Steps" &&
         std::string(static_cast<CFileNameDialog*>(dialog)->GetNameField()->GetTitleText()) != "First Steps")
       return 6;
     for (int i = 0; i < 3; ++i) {
@@ -126,7 +126,8 @@ int ShowAndCapture(const std::string& display, const std::string& shot) {
 
 TEST(Screenshot, SoundOptionsAndFileNameDialogUnderXvfb) {
   ASSERT_TRUE(std::filesystem::exists("/usr/bin/Xvfb")) << "Xvfb must be installed (scripts/setup)";
-  ASSERT_EQ(RunProgram({"sh", "-c", "command -v import identify >/dev/null"}), 0) << "imagemagick (scripts/setup)";
+  ASSERT_EQ(RunProgram({"sh", "-c", "command -v import identify >/dev/null"}), 0)
+      << "imagemagick (scripts/setup)";
   const std::string fontBytes = ReadHostFile(kDejaVuSans);
   ASSERT_GT(fontBytes.size(), 100000u) << "package fonts-dejavu-core";
   testsupport::TempDataFolder folder;
