@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "blit/NormalBlitType.h"
 #include "core/VirtualArray.h"
+#include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
 #include "port/Clock.h"
 #include "ui/Button.h"
@@ -20,7 +22,60 @@ bool ContainsNoCase(const DString& text, const DString& needle, int32_t* at) {
   return true;
 }
 
+// The three icons of the toolkit's image list, looked up once per list.
+struct Icons {
+  void* m_pList = nullptr;
+  int32_t m_Index[3] = {-1, -1, -1};
+};
+
+CFrame* Icon(int32_t which) {
+  static Icons s_Icons;
+  static const char* const kNames[3] = {"Folder Open Icon", "Folder Closed Icon", "File Icon"};
+  auto* list = static_cast<VirtualArray*>(CJWindow::GetImageList());
+  if (!list) return nullptr;
+  if (s_Icons.m_pList != list) {
+    s_Icons.m_pList = list;
+    for (int32_t i = 0; i < 3; ++i) s_Icons.m_Index[i] = list->Find(kNames[i]);
+  }
+  const int32_t index = s_Icons.m_Index[which];
+  if (index < 0 || index >= list->GetCount()) return nullptr;
+  list->LoadItemAndReferences(index);
+  CObject* object = list->GetItemObject(index);
+  return object && object->IsKindOf(CFrame::SGetClassInfo()) ? static_cast<CFrame*>(object) : nullptr;
+}
+
+void DrawIconCentred(CFrameInterface* target, CFrame* icon, int32_t x, int32_t y) {
+  if (!target || !icon) return;
+  CRect bounds;
+  icon->GetBounds(bounds);
+  const int32_t w = bounds.GetWidth(), h = bounds.GetHeight();
+  target->Blit(icon, bounds, CRect{x - w / 2, y - h / 2, x - w / 2 + w, y - h / 2 + h}, GetNormalBlitType());
+}
+
 }  // namespace
+
+void CJListBox::DrawOpenFolderIcon(CFrameInterface* target, int32_t x, int32_t y) {
+  DrawIconCentred(target, Icon(0), x, y);
+}
+void CJListBox::DrawClosedFolderIcon(CFrameInterface* target, int32_t x, int32_t y) {
+  DrawIconCentred(target, Icon(1), x, y);
+}
+void CJListBox::DrawFileIcon(CFrameInterface* target, int32_t x, int32_t y) {
+  DrawIconCentred(target, Icon(2), x, y);
+}
+
+int32_t CJListBox::GetIconWidth() {
+  if (!m_bHasFolders) return 0;
+  int32_t width = 0;
+  for (int32_t i = 0; i < 3; ++i) {
+    if (CFrame* icon = Icon(i)) {
+      CRect bounds;
+      icon->GetBounds(bounds);
+      width = std::max(width, bounds.GetWidth());
+    }
+  }
+  return width;
+}
 
 CJListBox::CJListBox(CJWindow* parent, CListItemSource* source, int32_t widthUnits, int32_t sortMode)
     : CJWindow(parent, "~CJListBox"), m_SortMode(sortMode) {
@@ -566,16 +621,30 @@ void CJListBox::Draw(COffsetClippedProxyFrame* target) {
       const int32_t inner = GetHeight() - 2 * m;
       const int32_t first = m_Offset / h;
       const int32_t last = std::min(GetRowCount(), (m_Offset + inner + h - 1) / h);
-      const int32_t indent = 4 * (JWindowLineHeight(m_pFont) / 5);
+      const bool flat = m_bFlatDrawing;
+      const int32_t indent = flat ? 0 : 4 * (JWindowLineHeight(m_pFont) / 5);
+      const int32_t iconWidth = flat ? 0 : GetIconWidth();
       DString text;
+      int32_t previousDepth = -1;
       for (int32_t row = first; row < last; ++row) {
         GetRowText(text, row);
         const int32_t top = m + row * h - m_Offset;
         CFadedDrawing unselectable(m_pFont, !Selectable(row));
         const Row& r = m_Rows[size_t(row)];
-        m_pFont->DrawText(target, m + (r.m_Depth + m_DepthOffset) * indent + sx, top + spacing / 2 + sy, text,
-                          CFont::kAlignLeft, 0);
-        if (m_bHasFolders) {
+        const int32_t textX = m + (r.m_Depth + m_DepthOffset) * indent + iconWidth + sx;
+        m_pFont->DrawText(target, textX, top + spacing / 2 + sy, text, CFont::kAlignLeft, 0);
+        if (m_bHasFolders && !flat) {
+          if (iconWidth > 0) {
+            const int32_t ix = m + (r.m_Depth + m_DepthOffset) * indent + iconWidth / 2 + sx;
+            const int32_t iy = top + h / 2 + sy;
+            if (!r.m_bHasChildren) {
+              DrawFileIcon(target, ix, iy);
+            } else if (r.m_bExpanded) {
+              DrawOpenFolderIcon(target, ix, iy);
+            } else {
+              DrawClosedFolderIcon(target, ix, iy);
+            }
+          }
           const int32_t s0 = m_DepthOffset == 0 ? 1 : 0;
           for (int32_t level = s0; level <= r.m_Depth; ++level) {
             const int32_t x = m + (level - s0) * indent + sx;
@@ -583,6 +652,8 @@ void CJListBox::Draw(COffsetClippedProxyFrame* target) {
             if (level == r.m_Depth) {
               if (lastBit) {
                 DrawLastBranch(target, x, top + sy, level, !r.m_bHasChildren);
+              } else if (m_bFirstChildCorner && previousDepth < r.m_Depth) {
+                DrawFirstBranch(target, x, top + sy, level, !r.m_bHasChildren);
               } else {
                 DrawMiddleBranch(target, x, top + sy, level, !r.m_bHasChildren);
               }
@@ -591,6 +662,7 @@ void CJListBox::Draw(COffsetClippedProxyFrame* target) {
             }
           }
         }
+        previousDepth = r.m_Depth;
       }
     }
   }

@@ -63,6 +63,12 @@ class CJListBox : public CJWindow {
   virtual void DrawFirstBranch(CFrameInterface* target, int32_t x, int32_t y, int32_t level, bool isLeaf);
   virtual void DrawMiddleBranch(CFrameInterface* target, int32_t x, int32_t y, int32_t level, bool isLeaf);
   virtual void DrawVerticalLine(CFrameInterface* target, int32_t x, int32_t y, int32_t level, bool isLeaf);
+  // Centred on (x, y).
+  virtual void DrawOpenFolderIcon(CFrameInterface* target, int32_t x, int32_t y);
+  virtual void DrawClosedFolderIcon(CFrameInterface* target, int32_t x, int32_t y);
+  virtual void DrawFileIcon(CFrameInterface* target, int32_t x, int32_t y);
+  // The widest of the three icons of the toolkit's image list; 0 without folders.
+  virtual int32_t GetIconWidth();
 
   void Draw(COffsetClippedProxyFrame* target) override;
   bool OnKeyDown(int32_t key) override;
@@ -88,6 +94,9 @@ class CJListBox : public CJWindow {
   void ExpandAllRows();
   void CollapseAllRows();
   void SetDepthOffset(int32_t offset) { m_DepthOffset = offset; }
+  void SetFirstChildCorner(bool on) { m_bFirstChildCorner = on; }
+  // No indent, icons or tree lines (the drop-down's display).
+  void SetFlatDrawing(bool flat) { m_bFlatDrawing = flat; }
   int32_t GetRowCount() const { return int32_t(m_Rows.size()); }
   int32_t GetSelectedRow() const { return m_Selected; }
   int32_t GetRowId(int32_t row) const {
@@ -136,4 +145,6 @@ class CJListBox : public CJWindow {
   CJHeader* m_pHeader = nullptr;        // not owned
   CompareFunction m_Compare = nullptr;
   CListArraySource m_Adapter;
+  bool m_bFirstChildCorner = false;
+  bool m_bFlatDrawing = false;
 };

@@ -229,7 +229,9 @@ void CScreenWindow::DrawTree() {
 
 namespace {
 
-CJWindow* CreateRoot(CFrame* frame, CFont* defaultFont, intptr_t, intptr_t) {
+// The first setting is the toolkit's image list (a resource list of frames), when given.
+CJWindow* CreateRoot(CFrame* frame, CFont* defaultFont, intptr_t imageList, intptr_t) {
+  if (imageList != 0) CJWindow::SetImageList(reinterpret_cast<void*>(imageList));
   return new CScreenWindow(frame, defaultFont);
 }
 void UpdateRoot(CJWindow* root, float seconds) { root->Update(seconds); }

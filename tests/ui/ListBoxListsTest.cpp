@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "TestFont.h"
+#include "frame/Frame.h"
+#include "frame/ProxyFrame.h"
+#include "object/ResourceList.h"
 #include "ui/FileNameDialog.h"
 #include "ui/Header.h"
 #include "ui/ListBox.h"
@@ -144,4 +147,41 @@ TEST_F(Lists, TabFindsTheNextElementAndDoubleClickToggles) {
   bool alsoPress = false;
   EXPECT_TRUE(folders.OnDoubleClick(0, CJPoint{-100, -100}, alsoPress));
   EXPECT_NE(folders.GetRowCount(), before);
+}
+
+TEST_F(Lists, TreeRowsDrawTheirIcons) {
+  CResourceList<CFrame> images;
+  const CColor colours[3] = {CColor::CColorRGBA(255, 0, 0, 255), CColor::CColorRGBA(0, 255, 0, 255),
+                             CColor::CColorRGBA(0, 0, 255, 255)};
+  const char* names[3] = {"Folder Open Icon", "Folder Closed Icon", "File Icon"};
+  for (int32_t i = 0; i < 3; ++i) {
+    auto* icon = new CFrame;
+    icon->Create(6, 6, 32);
+    icon->FillAll(colours[i]);
+    images.AddWithObject(icon, DString(names[i]));
+  }
+  CJWindow::SetImageList(&images);
+  FolderedList tree(20, {{0, 1, 2}});
+  CJListBox list(&root, &tree, 50, 0);
+  list.SetRectXYWH(0, 0, 200, 200);
+  EXPECT_EQ(list.GetIconWidth(), 6);
+  CFrame frame;
+  frame.Create(200, 200, 32);
+  auto pixelAt = [&](int32_t x, int32_t y) {
+    frame.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
+    COffsetClippedProxyFrame proxy(&frame);
+    proxy.SetOffset(0, 0);
+    proxy.SetClipRect(CRect{0, 0, 200, 200});
+    list.Draw(&proxy);
+    CColor got;
+    frame.GetPixel(x, y, got);
+    return got;
+  };
+  // Unit 2: margin 3, indent 8, row height 14; icons centred in their rows.
+  ASSERT_EQ(list.GetRowId(0), tree.FolderId(0));
+  EXPECT_EQ(pixelAt(6, 10).GetGreen(), 255);  // closed folder
+  list.ExpandRow(0);
+  EXPECT_EQ(pixelAt(6, 10).GetRed(), 255);                   // open folder
+  EXPECT_EQ(pixelAt(3 + 8 + 3, 3 + 14 + 7).GetBlue(), 255);  // its first file
+  CJWindow::SetImageList(nullptr);
 }
