@@ -66,7 +66,6 @@ int RunProgram(const std::vector<std::string>& args, const std::string& output =
 
 // The child's work; its exit code says where it stopped.
 int ShowAndCapture(const std::string& display, const std::string& shot) {
-  setenv("DISPLAY", display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   if (!port::InitVideo()) return 2;
   CloseArchives();
@@ -125,6 +124,11 @@ int ShowAndCapture(const std::string& display, const std::string& shot) {
 }  // namespace
 
 TEST(Screenshot, SoundOptionsAndFileNameDialogUnderXvfb) {
+  // The drawing runs in a fresh copy of this program: video is a process's for good, and
+  // earlier tests of this run may have started the dummy driver.
+  if (const char* childShot = std::getenv("TROVEL_SCREENSHOT_CHILD")) {
+    std::_Exit(ShowAndCapture(std::getenv("DISPLAY"), childShot));
+  }
   ASSERT_TRUE(std::filesystem::exists("/usr/bin/Xvfb")) << "Xvfb must be installed (scripts/setup)";
   ASSERT_EQ(RunProgram({"sh", "-c", "command -v import identify >/dev/null"}), 0)
       << "imagemagick (scripts/setup)";
@@ -155,9 +159,14 @@ TEST(Screenshot, SoundOptionsAndFileNameDialogUnderXvfb) {
   close(displayPipe[0]);
   ASSERT_FALSE(number.empty()) << "Xvfb did not start";
 
-  // The video driver is the process's for good: the drawing runs in a child of its own.
   const pid_t child = fork();
-  if (child == 0) _exit(ShowAndCapture(":" + number, shot));
+  if (child == 0) {
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("TROVEL_SCREENSHOT_CHILD", shot.c_str(), 1);
+    execl("/proc/self/exe", "test_ui", "--gtest_filter=Screenshot.SoundOptionsAndFileNameDialogUnderXvfb",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
   int status = -1;
   waitpid(child, &status, 0);
   kill(server, SIGTERM);
