@@ -97,6 +97,8 @@ class CJListBox : public CJWindow {
   void SetFirstChildCorner(bool on) { m_bFirstChildCorner = on; }
   // No indent, icons or tree lines (the drop-down's display).
   void SetFlatDrawing(bool flat) { m_bFlatDrawing = flat; }
+  void SetSortMode(int32_t mode) { m_SortMode = mode; }
+  int32_t GetSortMode() const { return m_SortMode; }
   int32_t GetRowCount() const { return int32_t(m_Rows.size()); }
   int32_t GetSelectedRow() const { return m_Selected; }
   int32_t GetRowId(int32_t row) const {
