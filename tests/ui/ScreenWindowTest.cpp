@@ -111,7 +111,8 @@ class TextArea : public CJWindow {
 }  // namespace
 
 TEST_F(ScreenFixture, TheWindowUnderThePointerChoosesTheCursor) {
-  CResourceList<CSequence> sequences;
+  // The mouse keeps the last cursor it was given (it takes no null), so these live on.
+  static CResourceList<CSequence> sequences;
   sequences.AddWithObject(new CSequence, DString("MouseCursor"));
   sequences.AddWithObject(new CSequence, DString("Text Cursor"));
   for (int32_t i = 0; i < kJWindowCursorCount; ++i)
@@ -130,7 +131,6 @@ TEST_F(ScreenFixture, TheWindowUnderThePointerChoosesTheCursor) {
   screen->Update(0.0f);
   EXPECT_EQ(GetMouse()->GetCursorImage(), GetJWindowCursor(0));
   for (int32_t i = 0; i < kJWindowCursorCount; ++i) SetJWindowCursorByName(i, nullptr, &sequences);
-  GetMouse()->SetCursorImage(nullptr, true, false, false);
 }
 
 TEST_F(ScreenFixture, ToolTipsSitBelowTheCursorAndInsideTheScreen) {
@@ -144,7 +144,7 @@ TEST_F(ScreenFixture, ToolTipsSitBelowTheCursorAndInsideTheScreen) {
   EXPECT_EQ(box.left, 100);
   EXPECT_EQ(box.top, 120);  // no cursor frame: 20 pixels below
 
-  struct TallCursor : CCursorSequence {
+  static struct TallCursor : CCursorSequence {
     uint32_t GetFrameCount() const override { return 1; }
     float GetFramesPerSecond() const override { return 0; }
     uint32_t GetCurrentFrame() const override { return 0; }
@@ -164,5 +164,4 @@ TEST_F(ScreenFixture, ToolTipsSitBelowTheCursorAndInsideTheScreen) {
   EXPECT_EQ(box.right, 800 - 3);
   EXPECT_EQ(box.bottom, 600 - 3);
   screen->HideToolTip();
-  GetMouse()->SetCursorImage(nullptr, true, false, false);
 }
