@@ -2,6 +2,16 @@
 
 #include "object/Object.h"
 
+namespace {
+CFileNameRequest::DialogFactory g_DialogFactory = nullptr;
+}  // namespace
+
+void CFileNameRequest::SetDialogFactory(DialogFactory factory) { g_DialogFactory = factory; }
+
+CJWindow* CFileNameRequest::CreateDialog(CJWindow* parent) {
+  return g_DialogFactory ? g_DialogFactory(parent, this) : nullptr;
+}
+
 CFileNameRequest::~CFileNameRequest() {
   delete m_pCallback;
   delete m_pObject;

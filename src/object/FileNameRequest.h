@@ -6,6 +6,7 @@
 #include "core/DString.h"
 #include "object/Callback.h"
 
+class CJWindow;
 class CObject;
 class ClassInfo;
 
@@ -15,6 +16,12 @@ class CFileNameRequest {
   CFileNameRequest(const CFileNameRequest&) = delete;
   CFileNameRequest& operator=(const CFileNameRequest&) = delete;
   virtual ~CFileNameRequest();
+
+  // The dialog window, for the caller to add modally; the toolkit makes it (a class-choosing
+  // one when a base class is set), and without the toolkit there is none.
+  virtual CJWindow* CreateDialog(CJWindow* parent);
+  using DialogFactory = CJWindow* (*)(CJWindow* parent, CFileNameRequest* request);
+  static void SetDialogFactory(DialogFactory factory);
 
   // Each deletes what it replaces.
   void SetCallback(CCallback* callback);

@@ -23,7 +23,14 @@ void WriteSettingInt(const char* key, int32_t value) {
   WriteConfigInt(file.GetFileName(), file.GetSection(), key, value);
 }
 
+CSettingControlHooks& Hooks() {
+  static CSettingControlHooks s_Hooks;
+  return s_Hooks;
+}
+
 }  // namespace
+
+void SetSettingControlHooks(const CSettingControlHooks& hooks) { Hooks() = hooks; }
 
 CSetting::CSetting(const char* name, const char* key, const char* group)
     : m_Group(group != nullptr ? group : "Default"), m_pName(name != nullptr ? name : ""), m_pKey(key) {
@@ -43,13 +50,20 @@ CSetting::~CSetting() {
 CBoolSetting::CBoolSetting(const char* name, const char* key, const char* group, bool defaultValue)
     : CSetting(name, key, group), m_bValue(defaultValue ? 1 : 0) {}
 
-void CBoolSetting::CreateControl(CJWindow*) {}
+void CBoolSetting::CreateControl(CJWindow* window) {
+  if (Hooks().m_CheckBox) m_pControl = Hooks().m_CheckBox(window, m_pName, m_bValue != 0);
+}
 
 void CBoolSetting::Load() {
   if (m_pKey != nullptr) m_bValue = ReadSettingInt(m_pKey, m_bValue) != 0;
 }
 
-bool CBoolSetting::HandleControlEvent(CJControl*, int32_t) { return false; }
+bool CBoolSetting::HandleControlEvent(CJWindow* control, int32_t code) {
+  if (code != 0 || control == nullptr || control != m_pControl || !Hooks().m_IsChecked) return false;
+  Set(Hooks().m_IsChecked(control));
+  Save();
+  return true;
+}
 
 void CBoolSetting::Save() {
   if (m_pKey != nullptr) WriteSettingInt(m_pKey, m_bValue ? 1 : 0);
@@ -58,10 +72,12 @@ void CBoolSetting::Save() {
 CButtonSetting::CButtonSetting(const char* name, const char* group, CSettingCommand* command)
     : CSetting(name, nullptr, group), m_pCommand(command) {}
 
-void CButtonSetting::CreateControl(CJWindow*) {}
+void CButtonSetting::CreateControl(CJWindow* window) {
+  if (Hooks().m_Button) m_pControl = Hooks().m_Button(window, m_pName);
+}
 
-bool CButtonSetting::HandleControlEvent(CJControl*, int32_t code) {
-  if (code != 0 || m_pCommand == nullptr) return false;
+bool CButtonSetting::HandleControlEvent(CJWindow* control, int32_t code) {
+  if (code != 0 || control != m_pControl || m_pCommand == nullptr) return false;
   m_pCommand->Run();
   return true;
 }
@@ -84,14 +100,23 @@ CChoiceSetting::CChoiceSetting(const char* name, const char* key, const char* gr
   }
 }
 
-void CChoiceSetting::CreateControl(CJWindow*) {}
+void CChoiceSetting::CreateControl(CJWindow* window) {
+  if (Hooks().m_Choice) m_pControl = Hooks().m_Choice(window, m_pName, m_Choices, m_Selected);
+}
 
 void CChoiceSetting::Load() {
   if (m_pKey != nullptr)
     m_Selected = static_cast<uint32_t>(ReadSettingInt(m_pKey, static_cast<int32_t>(m_Selected)));
 }
 
-bool CChoiceSetting::HandleControlEvent(CJControl*, int32_t) { return false; }
+bool CChoiceSetting::HandleControlEvent(CJWindow* control, int32_t code) {
+  if (code != 1 || control == nullptr || control != m_pControl || !Hooks().m_SelectedIndex) return false;
+  const int32_t index = Hooks().m_SelectedIndex(control);
+  if (index < 0) return false;
+  Set(static_cast<uint32_t>(index));
+  Save();
+  return true;
+}
 
 DString CChoiceSetting::GetValueText() const {
   if (m_Selected >= static_cast<uint32_t>(m_Choices.GetCount())) return DString();

@@ -1,7 +1,7 @@
 // Self-registering settings: static objects, each a named option kept as an integer key
 // of the program's settings file, that add themselves to one registry when constructed.
-// Their controls (a check box, a button, a labelled list box) come with the window
-// toolkit; until it exists CreateControl makes none and no control event arrives.
+// Their controls (a check box, a button, a labelled list box) are made by the window
+// toolkit through the control hooks; until those are installed CreateControl makes none.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,18 @@
 #include "object/NamedList.h"
 
 class CJWindow;
-class CJControl;
+
+// What the toolkit makes for a setting, each added to the window; and what it reads back.
+struct CSettingControlHooks {
+  CJWindow* (*m_CheckBox)(CJWindow* window, const char* title, bool checked) = nullptr;
+  CJWindow* (*m_Button)(CJWindow* window, const char* title) = nullptr;
+  // A label with the name and a list box of the choices; answers the list box.
+  CJWindow* (*m_Choice)(CJWindow* window, const char* title, const CNamedPointerList& choices,
+                        uint32_t selected) = nullptr;
+  bool (*m_IsChecked)(CJWindow* control) = nullptr;
+  int32_t (*m_SelectedIndex)(CJWindow* control) = nullptr;  // -1 for none
+};
+void SetSettingControlHooks(const CSettingControlHooks& hooks);
 
 class CSetting {
  public:
@@ -21,7 +32,7 @@ class CSetting {
 
   virtual void CreateControl(CJWindow* window) = 0;
   virtual void Load() = 0;
-  virtual bool HandleControlEvent(CJControl* control, int32_t code) = 0;
+  virtual bool HandleControlEvent(CJWindow* control, int32_t code) = 0;
   virtual const char* GetName() const { return m_pName; }
   virtual DString GetValueText() const { return DString(); }
   virtual void Next() {}
@@ -29,11 +40,13 @@ class CSetting {
 
   const DString& GetGroup() const { return m_Group; }
   const char* GetKey() const { return m_pKey; }
+  CJWindow* GetControl() const { return m_pControl; }
 
  protected:
   DString m_Group;
   const char* m_pName;
   const char* m_pKey;
+  CJWindow* m_pControl = nullptr;  // the last control made; owned by its window
 };
 
 class CBoolSetting : public CSetting {
@@ -41,7 +54,7 @@ class CBoolSetting : public CSetting {
   CBoolSetting(const char* name, const char* key, const char* group, bool defaultValue);
   void CreateControl(CJWindow* window) override;
   void Load() override;
-  bool HandleControlEvent(CJControl* control, int32_t code) override;
+  bool HandleControlEvent(CJWindow* control, int32_t code) override;
   DString GetValueText() const override { return m_bValue ? DString("Yes") : DString("No"); }
   void Next() override { Set(!m_bValue); }
   void Previous() override { Set(!m_bValue); }
@@ -64,7 +77,7 @@ class CButtonSetting : public CSetting {
   CButtonSetting(const char* name, const char* group, CSettingCommand* command);
   void CreateControl(CJWindow* window) override;
   void Load() override {}
-  bool HandleControlEvent(CJControl* control, int32_t code) override;
+  bool HandleControlEvent(CJWindow* control, int32_t code) override;
 
  private:
   CSettingCommand* m_pCommand;
@@ -77,7 +90,7 @@ class CChoiceSetting : public CSetting {
                  uint32_t defaultIndex);
   void CreateControl(CJWindow* window) override;
   void Load() override;
-  bool HandleControlEvent(CJControl* control, int32_t code) override;
+  bool HandleControlEvent(CJWindow* control, int32_t code) override;
   DString GetValueText() const override;
   void Next() override;
   void Previous() override;

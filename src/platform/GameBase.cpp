@@ -371,7 +371,7 @@ bool CGameBase::OnPlaySoundMessage(CMessage& message) {
 
 void SetRootWindowHooks(const CRootWindowHooks& hooks) { g_RootWindowHooks = hooks; }
 
-void CGameBase::SetupWindows(CFrame* frame, int32_t windowSetting1, int32_t windowSetting2,
+void CGameBase::SetupWindows(CFrame* frame, intptr_t windowSetting1, intptr_t windowSetting2,
                              CFont* defaultFont, CFont* debugFont) {
   m_pDebugFont = debugFont != nullptr ? debugFont : defaultFont;
   if (m_pRootWindow == nullptr && g_RootWindowHooks.m_Create != nullptr) {

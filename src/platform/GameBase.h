@@ -69,8 +69,9 @@ class CGameBase : public CMessageHandler {
   virtual void AfterScreenModeToggle();
   virtual bool SetActive(bool active);
   virtual bool OnCharacterTyped(uint32_t character);
-  virtual void SetupWindows(CFrame* frame, int32_t windowSetting1, int32_t windowSetting2, CFont* defaultFont,
-                            CFont* debugFont);
+  // The settings are pointer-sized: the toolkit's image list and a second list.
+  virtual void SetupWindows(CFrame* frame, intptr_t windowSetting1, intptr_t windowSetting2,
+                            CFont* defaultFont, CFont* debugFont);
   virtual bool IsFeatureEnabled(const char* featureName);
   // The report hooks do nothing in this game; the plain-text forms reach the others.
   virtual void ReportProgrammingError(const char* text);

@@ -49,13 +49,19 @@ bool CSplash::HasPalette() const {
   return palette != nullptr && palette->GetKind() != 0;
 }
 
-void CSplash::ShowSplashFrame(CFrame* frame, CFrameOverlayOptions* overlayOptions, int32_t overlayArgument) {
+namespace {
+CSplash::OverlayDrawer g_OverlayDrawer = nullptr;
+}  // namespace
+
+void CSplash::SetOverlayDrawer(OverlayDrawer drawer) { g_OverlayDrawer = drawer; }
+
+void CSplash::ShowSplashFrame(CFrame* frame, CFrameOverlayOptions* overlayOptions, intptr_t overlayArgument) {
   Holder* holder = new Holder;
   holder->m_pFrame = frame;
   ShowSplash(holder, overlayOptions, overlayArgument);
 }
 
-void CSplash::ShowSplash(Holder* holder, CFrameOverlayOptions* overlayOptions, int32_t) {
+void CSplash::ShowSplash(Holder* holder, CFrameOverlayOptions* overlayOptions, intptr_t overlayArgument) {
   if (holder == nullptr) return;
   if (holder->m_pFrame == nullptr || holder->m_pFrame->GetPixels() == nullptr) {
     delete holder;
@@ -85,6 +91,9 @@ void CSplash::ShowSplash(Holder* holder, CFrameOverlayOptions* overlayOptions, i
     delete m_pHolder;
     m_pHolder = owning;
   }
+
+  if (overlayOptions != nullptr && g_OverlayDrawer != nullptr)
+    g_OverlayDrawer(overlayOptions, m_pHolder->m_pFrame, overlayArgument);
 
   CScreenFrame* screen = GetScreenFrame();
   if (HasPalette()) {

@@ -20,9 +20,11 @@ class CSplash {
   CSplash(const CSplash&) = delete;
   CSplash& operator=(const CSplash&) = delete;
 
-  // Shows a frame the caller keeps. Overlay options are drawn by the window toolkit and
-  // are not applied until it exists; the picture is still converted as they require.
-  void ShowSplashFrame(CFrame* frame, CFrameOverlayOptions* overlayOptions, int32_t overlayArgument);
+  // Shows a frame the caller keeps. Overlay options are drawn by the window toolkit, with the
+  // argument as their text substitutions (pointer-sized, may be 0).
+  void ShowSplashFrame(CFrame* frame, CFrameOverlayOptions* overlayOptions, intptr_t overlayArgument);
+  using OverlayDrawer = void (*)(CFrameOverlayOptions* options, CFrame* picture, intptr_t argument);
+  static void SetOverlayDrawer(OverlayDrawer drawer);
   // Waits for the hold and fades the current picture out.
   void FinishSplash();
 
@@ -39,7 +41,7 @@ class CSplash {
     ~Holder();
   };
 
-  void ShowSplash(Holder* holder, CFrameOverlayOptions* overlayOptions, int32_t overlayArgument);
+  void ShowSplash(Holder* holder, CFrameOverlayOptions* overlayOptions, intptr_t overlayArgument);
   void WaitForHold();
   void LayOut();
   void DrawOnEveryPage();

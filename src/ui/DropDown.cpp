@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "blit/NormalBlitType.h"
 #include "core/VirtualArray.h"
+#include "frame/Frame.h"
+#include "frame/ProxyFrame.h"
 #include "ui/Button.h"
 #include "vector/Font.h"
 
@@ -15,6 +18,36 @@ CJListBoxPopup::CJListBoxPopup(CJWindow* parent, CJListBoxFrame* owner, CListIte
 CJListBoxPopup::~CJListBoxPopup() {
   // The pop-up may go first when the tree that holds both is destroyed.
   if (m_pOwner && m_pOwner->m_pPopup == this) m_pOwner->m_pPopup = nullptr;
+}
+
+void CJListBoxPopup::Draw(COffsetClippedProxyFrame* target) {
+  if (!m_bTransparent) {
+    const CRect all{GetScrollX(), GetScrollY(), GetWidth() + GetScrollX(), GetHeight() + GetScrollY()};
+    if (CFrame* texture = GetWindowTexture()) {
+      CRect bounds;
+      texture->GetBounds(bounds);
+      for (int32_t y = all.top; y < all.bottom; y += std::max(bounds.GetHeight(), 1)) {
+        for (int32_t x = all.left; x < all.right; x += std::max(bounds.GetWidth(), 1)) {
+          const int32_t w = std::min(bounds.GetWidth(), all.right - x),
+                        h = std::min(bounds.GetHeight(), all.bottom - y);
+          target->Blit(texture, CRect{bounds.left, bounds.top, bounds.left + w, bounds.top + h},
+                       CRect{x, y, x + w, y + h}, GetNormalBlitType());
+        }
+      }
+    } else {
+      target->FillRect(all, m_Colors[kColourBackground]);
+    }
+  }
+  CJListBox::Draw(target);
+}
+
+void CJListBoxPopup::ExpandRow(int32_t row) {
+  m_bExpanding = true;
+  CJListBox::ExpandRow(row);
+  CJWindow* root = GetRoot();
+  if (root && root != this && m_Rect.right > root->GetWidth())
+    MoveToX(std::max(root->GetWidth() - GetWidth(), 0));
+  m_bExpanding = false;
 }
 
 void CJListBoxPopup::NotifyParent(int32_t code) {
@@ -64,7 +97,7 @@ bool CJListBoxPopup::OnMouseUp(int32_t button, CJPoint point) {
 
 void CJListBoxPopup::SetActive(bool active) {
   CJListBox::SetActive(active);
-  if (!active && m_pOwner && m_pOwner->m_pPopup == this) {
+  if (!active && !m_bExpanding && m_pOwner && m_pOwner->m_pPopup == this) {
     CJListBoxFrame* owner = m_pOwner;
     m_pOwner = nullptr;
     owner->m_pPopup = nullptr;
@@ -72,15 +105,33 @@ void CJListBoxPopup::SetActive(bool active) {
   }
 }
 
-CJListBoxFrame::CJListBoxFrame(CJWindow* parent, CListItemSource* source, int32_t widthUnits)
+CJListBoxFrame::CJListBoxFrame(CJWindow* parent, CListItemSource* source, int32_t widthUnits,
+                               CListBoxFilter* filter)
     : CJWindow(parent) {
-  m_bFocusable = true;
-  m_bAlwaysOutlined = true;
-  m_nSpacingX = 0;
   m_pButton = CreateDropButton();
   const int32_t unit = std::max(JWindowLineHeight(m_pFont) / 5, 1);
   const int32_t width = JWindowLineHeight(m_pFont) / 5 * widthUnits;
-  m_pDisplay = new CJListBox(this, source, (width - m_pButton->GetWidth()) / unit, 1);
+  m_pDisplay =
+      new CJListBox(this, static_cast<CListItemSource*>(nullptr), (width - m_pButton->GetWidth()) / unit, 1);
+  m_pDisplay->SetSource(source, filter, false);
+  Construct(widthUnits);
+}
+
+CJListBoxFrame::CJListBoxFrame(CJWindow* parent, VirtualArray* list, int32_t widthUnits,
+                               CListBoxFilter* filter)
+    : CJWindow(parent) {
+  m_pButton = CreateDropButton();
+  const int32_t unit = std::max(JWindowLineHeight(m_pFont) / 5, 1);
+  const int32_t width = JWindowLineHeight(m_pFont) / 5 * widthUnits;
+  m_pDisplay = new CJListBox(this, list, filter, (width - m_pButton->GetWidth()) / unit, 1);
+  Construct(widthUnits);
+}
+
+void CJListBoxFrame::Construct(int32_t) {
+  m_bFocusable = true;
+  m_bAlwaysOutlined = true;
+  m_nSpacingX = 0;
+  m_pDisplay->SetFlatDrawing(!m_bTreePopup);
   m_pDisplay->SetFocusable(false);
   m_pDisplay->SetVisibleRows(1);
   AddChild(m_pDisplay, 0, nullptr, kDefaultGap, kDefaultGap, kPlaceGrowNoMargin);
@@ -112,6 +163,31 @@ bool CJListBoxFrame::SelectItemById(int32_t id, bool silent) {
 
 void CJListBoxFrame::BringChildToFront(CJWindow*) { CJWindow::BringChildToFront(m_pDisplay); }
 
+void CJListBoxFrame::SetTreePopup(bool tree) {
+  m_bTreePopup = tree;
+  m_pDisplay->SetFlatDrawing(!tree);
+}
+
+void CJListBoxFrame::SetSource(CListItemSource* source, CListBoxFilter* filter) {
+  m_pDisplay->SetSource(source, filter, false);
+  if (m_pPopup) m_pPopup->SetSource(source, filter, false);
+}
+
+void CJListBoxFrame::SetList(VirtualArray* list, CListBoxFilter* filter) {
+  m_pDisplay->SetList(list, filter);
+  if (m_pPopup) m_pPopup->SetSource(m_pDisplay->GetSource(), filter, false);
+}
+
+void CJListBoxFrame::Refresh() {
+  m_pDisplay->Refresh();
+  if (m_pPopup) m_pPopup->Refresh();
+}
+
+void CJListBoxFrame::SetSortMode(int32_t mode) {
+  m_pDisplay->SetSortMode(mode);
+  if (m_pPopup) m_pPopup->SetSortMode(mode);
+}
+
 void CJListBoxFrame::SetRect(const CRect& rect) {
   CJWindow::SetRect(rect);
   if (!m_pButton || !m_pDisplay) return;
@@ -127,7 +203,9 @@ void CJListBoxFrame::OpenPopup() {
   m_SavedId = m_pDisplay->GetSelectedId();
   CJWindow* root = GetRoot();
   CListItemSource* source = m_pDisplay->GetSource();
-  auto* popup = new CJListBoxPopup(root, this, source);
+  auto* popup = new CJListBoxPopup(root, this, nullptr);
+  popup->SetSortMode(m_pDisplay->GetSortMode());
+  popup->SetSource(source, m_pDisplay->GetFilter(), false);
   int32_t rows = popup->GetRowCount();
   if (popup->HasFolders()) {
     VirtualArray* list = source ? source->GetList() : nullptr;

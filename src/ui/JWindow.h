@@ -218,6 +218,10 @@ class CJWindow {
   void SetOpacity(float opacity) { m_fOpacity = opacity; }
   void SetParseAmpersand(bool parse) { m_bParseAmpersand = parse; }
   void SetLineSpacing(int32_t factor);
+  // This window's own spacing around its text, leaving the toolkit's default alone.
+  void SetLineSpacingPixels(int32_t pixels) {
+    m_nLineSpacing = int8_t(pixels < 0 ? 0 : pixels > 127 ? 127 : pixels);
+  }
   int32_t GetLineSpacing() const { return m_nLineSpacing; }
   int32_t GetSpacingX() const { return m_nSpacingX; }
   int32_t GetSpacingY() const { return m_nSpacingY; }

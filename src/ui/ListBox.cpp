@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "blit/NormalBlitType.h"
 #include "core/VirtualArray.h"
+#include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
 #include "port/Clock.h"
 #include "ui/Button.h"
+#include "ui/Callback.h"
+#include "ui/Header.h"
 #include "vector/Font.h"
 
 namespace {
@@ -18,7 +22,60 @@ bool ContainsNoCase(const DString& text, const DString& needle, int32_t* at) {
   return true;
 }
 
+// The three icons of the toolkit's image list, looked up once per list.
+struct Icons {
+  void* m_pList = nullptr;
+  int32_t m_Index[3] = {-1, -1, -1};
+};
+
+CFrame* Icon(int32_t which) {
+  static Icons s_Icons;
+  static const char* const kNames[3] = {"Folder Open Icon", "Folder Closed Icon", "File Icon"};
+  auto* list = static_cast<VirtualArray*>(CJWindow::GetImageList());
+  if (!list) return nullptr;
+  if (s_Icons.m_pList != list) {
+    s_Icons.m_pList = list;
+    for (int32_t i = 0; i < 3; ++i) s_Icons.m_Index[i] = list->Find(kNames[i]);
+  }
+  const int32_t index = s_Icons.m_Index[which];
+  if (index < 0 || index >= list->GetCount()) return nullptr;
+  list->LoadItemAndReferences(index);
+  CObject* object = list->GetItemObject(index);
+  return object && object->IsKindOf(CFrame::SGetClassInfo()) ? static_cast<CFrame*>(object) : nullptr;
+}
+
+void DrawIconCentred(CFrameInterface* target, CFrame* icon, int32_t x, int32_t y) {
+  if (!target || !icon) return;
+  CRect bounds;
+  icon->GetBounds(bounds);
+  const int32_t w = bounds.GetWidth(), h = bounds.GetHeight();
+  target->Blit(icon, bounds, CRect{x - w / 2, y - h / 2, x - w / 2 + w, y - h / 2 + h}, GetNormalBlitType());
+}
+
 }  // namespace
+
+void CJListBox::DrawOpenFolderIcon(CFrameInterface* target, int32_t x, int32_t y) {
+  DrawIconCentred(target, Icon(0), x, y);
+}
+void CJListBox::DrawClosedFolderIcon(CFrameInterface* target, int32_t x, int32_t y) {
+  DrawIconCentred(target, Icon(1), x, y);
+}
+void CJListBox::DrawFileIcon(CFrameInterface* target, int32_t x, int32_t y) {
+  DrawIconCentred(target, Icon(2), x, y);
+}
+
+int32_t CJListBox::GetIconWidth() {
+  if (!m_bHasFolders) return 0;
+  int32_t width = 0;
+  for (int32_t i = 0; i < 3; ++i) {
+    if (CFrame* icon = Icon(i)) {
+      CRect bounds;
+      icon->GetBounds(bounds);
+      width = std::max(width, bounds.GetWidth());
+    }
+  }
+  return width;
+}
 
 CJListBox::CJListBox(CJWindow* parent, CListItemSource* source, int32_t widthUnits, int32_t sortMode)
     : CJWindow(parent, "~CJListBox"), m_SortMode(sortMode) {
@@ -29,6 +86,60 @@ CJListBox::CJListBox(CJWindow* parent, CListItemSource* source, int32_t widthUni
   SetSource(source, false);
   SetSize(m_MaxWidth + 2 * unit + 3, GetRowHeight() * m_VisibleRows + 2 * unit + 2);
   m_bRowsFollowHeight = true;
+}
+
+CJListBox::CJListBox(CJWindow* parent, VirtualArray* list, CListBoxFilter* filter, int32_t widthUnits,
+                     int32_t sortMode)
+    : CJListBox(parent, static_cast<CListItemSource*>(nullptr), widthUnits, sortMode) {
+  m_bRowsFollowHeight = false;
+  if (list) SetList(list, filter);
+  const int32_t unit = JWindowLineHeight(m_pFont) / 5;
+  SetSize(m_MaxWidth + 2 * unit + 3, GetRowHeight() * m_VisibleRows + 2 * unit + 2);
+  m_bRowsFollowHeight = true;
+}
+
+void CJListBox::SetSource(CListItemSource* source, CListBoxFilter* filter, bool treeMode) {
+  m_pFilter = filter;
+  SetSource(source, treeMode);
+}
+
+void CJListBox::SetList(VirtualArray* list, CListBoxFilter* filter) {
+  m_Adapter.SetList(list);
+  SetSource(&m_Adapter, filter, false);
+}
+
+void CJListBox::SetHeader(CJHeader* header) {
+  m_pHeader = header;
+  if (header) header->SetClickCallback(MakeCallback(this, &CJListBox::SortAllRows));
+}
+
+bool CJListBox::Accepts(int32_t child) {
+  VirtualArray* list = m_pSource->GetList();
+  if (!list || !m_pFilter) return true;
+  if (child >= 0 && child < list->GetCount()) {
+    if (child == 0 && list->GetItemName(0).FindTextNoCase("none") >= 0) return true;
+    return m_pFilter->AcceptsElement(list, child);
+  }
+  if (m_pFilter->HidesEmptyFolders()) return FolderHasAccepted(child, 0);
+  DString path;
+  m_pSource->GetFullPath(path, child);
+  return m_pFilter->AcceptsFolderPath(path);
+}
+
+bool CJListBox::FolderHasAccepted(int32_t folder, int32_t depth) {
+  VirtualArray* list = m_pSource->GetList();
+  if (depth > 1000) return false;
+  const int32_t count = m_pSource->GetChildCount(folder);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t child = m_pSource->GetChild(folder, i);
+    if (!m_pSource->IsEntryEnabled(child)) continue;
+    if (child >= 0 && child < list->GetCount()) {
+      if (m_pFilter->AcceptsElement(list, child)) return true;
+    } else if (FolderHasAccepted(child, depth + 1)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 int32_t CJListBox::GetRowHeight() {
@@ -80,7 +191,7 @@ void CJListBox::AddChildren(int32_t parentId, int32_t depth, int32_t at, uint32_
   std::vector<Row> batch;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t child = m_pSource->GetChild(parentId, i);
-    if (!m_pSource->IsEntryEnabled(child)) continue;
+    if (!m_pSource->IsEntryEnabled(child) || !Accepts(child)) continue;
     Row row;
     row.m_Id = child;
     row.m_bHasChildren = m_pSource->GetChildCount(child) > 0;
@@ -98,18 +209,46 @@ void CJListBox::AddChildren(int32_t parentId, int32_t depth, int32_t at, uint32_
   if (batch.size() <= 2) ExpandRow(last);
 }
 
-void CJListBox::SortBatch(int32_t first, int32_t count) {
-  if (m_SortMode != 1 || count <= 1) return;
+int32_t CJListBox::CompareRows(const Row& a, const Row& b) {
+  const int32_t column = m_pHeader ? m_pHeader->m_SortColumn : 0;
+  const bool byHeader = m_pHeader && column >= 0 && column < m_pHeader->GetColumnCount();
+  const bool numeric = byHeader && m_pHeader->IsColumnNumeric(column);
   auto text = [&](const Row& r) {
     DString t;
     m_pSource->GetEntryDisplayText(t, r.m_Id);
-    const char* s = t.GetText();
-    while (*s == ' ' || *s == '\t') ++s;
-    return std::string(s);
+    std::string s = t.GetText();
+    if (byHeader) {
+      size_t start = 0;
+      for (int32_t i = 0; i < column && start != std::string::npos; ++i) {
+        start = s.find('\t', start);
+        if (start != std::string::npos) ++start;
+      }
+      s = start == std::string::npos ? std::string() : s.substr(start, s.find('\t', start) - start);
+      if (numeric)
+        s.erase(
+            std::remove_if(s.begin(), s.end(), [](char c) { return !std::strchr("0123456789.", c) || !c; }),
+            s.end());
+    }
+    s.erase(0, s.find_first_not_of(" \t") == std::string::npos ? s.size() : s.find_first_not_of(" \t"));
+    return s;
   };
-  std::stable_sort(m_Rows.begin() + first, m_Rows.begin() + first + count, [&](const Row& a, const Row& b) {
-    return std::strcmp(text(a).c_str(), text(b).c_str()) < 0;
-  });
+  const std::string ta = text(a), tb = text(b);
+  int32_t result = 0;
+  if (m_Compare) {
+    result = m_Compare(column, DString(ta.c_str()), DString(tb.c_str()), m_pSource, a.m_Id, b.m_Id);
+  } else if (numeric) {
+    result = std::atoi(ta.c_str()) - std::atoi(tb.c_str());
+  } else {
+    result = std::strcmp(ta.c_str(), tb.c_str());
+  }
+  if (byHeader && m_pHeader->GetColumnDirection(column) == 1) result = -result;
+  return result;
+}
+
+void CJListBox::SortBatch(int32_t first, int32_t count) {
+  if (m_SortMode != 1 || count <= 1 || !m_pSource) return;
+  std::stable_sort(m_Rows.begin() + first, m_Rows.begin() + first + count,
+                   [&](const Row& a, const Row& b) { return CompareRows(a, b) < 0; });
 }
 
 void CJListBox::SortAllRows() { SortBatch(0, GetRowCount()); }
@@ -340,6 +479,22 @@ bool CJListBox::OnKeyDown(int32_t key) {
               ? (m_Selected < 0 ? FirstSelectable(0, 1) : FirstSelectable(m_Selected + m_VisibleRows, -1))
               : FirstSelectable(count - 1, -1);
       break;
+    case 9:
+      if (m_Find.IsEmpty()) return false;
+      m_FindTime = port::PortTickCount();
+      SelectListMatch(GetSelectedId() + 1, true);
+      return true;
+    case '/':
+      if (m_Selected >= 0) {
+        DString text;
+        GetRowText(text, m_Selected);
+        const int32_t slash = text.FindChar('/', m_Find.GetLength());
+        if (m_Find.GetLength() < text.GetLength() && slash >= 0) {
+          m_Find = text.Left(uint32_t(slash));
+          m_FindTime = port::PortTickCount();
+        }
+      }
+      return TypeToFind(key);
     default:
       return TypeToFind(key);
   }
@@ -363,7 +518,40 @@ bool CJListBox::SelectFirstMatch() {
       }
     }
   }
+  return SelectListMatch(0, false);
+}
+
+bool CJListBox::SelectListMatch(int32_t start, bool wrap) {
+  VirtualArray* list = m_pSource ? m_pSource->GetList() : nullptr;
+  if (!list || m_Find.IsEmpty()) return false;
+  const int32_t count = list->GetCount();
+  if (count <= 0) return false;
+  start = std::clamp(start, 0, count);
+  for (int32_t n = 0; n < (wrap ? count : count - start); ++n) {
+    const int32_t i = (start + n) % count;
+    const int32_t at = list->GetItemName(i).FindNoCase(m_Find);
+    if (at >= 0 && SelectItemById(i, false)) {
+      m_MatchOffset = at;
+      return true;
+    }
+  }
   return false;
+}
+
+bool CJListBox::OnDoubleClick(int32_t button, CJPoint point, bool& alsoPress) {
+  if (button != 0) return false;
+  if (CJWindow::OnDoubleClick(button, point, alsoPress)) return true;
+  if (m_Selected < 0) return false;
+  const Row& r = m_Rows[size_t(m_Selected)];
+  if (r.m_bHasChildren) {
+    if (r.m_bExpanded) {
+      CollapseRow(m_Selected);
+    } else {
+      ExpandRow(m_Selected);
+    }
+  }
+  NotifyParent(0);
+  return true;
 }
 
 bool CJListBox::TypeToFind(int32_t c) {
@@ -433,16 +621,30 @@ void CJListBox::Draw(COffsetClippedProxyFrame* target) {
       const int32_t inner = GetHeight() - 2 * m;
       const int32_t first = m_Offset / h;
       const int32_t last = std::min(GetRowCount(), (m_Offset + inner + h - 1) / h);
-      const int32_t indent = 4 * (JWindowLineHeight(m_pFont) / 5);
+      const bool flat = m_bFlatDrawing;
+      const int32_t indent = flat ? 0 : 4 * (JWindowLineHeight(m_pFont) / 5);
+      const int32_t iconWidth = flat ? 0 : GetIconWidth();
       DString text;
+      int32_t previousDepth = -1;
       for (int32_t row = first; row < last; ++row) {
         GetRowText(text, row);
         const int32_t top = m + row * h - m_Offset;
         CFadedDrawing unselectable(m_pFont, !Selectable(row));
         const Row& r = m_Rows[size_t(row)];
-        m_pFont->DrawText(target, m + (r.m_Depth + m_DepthOffset) * indent + sx, top + spacing / 2 + sy, text,
-                          CFont::kAlignLeft, 0);
-        if (m_bHasFolders) {
+        const int32_t textX = m + (r.m_Depth + m_DepthOffset) * indent + iconWidth + sx;
+        m_pFont->DrawText(target, textX, top + spacing / 2 + sy, text, CFont::kAlignLeft, 0);
+        if (m_bHasFolders && !flat) {
+          if (iconWidth > 0) {
+            const int32_t ix = m + (r.m_Depth + m_DepthOffset) * indent + iconWidth / 2 + sx;
+            const int32_t iy = top + h / 2 + sy;
+            if (!r.m_bHasChildren) {
+              DrawFileIcon(target, ix, iy);
+            } else if (r.m_bExpanded) {
+              DrawOpenFolderIcon(target, ix, iy);
+            } else {
+              DrawClosedFolderIcon(target, ix, iy);
+            }
+          }
           const int32_t s0 = m_DepthOffset == 0 ? 1 : 0;
           for (int32_t level = s0; level <= r.m_Depth; ++level) {
             const int32_t x = m + (level - s0) * indent + sx;
@@ -450,6 +652,8 @@ void CJListBox::Draw(COffsetClippedProxyFrame* target) {
             if (level == r.m_Depth) {
               if (lastBit) {
                 DrawLastBranch(target, x, top + sy, level, !r.m_bHasChildren);
+              } else if (m_bFirstChildCorner && previousDepth < r.m_Depth) {
+                DrawFirstBranch(target, x, top + sy, level, !r.m_bHasChildren);
               } else {
                 DrawMiddleBranch(target, x, top + sy, level, !r.m_bHasChildren);
               }
@@ -458,6 +662,7 @@ void CJListBox::Draw(COffsetClippedProxyFrame* target) {
             }
           }
         }
+        previousDepth = r.m_Depth;
       }
     }
   }
@@ -469,4 +674,12 @@ void CJListBox::CentreSelection() {
   const int32_t top =
       std::clamp(m_Selected - m_VisibleRows / 2, 0, std::max(GetRowCount() - m_VisibleRows, 0));
   m_Target = m_Offset = top * GetRowHeight();
+}
+
+void CListArraySource::GetEntryText(DString& out, int32_t entry) {
+  out = m_pList && entry >= 0 && entry < m_pList->GetCount() ? m_pList->GetItemName(entry) : DString();
+}
+
+int32_t CListArraySource::GetChildCount(int32_t entry) {
+  return entry == -1 && m_pList ? m_pList->GetCount() : 0;
 }

@@ -7,6 +7,33 @@
 #include "object/ListItemSource.h"
 #include "ui/JWindow.h"
 
+class CJHeader;
+
+// What an editor lets a list box show of a resource list.
+class CListBoxFilter {
+ public:
+  virtual ~CListBoxFilter() = default;
+  virtual bool AcceptsElement(VirtualArray* list, int32_t index) = 0;
+  virtual bool AcceptsFolderPath(const DString& path) = 0;
+  virtual bool HidesEmptyFolders() = 0;
+};
+
+// A plain list as a flat item source: root -1, the elements its children, no folders.
+class CListArraySource : public CListItemSource {
+ public:
+  explicit CListArraySource(VirtualArray* list = nullptr) : m_pList(list) {}
+  void SetList(VirtualArray* list) { m_pList = list; }
+  int32_t GetRoot() override { return -1; }
+  int32_t GetParent(int32_t) override { return -1; }
+  void GetEntryText(DString& out, int32_t entry) override;
+  int32_t GetChildCount(int32_t entry) override;
+  int32_t GetChild(int32_t, int32_t index) override { return index; }
+  VirtualArray* GetList() override { return m_pList; }
+
+ private:
+  VirtualArray* m_pList;  // not owned
+};
+
 class CJListBox : public CJWindow {
  public:
   struct Row {
@@ -18,7 +45,14 @@ class CJListBox : public CJWindow {
     uint32_t m_LastChildBits = 0;
   };
 
+  // Compares two rows' texts for sorting: negative, zero or positive.
+  using CompareFunction = int32_t (*)(int32_t column, const DString& a, const DString& b,
+                                      CListItemSource* source, int32_t idA, int32_t idB);
+
   CJListBox(CJWindow* parent, CListItemSource* source, int32_t widthUnits, int32_t sortMode);
+  // Over a plain list, through the box's own flat adapter.
+  CJListBox(CJWindow* parent, VirtualArray* list, CListBoxFilter* filter, int32_t widthUnits,
+            int32_t sortMode);
 
   virtual int32_t GetSelectedId();
   virtual bool SelectItemById(int32_t id, bool silent);
@@ -29,14 +63,27 @@ class CJListBox : public CJWindow {
   virtual void DrawFirstBranch(CFrameInterface* target, int32_t x, int32_t y, int32_t level, bool isLeaf);
   virtual void DrawMiddleBranch(CFrameInterface* target, int32_t x, int32_t y, int32_t level, bool isLeaf);
   virtual void DrawVerticalLine(CFrameInterface* target, int32_t x, int32_t y, int32_t level, bool isLeaf);
+  // Centred on (x, y).
+  virtual void DrawOpenFolderIcon(CFrameInterface* target, int32_t x, int32_t y);
+  virtual void DrawClosedFolderIcon(CFrameInterface* target, int32_t x, int32_t y);
+  virtual void DrawFileIcon(CFrameInterface* target, int32_t x, int32_t y);
+  // The widest of the three icons of the toolkit's image list; 0 without folders.
+  virtual int32_t GetIconWidth();
 
   void Draw(COffsetClippedProxyFrame* target) override;
   bool OnKeyDown(int32_t key) override;
+  bool OnDoubleClick(int32_t button, CJPoint point, bool& alsoPress) override;
   bool OnDrag(CJPoint point, CJPoint moveInfo, uint32_t buttonBits, int32_t& cursor) override;
   bool OnMouseWheel(int32_t delta, CJPoint point) override;
   void SetRect(const CRect& rect) override;
 
   void SetSource(CListItemSource* source, bool treeMode);
+  void SetSource(CListItemSource* source, CListBoxFilter* filter, bool treeMode);
+  void SetList(VirtualArray* list, CListBoxFilter* filter);
+  // A click on a column heading sorts by that column.
+  void SetHeader(CJHeader* header);
+  void SetCompareFunction(CompareFunction compare) { m_Compare = compare; }
+  CListBoxFilter* GetFilter() const { return m_pFilter; }
   void Refresh() { SetSource(m_pSource, false); }
   bool SelectRow(int32_t row, bool silent);
   void SetVisibleRows(int32_t n);
@@ -47,6 +94,11 @@ class CJListBox : public CJWindow {
   void ExpandAllRows();
   void CollapseAllRows();
   void SetDepthOffset(int32_t offset) { m_DepthOffset = offset; }
+  void SetFirstChildCorner(bool on) { m_bFirstChildCorner = on; }
+  // No indent, icons or tree lines (the drop-down's display).
+  void SetFlatDrawing(bool flat) { m_bFlatDrawing = flat; }
+  void SetSortMode(int32_t mode) { m_SortMode = mode; }
+  int32_t GetSortMode() const { return m_SortMode; }
   int32_t GetRowCount() const { return int32_t(m_Rows.size()); }
   int32_t GetSelectedRow() const { return m_Selected; }
   int32_t GetRowId(int32_t row) const {
@@ -67,6 +119,11 @@ class CJListBox : public CJWindow {
   void ClampTarget();
   bool TypeToFind(int32_t c);
   bool SelectFirstMatch();
+  // In the list behind the source, from element start on (wrapping when asked).
+  bool SelectListMatch(int32_t start, bool wrap);
+  bool Accepts(int32_t child);
+  bool FolderHasAccepted(int32_t folder, int32_t depth);
+  int32_t CompareRows(const Row& a, const Row& b);
   int32_t FirstSelectable(int32_t from, int32_t step) const;
   bool Selectable(int32_t row) const;
 
@@ -86,4 +143,10 @@ class CJListBox : public CJWindow {
   bool m_bHasFolders = false;
   bool m_bErrorSound = true;
   int32_t m_DepthOffset = 0;
+  CListBoxFilter* m_pFilter = nullptr;  // not owned
+  CJHeader* m_pHeader = nullptr;        // not owned
+  CompareFunction m_Compare = nullptr;
+  CListArraySource m_Adapter;
+  bool m_bFirstChildCorner = false;
+  bool m_bFlatDrawing = false;
 };

@@ -9,6 +9,7 @@
 #include "platform/Keyboard.h"
 #include "platform/SystemQueries.h"
 #include "port/Clock.h"
+#include "ui/Cursors.h"
 #include "vector/Font.h"
 
 namespace {
@@ -62,11 +63,14 @@ CScreenWindow::~CScreenWindow() {
 }
 
 void CScreenWindow::ApplyCursor(int32_t cursor) {
-  if (cursor >= 0 && cursor != m_Cursor) m_Cursor = cursor;
+  if (cursor < 0 || cursor == m_Cursor) return;
+  m_Cursor = cursor;
+  CCursorSequence* image = GetJWindowCursor(cursor);
+  if (image && image != GetMouse()->GetCursorImage()) GetMouse()->SetCursorImage(image, true, false, false);
 }
 
 void CScreenWindow::RefreshCursor() {
-  int32_t cursor = m_Cursor;
+  int32_t cursor = GetCursorAt(CJPoint{m_LastX, m_LastY});
   CJWindow::OnMouseMove(CJPoint{m_LastX, m_LastY}, CJPoint{}, cursor);
   ApplyCursor(cursor);
 }
@@ -77,7 +81,7 @@ void CScreenWindow::Update(float seconds) {
   int32_t x = 0, y = 0;
   mouse->GetPosition(&x, &y);
   if (x != m_LastX || y != m_LastY) {
-    int32_t cursor = m_Cursor;
+    int32_t cursor = GetCursorAt(CJPoint{x, y});  // over no window: the screen's own
     const CJPoint move{x - m_LastX, y - m_LastY};
     m_LastX = x;
     m_LastY = y;
@@ -186,8 +190,14 @@ void CScreenWindow::ShowRootToolTip(int32_t, const DString& text, int32_t x, int
   if (text.IsEmpty() || !m_pFont) return;
   m_ToolTip = text;
   if (x == -1) {
+    // Below the pointer: by the height of the cursor's frame, 20 without a cursor.
+    int32_t below = 20;
+    CMouseRect frame{0, 0, 0, 0};
+    if (CCursorSequence* cursor = GetMouse()->GetCursorImage()) {
+      if (cursor->GetFrameBounds(cursor->GetCurrentFrame(), &frame)) below = frame.bottom - frame.top;
+    }
     x = m_LastX;
-    y = m_LastY + 20;
+    y = m_LastY + below;
   }
   const int32_t wrap = GetWidth() * 8 / 10;
   const int32_t w = std::min(m_pFont->GetStringWidthByLines(text), wrap);
@@ -229,7 +239,9 @@ void CScreenWindow::DrawTree() {
 
 namespace {
 
-CJWindow* CreateRoot(CFrame* frame, CFont* defaultFont, intptr_t, intptr_t) {
+// The first setting is the toolkit's image list (a resource list of frames), when given.
+CJWindow* CreateRoot(CFrame* frame, CFont* defaultFont, intptr_t imageList, intptr_t) {
+  if (imageList != 0) CJWindow::SetImageList(reinterpret_cast<void*>(imageList));
   return new CScreenWindow(frame, defaultFont);
 }
 void UpdateRoot(CJWindow* root, float seconds) { root->Update(seconds); }

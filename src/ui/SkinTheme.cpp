@@ -1,11 +1,16 @@
 #include "ui/SkinTheme.h"
 
+#include "ui/FramedWindow.h"
 #include "ui/JWindow.h"
 
 IMPLEMENT_ABSTRACT_CLASS(CSkinTheme, 0.0f, nullptr);
 IMPLEMENT_CLASS(CJWindowClassicTheme, 0.0f, nullptr);
 
 CFrame* CSkinTheme::GetWindowTexture(CJWindow*) { return nullptr; }
+CJFrameDecoration* CSkinTheme::CreateFrameLook(CJFramedWindow*) { return nullptr; }
+CJFrameDecoration* CJWindowClassicTheme::CreateFrameLook(CJFramedWindow* window) {
+  return new CJClassicFrameDecoration(window);
+}
 
 void CJWindowClassicTheme::InitWindow(CJWindow* window, CJWindow* parent) {
   if (parent) window->SetFont(parent->GetFont());

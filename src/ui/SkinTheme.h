@@ -8,6 +8,8 @@
 
 class CJWindow;
 class CFrame;
+class CJFrameDecoration;
+class CJFramedWindow;
 
 class CSkinTheme : public CObject {
   DECLARE_CLASS_INFO(CSkinTheme, CObject)
@@ -16,6 +18,8 @@ class CSkinTheme : public CObject {
   virtual void InitWindow(CJWindow* window, CJWindow* parent) = 0;
   // Null: the window draws with the shared textures.
   virtual CFrame* GetWindowTexture(CJWindow* window);
+  // The look of a framed window, owned by it; null: the classic look.
+  virtual CJFrameDecoration* CreateFrameLook(CJFramedWindow* window);
 };
 
 class CJWindowClassicTheme : public CSkinTheme {
@@ -24,6 +28,7 @@ class CJWindowClassicTheme : public CSkinTheme {
  public:
   // A child takes its parent's font.
   void InitWindow(CJWindow* window, CJWindow* parent) override;
+  CJFrameDecoration* CreateFrameLook(CJFramedWindow* window) override;
 };
 
 // The shared classic theme, made on first use.

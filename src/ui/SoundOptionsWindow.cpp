@@ -27,7 +27,7 @@ float EffectsScale(int32_t value) { return float(value) * kEffectsFactor + 0.5f;
 
 }  // namespace
 
-CSoundOptionsWindow::CSoundOptionsWindow(CJWindow* owner) : CJWindow(owner, g_TitleText) {
+CSoundOptionsWindow::CSoundOptionsWindow(CJWindow* owner) : CJFramedWindow(owner, g_TitleText) {
   CConfigFile& settings = GetSettingsFile();
   auto row = [&](const DString& text, CJStaticText*& label, CJCheckBox*& mute, CJSlider*& slider) {
     label = new CJStaticText(this, text);
@@ -114,5 +114,5 @@ void CSoundOptionsWindow::OnChildNotify(CJWindow* child, int32_t code) {
       GetMusicStream()->Refresh();
     }
   }
-  CJWindow::OnChildNotify(child, code);
+  CJFramedWindow::OnChildNotify(child, code);
 }

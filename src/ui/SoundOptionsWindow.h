@@ -2,14 +2,14 @@
 // written to the settings file at once and reaches the sound device or the music player.
 #pragma once
 
-#include "ui/JWindow.h"
+#include "ui/FramedWindow.h"
 
 class CJButton;
 class CJCheckBox;
 class CJSlider;
 class CJStaticText;
 
-class CSoundOptionsWindow : public CJWindow {
+class CSoundOptionsWindow : public CJFramedWindow {
  public:
   explicit CSoundOptionsWindow(CJWindow* owner);
 

@@ -92,3 +92,45 @@ TEST_F(DropDowns, PopupRowsAndPlacement) {
   EXPECT_EQ(small->GetPopup()->GetHeight(), small->GetPopup()->GetRowHeight() * 3 + 2 * m);
   EXPECT_EQ(small->GetPopup()->GetRect().top, small->GetScreenRect().bottom);
 }
+
+namespace {
+
+// Folder 0 holds items 1 and 2; item 3 stands alone.
+class SmallTree : public CListItemSource {
+ public:
+  int32_t GetRoot() override { return -1; }
+  int32_t GetParent(int32_t e) override { return e == 1 || e == 2 ? 0 : -1; }
+  void GetEntryText(DString& out, int32_t e) override {
+    static const char* const kNames[] = {"Folder", "apple", "berry", "zebra"};
+    out = e >= 0 ? kNames[e] : "";
+  }
+  int32_t GetChildCount(int32_t e) override { return e == -1 ? 2 : e == 0 ? 2 : 0; }
+  int32_t GetChild(int32_t e, int32_t i) override { return e == -1 ? (i == 0 ? 0 : 3) : 1 + i; }
+};
+
+}  // namespace
+
+TEST_F(DropDowns, TreeBoxOpensFromItsDisplayAndFoldersToggle) {
+  SmallTree tree;
+  Owner owner;
+  auto* box = new CJTreeBoxFrame(&owner, &tree, 60);
+  box->MoveTo(10, 10);
+  owner.AddChild(box, 0, nullptr, -1000, -1000, 1);
+  const CRect& display = box->GetDisplay()->GetScreenRect();
+  EXPECT_TRUE(owner.OnMouseDown(0, CJPoint{display.left + 2, display.top + 2}));
+  CJListBoxPopup* popup = box->GetPopup();
+  ASSERT_NE(popup, nullptr);
+  owner.OnMouseUp(0, CJPoint{display.left + 2, display.top + 2});
+  ASSERT_EQ(popup->GetRowId(0), 0);  // sorted: the folder first
+  const int32_t rows = popup->GetRowCount();
+  // A press and release on the folder row opens it and keeps the pop-up.
+  const CRect& area = popup->GetScreenRect();
+  const CJPoint onFolder{area.left + 5, area.top + 3 + 2};
+  EXPECT_TRUE(owner.OnMouseDown(0, onFolder));
+  owner.OnMouseUp(0, onFolder);
+  EXPECT_EQ(box->GetPopup(), popup);
+  EXPECT_NE(popup->GetRowCount(), rows);
+  popup->OnKeyDown(27);
+  owner.Update(0.0f);
+  EXPECT_EQ(box->GetPopup(), nullptr);
+}

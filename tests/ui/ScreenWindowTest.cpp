@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFont.h"
 #include "frame/Frame.h"
+#include "frame/Sequence.h"
+#include "object/ResourceList.h"
 #include "platform/Keyboard.h"
+#include "ui/Cursors.h"
 
 namespace {
 
@@ -94,4 +98,70 @@ TEST_F(ScreenFixture, ClipboardKeys) {
     Type(c.key, c.scanCode);
     EXPECT_EQ(recorder->log, c.expected) << c.key << " " << c.scanCode;
   }
+}
+
+namespace {
+
+class TextArea : public CJWindow {
+ public:
+  explicit TextArea(CJWindow* parent) : CJWindow(parent, "Text") {}
+  int32_t GetCursorAt(CJPoint) override { return 1; }
+};
+
+}  // namespace
+
+TEST_F(ScreenFixture, TheWindowUnderThePointerChoosesTheCursor) {
+  // The mouse keeps the last cursor it was given (it takes no null), so these live on.
+  static CResourceList<CSequence> sequences;
+  sequences.AddWithObject(new CSequence, DString("MouseCursor"));
+  sequences.AddWithObject(new CSequence, DString("Text Cursor"));
+  for (int32_t i = 0; i < kJWindowCursorCount; ++i)
+    if (GetJWindowCursorName(i)) SetJWindowCursorByName(i, GetJWindowCursorName(i), &sequences);
+  ASSERT_NE(GetJWindowCursor(1), nullptr);
+  EXPECT_EQ(GetJWindowCursor(12), GetJWindowCursor(0));  // absent: the default cursor
+  EXPECT_EQ(GetJWindowCursorName(15), nullptr);
+
+  auto* text = new TextArea(screen);
+  text->SetRectXYWH(200, 200, 100, 50);
+  screen->AddChild(text, 0, nullptr, 0, 0, 1);
+  GetMouse()->SetPositionFromSystem(210, 210);
+  screen->Update(0.0f);
+  EXPECT_EQ(GetMouse()->GetCursorImage(), GetJWindowCursor(1));
+  GetMouse()->SetPositionFromSystem(400, 400);
+  screen->Update(0.0f);
+  EXPECT_EQ(GetMouse()->GetCursorImage(), GetJWindowCursor(0));
+  for (int32_t i = 0; i < kJWindowCursorCount; ++i) SetJWindowCursorByName(i, nullptr, &sequences);
+}
+
+TEST_F(ScreenFixture, ToolTipsSitBelowTheCursorAndInsideTheScreen) {
+  CTestFont font;
+  screen->SetFont(&font);
+  GetMouse()->SetPositionFromSystem(100, 100);
+  screen->Update(0.0f);
+  screen->ShowRootToolTip(1, DString("Tip"), -1, -1);
+  CRect box;
+  ASSERT_TRUE(screen->GetToolTipRect(box));
+  EXPECT_EQ(box.left, 100);
+  EXPECT_EQ(box.top, 120);  // no cursor frame: 20 pixels below
+
+  static struct TallCursor : CCursorSequence {
+    uint32_t GetFrameCount() const override { return 1; }
+    float GetFramesPerSecond() const override { return 0; }
+    uint32_t GetCurrentFrame() const override { return 0; }
+    bool DrawFrameAt(CFrameInterface*, uint32_t, int32_t, int32_t) override { return false; }
+    bool GetFrameBounds(uint32_t, CMouseRect* rect) const override {
+      *rect = CMouseRect{-2, -2, 6, 28};
+      return true;
+    }
+  } tall;
+  GetMouse()->SetCursorImage(&tall, true, false, false);
+  screen->HideToolTip();
+  screen->ShowRootToolTip(1, DString("Tip"), -1, -1);
+  ASSERT_TRUE(screen->GetToolTipRect(box));
+  EXPECT_EQ(box.top, 130);
+  screen->ShowRootToolTip(1, DString("Far right"), 799, 599);
+  ASSERT_TRUE(screen->GetToolTipRect(box));
+  EXPECT_EQ(box.right, 800 - 3);
+  EXPECT_EQ(box.bottom, 600 - 3);
+  screen->HideToolTip();
 }

@@ -1,0 +1,141 @@
+#include "ui/FramedWindow.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "TestFont.h"
+#include "ui/Button.h"
+
+namespace {
+
+class CountingCallback : public CCallback {
+ public:
+  explicit CountingCallback(int* count) : m_pCount(count) {}
+  void Invoke() override { ++*m_pCount; }
+
+ private:
+  int* m_pCount;
+};
+
+class Framed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CJWindow::SetDefaultFont(&font);
+    root.SetRectXYWH(0, 0, 800, 600);
+    root.SetActive(true);
+  }
+  void TearDown() override { CJWindow::SetDefaultFont(nullptr); }
+  CTestFont font;  // line height 10: unit 2
+  CJWindow root{nullptr};
+};
+
+}  // namespace
+
+TEST_F(Framed, MinimumSizeAndEdgeDrag) {
+  auto* window = new CJFramedWindow(&root);
+  window->SetRectXYWH(0, 0, 4, 4);
+  auto* small = new CJFramedWindow(&root);
+  EXPECT_EQ(small->GetMinWidth(), 10);
+  EXPECT_EQ(small->GetMinHeight(), 10);
+  delete small;
+  delete window;
+
+  window = new CJFramedWindow(&root, DString("Tools"));
+  EXPECT_EQ(window->GetTopInset(), 10 + 8 + 2);
+  window->SetRectXYWH(100, 100, 200, 150);
+  window->SetMinWidth(200);
+  window->SetMinHeight(150);
+  window->SetResizable(true);
+  root.AddChild(window, 0, nullptr, 0, 0, 1);
+  // Near the top-left corner along the top edge both top and left are taken.
+  EXPECT_EQ(window->HitTestEdges(CJPoint{10, 1}), 3u);
+  EXPECT_EQ(window->HitTestEdges(CJPoint{100, 1}), 2u);
+  EXPECT_EQ(window->HitTestEdges(CJPoint{199, 149}), 12u);
+  EXPECT_EQ(window->GetCursorAt(CJPoint{0, 75}), 7);
+
+  // Dragging the bottom-right corner 30 px outwards, then 80 px inwards: never below the minimum.
+  EXPECT_TRUE(root.OnMouseDown(0, CJPoint{299, 249}));
+  int32_t cursor = 0;
+  root.OnMouseMove(CJPoint{329, 279}, CJPoint{30, 30}, cursor);
+  EXPECT_EQ(cursor, 12);
+  EXPECT_EQ(window->GetWidth(), 230);
+  EXPECT_EQ(window->GetHeight(), 180);
+  root.OnMouseMove(CJPoint{249, 199}, CJPoint{-80, -80}, cursor);
+  EXPECT_EQ(window->GetWidth(), 200);
+  EXPECT_EQ(window->GetHeight(), 150);
+  root.OnMouseUp(0, CJPoint{249, 199});
+
+  // The left edge dragged past the minimum keeps the right edge where it was.
+  window->ResizeByDrag(CRect{250, 100, 300, 250}, 1, CJPoint{250, 150});
+  EXPECT_EQ(window->GetRect().right, 300);
+  EXPECT_EQ(window->GetWidth(), 200);
+
+  // A press in the middle moves the window.
+  EXPECT_TRUE(root.OnMouseDown(0, CJPoint{200, 175}));
+  root.OnMouseMove(CJPoint{210, 180}, CJPoint{10, 5}, cursor);
+  EXPECT_EQ(window->GetRect().left, 110);
+  EXPECT_EQ(window->GetRect().top, 105);
+  root.OnMouseUp(0, CJPoint{210, 180});
+}
+
+TEST_F(Framed, CloseButtonAndConsumedPresses) {
+  auto* behind = new CJButton(&root, "Behind", nullptr);
+  behind->SetRectXYWH(0, 0, 400, 400);
+  root.AddChild(behind, 0, nullptr, 0, 0, 1);
+  auto* window = new CJFramedWindow(&root, DString("Panel"));
+  window->SetRectXYWH(50, 50, 200, 100);
+  window->AddCloseButton();
+  root.AddChildInFront(window, 0, nullptr, 0, 0, 1);
+  ASSERT_NE(window->GetCloseButton(), nullptr);
+  EXPECT_EQ(window->GetCloseButton()->GetRect().right, 200 - 2);
+  EXPECT_EQ(window->GetCloseButton()->GetRect().top, 2);
+
+  EXPECT_TRUE(root.OnMouseDown(0, CJPoint{100, 120}));
+  root.OnMouseUp(0, CJPoint{100, 120});
+  EXPECT_FALSE(behind->WasClicked());
+
+  window->GetCloseButton()->Press();
+  root.Update(0.0f);
+  EXPECT_EQ(root.GetFirstChild(), behind);
+}
+
+TEST_F(Framed, MessageBoxButtons) {
+  int ok = 0, other = 0;
+  auto* box = new CJMessageBox(&root, DString("Question"), DString("Go on?"), &root, nullptr,
+                               new CountingCallback(&ok), true);
+  EXPECT_EQ(root.GetFirstChild(), box);
+  EXPECT_TRUE(box->StopsInput());
+  EXPECT_STREQ(box->GetOkButton()->GetTitleText(), "OK");
+  CJButton* more = box->AddButton("More", new CountingCallback(&other));
+  EXPECT_GT(more->GetRect().left, box->GetOkButton()->GetRect().right);
+  EXPECT_EQ(more->GetRect().top, box->GetOkButton()->GetRect().top);
+  EXPECT_TRUE(box->OnKeyDown(27));  // Escape presses OK
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(root.GetFirstChild(), box);  // closes at the next update
+  root.Update(0.0f);
+  EXPECT_EQ(root.GetFirstChild(), nullptr);
+
+  // A long message is wrapped to lines no wider than 500 pixels.
+  std::string words;
+  while (words.size() < 170) words += "word ";
+  box = new CJMessageBox(&root, DString("Long"), DString(words.c_str()), &root, nullptr, nullptr, false);
+  CJWindow* text = nullptr;
+  for (CJWindow* w = box->GetFirstChild(); w; w = w->GetNextSibling()) {
+    if (dynamic_cast<CJStaticText*>(w)) text = w;
+  }
+  ASSERT_NE(text, nullptr);
+  std::string shown = text->GetTitleText();
+  EXPECT_NE(shown.find('\n'), std::string::npos);
+  size_t start = 0;
+  while (start < shown.size()) {
+    size_t end = shown.find('\n', start);
+    if (end == std::string::npos) end = shown.size();
+    EXPECT_LE(int32_t(end - start) * 6, 500);
+    start = end + 1;
+  }
+  box->GetOkButton()->Press();  // no handler: the notice closes the box
+  root.Update(0.0f);
+  EXPECT_EQ(root.GetFirstChild(), nullptr);
+  EXPECT_EQ(other, 0);
+}
