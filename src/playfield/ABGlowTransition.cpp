@@ -201,15 +201,16 @@ void CABGlowTransition::ColorizeGlowFrame(CFrame* glow, CFrameInterface* source,
   const uint8_t outer[3] = {sheet->m_OuterGlowColour.GetBlue(), sheet->m_OuterGlowColour.GetGreen(),
                             sheet->m_OuterGlowColour.GetRed()};
   const int64_t between = sheet->m_BoardDiffToUseInbetween;
+  // The blend weight of every channel difference, worked out once per frame.
+  int32_t weights[766];
+  for (int32_t d = 0; d < 766; ++d)
+    weights[d] = between != 0 ? static_cast<int32_t>(std::clamp<int64_t>(d * 255 / between, 0, 255)) : 255;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       uint8_t* pg = g.Bytes(x, y);
       const uint8_t* ps = s.Bytes(x, y);
       const int32_t a = pg[3];
-      int32_t weight = 255;
-      if (between != 0)
-        weight = static_cast<int32_t>(
-            std::clamp<int64_t>(ChannelDifference(ps, o.Bytes(x, y)) * 255 / between, 0, 255));
+      const int32_t weight = weights[ChannelDifference(ps, o.Bytes(x, y))];
       for (int i = 0; i < 3; ++i) {
         const int32_t base = (ps[i] * (255 - weight) + pg[i] * weight) / 255;
         const int32_t shine = (inner[i] * a + outer[i] * (255 - a)) / 255;
