@@ -213,7 +213,7 @@ TEST_F(PlayfieldStackTest, APushDuringAnUpdateIsStartedUncoveredAndUpdatedInTheS
   g_Log.clear();
   m_Stack.Update(0.1f);
   EXPECT_EQ(g_Log, (std::vector<std::string>{"Play update", "Play covered", "Menu start", "Menu uncovered",
-                                              "Menu update"}));
+                                             "Menu update"}));
 }
 
 TEST_F(PlayfieldStackTest, InputAndUpdateStopAtTheTopmostBackgroundDrawingAtAFlattenedOne) {
