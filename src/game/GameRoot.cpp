@@ -4,8 +4,8 @@
 
 #include "blit/ColorProperty.h"
 #include "core/Application.h"
-#include "core/FileOpen.h"
 #include "core/ConfigFile.h"
+#include "core/FileOpen.h"
 #include "core/FileUtils.h"
 #include "core/SystemCalls.h"
 #include "frame/DirtyRectFrame.h"
@@ -32,10 +32,10 @@
 #include "platform/sound/MusicMixer.h"
 #include "platform/sound/SoundList.h"
 #include "playfield/PlayfieldLayout.h"
-#include "script/PropServices.h"
-#include "ui/JWindow.h"
 #include "port/Clock.h"
 #include "port/Exit.h"
+#include "script/PropServices.h"
+#include "ui/JWindow.h"
 #include "vector/FontList.h"
 
 namespace {
@@ -120,9 +120,7 @@ void ToggleShowFps() {
   if (CGameBase* game = GetGameBase()) game->SetDisplayFPS(!game->GetDisplayFPS());
 }
 
-void ToggleGraphFps() {
-  g_bGraphFps = !g_bGraphFps;
-}
+void ToggleGraphFps() { g_bGraphFps = !g_bGraphFps; }
 
 void ToggleVSynch() {
   SetVSynchSwitch(GetVSynchSwitch() ? 0 : 1);
@@ -157,8 +155,8 @@ void CLoadingFeedbackDisplayOptions::RegisterProperties(ClassInfo* info) {
                                      kPropertyShown, 400, nullptr, 0, 0));
   info->AddProperty(new CIntProperty("Y Positon", PROPERTY_OFFSET(T, m_YPosition), sizeof(int32_t), 0,
                                      kPropertyShown, 300, nullptr, 0, 0));
-  auto* fill = new CColorProperty("Fill Color", PROPERTY_OFFSET(T, m_FillColor), sizeof(CColor), 0, kPropertyShown,
-                                  140, 46, 43, 255, nullptr);
+  auto* fill = new CColorProperty("Fill Color", PROPERTY_OFFSET(T, m_FillColor), sizeof(CColor), 0,
+                                  kPropertyShown, 140, 46, 43, 255, nullptr);
   fill->SetShowAlpha(true);
   info->AddProperty(fill);
   auto* bounds = new CColorProperty("Bounds Color", PROPERTY_OFFSET(T, m_BoundsColor), sizeof(CColor), 0,
@@ -181,7 +179,8 @@ void SetScreenShotRequested(bool requested) { g_bScreenShotRequested = requested
 bool IsGraphFpsOn() { return g_bGraphFps; }
 
 bool IsLevelEditorEnabled() {
-  if (g_LevelEditorEnabled < 0) g_LevelEditorEnabled = FileExists("Enable Unsupported Level Editor.txt") ? 1 : 0;
+  if (g_LevelEditorEnabled < 0)
+    g_LevelEditorEnabled = FileExists("Enable Unsupported Level Editor.txt") ? 1 : 0;
   return g_LevelEditorEnabled == 1;
 }
 
@@ -284,7 +283,8 @@ void CGameRoot::Init(int32_t argument) {
     GetEditorCursor().SetSequence(cursor);
     GetMouse()->SetCursorImage(&GetEditorCursor(), true, false, false);
   }
-  for (const ToolkitCursor& entry : kToolkitCursors) g_ToolkitCursors[entry.m_Index] = SequenceNamed(entry.m_Name);
+  for (const ToolkitCursor& entry : kToolkitCursors)
+    g_ToolkitCursors[entry.m_Index] = SequenceNamed(entry.m_Name);
 
   ProcessSystemEvents();
   GetKeyboard()->Reset(true);

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "blit/NormalBlitType.h"
 #include "core/Application.h"
+#include "core/FatalError.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
@@ -12,10 +14,8 @@
 #include "frame/DirtyRectFrame.h"
 #include "frame/ImageIO.h"
 #include "frame/TgaFileIO.h"
-#include "blit/NormalBlitType.h"
 #include "game/GameServices.h"
 #include "game/GameStartup.h"
-#include "core/FatalError.h"
 #include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
 #include "platform/Splash.h"
@@ -86,7 +86,8 @@ void BuildCreditsCache() {
     ExitWithFatalDataError("NO FILE", "Couldn't load uncompressed file.\n\n-Credits.txt");
   }
   CFile cache;
-  if (CFile_Open(cache, "Cache/Credits.bin", kOpenCreate | kOpenWrite | kOpenCreateFolders | kOpenCompressed)) {
+  if (CFile_Open(cache, "Cache/Credits.bin",
+                 kOpenCreate | kOpenWrite | kOpenCreateFolders | kOpenCompressed)) {
     text.CopyTo(cache);
     cache.Close();
   }
@@ -166,7 +167,8 @@ void CTazelGame::SetUpResourceLists() {
 }
 
 int32_t CTazelGame::GetLoadedItemCount() {
-  return LoadedItemCountForLevelSets(GetBoardService().GetLevelSetCount(), GetBoardService().GetLoadedLevelSetCount());
+  return LoadedItemCountForLevelSets(GetBoardService().GetLevelSetCount(),
+                                     GetBoardService().GetLoadedLevelSetCount());
 }
 
 void CTazelGame::Step(float seconds) {
@@ -242,17 +244,20 @@ bool CTazelGame::Draw() {
   if (IsGraphFpsOn()) {
     CPerformanceGraphService& graphs = GetPerformanceGraphService();
     auto capped = [](float value, float cap) { return static_cast<int32_t>(value > cap ? cap : value); };
-    graphs.SampleAndDraw(target, 10, 450, capped(GetTimingStat(TIMING_UPDATE_DRAW).GetLastRate() * 100.0f, 6000.0f));
+    graphs.SampleAndDraw(target, 10, 450,
+                         capped(GetTimingStat(TIMING_UPDATE_DRAW).GetLastRate() * 100.0f, 6000.0f));
     graphs.SampleAndDraw(target, 320, 450, 0);
     graphs.SampleAndDraw(target, 10, 250, capped(GetUpdatesPerSecond(), 400.0f));
-    graphs.SampleAndDraw(target, 320, 250, capped(GetTimingStat(TIMING_DRAW).GetLastRate() * 100.0f, 12000.0f));
+    graphs.SampleAndDraw(target, 320, 250,
+                         capped(GetTimingStat(TIMING_DRAW).GetLastRate() * 100.0f, 12000.0f));
   }
 
   if (ScreenFrameExists()) {
     CProfileZoneScope zone(g_CopyZone);
     screen->Lock();
     target->Present(screen, GetNormalBlitType());
-    if (IsLevelEditorEnabled() && GetKeyboard()->ConsumeKeyPress(0x3E)) screen->BlitAt(target, 0, 0, GetNormalBlitType());
+    if (IsLevelEditorEnabled() && GetKeyboard()->ConsumeKeyPress(0x3E))
+      screen->BlitAt(target, 0, 0, GetNormalBlitType());
     screen->Unlock();
   }
 
@@ -310,9 +315,13 @@ CGameBase* CreateGameApplication() {
   // The settings file was named from the title by the engine's start-up (its write test
   // chooses between the program folder's ".CFG" and the fallback name).
   auto* splash = new CSplash();
+  SetGameBaseUnderConstruction(true);
   auto* game = new CTazelGame(splash);
   GetLoadingMessages().Enable();
+  // Init pumps the window's messages (splash, loading): a close waits for the main loop.
+  SetGameBaseUnderConstruction(true);
   game->Init(0);
+  SetGameBaseUnderConstruction(false);
   delete splash;
   return game;
 }

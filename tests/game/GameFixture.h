@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "blit/Color.h"
+#include "core/Application.h"
 #include "core/CommandLine.h"
+#include "core/StartGame.h"
 #include "frame/DirtyRectFrame.h"
 #include "game/TazelGame.h"
 #include "platform/Keyboard.h"
@@ -25,6 +27,11 @@
 class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A game deleted by an earlier test of this binary left the application marked closing.
+    SetApplicationClosing(false);
+    // The launcher's record names the settings file "Trovel.CFG".
+    static const CStartupRecord s_Record{"Trovel", nullptr};
+    KeepStartupRecord(&s_Record);
     std::filesystem::copy(TROVEL_DATA_DIR, m_Folder.File("Data"), std::filesystem::copy_options::recursive);
     m_Folder.Write("Trovel.CFG", "[Options]\r\nFull Screen=0\r\n");
     port::SetPresenter(&m_Presenter);

@@ -487,6 +487,23 @@ int main(int argc, char** argv) {
   WriteGeneralObjects();
   WriteLayouts();
 
+  // Each object is loaded once through its list as the game loads it, which writes it back
+  // in the list's own full form: the game then finds every file as it would write it.
+  struct ListSource {
+    CResourceListBase* m_pList;
+    const char* m_Name;
+    const char* m_Folder;
+  };
+  const ListSource lists[] = {{&GetPlayfieldLayoutList(), "PlayfieldLayout", "Resources/Levels"},
+                              {&GetFontList(), nullptr, "Resources|Fonts"},
+                              {&CResourceList<CObject>::GetObjectList(), "General Objects", "Resources"},
+                              {&GetAudioList(), "Audio", "Sounds"}};
+  for (const ListSource& source : lists) {
+    source.m_pList->SetSource(source.m_Name, source.m_Folder, 0);
+    for (int32_t i = 0; i < source.m_pList->GetCount(); ++i)
+      if (!source.m_pList->GetObject(i)) Fail(std::string("could not load ") + source.m_pList->GetItemNameText(i));
+  }
+
   // Built copies and the font are the build's, not the checked-in folder's.
   fs::remove_all("Cache", error);
   fs::remove(kFontFile, error);
