@@ -31,6 +31,7 @@
 #include "platform/sound/AudioObjects.h"
 #include "platform/sound/MusicMixer.h"
 #include "platform/sound/SoundList.h"
+#include "playfield/ParticleSystem.h"
 #include "playfield/PlayfieldLayout.h"
 #include "port/Clock.h"
 #include "port/Exit.h"
@@ -116,6 +117,8 @@ void LoadEveryItem(CResourceListBase* list) {
 
 void LoadingCallback() { CGameRoot::RunLoadingDisplay(); }
 
+CSpeedChange* RootSpeedChange() { return g_pGameRoot ? &g_pGameRoot->GetSpeedChange() : nullptr; }
+
 void ToggleShowFps() {
   if (CGameBase* game = GetGameBase()) game->SetDisplayFPS(!game->GetDisplayFPS());
 }
@@ -197,6 +200,7 @@ int32_t CGameRoot::GetLoadingTotal() { return g_LoadingTotal; }
 CGameRoot::CGameRoot(CSplash* splash)
     : CGameBase(1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 15.0f), m_pSplash(splash) {
   g_pGameRoot = this;
+  SetCurrentSpeedChangeSource(&RootSpeedChange);
   GetGameRootState() = CGameRootState{};
   SetVSynchSwitch(GetSettingsFile().ReadInt("VSynch", 0) != 0 ? 1 : 0);
   // The saved volumes were applied by the sound device's start-up.
@@ -210,6 +214,7 @@ CGameRoot::CGameRoot(CSplash* splash)
 
 CGameRoot::~CGameRoot() {
   GetPlayfieldStack().Clear();
+  SetCurrentSpeedChangeSource(nullptr);
   SetListLoadingCallback(nullptr);
   if (g_pGameRoot == this) g_pGameRoot = nullptr;
 }
@@ -226,8 +231,7 @@ void CGameRoot::Init(int32_t argument) {
   textures.SetSource("User Interface Textures", "Resources/Editor UI/Textures", 0);
 
   GetPlayfieldLayoutList().SetSource("PlayfieldLayout", "Resources/Levels", 0);
-  if (CResourceListBase* particles = GetGameList("ParticleSystem"))
-    particles->SetSource("ParticleSystem", "Resources/ParticleSystems", 0);
+  GetParticleSystemList().SetSource("ParticleSystem", "Resources/ParticleSystems", 0);
   if (CResourceListBase* ghosts = GetGameList("Ghost")) ghosts->SetSource("Ghost", "Resources/Recordings", 0);
   CResourceList<CObject>& objects = CResourceList<CObject>::GetObjectList();
   objects.SetSource("General Objects", "Resources", 0);
@@ -302,7 +306,7 @@ void CGameRoot::SetUpResourceLists() {
   LoadEveryItem(&GetFontList());
   // The sounds are files, not objects: the device loads each on first play.
   LoadEveryItem(&GetAudioList());
-  LoadEveryItem(GetGameList("ParticleSystem"));
+  LoadEveryItem(&GetParticleSystemList());
   LoadEveryItem(GetGameList("Ghost"));
   LoadEveryItem(&CResourceList<CObject>::GetObjectList());
   LoadEveryItem(&GetSequenceList());
@@ -396,10 +400,11 @@ void CGameRoot::Step(float seconds) {
 
 void CGameRoot::CheckInputLock(float seconds) { UpdateInputReenable(seconds); }
 
-float CGameRoot::ScaleTimeStep(float seconds) {
-  CSpeedChangeService& speed = GetSpeedChangeService();
-  if (!speed.IsActive()) return seconds;
-  return seconds * speed.Advance(seconds);
+float CGameRoot::ScaleTimeStep(float seconds) { return ::ScaleTimeStep(m_SpeedChange, seconds); }
+
+void CGameRoot::SetSpeedChange(CSpeedChange& source) {
+  m_SpeedChange.Assign(source);
+  m_SpeedChange.Start();
 }
 
 void CGameRoot::DeleteDeadProps() { GetPlayfieldStack().DeleteDeadProps(); }

@@ -9,6 +9,7 @@
 #include "blit/Color.h"
 #include "object/Object.h"
 #include "platform/GameBase.h"
+#include "playfield/SpeedChange.h"
 
 class CSplash;
 
@@ -54,6 +55,9 @@ class CGameRoot : public CGameBase {
   virtual void PollMouse();
 
   bool IsMouseOverWindow();
+  // The world's speed change: the statement that sets the current one copies it in here.
+  CSpeedChange& GetSpeedChange() { return m_SpeedChange; }
+  void SetSpeedChange(CSpeedChange& source);
   bool GetDebugOutline() const;
   void SetDebugOutline(bool on);
   float GetMouseIdleSeconds() const;
@@ -69,6 +73,7 @@ class CGameRoot : public CGameBase {
 
  private:
   CSplash* m_pSplash;  // not owned; gone after Init
+  CSpeedChange m_SpeedChange;
   int32_t m_LastMouseX = 0, m_LastMouseY = 0;
   bool m_bPollStarted = false;
   uint32_t m_PolledButtons = 0;

@@ -42,12 +42,6 @@ CGhostService& GetGhostService() { return Get<CGhostService>(); }
 void SetGhostService(CGhostService* service) { Installed<CGhostService>() = service; }
 CEditorService& GetEditorService() { return Get<CEditorService>(); }
 void SetEditorService(CEditorService* service) { Installed<CEditorService>() = service; }
-CSpeedChangeService& GetSpeedChangeService() { return Get<CSpeedChangeService>(); }
-void SetSpeedChangeService(CSpeedChangeService* service) { Installed<CSpeedChangeService>() = service; }
-CPerformanceGraphService& GetPerformanceGraphService() { return Get<CPerformanceGraphService>(); }
-void SetPerformanceGraphService(CPerformanceGraphService* service) {
-  Installed<CPerformanceGraphService>() = service;
-}
 
 void SetGameList(const char* type, CResourceListBase* list) {
   for (GameListEntry& entry : GameLists()) {

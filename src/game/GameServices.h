@@ -1,12 +1,10 @@
 // What the game's application object asks of the parts that others own: the mouse party,
-// player data, the board and level sets, the ghost recorder, the level editor and the
-// speed change. Each answers a plain default (nothing there) until its owner installs its
-// own from the game's LayerHooks.cpp.
+// player data, the level in play, the ghost recorder and the level editor. Each answers a plain default
+// (nothing there) until its owner installs its own from the game's LayerHooks.cpp.
 #pragma once
 
 #include <cstdint>
 
-class CDirtyRectFrame;
 class CResourceListBase;
 
 class CMousePartyService {
@@ -36,10 +34,6 @@ class CPlayerDataService {
 class CBoardService {
  public:
   virtual ~CBoardService() = default;
-  virtual void BuildGridTypeTable() {}
-  virtual int32_t GetLevelSetCount() { return 0; }
-  virtual int32_t GetLoadedLevelSetCount() { return 0; }
-  virtual void LoadAllLevelSets() {}
   // The level in play completes at once (a cheat); nothing without one.
   virtual void ForceCompleteLevel() {}
   // A worm of a random style at the mouse (a developer key).
@@ -63,31 +57,6 @@ class CEditorService {
   virtual void CloseLevelEditor() {}
 };
 
-// The world's time scale while a speed change runs.
-class CSpeedChangeService {
- public:
-  virtual ~CSpeedChangeService() = default;
-  virtual bool IsActive() { return false; }
-  // Advances the change by the seconds; its general multiplier afterwards.
-  virtual float Advance(float seconds) {
-    (void)seconds;
-    return 1.0f;
-  }
-};
-
-// Sample-history graphs of the frame rates ("graphfps").
-class CPerformanceGraphService {
- public:
-  virtual ~CPerformanceGraphService() = default;
-  // One sample of value into the graph at (x, y), drawn into the target.
-  virtual void SampleAndDraw(CDirtyRectFrame* target, int32_t x, int32_t y, int32_t value) {
-    (void)target;
-    (void)x;
-    (void)y;
-    (void)value;
-  }
-};
-
 CMousePartyService& GetMousePartyService();
 void SetMousePartyService(CMousePartyService* service);
 CPlayerDataService& GetPlayerDataService();
@@ -98,10 +67,6 @@ CGhostService& GetGhostService();
 void SetGhostService(CGhostService* service);
 CEditorService& GetEditorService();
 void SetEditorService(CEditorService* service);
-CSpeedChangeService& GetSpeedChangeService();
-void SetSpeedChangeService(CSpeedChangeService* service);
-CPerformanceGraphService& GetPerformanceGraphService();
-void SetPerformanceGraphService(CPerformanceGraphService* service);
 
 // The game's resource lists by type name. A list that its owner has not handed over yet is
 // skipped wherever the start-up names it.

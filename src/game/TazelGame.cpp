@@ -14,8 +14,12 @@
 #include "frame/DirtyRectFrame.h"
 #include "frame/ImageIO.h"
 #include "frame/TgaFileIO.h"
+#include "game/BoardLists.h"
+#include "game/BoardServices.h"
 #include "game/GameServices.h"
 #include "game/GameStartup.h"
+#include "game/LevelSet.h"
+#include "game/TazelData.h"
 #include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
 #include "platform/Splash.h"
@@ -23,8 +27,13 @@
 #include "platform/sound/AudioObjects.h"
 #include "platform/sound/MusicMixer.h"
 #include "platform/sound/SoundList.h"
+#include "playfield/ABBurnTransition.h"
+#include "playfield/ABGlowTransition.h"
+#include "playfield/PerformanceGraph.h"
 #include "playfield/PlayfieldLayout.h"
+#include "playfield/QualityLevel.h"
 #include "script/PropServices.h"
+#include "script/PropStyleSheet.h"
 #include "vector/FontList.h"
 
 namespace {
@@ -69,6 +78,41 @@ bool g_bFontDebug = false;
 void ToggleFontDebug() { g_bFontDebug = !g_bFontDebug; }
 
 void PlayNamedSound(const char* name) { GetSoundList().PlaySoundByName(name); }
+
+// The four frame-rate graphs of "graphfps", each 200 x 100, made on first use.
+CPerformanceGraph& GetFrameRateGraph(uint32_t which) {
+  static CPerformanceGraph s_Graphs[4];
+  static bool s_bMade = false;
+  if (!s_bMade) {
+    s_bMade = true;
+    const int32_t places[4][2] = {{10, 450}, {320, 450}, {10, 250}, {320, 250}};
+    for (uint32_t i = 0; i < 4; ++i) s_Graphs[i].Init(places[i][0], places[i][1], 200, 100);
+  }
+  return s_Graphs[which];
+}
+
+// The transformed blits are not counted yet: the second graph shows none.
+uint32_t TakeTransformedBlitCount() { return 0; }
+
+// The board's tuning values from the common tuning data.
+class CCommonTuning : public CBoardTuningView {
+ public:
+  CColor GetPrimitiveOpenFilledColor(int32_t depth) override { return ::GetPrimitiveOpenFilledColor(depth); }
+  CColor GetPrimitiveOpenOutlineColor() override { return ::GetPrimitiveOpenOutlineColor(); }
+  float GetDeepShapeDelayBeforeFadeOut() override { return ::GetDeepShapeDelayBeforeFadeOut(); }
+  float GetDeepShapeDesiredAlpha() override { return ::GetDeepShapeDesiredAlpha(); }
+  float GetDeepShapeAlphaFade() override { return ::GetDeepShapeAlphaFade(); }
+  bool GetRemoveDeepShapes() override { return ::GetRemoveDeepShapes(); }
+  int32_t GetPowerBuildCreateAudio() override { return GetShapePowerBuildCreateAudio(); }
+  int32_t GetPowerBuildDestroyAudio() override { return GetShapePowerBuildDestroyAudio(); }
+  float GetDelayBetweenDeleteAndSound() override { return ::GetDelayBetweenDeleteAndSound(); }
+  int32_t GetPowerBuildCreateParticles() override { return GetCreateParticles(); }
+  int32_t GetPowerBuildDestroyParticles() override { return GetDestroyParticles(); }
+  int32_t GetChainLightningMarkerParticles() override { return ::GetChainLightningMarkerParticles(); }
+  int32_t GetFoldOutSmallEffect() override { return GetFoldOutEffect(0); }
+  int32_t GetFoldOutMediumEffect() override { return GetFoldOutEffect(1); }
+  int32_t GetFoldOutLargeEffect() override { return GetFoldOutEffect(2); }
+};
 
 }  // namespace
 
@@ -130,45 +174,35 @@ void CTazelGame::Init(int32_t argument) {
 
 void CTazelGame::SetUpResourceLists() {
   CGameRoot::SetUpResourceLists();
-  // Each list once its owner has handed it over; the board's table between the shapes and
-  // the play sets, the players before the quality levels, the level sets last.
-  struct Step {
-    const char* m_Type;
-    const char* m_Folder;
+  // Each list gets its type and folder in this order; a list whose owner has not handed it
+  // over yet (GetGameList) is skipped.
+  auto start = [](CResourceListBase* list, const char* type, const char* folder) {
+    if (list) list->SetSource(type, folder, 0);
   };
-  // clang-format off
-  static const Step kFirst[] = {
-      {"PropStyleSheet", "Resources/PropStyleSheets"},
-      {"TazelShapePrimitiveStyleSheet", "Resources/ShapePrimitiveStyleSheets"},
-      {"TazelShapeStyleSheet", "Resources/ShapeStyleSheets"},
-  };
-  static const Step kSecond[] = {
-      {"TazelShapePlaySet", "Resources/ShapePlaySets"},
-      {"VarnelOrv", "Resources/LevelSets"},
-      {"WormStyleSheet", "Resources/Worms"},
-      {"MetaShapeStyleSheet", "Resources/MetaShapes"},
-      {"TazelRankStyleSheet", "Resources/RankStyleSheets"},
-      {"PowerUpStyleSheet", "Resources/PowerUpStyleSheets"},
-      {"ABBurnTransitionStyleSheet", "Resources/ABBurnTransitionStyleSheets"},
-      {"ABGlowTransitionStyleSheet", "Resources/ABBurnTransitionStyleSheets"},
-      {"TazelGamePlayMode", "Resources/PlayModes"},
-      {"Tutorial", "Movies"},
-  };
-  // clang-format on
-  auto run = [](const Step& step) {
-    if (CResourceListBase* list = GetGameList(step.m_Type)) list->SetSource(step.m_Type, step.m_Folder, 0);
-  };
-  for (const Step& step : kFirst) run(step);
-  GetBoardService().BuildGridTypeTable();
-  for (const Step& step : kSecond) run(step);
+  auto handedOver = [&](const char* type, const char* folder) { start(GetGameList(type), type, folder); };
+  start(&GetPropStyleSheetList(), "PropStyleSheet", "Resources/PropStyleSheets");
+  SetUpPrimitiveStyleSheetList();
+  SetUpShapeStyleSheetList();
+  SetUpGridTypes();
+  SetUpShapePlaySetList();
+  start(&GetLevelSetList(), "VarnelOrv", "Resources/LevelSets");
+  handedOver("WormStyleSheet", "Resources/Worms");
+  handedOver("MetaShapeStyleSheet", "Resources/MetaShapes");
+  handedOver("TazelRankStyleSheet", "Resources/RankStyleSheets");
+  handedOver("PowerUpStyleSheet", "Resources/PowerUpStyleSheets");
+  start(&GetBurnStyleSheetList(), "ABBurnTransitionStyleSheet", "Resources/ABBurnTransitionStyleSheets");
+  start(&GetGlowStyleSheetList(), "ABGlowTransitionStyleSheet", "Resources/ABBurnTransitionStyleSheets");
+  handedOver("TazelGamePlayMode", "Resources/PlayModes");
+  handedOver("Tutorial", "Movies");
   GetPlayerDataService().LoadProfiles();
-  run(Step{"QualityLevel", "Resources"});
-  GetBoardService().LoadAllLevelSets();
+  start(&GetQualityLevelList(), "QualityLevel", "Resources");
+  CTazelLevelSetList& levelSets = GetLevelSetList();
+  for (int32_t i = 0; i < levelSets.GetCount(); ++i) levelSets.GetObject(i);
 }
 
 int32_t CTazelGame::GetLoadedItemCount() {
-  return LoadedItemCountForLevelSets(GetBoardService().GetLevelSetCount(),
-                                     GetBoardService().GetLoadedLevelSetCount());
+  return LoadedItemCountForLevelSets(GetLevelSetList().GetCount(),
+                                     static_cast<int32_t>(GetLevelSetList().GetLoadedCount()));
 }
 
 void CTazelGame::Step(float seconds) {
@@ -242,14 +276,16 @@ bool CTazelGame::Draw() {
   }
 
   if (IsGraphFpsOn()) {
-    CPerformanceGraphService& graphs = GetPerformanceGraphService();
-    auto capped = [](float value, float cap) { return static_cast<int32_t>(value > cap ? cap : value); };
-    graphs.SampleAndDraw(target, 10, 450,
-                         capped(GetTimingStat(TIMING_UPDATE_DRAW).GetLastRate() * 100.0f, 6000.0f));
-    graphs.SampleAndDraw(target, 320, 450, 0);
-    graphs.SampleAndDraw(target, 10, 250, capped(GetUpdatesPerSecond(), 400.0f));
-    graphs.SampleAndDraw(target, 320, 250,
-                         capped(GetTimingStat(TIMING_DRAW).GetLastRate() * 100.0f, 12000.0f));
+    CProfileZoneScope zone(g_PerformanceZone);
+    auto capped = [](float value, float cap) { return static_cast<uint32_t>(value > cap ? cap : value); };
+    const uint32_t samples[4] = {capped(GetTimingStat(TIMING_UPDATE_DRAW).GetLastRate() * 100.0f, 6000.0f),
+                                 TakeTransformedBlitCount(), capped(GetUpdatesPerSecond(), 400.0f),
+                                 capped(GetTimingStat(TIMING_DRAW).GetLastRate() * 100.0f, 12000.0f)};
+    for (uint32_t i = 0; i < 4; ++i) {
+      CPerformanceGraph& graph = GetFrameRateGraph(i);
+      graph.AddSample(0, samples[i]);
+      graph.Draw(target);
+    }
   }
 
   if (ScreenFrameExists()) {
@@ -314,6 +350,9 @@ CGameBase* CreateGameApplication() {
   title.KeepOnlyChars("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
   // The settings file was named from the title by the engine's start-up (its write test
   // chooses between the program folder's ".CFG" and the fallback name).
+  // The board reads its tuning from the game's data from now on.
+  static CCommonTuning s_Tuning;
+  SetBoardTuning(&s_Tuning);
   auto* splash = new CSplash();
   SetGameBaseUnderConstruction(true);
   auto* game = new CTazelGame(splash);

@@ -152,6 +152,8 @@ class CPlayfieldStack {
   uint32_t GetFirstVisibleIndex() const { return GetDrawingBaseIndex(); }
 
   CPlayfieldLayout* GetCurrentLayout() const { return m_pCurrent; }
+  // The layout being served, else the top one.
+  CPlayfieldLayout* GetCurrentPlayfieldLayout() const { return m_pCurrent ? m_pCurrent : GetTopLayout(); }
   void SetCurrentLayout(CPlayfieldLayout* layout) { m_pCurrent = layout; }
 
  private:

@@ -16,19 +16,24 @@
 
 #include "GameFixture.h"
 #include "core/Application.h"
+#include "frame/SequenceList.h"
+#include "game/BoardPrimitive.h"
 #include "game/GameRoot.h"
 #include "game/GameServices.h"
+#include "game/ShapePlaySet.h"
+#include "game/ShapeStyleSheet.h"
 #include "game/TazelData.h"
 #include "object/ResourceList.h"
 #include "object/StartupLists.h"
 #include "platform/GameBase.h"
 #include "platform/SystemQueries.h"
+#include "platform/sound/AudioObjects.h"
+#include "playfield/ParticleSystem.h"
 #include "playfield/PlayfieldLayer.h"
+#include "playfield/QualityLevel.h"
 #include "script/Prop.h"
 #include "script/PropServices.h"
 #include "ui/JWindow.h"
-#include "frame/SequenceList.h"
-#include "platform/sound/AudioObjects.h"
 #include "vector/FontList.h"
 
 namespace {
@@ -273,7 +278,8 @@ TEST_F(GameStartupTest, TheLoadingBarFillsTwoPixelsAPercentInsideItsOutline) {
   // The loaded sequences and images; the game's own share (the level sets) is none yet.
   const int32_t total = CGameRoot::GetLoadingTotal();
   int32_t loaded = 0;
-  for (CResourceListBase* list : {static_cast<CResourceListBase*>(&GetSequenceList()), GetStartupList(kStartupListFrames)})
+  for (CResourceListBase* list :
+       {static_cast<CResourceListBase*>(&GetSequenceList()), GetStartupList(kStartupListFrames)})
     for (int32_t i = 0; i < list->GetCount(); ++i) loaded += list->IsItemLoaded(i) ? 1 : 0;
   EXPECT_EQ(total, 120 + GetSequenceList().GetCount() + GetStartupList(kStartupListFrames)->GetCount());
   const int32_t percent = static_cast<int32_t>(static_cast<float>(loaded) / total * 100.0f);
@@ -309,8 +315,15 @@ TEST(LoadedItemCount, CountsEachLoadedLevelSetAsAWholeShareOfAHundred) {
 
 TEST_F(GameStartupTest, EveryStoredObjectLoadsThroughItsListAndWritesBackTheSameText) {
   CGameBase* game = CreateGameApplication();
-  CResourceListBase* lists[] = {&GetPlayfieldLayoutList(), &GetFontList(), &CResourceList<CObject>::GetObjectList(),
-                                &GetAudioList()};
+  CResourceListBase* lists[] = {&GetPlayfieldLayoutList(),
+                                &GetFontList(),
+                                &CResourceList<CObject>::GetObjectList(),
+                                &GetAudioList(),
+                                &GetParticleSystemList(),
+                                &GetQualityLevelList(),
+                                &GetPrimitiveStyleSheetList(),
+                                &GetShapeStyleSheetList(),
+                                &GetShapePlaySetList()};
   int checked = 0;
   for (CResourceListBase* list : lists) {
     for (int32_t i = 0; i < list->GetCount(); ++i) {
@@ -324,7 +337,7 @@ TEST_F(GameStartupTest, EveryStoredObjectLoadsThroughItsListAndWritesBackTheSame
       ++checked;
     }
   }
-  EXPECT_GE(checked, 12);
+  EXPECT_GE(checked, 20);
   // The tuning data is there, with its fills by depth.
   EXPECT_EQ(GetPrimitiveOpenFilledColor(1).GetAlpha(), 140);
   EXPECT_EQ(GetPrimitiveOpenFilledColor(0).GetGreen(), 0);

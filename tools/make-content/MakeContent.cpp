@@ -23,14 +23,17 @@
 #include "frame/Frame.h"
 #include "frame/SequenceList.h"
 #include "frame/TgaFileIO.h"
+#include "game/BoardLists.h"
 #include "game/GameRoot.h"
 #include "game/TazelData.h"
 #include "object/ClassList.h"
 #include "object/Property.h"
 #include "platform/sound/AudioObjects.h"
 #include "platform/sound/SoundList.h"
+#include "playfield/ParticleSystem.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "playfield/QualityLevel.h"
 #include "script/HelpTextDisplay.h"
 #include "script/PropButton.h"
 #include "script/PropText.h"
@@ -445,6 +448,20 @@ void WriteSounds() {
   audio.SetSource("Audio", "Sounds", 0);
 }
 
+// "!None" first among the particle systems (the prop with no particles), and the two quality
+// levels: "Default" filters nothing away, "Reduced" leaves out the particles.
+void WriteParticlesAndQuality() {
+  CParticleSystem none;
+  Save(&none, "Resources/ParticleSystems/!None.ParticleSystem");
+  CQualityLevel standard;
+  Set(&standard, "Name", "Default");
+  Save(&standard, "Resources/Default.QualityLevel");
+  CQualityLevel reduced;
+  Set(&reduced, "Name", "Reduced");
+  reduced.m_bParticlesFiltered = 1;
+  Save(&reduced, "Resources/Reduced.QualityLevel");
+}
+
 void WriteGeneralObjects() {
   CLoadingFeedbackDisplayOptions loading;
   Set(&loading, "Sequence To Use", "Loading Spinner");
@@ -485,6 +502,8 @@ int main(int argc, char** argv) {
   WriteSplash();
   WriteSounds();
   WriteGeneralObjects();
+  WriteParticlesAndQuality();
+  if (!WriteBoardContent(DString("."))) Fail("could not write the board content");
   WriteLayouts();
 
   // Each object is loaded once through its list as the game loads it, which writes it back
@@ -497,7 +516,9 @@ int main(int argc, char** argv) {
   const ListSource lists[] = {{&GetPlayfieldLayoutList(), "PlayfieldLayout", "Resources/Levels"},
                               {&GetFontList(), nullptr, "Resources|Fonts"},
                               {&CResourceList<CObject>::GetObjectList(), "General Objects", "Resources"},
-                              {&GetAudioList(), "Audio", "Sounds"}};
+                              {&GetAudioList(), "Audio", "Sounds"},
+                              {&GetParticleSystemList(), "ParticleSystem", "Resources/ParticleSystems"},
+                              {&GetQualityLevelList(), "QualityLevel", "Resources"}};
   for (const ListSource& source : lists) {
     source.m_pList->SetSource(source.m_Name, source.m_Folder, 0);
     for (int32_t i = 0; i < source.m_pList->GetCount(); ++i)
