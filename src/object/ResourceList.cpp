@@ -20,6 +20,12 @@
 #include "port/Clock.h"
 
 namespace {
+void (*g_ListLoadingCallback)() = nullptr;
+}  // namespace
+
+void SetListLoadingCallback(void (*callback)()) { g_ListLoadingCallback = callback; }
+
+namespace {
 
 struct NoCaseLess {
   bool operator()(const std::string& a, const std::string& b) const {
@@ -436,6 +442,7 @@ void CResourceListBase::LoadItem(int32_t index) {
   entry->m_bLoading = 0;
   ++entry->m_Stats.m_Loads;
   entry->m_Stats.m_UsesSinceLoad = 0;
+  if (g_ListLoadingCallback) g_ListLoadingCallback();
 }
 
 CObject* CResourceListBase::CreateObjectFromFile(const char* folder, const char* name, CObject** outObject) {

@@ -140,6 +140,8 @@ class CResourceListBase : public SortableVirtualArray {
   void UnloadIdleItems(float seconds);
 
   const char* GetTypeList() const { return m_pTypeList; }
+  // Comma-separated extensions of the items' files; the text must outlive the list.
+  void SetTypeList(const char* types) { m_pTypeList = types ? types : ""; }
   const DString& GetSearchFolder() const { return m_SearchFolder; }
 
  protected:
@@ -190,3 +192,7 @@ class CResourceList : public CResourceListBase {
     return s_List;
   }
 };
+
+// The one function that lists call as they load each item (the game's loading display);
+// null for none.
+void SetListLoadingCallback(void (*callback)());

@@ -101,6 +101,7 @@ void LoadGamePalette() {
 CGameBase* GetGameBase() { return g_pGameBase; }
 void ClearGameBase() { g_pGameBase = nullptr; }
 bool IsGameBaseUnderConstruction() { return g_bUnderConstruction; }
+void SetGameBaseUnderConstruction(bool underConstruction) { g_bUnderConstruction = underConstruction; }
 CTimingStat& GetTimingStat(uint32_t which) { return g_TimingStats[which & 3]; }
 float GetUpdatesPerSecond() { return g_UpdatesPerSecond; }
 

@@ -137,6 +137,9 @@ CGameBase* GetGameBase();
 void ClearGameBase();
 // True while the game base's constructor runs (the pump may run inside it).
 bool IsGameBaseUnderConstruction();
+// The game's own start-up after the constructor counts as construction too: a close that
+// arrives while it pumps is acted on by the main loop afterwards.
+void SetGameBaseUnderConstruction(bool underConstruction);
 
 // The four timing statistics of the frame-rate line: U, P, D, A.
 enum : uint32_t { TIMING_UPDATE = 0, TIMING_UPDATE_DRAW = 1, TIMING_DRAW = 2, TIMING_ACTUAL = 3 };

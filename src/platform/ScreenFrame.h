@@ -55,6 +55,11 @@ class CScreenFrame : public CFrame {
   void RunFadeLoop();
   bool IsFading() const { return m_FadeState != FADE_IDLE; }
   float GetFadeLevel() const { return m_FadeLevel; }
+  // Fully visible (1.0) at once, any fade stopped: the level editor never fades.
+  void SetFadeLevel(float level) {
+    m_FadeLevel = level;
+    m_FadeState = FADE_IDLE;
+  }
   int32_t GetFadeState() const { return m_FadeState; }
   float GetHoldTime() const { return m_HoldTime; }
 

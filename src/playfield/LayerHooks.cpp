@@ -39,8 +39,11 @@ class CPlayfieldScriptWorld : public CScriptWorld {
     return true;
   }
   bool AddToTopLayoutLayersNamed(CProp* prop, const DString& name) override {
-    CPlayfieldLayout* layout = GetPlayfieldStack().GetCurrentPlayfieldLayout();
-    return layout != nullptr && layout->AddPropToLayersNamed(prop, name);
+    // The layout takes the prop whether or not a layer has the name.
+    CPlayfieldLayout* layout = GetCurrentPlayfieldLayout();
+    if (!layout) return false;
+    layout->AddPropToLayersNamed(prop, name);
+    return true;
   }
 };
 

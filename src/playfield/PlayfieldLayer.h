@@ -60,6 +60,8 @@ class CPlayfieldLayer : public CObject {
   bool IsVisible() const { return m_bIsVisible != 0; }
   void SetVisible(bool visible) { m_bIsVisible = visible ? 1 : 0; }
   void SetFlattenIfNamedBackground(bool on) { m_bFlattenIfNamedBackground = on ? 1 : 0; }
+  bool IsSelectedInEditor() const { return m_bIsSelectedInEditor != 0; }
+  void SetSelectedInEditor(bool on) { m_bIsSelectedInEditor = on ? 1 : 0; }
 
  private:
   static void RegisterProperties(ClassInfo* info);

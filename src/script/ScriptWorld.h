@@ -20,8 +20,6 @@ class CScriptWorld {
   // At the end of the top layout's last layer, its script started; false when there is no
   // such layer (the caller keeps the prop).
   virtual bool AddToTopLayout(CProp* prop) = 0;
-  // Into every layer of that name of the current layout, each later one a copy; false when no
-  // layer has the name (the caller keeps the prop).
   // At the end of the top layout's first layer of that name (ignoring case), its script started;
   // false when there is none (the caller keeps the prop).
   virtual bool AddToTopLayoutLayer(CProp* prop, const DString& name) {
@@ -29,6 +27,9 @@ class CScriptWorld {
     (void)name;
     return false;
   }
+  // Into every layer of that name of the current layout, each later one a copy; the layout
+  // takes the prop (destroyed when no layer has the name). False without a current layout
+  // (the caller keeps the prop).
   virtual bool AddToTopLayoutLayersNamed(CProp* prop, const DString& name) {
     (void)prop;
     (void)name;

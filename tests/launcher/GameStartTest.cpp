@@ -75,6 +75,7 @@ class GameStart : public ::testing::Test {
     fs::create_directories(m_Folder.File("runtime"));
     fs::copy_file(TROVEL_LAUNCHER_PATH, m_Game + "/Trovel");
     fs::copy_file(TROVEL_LIBRARY_PATH, m_Game + "/Trovel.bin");
+    fs::copy(TROVEL_DATA_DIR, m_Game + "/Data", fs::copy_options::recursive);
     // "00" reads as windowed; the game writes the key back as "0" once the screen mode is set.
     m_Folder.Write("game/Trovel.CFG", "[Options]\r\nFull Screen=00\r\n");
     m_Env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
@@ -246,6 +247,67 @@ TEST_F(GameStart, ShowsAnEightHundredBySixHundredWindowUnderXvfb) {
   EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
 }
 
+// The main menu as a player sees it: a screenshot of the window (xwd, read with ImageMagick)
+// shows the title and the buttons; "Play" reaches the play screen, "Back" the menu, "Quit"
+// ends the game with 0. Presses are held as a person holds them.
+TEST_F(GameStart, TheMainMenuShowsAndItsButtonsWorkUnderXvfb) {
+  RequireTools({"Xvfb", "xwd", "convert", "xdotool"});
+  XServer server(false);
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  std::vector<std::string> env = {
+      "XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
+      "DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
+  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+  std::string window;
+  for (int i = 0; i < 100 && window.empty(); ++i) {
+    window = server.Run("xdotool search --onlyvisible --name '^Trovel$'");
+    window = window.substr(0, window.find('\n'));
+    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
+  server.Run("xdotool mousemove --window " + window + " 10 10");
+  // "r,g,b" of window pixels, and the mean red of the title's area.
+  auto pixel = [&](int x, int y) {
+    std::string text = server.Run("xwd -silent -id " + window + " | convert xwd:- -format '%[pixel:p{" +
+                                  std::to_string(x) + "," + std::to_string(y) + "}]' info:");
+    return text;
+  };
+  auto waitForPixel = [&](int x, int y, const std::string& colour) {
+    std::string seen;
+    for (int i = 0; i < 100; ++i) {
+      seen = pixel(x, y);
+      if (seen.find(colour) != std::string::npos) return seen;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return seen;
+  };
+  auto click = [&](int x, int y) {
+    server.Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.Run("xdotool mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    server.Run("xdotool mouseup 1");
+  };
+  // The menu's ground, its button and the gold of its title over the title band.
+  EXPECT_NE(waitForPixel(20, 20, "(16,20,48)").find("(16,20,48)"), std::string::npos)
+      << m_Folder.Read("stderr.txt");
+  EXPECT_NE(pixel(300, 330).find("(40,70,140)"), std::string::npos) << pixel(300, 330);
+  EXPECT_NE(pixel(20, 150).find("(32,44,96)"), std::string::npos) << pixel(20, 150);
+  const std::string titleRed = server.Run(
+      "xwd -silent -id " + window + " | convert xwd:- -crop 300x90+250+120 -format '%[fx:mean.r*255]' info:");
+  EXPECT_GT(std::atof(titleRed.c_str()), 32.0 + 10.0) << titleRed;
+
+  click(400, 330);
+  EXPECT_NE(waitForPixel(20, 20, "(24,40,24)").find("(24,40,24)"), std::string::npos)
+      << "Play did not reach the play screen";
+  click(400, 540);
+  EXPECT_NE(waitForPixel(20, 20, "(16,20,48)").find("(16,20,48)"), std::string::npos)
+      << "Back did not reach the menu";
+  click(400, 410);
+  EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+}
+
 // The first start is full screen; Alt+Enter must give a window the manager decorates
 // (title bar and border), or it cannot be moved or closed with the mouse.
 TEST_F(GameStart, AltEnterFromFullScreenGivesAWindowWithBordersUnderAWindowManager) {
@@ -327,6 +389,7 @@ TEST_F(GameStart, ADeepProgramFolderKeepsItsLockAndLosesDeadSavesLeftovers) {
   ASSERT_GT(m_Folder.File(deep).size(), 1200u);
   fs::copy_file(TROVEL_LAUNCHER_PATH, m_Folder.File(deep + "/Trovel"));
   fs::copy_file(TROVEL_LIBRARY_PATH, m_Folder.File(deep + "/Trovel.bin"));
+  fs::copy(TROVEL_DATA_DIR, m_Folder.File(deep + "/Data"), fs::copy_options::recursive);
   m_Folder.Write(deep + "/Trovel.CFG", "[Options]\r\nFull Screen=00\r\n");
   pid_t child = fork();
   if (child == 0) _exit(0);

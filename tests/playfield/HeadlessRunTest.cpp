@@ -163,7 +163,10 @@ TEST(HeadlessRun, ScriptedLayerRunsAsStored) {
 
   bool sawSpark = false;
   for (int update = 0; update < 60; ++update) {
+    // The game's order: the sweep of dead props first, then the update and the particles.
+    GetPlayfieldStack().DeleteDeadProps();
     GetPlayfieldStack().Update(1.0f / 60.0f);
+    GetPlayfieldStack().UpdateParticles(1.0f / 60.0f);
     GetPlayfieldStack().Draw();
     for (uint32_t i = 0; i < layer->GetPropCount(); ++i) sawSpark |= layer->GetProp(i)->GetName() == "Spark";
   }
@@ -172,6 +175,7 @@ TEST(HeadlessRun, ScriptedLayerRunsAsStored) {
   CProp* listener = layout->FindPropByName("Listener");
   ASSERT_NE(director, nullptr);
   ASSERT_NE(listener, nullptr);
+  GetPlayfieldStack().DeleteDeadProps();
   EXPECT_EQ(layout->FindPropByName("Spark"), nullptr);  // deleted and swept
   EXPECT_TRUE(IsTriggerSet("Finished"));
   EXPECT_FALSE(IsTriggerSet("Ready"));  // the listener consumed it

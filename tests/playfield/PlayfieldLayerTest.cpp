@@ -278,7 +278,7 @@ TEST(PlayfieldLayout, LookupsAndStack) {
   stack.Push(top);
 
   EXPECT_EQ(stack.GetTopLayout(), top);
-  EXPECT_EQ(stack.GetCurrentPlayfieldLayout(), top);
+  EXPECT_EQ(stack.GetCurrentLayout(), top);
   EXPECT_EQ(top->FindLayer("front"), front);
   EXPECT_EQ(top->FindLayerContainingProp(button), front);
   EXPECT_EQ(top->FindPropByName("Play"), button);
@@ -288,12 +288,10 @@ TEST(PlayfieldLayout, LookupsAndStack) {
   EXPECT_TRUE(top->AddPropToLayersNamed(NewProp("Spawned"), "Front"));
   EXPECT_EQ(front->GetPropCount(), 2u);
   EXPECT_EQ(second->GetPropCount(), 1u);
-  auto* stray = NewProp("Stray");
-  EXPECT_FALSE(top->AddPropToLayersNamed(stray, "Nowhere"));
-  delete stray;
-  CIntPair clamped = CPlayfieldLayout::LayoutToScreen({-5, 9999});
+  EXPECT_FALSE(top->AddPropToLayersNamed(NewProp("Stray"), "Nowhere"));  // destroyed, not leaked
+  CIntPair clamped = top->LayoutToScreen({-5, 9999});
   EXPECT_EQ(clamped.x, 24);
-  stack.Pop();
+  stack.PopOne();
   EXPECT_EQ(stack.GetTopLayout(), bottom);
   stack.Clear();
 }

@@ -77,7 +77,9 @@ class ABPropFixture : public ::testing::Test {
     return colour;
   }
   void Frame(float seconds) {
+    GetPlayfieldStack().DeleteDeadProps();
     GetPlayfieldStack().Update(seconds);
+    GetPlayfieldStack().UpdateParticles(seconds);
     GetPlayfieldStack().Draw();
   }
   CDirtyRectFrame m_Screen;
@@ -98,7 +100,8 @@ TEST_F(ABPropFixture, BothMarkersSnapshotInOnePassAndTheTransitionShowsAtOnce) {
   // Time 0 of the fade: A over the rectangle, B outside it.
   EXPECT_EQ(At(10, 10).GetRed(), 255);
   EXPECT_EQ(At(50, 40).GetGreen(), 255);
-  // The markers are gone after the frame's sweep.
+  // The markers are gone after the next frame's sweep.
+  GetPlayfieldStack().DeleteDeadProps();
   GetPlayfieldStack().Update(0.5f);
   EXPECT_EQ(m_pLayer->GetPropCount(), 3u);
   GetPlayfieldStack().Draw();

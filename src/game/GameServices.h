@@ -1,0 +1,74 @@
+// What the game's application object asks of the parts that others own: the mouse party,
+// player data, the level in play, the ghost recorder and the level editor. Each answers a plain default
+// (nothing there) until its owner installs its own from the game's LayerHooks.cpp.
+#pragma once
+
+#include <cstdint>
+
+class CResourceListBase;
+
+class CMousePartyService {
+ public:
+  virtual ~CMousePartyService() = default;
+  // While the party is off the game root polls the system mouse itself.
+  virtual bool IsOn() { return false; }
+  virtual void Update(float seconds) { (void)seconds; }
+  // Cursors and carried shapes, over everything else.
+  virtual void Draw() {}
+};
+
+class CPlayerDataService {
+ public:
+  virtual ~CPlayerDataService() = default;
+  virtual void LoadProfiles() {}
+  virtual bool HasCurrentPlayer() { return false; }
+  // For the rest of the run.
+  virtual void DisableSavesDueToCheat() {}
+  virtual void UnlockAllLevels() {}
+  // The current player's "rank" moved by delta, wrapping over the rank list.
+  virtual void ChangeRank(int32_t delta) { (void)delta; }
+  // At exit: a game in play is suspended into the current profile.
+  virtual void SuspendGameInPlay() {}
+};
+
+class CBoardService {
+ public:
+  virtual ~CBoardService() = default;
+  // The level in play completes at once (a cheat); nothing without one.
+  virtual void ForceCompleteLevel() {}
+  // A worm of a random style at the mouse (a developer key).
+  virtual void SpawnWormAtMouse() {}
+};
+
+class CGhostService {
+ public:
+  virtual ~CGhostService() = default;
+  virtual void Advance(float seconds) { (void)seconds; }
+  virtual void DrawPlaybackOverlay() {}
+  // Stops a recording into a new ghost, else starts one.
+  virtual void ToggleRecording() {}
+};
+
+class CEditorService {
+ public:
+  virtual ~CEditorService() = default;
+  // inPlace: the stack is first replaced by the list's own object of its background layout.
+  virtual void OpenLevelEditor(bool inPlace) { (void)inPlace; }
+  virtual void CloseLevelEditor() {}
+};
+
+CMousePartyService& GetMousePartyService();
+void SetMousePartyService(CMousePartyService* service);
+CPlayerDataService& GetPlayerDataService();
+void SetPlayerDataService(CPlayerDataService* service);
+CBoardService& GetBoardService();
+void SetBoardService(CBoardService* service);
+CGhostService& GetGhostService();
+void SetGhostService(CGhostService* service);
+CEditorService& GetEditorService();
+void SetEditorService(CEditorService* service);
+
+// The game's resource lists by type name. A list that its owner has not handed over yet is
+// skipped wherever the start-up names it.
+void SetGameList(const char* type, CResourceListBase* list);
+CResourceListBase* GetGameList(const char* type);

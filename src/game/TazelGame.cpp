@@ -1,0 +1,366 @@
+#include "game/TazelGame.h"
+
+#include <string>
+
+#include "blit/NormalBlitType.h"
+#include "core/Application.h"
+#include "core/FatalError.h"
+#include "core/File.h"
+#include "core/FileOpen.h"
+#include "core/FileUtils.h"
+#include "core/LoadingConsole.h"
+#include "core/Profiling.h"
+#include "frame/DirtyRectDrawingSwitch.h"
+#include "frame/DirtyRectFrame.h"
+#include "frame/ImageIO.h"
+#include "frame/TgaFileIO.h"
+#include "game/BoardLists.h"
+#include "game/BoardServices.h"
+#include "game/GameServices.h"
+#include "game/GameStartup.h"
+#include "game/LevelSet.h"
+#include "game/TazelData.h"
+#include "platform/Keyboard.h"
+#include "platform/ScreenFrame.h"
+#include "platform/Splash.h"
+#include "platform/SystemQueries.h"
+#include "platform/sound/AudioObjects.h"
+#include "platform/sound/MusicMixer.h"
+#include "platform/sound/SoundList.h"
+#include "playfield/ABBurnTransition.h"
+#include "playfield/ABGlowTransition.h"
+#include "playfield/PerformanceGraph.h"
+#include "playfield/PlayfieldLayout.h"
+#include "playfield/QualityLevel.h"
+#include "script/PropServices.h"
+#include "script/PropStyleSheet.h"
+#include "vector/FontList.h"
+
+namespace {
+
+CTazelGame* g_pTazelGame = nullptr;
+
+CProfileZone g_EraseZone("Draw_EraseDirtyRects");
+CProfileZone g_PerformanceZone("Draw_PerformanceData");
+CProfileZone g_CopyZone("Draw_CopyDirtyRectToScreen");
+
+void CheatUnlockAll() {
+  GetPlayerDataService().DisableSavesDueToCheat();
+  GetPlayerDataService().UnlockAllLevels();
+}
+
+void CheatLevelComplete() {
+  GetPlayerDataService().DisableSavesDueToCheat();
+  GetBoardService().ForceCompleteLevel();
+}
+
+void CheatRankUp() {
+  GetPlayerDataService().DisableSavesDueToCheat();
+  if (GetPlayerDataService().HasCurrentPlayer()) GetPlayerDataService().ChangeRank(1);
+}
+
+void CheatRankDown() {
+  GetPlayerDataService().DisableSavesDueToCheat();
+  if (GetPlayerDataService().HasCurrentPlayer()) GetPlayerDataService().ChangeRank(-1);
+}
+
+void CommandToggleShowCentres() {
+  if (g_pTazelGame) g_pTazelGame->ToggleShowCentres();
+}
+void CommandToggleShowConnections() {
+  if (g_pTazelGame) g_pTazelGame->ToggleShowConnections();
+}
+void CommandToggleBoardDrag() {
+  if (g_pTazelGame) g_pTazelGame->ToggleBoardDrag();
+}
+// The font system's debug drawing is to come; the command keeps its place.
+bool g_bFontDebug = false;
+void ToggleFontDebug() { g_bFontDebug = !g_bFontDebug; }
+
+void PlayNamedSound(const char* name) { GetSoundList().PlaySoundByName(name); }
+
+// The four frame-rate graphs of "graphfps", each 200 x 100, made on first use.
+CPerformanceGraph& GetFrameRateGraph(uint32_t which) {
+  static CPerformanceGraph s_Graphs[4];
+  static bool s_bMade = false;
+  if (!s_bMade) {
+    s_bMade = true;
+    const int32_t places[4][2] = {{10, 450}, {320, 450}, {10, 250}, {320, 250}};
+    for (uint32_t i = 0; i < 4; ++i) s_Graphs[i].Init(places[i][0], places[i][1], 200, 100);
+  }
+  return s_Graphs[which];
+}
+
+// The transformed blits are not counted yet: the second graph shows none.
+uint32_t TakeTransformedBlitCount() { return 0; }
+
+// The board's tuning values from the common tuning data.
+class CCommonTuning : public CBoardTuningView {
+ public:
+  CColor GetPrimitiveOpenFilledColor(int32_t depth) override { return ::GetPrimitiveOpenFilledColor(depth); }
+  CColor GetPrimitiveOpenOutlineColor() override { return ::GetPrimitiveOpenOutlineColor(); }
+  float GetDeepShapeDelayBeforeFadeOut() override { return ::GetDeepShapeDelayBeforeFadeOut(); }
+  float GetDeepShapeDesiredAlpha() override { return ::GetDeepShapeDesiredAlpha(); }
+  float GetDeepShapeAlphaFade() override { return ::GetDeepShapeAlphaFade(); }
+  bool GetRemoveDeepShapes() override { return ::GetRemoveDeepShapes(); }
+  int32_t GetPowerBuildCreateAudio() override { return GetShapePowerBuildCreateAudio(); }
+  int32_t GetPowerBuildDestroyAudio() override { return GetShapePowerBuildDestroyAudio(); }
+  float GetDelayBetweenDeleteAndSound() override { return ::GetDelayBetweenDeleteAndSound(); }
+  int32_t GetPowerBuildCreateParticles() override { return GetCreateParticles(); }
+  int32_t GetPowerBuildDestroyParticles() override { return GetDestroyParticles(); }
+  int32_t GetChainLightningMarkerParticles() override { return ::GetChainLightningMarkerParticles(); }
+  int32_t GetFoldOutSmallEffect() override { return GetFoldOutEffect(0); }
+  int32_t GetFoldOutMediumEffect() override { return GetFoldOutEffect(1); }
+  int32_t GetFoldOutLargeEffect() override { return GetFoldOutEffect(2); }
+};
+
+}  // namespace
+
+CTazelGame* GetTazelGame() { return g_pTazelGame; }
+
+int32_t LoadedItemCountForLevelSets(int32_t count, int32_t loaded) {
+  if (count <= 0) return 0;
+  return (100 / count) * loaded;
+}
+
+void BuildCreditsCache() {
+  CFile text;
+  if (!CFile_Open(text, "-Credits.txt", kOpenRead)) {
+    // A data set without its credits cannot run: ends like every fatal data report.
+    ExitWithFatalDataError("NO FILE", "Couldn't load uncompressed file.\n\n-Credits.txt");
+  }
+  CFile cache;
+  if (CFile_Open(cache, "Cache/Credits.bin",
+                 kOpenCreate | kOpenWrite | kOpenCreateFolders | kOpenCompressed)) {
+    text.CopyTo(cache);
+    cache.Close();
+  }
+  text.Close();
+}
+
+bool SaveScreenShot(const char* pattern, CFrameInterface* frame) {
+  if (!frame) frame = GetCurrentDirtyRectFrame();
+  if (!frame) return false;
+  DString name;
+  if (!MakeUniqueName(name, pattern)) return false;
+  if (name.FindTextNoCase(".JPG") >= 0) return WriteJPEGFile(frame, name.GetText(), 90, kOpenUnchangedName);
+  CFrame copy;
+  if (!CopyFramePlain(frame, 32, copy)) return false;
+  return WriteFrameAsTGA(&copy, name.GetText(), kOpenUnchangedName);
+}
+
+CTazelGame::CTazelGame(CSplash* splash) : CGameRoot(splash) { g_pTazelGame = this; }
+
+CTazelGame::~CTazelGame() {
+  if (!IsBuildAllDataRun()) GetPlayerDataService().SuspendGameInPlay();
+  if (g_pTazelGame == this) g_pTazelGame = nullptr;
+}
+
+void CTazelGame::Init(int32_t argument) {
+  if (!IsDataPacked()) BuildCreditsCache();
+  CGameRoot::Init(argument);
+  if (IsLevelEditorEnabled()) {
+    AddKeySequence("cheatUnlockAll", &CheatUnlockAll);
+    AddKeySequence("cheatLevelComplete", &CheatLevelComplete);
+    AddKeySequence("cheatRankUp", &CheatRankUp);
+    AddKeySequence("cheatRankDown", &CheatRankDown);
+    AddKeySequence("showcenter", &CommandToggleShowCentres);
+    AddKeySequence("showconnect", &CommandToggleShowConnections);
+    AddKeySequence("toggleboarddrag", &CommandToggleBoardDrag);
+    AddKeySequence("dfont", &ToggleFontDebug);
+  }
+  GetPlayfieldStack().PushLayoutCopyByName("MenuMain");
+}
+
+void CTazelGame::SetUpResourceLists() {
+  CGameRoot::SetUpResourceLists();
+  // Each list gets its type and folder in this order; a list whose owner has not handed it
+  // over yet (GetGameList) is skipped.
+  auto start = [](CResourceListBase* list, const char* type, const char* folder) {
+    if (list) list->SetSource(type, folder, 0);
+  };
+  auto handedOver = [&](const char* type, const char* folder) { start(GetGameList(type), type, folder); };
+  start(&GetPropStyleSheetList(), "PropStyleSheet", "Resources/PropStyleSheets");
+  SetUpPrimitiveStyleSheetList();
+  SetUpShapeStyleSheetList();
+  SetUpGridTypes();
+  SetUpShapePlaySetList();
+  start(&GetLevelSetList(), "VarnelOrv", "Resources/LevelSets");
+  handedOver("WormStyleSheet", "Resources/Worms");
+  handedOver("MetaShapeStyleSheet", "Resources/MetaShapes");
+  handedOver("TazelRankStyleSheet", "Resources/RankStyleSheets");
+  handedOver("PowerUpStyleSheet", "Resources/PowerUpStyleSheets");
+  start(&GetBurnStyleSheetList(), "ABBurnTransitionStyleSheet", "Resources/ABBurnTransitionStyleSheets");
+  start(&GetGlowStyleSheetList(), "ABGlowTransitionStyleSheet", "Resources/ABBurnTransitionStyleSheets");
+  handedOver("TazelGamePlayMode", "Resources/PlayModes");
+  handedOver("Tutorial", "Movies");
+  GetPlayerDataService().LoadProfiles();
+  start(&GetQualityLevelList(), "QualityLevel", "Resources");
+  CTazelLevelSetList& levelSets = GetLevelSetList();
+  for (int32_t i = 0; i < levelSets.GetCount(); ++i) levelSets.GetObject(i);
+}
+
+int32_t CTazelGame::GetLoadedItemCount() {
+  return LoadedItemCountForLevelSets(GetLevelSetList().GetCount(),
+                                     static_cast<int32_t>(GetLevelSetList().GetLoadedCount()));
+}
+
+void CTazelGame::Step(float seconds) {
+  CGameRoot::Step(seconds);
+  CMousePartyService& party = GetMousePartyService();
+  party.Update(seconds);
+  if (!party.IsOn()) PollMouse();
+}
+
+void CTazelGame::Update(float seconds) {
+  StartUpdateTimers();
+  Step(seconds);
+  CheckInputLock(seconds);
+  DeleteDeadProps();
+  const float step = ScaleTimeStep(seconds);
+  if (IsLevelEditorWindowOpen()) {
+    if (ScreenFrameExists()) GetScreenFrame()->SetFadeLevel(1.0f);
+  } else {
+    GetPlayfieldStack().Update(step);
+  }
+  GetPlayfieldStack().UpdateParticles(step);
+  GetGhostService().Advance(seconds);
+  CGameBase::Update(step);
+  if (CMusicMixer* mixer = GetMusicMixer()) mixer->Update(seconds);
+}
+
+bool CTazelGame::Draw() {
+  StartDrawTimer();
+  CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
+  CScreenFrame* screen = GetScreenFrame();
+  const float fade = ScreenFrameExists() ? screen->GetFadeLevel() : 1.0f;
+  if (fade != 1.0f || fade != m_LastFadeLevel) target->MarkDirty(5, nullptr);
+  m_LastFadeLevel = fade;
+  const uint32_t wanted = screen->GetBackBufferCount() + 1;
+  if (target->GetHistoryCount() != wanted) {
+    target->SetHistoryCount(wanted);
+    target->MarkDirty(5, nullptr);
+  }
+  if (IsLevelEditorEnabled()) {
+    if (GetKeyboard()->ConsumeKeyPress(0x3D) && ScreenFrameExists())
+      screen->FillAll(CColor::CColorRGBA(0, 0, 255, 255));
+    if (GetKeyboard()->ConsumeKeyPress(0x3C)) target->MarkDirty(5, nullptr);
+  }
+  const bool dirtyDrawing = GetDirtyRectDrawingSwitch() != 0;
+  {
+    CProfileZoneScope zone(g_EraseZone);
+    // With dirty-rectangle drawing the props draw only into what is marked, so the marks stay
+    // until they are drawn; without it everything is drawn again anyway.
+    if (dirtyDrawing) {
+      target->RedrawBackground();
+    } else {
+      target->RestoreBackground();
+    }
+  }
+  if (!IsLevelEditorWindowOpen() && dirtyDrawing) {
+    target->SetBlitMode(2);
+    target->SetDirtyFlags(0);
+  }
+  GetPlayfieldStack().Draw();
+  target->SetBlitMode(1);
+  target->SetDirtyFlags(3);
+
+  GetGhostService().DrawPlaybackOverlay();
+  if (dirtyDrawing) target->ClearDirtyGrid();
+  DrawJWindows();
+  CMousePartyService& party = GetMousePartyService();
+  if (party.IsOn()) {
+    party.Draw();
+  } else {
+    GetMouse()->DrawCursor(target);
+  }
+
+  if (IsGraphFpsOn()) {
+    CProfileZoneScope zone(g_PerformanceZone);
+    auto capped = [](float value, float cap) { return static_cast<uint32_t>(value > cap ? cap : value); };
+    const uint32_t samples[4] = {capped(GetTimingStat(TIMING_UPDATE_DRAW).GetLastRate() * 100.0f, 6000.0f),
+                                 TakeTransformedBlitCount(), capped(GetUpdatesPerSecond(), 400.0f),
+                                 capped(GetTimingStat(TIMING_DRAW).GetLastRate() * 100.0f, 12000.0f)};
+    for (uint32_t i = 0; i < 4; ++i) {
+      CPerformanceGraph& graph = GetFrameRateGraph(i);
+      graph.AddSample(0, samples[i]);
+      graph.Draw(target);
+    }
+  }
+
+  if (ScreenFrameExists()) {
+    CProfileZoneScope zone(g_CopyZone);
+    screen->Lock();
+    target->Present(screen, GetNormalBlitType());
+    if (IsLevelEditorEnabled() && GetKeyboard()->ConsumeKeyPress(0x3E))
+      screen->BlitAt(target, 0, 0, GetNormalBlitType());
+    screen->Unlock();
+  }
+
+  if (IsScreenShotRequested()) {
+    SetScreenShotRequested(false);
+    PlayNamedSound("UI/Button Switch.wav");
+    SaveScreenShot("Screen Shot %02d.TGA", target);
+  }
+
+  const bool presented = CGameBase::Draw();
+  if (presented) target->AdvanceHistory();
+  return presented;
+}
+
+bool CTazelGame::OnCharacterTyped(uint32_t character) {
+  switch (character) {
+    case 25:
+      SaveScreenShot("Screen Shot %02d.TGA", nullptr);
+      PlayNamedSound("ScreenShot.ogg");
+      return true;
+    case 26:
+      SaveScreenShot("Screen Shot %02d.jpg", nullptr);
+      PlayNamedSound("ScreenShot.ogg");
+      return true;
+    case 28:
+      if (IsLevelEditorEnabled() && !IsLevelEditorWindowOpen()) {
+        OpenLevelEditorFromKeyboard(true);
+        SetGameManagerMode(GAME_MODE_LEVEL_EDIT_PROPS);
+      }
+      return true;
+    default:
+      break;
+  }
+  if (IsLevelEditorEnabled()) {
+    if (character == 29) {
+      GetGhostService().ToggleRecording();
+      return true;
+    }
+    if ((character == 'W' || character == 'w') && !IsLevelEditorWindowOpen()) {
+      GetBoardService().SpawnWormAtMouse();
+      return true;
+    }
+    if (character == '\\') {
+      RequestProfiling(!CProfileZone::IsProfilingOn());
+      return true;
+    }
+  }
+  return CGameRoot::OnCharacterTyped(character);
+}
+
+CGameBase* CreateGameApplication() {
+  DString title;
+  CopyGameTitle(title);
+  title.KeepOnlyChars("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+  // The settings file was named from the title by the engine's start-up (its write test
+  // chooses between the program folder's ".CFG" and the fallback name).
+  // The board reads its tuning from the game's data from now on.
+  static CCommonTuning s_Tuning;
+  SetBoardTuning(&s_Tuning);
+  auto* splash = new CSplash();
+  SetGameBaseUnderConstruction(true);
+  auto* game = new CTazelGame(splash);
+  GetLoadingMessages().Enable();
+  // Init pumps the window's messages (splash, loading): a close waits for the main loop.
+  SetGameBaseUnderConstruction(true);
+  game->Init(0);
+  SetGameBaseUnderConstruction(false);
+  delete splash;
+  return game;
+}

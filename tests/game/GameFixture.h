@@ -1,0 +1,77 @@
+// A program folder of the test's own with a copy of the installed content set, a main
+// window on the dummy driver and a fake presenter: what the game's application object
+// needs to start as it does in the real program.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "blit/Color.h"
+#include "core/Application.h"
+#include "core/CommandLine.h"
+#include "core/StartGame.h"
+#include "frame/DirtyRectFrame.h"
+#include "game/TazelGame.h"
+#include "platform/Keyboard.h"
+#include "platform/MainWindow.h"
+#include "platform/MessagePump.h"
+#include "platform/ScreenFrame.h"
+#include "playfield/PlayfieldLayout.h"
+#include "port/Display.h"
+#include "port/Presenter.h"
+#include "port/Window.h"
+#include "support/TestSupport.h"
+
+class GameFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A game deleted by an earlier test of this binary left the application marked closing.
+    SetApplicationClosing(false);
+    // The launcher's record names the settings file "Trovel.CFG".
+    static const CStartupRecord s_Record{"Trovel", nullptr};
+    KeepStartupRecord(&s_Record);
+    std::filesystem::copy(TROVEL_DATA_DIR, m_Folder.File("Data"), std::filesystem::copy_options::recursive);
+    m_Folder.Write("Trovel.CFG", "[Options]\r\nFull Screen=0\r\n");
+    port::SetPresenter(&m_Presenter);
+    port::SetDisplayModesForTest({{800, 600, 32}}, 32);
+    ResetScreenModeFallbacks();
+    // The real window, with the engine's window procedure: a close runs the close path.
+    CreateMainWindow();
+  }
+  void TearDown() override {
+    port::DestroyMainWindow();
+    port::SetDisplayModesForTest({}, 0);
+    port::SetPresenter(nullptr);
+    port::ClearMessageQueue();
+  }
+  // Updates and draws as the main loop runs them, the window's messages pumped first.
+  static void Frames(CGameBase* game, int count) {
+    for (int i = 0; i < count; ++i) {
+      ProcessSystemEvents();
+      game->Update(1.0f / 60.0f);
+      game->Draw();
+    }
+  }
+  // A press and a release at the point, each held for a few frames.
+  static void Click(CGameBase* game, int x, int y) {
+    GetMouse()->SetPositionFromSystem(x, y);
+    Frames(game, 3);
+    GetMouse()->SetButtonBits(CMouse::BUTTON_LEFT, 0);
+    Frames(game, 3);
+    GetMouse()->SetButtonBits(0, CMouse::BUTTON_LEFT);
+    Frames(game, 3);
+  }
+  static std::string TopName() {
+    CPlayfieldLayout* top = GetPlayfieldStack().GetTopLayout();
+    return top ? top->GetName().GetText() : std::string("(none)");
+  }
+  static CColor At(int x, int y) {
+    CColor colour;
+    GetCurrentDirtyRectFrame()->GetPixel(x, y, colour);
+    return colour;
+  }
+  testsupport::TempDataFolder m_Folder;
+  port::FakePresenter m_Presenter;
+};
