@@ -1,6 +1,8 @@
 #include "game/TazelGame.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "blit/NormalBlitType.h"
 #include "core/Application.h"
@@ -79,6 +81,88 @@ void ToggleFontDebug() { g_bFontDebug = !g_bFontDebug; }
 
 void PlayNamedSound(const char* name) { GetSoundList().PlaySoundByName(name); }
 
+// The profiler's view: the selected zone and the expanded ones, kept by zone (sorting moves
+// the zones' places in the list).
+CProfileZone* g_pSelectedZone = nullptr;
+std::vector<CProfileZone*> g_ExpandedZones;
+
+bool HasRecordedTime(CProfileZone* zone) { return zone && zone->GetInclusiveTimeSum() > 0; }
+
+bool IsExpanded(CProfileZone* zone) {
+  return std::find(g_ExpandedZones.begin(), g_ExpandedZones.end(), zone) != g_ExpandedZones.end();
+}
+
+// The next zone with recorded time in the given direction, wrapping; the selection stays when
+// no zone has any time yet.
+void StepSelectedZone(int32_t direction) {
+  CProfileZoneRegistry& zones = GetProfileZones();
+  const int32_t count = zones.GetCount();
+  int32_t at = -1;
+  for (int32_t i = 0; i < count; ++i)
+    if (zones.GetZone(i) == g_pSelectedZone) at = i;
+  for (int32_t step = 1; step <= count; ++step) {
+    int32_t index = at < 0 ? (direction > 0 ? step - 1 : count - step) : at + direction * step;
+    index = ((index % count) + count) % count;
+    if (HasRecordedTime(zones.GetZone(index))) {
+      g_pSelectedZone = zones.GetZone(index);
+      return;
+    }
+  }
+}
+
+bool HandleProfilerKey(uint32_t character) {
+  switch (character) {
+    case 5:
+      g_ExpandedZones.clear();
+      return true;
+    case 7:
+      StepSelectedZone(-1);
+      return true;
+    case 15:
+      StepSelectedZone(1);
+      return true;
+    case 14:
+      if (g_pSelectedZone) {
+        if (IsExpanded(g_pSelectedZone)) {
+          g_ExpandedZones.erase(std::find(g_ExpandedZones.begin(), g_ExpandedZones.end(), g_pSelectedZone));
+        } else {
+          g_ExpandedZones.push_back(g_pSelectedZone);
+        }
+      }
+      return true;
+    case '|':
+      SortProfileZones();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// One line a zone with recorded time, from the top left: its average time, and its share of
+// the whole frame inclusive and by itself.
+void DrawProfilerLines(CFrameInterface* target, CFont* font) {
+  static uint32_t s_SampleCounter = 0;
+  if (++s_SampleCounter >= 10) {
+    s_SampleCounter = 0;
+    SortProfileZones();
+  }
+  CProfileZone& root = GetRootProfileZone();
+  const double whole = root.GetAverageInclusiveTime();
+  if (!font || !target || whole <= 0.0) return;
+  CProfileZoneRegistry& zones = GetProfileZones();
+  int32_t y = 0;
+  for (int32_t i = 0; i < zones.GetCount(); ++i) {
+    CProfileZone* zone = zones.GetZone(i);
+    if (!HasRecordedTime(zone)) continue;
+    DString line;
+    line.Format("%s%s%s%5.1f, %5.1f%%, %5.1f%%", zone->GetName(), IsExpanded(zone) ? "*" : " ",
+                zone == g_pSelectedZone ? "=" : " ", zone->GetAverageInclusiveTime(),
+                zone->GetAverageInclusiveTime() / whole * 100.0, zone->GetAverageSelfTime() / whole * 100.0);
+    font->DrawText(target, 0, y, line, CFont::kAlignLeft, 0);
+    y += font->GetPointSize();
+  }
+}
+
 // The four frame-rate graphs of "graphfps", each 200 x 100, made on first use.
 CPerformanceGraph& GetFrameRateGraph(uint32_t which) {
   static CPerformanceGraph s_Graphs[4];
@@ -117,6 +201,8 @@ class CCommonTuning : public CBoardTuningView {
 }  // namespace
 
 CTazelGame* GetTazelGame() { return g_pTazelGame; }
+CProfileZone* GetSelectedProfileZone() { return g_pSelectedZone; }
+bool IsProfileZoneExpanded(CProfileZone* zone) { return IsExpanded(zone); }
 
 int32_t LoadedItemCountForLevelSets(int32_t count, int32_t loaded) {
   if (count <= 0) return 0;
@@ -288,6 +374,11 @@ bool CTazelGame::Draw() {
     }
   }
 
+  if (CProfileZone::IsProfilingOn()) {
+    CProfileZoneScope zone(g_PerformanceZone);
+    DrawProfilerLines(target, GetDebugFont());
+  }
+
   if (ScreenFrameExists()) {
     CProfileZoneScope zone(g_CopyZone);
     screen->Lock();
@@ -309,6 +400,7 @@ bool CTazelGame::Draw() {
 }
 
 bool CTazelGame::OnCharacterTyped(uint32_t character) {
+  if (CProfileZone::IsProfilingOn() && HandleProfilerKey(character)) return true;
   switch (character) {
     case 25:
       SaveScreenShot("Screen Shot %02d.TGA", nullptr);

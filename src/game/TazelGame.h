@@ -8,6 +8,7 @@
 #include "game/GameRoot.h"
 
 class CFrameInterface;
+class CProfileZone;
 
 class CTazelGame : public CGameRoot {
  public:
@@ -46,5 +47,8 @@ void BuildCreditsCache();
 // JPEG at quality 90 when the name holds ".JPG", else a 32-bit TGA. False when nothing was
 // written.
 bool SaveScreenShot(const char* pattern, CFrameInterface* frame);
+// The profiler's selected zone (Ctrl+G, Ctrl+O with profiling on); null before the first.
+CProfileZone* GetSelectedProfileZone();
+bool IsProfileZoneExpanded(CProfileZone* zone);
 // Level sets counted towards the loading bar: 100 / count for each loaded one.
 int32_t LoadedItemCountForLevelSets(int32_t count, int32_t loaded);

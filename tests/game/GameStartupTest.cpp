@@ -16,6 +16,7 @@
 
 #include "GameFixture.h"
 #include "core/Application.h"
+#include "core/Profiling.h"
 #include "frame/SequenceList.h"
 #include "game/BoardPrimitive.h"
 #include "game/GameRoot.h"
@@ -343,5 +344,38 @@ TEST_F(GameStartupTest, EveryStoredObjectLoadsThroughItsListAndWritesBackTheSame
   EXPECT_EQ(GetPrimitiveOpenFilledColor(0).GetGreen(), 0);
   EXPECT_EQ(GetPrimitiveOpenFilledColor(4).GetRed(), 255);
   EXPECT_EQ(GetWormKilledPoints(), 500u);
+  delete game;
+}
+
+TEST_F(GameStartupTest, TheProfilerKeysMoveOnlyOverZonesWithTime) {
+  CGameBase* game = CreateGameApplication();
+  RequestProfiling(true);
+  BeginProfileFrame();
+  EndProfileFrame();
+  ASSERT_TRUE(CProfileZone::IsProfilingOn());
+  ResetProfileZones();
+  // No zone has any time yet: nothing to select, in either direction.
+  EXPECT_TRUE(game->OnCharacterTyped(15));
+  EXPECT_TRUE(game->OnCharacterTyped(7));
+  EXPECT_EQ(GetSelectedProfileZone(), nullptr);
+  for (int i = 0; i < 3; ++i) {
+    BeginProfileFrame();
+    Frames(game, 1);
+    EndProfileFrame();
+  }
+  game->OnCharacterTyped(15);
+  CProfileZone* first = GetSelectedProfileZone();
+  ASSERT_NE(first, nullptr);
+  EXPECT_GT(first->GetInclusiveTimeSum(), 0);
+  game->OnCharacterTyped(7);
+  game->OnCharacterTyped(15);
+  EXPECT_EQ(GetSelectedProfileZone(), first);
+  game->OnCharacterTyped(14);
+  EXPECT_TRUE(IsProfileZoneExpanded(first));
+  game->OnCharacterTyped(5);
+  EXPECT_FALSE(IsProfileZoneExpanded(first));
+  RequestProfiling(false);
+  BeginProfileFrame();
+  EndProfileFrame();
   delete game;
 }
