@@ -425,10 +425,13 @@ void CGameRoot::PollMouse() {
   const uint32_t buttons = mouse->GetButtons();
   if (!m_bPollStarted) {
     m_bPollStarted = true;
+    mouse->TakePressedButtons();
     m_PolledButtons = buttons;
     m_PolledX = x;
     m_PolledY = y;
   }
+  // A click made and undone between two polls still counts: pressed now, released next time.
+  const uint32_t clicked = mouse->TakePressedButtons() & ~buttons & ~m_PolledButtons;
   const bool over = IsMouseOverWindow();
   if (RootHoldsMouse(GetRootWindow())) return;
   CPlayfieldStack& stack = GetPlayfieldStack();
@@ -437,6 +440,11 @@ void CGameRoot::PollMouse() {
     stack.HandleMessage(&moved);
     m_PolledX = x;
     m_PolledY = y;
+  }
+  if (m_PendingRelease) {
+    CMouseUpMessage up(m_PendingRelease, CMessagePoint{x, y});
+    m_PendingRelease = 0;
+    stack.HandleMessage(&up);
   }
   if (buttons != m_PolledButtons) {
     const uint32_t pressed = buttons & ~m_PolledButtons;
@@ -450,6 +458,14 @@ void CGameRoot::PollMouse() {
       stack.HandleMessage(&up);
     }
     m_PolledButtons = buttons;
+  }
+  if (clicked) {
+    // Props read their buttons once an update: the release follows at the next poll.
+    if (!over) {
+      CMouseDownMessage down(clicked, CMessagePoint{x, y});
+      stack.HandleMessage(&down);
+    }
+    m_PendingRelease |= clicked;
   }
   const int32_t wheel = mouse->GetWheelPosition();
   if (wheel != 0 && !over) {

@@ -77,6 +77,7 @@ class CGameRoot : public CGameBase {
   int32_t m_LastMouseX = 0, m_LastMouseY = 0;
   bool m_bPollStarted = false;
   uint32_t m_PolledButtons = 0;
+  uint32_t m_PendingRelease = 0;
   int32_t m_PolledX = 0, m_PolledY = 0;
 };
 

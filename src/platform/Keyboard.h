@@ -102,7 +102,17 @@ class CMouse {
 
   // The pump's input.
   void SetPositionFromSystem(int32_t x, int32_t y);
-  void SetButtonBits(uint32_t set, uint32_t clear) { m_Buttons = (m_Buttons | set) & ~clear; }
+  void SetButtonBits(uint32_t set, uint32_t clear) {
+    m_Buttons = (m_Buttons | set) & ~clear;
+    m_PressedSinceTaken |= set;
+  }
+  // The buttons pressed since the last call, released again or not: a quick click between
+  // two looks at the state is not lost.
+  uint32_t TakePressedButtons() {
+    const uint32_t pressed = m_PressedSinceTaken;
+    m_PressedSinceTaken = 0;
+    return pressed;
+  }
   void SetDoubleClickBits(uint32_t bits) { m_DoubleClicks |= bits; }
   void AddWheel(float notches) { m_Wheel += notches; }
 
@@ -136,6 +146,7 @@ class CMouse {
   uint8_t m_EngineCursorVisible;
   int32_t m_X, m_Y;
   uint32_t m_Buttons;
+  uint32_t m_PressedSinceTaken = 0;
   uint32_t m_DoubleClicks;
   float m_Wheel;
   uint8_t m_Loop, m_Finished, m_Reverse, m_UseOwnFrame;

@@ -34,6 +34,17 @@ TEST_F(GameMenuTest, TheMenuShowsItsTitleAndButtonsAndPlayGoesThereAndBack) {
   delete game;
 }
 
+TEST_F(GameMenuTest, AClickQuickerThanAFrameStillPressesTheButton) {
+  CGameBase* game = CreateGameApplication();
+  GetMouse()->SetPositionFromSystem(400, 330);
+  Frames(game, 3);
+  GetMouse()->SetButtonBits(CMouse::BUTTON_LEFT, 0);
+  GetMouse()->SetButtonBits(0, CMouse::BUTTON_LEFT);
+  Frames(game, 3);
+  EXPECT_EQ(TopName(), "PlayGame");
+  delete game;
+}
+
 TEST_F(GameMenuTest, QuitEndsTheProgramWithZero) {
   EXPECT_EXIT(
       {

@@ -249,7 +249,7 @@ TEST_F(GameStart, ShowsAnEightHundredBySixHundredWindowUnderXvfb) {
 
 // The main menu as a player sees it: a screenshot of the window (xwd, read with ImageMagick)
 // shows the title and the buttons; "Play" reaches the play screen, "Back" the menu, "Quit"
-// ends the game with 0. Presses are held as a person holds them.
+// ends the game with 0.
 TEST_F(GameStart, TheMainMenuShowsAndItsButtonsWorkUnderXvfb) {
   RequireTools({"Xvfb", "xwd", "convert", "xdotool"});
   XServer server(false);
@@ -282,9 +282,14 @@ TEST_F(GameStart, TheMainMenuShowsAndItsButtonsWorkUnderXvfb) {
     }
     return seen;
   };
-  auto click = [&](int x, int y) {
+  // Held as a person holds a button, or as quick as xdotool's own click.
+  auto click = [&](int x, int y, bool quick = false) {
     server.Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (quick) {
+      server.Run("xdotool click 1");
+      return;
+    }
     server.Run("xdotool mousedown 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     server.Run("xdotool mouseup 1");
@@ -304,7 +309,7 @@ TEST_F(GameStart, TheMainMenuShowsAndItsButtonsWorkUnderXvfb) {
   click(400, 540);
   EXPECT_NE(waitForPixel(20, 20, "(16,20,48)").find("(16,20,48)"), std::string::npos)
       << "Back did not reach the menu";
-  click(400, 410);
+  click(400, 410, true);
   EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
 }
 
