@@ -36,6 +36,8 @@
 #include "port/Clock.h"
 #include "port/Exit.h"
 #include "script/PropServices.h"
+#include "script/PropSliders.h"
+#include "ui/Cursors.h"
 #include "ui/JWindow.h"
 #include "vector/FontList.h"
 
@@ -68,41 +70,6 @@ const ToolkitCursor kToolkitCursors[] = {
     {22, "Page Right Cursor"},
 };
 // clang-format on
-
-// A sequence of the list seen as the mouse's cursor.
-class CSequenceCursor : public CCursorSequence {
- public:
-  void SetSequence(CSequence* sequence) { m_pSequence = sequence; }
-  CSequence* GetSequence() const { return m_pSequence; }
-  uint32_t GetFrameCount() const override { return m_pSequence ? m_pSequence->GetFrameCount() : 0; }
-  float GetFramesPerSecond() const override { return m_pSequence ? m_pSequence->GetFramesPerSecond() : 0.0f; }
-  uint32_t GetCurrentFrame() const override { return m_pSequence ? m_pSequence->GetCurrentFrame() : 0; }
-  bool DrawFrameAt(CFrameInterface* target, uint32_t index, int32_t x, int32_t y) override {
-    CFrame* frame = m_pSequence ? m_pSequence->GetFrame(index) : nullptr;
-    if (!frame || !target) return false;
-    target->BlitAt(frame, x, y, m_pSequence->GetBlitType());
-    return true;
-  }
-  bool GetFrameBounds(uint32_t index, CMouseRect* rect) const override {
-    CFrame* frame = m_pSequence ? m_pSequence->GetFrame(index) : nullptr;
-    if (!frame || !rect) return false;
-    CRect bounds{0, 0, 0, 0};
-    frame->GetBounds(bounds);
-    *rect = CMouseRect{bounds.left, bounds.top, bounds.right, bounds.bottom};
-    return true;
-  }
-
- private:
-  CSequence* m_pSequence = nullptr;
-};
-
-CSequenceCursor& GetEditorCursor() {
-  static CSequenceCursor s_Cursor;
-  return s_Cursor;
-}
-
-// The toolkit's cursor table, filled by name at start-up.
-CSequence* g_ToolkitCursors[23] = {};
 
 CSequence* SequenceNamed(const char* name) {
   CSequenceList& list = GetSequenceList();
@@ -203,7 +170,8 @@ CGameRoot::CGameRoot(CSplash* splash)
   SetCurrentSpeedChangeSource(&RootSpeedChange);
   GetGameRootState() = CGameRootState{};
   SetVSynchSwitch(GetSettingsFile().ReadInt("VSynch", 0) != 0 ? 1 : 0);
-  // The saved volumes were applied by the sound device's start-up.
+  ApplyEffectsVolumeFromSettings();
+  ApplyMusicVolumeFromSettings();
   InitMusicMixer(1);
   if (CMusicMixer* mixer = GetMusicMixer()) {
     mixer->SetSlotSong(1, GetMusicList().Find("Theme.ogg"));
@@ -283,12 +251,10 @@ void CGameRoot::Init(int32_t argument) {
 
   SetDisplayFPS(false);
 
-  if (CSequence* cursor = SequenceNamed("EditorMouseCursor")) {
-    GetEditorCursor().SetSequence(cursor);
-    GetMouse()->SetCursorImage(&GetEditorCursor(), true, false, false);
-  }
+  if (CSequence* cursor = SequenceNamed("EditorMouseCursor"))
+    GetMouse()->SetCursorImage(CursorForSequence(cursor), true, false, false);
   for (const ToolkitCursor& entry : kToolkitCursors)
-    g_ToolkitCursors[entry.m_Index] = SequenceNamed(entry.m_Name);
+    SetJWindowCursorByName(entry.m_Index, entry.m_Name, &GetSequenceList());
 
   ProcessSystemEvents();
   GetKeyboard()->Reset(true);

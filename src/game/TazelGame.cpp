@@ -437,11 +437,8 @@ bool CTazelGame::OnCharacterTyped(uint32_t character) {
 }
 
 CGameBase* CreateGameApplication() {
-  DString title;
-  CopyGameTitle(title);
-  title.KeepOnlyChars("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
-  // The settings file was named from the title by the engine's start-up (its write test
-  // chooses between the program folder's ".CFG" and the fallback name).
+  // The engine's start-up (the game base's constructor) names the settings file from the
+  // title and applies the saved screen brightness before anything shows.
   // The board reads its tuning from the game's data from now on.
   static CCommonTuning s_Tuning;
   SetBoardTuning(&s_Tuning);
