@@ -68,10 +68,14 @@ class CMouseLogProp : public CProp {
     if (message->GetType() == MouseDownMessageType()) m_Log.push_back("down");
     if (message->GetType() == MouseUpMessageType()) m_Log.push_back("up");
   }
-  void Update(float) override { ++m_Updates; }
+  void Update(float) override {
+    ++m_Updates;
+    if (m_bDieOnUpdate) MarkForDeletion();
+  }
   void UpdateParticles(float) override { ++m_Particles; }
   std::vector<std::string> m_Log;
   int m_Updates = 0, m_Particles = 0;
+  bool m_bDieOnUpdate = false;
 };
 
 IMPLEMENT_CLASS(CMouseLogProp, 1.0f, nullptr);
@@ -377,5 +381,18 @@ TEST_F(GameStartupTest, TheProfilerKeysMoveOnlyOverZonesWithTime) {
   RequestProfiling(false);
   BeginProfileFrame();
   EndProfileFrame();
+  delete game;
+}
+
+TEST_F(GameStartupTest, DeadPropsGoAtTheStartOfTheNextUpdateBeforeTheLayoutsUpdate) {
+  CGameBase* game = CreateGameApplication();
+  CMouseLogProp* prop = PushLoggingLayout();
+  CPlayfieldLayer* layer = GetPlayfieldStack().GetTopLayout()->GetLayer(0);
+  prop->m_bDieOnUpdate = true;
+  game->Update(1.0f / 60.0f);
+  ASSERT_EQ(layer->GetPropCount(), 1u);  // marked during the update, still there after it
+  EXPECT_EQ(prop->m_Updates, 1);
+  game->Update(1.0f / 60.0f);
+  EXPECT_EQ(layer->GetPropCount(), 0u);
   delete game;
 }
