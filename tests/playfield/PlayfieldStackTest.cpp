@@ -11,6 +11,7 @@
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "object/ObjectSaveLoad.h"
+#include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
@@ -142,6 +143,12 @@ TEST_F(PlayfieldStackTest, EditorOverlaysOnlyWithTheEditorOrTheDebugOutline) {
   GetGameRootState().m_bEditorReveal = 1;
   m_Stack.Draw();
   EXPECT_EQ(counting->m_Overlays, 1);
+  // H held down: a look at the picture without the overlays.
+  GetKeyboard()->KeyDown(0x23);
+  m_Stack.Draw();
+  EXPECT_EQ(counting->m_Overlays, 1);
+  GetKeyboard()->KeyUp(0x23);
+  GetKeyboard()->Reset(true);
   GetGameRootState().m_bEditorReveal = 0;
   SetLevelEditorWindowOpen(true);
   m_Stack.Draw();
