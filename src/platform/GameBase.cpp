@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <strings.h>
+
 #include "blit/BlitTables.h"
 #include "core/Application.h"
 #include "core/CommandLine.h"
@@ -105,7 +107,7 @@ void SetGameBaseUnderConstruction(bool underConstruction) { g_bUnderConstruction
 CTimingStat& GetTimingStat(uint32_t which) { return g_TimingStats[which & 3]; }
 float GetUpdatesPerSecond() { return g_UpdatesPerSecond; }
 
-bool HasCommandLineWord(const char* word) {
+bool HasCommandLineWord(const char* word, bool matchCase) {
   const char* p = GetCommandLineText().GetText();
   std::string token;
   bool quoted = false;
@@ -113,7 +115,7 @@ bool HasCommandLineWord(const char* word) {
     char c = *p;
     bool end = c == 0 || (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n'));
     if (end) {
-      if (token == word) return true;
+      if (matchCase ? token == word : strcasecmp(token.c_str(), word) == 0) return true;
       token.clear();
       if (c == 0) return false;
     } else if (c == '"') {
@@ -139,7 +141,7 @@ CGameBase::CGameBase(float minimumStep, float fixedStep, float maximumStep)
 void CGameBase::RunStartup() {
   GetClassList()->Sort();
 
-  if (HasCommandLineWord("REMOVE")) {
+  if (HasCommandLineWord("REMOVE", true)) {
     RunUninstallHandOff();
   }
 

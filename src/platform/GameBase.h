@@ -146,5 +146,6 @@ enum : uint32_t { TIMING_UPDATE = 0, TIMING_UPDATE_DRAW = 1, TIMING_DRAW = 2, TI
 CTimingStat& GetTimingStat(uint32_t which);
 float GetUpdatesPerSecond();
 
-// Command-line words that are arguments on their own count, not parts of a longer one.
-bool HasCommandLineWord(const char* word);
+// Command-line words that are arguments on their own count, not parts of a longer one; case is
+// ignored unless asked for.
+bool HasCommandLineWord(const char* word, bool matchCase = false);

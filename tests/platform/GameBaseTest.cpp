@@ -405,3 +405,13 @@ TEST_F(GameBaseTest, StartUpOpensTheSoundDeviceAndTheGamePlaysSoundsByName) {
 }
 
 }  // namespace
+
+TEST(CommandLineWord, AWholeArgumentCountsWithoutCaseUnlessCaseIsAskedFor) {
+  SetCommandLineText("Trovel buildalldata \"/a/BuildAllData/b\" REMOVE");
+  EXPECT_TRUE(HasCommandLineWord("BuildAllData"));
+  EXPECT_TRUE(HasCommandLineWord("REMOVE", true));
+  EXPECT_FALSE(HasCommandLineWord("remove", true));
+  SetCommandLineText("Trovel \"/a/BuildAllData/b\"");
+  EXPECT_FALSE(HasCommandLineWord("BuildAllData"));
+  SetCommandLineText("");
+}
