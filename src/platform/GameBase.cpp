@@ -1,10 +1,10 @@
 #include "platform/GameBase.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <strings.h>
 
 #include "blit/BlitTables.h"
 #include "core/Application.h"
@@ -107,6 +107,15 @@ void SetGameBaseUnderConstruction(bool underConstruction) { g_bUnderConstruction
 CTimingStat& GetTimingStat(uint32_t which) { return g_TimingStats[which & 3]; }
 float GetUpdatesPerSecond() { return g_UpdatesPerSecond; }
 
+namespace {
+bool SameWithoutCase(const std::string& a, const char* b) {
+  const std::string other(b);
+  return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
 bool HasCommandLineWord(const char* word, bool matchCase) {
   const char* p = GetCommandLineText().GetText();
   std::string token;
@@ -115,7 +124,7 @@ bool HasCommandLineWord(const char* word, bool matchCase) {
     char c = *p;
     bool end = c == 0 || (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n'));
     if (end) {
-      if (matchCase ? token == word : strcasecmp(token.c_str(), word) == 0) return true;
+      if (matchCase ? token == word : SameWithoutCase(token, word)) return true;
       token.clear();
       if (c == 0) return false;
     } else if (c == '"') {

@@ -6,7 +6,15 @@
 #include <string>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <strings.h>
+
+#undef None
+#undef Status
+#undef Bool
+#undef Always
 
 #include "port/Keys.h"
 #include "port/Presenter.h"
@@ -290,6 +298,30 @@ void DestroyMainWindow() {
   g_FullScreen = false;
 }
 
+namespace {
+
+// An X display without a window manager acts on no full-screen request, yet SDL then takes the
+// window for the size of the desktop and lays the picture out for a window it does not have.
+bool IsUnmanagedX11() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(g_Window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == 0) return true;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool managed = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                    &format, &count, &after, &data) == Success &&
+                 type == XA_WINDOW && count == 1;
+  if (data != nullptr) XFree(data);
+  return !managed;
+}
+
+}  // namespace
+
 void SetWindowStyle(HWND window, uint32_t style, uint32_t exStyle) {
   if (window == nullptr || window != Handle()) return;
   g_Style = style;
@@ -329,6 +361,11 @@ bool IsWindowFullScreen(HWND window) { return window != nullptr && window == Han
 
 void SetWindowFullScreen(HWND window, bool fullScreen) {
   if (window == nullptr || window != Handle()) return;
+  // There the picture stays in its window, which the game still counts as its full screen.
+  if (fullScreen && IsUnmanagedX11()) {
+    g_FullScreen = true;
+    return;
+  }
   if (SDL_SetWindowFullscreen(g_Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
     g_FullScreen = fullScreen;
     // Borders set while the window was full screen are lost on the way out: set them
