@@ -440,7 +440,13 @@ CJButton* CFrameOverlayButton::CreateButton(const CStringSubstitutions* substitu
   }
   button->SetSize(m_Size.x, m_Size.y);
   button->MoveTo(m_Position.x, m_Position.y);
-  if (!tip.IsEmpty()) button->SetToolTipText(tip.GetText(), 1);
+  if (CFrame* normal = Image(m_NormalImage))
+    button->SetImages(normal, Image(m_PressedImage), Image(m_HoverImage), m_bGetPositionFromImages != 0, 0,
+                      0);
+  if (!tip.IsEmpty()) {
+    if (!title.IsEmpty() && button->GetPressedImage()) button->SetShowTitle(true);
+    button->SetToolTipText(tip.GetText(), 1);
+  }
   return button;
 }
 
