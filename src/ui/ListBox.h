@@ -69,12 +69,17 @@ class CJListBox : public CJWindow {
   virtual void DrawFileIcon(CFrameInterface* target, int32_t x, int32_t y);
   // The widest of the three icons of the toolkit's image list; 0 without folders.
   virtual int32_t GetIconWidth();
+  // One row's text; with a header of two or more columns, its tab-separated fields in them.
+  virtual void DrawRowText(CFrameInterface* target, int32_t x, int32_t y, const DString& text);
+  // A vertical scroll bar with the list as its parent.
+  virtual CJWindow* CreateScrollBar();
 
   void Draw(COffsetClippedProxyFrame* target) override;
   bool OnKeyDown(int32_t key) override;
   bool OnDoubleClick(int32_t button, CJPoint point, bool& alsoPress) override;
   bool OnDrag(CJPoint point, CJPoint moveInfo, uint32_t buttonBits, int32_t& cursor) override;
   bool OnMouseWheel(int32_t delta, CJPoint point) override;
+  void OnChildNotify(CJWindow* child, int32_t code) override;
   void SetRect(const CRect& rect) override;
 
   void SetSource(CListItemSource* source, bool treeMode);
@@ -112,6 +117,12 @@ class CJListBox : public CJWindow {
   CListItemSource* GetSource() const { return m_pSource; }
   bool HasFolders() const { return m_bHasFolders; }
   void CentreSelection();
+  // An external bar is never made, resized or deleted by the list.
+  void SetScrollBar(CJWindow* bar, bool external);
+  CJWindow* GetScrollBar() const { return m_pScrollBar; }
+  int32_t GetScrollOffset() const { return m_Offset; }
+  // The bar follows the rows and the size.
+  void LayOutScrolling();
 
  private:
   void AddChildren(int32_t parentId, int32_t depth, int32_t at, uint32_t bits);
@@ -148,5 +159,8 @@ class CJListBox : public CJWindow {
   CompareFunction m_Compare = nullptr;
   CListArraySource m_Adapter;
   bool m_bFirstChildCorner = false;
+  CJWindow* m_pScrollBar = nullptr;
+  bool m_bExternalBar = false;
+  bool m_bLayingOut = false;
   bool m_bFlatDrawing = false;
 };
