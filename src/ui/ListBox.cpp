@@ -82,6 +82,7 @@ CJListBox::CJListBox(CJWindow* parent, CListItemSource* source, int32_t widthUni
     : CJWindow(parent, "~CJListBox"), m_SortMode(sortMode) {
   m_bFocusable = true;
   m_bAlwaysOutlined = true;
+  m_bOwnToolTip = true;
   const int32_t unit = JWindowLineHeight(m_pFont) / 5;
   m_MaxWidth = unit * widthUnits;
   SetSource(source, false);
@@ -171,6 +172,51 @@ void CJListBox::DrawRowText(CFrameInterface* target, int32_t x, int32_t y, const
     if (tab < 0) break;
     start = end + 1;
   }
+}
+
+bool CJListBox::ShowToolTip(CJPoint point) {
+  if (!m_bToolTips || !m_pSource || !m_pFont) return CJWindow::ShowToolTip(point);
+  const CJPoint p = ToContentPoint(point);
+  const int32_t row = m_bSelectedRowOnly ? m_Selected : RowAtPoint(p);
+  const bool columns = m_pHeader && m_pHeader->GetColumnCount() >= 2;
+  int32_t column = 0;
+  if (columns) {
+    column = -1;
+    for (int32_t c = 0; c < m_pHeader->GetColumnCount(); ++c) {
+      const int32_t left = m_pHeader->GetColumnStart(c);
+      if (p.x >= left && p.x < left + m_pHeader->GetColumnWidth(c)) column = c;
+    }
+  }
+  if (row < 0 || row >= GetRowCount() || column < 0) return CJWindow::ShowToolTip(point);
+  const int32_t id = m_Rows[size_t(row)].m_Id;
+  VirtualArray* list = m_pSource->GetList();
+  if (list && id >= 0 && id < list->GetCount() && !list->GetItemDescription(id).IsEmpty()) {
+    ShowToolTipText(1, list->GetItemDescription(id), -1, -1);
+    return true;
+  }
+  DString text;
+  GetRowText(text, row);
+  if (columns) {
+    uint32_t start = 0;
+    for (int32_t c = 0; c < column; ++c) {
+      const int32_t tab = text.FindChar('\t', start);
+      if (tab < 0) {
+        start = text.GetLength();
+        break;
+      }
+      start = uint32_t(tab) + 1;
+    }
+    const int32_t tab = text.FindChar('\t', start);
+    text = text.Mid(start, (tab < 0 ? text.GetLength() : uint32_t(tab)) - start);
+  }
+  const int32_t m = JWindowLineHeight(m_pFont) / 5 + 1;
+  const int32_t cellWidth = columns ? m_pHeader->GetColumnWidth(column) : GetWidth();
+  if (text.IsEmpty() || m_pFont->GetStringWidth(text) + 2 * m <= cellWidth)
+    return CJWindow::ShowToolTip(point);
+  const int32_t left = columns ? m_pHeader->GetColumnStart(column) : 0;
+  ShowToolTipText(1, text, m_ScreenRect.left + left + m,
+                  m_ScreenRect.top + m + row * GetRowHeight() - m_Offset + 2);
+  return true;
 }
 
 CJWindow* CJListBox::CreateScrollBar() { return new CJScrollBar(this, 1); }

@@ -81,6 +81,8 @@ class CJListBox : public CJWindow {
   bool OnMouseWheel(int32_t delta, CJPoint point) override;
   void OnChildNotify(CJWindow* child, int32_t code) override;
   void SetRect(const CRect& rect) override;
+  // The element's description, or a cut-off cell's whole text laid over the cell.
+  bool ShowToolTip(CJPoint point) override;
 
   void SetSource(CListItemSource* source, bool treeMode);
   void SetSource(CListItemSource* source, CListBoxFilter* filter, bool treeMode);
@@ -102,6 +104,8 @@ class CJListBox : public CJWindow {
   void SetFirstChildCorner(bool on) { m_bFirstChildCorner = on; }
   // No indent, icons or tree lines (the drop-down's display).
   void SetFlatDrawing(bool flat) { m_bFlatDrawing = flat; }
+  void SetSelectedRowOnly(bool only) { m_bSelectedRowOnly = only; }
+  void SetToolTipsEnabled(bool on) { m_bToolTips = on; }
   void SetSortMode(int32_t mode) { m_SortMode = mode; }
   int32_t GetSortMode() const { return m_SortMode; }
   int32_t GetRowCount() const { return int32_t(m_Rows.size()); }
@@ -163,4 +167,6 @@ class CJListBox : public CJWindow {
   bool m_bExternalBar = false;
   bool m_bLayingOut = false;
   bool m_bFlatDrawing = false;
+  bool m_bSelectedRowOnly = false;
+  bool m_bToolTips = true;
 };

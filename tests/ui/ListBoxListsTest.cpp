@@ -241,3 +241,36 @@ TEST_F(Lists, ColumnsClipTheirFields) {
   EXPECT_FALSE(white(61, 8));  // the long first field stops at its column
   EXPECT_TRUE(white(66, 8));   // "cd" in the second column
 }
+
+namespace {
+
+class TipRoot : public CJWindow {
+ public:
+  TipRoot() : CJWindow(nullptr) { SetRectXYWH(0, 0, 800, 600); }
+  bool IsScreenWindow() override { return true; }
+  void ShowRootToolTip(int32_t, const DString& text, int32_t x, int32_t y) override {
+    tip = text.GetText();
+    at = CJPoint{x, y};
+  }
+  std::string tip;
+  CJPoint at;
+};
+
+}  // namespace
+
+TEST_F(Lists, CutOffRowsShowTheirTextAsATip) {
+  TipRoot tips;
+  CClassEntryList names;
+  names.Add("short");
+  names.Add("a much longer row than the list is wide");
+  auto* list = new CJListBox(&tips, &names, nullptr, 50, 0);
+  list->SetRectXYWH(100, 50, 80, 40);
+  tips.AddChild(list, 0, nullptr, 0, 0, 1);
+  EXPECT_TRUE(list->ShowToolTip(CJPoint{110, 50 + 3 + 14 + 2}));
+  EXPECT_EQ(tips.tip, "a much longer row than the list is wide");
+  EXPECT_EQ(tips.at.x, 100 + 3);
+  EXPECT_EQ(tips.at.y, 50 + 3 + 14 + 2);
+  tips.tip.clear();
+  list->ShowToolTip(CJPoint{110, 50 + 3 + 2});  // fits: no tip of its own
+  EXPECT_EQ(tips.tip, "");
+}
