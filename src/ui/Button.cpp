@@ -313,6 +313,68 @@ void CJButtonLook::Draw(COffsetClippedProxyFrame* target) {
   }
 }
 
+// ---- Image check boxes -------------------------------------------------------------------
+
+void CJImageCheckBox::SetBoxImage(int32_t which, CFrame* image) {
+  if (which < 0 || which > kCheckedTitle) return;
+  m_pImages[which] = image;
+  if (which <= kCross) SizeToImages();
+}
+
+void CJImageCheckBox::SizeToImages() {
+  int32_t box = 0, height = 0;
+  for (int32_t i = 0; i <= kCross; ++i) {
+    if (!m_pImages[i]) continue;
+    CRect bounds;
+    m_pImages[i]->GetBounds(bounds);
+    box = std::max(box, bounds.GetWidth());
+    height = std::max(height, bounds.GetHeight());
+  }
+  SetBoxSize(box);
+  SetSize(TitleWidthOrXXX(m_pFont, m_Title) + box + 1, height);
+}
+
+void CJImageCheckBox::DrawBoxPressed(CFrameInterface* target, int32_t x, int32_t y) {
+  if (m_pImages[kPressedBox]) {
+    BlitImageAt(target, m_pImages[kPressedBox], x, y, 1.0f);
+  } else {
+    CJCheckBox::DrawBoxPressed(target, x, y);
+  }
+}
+
+void CJImageCheckBox::DrawBoxHover(CFrameInterface* target, int32_t x, int32_t y) {
+  if (m_pImages[kHoverBox]) {
+    BlitImageAt(target, m_pImages[kHoverBox], x, y, 1.0f);
+  } else {
+    DrawBox(target, x, y);
+  }
+}
+
+void CJImageCheckBox::DrawBox(CFrameInterface* target, int32_t x, int32_t y) {
+  if (m_pImages[kNormalBox]) {
+    BlitImageAt(target, m_pImages[kNormalBox], x, y, 1.0f);
+  } else {
+    CJCheckBox::DrawBox(target, x, y);
+  }
+}
+
+void CJImageCheckBox::DrawCross(CFrameInterface* target, int32_t x, int32_t y) {
+  if (m_pImages[kCross]) {
+    BlitImageAt(target, m_pImages[kCross], x, y, 1.0f);
+  } else {
+    CJCheckBox::DrawCross(target, x, y);
+  }
+}
+
+void CJImageCheckBox::DrawCheckTitle(CFrameInterface* target) {
+  if (m_pImages[kUncheckedTitle]) {
+    CFrame* image =
+        IsChecked() && m_pImages[kCheckedTitle] ? m_pImages[kCheckedTitle] : m_pImages[kUncheckedTitle];
+    BlitImageAt(target, image, GetScrollX(), GetScrollY(), 1.0f);
+  }
+  CJCheckBox::DrawCheckTitle(target);
+}
+
 // ---- Image buttons -----------------------------------------------------------------------
 
 void CJImageButton::SetStateImage(int32_t state, CFrame* image) {
@@ -444,6 +506,10 @@ void CJCheckBox::DrawCheckTitle(CFrameInterface* target) {
 }
 
 void CJCheckBox::Draw(COffsetClippedProxyFrame* target) {
+  if (m_pNormalImage || m_pPressedImage) {
+    CJButton::Draw(target);
+    return;
+  }
   {
     CFadedDrawing fade(m_pFont, !IsEnabledInTree());
     DrawCheckTitle(target);

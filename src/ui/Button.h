@@ -135,6 +135,9 @@ class CJCheckBox : public CJButton {
   int32_t GetBoxSize() const { return m_BoxSize; }
   bool IsBoxOnRight() const { return m_bBoxOnRight; }
 
+ protected:
+  void SetBoxSize(int32_t size) { m_BoxSize = size; }
+
  private:
   void Layout();
 
@@ -178,6 +181,35 @@ class CJStaticText : public CJWindow {
   int32_t m_MaxHeight = -1;
   int32_t m_Style[6] = {0, 0, 0, 0, 0, 0};
   CJTextLook* m_pLook = nullptr;
+};
+
+// A check box whose box, cross and title backgrounds are images; a missing image falls back to
+// the check box's own drawing.
+class CJImageCheckBox : public CJCheckBox {
+ public:
+  enum : int32_t {
+    kPressedBox = 0,
+    kHoverBox,
+    kThirdBox,
+    kNormalBox,
+    kCross,
+    kUncheckedTitle,
+    kCheckedTitle
+  };
+  explicit CJImageCheckBox(CJWindow* parent) : CJCheckBox(parent) {}
+  CJImageCheckBox(CJWindow* parent, const char* title, CJButton* leader)
+      : CJCheckBox(parent, title, leader) {}
+  void DrawBoxPressed(CFrameInterface* target, int32_t x, int32_t y) override;
+  void DrawBoxHover(CFrameInterface* target, int32_t x, int32_t y) override;
+  void DrawBox(CFrameInterface* target, int32_t x, int32_t y) override;
+  void DrawCross(CFrameInterface* target, int32_t x, int32_t y) override;
+  void DrawCheckTitle(CFrameInterface* target) override;
+  virtual void SizeToImages();
+  // The first five are followed by SizeToImages.
+  void SetBoxImage(int32_t which, CFrame* image);
+
+ private:
+  CFrame* m_pImages[7] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 };
 
 // A button drawn from one image per state: 0 pressed or checked, 1 hover, 2 disabled, 3 normal.

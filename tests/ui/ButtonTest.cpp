@@ -226,3 +226,19 @@ TEST_F(Buttons, ImageButtonStates) {
   EXPECT_EQ(PixelAfterDraw(parent, 16, 16).GetRed(), 10);
   EXPECT_EQ(PixelAfterDraw(parent, 16, 16).GetRed(), 40);
 }
+
+TEST_F(Buttons, ImageCheckBoxDrawsItsImages) {
+  Parent parent;
+  std::unique_ptr<CFrame> box(Solid(8, 12, CColor::CColorRGBA(90, 0, 0, 255)));
+  std::unique_ptr<CFrame> cross(Solid(6, 6, CColor::CColorRGBA(0, 90, 0, 255)));
+  auto* check = new CJImageCheckBox(&parent, "Sound", nullptr);
+  check->SetBoxImage(CJImageCheckBox::kNormalBox, box.get());
+  check->SetBoxImage(CJImageCheckBox::kCross, cross.get());
+  EXPECT_EQ(check->GetBoxSize(), 8);
+  EXPECT_EQ(check->GetWidth(), 5 * 6 + 8 + 1);
+  EXPECT_EQ(check->GetHeight(), 12);
+  parent.AddChild(check, 0, nullptr, 0, 0, 1);
+  EXPECT_EQ(PixelAfterDraw(parent, 2, 10).GetRed(), 90);
+  check->SetChecked(true);
+  EXPECT_EQ(PixelAfterDraw(parent, 2, 2).GetGreen(), 90);  // the cross over the box
+}
