@@ -124,6 +124,7 @@ CJListBoxFrame::CJListBoxFrame(CJWindow* parent, VirtualArray* list, int32_t wid
   const int32_t unit = std::max(JWindowLineHeight(m_pFont) / 5, 1);
   const int32_t width = JWindowLineHeight(m_pFont) / 5 * widthUnits;
   m_pDisplay = new CJListBox(this, list, filter, (width - m_pButton->GetWidth()) / unit, 1);
+  m_bListBased = true;
   Construct(widthUnits);
 }
 
@@ -207,11 +208,16 @@ void CJListBoxFrame::OpenPopup() {
   popup->SetSortMode(m_pDisplay->GetSortMode());
   popup->SetSource(source, m_pDisplay->GetFilter(), false);
   int32_t rows = popup->GetRowCount();
-  if (popup->HasFolders()) {
-    VirtualArray* list = source ? source->GetList() : nullptr;
-    if (!list || list->GetCount() >= 15) rows += 30;
+  if (m_bListBased) {
+    rows = std::min(rows, 14);
+  } else {
+    if (popup->HasFolders()) {
+      VirtualArray* list = source ? source->GetList() : nullptr;
+      if (!list || list->GetCount() >= 15) rows += 30;
+    }
+    rows = std::min(rows, 20);
   }
-  popup->SetVisibleRows(std::min(rows, 20));
+  popup->SetVisibleRows(rows);
   popup->SelectItemById(m_SavedId, true);
   popup->CentreSelection();
   root->AddChild(popup, 0, nullptr, kDefaultGap, kDefaultGap, kPlaceNoGrow);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFont.h"
+#include "ui/FileNameDialog.h"
 
 namespace {
 
@@ -133,4 +134,19 @@ TEST_F(DropDowns, TreeBoxOpensFromItsDisplayAndFoldersToggle) {
   popup->OnKeyDown(27);
   owner.Update(0.0f);
   EXPECT_EQ(box->GetPopup(), nullptr);
+}
+
+TEST_F(DropDowns, ListBasedPopupsShowFourteenRowsAndStayOnTheScreen) {
+  CClassEntryList names;
+  for (int32_t i = 0; i < 30; ++i) names.Add(("Name " + std::to_string(100 + i)).c_str());
+  Owner owner;
+  auto* box = new CJListBoxFrame(&owner, &names, 60);
+  box->MoveTo(10, 560);
+  owner.AddChild(box, 0, nullptr, -1000, -1000, 1);
+  box->OpenPopup();
+  const int32_t m = 10 / 5 + 1;
+  ASSERT_NE(box->GetPopup(), nullptr);
+  EXPECT_EQ(box->GetPopup()->GetHeight(), box->GetPopup()->GetRowHeight() * 14 + 2 * m);
+  EXPECT_LE(box->GetPopup()->GetRect().bottom, 600);  // no room below: above the box
+  box->ClosePopup(true);
 }
