@@ -44,6 +44,8 @@ void CJListBoxPopup::Draw(COffsetClippedProxyFrame* target) {
 void CJListBoxPopup::ExpandRow(int32_t row) {
   m_bExpanding = true;
   CJListBox::ExpandRow(row);
+  MeasureContentNow();
+  FitWidth();
   CJWindow* root = GetRoot();
   if (root && root != this && m_Rect.right > root->GetWidth())
     MoveToX(std::max(root->GetWidth() - GetWidth(), 0));
@@ -226,6 +228,7 @@ void CJListBoxFrame::OpenPopup() {
     y = m_ScreenRect.top - popup->GetHeight();
     if (y < 0) y = root->GetHeight() - popup->GetHeight();
   }
+  popup->FitWidth();
   popup->SetRectXYWH(m_ScreenRect.left, y, std::max(popup->GetWidth(), GetWidth()), popup->GetHeight());
   m_pPopup = popup;
   root->BringChildToFront(popup);

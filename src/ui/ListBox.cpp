@@ -86,7 +86,7 @@ CJListBox::CJListBox(CJWindow* parent, CListItemSource* source, int32_t widthUni
   const int32_t unit = JWindowLineHeight(m_pFont) / 5;
   m_MaxWidth = unit * widthUnits;
   SetSource(source, false);
-  SetSize(m_MaxWidth + 2 * unit + 3, GetRowHeight() * m_VisibleRows + 2 * unit + 2);
+  SetSize(std::min(m_ContentWidth, m_MaxWidth) + 2 * unit + 3, GetRowHeight() * m_VisibleRows + 2 * unit + 2);
   m_bRowsFollowHeight = true;
 }
 
@@ -96,7 +96,7 @@ CJListBox::CJListBox(CJWindow* parent, VirtualArray* list, CListBoxFilter* filte
   m_bRowsFollowHeight = false;
   if (list) SetList(list, filter);
   const int32_t unit = JWindowLineHeight(m_pFont) / 5;
-  SetSize(m_MaxWidth + 2 * unit + 3, GetRowHeight() * m_VisibleRows + 2 * unit + 2);
+  SetSize(std::min(m_ContentWidth, m_MaxWidth) + 2 * unit + 3, GetRowHeight() * m_VisibleRows + 2 * unit + 2);
   m_bRowsFollowHeight = true;
 }
 
@@ -219,6 +219,24 @@ bool CJListBox::ShowToolTip(CJPoint point) {
   return true;
 }
 
+void CJListBox::MeasureContent() {
+  int32_t widest = 0;
+  if (m_pFont) {
+    DString text;
+    for (int32_t i = 0; i < GetRowCount(); ++i) {
+      GetRowText(text, i);
+      widest = std::max(widest, m_pFont->GetStringWidth(text));
+    }
+  }
+  if (m_bHasFolders) widest += GetIconWidth() + 4 * 4 * (JWindowLineHeight(m_pFont) / 5);
+  m_ContentWidth = widest;
+}
+
+void CJListBox::FitWidth() {
+  const int32_t unit = JWindowLineHeight(m_pFont) / 5;
+  SetWidth(unit + std::min(m_ContentWidth, m_MaxWidth) + unit + 1 + 2);
+}
+
 CJWindow* CJListBox::CreateScrollBar() { return new CJScrollBar(this, 1); }
 
 void CJListBox::SetScrollBar(CJWindow* bar, bool external) {
@@ -306,6 +324,8 @@ void CJListBox::SetSource(CListItemSource* source, bool treeMode) {
       }
     }
   }
+  MeasureContent();
+  if (m_bHasFolders) m_ContentWidth += m_ContentWidth / 2;
   m_VisibleRows = std::min(m_RequestedRows, GetRowCount());
   // The selection is kept by item id, revealing it when its folder is closed.
   if (remembered >= 0 && !SelectItemById(remembered, true)) SelectRow(-1, true);

@@ -121,6 +121,11 @@ class CJListBox : public CJWindow {
   CListItemSource* GetSource() const { return m_pSource; }
   bool HasFolders() const { return m_bHasFolders; }
   void CentreSelection();
+  // The widest row text, with icon and indents while the list has folders.
+  int32_t GetContentWidth() const { return m_ContentWidth; }
+  // Width = unit + min(content width, maximum width) + margin + 2.
+  void FitWidth();
+  void MeasureContentNow() { MeasureContent(); }
   // An external bar is never made, resized or deleted by the list.
   void SetScrollBar(CJWindow* bar, bool external);
   CJWindow* GetScrollBar() const { return m_pScrollBar; }
@@ -154,6 +159,8 @@ class CJListBox : public CJWindow {
   int32_t m_MatchOffset = 0;
   uint32_t m_FindTime = 0;
   int32_t m_MaxWidth = 0;
+  int32_t m_ContentWidth = 0;
+  void MeasureContent();
   bool m_bRowsFollowHeight = false;
   bool m_bHasFolders = false;
   bool m_bErrorSound = true;

@@ -1,5 +1,6 @@
 #include "ui/DropDown.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,5 +149,7 @@ TEST_F(DropDowns, ListBasedPopupsShowFourteenRowsAndStayOnTheScreen) {
   ASSERT_NE(box->GetPopup(), nullptr);
   EXPECT_EQ(box->GetPopup()->GetHeight(), box->GetPopup()->GetRowHeight() * 14 + 2 * m);
   EXPECT_LE(box->GetPopup()->GetRect().bottom, 600);  // no room below: above the box
+  // As wide as its widest name ("Name 100": 8 glyphs of 6) and its margins, or the box.
+  EXPECT_EQ(box->GetPopup()->GetWidth(), std::max(2 + 48 + 3 + 2, box->GetWidth()));
   box->ClosePopup(true);
 }
