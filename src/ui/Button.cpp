@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "blit/NormalBlitType.h"
 #include "core/Message.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
 #include "platform/InputMessages.h"
+#include "ui/Callback.h"
+#include "ui/SkinTheme.h"
 #include "vector/Font.h"
 
 namespace {
@@ -14,6 +17,20 @@ CJButton::EditorOpenQuery g_EditorOpen = nullptr;
 
 bool Contains(const CRect& r, CJPoint p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// At (x, y) with its hot spot, faded below an alpha of 1.
+void BlitImageAt(CFrameInterface* target, CFrame* image, int32_t x, int32_t y, float alpha) {
+  if (!target || !image) return;
+  CRect bounds;
+  image->GetBounds(bounds);
+  const CRect to{x + bounds.left, y + bounds.top, x + bounds.right, y + bounds.bottom};
+  if (alpha >= 1.0f) {
+    target->Blit(image, bounds, to, GetNormalBlitType());
+    return;
+  }
+  COpacityProxyFrame faded(target, alpha);
+  faded.Blit(image, bounds, to, GetNormalBlitType());
 }
 
 int32_t TitleWidthOrXXX(CFont* font, const DString& title) {
@@ -41,6 +58,9 @@ CJButton::CJButton(CJWindow* parent, const char* title, CJButton* leader) : CJWi
 }
 
 void CJButton::JoinRing(CJButton* leader) {
+  CSkinTheme* theme = GetTheme();
+  m_pLook = theme ? theme->CreateButtonLook(this) : nullptr;
+  if (!m_pLook) m_pLook = new CJButtonLook(this);
   m_bOwnToolTip = true;
   m_bHandlesOwnHotKey = true;
   m_bAlwaysOutlined = true;
@@ -52,6 +72,8 @@ void CJButton::JoinRing(CJButton* leader) {
 }
 
 CJButton::~CJButton() {
+  delete m_pLook;
+  m_pLook = nullptr;
   // Leave the ring so that no member points at a deleted button.
   if (InRing()) {
     CJButton* before = m_pNextSwitch;
@@ -81,9 +103,41 @@ void CJButton::SetToolTipText(const char* text, int32_t kind) {
   m_ToolTipKind = kind;
 }
 
-void CJButton::SizeToTitle() {
+void CJButton::SizeToTitle() { m_pLook->SizeToTitle(); }
+
+bool CJButton::LookQuery(int32_t value) { return m_pLook && m_pLook->Query(value); }
+
+bool CJButton::IsImagePixelHit(CJPoint point, CFrame* image) {
+  return image && image->IsPixelSet(point.x + GetScrollX(), point.y + GetScrollY());
+}
+
+void CJButton::SetImages(CFrame* normal, CFrame* pressed, CFrame* hover, bool place, int32_t x, int32_t y) {
+  m_pNormalImage = normal;
+  m_pPressedImage = pressed;
+  m_pHoverImage = hover;
+  CRect all{0, 0, 0, 0};
+  for (CFrame* image : {normal, pressed, hover}) {
+    if (!image) continue;
+    CRect bounds;
+    image->GetBounds(bounds);
+    UnionRect(all, bounds);
+  }
+  if (pressed) {
+    m_nLineSpacing = 0;
+    m_bAlwaysOutlined = false;
+  }
+  if (place) {
+    m_nLineSpacing = 0;
+    m_bAlwaysOutlined = false;
+  }
   const int32_t spacing = m_nLineSpacing;
-  SetSize(TitleWidthOrXXX(m_pFont, m_Title) + 2 * spacing + 2, JWindowLineHeight(m_pFont) + 2 * spacing + 2);
+  SetSize(all.GetWidth() + 2 * spacing, all.GetHeight() + 2 * spacing);
+  if (place) {
+    MoveTo(x + all.left, y + all.top);
+    SetScrollPosition(all.left, all.top);
+  }
+  if (m_pParent) m_pParent->GrowToFit(this, kDefaultGap);
+  if (m_ToolTip.IsEmpty() && !m_Title.IsEmpty()) m_ToolTip = m_Title;
 }
 
 void CJButton::SetChecked(bool checked) {
@@ -121,7 +175,8 @@ void CJButton::PlayPressSound() { SendInterfaceSound("UI/Button Action.wav"); }
 
 bool CJButton::InHitArea(CJPoint screenPoint) {
   const CJPoint p{screenPoint.x - m_ScreenRect.left, screenPoint.y - m_ScreenRect.top};
-  return p.x >= 0 && p.x < GetWidth() && p.y >= 0 && p.y < GetHeight();
+  if (p.x < 0 || p.x >= GetWidth() || p.y < 0 || p.y >= GetHeight()) return false;
+  return !(m_pPressedImage && m_pHoverImage) || IsImagePixelHit(p, m_pPressedImage);
 }
 
 bool CJButton::OnMouseDown(int32_t button, CJPoint point) {
@@ -204,25 +259,168 @@ bool CJButton::ShowToolTip(CJPoint point) {
 }
 
 void CJButton::Draw(COffsetClippedProxyFrame* target) {
-  // The classic look: the window texture, the title, the bevel.
-  const int32_t d = IsDown() ? 1 : 0;
-  const int32_t sx = GetScrollX(), sy = GetScrollY();
-  if (!m_bTransparent) {
-    if (CFrame* texture = GetWindowTexture()) {
+  m_pLook->Draw(target);
+  m_bFlash = false;
+  CJWindow::Draw(target);
+}
+
+// ---- The classic look --------------------------------------------------------------------
+
+void CJButtonLook::SizeToTitle() {
+  CJButton* b = m_pButton;
+  const int32_t spacing = b->m_nLineSpacing;
+  b->SetSize(TitleWidthOrXXX(b->m_pFont, b->m_Title) + 2 * spacing + 2,
+             JWindowLineHeight(b->m_pFont) + 2 * spacing + 2);
+}
+
+void CJButtonLook::Draw(COffsetClippedProxyFrame* target) {
+  CJButton* b = m_pButton;
+  const int32_t d = b->IsDown() ? 1 : 0;
+  const int32_t sx = b->GetScrollX(), sy = b->GetScrollY();
+  const int32_t spacing = b->m_nLineSpacing;
+  if (!b->m_bTransparent && !(b->m_pNormalImage && spacing == 0)) {
+    if (CFrame* texture = b->GetWindowTexture()) {
       CFrameInterface* source = texture;
-      for (int32_t y = 0; y < GetHeight(); y += std::max(1, source->GetHeight()))
-        for (int32_t x = 0; x < GetWidth(); x += std::max(1, source->GetWidth()))
+      for (int32_t y = 0; y < b->GetHeight(); y += std::max(1, source->GetHeight()))
+        for (int32_t x = 0; x < b->GetWidth(); x += std::max(1, source->GetWidth()))
           target->BlitAt(source, x + sx, y + sy, nullptr);
     }
   }
-  const int32_t spacing = m_nLineSpacing;
-  const int32_t y = (GetHeight() - JWindowLineHeight(m_pFont)) / 2 + d;
-  const int32_t x = m_TitleAlignment == 0   ? spacing + d + 1
-                    : m_TitleAlignment == 2 ? GetWidth() - spacing + d - 1
-                                            : GetWidth() / 2 + d;
-  DrawTitle(target, x + sx, y + sy, m_TitleAlignment);
-  DrawJWindowFrame(m_pFont, target, CRect{sx, sy, GetWidth() + sx, GetHeight() + sy}, d == 0, 15, 0);
-  m_bFlash = false;
+  if (b->m_pNormalImage || b->m_pPressedImage) {
+    const bool enabled = b->IsEnabledInTree();
+    if (!enabled) BlitImageAt(target, b->m_pDisabledImage, spacing + sx, spacing + sy, 1.0f);
+    const float alpha = enabled ? 1.0f : 0.4f;
+    if (b->m_pPressedImage) {
+      if (d) BlitImageAt(target, b->m_pPressedImage, spacing + sx, spacing + sy, alpha);
+    } else {
+      BlitImageAt(target, b->m_pNormalImage, spacing + d + sx, spacing + d + sy, alpha);
+    }
+  }
+  if (!b->m_pNormalImage || b->m_bShowTitle) {
+    const int32_t y = (b->GetHeight() - JWindowLineHeight(b->m_pFont)) / 2 + d;
+    const int32_t x = b->m_TitleAlignment == 0   ? spacing + d + 1
+                      : b->m_TitleAlignment == 2 ? b->GetWidth() - spacing + d - 1
+                                                 : b->GetWidth() / 2 + d;
+    b->DrawTitle(target, x + sx, y + sy, b->m_TitleAlignment);
+  }
+  if (!b->m_pPressedImage) {
+    if (b->m_pHoverImage) {
+      if (b->m_bHover) BlitImageAt(target, b->m_pHoverImage, spacing + sx, spacing + sy, 1.0f);
+    } else {
+      DrawJWindowFrame(b->m_pFont, target, CRect{sx, sy, b->GetWidth() + sx, b->GetHeight() + sy}, d == 0, 15,
+                       0);
+    }
+  }
+}
+
+// ---- Image check boxes -------------------------------------------------------------------
+
+void CJImageCheckBox::SetBoxImage(int32_t which, CFrame* image) {
+  if (which < 0 || which > kCheckedTitle) return;
+  m_pImages[which] = image;
+  if (which <= kCross) SizeToImages();
+}
+
+void CJImageCheckBox::SizeToImages() {
+  int32_t box = 0, height = 0;
+  for (int32_t i = 0; i <= kCross; ++i) {
+    if (!m_pImages[i]) continue;
+    CRect bounds;
+    m_pImages[i]->GetBounds(bounds);
+    box = std::max(box, bounds.GetWidth());
+    height = std::max(height, bounds.GetHeight());
+  }
+  SetBoxSize(box);
+  SetSize(TitleWidthOrXXX(m_pFont, m_Title) + box + 1, height);
+}
+
+void CJImageCheckBox::DrawBoxPressed(CFrameInterface* target, int32_t x, int32_t y) {
+  if (m_pImages[kPressedBox]) {
+    BlitImageAt(target, m_pImages[kPressedBox], x, y, 1.0f);
+  } else {
+    CJCheckBox::DrawBoxPressed(target, x, y);
+  }
+}
+
+void CJImageCheckBox::DrawBoxHover(CFrameInterface* target, int32_t x, int32_t y) {
+  if (m_pImages[kHoverBox]) {
+    BlitImageAt(target, m_pImages[kHoverBox], x, y, 1.0f);
+  } else {
+    DrawBox(target, x, y);
+  }
+}
+
+void CJImageCheckBox::DrawBox(CFrameInterface* target, int32_t x, int32_t y) {
+  if (m_pImages[kNormalBox]) {
+    BlitImageAt(target, m_pImages[kNormalBox], x, y, 1.0f);
+  } else {
+    CJCheckBox::DrawBox(target, x, y);
+  }
+}
+
+void CJImageCheckBox::DrawCross(CFrameInterface* target, int32_t x, int32_t y) {
+  if (m_pImages[kCross]) {
+    BlitImageAt(target, m_pImages[kCross], x, y, 1.0f);
+  } else {
+    CJCheckBox::DrawCross(target, x, y);
+  }
+}
+
+void CJImageCheckBox::DrawCheckTitle(CFrameInterface* target) {
+  if (m_pImages[kUncheckedTitle]) {
+    CFrame* image =
+        IsChecked() && m_pImages[kCheckedTitle] ? m_pImages[kCheckedTitle] : m_pImages[kUncheckedTitle];
+    BlitImageAt(target, image, GetScrollX(), GetScrollY(), 1.0f);
+  }
+  CJCheckBox::DrawCheckTitle(target);
+}
+
+// ---- Image buttons -----------------------------------------------------------------------
+
+void CJImageButton::SetStateImage(int32_t state, CFrame* image) {
+  if (state >= 0 && state < 4) m_pStateImages[state] = image;
+}
+
+void CJImageButton::SizeToImages() {
+  int32_t w = GetWidth(), h = GetHeight();
+  for (CFrame* image : m_pStateImages) {
+    if (!image) continue;
+    CRect bounds;
+    image->GetBounds(bounds);
+    w = std::max(w, bounds.GetWidth());
+    h = std::max(h, bounds.GetHeight());
+  }
+  SetSize(w, h);
+  m_State = 3;
+}
+
+void CJImageButton::DrawStateImage(CFrameInterface* target, CFrame* image, int32_t x, int32_t y) {
+  BlitImageAt(target, image, x, y, 1.0f);
+}
+
+void CJImageButton::Draw(COffsetClippedProxyFrame* target) {
+  int32_t state = m_State;
+  if (!IsEnabledInTree()) {
+    state = 2;
+    m_bFlash = false;
+  } else if (m_bFlash) {
+    state = 0;
+    m_bFlash = false;
+  } else if (!m_bHover) {
+    state = IsChecked() ? 0 : 3;
+  } else {
+    state = m_bPressed || IsChecked() ? 0 : 1;
+  }
+  if (state != m_State) SetState(state);
+  CFrame* image = m_pStateImages[m_State] ? m_pStateImages[m_State] : m_pStateImages[3];
+  if (!image) {
+    CJButton::Draw(target);
+    return;
+  }
+  CRect bounds;
+  image->GetBounds(bounds);
+  DrawStateImage(target, image, GetScrollX() + (GetWidth() - bounds.GetWidth()) / 2 - bounds.left,
+                 GetScrollY() + (GetHeight() - bounds.GetHeight()) / 2 - bounds.top);
   CJWindow::Draw(target);
 }
 
@@ -308,6 +506,10 @@ void CJCheckBox::DrawCheckTitle(CFrameInterface* target) {
 }
 
 void CJCheckBox::Draw(COffsetClippedProxyFrame* target) {
+  if (m_pNormalImage || m_pPressedImage) {
+    CJButton::Draw(target);
+    return;
+  }
   {
     CFadedDrawing fade(m_pFont, !IsEnabledInTree());
     DrawCheckTitle(target);
@@ -342,7 +544,12 @@ CJStaticText::CJStaticText(CJWindow* parent, const char* text) : CJWindow(parent
   SetTitle(DString(text));
 }
 
+CJStaticText::~CJStaticText() { delete m_pLook; }
+
 void CJStaticText::Construct() {
+  CSkinTheme* theme = GetTheme();
+  m_pLook = theme ? theme->CreateTextLook(this) : nullptr;
+  if (!m_pLook) m_pLook = new CJTextLook(this);
   m_bNeedsLayout = true;
   SetHeight(JWindowLineHeight(m_pFont) + 2 * m_nLineSpacing + 2);
 }

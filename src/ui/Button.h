@@ -4,6 +4,9 @@
 #include "object/Callback.h"
 #include "ui/JWindow.h"
 
+class CJButtonLook;
+class CJTextLook;
+
 class CJButton : public CJWindow {
  public:
   explicit CJButton(CJWindow* parent);
@@ -20,6 +23,8 @@ class CJButton : public CJWindow {
   virtual void Fire();
   virtual void PlayPressSound();
   virtual void OnHoverStart() {}
+  virtual bool LookQuery(int32_t value);
+  virtual bool IsImagePixelHit(CJPoint point, CFrame* image);
 
   void Draw(COffsetClippedProxyFrame* target) override;
   bool OnDoubleClick(int32_t button, CJPoint point, bool& alsoPress) override;
@@ -41,6 +46,17 @@ class CJButton : public CJWindow {
   bool HasClickHandler() const { return m_pClick != nullptr; }
   void SetRepeatWhileHeld(bool repeat) { m_bRepeatWhileHeld = repeat; }
   void SetToolTipText(const char* text, int32_t kind);
+  // The images are not owned. With place the button moves to (x, y) plus the images' top left.
+  void SetImages(CFrame* normal, CFrame* pressed, CFrame* hover, bool place, int32_t x, int32_t y);
+  void SetDisabledImage(CFrame* image) { m_pDisabledImage = image; }
+  void SetShowTitle(bool show) { m_bShowTitle = show; }
+  bool GetShowTitle() const { return m_bShowTitle; }
+  CFrame* GetNormalImage() const { return m_pNormalImage; }
+  CFrame* GetPressedImage() const { return m_pPressedImage; }
+  CFrame* GetHoverImage() const { return m_pHoverImage; }
+  CFrame* GetDisabledImage() const { return m_pDisabledImage; }
+  int32_t GetTitleAlignment() const { return m_TitleAlignment; }
+  const DString& GetToolTip() const { return m_ToolTip; }
   CJButton* GetNextSwitch() const { return m_pNextSwitch; }
   bool IsPressed() const { return m_bPressed; }
   bool IsHovered() const { return m_bHover; }
@@ -69,8 +85,15 @@ class CJButton : public CJWindow {
   CCallback* m_pClick = nullptr;
   CCallback* m_pDoubleClick = nullptr;
   CCallback* m_pRightClick = nullptr;
+  CFrame* m_pNormalImage = nullptr;
+  CFrame* m_pPressedImage = nullptr;
+  CFrame* m_pHoverImage = nullptr;
+  CFrame* m_pDisabledImage = nullptr;
+  bool m_bShowTitle = false;
+  CJButtonLook* m_pLook = nullptr;
 
  private:
+  friend class CJButtonLook;
   void JoinRing(CJButton* leader);
 };
 
@@ -112,6 +135,9 @@ class CJCheckBox : public CJButton {
   int32_t GetBoxSize() const { return m_BoxSize; }
   bool IsBoxOnRight() const { return m_bBoxOnRight; }
 
+ protected:
+  void SetBoxSize(int32_t size) { m_BoxSize = size; }
+
  private:
   void Layout();
 
@@ -125,6 +151,7 @@ class CJStaticText : public CJWindow {
   explicit CJStaticText(CJWindow* parent);
   CJStaticText(CJWindow* parent, const DString& text);
   CJStaticText(CJWindow* parent, const char* text);
+  ~CJStaticText() override;
 
   virtual void SetAlignment(int32_t alignment) { m_Style[0] = alignment; }
   virtual void SetTitleWithoutLayout(const DString& text) { CJWindow::SetTitle(text); }
@@ -153,6 +180,54 @@ class CJStaticText : public CJWindow {
   int32_t m_WrapWidth = -1;
   int32_t m_MaxHeight = -1;
   int32_t m_Style[6] = {0, 0, 0, 0, 0, 0};
+  CJTextLook* m_pLook = nullptr;
+};
+
+// A check box whose box, cross and title backgrounds are images; a missing image falls back to
+// the check box's own drawing.
+class CJImageCheckBox : public CJCheckBox {
+ public:
+  enum : int32_t {
+    kPressedBox = 0,
+    kHoverBox,
+    kThirdBox,
+    kNormalBox,
+    kCross,
+    kUncheckedTitle,
+    kCheckedTitle
+  };
+  explicit CJImageCheckBox(CJWindow* parent) : CJCheckBox(parent) {}
+  CJImageCheckBox(CJWindow* parent, const char* title, CJButton* leader)
+      : CJCheckBox(parent, title, leader) {}
+  void DrawBoxPressed(CFrameInterface* target, int32_t x, int32_t y) override;
+  void DrawBoxHover(CFrameInterface* target, int32_t x, int32_t y) override;
+  void DrawBox(CFrameInterface* target, int32_t x, int32_t y) override;
+  void DrawCross(CFrameInterface* target, int32_t x, int32_t y) override;
+  void DrawCheckTitle(CFrameInterface* target) override;
+  virtual void SizeToImages();
+  // The first five are followed by SizeToImages.
+  void SetBoxImage(int32_t which, CFrame* image);
+
+ private:
+  CFrame* m_pImages[7] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+};
+
+// A button drawn from one image per state: 0 pressed or checked, 1 hover, 2 disabled, 3 normal.
+class CJImageButton : public CJButton {
+ public:
+  explicit CJImageButton(CJWindow* parent) : CJButton(parent) {}
+  CJImageButton(CJWindow* parent, const char* title, CJButton* leader) : CJButton(parent, title, leader) {}
+  virtual void SetState(int32_t state) { m_State = state; }
+  virtual void SizeToImages();
+  virtual void DrawStateImage(CFrameInterface* target, CFrame* image, int32_t x, int32_t y);
+  void Draw(COffsetClippedProxyFrame* target) override;
+  void DrawFocusFrame(CFrameInterface*, const CColor&) override {}
+  void SetStateImage(int32_t state, CFrame* image);
+  int32_t GetState() const { return m_State; }
+
+ private:
+  CFrame* m_pStateImages[4] = {nullptr, nullptr, nullptr, nullptr};
+  int32_t m_State = 3;
 };
 
 // Sends an interface sound to the message handlers.

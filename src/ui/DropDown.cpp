@@ -44,6 +44,8 @@ void CJListBoxPopup::Draw(COffsetClippedProxyFrame* target) {
 void CJListBoxPopup::ExpandRow(int32_t row) {
   m_bExpanding = true;
   CJListBox::ExpandRow(row);
+  MeasureContentNow();
+  FitWidth();
   CJWindow* root = GetRoot();
   if (root && root != this && m_Rect.right > root->GetWidth())
     MoveToX(std::max(root->GetWidth() - GetWidth(), 0));
@@ -124,6 +126,7 @@ CJListBoxFrame::CJListBoxFrame(CJWindow* parent, VirtualArray* list, int32_t wid
   const int32_t unit = std::max(JWindowLineHeight(m_pFont) / 5, 1);
   const int32_t width = JWindowLineHeight(m_pFont) / 5 * widthUnits;
   m_pDisplay = new CJListBox(this, list, filter, (width - m_pButton->GetWidth()) / unit, 1);
+  m_bListBased = true;
   Construct(widthUnits);
 }
 
@@ -207,11 +210,16 @@ void CJListBoxFrame::OpenPopup() {
   popup->SetSortMode(m_pDisplay->GetSortMode());
   popup->SetSource(source, m_pDisplay->GetFilter(), false);
   int32_t rows = popup->GetRowCount();
-  if (popup->HasFolders()) {
-    VirtualArray* list = source ? source->GetList() : nullptr;
-    if (!list || list->GetCount() >= 15) rows += 30;
+  if (m_bListBased) {
+    rows = std::min(rows, 14);
+  } else {
+    if (popup->HasFolders()) {
+      VirtualArray* list = source ? source->GetList() : nullptr;
+      if (!list || list->GetCount() >= 15) rows += 30;
+    }
+    rows = std::min(rows, 20);
   }
-  popup->SetVisibleRows(std::min(rows, 20));
+  popup->SetVisibleRows(rows);
   popup->SelectItemById(m_SavedId, true);
   popup->CentreSelection();
   root->AddChild(popup, 0, nullptr, kDefaultGap, kDefaultGap, kPlaceNoGrow);
@@ -220,6 +228,7 @@ void CJListBoxFrame::OpenPopup() {
     y = m_ScreenRect.top - popup->GetHeight();
     if (y < 0) y = root->GetHeight() - popup->GetHeight();
   }
+  popup->FitWidth();
   popup->SetRectXYWH(m_ScreenRect.left, y, std::max(popup->GetWidth(), GetWidth()), popup->GetHeight());
   m_pPopup = popup;
   root->BringChildToFront(popup);

@@ -69,6 +69,7 @@ class CJListBoxFrame : public CJWindow {
   CJListBoxPopup* m_pPopup = nullptr;
   CJButton* m_pButton = nullptr;
   bool m_bTreePopup = false;
+  bool m_bListBased = false;  // over a plain list: pop-ups of at most 14 rows
   int32_t m_SavedId = -1;
 };
 

@@ -25,7 +25,8 @@ namespace {
 
 ArrayProperty* g_pOverlayArray = nullptr;
 
-// An item of a list, or null for none: a bad index or the list's "None" entry.
+// An item of a list, or null for none: -1 (what a new overlay holds for its "none"
+// references), a bad index, or the list's "None" entry.
 template <typename List>
 auto* ItemOrNull(List& list, int32_t index) {
   using Item = std::remove_pointer_t<decltype(list.GetAt(0))>;
@@ -227,7 +228,10 @@ IMPLEMENT_CLASS(CFrameOverlayJButtonOverlay, 0.0f, &CFrameOverlayJButtonOverlay:
 
 // ---- Texts -------------------------------------------------------------------------------
 
-CFrameOverlayTextOverlay::CFrameOverlayTextOverlay() { ConstructOwnProperties(); }
+CFrameOverlayTextOverlay::CFrameOverlayTextOverlay() {
+  ConstructOwnProperties();
+  m_TextFont = -1;
+}
 CFrameOverlayTextOverlay::~CFrameOverlayTextOverlay() { DestructOwnProperties(); }
 
 void CFrameOverlayTextOverlay::Draw(const CFrameOverlayContext& context) {
@@ -292,7 +296,10 @@ void CFrameOverlayTextOverlay::RegisterProperties(ClassInfo* info) {
 
 IMPLEMENT_CLASS(CFrameOverlayTextOverlay, 0.0f, &CFrameOverlayTextOverlay::RegisterProperties);
 
-CFrameOverlayTextMadeOfImagesOverlay::CFrameOverlayTextMadeOfImagesOverlay() { ConstructOwnProperties(); }
+CFrameOverlayTextMadeOfImagesOverlay::CFrameOverlayTextMadeOfImagesOverlay() {
+  ConstructOwnProperties();
+  m_PictureOfAnA = -1;
+}
 CFrameOverlayTextMadeOfImagesOverlay::~CFrameOverlayTextMadeOfImagesOverlay() { DestructOwnProperties(); }
 
 void CFrameOverlayTextMadeOfImagesOverlay::Draw(const CFrameOverlayContext& context) {
@@ -358,7 +365,10 @@ IMPLEMENT_CLASS(CFrameOverlayTextMadeOfImagesOverlay, 0.0f,
 
 // ---- Image -------------------------------------------------------------------------------
 
-CFrameOverlayFrameOverlay::CFrameOverlayFrameOverlay() { ConstructOwnProperties(); }
+CFrameOverlayFrameOverlay::CFrameOverlayFrameOverlay() {
+  ConstructOwnProperties();
+  m_Image = -1;
+}
 CFrameOverlayFrameOverlay::~CFrameOverlayFrameOverlay() { DestructOwnProperties(); }
 
 void CFrameOverlayFrameOverlay::Draw(const CFrameOverlayContext& context) {
@@ -421,7 +431,10 @@ void CFrameOverlayPositionMarker::RegisterProperties(ClassInfo* info) {
 
 IMPLEMENT_CLASS(CFrameOverlayPositionMarker, 0.0f, &CFrameOverlayPositionMarker::RegisterProperties);
 
-CFrameOverlayButton::CFrameOverlayButton() { ConstructOwnProperties(); }
+CFrameOverlayButton::CFrameOverlayButton() {
+  ConstructOwnProperties();
+  m_NormalImage = m_HoverImage = m_PressedImage = -1;
+}
 CFrameOverlayButton::~CFrameOverlayButton() { DestructOwnProperties(); }
 
 CJButton* CFrameOverlayButton::CreateButton(const CStringSubstitutions* substitutions, bool checkState) {
@@ -440,7 +453,13 @@ CJButton* CFrameOverlayButton::CreateButton(const CStringSubstitutions* substitu
   }
   button->SetSize(m_Size.x, m_Size.y);
   button->MoveTo(m_Position.x, m_Position.y);
-  if (!tip.IsEmpty()) button->SetToolTipText(tip.GetText(), 1);
+  if (CFrame* normal = Image(m_NormalImage))
+    button->SetImages(normal, Image(m_PressedImage), Image(m_HoverImage), m_bGetPositionFromImages != 0, 0,
+                      0);
+  if (!tip.IsEmpty()) {
+    if (!title.IsEmpty() && button->GetPressedImage()) button->SetShowTitle(true);
+    button->SetToolTipText(tip.GetText(), 1);
+  }
   return button;
 }
 
@@ -468,7 +487,10 @@ IMPLEMENT_CLASS(CFrameOverlayButton, 0.0f, &CFrameOverlayButton::RegisterPropert
 
 // ---- Options -----------------------------------------------------------------------------
 
-CFrameOverlayOptions::CFrameOverlayOptions() { ConstructOwnProperties(); }
+CFrameOverlayOptions::CFrameOverlayOptions() {
+  ConstructOwnProperties();
+  m_TextFont = m_FrameToPreviewOn = -1;
+}
 CFrameOverlayOptions::~CFrameOverlayOptions() { DestructOwnProperties(); }
 
 void CFrameOverlayOptions::AddOverlay(CFrameOverlayOverlay* overlay) {
@@ -537,9 +559,63 @@ void CFrameOverlayOptions::RegisterProperties(ClassInfo* info) {
 
 IMPLEMENT_CLASS(CFrameOverlayOptions, 0.0f, &CFrameOverlayOptions::RegisterProperties);
 
-CResourceList<CFrameOverlayOptions>& GetFrameOverlayOptionsList() {
-  static CResourceList<CFrameOverlayOptions> s_List("FOO");
+namespace {
+CVisitorBase* MakeOverlayPreview(CResourceListBase* list, int32_t index) {
+  return new CFrameOverlayPreview(list, index);
+}
+}  // namespace
+
+uintptr_t CFrameOverlayOptionsList::GetRegistryTag() {
+  return reinterpret_cast<uintptr_t>(&MakeOverlayPreview);
+}
+
+CFrameOverlayOptionsList& GetFrameOverlayOptionsList() {
+  static CFrameOverlayOptionsList s_List;
   return s_List;
+}
+
+CFrameOverlayPreview::CFrameOverlayPreview(CResourceListBase* list, int32_t index)
+    : CVisitorBase(list, index) {
+  Build();
+}
+
+CFrameOverlayPreview::~CFrameOverlayPreview() { delete m_pFrame; }
+
+void CFrameOverlayPreview::Build() {
+  delete m_pFrame;
+  m_pFrame = new CFrame;
+  CResourceListBase* list = GetList();
+  auto* options = list ? dynamic_cast<CFrameOverlayOptions*>(list->GetObject(GetIndex())) : nullptr;
+  CStandAloneFrameList& images = GetStandAloneFrameList();
+  CFrame* picture = options ? Image(options->m_FrameToPreviewOn) : nullptr;
+  if (!picture && list) {
+    const int32_t same = images.Find(list->GetItemName(GetIndex()));
+    if (same >= 0) picture = images.GetAt(same);
+  }
+  if (!picture && images.GetCount() > 0) picture = images.GetAt(0);
+  if (!picture) return;
+  CRect bounds;
+  picture->GetBounds(bounds);
+  m_pFrame->Create(bounds.GetWidth(), bounds.GetHeight(), int32_t(GetDefaultFrameBitDepth()));
+  m_pFrame->Blit(picture, bounds, CRect{0, 0, bounds.GetWidth(), bounds.GetHeight()}, GetNormalBlitType());
+  if (options) options->DrawOverlays(m_pFrame, nullptr, true);
+}
+
+void CFrameOverlayPreview::Update(float seconds) {
+  m_Countdown -= seconds;
+  if (m_Countdown <= 0.0f || m_Countdown != m_Countdown) {
+    m_Countdown = 0.33333f;
+    Build();
+  }
+}
+
+void CFrameOverlayPreview::Draw(CFrameInterface* frame, int32_t x, int32_t y) {
+  if (frame && m_pFrame && m_pFrame->GetPixels()) frame->BlitAt(m_pFrame, x, y, GetNormalBlitType());
+}
+
+void CFrameOverlayPreview::GetBounds(CRect& bounds) {
+  bounds = CRect{0, 0, 0, 0};
+  if (m_pFrame) m_pFrame->GetBounds(bounds);
 }
 
 void DrawFrameOverlays(CFrameOverlayOptions* options, CFrameInterface* target,

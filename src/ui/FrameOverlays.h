@@ -13,7 +13,9 @@
 #include "object/PairProperty.h"
 #include "object/ResourceList.h"
 #include "object/StringProperty.h"
+#include "object/VisitorBase.h"
 
+class CFrame;
 class CFrameInterface;
 class CFrameOverlayOptions;
 class CJButton;
@@ -234,8 +236,30 @@ class CFrameOverlayOptions : public CObject {
   static void RegisterProperties(ClassInfo* info);
 };
 
-// "Frame Overlay Options": the options objects in "Resources", files of type "FOO".
-CResourceList<CFrameOverlayOptions>& GetFrameOverlayOptionsList();
+// "Frame Overlay Options": the options objects in "Resources", files of type "FOO". Its items'
+// previews show the overlays, markers on, over the options' preview picture.
+class CFrameOverlayOptionsList : public CResourceList<CFrameOverlayOptions> {
+ public:
+  CFrameOverlayOptionsList() : CResourceList<CFrameOverlayOptions>("FOO") {}
+  uintptr_t GetRegistryTag() override;
+};
+CFrameOverlayOptionsList& GetFrameOverlayOptionsList();
+
+// Rebuilt every third of a second, so edits to the options show while they are made.
+class CFrameOverlayPreview : public CVisitorBase {
+ public:
+  CFrameOverlayPreview(CResourceListBase* list, int32_t index);
+  ~CFrameOverlayPreview() override;
+  void Draw(CFrameInterface* frame, int32_t x, int32_t y) override;
+  void Update(float seconds) override;
+  void GetBounds(CRect& bounds) override;
+  CFrame* GetPreviewFrame() const { return m_pFrame; }
+
+ private:
+  void Build();
+  CFrame* m_pFrame = nullptr;  // owned
+  float m_Countdown = 0.33333f;
+};
 
 // Draws the options' overlays over a picture with texts substituted; substitutions may be
 // null. The splash and the screen's picture display draw with markers off.

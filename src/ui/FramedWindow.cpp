@@ -168,8 +168,16 @@ void CJFramedWindow::AddCloseButton() {
   AddChild(m_pCloseButton, 3, nullptr, 2, 2, kPlaceNoGrow | kPlacePixelGaps);
 }
 
+void CJFramedWindow::AddResizeControl() {
+  if (m_pResizeControl) return;
+  m_bResizable = true;
+  m_pResizeControl = new CJResizeControl(this);
+  AddChild(m_pResizeControl, 4, nullptr, 1, 1, kPlaceNoGrow | kPlacePixelGaps);
+}
+
 void CJFramedWindow::PlaceTitleButtons() {
   if (m_pCloseButton) m_pCloseButton->Place(3, nullptr, 2, 2, kPlaceNoGrow | kPlacePixelGaps);
+  if (m_pResizeControl) m_pResizeControl->Place(4, nullptr, 1, 1, kPlaceNoGrow | kPlacePixelGaps);
 }
 
 void CJFramedWindow::SetRect(const CRect& rect) {
@@ -271,6 +279,39 @@ void CJFramedWindow::OnChildNotify(CJWindow* child, int32_t code) {
     return;
   }
   CJPanelWindow::OnChildNotify(child, code);
+}
+
+// ---- Resize control ----------------------------------------------------------------------
+
+namespace {
+const DString& ResizeGlyph() {
+  static const DString s_Glyph(u"\u2044");
+  return s_Glyph;
+}
+}  // namespace
+
+CJResizeControl::CJResizeControl(CJWindow* parent) : CJWindow(parent, "Resize Control") {
+  const int32_t side = m_pFont ? std::max(m_pFont->GetStringWidth(ResizeGlyph()), 1) : 8;
+  SetSize(side, side);
+}
+
+void CJResizeControl::Draw(COffsetClippedProxyFrame* target) {
+  if (m_pFont) m_pFont->DrawText(target, GetScrollX(), GetScrollY(), ResizeGlyph(), CFont::kAlignLeft, 0);
+}
+
+int32_t CJResizeControl::GetCursorAt(CJPoint) { return 11; }
+
+bool CJResizeControl::OnDrag(CJPoint point, CJPoint moveInfo, uint32_t buttonBits, int32_t& cursor) {
+  if (!(buttonBits & 1) || !m_pParent) return false;
+  cursor = 12;
+  const CRect r = m_pParent->GetRect();
+  const CRect moved{r.left, r.top, r.right + moveInfo.x, r.bottom + moveInfo.y};
+  if (auto* framed = dynamic_cast<CJFramedWindow*>(m_pParent)) {
+    framed->ResizeByDrag(moved, 12, point);
+  } else {
+    m_pParent->SetRect(moved);
+  }
+  return true;
 }
 
 // ---- Message box -------------------------------------------------------------------------

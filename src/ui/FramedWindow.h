@@ -60,6 +60,9 @@ class CJFramedWindow : public CJPanelWindow {
   bool IsFrameActive() override { return m_bActive; }
 
   void AddCloseButton();
+  // The corner grip; the window becomes resizable and keeps its minimum size.
+  void AddResizeControl();
+  CJWindow* GetResizeControl() const { return m_pResizeControl; }
   void SetResizable(bool resizable) { m_bResizable = resizable; }
   bool IsResizable() const { return m_bResizable; }
   void SetMovable(bool movable) { m_bMovable = movable; }
@@ -79,6 +82,7 @@ class CJFramedWindow : public CJPanelWindow {
   void PlaceTitleButtons();
 
   CJButton* m_pCloseButton = nullptr;
+  CJWindow* m_pResizeControl = nullptr;
   bool m_bResizable = false;
   bool m_bMovable = true;
   CJFrameDecoration* m_pDecoration = nullptr;
@@ -86,6 +90,16 @@ class CJFramedWindow : public CJPanelWindow {
   int32_t m_MinHeight = 10;
   uint32_t m_DragEdges = 0;
   bool m_bDragging = false;
+};
+
+// The grip in a framed window's lower right corner: dragging it moves the right and bottom
+// edges of its parent.
+class CJResizeControl : public CJWindow {
+ public:
+  explicit CJResizeControl(CJWindow* parent);
+  void Draw(COffsetClippedProxyFrame* target) override;
+  bool OnDrag(CJPoint point, CJPoint moveInfo, uint32_t buttonBits, int32_t& cursor) override;
+  int32_t GetCursorAt(CJPoint point) override;
 };
 
 class CJMessageBox : public CJFramedWindow {

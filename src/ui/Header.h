@@ -59,6 +59,10 @@ class CJHeader : public CJWindow {
   void SetColumnDrawOption(int32_t i, bool option);
   void SetLineColour(const CColor& colour) { m_LineColour = colour; }
   void SetTextMargin(int32_t margin) { m_TextMargin = margin; }
+  int32_t GetTextMargin() const { return m_TextMargin; }
+  int32_t GetColumnJustification(int32_t i) const {
+    return Valid(i) ? m_Columns[size_t(i)]->m_Justification : 0;
+  }
   void SetClickCallback(CCallback* record);
   void SetWidthCallback(CCallback* record);
 

@@ -11,6 +11,7 @@
 #include "ui/Button.h"
 #include "ui/Callback.h"
 #include "ui/Header.h"
+#include "ui/Slider.h"
 #include "vector/Font.h"
 
 namespace {
@@ -81,10 +82,11 @@ CJListBox::CJListBox(CJWindow* parent, CListItemSource* source, int32_t widthUni
     : CJWindow(parent, "~CJListBox"), m_SortMode(sortMode) {
   m_bFocusable = true;
   m_bAlwaysOutlined = true;
+  m_bOwnToolTip = true;
   const int32_t unit = JWindowLineHeight(m_pFont) / 5;
   m_MaxWidth = unit * widthUnits;
   SetSource(source, false);
-  SetSize(m_MaxWidth + 2 * unit + 3, GetRowHeight() * m_VisibleRows + 2 * unit + 2);
+  SetSize(std::min(m_ContentWidth, m_MaxWidth) + 2 * unit + 3, GetRowHeight() * m_VisibleRows + 2 * unit + 2);
   m_bRowsFollowHeight = true;
 }
 
@@ -94,7 +96,7 @@ CJListBox::CJListBox(CJWindow* parent, VirtualArray* list, CListBoxFilter* filte
   m_bRowsFollowHeight = false;
   if (list) SetList(list, filter);
   const int32_t unit = JWindowLineHeight(m_pFont) / 5;
-  SetSize(m_MaxWidth + 2 * unit + 3, GetRowHeight() * m_VisibleRows + 2 * unit + 2);
+  SetSize(std::min(m_ContentWidth, m_MaxWidth) + 2 * unit + 3, GetRowHeight() * m_VisibleRows + 2 * unit + 2);
   m_bRowsFollowHeight = true;
 }
 
@@ -142,6 +144,147 @@ bool CJListBox::FolderHasAccepted(int32_t folder, int32_t depth) {
   return false;
 }
 
+void CJListBox::DrawRowText(CFrameInterface* target, int32_t x, int32_t y, const DString& text) {
+  if (!m_pFont || !target) return;
+  const int32_t barLeft =
+      m_pScrollBar ? m_pScrollBar->GetRect().left + GetScrollX() : GetWidth() + GetScrollX();
+  COffsetClippedProxyFrame clip(target);
+  clip.SetOffset(0, 0);
+  if (!m_pHeader || m_pHeader->GetColumnCount() < 2) {
+    clip.SetClipRect(CRect{-100000, -100000, barLeft, 100000});
+    m_pFont->DrawText(&clip, x, y, text, CFont::kAlignLeft, 0);
+    return;
+  }
+  const int32_t margin = m_pHeader->GetTextMargin();
+  uint32_t start = 0;
+  const uint32_t length = text.GetLength();
+  for (int32_t column = 0; column < m_pHeader->GetColumnCount() && start <= length; ++column) {
+    int32_t tab = text.FindChar('\t', start);
+    const uint32_t end = tab < 0 ? length : uint32_t(tab);
+    const DString field = text.Mid(start, end - start);
+    const int32_t left = m_pHeader->GetColumnStart(column) + GetScrollX();
+    const int32_t width = m_pHeader->GetColumnWidth(column);
+    const int32_t just = m_pHeader->GetColumnJustification(column);
+    const int32_t offset = just == 0 ? margin : just == 2 ? width - margin : width / 2;
+    clip.SetClipRect(CRect{left, -100000, std::min(left + width, barLeft), 100000});
+    m_pFont->DrawText(&clip, left + x + offset, y, field, just,
+                      m_pHeader->GetColumnDrawOption(column) ? 56 : 0);
+    if (tab < 0) break;
+    start = end + 1;
+  }
+}
+
+bool CJListBox::ShowToolTip(CJPoint point) {
+  if (!m_bToolTips || !m_pSource || !m_pFont) return CJWindow::ShowToolTip(point);
+  const CJPoint p = ToContentPoint(point);
+  const int32_t row = m_bSelectedRowOnly ? m_Selected : RowAtPoint(p);
+  const bool columns = m_pHeader && m_pHeader->GetColumnCount() >= 2;
+  int32_t column = 0;
+  if (columns) {
+    column = -1;
+    for (int32_t c = 0; c < m_pHeader->GetColumnCount(); ++c) {
+      const int32_t left = m_pHeader->GetColumnStart(c);
+      if (p.x >= left && p.x < left + m_pHeader->GetColumnWidth(c)) column = c;
+    }
+  }
+  if (row < 0 || row >= GetRowCount() || column < 0) return CJWindow::ShowToolTip(point);
+  const int32_t id = m_Rows[size_t(row)].m_Id;
+  VirtualArray* list = m_pSource->GetList();
+  if (list && id >= 0 && id < list->GetCount() && !list->GetItemDescription(id).IsEmpty()) {
+    ShowToolTipText(1, list->GetItemDescription(id), -1, -1);
+    return true;
+  }
+  DString text;
+  GetRowText(text, row);
+  if (columns) {
+    uint32_t start = 0;
+    for (int32_t c = 0; c < column; ++c) {
+      const int32_t tab = text.FindChar('\t', start);
+      if (tab < 0) {
+        start = text.GetLength();
+        break;
+      }
+      start = uint32_t(tab) + 1;
+    }
+    const int32_t tab = text.FindChar('\t', start);
+    text = text.Mid(start, (tab < 0 ? text.GetLength() : uint32_t(tab)) - start);
+  }
+  const int32_t m = JWindowLineHeight(m_pFont) / 5 + 1;
+  const int32_t cellWidth = columns ? m_pHeader->GetColumnWidth(column) : GetWidth();
+  if (text.IsEmpty() || m_pFont->GetStringWidth(text) + 2 * m <= cellWidth)
+    return CJWindow::ShowToolTip(point);
+  const int32_t left = columns ? m_pHeader->GetColumnStart(column) : 0;
+  ShowToolTipText(1, text, m_ScreenRect.left + left + m,
+                  m_ScreenRect.top + m + row * GetRowHeight() - m_Offset + 2);
+  return true;
+}
+
+void CJListBox::MeasureContent() {
+  int32_t widest = 0;
+  if (m_pFont) {
+    DString text;
+    for (int32_t i = 0; i < GetRowCount(); ++i) {
+      GetRowText(text, i);
+      widest = std::max(widest, m_pFont->GetStringWidth(text));
+    }
+  }
+  if (m_bHasFolders) widest += GetIconWidth() + 4 * 4 * (JWindowLineHeight(m_pFont) / 5);
+  m_ContentWidth = widest;
+}
+
+void CJListBox::FitWidth() {
+  const int32_t unit = JWindowLineHeight(m_pFont) / 5;
+  SetWidth(unit + std::min(m_ContentWidth, m_MaxWidth) + unit + 1 + 2);
+}
+
+CJWindow* CJListBox::CreateScrollBar() { return new CJScrollBar(this, 1); }
+
+void CJListBox::SetScrollBar(CJWindow* bar, bool external) {
+  if (m_pScrollBar && m_pScrollBar != bar && !m_bExternalBar) m_pScrollBar->Destroy();
+  m_pScrollBar = bar;
+  m_bExternalBar = external;
+}
+
+void CJListBox::LayOutScrolling() {
+  if (m_bLayingOut || GetWidth() == 0 || GetHeight() == 0) return;
+  m_bLayingOut = true;
+  ClampTarget();
+  const int32_t h = GetRowHeight();
+  const int32_t maximum = GetRowCount() > m_VisibleRows ? h * (GetRowCount() - m_VisibleRows) : 0;
+  if (m_VisibleRows < GetRowCount() && m_VisibleRows >= 2) {
+    if (!m_pScrollBar) {
+      m_pScrollBar = CreateScrollBar();
+      m_bExternalBar = false;
+      const bool follow = m_bRowsFollowHeight;
+      m_bRowsFollowHeight = false;
+      m_nSpacingX = 0;
+      SetWidth(GetWidth() - m_pScrollBar->GetWidth());
+      AddChild(m_pScrollBar, 19, nullptr, kDefaultGap, kDefaultGap, 0);
+      m_bRowsFollowHeight = follow;
+    } else if (!m_bExternalBar && m_pScrollBar->GetHeight() != GetHeight()) {
+      m_pScrollBar->SetHeight(GetHeight());
+    }
+    if (auto* bar = dynamic_cast<CJScrollBar*>(m_pScrollBar)) {
+      bar->SetScrollRange(0.0f, float(maximum));
+      bar->SetSteps(float(h), float(GetHeight()));
+      bar->SetPosition(float(m_Offset), true);
+    }
+  } else if (m_pScrollBar && !m_bExternalBar) {
+    CJWindow* bar = m_pScrollBar;
+    m_pScrollBar = nullptr;
+    bar->Destroy();
+  }
+  m_bLayingOut = false;
+}
+
+void CJListBox::OnChildNotify(CJWindow* child, int32_t code) {
+  if (child && child == m_pScrollBar && code == 1) {
+    if (auto* bar = dynamic_cast<CJScrollBar*>(m_pScrollBar)) ScrollTo(int32_t(bar->GetPosition()));
+    return;
+  }
+  CJWindow::OnChildNotify(child, code);
+}
+
 int32_t CJListBox::GetRowHeight() {
   const int32_t h = JWindowLineHeight(m_pFont);
   return h + 2 * (h / 5);
@@ -181,9 +324,12 @@ void CJListBox::SetSource(CListItemSource* source, bool treeMode) {
       }
     }
   }
+  MeasureContent();
+  if (m_bHasFolders) m_ContentWidth += m_ContentWidth / 2;
   m_VisibleRows = std::min(m_RequestedRows, GetRowCount());
   // The selection is kept by item id, revealing it when its folder is closed.
   if (remembered >= 0 && !SelectItemById(remembered, true)) SelectRow(-1, true);
+  LayOutScrolling();
 }
 
 void CJListBox::AddChildren(int32_t parentId, int32_t depth, int32_t at, uint32_t bits) {
@@ -262,6 +408,7 @@ void CJListBox::ExpandRow(int32_t row) {
   const uint32_t bits = r.m_LastChildBits;
   AddChildren(id, depth + 1, row + 1, bits);
   m_VisibleRows = std::min(m_RequestedRows, GetRowCount());
+  LayOutScrolling();
 }
 
 void CJListBox::CollapseRow(int32_t row) {
@@ -285,6 +432,7 @@ void CJListBox::CollapseRow(int32_t row) {
     m_Selected = at;
   }
   ClampTarget();
+  LayOutScrolling();
 }
 
 void CJListBox::ExpandAllRows() {
@@ -394,6 +542,7 @@ void CJListBox::SetVisibleRows(int32_t n) {
   m_bRowsFollowHeight = false;
   SetHeight(GetRowHeight() * n + 2 * m);
   m_bRowsFollowHeight = follow;
+  LayOutScrolling();
 }
 
 void CJListBox::SetRect(const CRect& rect) {
@@ -402,6 +551,10 @@ void CJListBox::SetRect(const CRect& rect) {
   const int32_t m = JWindowLineHeight(m_pFont) / 5 + 1;
   m_RequestedRows = std::max((GetHeight() - 2 * m) / GetRowHeight(), 0);
   m_VisibleRows = std::min(m_RequestedRows, GetRowCount());
+  // An owned bar goes back to the right edge when the list changed width.
+  if (m_pScrollBar && !m_bExternalBar && m_pScrollBar->GetRect().right != GetWidth())
+    m_pScrollBar->MoveTo(GetWidth() - m_pScrollBar->GetWidth(), 0);
+  LayOutScrolling();
 }
 
 int32_t CJListBox::FirstSelectable(int32_t from, int32_t step) const {
@@ -607,6 +760,9 @@ void CJListBox::Draw(COffsetClippedProxyFrame* target) {
   } else {
     m_Offset = m_Target;
   }
+  if (auto* bar = dynamic_cast<CJScrollBar*>(m_pScrollBar)) {
+    if (int32_t(bar->GetPosition()) != m_Offset) bar->SetPosition(float(m_Offset), true);
+  }
   {
     CFadedDrawing fade(m_pFont, !IsEnabledInTree());
     const int32_t sx = GetScrollX(), sy = GetScrollY();
@@ -632,7 +788,7 @@ void CJListBox::Draw(COffsetClippedProxyFrame* target) {
         CFadedDrawing unselectable(m_pFont, !Selectable(row));
         const Row& r = m_Rows[size_t(row)];
         const int32_t textX = m + (r.m_Depth + m_DepthOffset) * indent + iconWidth + sx;
-        m_pFont->DrawText(target, textX, top + spacing / 2 + sy, text, CFont::kAlignLeft, 0);
+        DrawRowText(target, textX, top + spacing / 2 + sy, text);
         if (m_bHasFolders && !flat) {
           if (iconWidth > 0) {
             const int32_t ix = m + (r.m_Depth + m_DepthOffset) * indent + iconWidth / 2 + sx;

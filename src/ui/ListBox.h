@@ -69,13 +69,20 @@ class CJListBox : public CJWindow {
   virtual void DrawFileIcon(CFrameInterface* target, int32_t x, int32_t y);
   // The widest of the three icons of the toolkit's image list; 0 without folders.
   virtual int32_t GetIconWidth();
+  // One row's text; with a header of two or more columns, its tab-separated fields in them.
+  virtual void DrawRowText(CFrameInterface* target, int32_t x, int32_t y, const DString& text);
+  // A vertical scroll bar with the list as its parent.
+  virtual CJWindow* CreateScrollBar();
 
   void Draw(COffsetClippedProxyFrame* target) override;
   bool OnKeyDown(int32_t key) override;
   bool OnDoubleClick(int32_t button, CJPoint point, bool& alsoPress) override;
   bool OnDrag(CJPoint point, CJPoint moveInfo, uint32_t buttonBits, int32_t& cursor) override;
   bool OnMouseWheel(int32_t delta, CJPoint point) override;
+  void OnChildNotify(CJWindow* child, int32_t code) override;
   void SetRect(const CRect& rect) override;
+  // The element's description, or a cut-off cell's whole text laid over the cell.
+  bool ShowToolTip(CJPoint point) override;
 
   void SetSource(CListItemSource* source, bool treeMode);
   void SetSource(CListItemSource* source, CListBoxFilter* filter, bool treeMode);
@@ -97,6 +104,8 @@ class CJListBox : public CJWindow {
   void SetFirstChildCorner(bool on) { m_bFirstChildCorner = on; }
   // No indent, icons or tree lines (the drop-down's display).
   void SetFlatDrawing(bool flat) { m_bFlatDrawing = flat; }
+  void SetSelectedRowOnly(bool only) { m_bSelectedRowOnly = only; }
+  void SetToolTipsEnabled(bool on) { m_bToolTips = on; }
   void SetSortMode(int32_t mode) { m_SortMode = mode; }
   int32_t GetSortMode() const { return m_SortMode; }
   int32_t GetRowCount() const { return int32_t(m_Rows.size()); }
@@ -112,6 +121,17 @@ class CJListBox : public CJWindow {
   CListItemSource* GetSource() const { return m_pSource; }
   bool HasFolders() const { return m_bHasFolders; }
   void CentreSelection();
+  // The widest row text, with icon and indents while the list has folders.
+  int32_t GetContentWidth() const { return m_ContentWidth; }
+  // Width = unit + min(content width, maximum width) + margin + 2.
+  void FitWidth();
+  void MeasureContentNow() { MeasureContent(); }
+  // An external bar is never made, resized or deleted by the list.
+  void SetScrollBar(CJWindow* bar, bool external);
+  CJWindow* GetScrollBar() const { return m_pScrollBar; }
+  int32_t GetScrollOffset() const { return m_Offset; }
+  // The bar follows the rows and the size.
+  void LayOutScrolling();
 
  private:
   void AddChildren(int32_t parentId, int32_t depth, int32_t at, uint32_t bits);
@@ -139,6 +159,8 @@ class CJListBox : public CJWindow {
   int32_t m_MatchOffset = 0;
   uint32_t m_FindTime = 0;
   int32_t m_MaxWidth = 0;
+  int32_t m_ContentWidth = 0;
+  void MeasureContent();
   bool m_bRowsFollowHeight = false;
   bool m_bHasFolders = false;
   bool m_bErrorSound = true;
@@ -148,5 +170,10 @@ class CJListBox : public CJWindow {
   CompareFunction m_Compare = nullptr;
   CListArraySource m_Adapter;
   bool m_bFirstChildCorner = false;
+  CJWindow* m_pScrollBar = nullptr;
+  bool m_bExternalBar = false;
+  bool m_bLayingOut = false;
   bool m_bFlatDrawing = false;
+  bool m_bSelectedRowOnly = false;
+  bool m_bToolTips = true;
 };

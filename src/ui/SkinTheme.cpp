@@ -8,6 +8,10 @@ IMPLEMENT_CLASS(CJWindowClassicTheme, 0.0f, nullptr);
 
 CFrame* CSkinTheme::GetWindowTexture(CJWindow*) { return nullptr; }
 CJFrameDecoration* CSkinTheme::CreateFrameLook(CJFramedWindow*) { return nullptr; }
+CJButtonLook* CSkinTheme::CreateButtonLook(CJButton*) { return nullptr; }
+CJTextLook* CSkinTheme::CreateTextLook(CJStaticText*) { return nullptr; }
+CJButtonLook* CJWindowClassicTheme::CreateButtonLook(CJButton* button) { return new CJButtonLook(button); }
+CJTextLook* CJWindowClassicTheme::CreateTextLook(CJStaticText* text) { return new CJTextLook(text); }
 CJFrameDecoration* CJWindowClassicTheme::CreateFrameLook(CJFramedWindow* window) {
   return new CJClassicFrameDecoration(window);
 }

@@ -8,8 +8,41 @@
 
 class CJWindow;
 class CFrame;
+class CJButton;
 class CJFrameDecoration;
 class CJFramedWindow;
+class CJStaticText;
+class COffsetClippedProxyFrame;
+
+// How a button looks: drawn and sized by its theme's look, owned by the button.
+class CJButtonLook {
+ public:
+  explicit CJButtonLook(CJButton* button) : m_pButton(button) {}
+  virtual ~CJButtonLook() = default;
+  CJButtonLook(const CJButtonLook&) = delete;
+  CJButtonLook& operator=(const CJButtonLook&) = delete;
+  virtual bool Query(int32_t value) {
+    (void)value;
+    return false;
+  }
+  virtual void Draw(COffsetClippedProxyFrame* target);
+  virtual void SizeToTitle();
+
+ protected:
+  CJButton* m_pButton;  // not owned
+};
+
+// A static text's look; the text draws itself.
+class CJTextLook {
+ public:
+  explicit CJTextLook(CJStaticText* text) : m_pText(text) {}
+  virtual ~CJTextLook() = default;
+  CJTextLook(const CJTextLook&) = delete;
+  CJTextLook& operator=(const CJTextLook&) = delete;
+
+ protected:
+  CJStaticText* m_pText;  // not owned
+};
 
 class CSkinTheme : public CObject {
   DECLARE_CLASS_INFO(CSkinTheme, CObject)
@@ -18,7 +51,10 @@ class CSkinTheme : public CObject {
   virtual void InitWindow(CJWindow* window, CJWindow* parent) = 0;
   // Null: the window draws with the shared textures.
   virtual CFrame* GetWindowTexture(CJWindow* window);
-  // The look of a framed window, owned by it; null: the classic look.
+  // The looks of buttons, static texts and framed windows, owned by them; null: the classic
+  // look.
+  virtual CJButtonLook* CreateButtonLook(CJButton* button);
+  virtual CJTextLook* CreateTextLook(CJStaticText* text);
   virtual CJFrameDecoration* CreateFrameLook(CJFramedWindow* window);
 };
 
@@ -28,6 +64,8 @@ class CJWindowClassicTheme : public CSkinTheme {
  public:
   // A child takes its parent's font.
   void InitWindow(CJWindow* window, CJWindow* parent) override;
+  CJButtonLook* CreateButtonLook(CJButton* button) override;
+  CJTextLook* CreateTextLook(CJStaticText* text) override;
   CJFrameDecoration* CreateFrameLook(CJFramedWindow* window) override;
 };
 

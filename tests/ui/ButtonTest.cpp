@@ -1,5 +1,6 @@
 #include "ui/Button.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 
 #include "TestFont.h"
 #include "core/Message.h"
+#include "frame/Frame.h"
+#include "frame/ProxyFrame.h"
 #include "platform/InputMessages.h"
 #include "ui/Callback.h"
 
@@ -143,4 +146,99 @@ TEST_F(Buttons, StaticTextLayout) {
   EXPECT_EQ(two.GetWidth(), 48 + 2 * two.GetLineSpacing() + 2);
   one.SetTitle("No");  // only grows
   EXPECT_EQ(one.GetWidth(), 24 + 2 * one.GetLineSpacing());
+}
+
+namespace {
+
+CFrame* Solid(int32_t w, int32_t h, CColor colour, bool holeInTheMiddle = false) {
+  auto* frame = new CFrame;
+  frame->Create(w, h, 32);
+  frame->FillAll(colour);
+  if (holeInTheMiddle) frame->ClearRect(CRect{w / 4, h / 4, w * 3 / 4, h * 3 / 4});
+  return frame;
+}
+
+CColor PixelAfterDraw(CJWindow& root, int32_t x, int32_t y) {
+  CFrame target;
+  target.Create(root.GetWidth(), root.GetHeight(), 32);
+  target.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
+  COffsetClippedProxyFrame proxy(&target);
+  proxy.SetOffset(0, 0);
+  proxy.SetClipRect(CRect{0, 0, root.GetWidth(), root.GetHeight()});
+  root.Draw(&proxy);
+  CColor got;
+  target.GetPixel(x, y, got);
+  return got;
+}
+
+}  // namespace
+
+TEST_F(Buttons, ImagesSizeAndDrawTheButton) {
+  Parent parent;
+  std::unique_ptr<CFrame> normal(Solid(20, 10, CColor::CColorRGBA(200, 0, 0, 255)));
+  std::unique_ptr<CFrame> pressed(Solid(20, 10, CColor::CColorRGBA(0, 200, 0, 255), true));
+  std::unique_ptr<CFrame> hover(Solid(20, 10, CColor::CColorRGBA(0, 0, 200, 255)));
+  auto* plain = new CJButton(&parent, "Go", nullptr);
+  plain->SizeToTitle();  // the look: "Go" + 2 x spacing 4 + 2, line height + 2 x 4 + 2
+  EXPECT_EQ(plain->GetWidth(), 12 + 8 + 2);
+  EXPECT_EQ(plain->GetHeight(), 10 + 8 + 2);
+  EXPECT_FALSE(plain->LookQuery(0));
+
+  auto* pictured = new CJButton(&parent, "Pic", nullptr);
+  parent.AddChild(pictured, 0, nullptr, 0, 0, 1);
+  pictured->SetImages(normal.get(), nullptr, nullptr, true, 50, 60);
+  EXPECT_EQ(pictured->GetRect(), (CRect{50, 60, 70, 70}));
+  EXPECT_STREQ(pictured->GetToolTip().GetText(), "Pic");  // the title becomes the tool tip
+  EXPECT_EQ(PixelAfterDraw(parent, 55, 65).GetRed(), 200);
+
+  // With a pressed and a hover image the hit area is the pressed image's opaque pixels.
+  auto* shaped = new CJButton(&parent, "Shape", nullptr);
+  parent.AddChild(shaped, 0, nullptr, 0, 0, 1);
+  shaped->SetImages(normal.get(), pressed.get(), hover.get(), true, 100, 100);
+  EXPECT_TRUE(parent.OnMouseDown(0, CJPoint{101, 101}));
+  EXPECT_EQ(PixelAfterDraw(parent, 101, 101).GetGreen(), 200);  // down: the pressed image
+  parent.OnMouseUp(0, CJPoint{101, 101});
+  EXPECT_TRUE(shaped->WasClicked());
+  EXPECT_FALSE(parent.OnMouseDown(0, CJPoint{110, 105}));  // the hole
+  delete plain;
+}
+
+TEST_F(Buttons, ImageButtonStates) {
+  Parent parent;
+  std::unique_ptr<CFrame> images[4] = {
+      std::unique_ptr<CFrame>(Solid(8, 8, CColor::CColorRGBA(10, 0, 0, 255))),
+      std::unique_ptr<CFrame>(Solid(8, 8, CColor::CColorRGBA(20, 0, 0, 255))),
+      std::unique_ptr<CFrame>(Solid(8, 8, CColor::CColorRGBA(30, 0, 0, 255))),
+      std::unique_ptr<CFrame>(Solid(12, 12, CColor::CColorRGBA(40, 0, 0, 255)))};
+  auto* button = new CJImageButton(&parent, "", nullptr);
+  for (int32_t i = 0; i < 4; ++i) button->SetStateImage(i, images[i].get());
+  button->SizeToImages();
+  EXPECT_EQ(button->GetWidth(), 12);
+  button->MoveTo(10, 10);
+  parent.AddChild(button, 0, nullptr, 0, 0, 1);
+  EXPECT_EQ(PixelAfterDraw(parent, 16, 16).GetRed(), 40);
+  EXPECT_EQ(button->GetState(), 3);
+  button->SetEnabled(false);
+  EXPECT_EQ(PixelAfterDraw(parent, 16, 16).GetRed(), 30);
+  EXPECT_EQ(button->GetState(), 2);
+  button->SetEnabled(true);
+  button->Press();  // a press made by code shows one pressed frame
+  EXPECT_EQ(PixelAfterDraw(parent, 16, 16).GetRed(), 10);
+  EXPECT_EQ(PixelAfterDraw(parent, 16, 16).GetRed(), 40);
+}
+
+TEST_F(Buttons, ImageCheckBoxDrawsItsImages) {
+  Parent parent;
+  std::unique_ptr<CFrame> box(Solid(8, 12, CColor::CColorRGBA(90, 0, 0, 255)));
+  std::unique_ptr<CFrame> cross(Solid(6, 6, CColor::CColorRGBA(0, 90, 0, 255)));
+  auto* check = new CJImageCheckBox(&parent, "Sound", nullptr);
+  check->SetBoxImage(CJImageCheckBox::kNormalBox, box.get());
+  check->SetBoxImage(CJImageCheckBox::kCross, cross.get());
+  EXPECT_EQ(check->GetBoxSize(), 8);
+  EXPECT_EQ(check->GetWidth(), 5 * 6 + 8 + 1);
+  EXPECT_EQ(check->GetHeight(), 12);
+  parent.AddChild(check, 0, nullptr, 0, 0, 1);
+  EXPECT_EQ(PixelAfterDraw(parent, 2, 10).GetRed(), 90);
+  check->SetChecked(true);
+  EXPECT_EQ(PixelAfterDraw(parent, 2, 2).GetGreen(), 90);  // the cross over the box
 }

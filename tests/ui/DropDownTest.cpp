@@ -1,11 +1,13 @@
 #include "ui/DropDown.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "TestFont.h"
+#include "ui/FileNameDialog.h"
 
 namespace {
 
@@ -133,4 +135,21 @@ TEST_F(DropDowns, TreeBoxOpensFromItsDisplayAndFoldersToggle) {
   popup->OnKeyDown(27);
   owner.Update(0.0f);
   EXPECT_EQ(box->GetPopup(), nullptr);
+}
+
+TEST_F(DropDowns, ListBasedPopupsShowFourteenRowsAndStayOnTheScreen) {
+  CClassEntryList names;
+  for (int32_t i = 0; i < 30; ++i) names.Add(("Name " + std::to_string(100 + i)).c_str());
+  Owner owner;
+  auto* box = new CJListBoxFrame(&owner, &names, 60);
+  box->MoveTo(10, 560);
+  owner.AddChild(box, 0, nullptr, -1000, -1000, 1);
+  box->OpenPopup();
+  const int32_t m = 10 / 5 + 1;
+  ASSERT_NE(box->GetPopup(), nullptr);
+  EXPECT_EQ(box->GetPopup()->GetHeight(), box->GetPopup()->GetRowHeight() * 14 + 2 * m);
+  EXPECT_LE(box->GetPopup()->GetRect().bottom, 600);  // no room below: above the box
+  // As wide as its widest name ("Name 100": 8 glyphs of 6) and its margins, or the box.
+  EXPECT_EQ(box->GetPopup()->GetWidth(), std::max(2 + 48 + 3 + 2, box->GetWidth()));
+  box->ClosePopup(true);
 }

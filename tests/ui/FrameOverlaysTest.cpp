@@ -1,6 +1,7 @@
 #include "ui/FrameOverlays.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -206,4 +207,41 @@ TEST_F(OverlayStartup, TitleOptionsLoadThroughTheStartupList) {
   EXPECT_EQ(options->GetOverlayCount(), 2u);
   ASSERT_NE(options->FindMarker(DString("play")), nullptr);
   EXPECT_TRUE(options->GetOverlay(1)->IsKindOf(CFrameOverlayTextOverlay::SGetClassInfo()));
+}
+
+TEST(FrameOverlays, PreviewsUseTheImageOfTheSameNameAndFollowEdits) {
+  const uint32_t depth = GetDefaultFrameBitDepth();
+  SetDefaultFrameBitDepth(32);
+  auto* picture = new CFrame;
+  picture->Create(10, 8, 32);
+  picture->FillAll(CColor::CColorRGBA(200, 0, 0, 255));
+  GetStandAloneFrameList().AddWithObject(picture, DString("Preview Test Picture"));
+  auto* options = new CFrameOverlayOptions;
+  auto* marker = new CFrameOverlayPositionMarker;
+  marker->m_Position = CIntPair{0, 0};
+  marker->m_Size = CIntPair{2, 2};
+  options->AddOverlay(marker);
+  CFrameOverlayOptionsList& list = GetFrameOverlayOptionsList();
+  const int32_t index = list.AddWithObject(options, DString("Preview Test Picture"));
+  ASSERT_EQ(list.GetObject(index), options);
+  ASSERT_GE(GetStandAloneFrameList().Find("Preview Test Picture"), 0);
+  auto factory = reinterpret_cast<ItemPreviewFactory>(list.GetRegistryTag());
+  std::unique_ptr<CVisitorBase> preview(factory(&list, index));
+  CRect bounds;
+  preview->GetBounds(bounds);
+  EXPECT_EQ(bounds.GetWidth(), 10);
+  EXPECT_EQ(bounds.GetHeight(), 8);
+  CFrame* shown = static_cast<CFrameOverlayPreview*>(preview.get())->GetPreviewFrame();
+  CColor got;
+  shown->GetPixel(5, 5, got);
+  EXPECT_EQ(got.GetRed(), 200);
+  shown->GetPixel(1, 1, got);
+  EXPECT_EQ(got.GetRed(), 127);  // markers are shown
+  marker->m_Position = CIntPair{5, 5};
+  preview->Update(0.2f);
+  preview->Update(0.2f);  // past a third of a second: rebuilt
+  shown = static_cast<CFrameOverlayPreview*>(preview.get())->GetPreviewFrame();
+  shown->GetPixel(5, 5, got);
+  EXPECT_EQ(got.GetRed(), 127);
+  SetDefaultFrameBitDepth(depth);
 }

@@ -139,3 +139,30 @@ TEST_F(Framed, MessageBoxButtons) {
   EXPECT_EQ(root.GetFirstChild(), nullptr);
   EXPECT_EQ(other, 0);
 }
+
+TEST_F(Framed, ResizeControlDragsTheCornerDownToTheMinimum) {
+  auto* window = new CJFramedWindow(&root, DString("Sizes"));
+  window->SetRectXYWH(100, 100, 200, 150);
+  window->SetMinWidth(120);
+  window->SetMinHeight(100);
+  window->AddResizeControl();
+  root.AddChild(window, 0, nullptr, 0, 0, 1);
+  CJWindow* grip = window->GetResizeControl();
+  ASSERT_NE(grip, nullptr);
+  EXPECT_EQ(grip->GetRect().right, 200 - 1);
+  EXPECT_EQ(grip->GetRect().bottom, 150 - 1);
+  EXPECT_EQ(grip->GetCursorAt(CJPoint{0, 0}), 11);
+  const CJPoint at{grip->GetScreenRect().left + 1, grip->GetScreenRect().top + 1};
+  ASSERT_TRUE(root.OnMouseDown(0, at));
+  int32_t cursor = 0;
+  root.OnMouseMove(CJPoint{at.x + 40, at.y + 10}, CJPoint{40, 10}, cursor);
+  EXPECT_EQ(cursor, 12);
+  EXPECT_EQ(window->GetWidth(), 240);
+  EXPECT_EQ(window->GetHeight(), 160);
+  EXPECT_EQ(grip->GetRect().right, 240 - 1);  // the grip follows the corner
+  root.OnMouseMove(CJPoint{at.x - 200, at.y - 200}, CJPoint{-240, -210}, cursor);
+  EXPECT_EQ(window->GetWidth(), 120);
+  EXPECT_EQ(window->GetHeight(), 100);
+  EXPECT_EQ(window->GetRect().left, 100);  // the other edges stay
+  root.OnMouseUp(0, at);
+}

@@ -10,6 +10,7 @@
 #include "ui/FileNameDialog.h"
 #include "ui/Header.h"
 #include "ui/ListBox.h"
+#include "ui/Slider.h"
 
 namespace {
 
@@ -184,4 +185,92 @@ TEST_F(Lists, TreeRowsDrawTheirIcons) {
   EXPECT_EQ(pixelAt(6, 10).GetRed(), 255);                   // open folder
   EXPECT_EQ(pixelAt(3 + 8 + 3, 3 + 14 + 7).GetBlue(), 255);  // its first file
   CJWindow::SetImageList(nullptr);
+}
+
+TEST_F(Lists, AScrollBarComesAndGoesWithTheRows) {
+  CClassEntryList names;
+  for (int32_t i = 0; i < 50; ++i) names.Add(("Row " + std::to_string(100 + i)).c_str());
+  CJListBox list(&root, &names, nullptr, 50, 0);
+  list.SetRectXYWH(0, 0, 200, 14 * 10 + 6);  // ten rows of 14 and the margins
+  const int32_t width = list.GetWidth();
+  auto* bar = dynamic_cast<CJScrollBar*>(list.GetScrollBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(list.GetWidth(), width);
+  EXPECT_EQ(bar->GetRect().right, width);
+  EXPECT_EQ(bar->GetHeight(), list.GetHeight());
+  bar->SetPosition(14 * 5, false);  // the bar drives the list
+  EXPECT_EQ(list.GetScrollOffset(), 14 * 5);
+  list.SelectItemById(49, true);
+  for (int i = 0; i < 20; ++i) {
+    COffsetClippedProxyFrame none(nullptr);
+    list.Draw(&none);
+  }
+  EXPECT_EQ(list.GetScrollOffset(), 14 * 40);
+  EXPECT_EQ(int32_t(bar->GetPosition()), 14 * 40);  // and follows it
+
+  CClassEntryList few;
+  few.Add("only");
+  list.SetList(&few, nullptr);
+  EXPECT_EQ(list.GetScrollBar(), nullptr);
+}
+
+TEST_F(Lists, ColumnsClipTheirFields) {
+  CClassEntryList names;
+  names.Add("aaaaaaaaaaaaaaaaaaaa\tcd");
+  CJListBox list(&root, &names, nullptr, 50, 0);
+  list.SetRectXYWH(0, 0, 200, 40);
+  CJHeader header(&root);
+  header.AddColumn("Name", 60, nullptr, 0, true, 0);
+  header.AddColumn("Value", 60, nullptr, 0, true, 0);
+  list.SetHeader(&header);
+  CFrame frame;
+  frame.Create(200, 40, 32);
+  frame.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
+  COffsetClippedProxyFrame proxy(&frame);
+  proxy.SetOffset(0, 0);
+  proxy.SetClipRect(CRect{0, 0, 200, 40});
+  list.Draw(&proxy);
+  auto white = [&](int32_t x, int32_t y) {
+    CColor c;
+    frame.GetPixel(x, y, c);
+    return c.GetRed() == 255;
+  };
+  // Unit 2: row text at x 3 + margin 3, y 3 + 2; glyphs are 4 x 8 blocks every 6 pixels.
+  EXPECT_TRUE(white(6, 8));
+  EXPECT_TRUE(white(54, 8));
+  EXPECT_FALSE(white(61, 8));  // the long first field stops at its column
+  EXPECT_TRUE(white(66, 8));   // "cd" in the second column
+}
+
+namespace {
+
+class TipRoot : public CJWindow {
+ public:
+  TipRoot() : CJWindow(nullptr) { SetRectXYWH(0, 0, 800, 600); }
+  bool IsScreenWindow() override { return true; }
+  void ShowRootToolTip(int32_t, const DString& text, int32_t x, int32_t y) override {
+    tip = text.GetText();
+    at = CJPoint{x, y};
+  }
+  std::string tip;
+  CJPoint at;
+};
+
+}  // namespace
+
+TEST_F(Lists, CutOffRowsShowTheirTextAsATip) {
+  TipRoot tips;
+  CClassEntryList names;
+  names.Add("short");
+  names.Add("a much longer row than the list is wide");
+  auto* list = new CJListBox(&tips, &names, nullptr, 50, 0);
+  list->SetRectXYWH(100, 50, 80, 40);
+  tips.AddChild(list, 0, nullptr, 0, 0, 1);
+  EXPECT_TRUE(list->ShowToolTip(CJPoint{110, 50 + 3 + 14 + 2}));
+  EXPECT_EQ(tips.tip, "a much longer row than the list is wide");
+  EXPECT_EQ(tips.at.x, 100 + 3);
+  EXPECT_EQ(tips.at.y, 50 + 3 + 14 + 2);
+  tips.tip.clear();
+  list->ShowToolTip(CJPoint{110, 50 + 3 + 2});  // fits: no tip of its own
+  EXPECT_EQ(tips.tip, "");
 }
