@@ -243,8 +243,9 @@ TEST(ObjectReferenceKind, ReadingChecksTheClassInParentheses) {
     const bool mismatch = !c.resolves && c.line.find('(') != 0 && !c.line.empty();
     EXPECT_EQ(unresolved, mismatch ? 1u : 0u) << c.name;
     EXPECT_EQ(g_Reports.size(), mismatch ? 1u : 0u) << c.name;
-    if (mismatch && !g_Reports.empty())
+    if (mismatch && !g_Reports.empty()) {
       EXPECT_NE(g_Reports[0].find("Unresolved object reference"), std::string::npos) << g_Reports[0];
+    }
     for (CObject* object : read) delete object;
   }
   SetProgrammingErrorHook(previous);
