@@ -41,6 +41,8 @@ class CPlayerGameLink {
     (void)item;
     return -1;
   }
+  // The number of entries of the playfield-layout list; levels at or past it cannot unlock.
+  virtual uint32_t GetLayoutCount() { return 0; }
   // The playfield-layout list's text for an entry (its description, or the empty entry's).
   virtual DString GetLayoutDescription(int32_t index);
 

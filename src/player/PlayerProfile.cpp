@@ -12,13 +12,6 @@ using namespace playerdata;
 
 namespace {
 
-const SStaticArrayPair kDifficulties[] = {{0, "Normal"}, {1, "Insane"}, {0, nullptr}};
-
-CStaticArrayList& Difficulties() {
-  static CStaticArrayList s_List(kDifficulties);
-  return s_List;
-}
-
 ArrayProperty* g_pLevelStats = nullptr;
 ArrayProperty* g_pVariables = nullptr;
 
@@ -36,6 +29,12 @@ T* Append(ArrayProperty* property, CObject* owner, TOwnedArray<T>& array, T* obj
 }
 
 }  // namespace
+
+CStaticArrayList& GetDifficultyNames() {
+  static const SStaticArrayPair s_Names[] = {{0, "Normal"}, {1, "Insane"}, {0, nullptr}};
+  static CStaticArrayList s_List(s_Names);
+  return s_List;
+}
 
 CPlayerProfile::CPlayerProfile() { ConstructOwnProperties(); }
 CPlayerProfile::~CPlayerProfile() { DestructOwnProperties(); }
@@ -178,7 +177,7 @@ void CPlayerProfile::RegisterProperties(ClassInfo* info) {
                         OwnedArray("Variable List", PROPERTY_OFFSET(O, m_ProfileVariables), "Variable",
                                    CProfileVariable::SGetClassInfo(), "m_ProfileVariables"));
   info->AddProperty(new CResourceReferenceProperty("Difficulty", PROPERTY_OFFSET(O, m_Difficulty),
-                                                   sizeof(int32_t), 0, &Difficulties(), kPropertyShown,
+                                                   sizeof(int32_t), 0, &GetDifficultyNames(), kPropertyShown,
                                                    "Normal"));
   info->AddProperty(new CObjectPointerProperty("Suspended Game Quorbin", PROPERTY_OFFSET(O, m_pSuspendedGame),
                                                sizeof(CObject*), 0, CSuspendedGame::SGetClassInfo(),

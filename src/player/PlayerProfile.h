@@ -12,6 +12,9 @@
 #include "player/PlayerRecords.h"
 #include "script/Script.h"
 
+// {0 "Normal", 1 "Insane"}.
+CStaticArrayList& GetDifficultyNames();
+
 class CPlayerProfile : public CObject {
   DECLARE_CLASS_INFO(CPlayerProfile, CObject)
  public:

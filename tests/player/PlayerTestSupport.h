@@ -14,7 +14,7 @@
 namespace playertest {
 
 // Level sets "Set Zero" .. "Set Three", each of four levels (user-made while m_bUserMade is
-// on), and shape style sheets "Shape A" .. "Shape D".
+// on), shape style sheets "Shape A" .. "Shape D" and ten playfield layouts.
 class CTestLink : public CPlayerGameLink {
  public:
   CTestLink();
@@ -23,6 +23,7 @@ class CTestLink : public CPlayerGameLink {
   VirtualArray* GetShapeStyleSheetList() override { return &m_Shapes; }
   uint32_t GetLevelCount(int32_t levelSet) override { return levelSet >= 0 && levelSet < 4 ? 4u : 0u; }
   bool IsCurrentLevelSetUserMade() override { return m_bUserMade; }
+  uint32_t GetLayoutCount() override { return 10; }
 
   bool m_bUserMade = false;
 
