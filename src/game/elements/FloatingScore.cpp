@@ -67,7 +67,8 @@ void CPropTazelFloatingScore::Draw() {
   CBlitType* previous = font->GetBlitType();
   font->SetBlitType(SharedBlitType());
   BlitTint = (alpha << 24) | 0x00FFFFFFu;
-  font->DrawText(target, static_cast<int32_t>(x), static_cast<int32_t>(y), m_Text.m_Localized, m_Justification, 0);
+  font->DrawText(target, static_cast<int32_t>(x), static_cast<int32_t>(y), m_Text.m_Localized,
+                 m_Justification, 0);
   font->SetBlitType(previous);
   BlitTint = 0xFFFFFFFFu;
 }
@@ -75,15 +76,15 @@ void CPropTazelFloatingScore::Draw() {
 void CPropTazelFloatingScore::RegisterProperties(ClassInfo* info) {
   using O = CPropTazelFloatingScore;
   info->SetCategory("Tazel");
-  info->AddProperty(CStringProperty::CLocalizedStringProperty("Text", PROPERTY_OFFSET(O, m_Text), sizeof(CStringPair),
-                                                              0, kPropertyShown, "", nullptr));
-  info->AddProperty(new CFloatProperty("Time To Live", "", PROPERTY_OFFSET(O, m_fTimeToLive), sizeof(float), 0,
-                                       kPropertyShown, 2.0f, nullptr, 0.0f, 0.0f, 0.0f));
-  info->AddProperty(new CIntProperty("Velocity", "Pixels Per Second", PROPERTY_OFFSET(O, m_Velocity), sizeof(int32_t),
-                                     0, kPropertyShown, 20, nullptr, 0, 0));
+  info->AddProperty(CStringProperty::CLocalizedStringProperty(
+      "Text", PROPERTY_OFFSET(O, m_Text), sizeof(CStringPair), 0, kPropertyShown, "", nullptr));
+  info->AddProperty(new CFloatProperty("Time To Live", "", PROPERTY_OFFSET(O, m_fTimeToLive), sizeof(float),
+                                       0, kPropertyShown, 2.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(new CIntProperty("Velocity", "Pixels Per Second", PROPERTY_OFFSET(O, m_Velocity),
+                                     sizeof(int32_t), 0, kPropertyShown, 20, nullptr, 0, 0));
   info->AddProperty(new CResourceReferenceProperty("Text Justification", PROPERTY_OFFSET(O, m_Justification),
-                                                   sizeof(int32_t), 0, &GetJustificationList(), kPropertyShown,
-                                                   "Justify Center"));
+                                                   sizeof(int32_t), 0, &GetJustificationList(),
+                                                   kPropertyShown, "Justify Center"));
   info->AddProperty(new CFloatPairProperty("Initial Text Offset", PROPERTY_OFFSET(O, m_InitialTextOffset),
                                            sizeof(CFloatPair), 0, kPropertyShown, 0.0f, -20.0f, nullptr));
   info->AddProperty(new CResourceReferenceProperty("Font", PROPERTY_OFFSET(O, m_Font), sizeof(int32_t), 0,
@@ -104,7 +105,8 @@ void SpawnFloatingScore(int32_t amount, const FPoint* position) {
   text.m_Localized.FormatThousands(score);
 
   CPlayfieldLayout* layout = GetCurrentPlayfieldLayout();
-  CPlayfieldLayer* top = layout && layout->GetLayerCount() > 0 ? layout->GetLayer(layout->GetLayerCount() - 1) : nullptr;
+  CPlayfieldLayer* top =
+      layout && layout->GetLayerCount() > 0 ? layout->GetLayer(layout->GetLayerCount() - 1) : nullptr;
   FPoint at = position ? *position : FPoint{0.0f, 0.0f};
   if (top) {
     for (uint32_t i = 0; i < top->GetPropCount(); ++i) {

@@ -34,7 +34,9 @@ struct ScoreScreen {
     SetPlayerServices(nullptr);
     GetPlayfieldStack().Clear();
   }
-  CPropTazelFloatingScore* Score(uint32_t index) { return dynamic_cast<CPropTazelFloatingScore*>(top->GetProp(index)); }
+  CPropTazelFloatingScore* Score(uint32_t index) {
+    return dynamic_cast<CPropTazelFloatingScore*>(top->GetProp(index));
+  }
   FPoint At(uint32_t index) {
     FPoint at{0, 0};
     Score(index)->GetPosition(at);
