@@ -2,8 +2,6 @@
 // saved through the profile set (object text, in a temporary program folder), against
 // nlohmann-json parsing and dumping the same records into plain structs. Each row reports
 // players/s; compare those across the rows.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "player/LevelInProgress.h"
 #include "player/PlayerProfileSet.h"
@@ -82,7 +81,8 @@ void PlayerFileLoadAndSave(benchmark::State& state) {
     set.SaveToFile(DString(CPlayerProfileSet::kFileName), 0x20);
     benchmark::DoNotOptimize(set.GetPlayerCount());
   }
-  state.counters["players/s"] = benchmark::Counter(double(kPlayers) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["players/s"] =
+      benchmark::Counter(double(kPlayers) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(PlayerFileLoadAndSave)->Unit(benchmark::kMillisecond);
 
@@ -126,14 +126,16 @@ void NlohmannParseAndDump(benchmark::State& state) {
       for (const auto& s : entry["Level Stat List"])
         player.stats.push_back({0, s["Level Within Set"].get<int>(), s["Successes"].get<int>(),
                                 s["Best Win Score"].get<int>(), 2, s["Best Win Time"].get<float>()});
-      for (const auto& g : entry["Suspended"]) player.suspendedScores.push_back(g["Current Level Score"].get<int>());
+      for (const auto& g : entry["Suspended"])
+        player.suspendedScores.push_back(g["Current Level Score"].get<int>());
       players.push_back(std::move(player));
     }
     std::string out = root.dump(1, '\t');
     benchmark::DoNotOptimize(out.size());
     benchmark::DoNotOptimize(players.size());
   }
-  state.counters["players/s"] = benchmark::Counter(double(kPlayers) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["players/s"] =
+      benchmark::Counter(double(kPlayers) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(NlohmannParseAndDump)->Unit(benchmark::kMillisecond);
 

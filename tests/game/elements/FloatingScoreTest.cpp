@@ -1,13 +1,20 @@
 // Floating scores: rounding, stacking, the award to the level's score and the fading life.
 #include "game/elements/FloatingScore.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
+#include "blit/BlitDispatch.h"
+#include "frame/DirtyRectFrame.h"
 #include "game/PlayerServices.h"
+#include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "vector/Font.h"
+#include "vector/FontList.h"
+#include "vector/FontTestData.h"
 
 namespace {
 
@@ -108,6 +115,62 @@ TEST(FloatingScore, ItRisesFadesAlongAQuarterCosineAndEndsAtItsTimeToLive) {
   EXPECT_TRUE(score.IsMarkedForDeletion());
   EXPECT_EQ(score.GetRise(), 30.0f);
   EXPECT_EQ(score.GetAlpha(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class FloatingScoreDrawTest : public fonttest::FontDataFolder {
+ protected:
+  void SetUp() override {
+    FontDataFolder::SetUp();
+    WriteDefaultFonts();
+    GetFontList().AddWithObject(new CFont, "Score Font");
+    m_Font = GetFontList().Find("Score Font");
+    m_Screen.Create(800, 600, 32);
+    SetCurrentDirtyRectFrame(&m_Screen);
+  }
+  void TearDown() override {
+    SetCurrentDirtyRectFrame(nullptr);
+    GetFontList().RemoveAll();
+    FontDataFolder::TearDown();
+  }
+  // The brightest red over the screen after drawing the score on black.
+  int Brightest(CPropTazelFloatingScore& score) {
+    m_Screen.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
+    score.Draw();
+    int brightest = 0;
+    for (int32_t y = 200; y < 320; ++y)
+      for (int32_t x = 300; x < 500; ++x) {
+        CColor colour;
+        m_Screen.GetPixel(x, y, colour);
+        brightest = std::max<int>(brightest, colour.GetRed());
+      }
+    return brightest;
+  }
+  CDirtyRectFrame m_Screen;
+  int32_t m_Font = 0;
+};
+
+TEST_F(FloatingScoreDrawTest, TheNumberFadesAndTheFontAndTintAreLeftAsTheyWere) {
+  CPropTazelFloatingScore score;
+  score.ResetAllPropertiesToDefault();
+  score.m_Font = m_Font;
+  score.m_Text.m_Localized = "1,250";
+  score.SetPosition(FPoint{400.0f, 300.0f});
+  CFont* font = GetFontList().GetAt(m_Font);
+  CBlitType* before = font->GetBlitType();
+  const int fresh = Brightest(score);
+  EXPECT_GT(fresh, 200);
+  EXPECT_EQ(font->GetBlitType(), before);
+  EXPECT_EQ(BlitTint, 0xFFFFFFFFu);
+  score.Update(1.5f);
+  const int faded = Brightest(score);
+  EXPECT_GT(faded, 0);
+  EXPECT_LT(faded, fresh * 2 / 3);
+  score.Update(0.5f);
+  EXPECT_EQ(Brightest(score), 0);  // marked at its time to live: nothing drawn
 }
 
 }  // namespace
