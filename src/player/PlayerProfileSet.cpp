@@ -74,6 +74,10 @@ void CPlayerProfileSet::LoadPlayerFile() {
   m_bKeepsPlayerFile = true;
   m_bSaveDisabledDueToCheat = 0;
   m_bSaveDisabledForDamage = false;
+  ReadPlayerFile();
+}
+
+void CPlayerProfileSet::ReadPlayerFile() {
   if (!PathExists(kFileName, kOpenUnchangedName)) {
     ResetAllPropertiesToDefault();
     return;
@@ -141,7 +145,7 @@ bool CPlayerProfileSet::Save() {
   return SaveToFile(DString(kFileName), kWriteFlags);
 }
 
-void CPlayerProfileSet::Reload() { LoadFromFile(DString(kFileName), kReadFlags); }
+void CPlayerProfileSet::Reload() { ReadPlayerFile(); }
 
 void CPlayerProfileSet::AddHighScore(const DString& name, uint32_t score) {
   auto* entry = new CHighScoreData;

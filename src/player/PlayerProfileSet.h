@@ -52,6 +52,7 @@ class CPlayerProfileSet : public CObject {
 
   // Writes "Player.dat" unless saving is off; true when the file holds the set.
   bool Save();
+  // Reads the file again, a damaged one handled as at the first load.
   void Reload();
   bool GetFileName(DString& out) const {
     out = kFileName;
@@ -81,6 +82,7 @@ class CPlayerProfileSet : public CObject {
 
  private:
   static void RegisterProperties(ClassInfo* info);
+  void ReadPlayerFile();
   bool m_bKeepsPlayerFile = false;
   bool m_bSaveDisabledForDamage = false;
 };

@@ -165,6 +165,21 @@ TEST(PlayerDataFile, AnUnreadableFileIsKeptAsideReportedAndNeverWrittenOver) {
   EXPECT_EQ(folder.Folder().Read("Player.dat.bad1"), "junk");
 }
 
+TEST(PlayerDataFile, WhenTheFileCannotBeMovedAsideNothingIsSavedThisRun) {
+  PlayerFolder folder;
+  testsupport::FatalCapture capture;
+  folder.Folder().Write("Player.dat.bad", "taken");
+  for (int i = 1; i < 1000; ++i) folder.Folder().Write("Player.dat.bad" + std::to_string(i), "taken");
+  folder.Folder().Write("Player.dat", "junk");
+  CPlayerProfileSet* set = folder.LoadSet();
+  EXPECT_TRUE(set->IsSaveDisabledForDamage());
+  ASSERT_EQ(capture.Boxes().size(), 1u);
+  EXPECT_NE(capture.Boxes()[0].Text.find("It was kept as \"Player.dat\""), std::string::npos);
+  set->AddPlayer(DString("Ada"));
+  folder.CloseSet();
+  EXPECT_EQ(folder.Folder().Read("Player.dat"), "junk");
+}
+
 int FailRename(const char*, const char*) {
   errno = EIO;
   return -1;
