@@ -8,8 +8,6 @@ CPlayerServices* g_pServices = &g_InertServices;
 }  // namespace
 
 CPlayerServices::~CPlayerServices() = default;
-int32_t CPlayerServices::GetProfileVariable(const char*) { return 0; }
-void CPlayerServices::SetProfileVariable(const char*, int32_t) {}
 void CPlayerServices::SetCurrentLevelScore(int32_t) {}
 void CPlayerServices::RecordShapeAction(int32_t, int32_t) {}
 void CPlayerServices::AddLevelTime(float) {}

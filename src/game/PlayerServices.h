@@ -1,7 +1,7 @@
-// What the game core and its elements reach of the player data, which lies above them: the
-// current player's integer variables, the running score and the statistics of the level in
-// progress. The player data installs its implementation at program load; until then there
-// is no player, the score stays 0 and nothing is recorded.
+// What the game core and its elements reach of the player data, which lies above them, besides
+// the profile view of game/BoardServices.h: whether a player is current, the running score
+// and the statistics of the level in progress. The player data installs its implementation
+// at program load; until then there is no player, the score stays 0 and nothing is recorded.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +14,6 @@ class CPlayerServices {
   virtual ~CPlayerServices();
 
   virtual bool HasCurrentPlayer() { return false; }
-  // The current player's variable (names ignore case); 0 without a player or variable.
-  virtual int32_t GetProfileVariable(const char* name);
-  // Added when missing; nothing without a current player.
-  virtual void SetProfileVariable(const char* name, int32_t value);
 
   virtual int32_t GetCurrentLevelScore() { return 0; }
   virtual void SetCurrentLevelScore(int32_t score);

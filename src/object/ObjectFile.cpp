@@ -212,7 +212,7 @@ CObject* CObjectReferenceTable::ResolveReference(uint32_t savedIdentity, CObject
   // The field holds null, not the saved number, until its target is known: nothing may
   // follow a pointer that is really an identity.
   if (field) {
-    Fixup fixup{savedIdentity, field, m_pReadingObject, false};
+    Fixup fixup{savedIdentity, field, m_pReadingObject, false, nullptr, {}};
     if (expectedClass) fixup.m_ExpectedClass = expectedClass;
     m_Fixups.push_back(std::move(fixup));
   }
@@ -228,7 +228,7 @@ CObject* CObjectReferenceTable::ResolveReference(uint32_t savedIdentity, CWeakOb
     holder->Set(CheckedTarget(savedIdentity, object, expectedClass));
     return holder->Get();
   }
-  Fixup fixup{savedIdentity, nullptr, m_pReadingObject, false};
+  Fixup fixup{savedIdentity, nullptr, m_pReadingObject, false, nullptr, {}};
   fixup.m_pHolder = holder;
   if (expectedClass) fixup.m_ExpectedClass = expectedClass;
   m_Fixups.push_back(std::move(fixup));

@@ -9,13 +9,6 @@ namespace {
 class CPlayerDataServices : public CPlayerServices {
  public:
   bool HasCurrentPlayer() override { return GetCurrentPlayerProfile() != nullptr; }
-  int32_t GetProfileVariable(const char* name) override {
-    CPlayerProfile* profile = GetCurrentPlayerProfile();
-    return profile ? profile->GetIntegerVariable(name) : 0;
-  }
-  void SetProfileVariable(const char* name, int32_t value) override {
-    if (CPlayerProfile* profile = GetCurrentPlayerProfile()) profile->SetIntegerVariable(name, value);
-  }
   int32_t GetCurrentLevelScore() override { return CLevelInProgress::GetCurrentLevelScore(); }
   void SetCurrentLevelScore(int32_t score) override { CLevelInProgress::SetCurrentLevelScore(score); }
   void RecordShapeAction(int32_t kind, int32_t styleSheet) override {

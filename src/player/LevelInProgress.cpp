@@ -1,5 +1,6 @@
 #include "player/LevelInProgress.h"
 
+#include "game/Shape.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"
 #include "object/EmbeddedObjectProperty.h"
@@ -25,22 +26,7 @@ CStaticArrayList& HintEyeStates() {
 
 CLevelInProgress* g_pTestInstance = nullptr;
 
-template <typename T>
-void DeleteAll(TOwnedArray<T>& array, ArrayProperty* property, void* owner) {
-  if (property) {
-    property->SetCount(owner, 0);
-    return;
-  }
-  for (uint32_t i = 0; i < array.m_Count; ++i) delete array.m_pData[i];
-  array.m_Count = 0;
-}
-
 ArrayProperty* g_pShapeStats = nullptr;
-ArrayProperty* g_pOpen = nullptr;
-ArrayProperty* g_pClosed = nullptr;
-ArrayProperty* g_pPlaced = nullptr;
-ArrayProperty* g_pStatus = nullptr;
-ArrayProperty* g_pWorms = nullptr;
 
 }  // namespace
 
@@ -104,8 +90,7 @@ CLevelInProgress::CLevelInProgress() {
 }
 
 CLevelInProgress::~CLevelInProgress() {
-  ClearBoardPowerUps();
-  delete[] m_BoardPowerUps.m_pData;
+  if (g_pTestInstance == this) SetInstanceForTest(nullptr);
   DestructOwnProperties();
 }
 
@@ -115,10 +100,15 @@ CLevelInProgress* CLevelInProgress::GetInstance() {
   // set outlives this instance at exit.
   CPlayerProfileSet::GetInstance();
   static CLevelInProgress s_Instance;
+  static const bool s_bBoard = (SetLevelInProgressBoard(&s_Instance), true);
+  (void)s_bBoard;
   return &s_Instance;
 }
 
-void CLevelInProgress::SetInstanceForTest(CLevelInProgress* level) { g_pTestInstance = level; }
+void CLevelInProgress::SetInstanceForTest(CLevelInProgress* level) {
+  g_pTestInstance = level;
+  SetLevelInProgressBoard(level);
+}
 
 int32_t CLevelInProgress::GetCurrentLevelScore() { return GetInstance()->m_CurrentLevelScore; }
 void CLevelInProgress::SetCurrentLevelScore(int32_t score) { GetInstance()->m_CurrentLevelScore = score; }
@@ -234,28 +224,6 @@ void CLevelInProgress::CountShapesLeftOnConveyor() {
   }
 }
 
-void CLevelInProgress::ClearOpenLists() { DeleteAll(m_pOpenPrimitivesPerGlyph, g_pOpen, this); }
-void CLevelInProgress::ClearClosedLists() { DeleteAll(m_pClosedPrimitivesPerGlyph, g_pClosed, this); }
-void CLevelInProgress::ClearPlacedLists() { DeleteAll(m_pPlacedShapesPerGlyph, g_pPlaced, this); }
-void CLevelInProgress::ClearGlyphStatuses() { DeleteAll(m_pGlyphStatus, g_pStatus, this); }
-void CLevelInProgress::ClearWorms() { DeleteAll(m_pWorm, g_pWorms, this); }
-void CLevelInProgress::ClearBoardPowerUps() { DeleteAll(m_BoardPowerUps, nullptr, this); }
-
-void CLevelInProgress::AddBoardPowerUp(CProp* powerUp) {
-  if (!powerUp) return;
-  TOwnedArray<CProp>& array = m_BoardPowerUps;
-  if (array.m_Count == array.m_Capacity) {
-    uint32_t capacity = array.m_Capacity + array.m_Capacity / 5;
-    if (capacity < array.m_Count + 1) capacity = array.m_Count + 1;
-    auto** data = new CProp*[capacity];
-    for (uint32_t i = 0; i < array.m_Count; ++i) data[i] = array.m_pData[i];
-    delete[] array.m_pData;
-    array.m_pData = data;
-    array.m_Capacity = capacity;
-  }
-  array.m_pData[array.m_Count++] = powerUp;
-}
-
 void CLevelInProgress::SetShapeOnSystemMouse(CProp* shape) {
   if (shape == m_pShapeOnSystemMouse) return;
   CProp* old = m_pShapeOnSystemMouse;
@@ -268,19 +236,16 @@ void CLevelInProgress::RegisterProperties(ClassInfo* info) {
   info->AddProperty(Int("Vertical Scroll", PROPERTY_OFFSET(O, m_VerticalScroll)));
   info->AddProperty(UInt("Which Metashape is Current", PROPERTY_OFFSET(O, m_WhichMetashapeIsCurrent)));
   ClassInfo* any = CObject::SGetClassInfo();
-  info->AddProperty(g_pOpen =
-                        OwnedArray("Glyph Open/Glyph Open", PROPERTY_OFFSET(O, m_pOpenPrimitivesPerGlyph),
-                                   "Primitive", any, "m_pOpenPrimitivesPerGlyph"));
-  info->AddProperty(g_pClosed = OwnedArray("Glyph Closed/Glyph Closed",
-                                           PROPERTY_OFFSET(O, m_pClosedPrimitivesPerGlyph), "Primitive", any,
-                                           "m_pClosedPrimitivesPerGlyph"));
-  info->AddProperty(g_pPlaced =
-                        OwnedArray("Placed Shape/Placed Shapes", PROPERTY_OFFSET(O, m_pPlacedShapesPerGlyph),
-                                   "Shape", any, "m_pPlacedShapesPerGlyph"));
-  info->AddProperty(g_pStatus = OwnedArray("Glyph Status/Glyph Status", PROPERTY_OFFSET(O, m_pGlyphStatus),
-                                           "Status", any, "m_pGlyphStatus"));
-  info->AddProperty(g_pWorms =
-                        OwnedArray("Worms/Worms", PROPERTY_OFFSET(O, m_pWorm), "Worm", any, "m_pWorm"));
+  info->AddProperty(OwnedArray("Glyph Open/Glyph Open", PROPERTY_OFFSET(O, m_GlyphOpen), "Primitive",
+                               CGameBoardOpenPrimitives::SGetClassInfo(), "m_pOpenPrimitivesPerGlyph"));
+  info->AddProperty(OwnedArray("Glyph Closed/Glyph Closed", PROPERTY_OFFSET(O, m_GlyphClosed), "Primitive",
+                               CGameBoardClosedPrimitives::SGetClassInfo(), "m_pClosedPrimitivesPerGlyph"));
+  info->AddProperty(OwnedArray("Placed Shape/Placed Shapes", PROPERTY_OFFSET(O, m_PlacedShapes), "Shape",
+                               CGameBoardPlacedShapes::SGetClassInfo(), "m_pPlacedShapesPerGlyph"));
+  info->AddProperty(OwnedArray("Glyph Status/Glyph Status", PROPERTY_OFFSET(O, m_GlyphStatus), "Status",
+                               CGlyphStatus::SGetClassInfo(), "m_pGlyphStatus"));
+  info->AddProperty(
+      OwnedArray("Worms/Worms", PROPERTY_OFFSET(O, m_Worms), "Worm", CProp::SGetClassInfo(), "m_pWorm"));
   info->AddProperty(
       Float("Conveyor/Seconds since Generation", PROPERTY_OFFSET(O, m_fSecondsSinceGeneration)));
   info->AddProperty(
@@ -307,7 +272,7 @@ void CLevelInProgress::RegisterProperties(ClassInfo* info) {
       Float("Falcon Seconds Since Last Generation", PROPERTY_OFFSET(O, m_fFalconSecondsSinceLastGeneration)));
   info->AddProperty(new CObjectPointerProperty("Shape On System Mouse",
                                                PROPERTY_OFFSET(O, m_pShapeOnSystemMouse), sizeof(CObject*), 0,
-                                               CProp::SGetClassInfo(), kPropertyShown));
+                                               CPropTazelShape::SGetClassInfo(), kPropertyShown));
   info->AddProperty(new CEmbeddedObjectProperty("Level Stats", PROPERTY_OFFSET(O, m_LevelStats),
                                                 sizeof(CLevelAttempt), 0, kPropertyShown));
   info->AddProperty(Float("Time Since Last Action", PROPERTY_OFFSET(O, m_fTimeSinceLastAction)));

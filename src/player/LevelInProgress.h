@@ -4,10 +4,14 @@
 // statistics). One instance serves the whole run; a suspended game is a clone of it kept
 // in a profile, and resuming copies the clone back, so everything that must survive is a
 // stored property and everything else (board power-ups, worms stomped) is left behind.
+//
+// The board part (glyph lists, worms, scroll, power-ups) is the game's `CLevelInProgressBoard`;
+// this class stores it, and the run's instance is the board the game sees from its first use.
 #pragma once
 
 #include <cstdint>
 
+#include "game/BoardState.h"
 #include "game/elements/ElementProgress.h"
 #include "object/ClassInfo.h"
 #include "object/Object.h"
@@ -17,7 +21,7 @@
 
 class CProp;
 
-class CLevelInProgress : public CObject {
+class CLevelInProgress : public CObject, public CLevelInProgressBoard {
   DECLARE_CLASS_INFO(CLevelInProgress, CObject)
  public:
   // Shape actions (RecordShapeAction).
@@ -53,28 +57,10 @@ class CLevelInProgress : public CObject {
   CPerShapeStats* FindOrAddShapeStats(int32_t styleSheet);
   void CountShapesLeftOnConveyor();
 
-  void ClearOpenLists();
-  void ClearClosedLists();
-  void ClearPlacedLists();
-  void ClearGlyphStatuses();
-  void ClearWorms();
-  void ClearBoardPowerUps();
-  // Takes the prop over; board power-ups are never stored.
-  void AddBoardPowerUp(CProp* powerUp);
-  uint32_t GetNumBoardPowerUps() const { return m_BoardPowerUps.m_Count; }
   // Takes the shape over; the one carried before is deleted.
   void SetShapeOnSystemMouse(CProp* shape);
 
   CLevelAttempt m_LevelStats;
-  int32_t m_VerticalScroll = 0;  // pixels
-  TOwnedArray<CObject> m_pOpenPrimitivesPerGlyph;
-  TOwnedArray<CObject> m_pClosedPrimitivesPerGlyph;
-  TOwnedArray<CObject> m_pPlacedShapesPerGlyph;
-  TOwnedArray<CObject> m_pGlyphStatus;
-  TOwnedArray<CObject> m_pWorm;
-  TOwnedArray<CProp> m_BoardPowerUps;  // not stored
-  CFloatPair m_LastShapeAddedPosition{0.0f, 0.0f};
-  uint32_t m_WhichMetashapeIsCurrent = 0;
   int32_t m_CurrentLevelScore = 0;
   TOwnedArray<CObject> m_PropOnConveyor;
   float m_fSecondsSinceGeneration = 0.0f;
@@ -89,7 +75,6 @@ class CLevelInProgress : public CObject {
   float m_fRampUpTime = 0.0f;
   float m_fFullHintTime = 0.0f;
   float m_fDecayTime = 0.0f;
-  float m_fShapeHintPulseRatio = 0.0f;  // 0 to 1
   float m_fTimeSinceLastAction = 0.0f;
   uint8_t m_bWheelRotatedPiece = 0;
   uint8_t m_bClickRotatedPiece = 0;

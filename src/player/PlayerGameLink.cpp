@@ -1,5 +1,8 @@
 #include "player/PlayerGameLink.h"
 
+#include "game/BoardServices.h"
+#include "game/LevelSet.h"
+#include "game/ShapeStyleSheet.h"
 #include "player/PlayerProfileSet.h"
 
 namespace {
@@ -11,12 +14,21 @@ CPlayerGameLink* g_pLink = &g_StandIn;
 
 CPlayerGameLink::~CPlayerGameLink() = default;
 
-uint32_t CPlayerGameLink::GetLevelCount(int32_t) { return 0; }
+VirtualArray* CPlayerGameLink::GetLevelSetList() { return &::GetLevelSetList(); }
+VirtualArray* CPlayerGameLink::GetShapeStyleSheetList() { return &::GetShapeStyleSheetList(); }
 
-void CPlayerGameLink::SetLevelSetIndex(int32_t index) {
-  m_LevelSetIndex = index;
-  if (CPlayerProfile* profile = GetCurrentPlayerProfile()) profile->SetIntegerVariable("level set", index);
+uint32_t CPlayerGameLink::GetLevelCount(int32_t levelSet) {
+  CTazelLevelSetList& sets = ::GetLevelSetList();
+  if (levelSet < 0 || levelSet >= sets.GetCount()) return 0;
+  CPropTazelLevelSet* set = sets.GetAt(levelSet);
+  return set ? set->GetNumLevels() : 0;
 }
+
+// The game manager's view writes the current player's "level set" too.
+int32_t CPlayerGameLink::GetLevelSetIndex() { return GetGameManagerView()->GetLevelSetIndex(); }
+void CPlayerGameLink::SetLevelSetIndex(int32_t index) { GetGameManagerView()->SetLevelSetIndex(index); }
+
+bool CPlayerGameLink::IsCurrentLevelSetUserMade() { return ::IsCurrentLevelSetUserMade(); }
 
 bool CPlayerGameLink::TakeResumePending() {
   const bool pending = m_bResumePending;

@@ -1,8 +1,9 @@
-// What the player data needs of the game and the editors above it, or of lists the game core
-// has yet to provide: the lists its records name items of, the game manager's level-set
-// index and resume flag, and the current level set. The game installs the real link; until
-// then a stand-in keeps the level-set index itself and the level index in the current
-// player's "level index", as the game does, and knows no lists.
+// What the player data needs of the game and the editors: the lists its records name items
+// of, the game manager's level-set index and resume flag, and the current level set. The
+// stand-in answers from the game core (its level-set and shape style-sheet lists, the game
+// manager's view that the board installs) and keeps the level index in the current player's
+// "level index", as the game does; the editors and the game install what it cannot know (the
+// play-mode and playfield-layout lists, the resume path).
 #pragma once
 
 #include <cstdint>
@@ -17,15 +18,15 @@ class CPlayerGameLink {
   virtual ~CPlayerGameLink();
 
   // Lists that stored records name by item name; null while the game has none.
-  virtual VirtualArray* GetLevelSetList() { return nullptr; }
+  virtual VirtualArray* GetLevelSetList();
   virtual VirtualArray* GetPlayModeList() { return nullptr; }
-  virtual VirtualArray* GetShapeStyleSheetList() { return nullptr; }
+  virtual VirtualArray* GetShapeStyleSheetList();
   // The number of levels of the level set at that index; 0 when there is none.
   virtual uint32_t GetLevelCount(int32_t levelSet);
 
   // The game manager's current level-set index; setting it also writes the current player's
   // "level set".
-  virtual int32_t GetLevelSetIndex() { return m_LevelSetIndex; }
+  virtual int32_t GetLevelSetIndex();
   virtual void SetLevelSetIndex(int32_t index);
   // The next level reset rebuilds the board from the level in progress, once.
   virtual void SetResumePending() { m_bResumePending = true; }
@@ -33,7 +34,7 @@ class CPlayerGameLink {
   virtual bool TakeResumePending();
 
   // The current level set: whether it is user-made, its current level (-1 without a player).
-  virtual bool IsCurrentLevelSetUserMade() { return false; }
+  virtual bool IsCurrentLevelSetUserMade();
   virtual int32_t GetCurrentLevelIndex();
   virtual void SetCurrentLevelIndex(int32_t index);
   // The shape style-sheet index of the shape a conveyor item wraps; -1 for anything else.
@@ -47,7 +48,6 @@ class CPlayerGameLink {
   virtual DString GetLayoutDescription(int32_t index);
 
  private:
-  int32_t m_LevelSetIndex = 0;
   bool m_bResumePending = false;
 };
 

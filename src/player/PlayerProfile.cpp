@@ -48,7 +48,7 @@ CProfileVariable* CPlayerProfile::FindVariable(const char* name) const {
   return nullptr;
 }
 
-int32_t CPlayerProfile::GetIntegerVariable(const char* name) const {
+int32_t CPlayerProfile::GetIntegerVariable(const char* name) {
   CProfileVariable* variable = FindVariable(name);
   return variable ? variable->m_Value : 0;
 }
@@ -82,7 +82,8 @@ CPlayerLevelStats* CPlayerProfile::CreateLevelStats(int32_t levelSet, uint32_t l
   return Append(g_pLevelStats, this, m_LevelStats, stats);
 }
 
-CPlayerLevelStats* CPlayerProfile::GetLevelStats(int32_t levelSet, uint32_t level) {
+CPlayerLevelStats* CPlayerProfile::GetLevelStats(int32_t levelSet, int32_t levelIndex) {
+  const auto level = static_cast<uint32_t>(levelIndex);
   if (CPlayerLevelStats* stats = FindLevelStats(levelSet, level)) return stats;
   if (CPlayerLevelStats* stats = CreateLevelStats(levelSet, level)) return stats;
   // Out of memory: a locked record of nobody's, so callers never see null.

@@ -15,7 +15,8 @@
 // {0 "Normal", 1 "Insane"}.
 CStaticArrayList& GetDifficultyNames();
 
-class CPlayerProfile : public CObject {
+// Also the profile as the board sees it: the current player's is published as its view.
+class CPlayerProfile : public CObject, public CPlayerProfileView {
   DECLARE_CLASS_INFO(CPlayerProfile, CObject)
  public:
   enum : int32_t { DIFFICULTY_NORMAL = 0, DIFFICULTY_INSANE = 1 };
@@ -25,12 +26,12 @@ class CPlayerProfile : public CObject {
   void AfterRead(CObjectSlot* slot) override;
 
   // First variable of that name, ignoring case; 0 / null when there is none.
-  int32_t GetIntegerVariable(const char* name) const;
-  void SetIntegerVariable(const char* name, int32_t value);
+  int32_t GetIntegerVariable(const char* name) override;
+  void SetIntegerVariable(const char* name, int32_t value) override;
   CProfileVariable* FindVariable(const char* name) const;
 
   // Never null: a level met for the first time gets a record, locked.
-  CPlayerLevelStats* GetLevelStats(int32_t levelSet, uint32_t level);
+  CPlayerLevelStats* GetLevelStats(int32_t levelSet, int32_t level) override;
   CPlayerLevelStats* FindLevelStats(int32_t levelSet, uint32_t level) const;
   CPlayerLevelStats* CreateLevelStats(int32_t levelSet, uint32_t level);
   // 0 without a record; none is made.

@@ -19,6 +19,7 @@ constexpr uint32_t kReadFlags = kOpenUnchangedName | kOpenInMemory;
 constexpr uint32_t kWriteFlags = kOpenUnchangedName;
 
 CPlayerProfileSet* g_pTestInstance = nullptr;
+CPlayerProfileSet* g_pRunSet = nullptr;
 ArrayProperty* g_pProfiles = nullptr;
 ArrayProperty* g_pHighScores = nullptr;
 
@@ -56,19 +57,33 @@ CPlayerProfileSet::CPlayerProfileSet() { ConstructOwnProperties(); }
 
 CPlayerProfileSet::~CPlayerProfileSet() {
   if (m_bKeepsPlayerFile) Save();
+  if (IsPublished()) SetCurrentProfileView(nullptr);
   if (g_pTestInstance == this) g_pTestInstance = nullptr;
+  if (g_pRunSet == this) g_pRunSet = nullptr;
   DestructOwnProperties();
 }
 
 CPlayerProfileSet* CPlayerProfileSet::GetInstance() {
   if (g_pTestInstance) return g_pTestInstance;
   static CPlayerProfileSet s_Set;
-  static const bool s_bLoaded = (s_Set.LoadPlayerFile(), true);
+  static const bool s_bLoaded = (g_pRunSet = &s_Set, s_Set.LoadPlayerFile(), true);
   (void)s_bLoaded;
   return &s_Set;
 }
 
-void CPlayerProfileSet::SetInstanceForTest(CPlayerProfileSet* set) { g_pTestInstance = set; }
+void CPlayerProfileSet::SetInstanceForTest(CPlayerProfileSet* set) {
+  g_pTestInstance = set;
+  SetCurrentProfileView(set ? set->GetCurrentProfile()
+                            : (g_pRunSet ? g_pRunSet->GetCurrentProfile() : nullptr));
+}
+
+bool CPlayerProfileSet::IsPublished() const {
+  return this == (g_pTestInstance ? g_pTestInstance : g_pRunSet);
+}
+
+void CPlayerProfileSet::PublishCurrentProfile() {
+  if (IsPublished()) SetCurrentProfileView(GetCurrentProfile());
+}
 
 void CPlayerProfileSet::LoadPlayerFile() {
   m_bKeepsPlayerFile = true;
@@ -80,12 +95,17 @@ void CPlayerProfileSet::LoadPlayerFile() {
 void CPlayerProfileSet::ReadPlayerFile() {
   if (!PathExists(kFileName, kOpenUnchangedName)) {
     ResetAllPropertiesToDefault();
+    PublishCurrentProfile();
     return;
   }
   // A fatal report of the reader ends only this read: a player's file must not end the run.
   std::string fatalReport;
-  if (RunCatchingFatalDataErrors(&LoadBody, this, &fatalReport)) return;
+  if (RunCatchingFatalDataErrors(&LoadBody, this, &fatalReport)) {
+    PublishCurrentProfile();
+    return;
+  }
   ResetAllPropertiesToDefault();
+  PublishCurrentProfile();
   // Never written over: the file is moved aside, or, when it cannot be, nothing is saved.
   DString keptAs = FreeDamagedName();
   if (keptAs.IsEmpty() || !RenameFileNoReplace(kFileName, keptAs.GetText(), kOpenUnchangedName)) {
@@ -99,6 +119,7 @@ void CPlayerProfileSet::AfterRead(CObjectSlot* slot) {
   CObject::AfterRead(slot);
   if (m_CurrentPlayerIndex >= GetPlayerCount()) m_CurrentPlayerIndex = GetPlayerCount() > 0 ? 0 : kNoPlayer;
   if (m_PlayerDataGuid == 0) m_PlayerDataGuid = GetGlobalRandom().Random(0xFFFFFFFFu);
+  PublishCurrentProfile();
 }
 
 const DString& CPlayerProfileSet::GetPlayerName(uint32_t index) const {
@@ -109,6 +130,7 @@ const DString& CPlayerProfileSet::GetPlayerName(uint32_t index) const {
 
 void CPlayerProfileSet::SetCurrentPlayer(uint32_t index) {
   m_CurrentPlayerIndex = index < GetPlayerCount() ? index : kNoPlayer;
+  PublishCurrentProfile();
 }
 
 void CPlayerProfileSet::AddPlayer(const DString& name) {
@@ -123,6 +145,7 @@ void CPlayerProfileSet::AddPlayer(const DString& name) {
   delete m_Profiles.m_pData[index];
   m_Profiles.m_pData[index] = profile;
   m_CurrentPlayerIndex = static_cast<uint32_t>(index);
+  PublishCurrentProfile();
   Save();
 }
 
@@ -136,6 +159,7 @@ void CPlayerProfileSet::DeletePlayer(uint32_t index) {
       --m_CurrentPlayerIndex;
     }
   }
+  PublishCurrentProfile();
   Save();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/DString.h"
+#include "game/BoardServices.h"
 #include "object/ClassInfo.h"
 #include "object/NamedList.h"
 #include "object/Object.h"
@@ -57,13 +58,18 @@ DString FormatSuspendedGameStatistic(int32_t kind, float value);
 // The result of a finished level: 0 won, 1 lost on time, 2 quit. Nothing keeps it yet.
 void RecordLevelResult(int32_t result);
 
-class CPlayerLevelStats : public CObject {
+// Also the record as the board sees it.
+class CPlayerLevelStats : public CObject, public CPlayerLevelStatsView {
   DECLARE_CLASS_INFO(CPlayerLevelStats, CObject)
  public:
-  enum : int32_t { LOCK_UNDEFINED = 0, LOCK_LOCKED = 1, LOCK_UNLOCKED = 2 };
-
   CPlayerLevelStats();
   ~CPlayerLevelStats() override;
+
+  uint32_t GetLocked() override { return static_cast<uint32_t>(m_Locked); }
+  void SetLocked(uint32_t value) override { m_Locked = static_cast<int32_t>(value); }
+  uint32_t GetSuccesses() override { return m_Successes; }
+  float GetBestWinTime() override { return m_fBestWinTime; }
+  uint32_t GetBestWinScore() override { return m_BestWinScore; }
 
   void Lock() { m_Locked = LOCK_LOCKED; }
   void Unlock() { m_Locked = LOCK_UNLOCKED; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerTestSupport.h"
+#include "game/Shape.h"
 #include "script/Prop.h"
 
 using namespace playertest;
@@ -67,10 +68,10 @@ void FillLevel(CLevelInProgress& level) {
   level.m_Obelisk.m_RemainingMagicShapes = 3;
   level.m_TrashCan.m_State = CTrashCanProgress::STATE_COMPACTING;
   level.m_TrashCan.m_fRetractionSpeed = 40.0f;
-  auto* caught = new CProp;
+  auto* caught = new CPropTazelShape;
   caught->SetName(DString("Caught"));
   level.m_TrashCan.SetShapeTarget(caught);
-  auto* carried = new CProp;
+  auto* carried = new CPropTazelShape;
   carried->SetName(DString("Carried"));
   level.SetShapeOnSystemMouse(carried);
   level.m_NumFalconsGenerated = 5;
@@ -81,7 +82,8 @@ void FillLevel(CLevelInProgress& level) {
   level.m_LevelStats.m_ObelisksRaised = 2;
   level.m_LevelStats.m_WormsStomped = 6;
   level.FindOrAddShapeStats(1)->m_Crushed = 7;
-  level.AddBoardPowerUp(new CProp);
+  static CProp s_PowerUp;  // the layer's, not the level's
+  level.AddBoardPowerUp(&s_PowerUp);
 }
 
 TEST(LevelInProgress, ASuspendedGameComesBackFromTheFileWithEveryStoredMember) {

@@ -32,6 +32,29 @@ TEST(PlayerProfileSet, SelectingDeletingAndNamingPlayers) {
   EXPECT_NE(folder.Folder().Read("Player.dat").find("Current Player=4294967295"), std::string::npos);
 }
 
+TEST(PlayerProfileSet, TheBoardSeesTheCurrentProfileAndTheLevelInProgress) {
+  PlayerFolder folder;
+  CPlayerProfileSet* set = folder.LoadSet();
+  EXPECT_EQ(GetCurrentProfileView(), nullptr);
+  EXPECT_EQ(GetLevelInProgressBoard(), &folder.Level());
+  set->AddPlayer(DString("Ada"));
+  set->AddPlayer(DString("Bob"));
+  EXPECT_EQ(GetCurrentProfileView(), set->GetProfile(1));
+  set->SetCurrentPlayer(0);
+  CPlayerProfileView* view = GetCurrentProfileView();
+  ASSERT_EQ(view, set->GetProfile(0));
+  view->SetIntegerVariable("level index", 3);
+  EXPECT_EQ(set->GetProfile(0)->GetIntegerVariable("LEVEL INDEX"), 3);
+  EXPECT_TRUE(view->GetLevelStats(1, 2)->IsLocked());
+  GetGameManagerView()->SetLevelSetIndex(2);
+  EXPECT_EQ(set->GetProfile(0)->GetIntegerVariable("level set"), 2);
+  set->SetCurrentPlayer(7);
+  EXPECT_EQ(GetCurrentProfileView(), nullptr);
+  set->SetCurrentPlayer(1);
+  folder.CloseSet();
+  EXPECT_EQ(GetCurrentProfileView(), nullptr);
+}
+
 TEST(PlayerProfileSet, HighScoresKeepTheBestHundredOlderFirstAmongEquals) {
   PlayerFolder folder;
   CPlayerProfileSet* set = folder.LoadSet();

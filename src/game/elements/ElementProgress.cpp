@@ -1,11 +1,11 @@
 #include "game/elements/ElementProgress.h"
 
+#include "game/Shape.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/NamedList.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
-#include "script/Prop.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void CTrashCanProgress::SetShapeTarget(CProp* shape) {
 void CTrashCanProgress::RegisterProperties(ClassInfo* info) {
   using O = CTrashCanProgress;
   info->AddProperty(new CObjectPointerProperty("Shape Target", PROPERTY_OFFSET(O, m_pShapeTarget),
-                                               sizeof(CObject*), 0, CProp::SGetClassInfo(),
+                                               sizeof(CObject*), 0, CPropTazelShape::SGetClassInfo(),
                                                kPropertyRunTimeState));
   info->AddProperty(new CResourceReferenceProperty("Trash Can State", PROPERTY_OFFSET(O, m_State),
                                                    sizeof(int32_t), 0, &TrashCanStates(),

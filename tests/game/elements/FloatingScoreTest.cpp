@@ -8,6 +8,7 @@
 
 #include "blit/BlitDispatch.h"
 #include "frame/DirtyRectFrame.h"
+#include "game/BoardServices.h"
 #include "game/PlayerServices.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
@@ -66,6 +67,14 @@ TEST(FloatingScore, AwardsAreMultiplesOfFiftyAndAtLeastAHundred) {
     shown.FormatThousands(c.awarded);
     EXPECT_EQ(screen.Score(0)->m_Text.m_Localized, shown) << c.amount;
     EXPECT_TRUE(screen.Score(0)->m_Text.m_Text.IsEmpty());
+  }
+
+  // The board's awards come here too.
+  {
+    ScoreScreen board;
+    SpawnFloatingScore(130, FPoint{200, 200});
+    EXPECT_EQ(board.keeper.m_Score, 150);
+    EXPECT_EQ(board.top->GetPropCount(), 1u);
   }
 
   ScoreScreen screen;
