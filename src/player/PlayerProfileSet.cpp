@@ -56,7 +56,10 @@ void ReportDamagedFile(const DString& keptAs) {
 CPlayerProfileSet::CPlayerProfileSet() { ConstructOwnProperties(); }
 
 CPlayerProfileSet::~CPlayerProfileSet() {
-  if (m_bKeepsPlayerFile) Save();
+  // A run that never had a player and found no file leaves none behind.
+  const bool anything =
+      GetPlayerCount() > 0 || GetHighScoreCount() > 0 || PathExists(kFileName, kOpenUnchangedName);
+  if (m_bKeepsPlayerFile && anything) Save();
   if (IsPublished()) SetCurrentProfileView(nullptr);
   if (g_pTestInstance == this) g_pTestInstance = nullptr;
   if (g_pRunSet == this) g_pRunSet = nullptr;

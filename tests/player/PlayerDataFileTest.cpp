@@ -66,6 +66,14 @@ TEST(PlayerDataFile, CurrentPlayerAndGuidAreRepairedOnLoadAndStoredAtTheNextSave
 }
 
 TEST(PlayerDataFile, AFirstStartWritesPlayerZeroAndTheStoredOrderHolds) {
+  // A run without players and without a file leaves none at exit.
+  {
+    PlayerFolder empty;
+    empty.LoadSet();
+    empty.CloseSet();
+    EXPECT_FALSE(empty.Folder().Exists("Player.dat"));
+  }
+
   PlayerFolder folder;
   CPlayerProfileSet* set = folder.LoadSet();
   EXPECT_EQ(set->GetCurrentProfile(), nullptr);
