@@ -345,6 +345,10 @@ bool RemoveFile(const char* name, uint32_t flags) {
   return name != nullptr && port::RemoveFile(PathOf(name, flags).GetText());
 }
 
+bool RenameFileNoReplace(const char* from, const char* to, uint32_t flags) {
+  return from && to && port::RenameFileNoReplace(PathOf(from, flags).GetText(), PathOf(to, flags).GetText());
+}
+
 bool PathExists(const char* name, uint32_t flags) {
   if (name == nullptr) {
     return false;

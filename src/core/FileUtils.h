@@ -58,6 +58,8 @@ bool MakeUniqueName(DString& out, const char* pattern);
 
 // Data-relative services: the path is the name unchanged with 0x20, else its data path.
 bool RemoveFile(const char* name, uint32_t flags);
+// Renames a file; fails, changing nothing, when the new name exists. Both names as flags say.
+bool RenameFileNoReplace(const char* from, const char* to, uint32_t flags);
 // The path without a trailing '/' exists (file or folder).
 bool PathExists(const char* name, uint32_t flags);
 bool CreateFolder(const char* name, uint32_t flags);

@@ -153,8 +153,8 @@ class CLevelInProgressBoard {
 
   int32_t m_VerticalScroll = 0;  // pixels, -477 per completed scroll
   int32_t m_WhichMetashapeIsCurrent = 0;
-  CIntPair m_LastShapeAddedPosition{0, 0};
-  float m_fShapeHintPulseRatio = 0.0f;  // 0 to 1
+  CFloatPair m_LastShapeAddedPosition{0.0f, 0.0f};  // pixels
+  float m_fShapeHintPulseRatio = 0.0f;              // 0 to 1
   TOwnedArray<CGlyphStatus> m_GlyphStatus;
   TOwnedArray<CGameBoardOpenPrimitives> m_GlyphOpen;
   TOwnedArray<CGameBoardClosedPrimitives> m_GlyphClosed;

@@ -8,6 +8,10 @@
 
 #include "core/Application.h"
 #include "core/FileOpen.h"
+#include "object/ClassInfo.h"
+#include "object/ClassList.h"
+#include "object/Object.h"
+#include "object/PointerToBeNulled.h"
 
 namespace {
 
@@ -78,6 +82,7 @@ void CObjectReferenceTable::Start(CObjectFile* file, uint32_t flags, bool refere
   m_Referenced.clear();
   m_Written.clear();
   m_pReadingObject = nullptr;
+  m_UnresolvedCount = 0;
   StopListening(this);
   if (IsReading() && !referencesOff) ReadingTables().push_back(this);
 }
@@ -176,12 +181,57 @@ CObject* CObjectReferenceTable::FindLoaded(uint32_t savedIdentity) const {
   return nullptr;
 }
 
-CObject* CObjectReferenceTable::ResolveReference(uint32_t savedIdentity, CObject** field) {
+CObject* CObjectReferenceTable::CheckedTarget(uint32_t savedIdentity, CObject* object,
+                                              const char* expectedClass) {
+  if (!object || !expectedClass || !*expectedClass) return object;
+  ClassInfo* expected = GetClassList()->Find(expectedClass);
+  if (expected && object->IsKindOf(expected)) return object;
+  ++m_UnresolvedCount;
+  char identity[16];
+  std::snprintf(identity, sizeof identity, "0x%08X", savedIdentity);
+  DString report("Unresolved object reference ");
+  report += identity;
+  report += ": the object is a ";
+  report += object->GetClassInfo()->GetName();
+  report += ", not a ";
+  report += expectedClass;
+  DString name = m_pFile ? m_pFile->GetName() : DString();
+  if (name.IsNotEmpty()) {
+    report += ", in the file \"";
+    report += name;
+    report += "\"";
+  }
+  ReportProgrammingError(report.GetText());
+  return nullptr;
+}
+
+CObject* CObjectReferenceTable::ResolveReference(uint32_t savedIdentity, CObject** field,
+                                                 const char* expectedClass) {
   if (savedIdentity == 0 || m_bReferencesOff) return nullptr;
-  if (CObject* object = FindLoaded(savedIdentity)) return object;
+  if (CObject* object = FindLoaded(savedIdentity)) return CheckedTarget(savedIdentity, object, expectedClass);
   // The field holds null, not the saved number, until its target is known: nothing may
   // follow a pointer that is really an identity.
-  if (field) m_Fixups.push_back({savedIdentity, field, m_pReadingObject, false});
+  if (field) {
+    Fixup fixup{savedIdentity, field, m_pReadingObject, false, nullptr, {}};
+    if (expectedClass) fixup.m_ExpectedClass = expectedClass;
+    m_Fixups.push_back(std::move(fixup));
+  }
+  return nullptr;
+}
+
+CObject* CObjectReferenceTable::ResolveReference(uint32_t savedIdentity, CWeakObjectPointer* holder,
+                                                 const char* expectedClass) {
+  if (!holder) return nullptr;
+  holder->Set(nullptr);
+  if (savedIdentity == 0 || m_bReferencesOff) return nullptr;
+  if (CObject* object = FindLoaded(savedIdentity)) {
+    holder->Set(CheckedTarget(savedIdentity, object, expectedClass));
+    return holder->Get();
+  }
+  Fixup fixup{savedIdentity, nullptr, m_pReadingObject, false, nullptr, {}};
+  fixup.m_pHolder = holder;
+  if (expectedClass) fixup.m_ExpectedClass = expectedClass;
+  m_Fixups.push_back(std::move(fixup));
   return nullptr;
 }
 
@@ -208,7 +258,16 @@ void CObjectReferenceTable::Finish() {
   if (m_bReferencesOff) return;
   if (IsReading()) {
     for (Fixup& fixup : m_Fixups) {
-      if (!fixup.m_bDone) *fixup.m_pField = FindLoaded(fixup.m_SavedIdentity);
+      if (!fixup.m_bDone) {
+        CObject* target = CheckedTarget(fixup.m_SavedIdentity, FindLoaded(fixup.m_SavedIdentity),
+                                        fixup.m_ExpectedClass.c_str());
+        if (!FindLoaded(fixup.m_SavedIdentity)) ++m_UnresolvedCount;
+        if (fixup.m_pHolder) {
+          fixup.m_pHolder->Set(target);
+        } else {
+          *fixup.m_pField = target;
+        }
+      }
       fixup.m_bDone = true;
     }
     m_Fixups.clear();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/File.h"
@@ -20,6 +21,7 @@
 
 class CObject;
 class CObjectFile;
+class CWeakObjectPointer;
 
 // The object's identity, given on first request; never 0.
 uint32_t GetObjectIdentity(const CObject* object);
@@ -80,7 +82,14 @@ class CObjectReferenceTable {
   void RegisterLoadedObject(uint32_t savedIdentity, CObject* object);
   // The object now standing for the saved identity, or null; a target not read yet leaves
   // a fix-up that patches *field when the table finishes.
-  CObject* ResolveReference(uint32_t savedIdentity, CObject** field);
+  // expectedClass, when given and not empty, names the class the object must be of or derive
+  // from: another object leaves null and counts as unresolved.
+  CObject* ResolveReference(uint32_t savedIdentity, CObject** field, const char* expectedClass = nullptr);
+  // The same for a holder, which is set when the reference resolves.
+  CObject* ResolveReference(uint32_t savedIdentity, CWeakObjectPointer* holder,
+                            const char* expectedClass = nullptr);
+  // References of this file read that named no object of the expected class.
+  uint32_t GetUnresolvedCount() const { return m_UnresolvedCount; }
 
   // The object whose fields are being read: the owner of the fix-ups recorded meanwhile.
   CObject* SetReadingObject(CObject* object) {
@@ -106,9 +115,13 @@ class CObjectReferenceTable {
     CObject** m_pField;
     CObject* m_pOwner;  // the object read when the pointer was read; the field dies with it
     bool m_bDone;
+    CWeakObjectPointer* m_pHolder = nullptr;  // set in place of the field when not null
+    std::string m_ExpectedClass;
   };
 
   CObject* FindLoaded(uint32_t savedIdentity) const;
+  // The loaded object when it is of the expected class; null, reported, otherwise.
+  CObject* CheckedTarget(uint32_t savedIdentity, CObject* object, const char* expectedClass);
   bool WasWritten(uint32_t identity) const;
   void FinishText();
   void FinishBinary();
@@ -125,6 +138,7 @@ class CObjectReferenceTable {
   std::vector<uint32_t> m_Referenced;
   std::vector<CObject*> m_Written;
   CObject* m_pReadingObject = nullptr;
+  uint32_t m_UnresolvedCount = 0;
 };
 
 // For the life of a read, names the object whose fields the file's reads fill.

@@ -3,6 +3,11 @@
 #include <cstdio>
 
 #include "object/IntProperty.h"
+#include "object/PropertyWindow.h"
+
+void AddEmptyPropertyRow(CPropertyWindow* window, const DString& rowLabel) {
+  if (window) window->AddPropertyRow(nullptr, rowLabel);
+}
 
 void WritePairBytes(CObjectFile* file, const void* x, const void* y) {
   WritePropertyBytes(file, x, 4);
@@ -18,10 +23,9 @@ void CIntPairProperty::ValueToText(void* object, DString& out) {
 }
 
 void CIntPairProperty::ValueFromText(void* object, const DString& text, CObjectFile*) {
-  // A number the text does not give stays 0.
+  // Text without two numbers (the empty text of a cleared row among it) keeps the value.
   CIntPair pair{0, 0};
-  std::sscanf(text.GetText(), "%d , %d", &pair.x, &pair.y);
-  Store(object, pair);
+  if (std::sscanf(text.GetText(), "%d , %d", &pair.x, &pair.y) == 2) Store(object, pair);
 }
 
 void CFloatPairProperty::ValueToText(void* object, DString& out) {
@@ -30,6 +34,5 @@ void CFloatPairProperty::ValueToText(void* object, DString& out) {
 
 void CFloatPairProperty::ValueFromText(void* object, const DString& text, CObjectFile*) {
   CFloatPair pair{0.0f, 0.0f};
-  std::sscanf(text.GetText(), "%f , %f", &pair.x, &pair.y);
-  Store(object, pair);
+  if (std::sscanf(text.GetText(), "%f , %f", &pair.x, &pair.y) == 2) Store(object, pair);
 }

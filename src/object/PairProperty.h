@@ -18,6 +18,7 @@ struct CFloatPair {
 };
 
 void WritePairBytes(CObjectFile* file, const void* x, const void* y);
+void AddEmptyPropertyRow(CPropertyWindow* window, const DString& rowLabel);
 bool ReadPairBytes(CObjectFile* file, void* x, void* y);
 
 template <typename TPair>
@@ -31,6 +32,15 @@ class TPairProperty : public CProperty {
   TPairProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility,
                 Element defaultX, Element defaultY, Setter setter)
       : CProperty(name, "", offset, size, visibility), m_Default{defaultX, defaultY}, m_pSetter(setter) {}
+  // A null default is (0, 0).
+  TPairProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility,
+                const TPair* defaultPair, Setter setter)
+      : CProperty(name, "", offset, size, visibility),
+        m_Default(defaultPair ? *defaultPair : TPair{}),
+        m_pSetter(setter) {}
+
+  // The two-number row comes with the property window; until then the kinds offer no row.
+  void CreateEditor(CPropertyWindow* window, void*, CProperty*, const DString& rowLabel) override;
 
   bool IsPlainValue() override { return true; }
   void CopyValue(void* destination, void* source, CProperty* sourceProperty) override {
@@ -73,6 +83,11 @@ class TPairProperty : public CProperty {
   TPair m_Default;
   Setter m_pSetter;
 };
+
+template <typename TPair>
+void TPairProperty<TPair>::CreateEditor(CPropertyWindow* window, void*, CProperty*, const DString& rowLabel) {
+  AddEmptyPropertyRow(window, rowLabel);
+}
 
 class CIntPairProperty : public TPairProperty<CIntPair> {
  public:

@@ -28,6 +28,13 @@ CProperty* MakeArrayProperty(const char* name, ClassInfo* arrayClass) {
 
 CPointerToBeNulled::~CPointerToBeNulled() = default;
 
+CWeakObjectPointer::~CWeakObjectPointer() { Set(nullptr); }
+
+void CWeakObjectPointer::Set(CObject* target) {
+  if (target == m_pTarget) return;
+  PointAt(target, CPointerToBeNulledArray::GetDynamicProperty());
+}
+
 void CPointerToBeNulled::PointAt(CObject* target, CProperty* arrayProperty) {
   if (m_pTarget) {
     if (CBasePointerToBeNulledArray* array =

@@ -38,6 +38,16 @@ class CPointerToBeNulled {
   CObject* m_pTarget = nullptr;
 };
 
+// The plain holder: a pointer that reads null once its target has died.
+class CWeakObjectPointer : public CPointerToBeNulled {
+ public:
+  CWeakObjectPointer() = default;
+  ~CWeakObjectPointer() override;
+  void Set(CObject* target);
+  CObject* Get() const { return m_pTarget; }
+  void OnTargetDestroyed() override { ForgetTarget(); }
+};
+
 class CBasePointerToBeNulledArray : public CObject {
   DECLARE_CLASS_INFO(CBasePointerToBeNulledArray, CObject)
  public:

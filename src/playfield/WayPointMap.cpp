@@ -13,6 +13,7 @@
 #include "object/ObjectBinary.h"
 #include "object/ObjectFile.h"
 #include "object/ObjectPointerProperty.h"
+#include "object/ObjectReferenceProperty.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
 
@@ -292,6 +293,9 @@ void CWayPointPath::RegisterProperties(ClassInfo* info) {
   info->AddProperty(HiddenUInt("Max Failed Paths", PROPERTY_OFFSET(CWayPointPath, m_MaxFailedPaths), 0));
   info->AddProperty(HiddenUInt("Pos To Move Index", PROPERTY_OFFSET(CWayPointPath, m_PosToMoveIndex), 0));
   info->AddProperty(HiddenFloat("Dist So Far", PROPERTY_OFFSET(CWayPointPath, m_fDistSoFar)));
+  info->AddProperty(new CObjectReferenceProperty("Path", PROPERTY_OFFSET(CWayPointPath, m_Path),
+                                                 static_cast<uint32_t>(sizeof(CWeakObjectPointer)), 0,
+                                                 CFPointList::SGetClassInfo(), kPropertyHidden));
 }
 
 IMPLEMENT_CLASS(CWayPointPath, 3.0f, &CWayPointPath::RegisterProperties);

@@ -1,6 +1,7 @@
 #include "port/FileSystem.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -471,6 +472,24 @@ bool RemoveFile(const char* path) {
   }
   ForgetParentListing(target);
   return true;
+}
+
+bool RenameFileNoReplace(const char* from, const char* to) {
+  std::string source = ResolvePath(from);
+  std::string target = NormalizeSeparators(to);
+  if (source.empty() || target.empty() || PathExists(target.c_str())) return false;
+  // A hard link refuses an existing name atomically; where links are not offered the
+  // existence test above has to do.
+  bool moved = false;
+  if (::link(source.c_str(), target.c_str()) == 0) {
+    moved = ::unlink(source.c_str()) == 0;
+    if (!moved) ::unlink(target.c_str());
+  } else if (errno != EEXIST) {
+    moved = ::rename(source.c_str(), target.c_str()) == 0;
+  }
+  ForgetParentListing(source);
+  ForgetParentListing(target);
+  return moved;
 }
 
 void ForgetFolderListing(const char* path) { ForgetParentListing(NormalizeSeparators(path)); }

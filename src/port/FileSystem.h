@@ -111,6 +111,8 @@ bool IsFolder(const char* path);
 // Creates one folder; its parent must exist.
 bool MakeFolder(const char* path);
 bool RemoveFile(const char* path);
+// Gives the file a new name in place; fails, changing nothing, when the new name exists.
+bool RenameFileNoReplace(const char* from, const char* to);
 // Forgets the cached listing of the folder that holds path (after changes made elsewhere).
 void ForgetFolderListing(const char* path);
 // The read-only attribute is the absence of the owner's write permission.

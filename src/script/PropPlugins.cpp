@@ -2,17 +2,13 @@
 
 #include "object/FloatProperty.h"
 #include "object/ObjectPointerProperty.h"
+#include "object/ObjectReferenceProperty.h"
 #include "object/Property.h"
+#include "script/MovePath.h"
 #include "script/Prop.h"
 #include "script/PropPluginKinds.h"
 #include "script/Script.h"
-
-CWeakObjectPointer::~CWeakObjectPointer() { Set(nullptr); }
-
-void CWeakObjectPointer::Set(CObject* target) {
-  if (target == m_pTarget) return;
-  PointAt(target, CPointerToBeNulledArray::GetDynamicProperty());
-}
+#include "script/SmallProps.h"
 
 // Movement
 
@@ -43,6 +39,10 @@ CPropPluginMovement* CPropPluginMovement::FindOrCreateForProp(CProp* prop) {
 }
 
 void CPropPluginMovement::RegisterProperties(ClassInfo* info) {
+  info->AddProperty(new CObjectReferenceProperty("Move Path",
+                                                 PROPERTY_OFFSET(CPropPluginMovement, m_MovePath),
+                                                 static_cast<uint32_t>(sizeof(CWeakObjectPointer)), 0,
+                                                 CPropMovePath::SGetClassInfo(), kPropertyRunTimeState));
   info->AddProperty(CFloatPropertyWithUnits(
       "Distance Along Path", "pixels", PROPERTY_OFFSET(CPropPluginMovement, m_fDistanceAlongPath),
       sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
@@ -119,10 +119,11 @@ CObjectPointerProperty* GetPropScriptProperty() {
 
 namespace {
 
-// In the order the prop's files list them; group membership comes with the groups.
+// In the order the prop's files list them.
 struct CPropPluginRegistrar {
   CPropPluginRegistrar() {
     ClassInfo* prop = CProp::SGetClassInfo();
+    prop->RegisterDynamicProperty(GetMemberOfGroupProperty(), 0);
     prop->RegisterDynamicProperty(GetPropLocalVariablesProperty(), 0);
     prop->RegisterDynamicProperty(GetPropMovementProperty(), 0);
     prop->RegisterDynamicProperty(GetPropParticleSystemProperty(), 0);

@@ -15,15 +15,6 @@ class CProp;
 class Polygon2D;
 
 // A pointer that reads null once its target is destroyed.
-class CWeakObjectPointer : public CPointerToBeNulled {
- public:
-  CWeakObjectPointer() = default;
-  ~CWeakObjectPointer() override;
-  void Set(CObject* target);
-  CObject* Get() const { return m_pTarget; }
-  void OnTargetDestroyed() override { ForgetTarget(); }
-};
-
 CObjectPointerProperty* GetPropScriptProperty();
 CObjectPointerProperty* GetPropMovementProperty();
 // The slots of the particle-system plug-in and the sequence player, kept in their place among

@@ -66,22 +66,10 @@ namespace {
 
 ArrayProperty* g_pMemberArray = nullptr;
 
-CObject* StoredGroupOf(CProp* prop) {
-  void* field = FindDynamicField(prop, GetMemberOfGroupProperty());
-  return field ? GetMemberOfGroupProperty()->GetStoredAddress(field) : nullptr;
-}
+// Only compared, never followed: the group it names may be gone.
+CObject* StoredGroupOf(CProp* prop) { return GetMemberOfGroupProperty()->GetReference(prop); }
 
-void StoreGroupOf(CProp* prop, CPropGroup* group) {
-  void* field = group ? GetOrCreateDynamicField(prop, GetMemberOfGroupProperty())
-                      : FindDynamicField(prop, GetMemberOfGroupProperty());
-  if (field) GetMemberOfGroupProperty()->SetPointer(field, group);
-}
-
-struct CMemberOfGroupRegistrar {
-  CMemberOfGroupRegistrar() {
-    CProp::SGetClassInfo()->RegisterDynamicProperty(GetMemberOfGroupProperty(), 0);
-  }
-} s_MemberOfGroupRegistrar;
+void StoreGroupOf(CProp* prop, CPropGroup* group) { GetMemberOfGroupProperty()->SetReference(prop, group); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "frame/Frame.h"
 #include "object/ObjectBinary.h"
 #include "object/ObjectFile.h"
+#include "object/ObjectReferenceProperty.h"
 
 namespace {
 
@@ -36,6 +37,19 @@ bool ReadRecord(CObject& object, const std::string& bytes) {
 }
 
 }  // namespace
+
+TEST(WayPointMap, ARequestRefersToItsBorrowedListWithoutOwningIt) {
+  auto* path = dynamic_cast<CObjectReferenceProperty*>(CWayPointPath::SGetClassInfo()->FindProperty("Path"));
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->GetRequiredClass(), CFPointList::SGetClassInfo());
+  CWayPointPath request;
+  {
+    CFPointList list;
+    path->SetReference(&request, &list);
+    EXPECT_EQ(request.GetPointList(), &list);
+  }
+  EXPECT_EQ(request.GetPointList(), nullptr);
+}
 
 TEST(WayPointMap, ConnectionsWithinTheDistance) {
   CWayPointMap map;

@@ -8,7 +8,11 @@
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
+#include "object/ClassInfo.h"
+#include "object/ObjectReferenceProperty.h"
 #include "platform/ScreenFrame.h"
+#include "script/MovePath.h"
+#include "script/PropPlugins.h"
 #include "script/PropServices.h"
 
 namespace {
@@ -75,6 +79,44 @@ TEST(PropGroup, MovesItsMembersAndHoldsThemWeakly) {
   }
   EXPECT_EQ(group.GetMembers().size(), 1u);
   group.SetPosition(FPoint{0.0f, 0.0f});
+}
+
+TEST(PropGroup, MembersNameTheirGroupAndKeepReferencesWhileTheyDo) {
+  CObjectReferenceProperty* membership = GetMemberOfGroupProperty();
+  CProp member;
+  EXPECT_EQ(membership->GetReference(&member), nullptr);  // no storage yet
+  EXPECT_FALSE(member.KeepsObjectReferences());
+  {
+    CPropGroup group;
+    group.AddMember(&member);
+    EXPECT_EQ(membership->GetReference(&member), &group);
+    EXPECT_TRUE(member.KeepsObjectReferences());
+    group.RemoveMember(&member);
+    EXPECT_EQ(CPropGroup::FindGroupOfProp(&member), nullptr);
+    EXPECT_FALSE(member.KeepsObjectReferences());
+    group.AddMember(&member);
+  }
+  // The group is gone: the member names none and its file keeps no references again.
+  EXPECT_EQ(CPropGroup::FindGroupOfProp(&member), nullptr);
+  EXPECT_FALSE(member.KeepsObjectReferences());
+}
+
+TEST(PropGroup, PathsAreNonOwningReferences) {
+  auto* movePath = dynamic_cast<CObjectReferenceProperty*>(
+      CPropPluginMovement::SGetClassInfo()->FindProperty("Move Path"));
+  ASSERT_NE(movePath, nullptr);
+  EXPECT_EQ(movePath->GetRequiredClass(), CPropMovePath::SGetClassInfo());
+  EXPECT_EQ(movePath->GetRawVisibility(), uint32_t(kPropertyRunTimeState));
+
+  CProp walker;
+  {
+    CPropMovePath path;
+    SetPropMovePath(&walker, &path);
+    auto* plugin = CPropPluginMovement::FindForProp(&walker);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(movePath->GetReference(plugin), &path);
+  }
+  EXPECT_EQ(GetPropMovePath(&walker), nullptr);
 }
 
 TEST(PropOutsideOfTime, GameTimeRunsAgainstTheGeneralMultiplier) {

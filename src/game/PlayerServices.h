@@ -1,0 +1,32 @@
+// What the game core and its elements reach of the player data, which lies above them, besides
+// the profile view of game/BoardServices.h: whether a player is current, the running score
+// and the statistics of the level in progress. The player data installs its implementation
+// at program load; until then there is no player, the score stays 0 and nothing is recorded.
+#pragma once
+
+#include <cstdint>
+
+class CObeliskProgress;
+class CTrashCanProgress;
+
+class CPlayerServices {
+ public:
+  virtual ~CPlayerServices();
+
+  virtual bool HasCurrentPlayer() { return false; }
+
+  virtual int32_t GetCurrentLevelScore() { return 0; }
+  virtual void SetCurrentLevelScore(int32_t score);
+  // A shape action of the level in progress (put back, crushed, placed, ...) for a shape of
+  // the style sheet with that index.
+  virtual void RecordShapeAction(int32_t kind, int32_t styleSheet);
+  // Seconds of play in the level's update.
+  virtual void AddLevelTime(float seconds);
+  // The level in progress's records; null without one.
+  virtual CObeliskProgress* GetObeliskProgress() { return nullptr; }
+  virtual CTrashCanProgress* GetTrashCanProgress() { return nullptr; }
+};
+
+CPlayerServices& GetPlayerServices();
+// Null puts back the inert services.
+void SetPlayerServices(CPlayerServices* services);

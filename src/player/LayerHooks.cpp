@@ -1,0 +1,70 @@
+// What the player data answers for the game below it, installed at program load.
+#include "game/GameServices.h"
+#include "game/LevelSet.h"
+#include "game/PlayerServices.h"
+#include "object/StaticInit.h"
+#include "player/LevelInProgress.h"
+#include "player/PlayerGameLink.h"
+#include "player/PlayerProfileSet.h"
+
+namespace {
+
+class CPlayerDataServices : public CPlayerServices {
+ public:
+  bool HasCurrentPlayer() override { return GetCurrentPlayerProfile() != nullptr; }
+  int32_t GetCurrentLevelScore() override { return CLevelInProgress::GetCurrentLevelScore(); }
+  void SetCurrentLevelScore(int32_t score) override { CLevelInProgress::SetCurrentLevelScore(score); }
+  void RecordShapeAction(int32_t kind, int32_t styleSheet) override {
+    CLevelInProgress::GetInstance()->RecordShapeAction(kind, styleSheet);
+  }
+  void AddLevelTime(float seconds) override { CLevelInProgress::GetInstance()->AddTime(seconds); }
+  CObeliskProgress* GetObeliskProgress() override { return &CLevelInProgress::GetInstance()->m_Obelisk; }
+  CTrashCanProgress* GetTrashCanProgress() override { return &CLevelInProgress::GetInstance()->m_TrashCan; }
+};
+
+// What the application object asks of the player data.
+class CApplicationPlayerData : public CPlayerDataService {
+ public:
+  // The set first, so that it outlives the level in progress at exit.
+  void LoadProfiles() override {
+    CPlayerProfileSet::GetInstance();
+    CLevelInProgress::GetInstance();
+  }
+  bool HasCurrentPlayer() override { return GetCurrentPlayerProfile() != nullptr; }
+  void DisableSavesDueToCheat() override { CPlayerProfileSet::GetInstance()->DisableSaveDueToCheat(); }
+  void UnlockAllLevels() override {
+    CPlayerProfile* profile = GetCurrentPlayerProfile();
+    if (!profile) return;
+    CPlayerGameLink& link = GetPlayerGameLink();
+    VirtualArray* sets = link.GetLevelSetList();
+    const int32_t count = sets ? sets->GetCount() : 0;
+    for (int32_t set = 0; set < count; ++set)
+      for (uint32_t level = 0; level < link.GetLevelCount(set); ++level)
+        profile->GetLevelStats(set, static_cast<int32_t>(level))->Unlock();
+  }
+  void ChangeRank(int32_t delta) override {
+    CPlayerProfile* profile = GetCurrentPlayerProfile();
+    const int32_t ranks = GetPlayerGameLink().GetRankCount();
+    if (!profile || ranks <= 0) return;
+    const int64_t moved = (int64_t(profile->GetIntegerVariable("rank")) + delta) % ranks;
+    profile->SetIntegerVariable("rank", static_cast<int32_t>(moved < 0 ? moved + ranks : moved));
+  }
+  void SuspendGameInPlay() override {
+    CPlayerProfile* profile = GetCurrentPlayerProfile();
+    if (!profile || !GetPlayerGameLink().IsGameInPlay() || profile->HasSuspendedGame(false)) return;
+    CPropTazelLevelSet* set = GetCurrentLevelSet();
+    if (set && set->GetName().CompareToText("Tutorial") == 0) return;
+    profile->SaveSuspendedGame();
+  }
+};
+
+void InstallPlayerHooks() {
+  static CPlayerDataServices s_Services;
+  SetPlayerServices(&s_Services);
+  static CApplicationPlayerData s_ApplicationData;
+  SetPlayerDataService(&s_ApplicationData);
+}
+
+const CStaticInitCall s_InstallPlayerHooks(&InstallPlayerHooks);
+
+}  // namespace

@@ -1,0 +1,73 @@
+// One player's lasting data: name, difficulty and play mode, a statistics record per level
+// met (which carries the level's lock state), named integer variables that the game flow and
+// the editors keep per player, and up to two suspended games, one for the game's own level
+// sets and one for user-made ones.
+#pragma once
+
+#include <cstdint>
+
+#include "core/DString.h"
+#include "object/ClassInfo.h"
+#include "object/Object.h"
+#include "player/PlayerRecords.h"
+#include "script/Script.h"
+
+// {0 "Normal", 1 "Insane"}.
+CStaticArrayList& GetDifficultyNames();
+
+// Also the profile as the board sees it: the current player's is published as its view.
+class CPlayerProfile : public CObject, public CPlayerProfileView {
+  DECLARE_CLASS_INFO(CPlayerProfile, CObject)
+ public:
+  enum : int32_t { DIFFICULTY_NORMAL = 0, DIFFICULTY_INSANE = 1 };
+
+  CPlayerProfile();
+  ~CPlayerProfile() override;
+  void AfterRead(CObjectSlot* slot) override;
+
+  // First variable of that name, ignoring case; 0 / null when there is none.
+  int32_t GetIntegerVariable(const char* name) override;
+  void SetIntegerVariable(const char* name, int32_t value) override;
+  CProfileVariable* FindVariable(const char* name) const;
+
+  // Never null: a level met for the first time gets a record, locked.
+  CPlayerLevelStats* GetLevelStats(int32_t levelSet, int32_t level) override;
+  CPlayerLevelStats* FindLevelStats(int32_t levelSet, uint32_t level) const;
+  CPlayerLevelStats* CreateLevelStats(int32_t levelSet, uint32_t level);
+  // 0 without a record; none is made.
+  float GetLevelStatistic(int32_t kind, int32_t levelSet, uint32_t level) const;
+  uint32_t CountPlayedLevels() const;
+
+  int32_t GetDifficulty() const { return m_Difficulty; }
+  void SetDifficulty(int32_t value) { m_Difficulty = value; }
+  int32_t GetCurrentPlayMode() const { return m_CurrentPlayMode; }
+  void SetCurrentPlayMode(int32_t index) { m_CurrentPlayMode = index; }
+
+  bool HasSuspendedGame(bool userMade) const;
+  // A clone of the level in progress into the slot of the current level set's kind, then
+  // the player data is saved.
+  void SaveSuspendedGame(bool unused = false);
+  // Copies the suspended level back and has the next level reset rebuild from it; false
+  // when the slot is empty. The suspended game stays.
+  bool ResumeSuspendedGame(bool userMade);
+  void DeleteSuspendedGame(bool userMade);
+  CSuspendedGame* GetSuspendedGame(bool userMade) const {
+    return userMade ? m_pSuspendedGameUserMade : m_pSuspendedGame;
+  }
+  float GetTotal(int32_t) const { return 0.0f; }
+
+  DString m_Name;
+  uint32_t m_PersonalBest = 0;
+  int32_t m_Difficulty = DIFFICULTY_NORMAL;
+  TOwnedArray<CPlayerLevelStats> m_LevelStats;
+  TOwnedArray<CProfileVariable> m_ProfileVariables;
+  TOwnedArray<CCompletedLevelAttempt> m_LevelAttempts;
+  uint32_t m_LastGameScore = 0;                        // not stored; nothing sets it yet
+  CSuspendedGame* m_pSuspendedGame = nullptr;          // owned
+  CSuspendedGame* m_pSuspendedGameUserMade = nullptr;  // owned
+  int32_t m_CurrentPlayMode = 0;
+
+ private:
+  static void RegisterProperties(ClassInfo* info);
+  void ReplaceSuspendedGame(bool userMade, CSuspendedGame* game);
+};
