@@ -10,6 +10,7 @@
 
 #include "port/Keys.h"
 #include "port/Presenter.h"
+#include "port/RawMouse.h"
 
 namespace port {
 
@@ -343,6 +344,7 @@ void FocusWindow(HWND window) {
 
 bool PeekWindowMessage(MSG* message) {
   if (g_Queue.empty()) {
+    PumpRawMouseSource();
     PollSdl();
   }
   if (g_Queue.empty()) {
