@@ -141,16 +141,35 @@ class XInputRawMouseSource : public RawMouseSource {
       const bool down = type == XI_RawButtonPress;
       uint32_t bit = 0;
       switch (raw->detail) {
-        case 1: bit = RAW_MOUSE_LEFT; break;
-        case 2: bit = RAW_MOUSE_MIDDLE; break;
-        case 3: bit = RAW_MOUSE_RIGHT; break;
-        case 4: packet.wheel = kRawWheelStep; break;
-        case 5: packet.wheel = -kRawWheelStep; break;
-        case 6: packet.horizontalWheel = -kRawWheelStep; break;
-        case 7: packet.horizontalWheel = kRawWheelStep; break;
-        case 8: bit = RAW_MOUSE_X1; break;
-        case 9: bit = RAW_MOUSE_X2; break;
-        default: return;
+        case 1:
+          bit = RAW_MOUSE_LEFT;
+          break;
+        case 2:
+          bit = RAW_MOUSE_MIDDLE;
+          break;
+        case 3:
+          bit = RAW_MOUSE_RIGHT;
+          break;
+        case 4:
+          packet.wheel = kRawWheelStep;
+          break;
+        case 5:
+          packet.wheel = -kRawWheelStep;
+          break;
+        case 6:
+          packet.horizontalWheel = -kRawWheelStep;
+          break;
+        case 7:
+          packet.horizontalWheel = kRawWheelStep;
+          break;
+        case 8:
+          bit = RAW_MOUSE_X1;
+          break;
+        case 9:
+          bit = RAW_MOUSE_X2;
+          break;
+        default:
+          return;
       }
       if (raw->detail >= 4 && raw->detail <= 7) {
         if (!down) return;  // a wheel step is the press alone

@@ -61,8 +61,8 @@ TEST_F(RawInputMice, RelativeMovementStaysInsideThePlayArea) {
     int32_t dx, dy, x, y;
   };
   // From (400, 300), each move after the last.
-  const Case cases[] = {{-10, 5, 390, 305}, {-1000, 0, 0, 305}, {5000, 0, 799, 305},
-                        {0, -1000, 799, 0}, {-1, 5000, 798, 599}};
+  const Case cases[] = {
+      {-10, 5, 390, 305}, {-1000, 0, 0, 305}, {5000, 0, 799, 305}, {0, -1000, 799, 0}, {-1, 5000, 798, 599}};
   for (const Case& c : cases) {
     Send(Move(3, c.dx, c.dy));
     ASSERT_EQ(m_Manager->GetDeviceCount(), 1u);
@@ -75,7 +75,8 @@ TEST_F(RawInputMice, AbsolutePositionsSpreadOverTheRange) {
   struct Case {
     int32_t x, y, px, py;
   };
-  const Case cases[] = {{0, 0, 0, 0}, {65535, 65535, 799, 599}, {32768, 16384, 400, 150}, {70000, -5, 799, 0}};
+  const Case cases[] = {
+      {0, 0, 0, 0}, {65535, 65535, 799, 599}, {32768, 16384, 400, 150}, {70000, -5, 799, 0}};
   for (const Case& c : cases) {
     port::RawMousePacket packet = Move(4, c.x, c.y, "tablet");
     packet.absolute = true;
