@@ -111,8 +111,6 @@ CPlayModeList& GetPlayModeList() {
   return s_List;
 }
 
-void SetUpPlayModeList() { GetPlayModeList().SetSource(nullptr, "Resources/PlayModes", 0); }
-
 void SetCurrentPlayModeSource(CCurrentPlayModeSource* source) { g_pSource = source ? source : &g_NoPlayer; }
 
 CTazelGamePlayMode* GetCurrentGamePlayMode() {

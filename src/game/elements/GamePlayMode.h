@@ -43,9 +43,8 @@ class CTazelGamePlayMode : public CObject {
 };
 
 using CPlayModeList = CResourceList<CTazelGamePlayMode>;
-// "TazelGamePlayMode" files; start-up points it at "Resources/PlayModes".
+// "TazelGamePlayMode" files; handed to the game's start-up, which opens "Resources/PlayModes".
 CPlayModeList& GetPlayModeList();
-void SetUpPlayModeList();
 
 // The current player's "Current Play Mode", which the player data answers; until it is
 // installed there is no current player.

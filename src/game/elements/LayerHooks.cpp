@@ -1,4 +1,6 @@
 // What the game's elements answer for the engine below them, installed at program load.
+#include "game/GameServices.h"
+#include "game/elements/GamePlayMode.h"
 #include "game/elements/MouseParty.h"
 #include "object/StaticInit.h"
 #include "script/MouseParty.h"
@@ -8,13 +10,32 @@ namespace {
 class CGameMouseParty : public CMouseParty {
  public:
   bool HasJoined(int32_t index) override { return MouseParty::HasJoined(index); }
-  bool SetJoined(int32_t index, const CColor& colour) override { return MouseParty::SetJoined(index, colour); }
+  bool SetJoined(int32_t index, const CColor& colour) override {
+    return MouseParty::SetJoined(index, colour);
+  }
   void ClearJoined(int32_t index) override { MouseParty::ClearJoined(index); }
 };
 
-CGameMouseParty g_Party;
+// The game object's per-frame step and draw. "On" means party mice are drawn and the system
+// mouse is not polled; otherwise the game draws the engine cursor chosen here.
+class CGameMousePartyService : public CMousePartyService {
+ public:
+  bool IsOn() override { return !MouseParty::ShouldPollSystemMouse(); }
+  void Update(float seconds) override {
+    MouseParty::Update(seconds);
+    MouseParty::ChooseSystemCursor();
+  }
+  void Draw() override { MouseParty::DrawCursors(); }
+};
 
-void InstallElementHooks() { SetMouseParty(&g_Party); }
+CGameMouseParty g_Party;
+CGameMousePartyService g_PartyService;
+
+void InstallElementHooks() {
+  SetMouseParty(&g_Party);
+  SetMousePartyService(&g_PartyService);
+  SetGameList("TazelGamePlayMode", &GetPlayModeList());
+}
 
 const CStaticInitCall s_InstallElementHooks(&InstallElementHooks);
 

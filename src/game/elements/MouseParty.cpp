@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "frame/DirtyRectFrame.h"
 #include "frame/SequenceList.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
@@ -12,7 +13,10 @@
 #include "game/elements/RawInputMice.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
+#include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayout.h"
+#include "script/PropServices.h"
+#include "ui/Cursors.h"
 
 namespace {
 
@@ -189,7 +193,31 @@ void CPartyMouse::Update(float seconds) {
   }
 }
 
-void ChooseSystemCursor() {
+// The carried shape as the engine mouse draws it: the shape is already where the mouse is.
+class CCarriedShapeCursor : public CCursorSequence {
+ public:
+  uint32_t GetFrameCount() const override { return 1; }
+  float GetFramesPerSecond() const override { return 0.0f; }
+  uint32_t GetCurrentFrame() const override { return 0; }
+  bool DrawFrameAt(CFrameInterface*, uint32_t, int32_t, int32_t) override {
+    CPropTazelShape* shape = g_pView->GetShapeOnSystemMouse();
+    if (shape == nullptr || GetLevelInProgressBoard() == nullptr) return false;
+    shape->DrawCarried();
+    return true;
+  }
+  bool GetFrameBounds(uint32_t, CMouseRect* rect) const override {
+    if (rect == nullptr) return false;
+    *rect = CMouseRect{-kReach, -kReach, kReach, kReach};
+    return true;
+  }
+
+ private:
+  static constexpr int32_t kReach = 160;
+};
+
+CCarriedShapeCursor g_CarriedShapeCursor;
+
+void ChooseCursorAfterUpdate() {
   const SNames& names = Names();
   if (g_pView->IsOnPlayScreen() && IsBoardBusy()) {
     g_pCurrentCursor = names.m_pNone;
@@ -266,12 +294,55 @@ void UpdateSystemMouse(float seconds) {
       g_pView->PlayShapeRotateSound();
     }
   }
-  ChooseSystemCursor();
+  ChooseCursorAfterUpdate();
+}
+
+// The system mouse's cursor; true when the engine cursor is to be drawn.
+bool PickSystemCursor() {
+  const SNames& names = Names();
+  if (g_pCurrentCursor == nullptr) g_pCurrentCursor = names.m_pMenuCursor;
+  CPropTazelShape* carried = g_pView->GetShapeOnSystemMouse();
+  if (carried != nullptr && InPlay()) {
+    CMouse* mouse = GetMouse();
+    mouse->SetCursorImage(&g_CarriedShapeCursor, false, false, false);
+    mouse->ShowEngineCursor();
+    return false;
+  }
+  CSequence* special = nullptr;
+  if (g_System.m_pPowerBuildShape != nullptr) {
+    special = names.m_pExplodingCountdown;
+  } else if (g_System.m_bFalconAttached && InPlay()) {
+    special = names.m_pFalconCursor;
+  }
+  if (special != nullptr) g_pCurrentCursor = special;
+  g_pView->ShowEngineCursor(g_pCurrentCursor);
+  return true;
 }
 
 }  // namespace
 
 CMousePartyGameView::~CMousePartyGameView() = default;
+
+int32_t CMousePartyGameView::GetGameManagerMode() { return static_cast<int32_t>(::GetGameManagerMode()); }
+
+bool CMousePartyGameView::IsOnPlayScreen() {
+  // Looked up once found: the lists are loaded for the rest of the run.
+  static int32_t s_PlayGame = -1;
+  if (s_PlayGame < 0) s_PlayGame = GetPlayfieldLayoutList().Find("PlayGame");
+  return s_PlayGame >= 0 && GetPlayfieldStack().GetBackgroundLayoutIndex() == s_PlayGame;
+}
+
+bool CMousePartyGameView::IsLevelEditorOpen() { return IsLevelEditorWindowOpen(); }
+
+void CMousePartyGameView::ShowEngineCursor(CSequence* cursor) {
+  CMouse* mouse = GetMouse();
+  if (cursor == nullptr) {
+    mouse->HideEngineCursor();
+    return;
+  }
+  mouse->SetCursorImage(CursorForSequence(cursor), false, false, false);
+  mouse->ShowEngineCursor();
+}
 
 void CMousePartyGameView::SendMouseMessage(CMessage* message) { GetPlayfieldStack().HandleMessage(message); }
 
@@ -311,13 +382,15 @@ void Update(float seconds) {
 }
 
 void DrawCursors() {
+  CFrameInterface* target = GetCurrentDirtyRectFrame();
   if (g_pView->IsLevelEditorOpen()) {
     g_pView->ShowEngineCursor(g_pCurrentCursor);
+    GetMouse()->DrawCursor(target);
     return;
   }
-  const bool play = InPlay();
   if (g_bPartyOn && !g_Mice.empty()) {
     g_pView->ShowEngineCursor(nullptr);
+    const bool play = InPlay();
     for (auto& mouse : g_Mice) {
       if (!mouse) continue;
       if (mouse->m_pCarriedShape != nullptr && play) {
@@ -328,22 +401,20 @@ void DrawCursors() {
     }
     return;
   }
-  const SNames& names = Names();
-  if (g_pCurrentCursor == nullptr) g_pCurrentCursor = names.m_pMenuCursor;
-  CPropTazelShape* carried = g_pView->GetShapeOnSystemMouse();
-  if (carried != nullptr && play) {
+  if (PickSystemCursor()) {
+    GetMouse()->DrawCursor(target);
+  } else if (CPropTazelShape* carried = g_pView->GetShapeOnSystemMouse()) {
     carried->DrawCarried();
-    g_pView->ShowEngineCursor(nullptr);
+  }
+}
+
+void ChooseSystemCursor() {
+  if (g_pView->IsLevelEditorOpen()) {
+    g_pView->ShowEngineCursor(g_pCurrentCursor);
     return;
   }
-  CSequence* special = nullptr;
-  if (g_System.m_pPowerBuildShape != nullptr) {
-    special = names.m_pExplodingCountdown;
-  } else if (g_System.m_bFalconAttached && play) {
-    special = names.m_pFalconCursor;
-  }
-  if (special != nullptr) g_pCurrentCursor = special;
-  g_pView->ShowEngineCursor(g_pCurrentCursor);
+  if (g_bPartyOn && !g_Mice.empty()) return;
+  PickSystemCursor();
 }
 
 uint32_t GetNumMice() { return g_bPartyOn ? static_cast<uint32_t>(g_Mice.size()) : 1u; }

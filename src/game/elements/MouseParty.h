@@ -17,16 +17,22 @@ class CMessage;
 class CPropTazelShape;
 class CSequence;
 
-// What the mouse party asks of the game around it; the game root installs the real one.
-// Until then: no game manager (mode 0), no level in progress beyond a carried shape kept
-// here, no sounds, no screens.
+// What the mouse party asks of the game around it. The default answers from the engine (the
+// game manager's mode, the editor window, the playfield stack, the engine cursor) and keeps
+// the system mouse's carried shape itself until the level in progress takes it over; no
+// sounds, no falcons.
 class CMousePartyGameView {
  public:
   enum : int32_t { MODE_PAUSE = 4, MODE_PLAY = 5 };
-  enum : int32_t { ACTION_PLACEMENT = 2, ACTION_FOLD_OUT = 3, ACTION_WHEEL_ROTATION = 8, ACTION_CLICK_ROTATION = 9 };
+  enum : int32_t {
+    ACTION_PLACEMENT = 2,
+    ACTION_FOLD_OUT = 3,
+    ACTION_WHEEL_ROTATION = 8,
+    ACTION_CLICK_ROTATION = 9
+  };
 
   virtual ~CMousePartyGameView();
-  virtual int32_t GetGameManagerMode() { return 0; }
+  virtual int32_t GetGameManagerMode();
   // The level in progress's "Shape On System Mouse", which it owns.
   virtual CPropTazelShape* GetShapeOnSystemMouse() { return m_pShapeOnSystemMouse; }
   virtual void SetShapeOnSystemMouse(CPropTazelShape* shape) { m_pShapeOnSystemMouse = shape; }
@@ -35,8 +41,8 @@ class CMousePartyGameView {
     (void)action;
   }
   // The background layout is "PlayGame".
-  virtual bool IsOnPlayScreen() { return false; }
-  virtual bool IsLevelEditorOpen() { return false; }
+  virtual bool IsOnPlayScreen();
+  virtual bool IsLevelEditorOpen();
   // "Power Build Shape/Shape Place To Build Up Delay" and "Build Up To Fold Out Delay".
   virtual float GetBuildUpDelay() { return 0.1f; }
   virtual float GetFoldOutDelay() { return 0.2f; }
@@ -55,8 +61,8 @@ class CMousePartyGameView {
   virtual void SwitchOffShapeHintEye() {}
   // Where the party mice send their messages: the playfield stack.
   virtual void SendMouseMessage(CMessage* message);
-  // The engine cursor shows the sequence (null: hidden).
-  virtual void ShowEngineCursor(CSequence* cursor) { (void)cursor; }
+  // The engine cursor shows the sequence, not animated (null: hidden).
+  virtual void ShowEngineCursor(CSequence* cursor);
   // A party mouse's cursor: "EditorMouseCursor" tinted, with "unassigned" beside it until joined.
   virtual void DrawPartyCursor(const CIntPair& position, const CColor& colour, bool joined) {
     (void)position;
@@ -78,7 +84,11 @@ void Enable();
 void Disable();
 bool IsEnabled();
 void Update(float seconds);
+// Chooses the cursor and draws every mouse's.
 void DrawCursors();
+// Chooses the system mouse's cursor and hands it to the engine mouse, which the game draws
+// itself while no party mouse is drawn; a shape carried in play becomes that cursor.
+void ChooseSystemCursor();
 
 uint32_t GetNumMice();
 CIntPair GetMousePosition(int32_t index);

@@ -8,12 +8,14 @@
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/BoardTestSupport.h"
+#include "game/GameServices.h"
 #include "game/elements/RawInputMice.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "platform/MessagePump.h"
 #include "port/RawMouse.h"
 #include "script/MouseParty.h"
+#include "ui/Cursors.h"
 
 using namespace boardtest;
 
@@ -27,6 +29,17 @@ class CountedShape : public CPropTazelShape {
  public:
   ~CountedShape() override { ++g_Destroyed; }
 };
+
+// Left on the engine mouse after a test, whose sequences go.
+class StillCursor : public CCursorSequence {
+ public:
+  uint32_t GetFrameCount() const override { return 1; }
+  float GetFramesPerSecond() const override { return 0.0f; }
+  uint32_t GetCurrentFrame() const override { return 0; }
+  bool DrawFrameAt(CFrameInterface*, uint32_t, int32_t, int32_t) override { return false; }
+  bool GetFrameBounds(uint32_t, CMouseRect*) const override { return false; }
+};
+StillCursor g_StillCursor;
 
 class ViewDouble : public CMousePartyGameView {
  public:
@@ -68,6 +81,8 @@ class MousePartyTest : public BoardFixture {
       delete carried;
     }
     MouseParty::Reset();
+    GetMouse()->SetCursorImage(&g_StillCursor, false, false, false);
+    GetMouse()->HideEngineCursor();
     GetMouse()->AddWheel(static_cast<float>(m_WheelStart - GetMouse()->GetWheelPosition()));
     GetMouse()->SetButtonBits(0, 0xFFFFFFFFu);
     SetFloatingScoreHook(nullptr);
@@ -143,8 +158,8 @@ TEST_F(MousePartyTest, AFoldOutRaisesTheScoreAndRecordsBothActions) {
   MouseParty::Update(0.2f);
   EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 3u);
   EXPECT_EQ(g_Scores, std::vector<int32_t>{1358});
-  EXPECT_EQ(m_View.m_Actions,
-            (std::vector<int32_t>{CMousePartyGameView::ACTION_FOLD_OUT, CMousePartyGameView::ACTION_PLACEMENT}));
+  EXPECT_EQ(m_View.m_Actions, (std::vector<int32_t>{CMousePartyGameView::ACTION_FOLD_OUT,
+                                                    CMousePartyGameView::ACTION_PLACEMENT}));
   EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), nullptr);
 }
 
@@ -202,6 +217,26 @@ TEST_F(MousePartyTest, NoCursorWhileAGlyphChangesOnThePlayScreen) {
   m_Board.GetGlyphStatus(0)->m_Status = GLYPH_FORCE_SCROLL;
   MouseParty::Update(0.0f);
   EXPECT_EQ(MouseParty::GetCurrentCursor(), other);
+}
+
+TEST_F(MousePartyTest, TheEngineCursorShowsTheChoiceOrTheCarriedShape) {
+  CSequence* menu = AddSequence("Menu Cursor");
+  MouseParty::ChooseSystemCursor();
+  EXPECT_EQ(MouseParty::GetCurrentCursor(), menu);
+  EXPECT_EQ(GetMouse()->GetCursorImage(), CursorForSequence(menu));
+  EXPECT_TRUE(GetMouse()->IsEngineCursorVisible());
+  MouseParty::SetShapeOnMouse(Loose({0}), -1);
+  MouseParty::ChooseSystemCursor();
+  EXPECT_NE(GetMouse()->GetCursorImage(), CursorForSequence(menu));
+  EXPECT_TRUE(GetMouse()->IsEngineCursorVisible());
+  // Out of play the shape is no cursor.
+  m_View.m_Mode = CMousePartyGameView::MODE_PAUSE;
+  MouseParty::ChooseSystemCursor();
+  EXPECT_EQ(GetMouse()->GetCursorImage(), CursorForSequence(menu));
+  // The game polls and draws the system mouse until party mice exist.
+  EXPECT_FALSE(GetMousePartyService().IsOn());
+  MouseParty::Enable();
+  EXPECT_FALSE(GetMousePartyService().IsOn());
 }
 
 TEST_F(MousePartyTest, TakingAShapeOffNeverDestroysItReplacingItDoes) {
