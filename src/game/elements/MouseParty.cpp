@@ -5,7 +5,9 @@
 #include <new>
 #include <vector>
 
+#include "frame/BlitX.h"
 #include "frame/DirtyRectFrame.h"
+#include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
@@ -17,6 +19,8 @@
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropServices.h"
 #include "ui/Cursors.h"
+#include "vector/Font.h"
+#include "vector/FontList.h"
 
 namespace {
 
@@ -60,6 +64,8 @@ struct SNames {
   CSequence* m_pNone = nullptr;
   CSequence* m_pExplodingCountdown = nullptr;
   CSequence* m_pFalconCursor = nullptr;
+  CSequence* m_pEditorCursor = nullptr;
+  CFont* m_pSmallWhite = nullptr;
 };
 
 bool g_bPartyOn = false;
@@ -85,6 +91,9 @@ const SNames& Names() {
     g_Names.m_pNone = SequenceByName("!None", true);
     g_Names.m_pExplodingCountdown = SequenceByName("Exploding countdown", true);
     g_Names.m_pFalconCursor = SequenceByName("falcon cursor", false);
+    g_Names.m_pEditorCursor = SequenceByName("EditorMouseCursor", true);
+    const int32_t font = GetFontList().Find("small white");
+    g_Names.m_pSmallWhite = font >= 0 ? GetFontList().GetAt(font) : nullptr;
   }
   return g_Names;
 }
@@ -342,6 +351,20 @@ void CMousePartyGameView::ShowEngineCursor(CSequence* cursor) {
   }
   mouse->SetCursorImage(CursorForSequence(cursor), false, false, false);
   mouse->ShowEngineCursor();
+}
+
+void CMousePartyGameView::DrawPartyCursor(const CIntPair& position, const CColor& colour, bool joined) {
+  CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
+  const SNames& names = Names();
+  CFrame* frame = names.m_pEditorCursor ? names.m_pEditorCursor->GetFrame(0) : nullptr;
+  if (target == nullptr || frame == nullptr) return;
+  CBlitXParams params(frame, static_cast<float>(position.x), static_cast<float>(position.y), 0.0f, 1.0f, 1.0f,
+                      colour, 0, 0.0f, 0.0f, 1);
+  target->DrawRenderable(&params);
+  if (!joined && names.m_pSmallWhite != nullptr) {
+    static const DString s_Unassigned("unassigned");
+    names.m_pSmallWhite->DrawTextAligned(target, position.x + 8, position.y, s_Unassigned);
+  }
 }
 
 void CMousePartyGameView::SendMouseMessage(CMessage* message) { GetPlayfieldStack().HandleMessage(message); }

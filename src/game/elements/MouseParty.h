@@ -64,11 +64,7 @@ class CMousePartyGameView {
   // The engine cursor shows the sequence, not animated (null: hidden).
   virtual void ShowEngineCursor(CSequence* cursor);
   // A party mouse's cursor: "EditorMouseCursor" tinted, with "unassigned" beside it until joined.
-  virtual void DrawPartyCursor(const CIntPair& position, const CColor& colour, bool joined) {
-    (void)position;
-    (void)colour;
-    (void)joined;
-  }
+  virtual void DrawPartyCursor(const CIntPair& position, const CColor& colour, bool joined);
 
  private:
   CPropTazelShape* m_pShapeOnSystemMouse = nullptr;

@@ -51,6 +51,10 @@ class ViewDouble : public CMousePartyGameView {
   }
   void PlayShapeRotateSound() override { ++m_RotateSounds; }
   void PlayBuildUpSound() override { ++m_BuildUpSounds; }
+  void DrawPartyCursor(const CIntPair& at, const CColor& colour, bool joined) override {
+    m_Drawn.push_back({at.x, colour.GetGreen(), joined ? 1 : 0});
+  }
+  std::vector<std::vector<int>> m_Drawn;
 
   int32_t m_Mode = MODE_PLAY;
   bool m_bPlayScreen = true;
@@ -339,6 +343,19 @@ TEST_F(PartyMice, APartyMouseSendsItsOwnMessagesWithItsIndex) {
   m_View.m_Messages.clear();
   MouseParty::Update(0.0f);
   EXPECT_EQ(m_View.m_Messages, (std::vector<std::pair<uint32_t, int32_t>>{{MouseUpMessageType(), 1}}));
+}
+
+TEST_F(PartyMice, EveryPartyMouseDrawsItsCursorInItsColour) {
+  MouseParty::Enable();
+  Send(1, 0);
+  Send(2, 0);
+  MouseParty::Update(0.0f);  // each record starts at the system cursor
+  Send(2, 5);
+  MouseParty::Update(0.0f);
+  MouseParty::SetJoined(1, CColor::CColorRGBA(0, 128, 0, 255));
+  MouseParty::DrawCursors();
+  EXPECT_EQ(m_View.m_Drawn, (std::vector<std::vector<int>>{{100, 255, 0}, {105, 128, 1}}));
+  EXPECT_FALSE(GetMouse()->IsEngineCursorVisible());
 }
 
 TEST_F(PartyMice, AbsentRecordsAnswerNothing) {
