@@ -26,6 +26,7 @@ class CGameMousePartyService : public CMousePartyService {
     MouseParty::ChooseSystemCursor();
   }
   void Draw() override { MouseParty::DrawCursors(); }
+  int32_t GetSystemMessageIndex() override { return MouseParty::GetSystemMessageIndex(); }
 };
 
 CGameMouseParty g_Party;

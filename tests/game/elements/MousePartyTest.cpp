@@ -239,8 +239,10 @@ TEST_F(MousePartyTest, TheEngineCursorShowsTheChoiceOrTheCarriedShape) {
   EXPECT_EQ(GetMouse()->GetCursorImage(), CursorForSequence(menu));
   // The game polls and draws the system mouse until party mice exist.
   EXPECT_FALSE(GetMousePartyService().IsOn());
+  EXPECT_EQ(GetMousePartyService().GetSystemMessageIndex(), 0);
   MouseParty::Enable();
   EXPECT_FALSE(GetMousePartyService().IsOn());
+  EXPECT_EQ(GetMousePartyService().GetSystemMessageIndex(), -1);
 }
 
 TEST_F(MousePartyTest, TakingAShapeOffNeverDestroysItReplacingItDoes) {
