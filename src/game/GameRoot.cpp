@@ -410,7 +410,7 @@ void CGameRoot::PollMouse() {
     m_PolledY = y;
   }
   if (m_PendingRelease) {
-    CMouseUpMessage up(m_PendingRelease, CMessagePoint{x, y});
+    CMouseUpMessage up(m_PendingRelease, CMessagePoint{x, y}, index);
     m_PendingRelease = 0;
     stack.HandleMessage(&up);
   }
