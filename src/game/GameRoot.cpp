@@ -401,14 +401,16 @@ void CGameRoot::PollMouse() {
   const bool over = IsMouseOverWindow();
   if (RootHoldsMouse(GetRootWindow())) return;
   CPlayfieldStack& stack = GetPlayfieldStack();
+  const auto index = static_cast<uint32_t>(GetMousePartyService().GetSystemMessageIndex());
   if (x != m_PolledX || y != m_PolledY) {
     CMouseMovedMessage moved(buttons, CMessagePoint{x, y}, CMessagePoint{m_PolledX, m_PolledY});
+    moved.m_Extra = index;
     stack.HandleMessage(&moved);
     m_PolledX = x;
     m_PolledY = y;
   }
   if (m_PendingRelease) {
-    CMouseUpMessage up(m_PendingRelease, CMessagePoint{x, y});
+    CMouseUpMessage up(m_PendingRelease, CMessagePoint{x, y}, index);
     m_PendingRelease = 0;
     stack.HandleMessage(&up);
   }
@@ -416,11 +418,11 @@ void CGameRoot::PollMouse() {
     const uint32_t pressed = buttons & ~m_PolledButtons;
     const uint32_t released = m_PolledButtons & ~buttons;
     if (pressed && !over) {
-      CMouseDownMessage down(pressed, CMessagePoint{x, y});
+      CMouseDownMessage down(pressed, CMessagePoint{x, y}, index);
       stack.HandleMessage(&down);
     }
     if (released) {
-      CMouseUpMessage up(released, CMessagePoint{x, y});
+      CMouseUpMessage up(released, CMessagePoint{x, y}, index);
       stack.HandleMessage(&up);
     }
     m_PolledButtons = buttons;

@@ -15,6 +15,8 @@ class CMousePartyService {
   virtual void Update(float seconds) { (void)seconds; }
   // Cursors and carried shapes, over everything else.
   virtual void Draw() {}
+  // The mouse index the polled messages carry: the system mouse's under the party's rule.
+  virtual int32_t GetSystemMessageIndex() { return 0; }
 };
 
 class CPlayerDataService {

@@ -65,6 +65,7 @@ class CMouseMovedMessage : public CMouseMessage {
         m_PreviousX(previous.x),
         m_PreviousY(previous.y) {}
   int32_t m_PreviousX, m_PreviousY;
+  uint32_t m_Extra = 0;  // the mouse-party index of the mouse that moved
 };
 
 class CMouseWheelMovedMessage : public CMouseMessage {

@@ -18,6 +18,7 @@
 
 #include "port/Keys.h"
 #include "port/Presenter.h"
+#include "port/RawMouse.h"
 
 namespace port {
 
@@ -380,6 +381,7 @@ void FocusWindow(HWND window) {
 
 bool PeekWindowMessage(MSG* message) {
   if (g_Queue.empty()) {
+    PumpRawMouseSource();
     PollSdl();
   }
   if (g_Queue.empty()) {

@@ -17,5 +17,9 @@ int32_t GetMessageMouseIndex(CMessage* message) {
     return static_cast<int32_t>(static_cast<CMouseDownMessage*>(message)->m_Extra);
   if (type == MouseUpMessageType())
     return static_cast<int32_t>(static_cast<CMouseUpMessage*>(message)->m_Extra);
+  if (type == MouseMovedMessageType())
+    return static_cast<int32_t>(static_cast<CMouseMovedMessage*>(message)->m_Extra);
+  if (type == MouseDoubleClickedMessageType())
+    return static_cast<int32_t>(static_cast<CMouseDoubleClickedMessage*>(message)->m_Extra);
   return -1;
 }

@@ -28,5 +28,6 @@ class CMouseParty {
 CMouseParty* GetMouseParty();
 // Null puts the empty party back. The caller keeps the party alive while it is installed.
 void SetMouseParty(CMouseParty* party);
-// The mouse-party index a mouse message carries (0 for the system mouse); -1 for other messages.
+// The mouse-party index a mouse message carries (0, or -1 while the party is on, for the system
+// mouse); -1 for other messages.
 int32_t GetMessageMouseIndex(CMessage* message);

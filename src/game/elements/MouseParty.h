@@ -1,0 +1,144 @@
+// The game's mouse layer: the one system mouse, and while the party is on one mouse per raw
+// input device, each with its position, button and wheel history, the shape it carries, its
+// falcon and its power build. Mice are named by index: 0, 1, 2 ... are party mice, -1 is the
+// system mouse. Under the system rule the system mouse is meant when the index is -1 or the
+// party is off.
+#pragma once
+
+#include <cstdint>
+
+#include "blit/Color.h"
+#include "core/MathTables.h"
+#include "object/PairProperty.h"
+#include "script/Script.h"
+
+class CFrameInterface;
+class CMessage;
+class CPropTazelShape;
+class CSequence;
+
+// What the mouse party asks of the game around it. The default answers from the engine (the
+// game manager's mode, the editor window, the playfield stack, the engine cursor) and keeps
+// the system mouse's carried shape itself until the level in progress takes it over; no
+// sounds, no falcons.
+class CMousePartyGameView {
+ public:
+  enum : int32_t { MODE_PAUSE = 4, MODE_PLAY = 5 };
+  enum : int32_t {
+    ACTION_PLACEMENT = 2,
+    ACTION_FOLD_OUT = 3,
+    ACTION_WHEEL_ROTATION = 8,
+    ACTION_CLICK_ROTATION = 9
+  };
+
+  virtual ~CMousePartyGameView();
+  virtual int32_t GetGameManagerMode();
+  // The level in progress's "Shape On System Mouse", which it owns.
+  virtual CPropTazelShape* GetShapeOnSystemMouse() { return m_pShapeOnSystemMouse; }
+  virtual void SetShapeOnSystemMouse(CPropTazelShape* shape) { m_pShapeOnSystemMouse = shape; }
+  virtual void RecordShapeAction(CPropTazelShape* shape, int32_t action) {
+    (void)shape;
+    (void)action;
+  }
+  // The background layout is "PlayGame".
+  virtual bool IsOnPlayScreen();
+  virtual bool IsLevelEditorOpen();
+  // "Power Build Shape/Shape Place To Build Up Delay" and "Build Up To Fold Out Delay".
+  virtual float GetBuildUpDelay() { return 0.1f; }
+  virtual float GetFoldOutDelay() { return 0.2f; }
+  virtual void PlayBuildUpSound() {}
+  virtual void PlayShapeRotateSound() {}
+  // The falcon generator's: whether one is visible and a falcon may come, and its sounds.
+  virtual bool CanAttachFalcon() { return false; }
+  virtual void PlayAttachFalconSound() {}
+  virtual void PlayNoFalconsSound() {}
+  // A click area and a conveyor are visible, the point is outside the area and on no belt
+  // shape.
+  virtual bool IsOffGlyphAreaAndConveyor(const CIntPair& point) {
+    (void)point;
+    return false;
+  }
+  virtual void SwitchOffShapeHintEye() {}
+  // Where the party mice send their messages: the playfield stack.
+  virtual void SendMouseMessage(CMessage* message);
+  // The engine cursor shows the sequence, not animated (null: hidden).
+  virtual void ShowEngineCursor(CSequence* cursor);
+  // A party mouse's cursor: "EditorMouseCursor" tinted, with "unassigned" beside it until joined.
+  virtual void DrawPartyCursor(const CIntPair& position, const CColor& colour, bool joined);
+
+ private:
+  CPropTazelShape* m_pShapeOnSystemMouse = nullptr;
+};
+
+// Null puts the inert view back; the caller keeps the view alive while installed.
+void SetMousePartyGameView(CMousePartyGameView* view);
+CMousePartyGameView* GetMousePartyGameView();
+
+namespace MouseParty {
+
+void Enable();
+void Disable();
+bool IsEnabled();
+void Update(float seconds);
+// Chooses the cursor and draws every mouse's.
+void DrawCursors();
+// Chooses the system mouse's cursor and hands it to the engine mouse, which the game draws
+// itself while no party mouse is drawn; a shape carried in play becomes that cursor.
+void ChooseSystemCursor();
+
+uint32_t GetNumMice();
+CIntPair GetMousePosition(int32_t index);
+CIntPair GetMouseDelta(int32_t index);
+int32_t GetWheelDelta(int32_t index);
+uint32_t GetButtons(int32_t index);
+uint32_t GetPreviousButtons(int32_t index);
+void SetDragStart(const CIntPair& point, int32_t index);
+CIntPair GetDragOffset(int32_t index);
+void SetPressedInArea(bool flag, int32_t index);
+bool IsPressedInArea(int32_t index);
+void SetDragging(bool flag, int32_t index);
+bool IsDragging(int32_t index);
+CPropTazelShape* GetShapeOnMouse(int32_t index);
+// The old shape is destroyed only when a new one replaces it; null takes the shape off
+// without destroying it (the caller has taken it).
+void SetShapeOnMouse(CPropTazelShape* shape, int32_t index);
+bool IsFalconAttachedToMouse(int32_t index);
+void SetFalconAttachedToMouse(bool flag, int32_t index);
+void SetPowerBuildShape(CPropTazelShape* shape, int32_t index);
+CPropTazelShape* GetPowerBuildShape(int32_t index);
+int32_t GetPowerBuildScore();
+void EndPowerBuild(int32_t index);
+bool SetJoined(int32_t index, const CColor& colour);
+void ClearJoined(int32_t index);
+bool HasJoined(int32_t index);
+bool IsMouseActive(int32_t index);
+CColor GetPartyColour(int32_t index);
+
+// The cursor the system mouse shows.
+CSequence* GetCurrentCursor();
+void SetCurrentCursor(CSequence* cursor);
+// The game root's poller runs unless the party is on and has mice; its messages carry this
+// index, so that the system rule always reaches the system mouse.
+bool ShouldPollSystemMouse();
+int32_t GetSystemMessageIndex();
+
+// Back to the start of the run: party off, no records, names looked up again.
+void Reset();
+
+}  // namespace MouseParty
+
+class CStatementMousePartyEnable : public CStatement {
+  DECLARE_CLASS_INFO(CStatementMousePartyEnable, CStatement)
+ public:
+  CStatementMousePartyEnable();
+  ~CStatementMousePartyEnable() override;
+  void Execute(ScriptExecutionContext& context) override;
+};
+
+class CStatementMousePartyDisable : public CStatement {
+  DECLARE_CLASS_INFO(CStatementMousePartyDisable, CStatement)
+ public:
+  CStatementMousePartyDisable();
+  ~CStatementMousePartyDisable() override;
+  void Execute(ScriptExecutionContext& context) override;
+};

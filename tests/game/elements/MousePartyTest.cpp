@@ -1,0 +1,376 @@
+#include "game/elements/MouseParty.h"
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frame/Sequence.h"
+#include "frame/SequenceList.h"
+#include "game/BoardTestSupport.h"
+#include "game/GameServices.h"
+#include "game/elements/RawInputMice.h"
+#include "platform/InputMessages.h"
+#include "platform/Keyboard.h"
+#include "platform/MessagePump.h"
+#include "port/RawMouse.h"
+#include "script/MouseParty.h"
+#include "ui/Cursors.h"
+
+using namespace boardtest;
+
+namespace {
+
+int g_Destroyed = 0;
+std::vector<int32_t> g_Scores;
+void CatchScore(int32_t points, const FPoint&) { g_Scores.push_back(points); }
+
+class CountedShape : public CPropTazelShape {
+ public:
+  ~CountedShape() override { ++g_Destroyed; }
+};
+
+// Left on the engine mouse after a test, whose sequences go.
+class StillCursor : public CCursorSequence {
+ public:
+  uint32_t GetFrameCount() const override { return 1; }
+  float GetFramesPerSecond() const override { return 0.0f; }
+  uint32_t GetCurrentFrame() const override { return 0; }
+  bool DrawFrameAt(CFrameInterface*, uint32_t, int32_t, int32_t) override { return false; }
+  bool GetFrameBounds(uint32_t, CMouseRect*) const override { return false; }
+};
+StillCursor g_StillCursor;
+
+class ViewDouble : public CMousePartyGameView {
+ public:
+  int32_t GetGameManagerMode() override { return m_Mode; }
+  void RecordShapeAction(CPropTazelShape*, int32_t action) override { m_Actions.push_back(action); }
+  bool IsOnPlayScreen() override { return m_bPlayScreen; }
+  void SendMouseMessage(CMessage* message) override {
+    m_Messages.push_back({message->GetType(), GetMessageMouseIndex(message)});
+  }
+  void PlayShapeRotateSound() override { ++m_RotateSounds; }
+  void PlayBuildUpSound() override { ++m_BuildUpSounds; }
+  void DrawPartyCursor(const CIntPair& at, const CColor& colour, bool joined) override {
+    m_Drawn.push_back({at.x, colour.GetGreen(), joined ? 1 : 0});
+  }
+  std::vector<std::vector<int>> m_Drawn;
+
+  int32_t m_Mode = MODE_PLAY;
+  bool m_bPlayScreen = true;
+  std::vector<int32_t> m_Actions;
+  std::vector<std::pair<uint32_t, int32_t>> m_Messages;
+  int m_RotateSounds = 0;
+  int m_BuildUpSounds = 0;
+};
+
+class MousePartyTest : public BoardFixture {
+ protected:
+  void SetUp() override {
+    BoardFixture::SetUp();
+    MouseParty::Reset();
+    SetMousePartyGameView(&m_View);
+    SetFloatingScoreHook(&CatchScore);
+    g_Scores.clear();
+    g_Destroyed = 0;
+    m_Board.SetUpGlyphs(1);
+    m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
+    GetMouse()->SetPosition(100, 200);
+    GetMouse()->SetButtonBits(0, 0xFFFFFFFFu);
+    m_WheelStart = GetMouse()->GetWheelPosition();
+  }
+  void TearDown() override {
+    if (CPropTazelShape* carried = m_View.GetShapeOnSystemMouse()) {
+      m_View.SetShapeOnSystemMouse(nullptr);
+      delete carried;
+    }
+    MouseParty::Reset();
+    GetMouse()->SetCursorImage(&g_StillCursor, false, false, false);
+    GetMouse()->HideEngineCursor();
+    GetMouse()->AddWheel(static_cast<float>(m_WheelStart - GetMouse()->GetWheelPosition()));
+    GetMouse()->SetButtonBits(0, 0xFFFFFFFFu);
+    SetFloatingScoreHook(nullptr);
+    SetMousePartyGameView(nullptr);
+    GetSequenceList().DeleteAllEntries();
+    BoardFixture::TearDown();
+  }
+  // A loose shape of the given tiles of cell (3, 3) with six matching angles.
+  CPropTazelShapeStyleSheet* Sheet(std::initializer_list<uint32_t> tiles) {
+    auto* sheet = new CPropTazelShapeStyleSheet;
+    m_Sheets.emplace_back(sheet);
+    for (uint32_t w : tiles) sheet->AddPrimitive(CreateBoardPrimitive(6, 3, 3, w, PRIMITIVE_TRANSITION));
+    for (int i = 0; i < 6; ++i) sheet->AddMatchingAngle(60.0f * static_cast<float>(i));
+    return sheet;
+  }
+  CPropTazelShape* Loose(std::initializer_list<uint32_t> tiles) {
+    auto* shape = new CountedShape;
+    shape->SetStyleSheetOverride(Sheet(tiles));
+    shape->SetAngleAndPosition(0.0f, FPoint{0.0f, 0.0f});
+    return shape;
+  }
+  // Placed on the glyph's cells there, one depth played off each.
+  CPropTazelShape* Placed(std::initializer_list<uint32_t> tiles) {
+    std::vector<CTazelPrimitive*> cells;
+    for (uint32_t w : tiles) cells.push_back(OpenCell(0, 6, 3, 3, w));
+    auto* shape = new CPropTazelShape;
+    shape->SetStyleSheetOverride(Sheet(tiles));
+    shape->SetAngleAndPosition(0.0f, FPoint{0.0f, 0.0f});
+    shape->BuildPrimitives(cells.data(), static_cast<uint32_t>(cells.size()));
+    shape->SetGlyphIndex(0);
+    shape->SetPlacementStamp(1);
+    for (CTazelPrimitive* cell : cells)
+      if (cell->PlayOneDepth(shape)) m_Board.ClosePrimitive(0, cell);
+    m_Board.AddPlacedShape(0, shape);
+    return shape;
+  }
+  CSequence* AddSequence(const char* name) {
+    auto* sequence = new CSequence;
+    GetSequenceList().AddWithObject(sequence, DString(name));
+    return sequence;
+  }
+
+  ViewDouble m_View;
+  int32_t m_WheelStart = 0;
+  std::vector<std::unique_ptr<CPropTazelShapeStyleSheet>> m_Sheets;
+};
+
+TEST_F(MousePartyTest, APowerBuildReleasedBeforeItsFoldOutFloatsItsPlacementScore) {
+  std::unique_ptr<CPropTazelShape> shape(Loose({0, 1, 2}));
+  MouseParty::SetPowerBuildShape(shape.get(), -1);
+  EXPECT_EQ(MouseParty::GetPowerBuildScore(), 500);
+  MouseParty::Update(0.05f);  // no fold-out kind: nothing counts down
+  MouseParty::EndPowerBuild(-1);
+  EXPECT_EQ(g_Scores, std::vector<int32_t>{500});
+  EXPECT_EQ(m_View.m_Actions, std::vector<int32_t>{CMousePartyGameView::ACTION_PLACEMENT});
+  EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), nullptr);
+  EXPECT_EQ(MouseParty::GetPowerBuildScore(), 0);
+  MouseParty::EndPowerBuild(-1);  // nothing left to end
+  EXPECT_EQ(g_Scores.size(), 1u);
+}
+
+TEST_F(MousePartyTest, AFoldOutRaisesTheScoreAndRecordsBothActions) {
+  OpenCell(0, 6, 4, 4, 1);
+  OpenCell(0, 6, 3, 4, 2);
+  CPropTazelShape* shape = Placed({0, 1, 2});
+  shape->SetHasFoldOut();
+  MouseParty::SetPowerBuildShape(shape, -1);
+  MouseParty::Update(0.1f);  // the build-up waits past its delay, never at it
+  EXPECT_EQ(m_View.m_BuildUpSounds, 0);
+  MouseParty::Update(0.05f);
+  EXPECT_EQ(m_View.m_BuildUpSounds, 1);
+  EXPECT_TRUE(g_Scores.empty());
+  MouseParty::Update(0.2f);
+  EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 3u);
+  EXPECT_EQ(g_Scores, std::vector<int32_t>{1358});
+  EXPECT_EQ(m_View.m_Actions, (std::vector<int32_t>{CMousePartyGameView::ACTION_FOLD_OUT,
+                                                    CMousePartyGameView::ACTION_PLACEMENT}));
+  EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), nullptr);
+}
+
+TEST_F(MousePartyTest, TwoWheelStepsWithTheRightButtonTurnOneStepBack) {
+  MouseParty::SetShapeOnMouse(Loose({0}), -1);
+  GetMouse()->AddWheel(2.0f);
+  GetMouse()->SetButtonBits(2, 0);
+  MouseParty::Update(0.0f);
+  CPropTazelShape* carried = MouseParty::GetShapeOnMouse(-1);
+  ASSERT_NE(carried, nullptr);
+  EXPECT_EQ(carried->GetMatchingAngleIndex(), 5);
+  EXPECT_EQ(m_View.m_RotateSounds, 1);
+  EXPECT_EQ(m_View.m_Actions, (std::vector<int32_t>{CMousePartyGameView::ACTION_WHEEL_ROTATION,
+                                                    CMousePartyGameView::ACTION_CLICK_ROTATION}));
+  FPoint at;
+  carried->GetPosition(at);
+  EXPECT_FLOAT_EQ(at.x, 100.0f);
+  EXPECT_FLOAT_EQ(at.y, 200.0f);
+}
+
+TEST_F(MousePartyTest, PauseKeepsTheCarriedShapeUnturnedAndIdleDestroysIt) {
+  MouseParty::SetShapeOnMouse(Loose({0}), -1);
+  m_View.m_Mode = CMousePartyGameView::MODE_PAUSE;
+  GetMouse()->AddWheel(1.0f);
+  GetMouse()->SetPosition(150, 250);
+  MouseParty::Update(0.0f);
+  CPropTazelShape* carried = MouseParty::GetShapeOnMouse(-1);
+  ASSERT_NE(carried, nullptr);
+  EXPECT_EQ(carried->GetMatchingAngleIndex(), 0);
+  FPoint at;
+  carried->GetPosition(at);
+  EXPECT_FLOAT_EQ(at.x, 150.0f);
+  EXPECT_EQ(g_Destroyed, 0);
+  m_View.m_Mode = 0;
+  MouseParty::Update(0.0f);
+  EXPECT_EQ(MouseParty::GetShapeOnMouse(-1), nullptr);
+  EXPECT_EQ(g_Destroyed, 1);
+}
+
+TEST_F(MousePartyTest, NoCursorWhileAGlyphChangesOnThePlayScreen) {
+  CSequence* menu = AddSequence("Menu Cursor");
+  CSequence* none = AddSequence("!None");
+  CSequence* other = AddSequence("Other");
+  m_Board.GetGlyphStatus(0)->m_Status = GLYPH_TRANSITION;
+  MouseParty::Update(0.0f);
+  EXPECT_EQ(MouseParty::GetCurrentCursor(), none);
+  m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
+  MouseParty::Update(0.0f);
+  EXPECT_EQ(MouseParty::GetCurrentCursor(), menu);
+  MouseParty::SetCurrentCursor(other);
+  MouseParty::Update(0.0f);
+  EXPECT_EQ(MouseParty::GetCurrentCursor(), other);
+  // Off the play screen a change shows the cursor.
+  m_View.m_bPlayScreen = false;
+  m_Board.GetGlyphStatus(0)->m_Status = GLYPH_FORCE_SCROLL;
+  MouseParty::Update(0.0f);
+  EXPECT_EQ(MouseParty::GetCurrentCursor(), other);
+}
+
+TEST_F(MousePartyTest, TheEngineCursorShowsTheChoiceOrTheCarriedShape) {
+  CSequence* menu = AddSequence("Menu Cursor");
+  MouseParty::ChooseSystemCursor();
+  EXPECT_EQ(MouseParty::GetCurrentCursor(), menu);
+  EXPECT_EQ(GetMouse()->GetCursorImage(), CursorForSequence(menu));
+  EXPECT_TRUE(GetMouse()->IsEngineCursorVisible());
+  MouseParty::SetShapeOnMouse(Loose({0}), -1);
+  MouseParty::ChooseSystemCursor();
+  EXPECT_NE(GetMouse()->GetCursorImage(), CursorForSequence(menu));
+  EXPECT_TRUE(GetMouse()->IsEngineCursorVisible());
+  // Out of play the shape is no cursor.
+  m_View.m_Mode = CMousePartyGameView::MODE_PAUSE;
+  MouseParty::ChooseSystemCursor();
+  EXPECT_EQ(GetMouse()->GetCursorImage(), CursorForSequence(menu));
+  // The game polls and draws the system mouse until party mice exist.
+  EXPECT_FALSE(GetMousePartyService().IsOn());
+  EXPECT_EQ(GetMousePartyService().GetSystemMessageIndex(), 0);
+  MouseParty::Enable();
+  EXPECT_FALSE(GetMousePartyService().IsOn());
+  EXPECT_EQ(GetMousePartyService().GetSystemMessageIndex(), -1);
+}
+
+TEST_F(MousePartyTest, TakingAShapeOffNeverDestroysItReplacingItDoes) {
+  CPropTazelShape* first = Loose({0});
+  MouseParty::SetShapeOnMouse(first, -1);
+  MouseParty::SetShapeOnMouse(nullptr, -1);
+  EXPECT_EQ(g_Destroyed, 0);
+  EXPECT_EQ(MouseParty::GetShapeOnMouse(-1), nullptr);
+  MouseParty::SetShapeOnMouse(first, -1);
+  MouseParty::SetShapeOnMouse(first, -1);  // the same shape again stays
+  EXPECT_EQ(g_Destroyed, 0);
+  MouseParty::SetShapeOnMouse(Loose({1}), -1);
+  EXPECT_EQ(g_Destroyed, 1);
+}
+
+class PartyMice : public MousePartyTest {
+ protected:
+  void SetUp() override {
+    MousePartyTest::SetUp();
+    port::ClearMessageQueue();
+    port::SetRawMouseSource(&m_Source);
+    GetRawInputMouseManager()->ClearDevices();
+  }
+  void TearDown() override {
+    GetRawInputMouseManager()->ClearDevices();
+    port::SetRawMouseSource(nullptr);
+    port::ClearMessageQueue();
+    MousePartyTest::TearDown();
+  }
+  void Send(uint32_t device, int32_t dx, uint32_t pressed = 0, uint32_t released = 0) {
+    port::RawMousePacket packet;
+    packet.device = device;
+    packet.name = device == 1 ? "one" : "two";
+    packet.x = dx;
+    packet.pressed = pressed;
+    packet.released = released;
+    m_Source.Push(packet);
+    port::MSG message;
+    while (port::PeekWindowMessage(&message)) {
+      MainWindowProcedure(message.hwnd, message.message, message.wParam, message.lParam);
+    }
+  }
+  port::FakeRawMouseSource m_Source;
+};
+
+TEST_F(PartyMice, WithoutDevicesTheSystemMouseServes) {
+  MouseParty::Enable();
+  MouseParty::Update(0.0f);
+  EXPECT_EQ(MouseParty::GetNumMice(), 0u);
+  EXPECT_TRUE(MouseParty::ShouldPollSystemMouse());
+  EXPECT_EQ(MouseParty::GetSystemMessageIndex(), -1);
+  EXPECT_EQ(MouseParty::GetMousePosition(-1).x, 100);
+  MouseParty::Disable();
+  EXPECT_EQ(MouseParty::GetNumMice(), 1u);
+  EXPECT_EQ(MouseParty::GetSystemMessageIndex(), 0);
+  EXPECT_TRUE(MouseParty::IsMouseActive(0));
+  EXPECT_FALSE(MouseParty::IsMouseActive(1));
+}
+
+TEST_F(PartyMice, EachDeviceGetsARecordAtTheSystemCursorAndJoinsOnce) {
+  MouseParty::Enable();
+  Send(1, 0);
+  Send(2, 0);
+  MouseParty::Update(0.0f);
+  ASSERT_EQ(MouseParty::GetNumMice(), 2u);
+  EXPECT_FALSE(MouseParty::ShouldPollSystemMouse());
+  EXPECT_EQ(MouseParty::GetMousePosition(1).x, 100);
+  EXPECT_EQ(MouseParty::GetMousePosition(1).y, 200);
+  EXPECT_FALSE(MouseParty::IsMouseActive(0));
+  const CColor red = CColor::CColorRGBA(255, 0, 0, 255);
+  EXPECT_TRUE(MouseParty::SetJoined(0, red));
+  EXPECT_FALSE(MouseParty::SetJoined(0, CColor::CColorRGBA(0, 0, 255, 255)));
+  EXPECT_EQ(MouseParty::GetPartyColour(0).GetBlue(), 0);
+  EXPECT_EQ(MouseParty::GetPartyColour(0).GetRed(), 255);
+  EXPECT_TRUE(MouseParty::IsMouseActive(0));
+  EXPECT_FALSE(MouseParty::SetJoined(2, red));
+  EXPECT_TRUE(GetMouseParty()->HasJoined(0));
+  MouseParty::ClearJoined(0);
+  EXPECT_FALSE(MouseParty::HasJoined(0));
+  // Only the system mouse takes a falcon.
+  MouseParty::SetFalconAttachedToMouse(true, 2);
+  EXPECT_FALSE(MouseParty::IsFalconAttachedToMouse(-1));
+}
+
+TEST_F(PartyMice, APartyMouseSendsItsOwnMessagesWithItsIndex) {
+  MouseParty::Enable();
+  Send(1, 0);
+  Send(2, 0);
+  MouseParty::Update(0.0f);
+  m_View.m_Messages.clear();
+  Send(2, 7, port::RAW_MOUSE_LEFT | port::RAW_MOUSE_RIGHT, port::RAW_MOUSE_RIGHT);
+  MouseParty::Update(0.0f);
+  EXPECT_EQ(MouseParty::GetMousePosition(1).x, 107);
+  EXPECT_EQ(MouseParty::GetMouseDelta(1).x, 7);
+  EXPECT_EQ(MouseParty::GetMousePosition(0).x, 100);
+  EXPECT_EQ(m_View.m_Messages, (std::vector<std::pair<uint32_t, int32_t>>{{MouseMovedMessageType(), 1},
+                                                                          {MouseDownMessageType(), 1}}));
+  EXPECT_EQ(MouseParty::GetButtons(1), 1u);
+  Send(2, 0, 0, port::RAW_MOUSE_LEFT);
+  m_View.m_Messages.clear();
+  MouseParty::Update(0.0f);
+  EXPECT_EQ(m_View.m_Messages, (std::vector<std::pair<uint32_t, int32_t>>{{MouseUpMessageType(), 1}}));
+}
+
+TEST_F(PartyMice, EveryPartyMouseDrawsItsCursorInItsColour) {
+  MouseParty::Enable();
+  Send(1, 0);
+  Send(2, 0);
+  MouseParty::Update(0.0f);  // each record starts at the system cursor
+  Send(2, 5);
+  MouseParty::Update(0.0f);
+  MouseParty::SetJoined(1, CColor::CColorRGBA(0, 128, 0, 255));
+  MouseParty::DrawCursors();
+  EXPECT_EQ(m_View.m_Drawn, (std::vector<std::vector<int>>{{100, 255, 0}, {105, 128, 1}}));
+  EXPECT_FALSE(GetMouse()->IsEngineCursorVisible());
+}
+
+TEST_F(PartyMice, AbsentRecordsAnswerNothing) {
+  MouseParty::Enable();
+  for (int32_t index : {0, 3, 100}) {
+    EXPECT_EQ(MouseParty::GetMousePosition(index).x, 0);
+    EXPECT_EQ(MouseParty::GetButtons(index), 0u);
+    EXPECT_EQ(MouseParty::GetShapeOnMouse(index), nullptr);
+    EXPECT_FALSE(MouseParty::IsDragging(index));
+    MouseParty::SetDragging(true, index);
+    MouseParty::SetShapeOnMouse(nullptr, index);
+  }
+  EXPECT_FALSE(MouseParty::IsDragging(-1));
+}
+
+}  // namespace
