@@ -12,6 +12,7 @@ bool g_bEditorOpen = false;
 uint32_t g_GameMode = GAME_MODE_UNDEFINED;
 CProp* g_pLevelProp = nullptr;
 bool g_bInputEnabled = true;
+bool g_bPlayFlag = true;
 
 }  // namespace
 
@@ -28,6 +29,8 @@ uint32_t GetGameManagerMode() { return g_GameMode; }
 void SetGameManagerMode(uint32_t mode) { g_GameMode = mode; }
 CProp* GetGameManagerLevelProp() { return g_pLevelProp; }
 void SetGameManagerLevelProp(CProp* prop) { g_pLevelProp = prop; }
+bool IsGamePlayFlagSet() { return g_bPlayFlag; }
+void SetGamePlayFlag(bool playing) { g_bPlayFlag = playing; }
 
 CGameRootState& GetGameRootState() {
   static CGameRootState s_State;
