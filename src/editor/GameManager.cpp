@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/DirtyRectFrame.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/GridTypes.h"
 #include "game/LevelObjectResets.h"
@@ -11,7 +12,6 @@
 #include "object/ClassList.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
-#include "frame/DirtyRectFrame.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
@@ -60,7 +60,9 @@ CGlyphEditing* GetGlyphEditing() {
   return g_pEditing ? g_pEditing : &s_None;
 }
 
-const char* GetKeyPropClassName(EGameKeyProp kind) { return kind < KEY_PROP_COUNT ? g_KeyPropClasses[kind] : nullptr; }
+const char* GetKeyPropClassName(EGameKeyProp kind) {
+  return kind < KEY_PROP_COUNT ? g_KeyPropClasses[kind] : nullptr;
+}
 
 void SetKeyPropClassNameForTest(EGameKeyProp kind, const char* className) {
   if (kind < KEY_PROP_COUNT) g_KeyPropClasses[kind] = className;
@@ -153,7 +155,8 @@ void CGameManager::ResetLevelObjects() {
   if (key[KEY_PROP_RANK]) {
     if (CPlayerProfileView* profile = GetCurrentProfileView()) profile->SetIntegerVariable("flashcaste", 0);
   }
-  if (key[KEY_PROP_FALCON_GENERATOR]) RunLevelObjectStep(LEVEL_RESET_FALCON_GENERATOR, key[KEY_PROP_FALCON_GENERATOR]);
+  if (key[KEY_PROP_FALCON_GENERATOR])
+    RunLevelObjectStep(LEVEL_RESET_FALCON_GENERATOR, key[KEY_PROP_FALCON_GENERATOR]);
   if (key[KEY_PROP_TRASH_CAN]) RunLevelObjectStep(LEVEL_RESET_TRASH_CAN, key[KEY_PROP_TRASH_CAN]);
   if (key[KEY_PROP_OBELISK]) RunLevelObjectStep(LEVEL_RESET_OBELISK, key[KEY_PROP_OBELISK]);
   if (key[KEY_PROP_LEVEL]) RunLevelObjectStep(LEVEL_RESET_LEVEL, key[KEY_PROP_LEVEL]);
@@ -255,7 +258,8 @@ void CGameManager::DrawSelection() {
       int32_t x = 0;
       int32_t y = 0;
       GetMouse()->GetPosition(&x, &y);
-      frame->DrawRectOutlineCoords(m_RubberBandStartX, m_RubberBandStartY, x, y, CColor::CColorRGBA(0, 128, 0, 255));
+      frame->DrawRectOutlineCoords(m_RubberBandStartX, m_RubberBandStartY, x, y,
+                                   CColor::CColorRGBA(0, 128, 0, 255));
     }
   }
   FPoint origin{0.0f, 0.0f};

@@ -126,7 +126,9 @@ class CGameManager : public CTazelGameManagerView {
   float GetBoardScale() override { return m_fPrimitiveSize; }
   CTazelObeliskView* GetObelisk() override;
   CTazelLevelPropView* GetLevelProp() override;
-  CProp* GetKeyProp(EGameKeyProp kind) const { return kind < KEY_PROP_METASHAPE_DISPLAY ? m_pKeyProps[kind] : nullptr; }
+  CProp* GetKeyProp(EGameKeyProp kind) const {
+    return kind < KEY_PROP_METASHAPE_DISPLAY ? m_pKeyProps[kind] : nullptr;
+  }
 
   // The next level reset is a resume, once.
   void SetResumePending(bool pending) { m_bResumePending = pending ? 1 : 0; }
@@ -171,14 +173,14 @@ class CGameManager : public CTazelGameManagerView {
   CColor m_OutlineColour;
   float m_fLineWidth = 2.0f;
   int32_t m_PrimitiveDepth = 1;
-  float m_fDecalAngle = 0.0f;  // degrees
-  float m_fDecalScale = 1.0f;  // 0.1 to 1.0
-  float m_fPrimitiveSize = 28.0f;  // pixels per unit of a primitive outline point
+  float m_fDecalAngle = 0.0f;         // degrees
+  float m_fDecalScale = 1.0f;         // 0.1 to 1.0
+  float m_fPrimitiveSize = 28.0f;     // pixels per unit of a primitive outline point
   std::vector<CObject*> m_Clipboard;  // owned clones
   uint32_t m_UndoGlyphIndex = 0;
   uint32_t m_UndoLevelIndex = 0;
   std::vector<CPropTazelGlyphStyleSheet*> m_UndoHistory;  // owned, newest first
-  uint32_t m_UndoPosition = 0;  // entries at the front that hold redo states
+  uint32_t m_UndoPosition = 0;                            // entries at the front that hold redo states
   uint8_t m_bResumePending = 0;
 
  private:

@@ -1,5 +1,7 @@
 #include "game/GlyphStyleSheet.h"
 
+#include <utility>
+
 #include "game/BoardPrimitive.h"
 #include "object/ArrayProperty.h"
 #include "object/ClassList.h"
@@ -7,6 +9,7 @@
 #include "object/StringProperty.h"
 #include "playfield/ABTransition.h"
 #include "script/Prop.h"
+#include "script/PropShape.h"
 #include "script/SmallProps.h"
 
 namespace {
@@ -74,6 +77,18 @@ void CPropTazelGlyphStyleSheet::AfterRead(CObjectSlot* replacementSlot) {
   for (uint32_t i = 0; i < m_Primitives.m_Count; ++i) {
     CTazelPrimitive* primitive = m_Primitives.m_pData[i];
     if (primitive != nullptr && primitive->GetPlayableDepth() < 1) primitive->SetPlayableDepth(1);
+  }
+  // Shapes that would draw nothing cannot be picked in the editor either: they go.
+  const std::pair<ArrayProperty*, TOwnedArray<CProp>*> lists[] = {{g_pRevealedPropArray, &m_RevealedProps},
+                                                                  {g_pGameBoardPropArray, &m_GameBoardProps}};
+  for (const auto& [descriptor, list] : lists) {
+    for (uint32_t i = list->m_Count; i-- > 0;) {
+      CProp* prop = list->m_pData[i];
+      if (prop != nullptr && prop->IsKindOf(CPropShape::SGetClassInfo()) &&
+          static_cast<CPropShape*>(prop)->IsDegenerate()) {
+        descriptor->RemoveElementAt(this, i);
+      }
+    }
   }
 }
 

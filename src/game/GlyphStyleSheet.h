@@ -23,7 +23,8 @@ class CPropTazelGlyphStyleSheet : public CObject {
   CPropTazelGlyphStyleSheet();
   ~CPropTazelGlyphStyleSheet() override;
 
-  // Raises every cell's "Playable Depth" below 1 to 1.
+  // Raises every cell's "Playable Depth" below 1 to 1 and deletes the degenerate shape props
+  // of both prop lists.
   void AfterRead(CObjectSlot* replacementSlot) override;
 
   const DString& GetName() const { return m_Name; }

@@ -9,7 +9,7 @@
 class CProp;
 
 enum ELevelObjectStep : uint32_t {
-  LEVEL_RESET_CONVEYOR = 0,       // its shape queue, then its speed state
+  LEVEL_RESET_CONVEYOR = 0,  // its shape queue, then its speed state
   LEVEL_RESET_TRAP,
   LEVEL_RESET_FALCON_GENERATOR,
   LEVEL_RESET_TRASH_CAN,

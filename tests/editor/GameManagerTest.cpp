@@ -20,13 +20,13 @@
 #include "support/TestSupport.h"
 
 // Stand-ins for the key props' classes, each its own registered class.
-#define SPY_PROP(Name)                       \
-  class Name : public CProp {                \
-    DECLARE_CLASS_INFO(Name, CProp)          \
-   public:                                   \
-    Name() { ConstructOwnProperties(); }     \
+#define SPY_PROP(Name)                            \
+  class Name : public CProp {                     \
+    DECLARE_CLASS_INFO(Name, CProp)               \
+   public:                                        \
+    Name() { ConstructOwnProperties(); }          \
     ~Name() override { DestructOwnProperties(); } \
-  };                                         \
+  };                                              \
   IMPLEMENT_CLASS(Name, 1.0f, nullptr)
 
 SPY_PROP(CSpyLevel);
@@ -58,15 +58,17 @@ class FakeProfile : public CPlayerProfileView {
 };
 
 #define LOGGING_STEP(step, text) \
-  SetLevelObjectStep(step, [](CProp* prop) { g_Log.push_back(std::string(text) + (prop ? "" : " (no prop)")); })
+  SetLevelObjectStep(step,       \
+                     [](CProp* prop) { g_Log.push_back(std::string(text) + (prop ? "" : " (no prop)")); })
 
 class GameManagerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* spies[] = {"CSpyLevel",    "CSpyObelisk",         "CSpyTrap",
-                           "CSpyConveyor", "CSpyLevelText",       "CSpyRank",
-                           "CSpyFalconGenerator", "CSpyTrashCan", "CSpyMetaShapeDisplay"};
-    for (uint32_t i = 0; i < KEY_PROP_COUNT; ++i) SetKeyPropClassNameForTest(static_cast<EGameKeyProp>(i), spies[i]);
+    const char* spies[] = {"CSpyLevel",           "CSpyObelisk",   "CSpyTrap",
+                           "CSpyConveyor",        "CSpyLevelText", "CSpyRank",
+                           "CSpyFalconGenerator", "CSpyTrashCan",  "CSpyMetaShapeDisplay"};
+    for (uint32_t i = 0; i < KEY_PROP_COUNT; ++i)
+      SetKeyPropClassNameForTest(static_cast<EGameKeyProp>(i), spies[i]);
     LOGGING_STEP(LEVEL_RESET_CONVEYOR, "conveyor");
     LOGGING_STEP(LEVEL_RESET_TRAP, "trap");
     LOGGING_STEP(LEVEL_RESET_FALCON_GENERATOR, "falcon generator");
@@ -91,8 +93,10 @@ class GameManagerFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (uint32_t i = 0; i < LEVEL_OBJECT_STEP_COUNT; ++i) SetLevelObjectStep(static_cast<ELevelObjectStep>(i), nullptr);
-    for (uint32_t i = 0; i < KEY_PROP_COUNT; ++i) SetKeyPropClassNameForTest(static_cast<EGameKeyProp>(i), nullptr);
+    for (uint32_t i = 0; i < LEVEL_OBJECT_STEP_COUNT; ++i)
+      SetLevelObjectStep(static_cast<ELevelObjectStep>(i), nullptr);
+    for (uint32_t i = 0; i < KEY_PROP_COUNT; ++i)
+      SetKeyPropClassNameForTest(static_cast<EGameKeyProp>(i), nullptr);
     SetCurrentProfileView(nullptr);
     GetGameManager().m_Mode = CGameManager::MODE_IDLE;
     for (CProp*& prop : GetGameManager().m_pKeyProps) prop = nullptr;
@@ -134,7 +138,8 @@ TEST_F(GameManagerFixture, SettingsLoadFromTheProfileWithTheirCorrections) {
     EXPECT_EQ(manager.m_PrimitiveDepth, c.loaded) << c.stored;
     EXPECT_EQ(m_Profile.m_Variables["primitive depth"], c.loaded) << c.stored;
   }
-  m_Profile.m_Variables = {{"edit tool", 6}, {"decal", 4}, {"show decals", 7}, {"show grid", 0}, {"level set", 2}};
+  m_Profile.m_Variables = {
+      {"edit tool", 6}, {"decal", 4}, {"show decals", 7}, {"show grid", 0}, {"level set", 2}};
   manager.SetLevelSetIndex(1);
   EXPECT_EQ(m_Profile.m_Variables["level set"], 1);
   m_Profile.m_Variables["level set"] = 3;
@@ -229,7 +234,9 @@ class EditingSpy : public CGlyphEditing {
     int* m_pReleased;
   };
   void EditUpdate(CGameManager&, float) override { ++m_EditUpdates; }
-  void OnTypedKey(CGameManager&, CCharacterTypedMessage* message) override { m_Keys.push_back(message->m_Character); }
+  void OnTypedKey(CGameManager&, CCharacterTypedMessage* message) override {
+    m_Keys.push_back(message->m_Character);
+  }
   CShapeEditHost* CreateShapeEditHost() override {
     ++m_HostsMade;
     return new Host(&m_Released);

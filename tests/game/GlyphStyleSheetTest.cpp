@@ -5,9 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/Sequence.h"
+#include "frame/SequenceList.h"
 #include "game/BoardPrimitive.h"
+#include "object/ObjectSaveLoad.h"
+#include "platform/sound/AudioObjects.h"
+#include "playfield/ABTransition.h"
 #include "script/Prop.h"
+#include "script/PropShape.h"
 #include "script/SmallProps.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -90,7 +97,8 @@ TEST_F(GlyphProps, MovesReorderOnlyTheListThatHoldsTheProp) {
     glyph.AddProp(1, new CProp());
     EXPECT_TRUE((glyph.*c.move)(props[c.index])) << c.name;
     std::string order;
-    for (uint32_t i = 0; i < glyph.GetNumProps(0); ++i) order += std::string(i ? "," : "") + glyph.GetProp(0, i)->GetName().GetText();
+    for (uint32_t i = 0; i < glyph.GetNumProps(0); ++i)
+      order += std::string(i ? "," : "") + glyph.GetProp(0, i)->GetName().GetText();
     EXPECT_EQ(order, c.expected) << c.name;
     EXPECT_EQ(glyph.GetNumProps(1), 1u) << c.name;
   }
@@ -131,6 +139,95 @@ TEST_F(GlyphProps, RemoveTakesThePropOutOfBothListsAndLeavesItAlive) {
   EXPECT_EQ(m_Glyph.GetPropList(0)->m_Count, 2u);
   EXPECT_EQ(m_Glyph.GetPropList(1)->m_Count, 3u);
   EXPECT_EQ(m_Glyph.GetPropList(2), nullptr);
+}
+
+// A shape prop of that many points, outline width and outline alpha.
+CPropShape* Shape(uint32_t points, float width, uint8_t alpha, const char* name) {
+  auto* shape = new CPropShape();
+  shape->SetName(DString(name));
+  shape->m_Shape.Clear();
+  for (uint32_t i = 0; i < points; ++i) {
+    if (i == 0)
+      shape->m_Shape.MoveTo(0.0f, 0.0f);
+    else
+      shape->m_Shape.LineTo(10.0f * i, 5.0f);
+  }
+  shape->m_fOutlineWidth = width;
+  shape->m_OutlineColour = CColor::CColorRGBA(0, 0, 0, alpha);
+  return shape;
+}
+
+CPropTazelGlyphStyleSheet* ReadBack(CPropTazelGlyphStyleSheet* glyph, std::string* text = nullptr) {
+  testsupport::TempDataFolder folder;
+  EXPECT_TRUE(glyph->SaveToFile(DString("Glyph.txt"), 0x20));
+  delete glyph;
+  if (text != nullptr) *text = folder.Read("Glyph.txt");
+  CObject* object = LoadObjectFromFile(DString("Glyph.txt"), 0x20, false, nullptr, false);
+  auto* read = dynamic_cast<CPropTazelGlyphStyleSheet*>(object);
+  if (read == nullptr) delete object;
+  return read;
+}
+
+std::string Names(CPropTazelGlyphStyleSheet* glyph, uint32_t kind) {
+  std::string text;
+  for (uint32_t i = 0; i < glyph->GetNumProps(kind); ++i) {
+    text += std::string(i ? "," : "") + glyph->GetProp(kind, i)->GetName().GetText();
+  }
+  return text;
+}
+
+TEST(GlyphStyleSheetRead, ShapePropsThatDrawNothingAreGoneAfterReading) {
+  auto* glyph = new CPropTazelGlyphStyleSheet();
+  glyph->AddProp(0, Shape(0, 2.0f, 255, "empty"));
+  glyph->AddProp(0, Shape(1, 0.2f, 255, "thin dot"));
+  glyph->AddProp(0, Shape(1, 0.25f, 5, "dot"));
+  glyph->AddProp(0, Shape(1, 1.0f, 4, "faint dot"));
+  glyph->AddProp(0, Shape(2, 0.0f, 0, "line"));
+  auto* plain = new CProp();
+  plain->SetName(DString("plain"));
+  glyph->AddProp(0, plain);
+  glyph->AddProp(1, Shape(3, 1.0f, 255, "kept"));
+  glyph->AddProp(1, Shape(0, 1.0f, 255, "tail 1"));
+  glyph->AddProp(1, Shape(1, 0.1f, 255, "tail 2"));
+  glyph->AddParticleMarker(new CPropPositionMarker());
+
+  CPropTazelGlyphStyleSheet* read = ReadBack(glyph);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(Names(read, 0), "dot,line,plain");
+  EXPECT_EQ(Names(read, 1), "kept");
+  EXPECT_EQ(read->GetNumParticleMarkers(), 1u);
+  delete read;
+}
+
+TEST(GlyphStyleSheetRead, MissingTransitionsAreMadeOnceWithTheirDefaultsAndStored) {
+  // What the two transitions name by default.
+  GetSequenceList().AddWithObject(new CSequence(), "!None");
+  GetSequenceList().AddWithObject(new CSequence(), "boardedge");
+  for (const char* sound : {"!None", "AB Flip Start", "AB Flip Stop", "AB Burn Start", "AB Burn New"}) {
+    GetAudioList().AddWithObject(new CAudioRandomFromSet(), sound);
+  }
+  CPropTazelGlyphStyleSheet glyph;
+  CABTransition* reveal = glyph.GetRevealTransition();
+  ASSERT_NE(reveal, nullptr);
+  EXPECT_STREQ(reveal->GetClassInfo()->GetName(), "CABBurnTransition");
+  EXPECT_EQ(glyph.GetRevealTransition(), reveal);
+  CABTransition* next = glyph.GetNextGlyphTransition();
+  ASSERT_NE(next, nullptr);
+  EXPECT_STREQ(next->GetClassInfo()->GetName(), "CABFlipTransition");
+  EXPECT_EQ(glyph.GetNextGlyphTransition(), next);
+
+  auto* copy = static_cast<CPropTazelGlyphStyleSheet*>(glyph.Clone());
+  std::string text;
+  CPropTazelGlyphStyleSheet* read = ReadBack(copy, &text);
+  ASSERT_NE(read, nullptr);
+  EXPECT_NE(text.find("CABBurnTransition"), std::string::npos) << text;
+  EXPECT_NE(text.find("CABFlipTransition"), std::string::npos) << text;
+  CABTransition* stored = read->GetRevealTransition();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_STREQ(stored->GetClassInfo()->GetName(), "CABBurnTransition");
+  delete read;
+  GetSequenceList().RemoveAll();
+  GetAudioList().RemoveAll();
 }
 
 }  // namespace
