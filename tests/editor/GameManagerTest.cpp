@@ -12,6 +12,7 @@
 #include "game/LevelSetCache.h"
 #include "game/LevelSetContent.h"
 #include "game/LevelStyleSheet.h"
+#include "object/ClassList.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "playfield/PlayfieldLayer.h"
@@ -52,7 +53,10 @@ class FakeProfile : public CPlayerProfileView {
     auto found = m_Variables.find(name);
     return found != m_Variables.end() ? found->second : 0;
   }
-  void SetIntegerVariable(const char* name, int32_t value) override { m_Variables[name] = value; }
+  void SetIntegerVariable(const char* name, int32_t value) override {
+    if (std::string(name) == "flashcaste") g_Log.push_back("rank flash " + std::to_string(value));
+    m_Variables[name] = value;
+  }
   CPlayerLevelStatsView* GetLevelStats(int32_t, int32_t) override { return nullptr; }
   std::map<std::string, int32_t> m_Variables;
 };
@@ -80,10 +84,7 @@ class GameManagerFixture : public ::testing::Test {
     LOGGING_STEP(LEVEL_RESUME_OBELISK, "obelisk pauses");
     LOGGING_STEP(LEVEL_RESUME_CONVEYOR, "conveyor speed");
     LOGGING_STEP(LEVEL_RESUME_TRASH_CAN, "mallets");
-    SetLevelObjectStep(LEVEL_START_LEVEL_IN_PROGRESS, [](CProp*) {
-      g_Log.push_back("score " + std::to_string(GetCurrentProfileView()->GetIntegerVariable("flashcaste")) +
-                      ", level start");
-    });
+    LOGGING_STEP(LEVEL_START_LEVEL_IN_PROGRESS, "level in progress");
     g_Log.clear();
     CGameManager& manager = GetGameManager();
     manager.m_Mode = CGameManager::MODE_IDLE;
@@ -164,8 +165,9 @@ TEST_F(GameManagerFixture, AFreshStartResetsTheKeyPropsInOrderAndAPauseResetsNot
   m_Profile.m_Variables["flashcaste"] = 7;
   CGameManager& manager = GetGameManager();
   manager.SetMode(CGameManager::MODE_PLAY);
-  const std::vector<std::string> fresh = {"conveyor", "trap",  "falcon generator",  "trash can",
-                                          "obelisk",  "level", "metashape display", "score 0, level start"};
+  const std::vector<std::string> fresh = {
+      "conveyor", "trap",  "rank flash 0",      "falcon generator",           "trash can",
+      "obelisk",  "level", "metashape display", "level in progress (no prop)"};
   EXPECT_EQ(g_Log, fresh);
   EXPECT_TRUE(IsGamePlayFlagSet());
   EXPECT_EQ(GetGameManagerMode(), 5u);
@@ -184,6 +186,26 @@ TEST_F(GameManagerFixture, AFreshStartResetsTheKeyPropsInOrderAndAPauseResetsNot
   EXPECT_EQ(g_Log.back(), "metashape display");
 }
 
+TEST_F(GameManagerFixture, EditingGlyphsRestartsTheLevelWhenThePlayersLevelSetChanges) {
+  ShowKeyProps();
+  CGameManager& manager = GetGameManager();
+  manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);
+  EXPECT_EQ(g_Log.front(), "conveyor");  // entering with a level shown
+  manager.Update(0.1f);
+  g_Log.clear();
+  manager.Update(0.1f);
+  manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);  // already editing: no reset
+  EXPECT_TRUE(g_Log.empty());
+  m_Profile.m_Variables["level set"] = 4;
+  manager.Update(0.1f);
+  EXPECT_EQ(g_Log.size(), 9u);
+  g_Log.clear();
+  manager.Update(0.1f);
+  EXPECT_TRUE(g_Log.empty());
+  delete manager.m_pShapeEditHost;
+  manager.m_pShapeEditHost = nullptr;
+}
+
 TEST_F(GameManagerFixture, AResumeRebuildsOnceAndTheNextStartIsFresh) {
   ShowKeyProps();
   CGameManager& manager = GetGameManager();
@@ -200,7 +222,7 @@ TEST_F(GameManagerFixture, AResumeRebuildsOnceAndTheNextStartIsFresh) {
 TEST_F(GameManagerFixture, MissingKeyPropsAreSkippedAndEditingPropsForgetsTheLevel) {
   CGameManager& manager = GetGameManager();
   manager.SetMode(CGameManager::MODE_PLAY);  // nothing shown: only the level in progress
-  EXPECT_EQ(g_Log, std::vector<std::string>{"score 0, level start"});
+  EXPECT_EQ(g_Log, std::vector<std::string>{"level in progress (no prop)"});
   EXPECT_EQ(manager.GetCurrentGridType(), -1);
   EXPECT_EQ(manager.GetLevelProp(), nullptr);
   EXPECT_EQ(manager.GetObelisk(), nullptr);
@@ -256,15 +278,20 @@ TEST_F(GameManagerFixture, PlayingAndEditingGlyphsFeedARecordingRecorderTheMouse
   EXPECT_TRUE(recorder.m_Calls.empty());
   manager.SetMode(CGameManager::MODE_PLAY);
   manager.Update(0.1f);
+  manager.SetMode(CGameManager::MODE_PAUSE);
+  manager.Update(0.1f);
+  manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);
+  manager.Update(0.1f);
   recorder.m_bRecording = false;
   manager.Update(0.1f);
   SetGhostRecorder(nullptr);
   GetMouse()->SetButtonBits(0, 1);
-  ASSERT_EQ(recorder.m_Calls.size(), 1u);
+  ASSERT_EQ(recorder.m_Calls.size(), 2u);  // playing and editing glyphs, while recording
   int32_t x = 0;
   int32_t y = 0;
   GetMouse()->GetPosition(&x, &y);
   EXPECT_EQ(recorder.m_Calls[0], (std::vector<int32_t>{x, y, 1, 0}));
+  EXPECT_EQ(recorder.m_Calls[1], recorder.m_Calls[0]);
 }
 
 TEST_F(GameManagerFixture, EditingGlyphsMakesTheHostOnceAndHandsOnKeysAndUpdates) {
@@ -293,6 +320,27 @@ TEST_F(GameManagerFixture, EditingGlyphsMakesTheHostOnceAndHandsOnKeysAndUpdates
   SetGlyphEditing(nullptr);
   delete manager.m_pShapeEditHost;  // it points into the spy
   manager.m_pShapeEditHost = nullptr;
+}
+
+TEST_F(GameManagerFixture, TheManagerPropIsTheManagersUpdateDrawAndMessages) {
+  ClassInfo* info = GetClassList()->Find("CPropTazelGameManager");
+  ASSERT_NE(info, nullptr);
+  EXPECT_STREQ(info->GetCategory().GetText(), "Tazel");
+  CObject* object = info->CreateObject();
+  auto* prop = dynamic_cast<CPropTazelGameManager*>(object);
+  ASSERT_NE(prop, nullptr);
+  EditingSpy editing;
+  SetGlyphEditing(&editing);
+  CGameManager& manager = GetGameManager();
+  manager.m_fPressTimer = 0.0f;
+  prop->Update(0.5f);
+  EXPECT_FLOAT_EQ(manager.m_fPressTimer, 0.5f);
+  CCharacterTypedMessage key(13);
+  prop->HandleMessage(&key);
+  EXPECT_EQ(editing.m_Keys, std::vector<uint32_t>{13});
+  prop->Draw();  // not editing glyphs: draws nothing
+  SetGlyphEditing(nullptr);
+  delete object;
 }
 
 // Undo history over a set of two levels of two glyphs, the first level current.
