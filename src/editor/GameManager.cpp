@@ -125,7 +125,7 @@ void CGameManager::FindKeyProps() {
 void CGameManager::SetMode(int32_t mode) {
   const int32_t old = m_Mode;
   m_Mode = mode;
-  SetGameManagerMode(static_cast<uint32_t>(mode));
+  NoteGameManagerMode(static_cast<uint32_t>(mode));
   SetGamePlayFlag(mode == MODE_PLAY);
   FindKeyProps();
   if (mode == MODE_LEVEL_EDIT_PROPS) SetKeyProp(KEY_PROP_LEVEL, nullptr);

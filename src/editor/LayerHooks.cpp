@@ -2,6 +2,7 @@
 #include "editor/GameManager.h"
 #include "game/BoardServices.h"
 #include "object/StaticInit.h"
+#include "script/PropServices.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ class CGameManagerForBoard : public CTazelGameManagerView {
 void InstallEditorHooks() {
   static CGameManagerForBoard s_View;
   SetGameManagerView(&s_View);
+  SetGameManagerModeHook([](uint32_t mode) { GetGameManager().SetMode(static_cast<int32_t>(mode)); });
 }
 
 const CStaticInitCall s_InstallEditorHooks(&InstallEditorHooks);

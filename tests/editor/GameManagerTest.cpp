@@ -171,6 +171,11 @@ TEST_F(GameManagerFixture, AFreshStartResetsTheKeyPropsInOrderAndAPauseResetsNot
   EXPECT_EQ(g_Log, fresh);
   EXPECT_TRUE(IsGamePlayFlagSet());
   EXPECT_EQ(GetGameManagerMode(), 5u);
+  SetGameManagerMode(CGameManager::MODE_LEVEL_EDIT_PROPS);  // as the game asks on F6
+  EXPECT_EQ(manager.GetMode(), CGameManager::MODE_LEVEL_EDIT_PROPS);
+  EXPECT_EQ(manager.GetKeyProp(KEY_PROP_LEVEL), nullptr);
+  manager.SetMode(CGameManager::MODE_IDLE);
+  manager.SetMode(CGameManager::MODE_PLAY);
   EXPECT_NE(manager.GetKeyProp(KEY_PROP_LEVEL_TEXT), nullptr);
 
   g_Log.clear();

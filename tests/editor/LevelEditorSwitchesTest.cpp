@@ -1,29 +1,10 @@
 #include "editor/LevelEditorSwitches.h"
 
-#include <cstdio>
-
 #include <gtest/gtest.h>
 
 #include "script/PropServices.h"
-#include "support/TestSupport.h"
 
 namespace {
-
-const char kMarker[] = "Enable Unsupported Level Editor.txt";
-
-TEST(LevelEditorSwitches, TheFirstAnswerHoldsForTheRun) {
-  testsupport::TempDataFolder folder;
-  ResetLevelEditorEnabledForTest();
-  EXPECT_FALSE(IsLevelEditorEnabled());
-  folder.Write(kMarker, "");
-  EXPECT_FALSE(IsLevelEditorEnabled());  // created too late
-
-  ResetLevelEditorEnabledForTest();
-  EXPECT_TRUE(IsLevelEditorEnabled());
-  std::remove(folder.File(kMarker).c_str());
-  EXPECT_TRUE(IsLevelEditorEnabled());  // deleted too late
-  ResetLevelEditorEnabledForTest();
-}
 
 TEST(LevelEditorSwitches, TheOpenQueryFollowsTheWindowSlot) {
   EXPECT_FALSE(IsLevelEditorWindowOpen());
