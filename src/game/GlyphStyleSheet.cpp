@@ -1,5 +1,7 @@
 #include "game/GlyphStyleSheet.h"
 
+#include <utility>
+
 #include "game/BoardPrimitive.h"
 #include "object/ArrayProperty.h"
 #include "object/ClassList.h"
@@ -7,6 +9,7 @@
 #include "object/StringProperty.h"
 #include "playfield/ABTransition.h"
 #include "script/Prop.h"
+#include "script/PropShape.h"
 #include "script/SmallProps.h"
 
 namespace {
@@ -45,6 +48,24 @@ int32_t Append(ArrayProperty* descriptor, CObject* owner, TOwnedArray<T>& array,
   return static_cast<int32_t>(count);
 }
 
+template <typename T>
+int32_t IndexIn(const TOwnedArray<T>& array, const void* element) {
+  for (uint32_t i = 0; i < array.m_Count; ++i) {
+    if (array.m_pData[i] == element) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+// Takes the first entry equal to the element out of the array; the element lives on.
+template <typename T>
+void Detach(TOwnedArray<T>& array, const void* element) {
+  const int32_t found = IndexIn(array, element);
+  if (found < 0) return;
+  for (uint32_t i = static_cast<uint32_t>(found); i + 1 < array.m_Count; ++i)
+    array.m_pData[i] = array.m_pData[i + 1];
+  array.m_pData[--array.m_Count] = nullptr;
+}
+
 }  // namespace
 
 CPropTazelGlyphStyleSheet::CPropTazelGlyphStyleSheet() { ConstructOwnProperties(); }
@@ -56,6 +77,18 @@ void CPropTazelGlyphStyleSheet::AfterRead(CObjectSlot* replacementSlot) {
   for (uint32_t i = 0; i < m_Primitives.m_Count; ++i) {
     CTazelPrimitive* primitive = m_Primitives.m_pData[i];
     if (primitive != nullptr && primitive->GetPlayableDepth() < 1) primitive->SetPlayableDepth(1);
+  }
+  // Shapes that would draw nothing cannot be picked in the editor either: they go.
+  const std::pair<ArrayProperty*, TOwnedArray<CProp>*> lists[] = {{g_pRevealedPropArray, &m_RevealedProps},
+                                                                  {g_pGameBoardPropArray, &m_GameBoardProps}};
+  for (const auto& [descriptor, list] : lists) {
+    for (uint32_t i = list->m_Count; i-- > 0;) {
+      CProp* prop = list->m_pData[i];
+      if (prop != nullptr && prop->IsKindOf(CPropShape::SGetClassInfo()) &&
+          static_cast<CPropShape*>(prop)->IsDegenerate()) {
+        descriptor->RemoveElementAt(this, i);
+      }
+    }
   }
 }
 
@@ -113,6 +146,108 @@ int32_t CPropTazelGlyphStyleSheet::AddProp(uint32_t kind, CProp* prop) {
 int32_t CPropTazelGlyphStyleSheet::AddParticleMarker(CPropPositionMarker* marker) {
   return Append(g_pMarkerArray, this, m_ParticleMarkers, marker);
 }
+
+TOwnedArray<CProp>* CPropTazelGlyphStyleSheet::GetPropList(uint32_t kind) {
+  return kind == 0 ? &m_RevealedProps : kind == 1 ? &m_GameBoardProps : nullptr;
+}
+
+CTazelPrimitive* CPropTazelGlyphStyleSheet::FindPrimitiveAt(const FPoint& point) const {
+  for (uint32_t i = 0; i < m_Primitives.m_Count; ++i) {
+    CTazelPrimitive* primitive = m_Primitives.m_pData[i];
+    if (primitive != nullptr && primitive->ContainsPoint(point)) return primitive;
+  }
+  return nullptr;
+}
+
+void CPropTazelGlyphStyleSheet::DeletePrimitiveAt(const FPoint& point) {
+  const int32_t index = IndexIn(m_Primitives, FindPrimitiveAt(point));
+  if (index >= 0) DeletePrimitive(static_cast<uint32_t>(index));
+}
+
+void CPropTazelGlyphStyleSheet::RemoveParticleMarker(CPropPositionMarker* marker) {
+  if (marker != nullptr) Detach(m_ParticleMarkers, marker);
+}
+
+void CPropTazelGlyphStyleSheet::RemoveProp(CProp* prop) {
+  if (prop == nullptr) return;
+  Detach(m_RevealedProps, prop);
+  Detach(m_GameBoardProps, prop);
+}
+
+int32_t CPropTazelGlyphStyleSheet::FindPropList(CProp* prop, uint32_t& index) const {
+  if (prop == nullptr) return -1;
+  int32_t found = -1;
+  if (prop->IsKindOf(CPropPositionMarker::SGetClassInfo()) &&
+      (found = IndexIn(m_ParticleMarkers, prop)) >= 0) {
+    index = static_cast<uint32_t>(found);
+    return LIST_MARKERS;
+  }
+  if ((found = IndexIn(m_RevealedProps, prop)) >= 0) {
+    index = static_cast<uint32_t>(found);
+    return LIST_REVEALED;
+  }
+  if ((found = IndexIn(m_GameBoardProps, prop)) >= 0) {
+    index = static_cast<uint32_t>(found);
+    return LIST_GAME_BOARD;
+  }
+  return -1;
+}
+
+int32_t CPropTazelGlyphStyleSheet::FindProp(CProp* prop) const {
+  uint32_t index = 0;
+  return FindPropList(prop, index) >= 0 ? static_cast<int32_t>(index) : -1;
+}
+
+namespace {
+
+// The entry at index goes to the end (0), the start (1), one later (2) or one earlier (3);
+// the others keep their order.
+template <typename T>
+void MoveWithin(TOwnedArray<T>& array, uint32_t index, int32_t where) {
+  T* moved = array.m_pData[index];
+  uint32_t target = index;
+  switch (where) {
+    case 0:
+      target = array.m_Count - 1;
+      break;
+    case 1:
+      target = 0;
+      break;
+    case 2:
+      target = index + 1 < array.m_Count ? index + 1 : index;
+      break;
+    default:
+      target = index > 0 ? index - 1 : 0;
+      break;
+  }
+  for (; index < target; ++index) array.m_pData[index] = array.m_pData[index + 1];
+  for (; index > target; --index) array.m_pData[index] = array.m_pData[index - 1];
+  array.m_pData[target] = moved;
+}
+
+}  // namespace
+
+bool CPropTazelGlyphStyleSheet::MoveProp(CProp* prop, int32_t where) {
+  uint32_t index = 0;
+  switch (FindPropList(prop, index)) {
+    case LIST_MARKERS:
+      MoveWithin(m_ParticleMarkers, index, where);
+      return true;
+    case LIST_REVEALED:
+      MoveWithin(m_RevealedProps, index, where);
+      return true;
+    case LIST_GAME_BOARD:
+      MoveWithin(m_GameBoardProps, index, where);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CPropTazelGlyphStyleSheet::MovePropToEnd(CProp* prop) { return MoveProp(prop, 0); }
+bool CPropTazelGlyphStyleSheet::MovePropToStart(CProp* prop) { return MoveProp(prop, 1); }
+bool CPropTazelGlyphStyleSheet::MovePropLater(CProp* prop) { return MoveProp(prop, 2); }
+bool CPropTazelGlyphStyleSheet::MovePropEarlier(CProp* prop) { return MoveProp(prop, 3); }
 
 void CPropTazelGlyphStyleSheet::RegisterProperties(ClassInfo* info) {
   using Self = CPropTazelGlyphStyleSheet;

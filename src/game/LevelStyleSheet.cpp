@@ -105,6 +105,14 @@ void CPropTazelLevelStyleSheet::SetGlyph(uint32_t index, CPropTazelGlyphStyleShe
   m_Glyphs.m_pData[index] = glyph;
 }
 
+CPropTazelGlyphStyleSheet* CPropTazelLevelStyleSheet::ExchangeGlyph(uint32_t index,
+                                                                    CPropTazelGlyphStyleSheet* glyph) {
+  if (index >= m_Glyphs.m_Count) return nullptr;
+  CPropTazelGlyphStyleSheet* held = m_Glyphs.m_pData[index];
+  m_Glyphs.m_pData[index] = glyph;
+  return held;
+}
+
 void CPropTazelLevelStyleSheet::SwapGlyphs(uint32_t first, uint32_t second) {
   if (first >= m_Glyphs.m_Count || second >= m_Glyphs.m_Count) return;
   CPropTazelGlyphStyleSheet* held = m_Glyphs.m_pData[first];

@@ -64,6 +64,9 @@ class CPropTazelLevelStyleSheet : public CObject {
   // Takes the glyph; the one held there before is deleted. Nothing for an index past the count.
   void SetGlyph(uint32_t index, CPropTazelGlyphStyleSheet* glyph);
   void SwapGlyphs(uint32_t first, uint32_t second);
+  // Puts the glyph in place i and hands back the one that was there (the caller owns it);
+  // null, and the glyph left with the caller, for an index past the count.
+  CPropTazelGlyphStyleSheet* ExchangeGlyph(uint32_t index, CPropTazelGlyphStyleSheet* glyph);
   // Appends default glyphs until glyph i exists and makes it the edited one; false (nothing
   // changes) for an index of the reveal text's glyph limit or more.
   bool SetRecentlyEditedGlyph(uint32_t index);

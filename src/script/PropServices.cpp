@@ -10,8 +10,10 @@ namespace {
 CGhostRecorder* g_pRecorder = nullptr;
 bool g_bEditorOpen = false;
 uint32_t g_GameMode = GAME_MODE_UNDEFINED;
+GameManagerModeHook g_ModeHook = nullptr;
 CProp* g_pLevelProp = nullptr;
 bool g_bInputEnabled = true;
+bool g_bPlayFlag = true;
 
 }  // namespace
 
@@ -25,9 +27,19 @@ void SetGhostRecorder(CGhostRecorder* recorder) { g_pRecorder = recorder; }
 bool IsLevelEditorWindowOpen() { return g_bEditorOpen; }
 void SetLevelEditorWindowOpen(bool open) { g_bEditorOpen = open; }
 uint32_t GetGameManagerMode() { return g_GameMode; }
-void SetGameManagerMode(uint32_t mode) { g_GameMode = mode; }
+void SetGameManagerMode(uint32_t mode) {
+  if (g_ModeHook != nullptr) {
+    g_ModeHook(mode);
+  } else {
+    g_GameMode = mode;
+  }
+}
+void SetGameManagerModeHook(GameManagerModeHook hook) { g_ModeHook = hook; }
+void NoteGameManagerMode(uint32_t mode) { g_GameMode = mode; }
 CProp* GetGameManagerLevelProp() { return g_pLevelProp; }
 void SetGameManagerLevelProp(CProp* prop) { g_pLevelProp = prop; }
+bool IsGamePlayFlagSet() { return g_bPlayFlag; }
+void SetGamePlayFlag(bool playing) { g_bPlayFlag = playing; }
 
 CGameRootState& GetGameRootState() {
   static CGameRootState s_State;

@@ -24,6 +24,13 @@ class CGhostRecorder {
     (void)y;
     (void)systemIndex;
   }
+  // The system mouse of one update while playing or editing glyphs.
+  virtual void RecordMouse(int32_t x, int32_t y, bool left, bool right) {
+    (void)x;
+    (void)y;
+    (void)left;
+    (void)right;
+  }
 };
 
 // The installed recorder, else one that neither records nor plays.
@@ -43,9 +50,18 @@ enum GameManagerMode : uint32_t {
 bool IsLevelEditorWindowOpen();
 void SetLevelEditorWindowOpen(bool open);
 uint32_t GetGameManagerMode();
+// A change of mode asked from below the editors: it goes to the game manager (with what a
+// change of mode does) once the editors have installed it; until then the mode is kept.
 void SetGameManagerMode(uint32_t mode);
+using GameManagerModeHook = void (*)(uint32_t mode);
+void SetGameManagerModeHook(GameManagerModeHook hook);
+// The game manager's own note of its mode.
+void NoteGameManagerMode(uint32_t mode);
 CProp* GetGameManagerLevelProp();
 void SetGameManagerLevelProp(CProp* prop);
+// True while the game manager's mode is "Play Game", and at program start.
+bool IsGamePlayFlagSet();
+void SetGamePlayFlag(bool playing);
 
 // The game root's share: the speed change's multipliers (1.0 while none is active) and its
 // "Moving Objects Exempt" flag, the editor-reveal flag and the seconds since the mouse moved.

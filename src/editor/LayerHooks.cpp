@@ -1,0 +1,29 @@
+// What the editors answer for the game below them, installed at program load.
+#include "editor/GameManager.h"
+#include "game/BoardServices.h"
+#include "object/StaticInit.h"
+#include "script/PropServices.h"
+
+namespace {
+
+// The board's view of the game manager. It reaches the manager only when asked, so the
+// manager is made on first use, after every registration it relies on.
+class CGameManagerForBoard : public CTazelGameManagerView {
+ public:
+  int32_t GetCurrentGridType() override { return GetGameManager().GetCurrentGridType(); }
+  float GetBoardScale() override { return GetGameManager().GetBoardScale(); }
+  int32_t GetLevelSetIndex() override { return GetGameManager().GetLevelSetIndex(); }
+  void SetLevelSetIndex(int32_t index) override { GetGameManager().SetLevelSetIndex(index); }
+  CTazelObeliskView* GetObelisk() override { return GetGameManager().GetObelisk(); }
+  CTazelLevelPropView* GetLevelProp() override { return GetGameManager().GetLevelProp(); }
+};
+
+void InstallEditorHooks() {
+  static CGameManagerForBoard s_View;
+  SetGameManagerView(&s_View);
+  SetGameManagerModeHook([](uint32_t mode) { GetGameManager().SetMode(static_cast<int32_t>(mode)); });
+}
+
+const CStaticInitCall s_InstallEditorHooks(&InstallEditorHooks);
+
+}  // namespace

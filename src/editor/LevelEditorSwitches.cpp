@@ -1,0 +1,16 @@
+#include "editor/LevelEditorSwitches.h"
+
+#include "script/PropServices.h"
+
+namespace {
+
+CLevelEditorWindow* g_pEditorWindow = nullptr;
+
+}  // namespace
+
+CLevelEditorWindow* GetLevelEditorWindow() { return g_pEditorWindow; }
+
+void SetLevelEditorWindow(CLevelEditorWindow* window) {
+  g_pEditorWindow = window;
+  SetLevelEditorWindowOpen(window != nullptr);
+}

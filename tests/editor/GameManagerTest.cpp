@@ -1,0 +1,438 @@
+#include "editor/GameManager.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/GlyphStyleSheet.h"
+#include "game/LevelObjectResets.h"
+#include "game/LevelSet.h"
+#include "game/LevelSetCache.h"
+#include "game/LevelSetContent.h"
+#include "game/LevelStyleSheet.h"
+#include "object/ClassList.h"
+#include "platform/InputMessages.h"
+#include "platform/Keyboard.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
+#include "script/PropServices.h"
+#include "support/TestSupport.h"
+
+// Stand-ins for the key props' classes, each its own registered class.
+#define SPY_PROP(Name)                            \
+  class Name : public CProp {                     \
+    DECLARE_CLASS_INFO(Name, CProp)               \
+   public:                                        \
+    Name() { ConstructOwnProperties(); }          \
+    ~Name() override { DestructOwnProperties(); } \
+  };                                              \
+  IMPLEMENT_CLASS(Name, 1.0f, nullptr)
+
+SPY_PROP(CSpyLevel);
+SPY_PROP(CSpyObelisk);
+SPY_PROP(CSpyTrap);
+SPY_PROP(CSpyConveyor);
+SPY_PROP(CSpyLevelText);
+SPY_PROP(CSpyRank);
+SPY_PROP(CSpyFalconGenerator);
+SPY_PROP(CSpyTrashCan);
+SPY_PROP(CSpyMetaShapeDisplay);
+
+namespace {
+
+// This first: nothing has set a mode yet.
+TEST(GameManagerStart, ThePlayFlagIsSetAtStart) { EXPECT_TRUE(IsGamePlayFlagSet()); }
+
+std::vector<std::string> g_Log;
+
+class FakeProfile : public CPlayerProfileView {
+ public:
+  int32_t GetIntegerVariable(const char* name) override {
+    auto found = m_Variables.find(name);
+    return found != m_Variables.end() ? found->second : 0;
+  }
+  void SetIntegerVariable(const char* name, int32_t value) override {
+    if (std::string(name) == "flashcaste") g_Log.push_back("rank flash " + std::to_string(value));
+    m_Variables[name] = value;
+  }
+  CPlayerLevelStatsView* GetLevelStats(int32_t, int32_t) override { return nullptr; }
+  std::map<std::string, int32_t> m_Variables;
+};
+
+#define LOGGING_STEP(step, text) \
+  SetLevelObjectStep(step,       \
+                     [](CProp* prop) { g_Log.push_back(std::string(text) + (prop ? "" : " (no prop)")); })
+
+class GameManagerFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* spies[] = {"CSpyLevel",           "CSpyObelisk",   "CSpyTrap",
+                           "CSpyConveyor",        "CSpyLevelText", "CSpyRank",
+                           "CSpyFalconGenerator", "CSpyTrashCan",  "CSpyMetaShapeDisplay"};
+    for (uint32_t i = 0; i < KEY_PROP_COUNT; ++i)
+      SetKeyPropClassNameForTest(static_cast<EGameKeyProp>(i), spies[i]);
+    LOGGING_STEP(LEVEL_RESET_CONVEYOR, "conveyor");
+    LOGGING_STEP(LEVEL_RESET_TRAP, "trap");
+    LOGGING_STEP(LEVEL_RESET_FALCON_GENERATOR, "falcon generator");
+    LOGGING_STEP(LEVEL_RESET_TRASH_CAN, "trash can");
+    LOGGING_STEP(LEVEL_RESET_OBELISK, "obelisk");
+    LOGGING_STEP(LEVEL_RESET_LEVEL, "level");
+    LOGGING_STEP(LEVEL_RESET_METASHAPE_DISPLAY, "metashape display");
+    LOGGING_STEP(LEVEL_RESUME_LEVEL, "rebuild level");
+    LOGGING_STEP(LEVEL_RESUME_OBELISK, "obelisk pauses");
+    LOGGING_STEP(LEVEL_RESUME_CONVEYOR, "conveyor speed");
+    LOGGING_STEP(LEVEL_RESUME_TRASH_CAN, "mallets");
+    LOGGING_STEP(LEVEL_START_LEVEL_IN_PROGRESS, "level in progress");
+    g_Log.clear();
+    CGameManager& manager = GetGameManager();
+    manager.m_Mode = CGameManager::MODE_IDLE;
+    manager.m_bResumePending = 0;
+    for (CProp*& prop : manager.m_pKeyProps) prop = nullptr;
+    SetCurrentProfileView(&m_Profile);
+  }
+
+  void TearDown() override {
+    for (uint32_t i = 0; i < LEVEL_OBJECT_STEP_COUNT; ++i)
+      SetLevelObjectStep(static_cast<ELevelObjectStep>(i), nullptr);
+    for (uint32_t i = 0; i < KEY_PROP_COUNT; ++i)
+      SetKeyPropClassNameForTest(static_cast<EGameKeyProp>(i), nullptr);
+    SetCurrentProfileView(nullptr);
+    GetGameManager().m_Mode = CGameManager::MODE_IDLE;
+    for (CProp*& prop : GetGameManager().m_pKeyProps) prop = nullptr;
+    SetGameManagerLevelProp(nullptr);
+    GetPlayfieldStack().Clear();
+  }
+
+  // A visible layout with one prop of every spy class (the display included).
+  void ShowKeyProps() {
+    auto* layout = new CPlayfieldLayout;
+    auto* layer = new CPlayfieldLayer;
+    layout->AddLayer(layer);
+    for (CProp* prop : std::initializer_list<CProp*>{
+             new CSpyLevel, new CSpyObelisk, new CSpyTrap, new CSpyConveyor, new CSpyLevelText, new CSpyRank,
+             new CSpyFalconGenerator, new CSpyTrashCan, new CSpyMetaShapeDisplay}) {
+      layer->AddProp(prop);
+    }
+    GetPlayfieldStack().Push(layout);
+  }
+
+  FakeProfile m_Profile;
+};
+
+TEST_F(GameManagerFixture, SettingsLoadFromTheProfileWithTheirCorrections) {
+  CGameManager& manager = GetGameManager();
+  struct Case {
+    int32_t stored;
+    int32_t loaded;
+  };
+  for (const Case c : {Case{5, 1}, Case{-1, 1}, Case{0, 0}, Case{1, 1}}) {
+    m_Profile.m_Variables["prop layer"] = c.stored;
+    manager.LoadSettings();
+    EXPECT_EQ(manager.m_PropLayer, c.loaded) << c.stored;
+    EXPECT_EQ(m_Profile.m_Variables["prop layer"], c.loaded) << c.stored;
+  }
+  for (const Case c : {Case{0, 1}, Case{-3, 1}, Case{3, 3}}) {
+    m_Profile.m_Variables["primitive depth"] = c.stored;
+    manager.LoadSettings();
+    EXPECT_EQ(manager.m_PrimitiveDepth, c.loaded) << c.stored;
+    EXPECT_EQ(m_Profile.m_Variables["primitive depth"], c.loaded) << c.stored;
+  }
+  m_Profile.m_Variables = {
+      {"edit tool", 6}, {"decal", 4}, {"show decals", 7}, {"show grid", 0}, {"level set", 2}};
+  manager.SetLevelSetIndex(1);
+  EXPECT_EQ(m_Profile.m_Variables["level set"], 1);
+  m_Profile.m_Variables["level set"] = 3;
+  manager.LoadSettings();
+  EXPECT_EQ(manager.m_EditTool, 6);
+  EXPECT_EQ(manager.m_DecalIndex, 4);
+  EXPECT_EQ(manager.m_bShowDecals, 1);
+  EXPECT_EQ(manager.m_bShowShapes, 0);  // missing reads as 0
+  EXPECT_EQ(manager.m_bShowGrid, 0);
+  EXPECT_EQ(manager.m_LevelSetIndex, 3);
+  EXPECT_EQ(manager.m_PreviousLevelSetIndex, 1);
+
+  // Without a player nothing is read or written.
+  SetCurrentProfileView(nullptr);
+  EXPECT_FALSE(manager.LoadSettings());
+  EXPECT_EQ(manager.m_EditTool, 6);
+  EXPECT_EQ(GetGameManagerView()->GetBoardScale(), 28.0f);
+}
+
+TEST_F(GameManagerFixture, AFreshStartResetsTheKeyPropsInOrderAndAPauseResetsNothing) {
+  ShowKeyProps();
+  m_Profile.m_Variables["flashcaste"] = 7;
+  CGameManager& manager = GetGameManager();
+  manager.SetMode(CGameManager::MODE_PLAY);
+  const std::vector<std::string> fresh = {
+      "conveyor", "trap",  "rank flash 0",      "falcon generator",           "trash can",
+      "obelisk",  "level", "metashape display", "level in progress (no prop)"};
+  EXPECT_EQ(g_Log, fresh);
+  EXPECT_TRUE(IsGamePlayFlagSet());
+  EXPECT_EQ(GetGameManagerMode(), 5u);
+  SetGameManagerMode(CGameManager::MODE_LEVEL_EDIT_PROPS);  // as the game asks on F6
+  EXPECT_EQ(manager.GetMode(), CGameManager::MODE_LEVEL_EDIT_PROPS);
+  EXPECT_EQ(manager.GetKeyProp(KEY_PROP_LEVEL), nullptr);
+  manager.SetMode(CGameManager::MODE_IDLE);
+  manager.SetMode(CGameManager::MODE_PLAY);
+  EXPECT_NE(manager.GetKeyProp(KEY_PROP_LEVEL_TEXT), nullptr);
+
+  g_Log.clear();
+  manager.SetMode(CGameManager::MODE_PAUSE);
+  EXPECT_FALSE(IsGamePlayFlagSet());
+  manager.SetMode(CGameManager::MODE_PLAY);
+  EXPECT_TRUE(g_Log.empty());
+
+  // Without a player the level in progress is left alone.
+  SetCurrentProfileView(nullptr);
+  manager.SetMode(CGameManager::MODE_IDLE);
+  manager.SetMode(CGameManager::MODE_PLAY);
+  EXPECT_EQ(g_Log.back(), "metashape display");
+}
+
+TEST_F(GameManagerFixture, EditingGlyphsRestartsTheLevelWhenThePlayersLevelSetChanges) {
+  ShowKeyProps();
+  CGameManager& manager = GetGameManager();
+  manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);
+  EXPECT_EQ(g_Log.front(), "conveyor");  // entering with a level shown
+  manager.Update(0.1f);
+  g_Log.clear();
+  manager.Update(0.1f);
+  manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);  // already editing: no reset
+  EXPECT_TRUE(g_Log.empty());
+  m_Profile.m_Variables["level set"] = 4;
+  manager.Update(0.1f);
+  EXPECT_EQ(g_Log.size(), 9u);
+  g_Log.clear();
+  manager.Update(0.1f);
+  EXPECT_TRUE(g_Log.empty());
+  delete manager.m_pShapeEditHost;
+  manager.m_pShapeEditHost = nullptr;
+}
+
+TEST_F(GameManagerFixture, AResumeRebuildsOnceAndTheNextStartIsFresh) {
+  ShowKeyProps();
+  CGameManager& manager = GetGameManager();
+  manager.SetResumePending(true);
+  manager.SetMode(CGameManager::MODE_PLAY);
+  const std::vector<std::string> resumed = {"rebuild level", "obelisk pauses", "conveyor speed", "mallets"};
+  EXPECT_EQ(g_Log, resumed);
+  EXPECT_FALSE(manager.IsResumePending());
+  g_Log.clear();
+  manager.ResetLevelObjects();
+  EXPECT_EQ(g_Log.front(), "conveyor");
+}
+
+TEST_F(GameManagerFixture, MissingKeyPropsAreSkippedAndEditingPropsForgetsTheLevel) {
+  CGameManager& manager = GetGameManager();
+  manager.SetMode(CGameManager::MODE_PLAY);  // nothing shown: only the level in progress
+  EXPECT_EQ(g_Log, std::vector<std::string>{"level in progress (no prop)"});
+  EXPECT_EQ(manager.GetCurrentGridType(), -1);
+  EXPECT_EQ(manager.GetLevelProp(), nullptr);
+  EXPECT_EQ(manager.GetObelisk(), nullptr);
+
+  ShowKeyProps();
+  manager.SetMode(CGameManager::MODE_LEVEL_EDIT_PROPS);
+  EXPECT_EQ(manager.GetKeyProp(KEY_PROP_LEVEL), nullptr);
+  EXPECT_EQ(GetGameManagerLevelProp(), nullptr);
+  EXPECT_NE(manager.GetKeyProp(KEY_PROP_OBELISK), nullptr);
+  manager.FindKeyProps();
+  EXPECT_NE(manager.GetKeyProp(KEY_PROP_LEVEL), nullptr);
+  EXPECT_EQ(GetGameManagerLevelProp(), manager.GetKeyProp(KEY_PROP_LEVEL));
+}
+
+class RecordingSpy : public CGhostRecorder {
+ public:
+  bool IsRecording() override { return m_bRecording; }
+  void RecordMouse(int32_t x, int32_t y, bool left, bool right) override {
+    m_Calls.push_back({x, y, left ? 1 : 0, right ? 1 : 0});
+  }
+  bool m_bRecording = true;
+  std::vector<std::vector<int32_t>> m_Calls;
+};
+
+class EditingSpy : public CGlyphEditing {
+ public:
+  class Host : public CShapeEditHost {
+   public:
+    explicit Host(int* released) : m_pReleased(released) {}
+    void ReleaseShape() override { ++*m_pReleased; }
+    int* m_pReleased;
+  };
+  void EditUpdate(CGameManager&, float) override { ++m_EditUpdates; }
+  void OnTypedKey(CGameManager&, CCharacterTypedMessage* message) override {
+    m_Keys.push_back(message->m_Character);
+  }
+  CShapeEditHost* CreateShapeEditHost() override {
+    ++m_HostsMade;
+    return new Host(&m_Released);
+  }
+  int m_EditUpdates = 0;
+  int m_HostsMade = 0;
+  int m_Released = 0;
+  std::vector<uint32_t> m_Keys;
+};
+
+TEST_F(GameManagerFixture, PlayingAndEditingGlyphsFeedARecordingRecorderTheMouse) {
+  RecordingSpy recorder;
+  SetGhostRecorder(&recorder);
+  GetMouse()->SetButtonBits(1, 2);
+  CGameManager& manager = GetGameManager();
+  manager.Update(0.1f);  // idle
+  EXPECT_TRUE(recorder.m_Calls.empty());
+  manager.SetMode(CGameManager::MODE_PLAY);
+  manager.Update(0.1f);
+  manager.SetMode(CGameManager::MODE_PAUSE);
+  manager.Update(0.1f);
+  manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);
+  manager.Update(0.1f);
+  recorder.m_bRecording = false;
+  manager.Update(0.1f);
+  SetGhostRecorder(nullptr);
+  GetMouse()->SetButtonBits(0, 1);
+  ASSERT_EQ(recorder.m_Calls.size(), 2u);  // playing and editing glyphs, while recording
+  int32_t x = 0;
+  int32_t y = 0;
+  GetMouse()->GetPosition(&x, &y);
+  EXPECT_EQ(recorder.m_Calls[0], (std::vector<int32_t>{x, y, 1, 0}));
+  EXPECT_EQ(recorder.m_Calls[1], recorder.m_Calls[0]);
+}
+
+TEST_F(GameManagerFixture, EditingGlyphsMakesTheHostOnceAndHandsOnKeysAndUpdates) {
+  EditingSpy editing;
+  SetGlyphEditing(&editing);
+  CGameManager& manager = GetGameManager();
+  delete manager.m_pShapeEditHost;  // as at program start
+  manager.m_pShapeEditHost = nullptr;
+  manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);
+  manager.SetMode(CGameManager::MODE_IDLE);
+  manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);
+  EXPECT_EQ(editing.m_HostsMade, 1);
+  manager.Update(0.25f);
+  EXPECT_EQ(editing.m_EditUpdates, 1);
+  CCharacterTypedMessage key(26);
+  manager.HandleMessage(&key);
+  CMessage other(CharacterTypedMessageType() + 1);
+  manager.HandleMessage(&other);
+  EXPECT_EQ(editing.m_Keys, std::vector<uint32_t>{26});
+  CProp prop;
+  GetGlyphSelection().Add(&prop);
+  EXPECT_TRUE(GetGlyphSelection().Contains(&prop));
+  GetGlyphSelection().Clear();
+  EXPECT_EQ(GetGlyphSelection().GetCount(), 0u);
+  EXPECT_EQ(editing.m_Released, 1);
+  SetGlyphEditing(nullptr);
+  delete manager.m_pShapeEditHost;  // it points into the spy
+  manager.m_pShapeEditHost = nullptr;
+}
+
+TEST_F(GameManagerFixture, TheManagerPropIsTheManagersUpdateDrawAndMessages) {
+  ClassInfo* info = GetClassList()->Find("CPropTazelGameManager");
+  ASSERT_NE(info, nullptr);
+  EXPECT_STREQ(info->GetCategory().GetText(), "Tazel");
+  CObject* object = info->CreateObject();
+  auto* prop = dynamic_cast<CPropTazelGameManager*>(object);
+  ASSERT_NE(prop, nullptr);
+  EditingSpy editing;
+  SetGlyphEditing(&editing);
+  CGameManager& manager = GetGameManager();
+  manager.m_fPressTimer = 0.0f;
+  prop->Update(0.5f);
+  EXPECT_FLOAT_EQ(manager.m_fPressTimer, 0.5f);
+  CCharacterTypedMessage key(13);
+  prop->HandleMessage(&key);
+  EXPECT_EQ(editing.m_Keys, std::vector<uint32_t>{13});
+  prop->Draw();  // not editing glyphs: draws nothing
+  SetGlyphEditing(nullptr);
+  delete object;
+}
+
+// Undo history over a set of two levels of two glyphs, the first level current.
+class GameManagerUndo : public GameManagerFixture {
+ protected:
+  void SetUp() override {
+    GameManagerFixture::SetUp();
+    auto* set = new CPropTazelLevelSet();
+    set->SetName(DString("Edit"));
+    for (uint32_t i = 0; i < 2; ++i) {
+      auto* level = new CPropTazelLevelStyleSheet();
+      level->SetRecentlyEditedGlyph(1);
+      level->SetRecentlyEditedGlyph(0);
+      set->InsertLevel(i, level);
+    }
+    m_Folder.Write("Resources/LevelSets/Edit.VarnelOrv", "");
+    ASSERT_TRUE(set->SaveToFile(DString("Resources/LevelSets/Edit.VarnelOrv"), 0x20));
+    delete set;
+    SetUpLevelSetList();
+    GetLevelSetList().GetCount();
+    GetGameManager().SetLevelSetIndex(GetLevelSetList().Find("Edit", -1));
+    m_Profile.m_Variables["level index"] = 0;
+    ASSERT_NE(Glyph(), nullptr);
+    GetGameManager().m_UndoCoalescingKey = 0;
+  }
+  void TearDown() override {
+    CGameManager& manager = GetGameManager();
+    m_Profile.m_Variables["level index"] = 1;  // empties the history at the next check
+    manager.CanUndo();
+    m_Profile.m_Variables["level index"] = 0;
+    manager.CanUndo();
+    CPropTazelLevelSetInfoCache::DestroyInstance();
+    GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
+    GetLevelSetList().GetCount();
+    GameManagerFixture::TearDown();
+  }
+  static CPropTazelGlyphStyleSheet* Glyph() {
+    CPropTazelLevelStyleSheet* level = GetCurrentLevelStyleSheet();
+    return level ? level->GetGlyph(-1) : nullptr;
+  }
+  static void Rename(const char* name) { Glyph()->SetName(DString(name)); }
+  static std::string Name() { return Glyph()->GetName().GetText(); }
+
+  testsupport::TempDataFolder m_Folder;
+};
+
+TEST_F(GameManagerUndo, UndoAndRedoSwapGlyphStatesAndANewChangeDropsTheRedo) {
+  CGameManager& manager = GetGameManager();
+  Rename("one");
+  manager.SaveUndoPoint(0);
+  Rename("two");
+  EXPECT_TRUE(manager.CanUndo());
+  EXPECT_FALSE(manager.CanRedo());
+  EXPECT_TRUE(manager.Undo());
+  EXPECT_EQ(Name(), "one");
+  EXPECT_FALSE(manager.CanUndo());
+  EXPECT_FALSE(manager.Undo());
+  EXPECT_TRUE(manager.Redo());
+  EXPECT_EQ(Name(), "two");
+  EXPECT_TRUE(manager.Undo());
+  manager.SaveUndoPoint(0);  // a change after the undo
+  EXPECT_FALSE(manager.CanRedo());
+  EXPECT_EQ(manager.GetUndoCount(), 1u);
+}
+
+TEST_F(GameManagerUndo, TheHistoryKeepsFortyAndCoalescesRunsOfOneKind) {
+  CGameManager& manager = GetGameManager();
+  for (int i = 0; i < 41; ++i) {
+    Rename(std::to_string(i).c_str());
+    manager.SaveUndoPoint(0);
+  }
+  EXPECT_EQ(manager.GetUndoCount(), 40u);
+  while (manager.Undo()) {
+  }
+  EXPECT_EQ(Name(), "1");  // the oldest kept state
+
+  manager.SaveUndoPoint(CGameManager::UNDO_MOVE);
+  manager.SaveUndoPoint(CGameManager::UNDO_MOVE);  // two nudges
+  EXPECT_EQ(manager.GetUndoCount(), 1u);           // the forty redo states went first
+  manager.SaveUndoPoint(CGameManager::UNDO_ROTATE);
+  EXPECT_EQ(manager.GetUndoCount(), 2u);
+
+  // Another glyph: the history is emptied before the next undo.
+  GetCurrentLevelStyleSheet()->SetRecentlyEditedGlyph(1);
+  EXPECT_FALSE(manager.CanUndo());
+  EXPECT_EQ(manager.GetUndoCount(), 0u);
+  GetCurrentLevelStyleSheet()->SetRecentlyEditedGlyph(0);
+}
+
+}  // namespace
