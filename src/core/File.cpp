@@ -83,6 +83,15 @@ int32_t CFileStream::Reserved(int32_t, int32_t) { return 0; }
 bool CFileStream::ReadLine(DString& line) { return ReadLineBySeeking(line); }
 bool CFileStream::ReadLineWide(DString&) { return false; }
 
+bool CFileStream::ReadLineInPlace(const char*& text, uint32_t& length, DString& spare) {
+  if (!ReadLine(spare)) {
+    return false;
+  }
+  text = spare.GetText();
+  length = spare.GetLength();
+  return true;
+}
+
 uint32_t CFileStream::ComputeCRC32() {
   uint32_t crc = 0;
   if (!Seek(0)) {
@@ -682,6 +691,17 @@ bool CFile::ReadNonBlankLine(DString& line) {
     }
   }
   return false;
+}
+
+bool CFile::ReadLineInPlace(const char*& text, uint32_t& length) {
+  if (m_Stream == nullptr || m_Unicode) {
+    return false;
+  }
+  if (!m_Stream->ReadLineInPlace(text, length, m_LineSpare)) {
+    return false;
+  }
+  ++m_LineCount;
+  return true;
 }
 
 bool CFile::ReadLineC(char* buffer, uint32_t size) {
