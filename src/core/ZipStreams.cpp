@@ -44,23 +44,31 @@ uint32_t CZipEntryStream::Read(void* bytes, uint32_t count) {
   // No block while the archive is open for writing: its bytes may change under it.
   if (host != nullptr && (m_Flags & kOpenWrite) == 0 && m_Archive != nullptr && !m_Archive->m_FileWritable &&
       count < kEntryBlockSize) {
+    // Streams on the archive's own handle share its window; one with a handle of its own
+    // keeps a block of its entry.
+    const bool shared = !m_OwnHandle && m_File == m_Archive->m_File.get();
+    std::unique_ptr<uint8_t[]>& block = shared ? m_Archive->m_Window : m_Block;
+    uint32_t& blockStart = shared ? m_Archive->m_WindowStart : m_BlockStart;
+    uint32_t& blockSize = shared ? m_Archive->m_WindowSize : m_BlockSize;
+    const uint32_t capacity = shared ? kArchiveWindowSize : kEntryBlockSize;
     const bool inside =
-        m_Block && m_Position >= m_BlockStart && m_Position - m_BlockStart + uint64_t{count} <= m_BlockSize;
+        block && m_Position >= blockStart && m_Position - blockStart + uint64_t{count} <= blockSize;
     if (!inside) {
-      if (!m_Block) {
-        m_Block.reset(new (std::nothrow) uint8_t[kEntryBlockSize]);
+      if (!block) {
+        block.reset(new (std::nothrow) uint8_t[capacity]);
       }
-      m_BlockStart = m_Position;
-      m_BlockSize = 0;
-      if (m_Block) {
-        m_BlockSize =
-            host->ReadAt(m_Position, m_Block.get(), std::min(kEntryBlockSize, DataEnd() - m_Position));
+      blockStart = m_Position;
+      blockSize = 0;
+      if (block) {
+        // The window runs on past this entry into the ones stored after it.
+        const uint32_t want = shared ? capacity : std::min(capacity, DataEnd() - m_Position);
+        blockSize = host->ReadAt(m_Position, block.get(), want);
       }
     }
-    const uint32_t offset = m_Position - m_BlockStart;
-    got = std::min(count, m_BlockSize - offset);
+    const uint32_t offset = m_Position - blockStart;
+    got = blockSize > offset ? std::min(count, blockSize - offset) : 0;
     if (got > 0) {
-      std::memcpy(bytes, m_Block.get() + offset, got);
+      std::memcpy(bytes, block.get() + offset, got);
     }
   } else if (host != nullptr) {
     got = host->ReadAt(m_Position, bytes, count);
