@@ -223,6 +223,7 @@ class CZipAppendStream : public CFileStream {
   std::string m_ArchiveName;
   std::string m_EntryName;
   std::vector<uint8_t> m_Directory;
+  std::vector<uint8_t> m_Comment;  // the archive comment, written after the new end record
   uint8_t m_EndRecord[18] = {};
   uint32_t m_LocalOffset = 0;
   uint32_t m_DataStart = 0;

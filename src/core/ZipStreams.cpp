@@ -169,16 +169,24 @@ bool CZipAppendStream::Open(const char* archiveName, const char* entryName) {
   }
   uint64_t size = m_File.GetSize();
   uint32_t signature = 0;
-  if (size < kEndRecordSize || !m_File.Seek(static_cast<uint32_t>(size - kEndRecordSize)) ||
-      !ReadSignature(m_File, signature) || !IsEndSignature(signature) ||
-      !ReadExactly(m_File, m_EndRecord, sizeof(m_EndRecord))) {
+  uint64_t endOffset = 0;
+  // The end record stands before the archive comment that tools may write; the comment goes
+  // after the new end record again.
+  if (!FindEndRecord(m_File, size, endOffset, signature, m_EndRecord)) {
     m_File.Close();
     return false;
   }
   uint64_t directorySize = ReadLE32(m_EndRecord + 8);
   uint64_t directoryOffset = ReadLE32(m_EndRecord + 12);
-  if (directoryOffset + directorySize > size - kEndRecordSize || ReadLE16(m_EndRecord + 4) == 0xFFFF ||
+  if (directoryOffset + directorySize > endOffset || ReadLE16(m_EndRecord + 4) == 0xFFFF ||
       ReadLE16(m_EndRecord + 6) == 0xFFFF) {
+    m_File.Close();
+    return false;
+  }
+  m_Comment.resize(ReadLE16(m_EndRecord + 16));
+  if (!m_Comment.empty() &&
+      (!m_File.Seek(static_cast<uint32_t>(endOffset + kEndRecordSize)) ||
+       !ReadExactly(m_File, m_Comment.data(), static_cast<uint32_t>(m_Comment.size())))) {
     m_File.Close();
     return false;
   }
@@ -265,10 +273,12 @@ bool CZipAppendStream::Close() {
   // The directory moved behind the new entry.
   PutLE32(m_EndRecord + 12, directoryOffset);
   ok = ok && WriteSignature(m_File, kZipOwnEndSignature) &&
-       WriteExactly(m_File, m_EndRecord, sizeof(m_EndRecord));
+       WriteExactly(m_File, m_EndRecord, sizeof(m_EndRecord)) &&
+       (m_Comment.empty() || WriteExactly(m_File, m_Comment.data(), static_cast<uint32_t>(m_Comment.size())));
   ok = m_File.Close() && ok;
   m_Directory.clear();
   m_Directory.shrink_to_fit();
+  m_Comment.clear();
   if (CZipArchive* mounted = CZipFileSystem::Get().FindArchiveByPath(m_ArchiveName.c_str())) {
     mounted->MarkStale();
   }
