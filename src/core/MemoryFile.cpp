@@ -376,6 +376,11 @@ bool RemoveMemoryFileByName(const char* name) {
 CMemoryFile* LoadRemainingIntoBuffer(CFile& file) {
   int32_t position = file.Tell();
   uint32_t size = file.GetSize();
+  // The largest size stands for a file too large for 32 bits: a load of part of it would
+  // pass for the whole.
+  if (size == 0xFFFFFFFFu) {
+    return nullptr;
+  }
   uint32_t left =
       position >= 0 && static_cast<uint32_t>(position) < size ? size - static_cast<uint32_t>(position) : 0;
   auto* bytes = static_cast<uint8_t*>(std::malloc(left != 0 ? left : 1));
