@@ -12,7 +12,8 @@
 // first use lists the names and where each object starts, and an item's object is read on
 // its first use. Items added with their objects (AddWithObject) join the file's; after
 // SortAndDropDuplicates the list is in name order and, of items with equal names, the file's
-// (then the earlier) stays. Items without an entry in the file are kept loaded.
+// (then the earlier) stays. Items without an entry in the file are kept loaded. Items are
+// not saved one by one.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,8 @@ class CObjectTextListBase : public CResourceListBase {
   void SortAndDropDuplicates();
   // The file's entries are forgotten with the items.
   void DeleteAllEntries() override;
+  // No item has a file of its own, so none is saved alone (over the list's file or beside it).
+  bool GetFilePathOfObject(CObject*, DString&) override { return false; }
   const DString& GetFileName() const { return m_File; }
 
  protected:

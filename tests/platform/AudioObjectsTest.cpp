@@ -171,6 +171,8 @@ TEST(AudioObjects, TheAudioFileJoinsTheAutomaticSounds) {
   EXPECT_FALSE(list.IsItemLoaded(3));
   list.PlayAudioByName("Quiet Beep", CAudioPlayParams{1.0f, 1.0f});
   EXPECT_TRUE(list.IsItemLoaded(3));
+  DString path;
+  EXPECT_FALSE(list.GetFilePathOfObject(list.GetAt(3), path));  // never saved alone over the file
   const int32_t beep = GetSoundList().Find("Beep.wav");
   ASSERT_GE(beep, 0);
   CSound* sound = GetSoundList().GetSound(beep);
