@@ -71,11 +71,12 @@ TEST(MemoryFile, LineReaders) {
 // Lines left in the buffer are the lines the copying reader gives: each line end, a NUL that
 // ends the text but not the line, and lines longer than one scan step, at every offset.
 TEST(MemoryFile, LinesInPlaceMatchCopiedLines) {
+  using namespace std::string_literals;
   const std::string texts[] = {
-      std::string("a\n\rb\r\nc\rd", 9),
-      std::string("name=value\0hidden part of the line\r\nnext", 42),
-      std::string("\0\r\n\t\t\tA fairly long line that spans several blocks=1\n\n", 56),
-      "0123456789abcdef\r\n0123456789abcde\n0123456789abcdefg",
+      "a\n\rb\r\nc\rd"s,
+      "name=value\0hidden part of the line\r\nnext"s,
+      "\0\r\n\t\t\tA fairly long line that spans several blocks=1\n\n"s,
+      "0123456789abcdef\r\n0123456789abcde\n0123456789abcdefg"s,
   };
   for (const std::string& base : texts) {
     for (size_t shift = 0; shift < 17; ++shift) {
