@@ -497,8 +497,8 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
         continue;
       }
       nameEnd = static_cast<uint32_t>(equals - text);
-      itemName.SetTextN(text, nameEnd);
-      itemValue.SetTextN(equals + 1, static_cast<uint32_t>(end - equals - 1));
+      itemName.SetTextMeasured(text, nameEnd);
+      itemValue.SetTextMeasured(equals + 1, static_cast<uint32_t>(end - equals - 1));
     } else {
       DString wide = line;
       wide.TrimLeft();

@@ -147,8 +147,8 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
       if (text[0] == '{') ReportUnexpectedBrace(info);
       const char* equals = static_cast<const char*>(std::memchr(text, '=', rest));
       if (!equals) continue;
-      name.SetTextN(text, static_cast<uint32_t>(equals - text));
-      value.SetTextN(equals + 1, static_cast<uint32_t>(end - equals - 1));
+      name.SetTextMeasured(text, static_cast<uint32_t>(equals - text));
+      value.SetTextMeasured(equals + 1, static_cast<uint32_t>(end - equals - 1));
     } else {
       DString wide = WithoutLeadingBlanks(line);
       if (wide.CompareNToText("----------", 10) == 0) continue;
