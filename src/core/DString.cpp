@@ -88,13 +88,15 @@ int CompareViews(const DStringView& a, const DStringView& b, uint32_t count, int
   return 0;
 }
 
-// CompareViews for two 8-bit texts, read up to their terminators instead of measured first.
-int CompareNarrow(const uint8_t* a, const uint8_t* b, uint32_t count, int fold, bool signOnly) {
+// CompareViews for two 8-bit texts, read up to their terminators instead of measured first;
+// one loop per fold, so the loop itself does not ask which.
+template <int kFold>
+int CompareNarrowFolded(const uint8_t* a, const uint8_t* b, uint32_t count, bool signOnly) {
   if (a[0] == 0) return b[0] == 0 ? 0 : -1;
   if (b[0] == 0) return 1;
   for (uint32_t i = 0; i < count; ++i) {
-    const int ca = Fold(a[i], fold);
-    const int cb = Fold(b[i], fold);
+    const int ca = Fold(a[i], kFold);
+    const int cb = Fold(b[i], kFold);
     if (ca != cb) {
       if (signOnly) return ca < cb ? -1 : 1;
       return ca - cb;
@@ -102,6 +104,12 @@ int CompareNarrow(const uint8_t* a, const uint8_t* b, uint32_t count, int fold, 
     if (ca == 0) break;
   }
   return 0;
+}
+
+int CompareNarrow(const uint8_t* a, const uint8_t* b, uint32_t count, int fold, bool signOnly) {
+  if (fold > 0) return CompareNarrowFolded<1>(a, b, count, signOnly);
+  if (fold < 0) return CompareNarrowFolded<-1>(a, b, count, signOnly);
+  return CompareNarrowFolded<0>(a, b, count, signOnly);
 }
 
 const uint8_t* NarrowOf(const char* text) { return reinterpret_cast<const uint8_t*>(text ? text : ""); }
@@ -246,6 +254,25 @@ void DString::SetTextN(const char* text, uint32_t count) {
     return;
   }
   const uint32_t n = StrNLen(text, count);
+  if (m_Block->refCount <= 1 && !m_Block->wide && m_Block->sizeField >= count) {
+    std::memmove(NarrowText(m_Block), text, n);
+    NarrowText(m_Block)[n] = 0;
+    return;
+  }
+  // Built before the old block goes, since text may lie inside it.
+  DStringBlock* block = New(count, false);
+  std::memcpy(NarrowText(block), text, n);
+  NarrowText(block)[n] = 0;
+  Release(m_Block);
+  m_Block = block;
+}
+
+void DString::SetTextMeasured(const char* text, uint32_t count) {
+  if (!text || count == 0) {
+    Reset();
+    return;
+  }
+  const uint32_t n = count;
   if (m_Block->refCount <= 1 && !m_Block->wide && m_Block->sizeField >= count) {
     std::memmove(NarrowText(m_Block), text, n);
     NarrowText(m_Block)[n] = 0;

@@ -58,6 +58,8 @@ class DString {
   void SetText(const char* text);
   DString& AssignText(const char* text);
   void SetTextN(const char* text, uint32_t count);
+  // SetTextN for count bytes that hold no NUL (a reader that has measured them already).
+  void SetTextMeasured(const char* text, uint32_t count);
   void SetWideText(const char16_t* wideText);
   void SetWideTextN(const char16_t* wideText, uint32_t count);
   void SetLeftOf(const DString& other, uint32_t count);

@@ -83,6 +83,15 @@ int32_t CFileStream::Reserved(int32_t, int32_t) { return 0; }
 bool CFileStream::ReadLine(DString& line) { return ReadLineBySeeking(line); }
 bool CFileStream::ReadLineWide(DString&) { return false; }
 
+bool CFileStream::ReadLineInPlace(const char*& text, uint32_t& length, DString& spare) {
+  if (!ReadLine(spare)) {
+    return false;
+  }
+  text = spare.GetText();
+  length = spare.GetLength();
+  return true;
+}
+
 uint32_t CFileStream::ComputeCRC32() {
   uint32_t crc = 0;
   if (!Seek(0)) {
@@ -288,9 +297,14 @@ uint32_t CStdioFileStream::GetSize() {
   if (!m_File.IsOpen()) {
     return 0;
   }
+  // A size past 32 bits does not wrap to a small one: such a file answers the largest size,
+  // so that no reader takes it for the few bytes a wrapped size would say.
+  auto fit = [](int64_t size) {
+    return size <= 0 ? 0u : size >= int64_t{0xFFFFFFFF} ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+  };
   int64_t known = m_File.ReadOnlySize();
   if (known >= 0) {
-    return static_cast<uint32_t>(known);
+    return fit(known);
   }
   // The handle's own position is put back as it was, so a read-ahead block stays valid.
   int64_t here = m_File.Tell();
@@ -299,7 +313,7 @@ uint32_t CStdioFileStream::GetSize() {
   }
   int64_t size = m_File.Tell();
   m_File.Seek(here, SEEK_SET);
-  return size > 0 ? static_cast<uint32_t>(size) : 0;
+  return fit(size);
 }
 
 void CStdioFileStream::SetSize(uint32_t size) {
@@ -682,6 +696,17 @@ bool CFile::ReadNonBlankLine(DString& line) {
     }
   }
   return false;
+}
+
+bool CFile::ReadLineInPlace(const char*& text, uint32_t& length) {
+  if (m_Stream == nullptr || m_Unicode) {
+    return false;
+  }
+  if (!m_Stream->ReadLineInPlace(text, length, m_LineSpare)) {
+    return false;
+  }
+  ++m_LineCount;
+  return true;
 }
 
 bool CFile::ReadLineC(char* buffer, uint32_t size) {

@@ -44,6 +44,10 @@ class CFileStream {
   // One 8-bit line; CR, LF, CR LF, LF CR and CR CR LF all end a line.
   virtual bool ReadLine(DString& line);
   virtual bool ReadLineWide(DString& line);
+  // The line ReadLine gives (up to its first NUL), left where the stream holds it when it can:
+  // the text stays valid until the stream is next used. Streams without a buffer of their own
+  // read it into spare.
+  virtual bool ReadLineInPlace(const char*& text, uint32_t& length, DString& spare);
 
   // CRC-32 (IEEE 802.3) of the whole stream; leaves the position at the end.
   uint32_t ComputeCRC32();
@@ -188,6 +192,9 @@ class CFile {
   bool ReadLine(DString& line);
   bool ReadNonBlankLine(DString& line);
   bool ReadLineC(char* buffer, uint32_t size);
+  // ReadLine of 8-bit text without a copy where the stream allows: the text is valid until
+  // the file is next used. UTF-16 files read through ReadLine.
+  bool ReadLineInPlace(const char*& text, uint32_t& length);
 
   // Copies the whole of this file into target from the start; false on any short read or
   // write. progress, when given, sees 0, the fraction before each chunk, and 1.
@@ -215,6 +222,7 @@ class CFile {
   DString m_Name;
   DString m_SecondName;  // where a compress-on-close memory file is written when it closes
   uint32_t m_LineCount = 0;
+  DString m_LineSpare;  // lines that the stream cannot leave in place
 };
 
 // Files open now, and the most ever open at once.

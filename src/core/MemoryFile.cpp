@@ -5,6 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/FileOpen.h"
 
 namespace {
@@ -152,21 +156,38 @@ uint8_t* CMemoryFile::TakeBuffer() {
 
 namespace {
 
-// The first CR or LF at or after from, or size; eight bytes at a time.
-uint32_t FindLineEnd(const uint8_t* bytes, uint32_t from, uint32_t size) {
+// The first CR or LF at or after from, or size; sixteen bytes at a time where SSE2 is there
+// (x86-64 always), eight otherwise. stopAtNul: a NUL ends the search too.
+uint32_t FindLineEnd(const uint8_t* bytes, uint32_t from, uint32_t size, bool stopAtNul) {
+  uint32_t at = from;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i nul = stopAtNul ? _mm_setzero_si128() : _mm_set1_epi8('\n');
+  for (; size - at >= 16; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                                      _mm_cmpeq_epi8(chunk, nul));
+    if (const int mask = _mm_movemask_epi8(hits)) {
+      return at + static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+  }
+#else
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHighs = 0x8080808080808080ull;
-  uint32_t at = from;
+  const uint64_t nulMask = stopAtNul ? ~0ull : 0;
   for (; size - at >= 8; at += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + at, 8);
     const uint64_t cr = word ^ (kOnes * '\r');
     const uint64_t lf = word ^ (kOnes * '\n');
-    if ((((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs) {
+    const uint64_t nul = ((word - kOnes) & ~word) & nulMask;
+    if ((((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf) | nul) & kHighs) {
       break;
     }
   }
-  while (at < size && bytes[at] != '\r' && bytes[at] != '\n') {
+#endif
+  while (at < size && bytes[at] != '\r' && bytes[at] != '\n' && (!stopAtNul || bytes[at] != 0)) {
     ++at;
   }
   return at;
@@ -174,11 +195,32 @@ uint32_t FindLineEnd(const uint8_t* bytes, uint32_t from, uint32_t size) {
 
 }  // namespace
 
+bool CMemoryFile::ReadLineInPlace(const char*& text, uint32_t& length, DString&) {
+  if (m_Position >= m_UsedSize) {
+    return false;
+  }
+  // The text stops at a NUL, as a line read into a string does; the line goes on to its end.
+  uint32_t end = FindLineEnd(m_Buffer, m_Position, m_UsedSize, true);
+  text = reinterpret_cast<const char*>(m_Buffer + m_Position);
+  length = end - m_Position;
+  if (end < m_UsedSize && m_Buffer[end] == 0) {
+    end = FindLineEnd(m_Buffer, end, m_UsedSize, false);
+  }
+  m_Position = end;
+  if (m_Position < m_UsedSize && m_Buffer[m_Position] == '\r') {
+    ++m_Position;
+  }
+  if (m_Position < m_UsedSize && m_Buffer[m_Position] == '\n') {
+    ++m_Position;
+  }
+  return true;
+}
+
 bool CMemoryFile::ReadLine(DString& line) {
   if (m_Position >= m_UsedSize) {
     return false;
   }
-  uint32_t end = FindLineEnd(m_Buffer, m_Position, m_UsedSize);
+  uint32_t end = FindLineEnd(m_Buffer, m_Position, m_UsedSize, false);
   line.SetTextN(reinterpret_cast<const char*>(m_Buffer + m_Position), end - m_Position);
   m_Position = end;
   if (m_Position < m_UsedSize && m_Buffer[m_Position] == '\r') {
@@ -334,6 +376,11 @@ bool RemoveMemoryFileByName(const char* name) {
 CMemoryFile* LoadRemainingIntoBuffer(CFile& file) {
   int32_t position = file.Tell();
   uint32_t size = file.GetSize();
+  // The largest size stands for a file too large for 32 bits: a load of part of it would
+  // pass for the whole.
+  if (size == 0xFFFFFFFFu) {
+    return nullptr;
+  }
   uint32_t left =
       position >= 0 && static_cast<uint32_t>(position) < size ? size - static_cast<uint32_t>(position) : 0;
   auto* bytes = static_cast<uint8_t*>(std::malloc(left != 0 ? left : 1));

@@ -36,6 +36,7 @@ class CMemoryFile : public CFileStream {
   uint8_t* TakeBuffer() override;
   bool ReadLine(DString& line) override;
   bool ReadLineWide(DString& line) override;
+  bool ReadLineInPlace(const char*& text, uint32_t& length, DString& spare) override;
 
   void Reserve(uint32_t bytes);
   void AttachOwned(void* buffer, uint32_t size);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/CharRoutines.h"
 #include "core/DString.h"
@@ -350,6 +351,11 @@ void DString::DecodeUnicodeHex() {
   if (IsWide()) return;
   const DString& prefix = UnicodeHexPrefix();
   const uint32_t prefixLength = prefix.GetLength();
+  // Nearly every text has none: a search for its first character answers that.
+  const char* mark = prefix.GetText();
+  const char* first = std::strchr(GetText(), mark[0]);
+  while (first && std::strncmp(first, mark, prefixLength) != 0) first = std::strchr(first + 1, mark[0]);
+  if (!first) return;
   for (int32_t at; (at = FindString(prefix, 0)) >= 0;) {
     const int32_t close = FindChar('>', static_cast<uint32_t>(at), 1);
     if (close < 0) return;

@@ -399,6 +399,7 @@ bool CZipArchive::OpenFile(bool forWriting) {
   }
   m_File = std::move(file);
   m_FileWritable = forWriting;
+  m_WindowSize = 0;
   return true;
 }
 
@@ -408,6 +409,7 @@ void CZipArchive::CloseFile() {
     m_File.reset();
   }
   m_FileWritable = false;
+  m_WindowSize = 0;
 }
 
 bool CZipArchive::MoveEntryToEnd(uint32_t index) {

@@ -142,6 +142,12 @@ class CZipArchive {
   bool m_Stale = false;
   bool m_FileWritable = false;
   std::unique_ptr<CFile> m_File;
+  // Bytes of the archive file read ahead for the streams that share its handle, so that small
+  // entries opened one after another cost one read of the file per window, not per entry.
+  // Forgotten whenever the handle is opened or closed; unused while the file is writable.
+  std::unique_ptr<uint8_t[]> m_Window;
+  uint32_t m_WindowStart = 0;  // offset in the archive file
+  uint32_t m_WindowSize = 0;
   std::string m_Path;
   std::string m_Prefix;
   std::vector<std::unique_ptr<CZipDirectoryEntry>> m_Entries;  // storage order
@@ -217,6 +223,7 @@ class CZipAppendStream : public CFileStream {
   std::string m_ArchiveName;
   std::string m_EntryName;
   std::vector<uint8_t> m_Directory;
+  std::vector<uint8_t> m_Comment;  // the archive comment, written after the new end record
   uint8_t m_EndRecord[18] = {};
   uint32_t m_LocalOffset = 0;
   uint32_t m_DataStart = 0;

@@ -15,7 +15,8 @@ constexpr uint32_t kCentralHeaderSize = 46;
 constexpr uint32_t kEndRecordSize = 22;
 constexpr uint32_t kNoOffset = 0xFFFFFFFFu;
 constexpr uint32_t kArchiveOpenFlags = kOpenArchiveFile | kOpenRead;
-constexpr uint32_t kEntryBlockSize = 4096;  // bytes an entry stream reads ahead
+constexpr uint32_t kEntryBlockSize = 4096;      // bytes an entry stream reads ahead
+constexpr uint32_t kArchiveWindowSize = 65536;  // bytes an archive reads ahead for its streams
 
 bool IsEndSignature(uint32_t signature);
 bool ReadExactly(CFile& file, void* bytes, uint32_t count);

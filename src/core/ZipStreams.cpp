@@ -44,23 +44,31 @@ uint32_t CZipEntryStream::Read(void* bytes, uint32_t count) {
   // No block while the archive is open for writing: its bytes may change under it.
   if (host != nullptr && (m_Flags & kOpenWrite) == 0 && m_Archive != nullptr && !m_Archive->m_FileWritable &&
       count < kEntryBlockSize) {
+    // Streams on the archive's own handle share its window; one with a handle of its own
+    // keeps a block of its entry.
+    const bool shared = !m_OwnHandle && m_File == m_Archive->m_File.get();
+    std::unique_ptr<uint8_t[]>& block = shared ? m_Archive->m_Window : m_Block;
+    uint32_t& blockStart = shared ? m_Archive->m_WindowStart : m_BlockStart;
+    uint32_t& blockSize = shared ? m_Archive->m_WindowSize : m_BlockSize;
+    const uint32_t capacity = shared ? kArchiveWindowSize : kEntryBlockSize;
     const bool inside =
-        m_Block && m_Position >= m_BlockStart && m_Position - m_BlockStart + uint64_t{count} <= m_BlockSize;
+        block && m_Position >= blockStart && m_Position - blockStart + uint64_t{count} <= blockSize;
     if (!inside) {
-      if (!m_Block) {
-        m_Block.reset(new (std::nothrow) uint8_t[kEntryBlockSize]);
+      if (!block) {
+        block.reset(new (std::nothrow) uint8_t[capacity]);
       }
-      m_BlockStart = m_Position;
-      m_BlockSize = 0;
-      if (m_Block) {
-        m_BlockSize =
-            host->ReadAt(m_Position, m_Block.get(), std::min(kEntryBlockSize, DataEnd() - m_Position));
+      blockStart = m_Position;
+      blockSize = 0;
+      if (block) {
+        // The window runs on past this entry into the ones stored after it.
+        const uint32_t want = shared ? capacity : std::min(capacity, DataEnd() - m_Position);
+        blockSize = host->ReadAt(m_Position, block.get(), want);
       }
     }
-    const uint32_t offset = m_Position - m_BlockStart;
-    got = std::min(count, m_BlockSize - offset);
+    const uint32_t offset = m_Position - blockStart;
+    got = blockSize > offset ? std::min(count, blockSize - offset) : 0;
     if (got > 0) {
-      std::memcpy(bytes, m_Block.get() + offset, got);
+      std::memcpy(bytes, block.get() + offset, got);
     }
   } else if (host != nullptr) {
     got = host->ReadAt(m_Position, bytes, count);
@@ -161,16 +169,24 @@ bool CZipAppendStream::Open(const char* archiveName, const char* entryName) {
   }
   uint64_t size = m_File.GetSize();
   uint32_t signature = 0;
-  if (size < kEndRecordSize || !m_File.Seek(static_cast<uint32_t>(size - kEndRecordSize)) ||
-      !ReadSignature(m_File, signature) || !IsEndSignature(signature) ||
-      !ReadExactly(m_File, m_EndRecord, sizeof(m_EndRecord))) {
+  uint64_t endOffset = 0;
+  // The end record stands before the archive comment that tools may write; the comment goes
+  // after the new end record again.
+  if (!FindEndRecord(m_File, size, endOffset, signature, m_EndRecord)) {
     m_File.Close();
     return false;
   }
   uint64_t directorySize = ReadLE32(m_EndRecord + 8);
   uint64_t directoryOffset = ReadLE32(m_EndRecord + 12);
-  if (directoryOffset + directorySize > size - kEndRecordSize || ReadLE16(m_EndRecord + 4) == 0xFFFF ||
+  if (directoryOffset + directorySize > endOffset || ReadLE16(m_EndRecord + 4) == 0xFFFF ||
       ReadLE16(m_EndRecord + 6) == 0xFFFF) {
+    m_File.Close();
+    return false;
+  }
+  m_Comment.resize(ReadLE16(m_EndRecord + 16));
+  if (!m_Comment.empty() &&
+      (!m_File.Seek(static_cast<uint32_t>(endOffset + kEndRecordSize)) ||
+       !ReadExactly(m_File, m_Comment.data(), static_cast<uint32_t>(m_Comment.size())))) {
     m_File.Close();
     return false;
   }
@@ -257,10 +273,12 @@ bool CZipAppendStream::Close() {
   // The directory moved behind the new entry.
   PutLE32(m_EndRecord + 12, directoryOffset);
   ok = ok && WriteSignature(m_File, kZipOwnEndSignature) &&
-       WriteExactly(m_File, m_EndRecord, sizeof(m_EndRecord));
+       WriteExactly(m_File, m_EndRecord, sizeof(m_EndRecord)) &&
+       (m_Comment.empty() || WriteExactly(m_File, m_Comment.data(), static_cast<uint32_t>(m_Comment.size())));
   ok = m_File.Close() && ok;
   m_Directory.clear();
   m_Directory.shrink_to_fit();
+  m_Comment.clear();
   if (CZipArchive* mounted = CZipFileSystem::Get().FindArchiveByPath(m_ArchiveName.c_str())) {
     mounted->MarkStale();
   }

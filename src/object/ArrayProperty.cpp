@@ -26,6 +26,8 @@ void WriteWord(void* object, uint32_t offset, uint32_t value) {
   std::memcpy(static_cast<char*>(object) + offset, &value, sizeof(value));
 }
 
+inline bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 // A body line split at its first '=' after its leading blanks; false for a line without one.
 bool SplitLine(const DString& line, DString& name, DString& value) {
   DString text = line;
@@ -441,16 +443,42 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
     SetCount(object, 0);
   }
   DString line;
-  file->ReadLine(line);
+  const char* text = nullptr;
+  uint32_t length = 0;
+  // The "{" line.
+  if (!file->IsUnicode()) {
+    file->ReadLineInPlace(text, length);
+  } else {
+    file->ReadLine(line);
+  }
   uint32_t depth = 0;
   uint32_t next = 0;
   // Kept across lines: an 8-bit line is cut into them in place, without a block per line.
   DString itemName;
   DString itemValue;
-  while (file->ReadLine(line)) {
-    if (!line.IsWide()) {
-      const char* text = SkipWhitespace(line.GetText());
-      if (text[0] == 0) {
+  uint32_t nameEnd = 0;
+  for (;;) {
+    // 8-bit lines are cut up where the file holds them.
+    text = nullptr;
+    if (!file->IsUnicode()) {
+      if (!file->ReadLineInPlace(text, length)) {
+        break;
+      }
+    } else {
+      if (!file->ReadLine(line)) {
+        break;
+      }
+      if (!line.IsWide()) {
+        text = line.GetText();
+        length = line.GetLength();
+      }
+    }
+    if (text) {
+      const char* end = text + length;
+      while (text < end && IsLineBlank(*text)) {
+        ++text;
+      }
+      if (text == end) {
         break;
       }
       if (text[0] == '{') {
@@ -464,34 +492,38 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
         --depth;
         continue;
       }
-      const char* equals = std::strchr(text, '=');
+      const char* equals = static_cast<const char*>(std::memchr(text, '=', static_cast<size_t>(end - text)));
       if (!equals) {
         continue;
       }
-      itemName.SetTextN(text, static_cast<uint32_t>(equals - text));
-      itemValue.SetTextN(equals + 1, static_cast<uint32_t>(std::strlen(equals + 1)));
+      nameEnd = static_cast<uint32_t>(equals - text);
+      itemName.SetTextMeasured(text, nameEnd);
+      itemValue.SetTextMeasured(equals + 1, static_cast<uint32_t>(end - equals - 1));
     } else {
-      DString text = line;
-      text.TrimLeft();
-      if (text.IsEmpty()) {
+      DString wide = line;
+      wide.TrimLeft();
+      if (wide.IsEmpty()) {
         break;
       }
-      if (text.GetAt(0) == '{') {
+      if (wide.GetAt(0) == '{') {
         ++depth;
         continue;
       }
-      if (text.GetAt(0) == '}') {
+      if (wide.GetAt(0) == '}') {
         if (depth == 0) {
           break;
         }
         --depth;
         continue;
       }
-      if (!SplitLine(text, itemName, itemValue)) {
+      if (!SplitLine(wide, itemName, itemValue)) {
         continue;
       }
     }
-    if (itemName.CompareNoCaseToText("Item Count") == 0 || itemName.CompareNoCaseToText("Array Count") == 0) {
+    // Names differ in length unless they match, and an element line is never a count line.
+    const uint32_t nameLength = text ? nameEnd : itemName.GetLength();
+    if ((nameLength == 10 && itemName.CompareNoCaseToText("Item Count") == 0) ||
+        (nameLength == 11 && itemName.CompareNoCaseToText("Array Count") == 0)) {
       const uint32_t count = ParseIntegerText32(itemValue.GetText());
       // Every element takes at least one line, so a count beyond the bytes left is broken.
       if (static_cast<int64_t>(count) <= PropertyBytesLeft(file)) {

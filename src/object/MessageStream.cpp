@@ -487,6 +487,7 @@ void CMessageStream::BeginMessage(CMessageHandlerRegistration* handler, uint32_t
 bool CMessageStream::ReadAndDispatchMessage() {
   m_ReadBits = 0;
   if (!CanRead(1)) return false;
+  const uint32_t start = m_ReadPosition;
   int32_t index = ReadListItemReference(m_HandlerList);
   CMessageHandlerRegistration* handler = index < 0 ? nullptr : GetHandlerAt(static_cast<uint32_t>(index));
   if (!handler) return false;
@@ -494,7 +495,10 @@ bool CMessageStream::ReadAndDispatchMessage() {
   m_pDispatching = handler;
   handler->Read(*this);
   m_pDispatching = previous;
-  return true;
+  // A message that took no byte (a one-handler list sends no index, and the body found too
+  // few bytes to read) would be read again from the same bytes for ever: the rest is no
+  // message.
+  return m_ReadPosition != start;
 }
 
 void CMessageStream::Clear() {

@@ -124,7 +124,8 @@ class CMessageStream {
   bool ReadString(DString& out);
   int32_t ReadRange(int32_t lo, int32_t hi);
   int32_t ReadListItemReference(VirtualArray& list);
-  // False, without a report, when no byte remains to start a message.
+  // False, without a report, when no byte remains to start a message, and after a message
+  // that consumed no byte (so that a loop over the messages ends).
   bool ReadAndDispatchMessage();
   void ReadPoint(float& x, float& y, int32_t lo, int32_t hi, int32_t yLo, int32_t yHi);
   bool ReadFile(const char* fileName, uint32_t openFlags);

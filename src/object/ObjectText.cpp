@@ -18,6 +18,8 @@ namespace {
 
 CProfileZone s_ReadZone("Object_ReadAsciiNoReset");
 
+inline bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 // The line without its leading blanks, tabs and line ends; UTF-16 lines stay UTF-16.
 DString WithoutLeadingBlanks(const DString& line) {
   uint32_t start = 0;
@@ -113,33 +115,53 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
     bool identityAllowed = identityMayFollow;
     identityMayFollow = false;
     int32_t lineStart = file->Tell();
-    if (!file->ReadNonBlankLine(line)) return false;
-    if (!line.IsWide()) {
-      const char* text = SkipWhitespace(line.GetText());
-      if (text[0] == '-' && std::strncmp(text, "----------", 10) == 0) continue;
+    // 8-bit lines are cut up where the file holds them.
+    const char* text = nullptr;
+    uint32_t length = 0;
+    if (!file->IsUnicode()) {
+      // Blank lines are passed over here, in the one scan that finds where the text starts.
+      const char* end;
+      do {
+        if (!file->ReadLineInPlace(text, length)) return false;
+        end = text + length;
+        while (text < end && IsLineBlank(*text)) ++text;
+      } while (text == end);
+      length = static_cast<uint32_t>(end - text);
+    } else {
+      if (!file->ReadNonBlankLine(line)) return false;
+      if (!line.IsWide()) {
+        text = line.GetText();
+        length = line.GetLength();
+      }
+    }
+    if (text) {
+      const char* end = text + length;
+      while (text < end && IsLineBlank(*text)) ++text;
+      const uint32_t rest = static_cast<uint32_t>(end - text);
+      if (rest >= 10 && std::memcmp(text, "----------", 10) == 0) continue;
       if (text[0] == '}') {
-        if (!flat) return text[1] == 0;
+        if (!flat) return rest == 1;
         file->Seek(static_cast<uint32_t>(lineStart));
         return true;
       }
       if (text[0] == '{') ReportUnexpectedBrace(info);
-      const char* equals = std::strchr(text, '=');
+      const char* equals = static_cast<const char*>(std::memchr(text, '=', rest));
       if (!equals) continue;
-      name.SetTextN(text, static_cast<uint32_t>(equals - text));
-      value.SetTextN(equals + 1, static_cast<uint32_t>(std::strlen(equals + 1)));
+      name.SetTextMeasured(text, static_cast<uint32_t>(equals - text));
+      value.SetTextMeasured(equals + 1, static_cast<uint32_t>(end - equals - 1));
     } else {
-      DString text = WithoutLeadingBlanks(line);
-      if (text.CompareNToText("----------", 10) == 0) continue;
-      if (text.GetAt(0) == '}') {
-        if (!flat) return text.CompareToText("}") == 0;
+      DString wide = WithoutLeadingBlanks(line);
+      if (wide.CompareNToText("----------", 10) == 0) continue;
+      if (wide.GetAt(0) == '}') {
+        if (!flat) return wide.CompareToText("}") == 0;
         file->Seek(static_cast<uint32_t>(lineStart));
         return true;
       }
-      if (text.GetAt(0) == '{') ReportUnexpectedBrace(info);
-      int32_t equals = text.FindChar('=');
+      if (wide.GetAt(0) == '{') ReportUnexpectedBrace(info);
+      int32_t equals = wide.FindChar('=');
       if (equals < 0) continue;
-      name = text.Left(static_cast<uint32_t>(equals));
-      value = text.MidFrom(static_cast<uint32_t>(equals) + 1);
+      name = wide.Left(static_cast<uint32_t>(equals));
+      value = wide.MidFrom(static_cast<uint32_t>(equals) + 1);
     }
 
     if (identityAllowed && name.CompareNoCaseToText("Object ID") == 0) {

@@ -131,7 +131,7 @@ void CResourceListBase::RunPendingEnumeration() const {
   CResourceListBase* self = const_cast<CResourceListBase*>(this);
   self->m_bEnumerationPending = 0;
   DString folder = m_PendingFolder;
-  self->EnumerateFolder(folder.GetText(), m_PendingFlags);
+  self->EnumeratePending(folder.GetText(), m_PendingFlags);
 }
 
 CResourceListEntry* CResourceListBase::EntryAt(int32_t index) const {

@@ -147,8 +147,10 @@ class CResourceListBase : public SortableVirtualArray {
  protected:
   CResourceListBase(const char* listName, const char* folderName, const char* typeList);
 
-  // Runs the enumeration that SetSource left pending.
+  // Runs the enumeration that SetSource left pending, through EnumeratePending.
   void RunPendingEnumeration() const;
+  // A list whose items come from elsewhere than a folder reads them here.
+  virtual void EnumeratePending(const char* folder, uint32_t flags) { EnumerateFolder(folder, flags); }
   CResourceListEntry* EntryAt(int32_t index) const;
   // The entry an index stands for: past the end, item 0; null for an empty list.
   int32_t ResolveIndex(int32_t index) const;

@@ -31,6 +31,7 @@
 #include "platform/MessagePump.h"
 #include "platform/ScreenFrame.h"
 #include "platform/Splash.h"
+#include "platform/sound/AudioObjects.h"
 #include "platform/sound/MusicStream.h"
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/SoundList.h"
@@ -242,7 +243,10 @@ CGameBase::~CGameBase() {
 
 bool CGameBase::HandleMessage(CMessage&) { return false; }
 
-void CGameBase::Init(int32_t) { GetSoundList().Scan("Sounds", "Sounds", ".wav", ".ogg"); }
+void CGameBase::Init(int32_t) {
+  GetSoundList().Scan("Sounds", "Sounds", ".wav", ".ogg");
+  GetAudioList().Setup();
+}
 
 void CGameBase::StartUpdateTimers() {
   for (uint32_t which : {TIMING_UPDATE, TIMING_UPDATE_DRAW}) {

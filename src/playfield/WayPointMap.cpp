@@ -1,5 +1,6 @@
 #include "playfield/WayPointMap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "blit/Clip.h"
@@ -43,6 +44,10 @@ int32_t Truncate(float value) {
   if (!(value > -2147483648.0f)) return INT32_MIN;
   if (!(value < 2147483647.0f)) return INT32_MAX;
   return static_cast<int32_t>(value);
+}
+
+int32_t ClampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 CUIntProperty* HiddenUInt(const char* name, uint32_t offset, uint32_t defaultValue) {
@@ -398,9 +403,10 @@ void CWayPointMap::CreateConnections(uint32_t index) {
   CPathWayPoint* point = GetWayPoint(index);
   if (!point) return;
   const int32_t x = Truncate(point->m_fX), y = Truncate(point->m_fY);
-  const int32_t reach = static_cast<int32_t>(std::min<uint32_t>(m_MaxDistToConnect, 0x3FFFFFFF));
+  const int64_t reach = m_MaxDistToConnect;
   std::vector<uint32_t> found;
-  QueryRect(x - reach, y - reach, x + reach, y + reach, found);
+  QueryRect(ClampToInt32(int64_t{x} - reach), ClampToInt32(int64_t{y} - reach),
+            ClampToInt32(int64_t{x} + reach), ClampToInt32(int64_t{y} + reach), found);
   const uint64_t limit = static_cast<uint64_t>(m_MaxDistToConnect) * m_MaxDistToConnect;
   for (uint32_t other : found) {
     if (other == index) continue;
@@ -429,10 +435,16 @@ bool CWayPointMap::FindNearestWayPoint(const FPoint& point, float radius, CPathC
                                        uint32_t& outIndex, bool reverse) const {
   if (!m_pLookup) return false;
   const int32_t x = Truncate(point.x), y = Truncate(point.y);
-  const int32_t r = Truncate(radius);
+  const int64_t r = Truncate(radius);
   std::vector<uint32_t> found;
-  QueryRect(x - r, y - r, x + r, y + r, found);
-  const uint64_t limit = static_cast<uint64_t>(radius * radius);
+  // Far-out points and radii from a stored map keep the rectangle in range.
+  QueryRect(ClampToInt32(int64_t{x} - r), ClampToInt32(int64_t{y} - r), ClampToInt32(int64_t{x} + r),
+            ClampToInt32(int64_t{y} + r), found);
+  // Squared distances stop at 2^32 - 1, so a larger limit admits them all.
+  const float squared = radius * radius;
+  const uint64_t limit = !(squared > 0.0f)          ? 0
+                         : squared >= 4294967296.0f ? 4294967296ull
+                                                    : static_cast<uint64_t>(squared);
   uint64_t best = limit + 2;
   for (uint32_t index : found) {
     const FPoint there = m_WayPoints[index]->GetPosition();
@@ -554,6 +566,8 @@ bool CWayPointMap::ReadCustomPropBin(CObjectFile* file) {
     auto* point = new CPathWayPoint;
     m_WayPoints.push_back(point);
     if (!CObject_ReadBin(point, file)) return false;
+    // A position that is no number has no place in the lookup or in any distance.
+    if (!std::isfinite(point->m_fX) || !std::isfinite(point->m_fY)) return false;
     InsertLookup(i);
   }
   uint32_t segments = 0;

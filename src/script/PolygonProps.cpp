@@ -63,6 +63,35 @@ bool SegmentsCross(FPoint a, FPoint b, FPoint c, FPoint d) {
          (d3 == 0 && onSegment(a, b, c)) || (d4 == 0 && onSegment(a, b, d));
 }
 
+// The point of the outline (placed at position) nearest to point within reach, and the edge
+// it lies on; false when no edge comes that near.
+bool NearestOutlinePoint(const Polygon2D& polygon, const FPoint& position, const FPoint& point, float reach,
+                         FPoint& nearest, int32_t& edgeIndex) {
+  const FPoint local{point.x - position.x, point.y - position.y};
+  float along = 0.0f;
+  edgeIndex = polygon.FindNearestPoint(local, reach, nullptr, -1, &along);
+  if (edgeIndex < 0) return false;
+  const Polygon2DEdge& edge = polygon.GetEdge(static_cast<uint32_t>(edgeIndex));
+  const FPoint& start = polygon.GetPoint(static_cast<uint32_t>(edgeIndex));
+  // An edge runs along its normal turned a quarter back.
+  nearest = {position.x + start.x - edge.normalY * along, position.y + start.y + edge.normalX * along};
+  return true;
+}
+
+// The swept circle against the outline at position; the centre at the contact.
+bool SweepCircle(const Polygon2D& polygon, const FPoint& position, const FPoint& centre, float radius,
+                 const FPoint& motion, FPoint* contact) {
+  if (!Polygon2D::IsFinitePoint(centre.x, centre.y) || !Polygon2D::IsFinitePoint(motion.x, motion.y) ||
+      !(radius >= 0.0f))
+    return false;
+  CVector2D step;
+  if (!step.Set(motion)) return false;
+  Polygon2DContact found;
+  if (!polygon.CollideCircle(position, centre, radius, step, found)) return false;
+  if (contact) *contact = {found.pointX, found.pointY};
+  return true;
+}
+
 void RunForProp(CStatement* statement, CProp* prop) {
   if (statement) CStatement::ExecuteForProp(statement, prop, 0.0f);
 }
@@ -88,8 +117,30 @@ void CPropPolygon::SetPolygon(Polygon2D* polygon) {
   if (polygon && polygon != &m_Polygon) m_Polygon.CopyFrom(*polygon);
 }
 
-bool CPropPolygon::CollideCircle(const FPoint&, float, FPoint*) { return false; }
-bool CPropPolygon::CollideCircleMoving(const FPoint&, float, const FPoint&, FPoint*) { return false; }
+bool CPropPolygon::CollideCircle(const FPoint& centre, float radius, FPoint* contact) {
+  if (!Polygon2D::IsFinitePoint(centre.x, centre.y) || !(radius >= 0.0f)) return false;
+  FPoint position;
+  GetPosition(position);
+  FPoint nearest;
+  int32_t edge = -1;
+  const bool touching = NearestOutlinePoint(m_Polygon, position, centre, radius, nearest, edge);
+  // A circle wholly inside a closed outline overlaps it too; its contact is the nearest
+  // point of the outline all the same.
+  if (!touching) {
+    if (!m_Polygon.IsClosed() || !m_Polygon.ContainsPoint(centre.x - position.x, centre.y - position.y))
+      return false;
+    NearestOutlinePoint(m_Polygon, position, centre, 1.0e30f, nearest, edge);
+  }
+  if (contact) *contact = nearest;
+  return true;
+}
+
+bool CPropPolygon::CollideCircleMoving(const FPoint& centre, float radius, const FPoint& motion,
+                                       FPoint* contact) {
+  FPoint position;
+  GetPosition(position);
+  return SweepCircle(m_Polygon, position, centre, radius, motion, contact);
+}
 
 bool CPropPolygon::ContainsPoint(const FPoint& point) {
   FPoint cached;
@@ -258,9 +309,51 @@ bool CPropPolygonOpen::HitTestPoint(const CIntPair& point) {
   return IsNearOutline(point, 8.0f);
 }
 
-bool CPropPolygonOpen::CollideCircle(const FPoint&, float, FPoint*) { return false; }
-bool CPropPolygonOpen::CollideCircleMoving(const FPoint&, float, const FPoint&, FPoint*) { return false; }
-bool CPropPolygonOpen::CanPassThrough(const FPoint&) { return false; }
+// A platform is solid on the side its edges' normals face (the editor draws them): a circle
+// touches it from that side only, and a circle going up passes through it, unless "Allow
+// Collisions Going Up" is set.
+bool CPropPolygonOpen::CollideCircle(const FPoint& centre, float radius, FPoint* contact) {
+  if (!Polygon2D::IsFinitePoint(centre.x, centre.y) || !(radius >= 0.0f)) return false;
+  FPoint position;
+  GetPosition(position);
+  Polygon2D& polygon = GetPolygonRef();
+  FPoint nearest;
+  int32_t edge = -1;
+  if (!NearestOutlinePoint(polygon, position, centre, radius, nearest, edge)) return false;
+  if (!m_bAllowCollisionsGoingUp) {
+    const Polygon2DEdge& normal = polygon.GetEdge(static_cast<uint32_t>(edge));
+    if ((centre.x - nearest.x) * normal.normalX + (centre.y - nearest.y) * normal.normalY < 0.0f)
+      return false;
+  }
+  if (contact) *contact = nearest;
+  return true;
+}
+
+bool CPropPolygonOpen::CollideCircleMoving(const FPoint& centre, float radius, const FPoint& motion,
+                                           FPoint* contact) {
+  if (!m_bAllowCollisionsGoingUp && motion.y < 0.0f) return false;
+  FPoint position;
+  GetPosition(position);
+  return SweepCircle(GetPolygonRef(), position, centre, radius, motion, contact);
+}
+
+// A click at least "Click Below Buffer" pixels below the platform's line, where the line spans
+// the click's x, asks to drop through it.
+bool CPropPolygonOpen::CanPassThrough(const FPoint& clickPoint) {
+  if (!Polygon2D::IsFinitePoint(clickPoint.x, clickPoint.y)) return false;
+  FPoint position;
+  GetPosition(position);
+  const Polygon2D& polygon = GetPolygonRef();
+  const float x = clickPoint.x - position.x;
+  for (uint32_t i = 0; i + 1 < polygon.GetCount(); ++i) {
+    const FPoint& a = polygon.GetPoint(i);
+    const FPoint& b = polygon.GetPoint(i + 1);
+    if (x < std::fmin(a.x, b.x) || x > std::fmax(a.x, b.x) || a.x == b.x) continue;
+    const float lineY = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) + position.y;
+    if (clickPoint.y - lineY >= m_fClickBelowBuffer) return true;
+  }
+  return false;
+}
 
 void CPropPolygonOpen::DrawEditorIcon() {
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();

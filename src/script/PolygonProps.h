@@ -23,7 +23,10 @@ class CPropPolygon : public CProp {
   Polygon2D* GetPolygon() override { return &m_Polygon; }
   void SetPolygon(Polygon2D* polygon) override;
   bool IsRecordedForGhost() override { return false; }
-  // No collision rules in this engine's games: both report none.
+  // Circles against the outline at the prop's position, in screen coordinates. A resting
+  // circle collides when the outline comes within its radius (or, closed, holds its centre);
+  // contact is then the nearest point of the outline. A moving circle collides at the first
+  // point of its motion where it touches an edge it moves against; contact is its centre there.
   virtual bool CollideCircle(const FPoint& centre, float radius, FPoint* contact);
   virtual bool CollideCircleMoving(const FPoint& centre, float radius, const FPoint& motion, FPoint* contact);
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -453,3 +454,20 @@ TEST(ShortStreams, ReadersStopAtTheRealEndAndReportIt) {
 }
 
 }  // namespace
+
+// A file past 32 bits (sparse here, so it takes no disk) does not pass for a small one: its
+// size is the largest there is, and a whole-file load refuses it instead of loading a part.
+TEST(FileWhole, FilesPastFourGigabytesKeepTheLargestSize) {
+  testsupport::TempDataFolder folder;
+  folder.Write("big.bin", "start");
+  std::filesystem::resize_file(folder.File("big.bin"), (uint64_t{5} << 30) + 10);
+  CFile file;
+  ASSERT_TRUE(CFile_Open(file, folder.File("big.bin").c_str(), kOpenRead | kOpenUnchangedName));
+  EXPECT_EQ(file.GetSize(), 0xFFFFFFFFu);
+  char bytes[5] = {};
+  EXPECT_EQ(file.Read(bytes, 5), 5u);
+  EXPECT_EQ(std::string(bytes, 5), "start");
+  CFile whole;
+  EXPECT_FALSE(
+      CFile_Open(whole, folder.File("big.bin").c_str(), kOpenRead | kOpenUnchangedName | kOpenInMemory));
+}

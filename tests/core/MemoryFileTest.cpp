@@ -68,6 +68,35 @@ TEST(MemoryFile, LineReaders) {
   EXPECT_FALSE(plain.ReadLine(wideLine));
 }
 
+// Lines left in the buffer are the lines the copying reader gives: each line end, a NUL that
+// ends the text but not the line, and lines longer than one scan step, at every offset.
+TEST(MemoryFile, LinesInPlaceMatchCopiedLines) {
+  using namespace std::string_literals;
+  const std::string texts[] = {
+      "a\n\rb\r\nc\rd"s,
+      "name=value\0hidden part of the line\r\nnext"s,
+      "\0\r\n\t\t\tA fairly long line that spans several blocks=1\n\n"s,
+      "0123456789abcdef\r\n0123456789abcde\n0123456789abcdefg"s,
+  };
+  for (const std::string& base : texts) {
+    for (size_t shift = 0; shift < 17; ++shift) {
+      const std::string text = std::string(shift, 'x') + base;
+      CMemoryFile copied(const_cast<char*>(text.data()), static_cast<uint32_t>(text.size()), false);
+      CMemoryFile inPlace(const_cast<char*>(text.data()), static_cast<uint32_t>(text.size()), false);
+      DString line;
+      DString spare;
+      const char* at = nullptr;
+      uint32_t length = 0;
+      while (copied.ReadLine(line)) {
+        ASSERT_TRUE(inPlace.ReadLineInPlace(at, length, spare));
+        EXPECT_EQ(std::string(at, length), line.GetText());
+        EXPECT_EQ(inPlace.Tell(), copied.Tell());
+      }
+      EXPECT_FALSE(inPlace.ReadLineInPlace(at, length, spare));
+    }
+  }
+}
+
 TEST(MemoryFile, TakeBufferAndDirectReads) {
   CMemoryFile stream;
   stream.Write("bytes", 5);

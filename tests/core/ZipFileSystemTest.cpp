@@ -414,6 +414,26 @@ TEST_F(ZipFileSystemTest, TheAppendWriterAddsAnEntryThatReadsBack) {
   EXPECT_EQ(ziptest::Get32(bytes, bytes.size() - 22), 0x06055647u);
 }
 
+// An archive comment (as zip tools write it) stands after the end record: the writer finds
+// the record before it and puts the comment back after the new one.
+TEST_F(ZipFileSystemTest, TheAppendWriterKeepsAnArchiveComment) {
+  ziptest::Options options;
+  options.Comment = "made by a tool, with PK\x05\x06 inside";
+  m_Folder.Write("Data/Levels.zip", ziptest::Build({{"a.txt", "alpha"}}, options));
+  Mount();
+  ASSERT_TRUE(WriteName("Data/Levels.zip;new.txt", "appended"));
+  Mount();
+  EXPECT_EQ(ReadName("Levels/a.txt"), "alpha");
+  EXPECT_EQ(ReadName("Levels/new.txt"), "appended");
+  const std::string bytes = m_Folder.Read("Data/Levels.zip");
+  ASSERT_GT(bytes.size(), options.Comment.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - options.Comment.size()), options.Comment);
+  ASSERT_TRUE(WriteName("Data/Levels.zip;third.txt", "3"));
+  Mount();
+  EXPECT_EQ(ReadName("Levels/new.txt"), "appended");
+  EXPECT_EQ(ReadName("Levels/third.txt"), "3");
+}
+
 TEST_F(ZipFileSystemTest, TheAppendWriterRefusesArchivesAndEntriesOutsideTheDataFolder) {
   std::string archive = ziptest::Build({{"a.txt", "alpha"}});
   m_Folder.Write("Outside.zip", archive);

@@ -305,6 +305,33 @@ TEST(MessageStream, TruncatedMessagesEndWithoutAReport) {
   EXPECT_EQ(g_Received.m_Log, (std::vector<std::string>{"ping 0"}));
 }
 
+void ReadWord(CMessageStream& stream) {
+  uint32_t value = 0;
+  if (stream.ReadU32(value)) g_Received.m_Log.push_back("word " + std::to_string(value));
+}
+
+CFunctionMessageHandler s_Word("!TestWordBlockReader", 0x08000000, &ReadWord);
+
+// One handler needs no index bits: a message whose body finds too few bytes takes none, and
+// the loop over the messages would read it again for ever.
+TEST(MessageStream, AMessageThatTakesNoByteEndsTheStream) {
+  g_Received.m_Log.clear();
+  CMessageStream sender;
+  sender.AddHandlers(0x08000000);
+  ASSERT_EQ(sender.GetHandlerCount(), 1u);
+  sender.BeginMessage(&s_Word, 2);
+  sender.WriteU32(5);
+  sender.WriteBytes("\x01\x02", 2);  // the start of another message, cut short
+
+  CMessageStream receiver;
+  receiver.AddHandlers(0x08000000);
+  CopyInto(receiver, sender);
+  int messages = 0;
+  while (receiver.ReadAndDispatchMessage() && messages < 10) ++messages;
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(g_Received.m_Log, (std::vector<std::string>{"word 5"}));
+}
+
 const char* const kNetworkPreamble =
     "Encountered fatal error while trying to process a message from a networked computer.  ";
 const char* const kNetworkTail =

@@ -141,3 +141,57 @@ TEST(AudioObjects, AutomaticSoundsPlayThroughTheDevice) {
   SetSoundDevice(previousDevice);
   port::SetAudioOutput(previousOutput);
 }
+
+// "Audio.txt" names audio objects that join the automatic ones: the list is in name order, a
+// name the file gives wins over the sound of that name, and each object is read on first use.
+TEST(AudioObjects, TheAudioFileJoinsTheAutomaticSounds) {
+  testsupport::TempDataFolder folder;
+  port::FakeAudioOutput output;
+  port::AudioOutput* previousOutput = port::SetAudioOutput(&output);
+  CSoundDevice* previousDevice = GetSoundDevice();
+  CSdlSoundDevice device;
+  SetSoundDevice(&device);
+  SetDataFolder("Data");
+  const std::string wave =
+      soundtest::PcmWave(1, 16, 22050, soundtest::Samples16(std::vector<int16_t>(2205, 1000)));
+  folder.Write("Data/Sounds/Beep.wav", wave);
+  folder.Write("Data/Sounds/Alarm.wav", wave);
+  folder.Write("Data/Audio.txt",
+               "Name=Quiet Beep\r\nCAudioAdjustVolume\r\n{\r\n\tAudio=Beep\r\n\tVolume=0.5\r\n}\r\n"
+               "\r\nName=Alarm\r\nCAudioAdjustFrequency\r\n{\r\n\tAudio=Beep\r\n\tPitch Ratio=2\r\n}\r\n"
+               "Name=Broken\r\nCNoSuchAudioClass\r\n{\r\n}\r\n");
+  ASSERT_TRUE(device.Init());
+  ASSERT_EQ(GetSoundList().Scan("Sounds", "Sounds", ".wav", ".ogg"), 2);
+  testsupport::FatalCapture capture;
+  CAudioList& list = GetAudioList();
+  list.Setup();
+  ASSERT_EQ(list.GetCount(), 4);
+  const char* const names[] = {"Alarm", "Beep", "Broken", "Quiet Beep"};
+  for (int32_t i = 0; i < 4; ++i) EXPECT_STREQ(list.GetItemName(i).GetText(), names[i]);
+  EXPECT_FALSE(list.IsItemLoaded(3));
+  list.PlayAudioByName("Quiet Beep", CAudioPlayParams{1.0f, 1.0f});
+  EXPECT_TRUE(list.IsItemLoaded(3));
+  DString path;
+  EXPECT_FALSE(list.GetFilePathOfObject(list.GetAt(3), path));  // never saved alone over the file
+  const int32_t beep = GetSoundList().Find("Beep.wav");
+  ASSERT_GE(beep, 0);
+  CSound* sound = GetSoundList().GetSound(beep);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->GetOwnVolume(), -1666);
+  CAudio* alarm = list.GetAt(list.FindAudio("Alarm.wav"));  // the file's Alarm, not the sound
+  ASSERT_NE(alarm, nullptr);
+  EXPECT_TRUE(alarm->IsKindOf(CAudioAdjustFrequency::SGetClassInfo()));
+  // A class the program does not have is the data error it is anywhere else.
+  EXPECT_EQ(testsupport::CaptureExit([&] {
+              list.PlayAudioByName("Broken", CAudioPlayParams{1.0f, 1.0f});
+            }),
+            -1);
+  EXPECT_FALSE(list.IsItemLoaded(2));
+
+  list.RemoveAll();
+  GetSoundList().RemoveAll();
+  device.Shutdown();
+  SetDataFolder(".");
+  SetSoundDevice(previousDevice);
+  port::SetAudioOutput(previousOutput);
+}

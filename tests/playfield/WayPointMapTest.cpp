@@ -1,5 +1,6 @@
 #include "playfield/WayPointMap.h"
 
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,30 @@ TEST(WayPointMap, BinaryRoundTripAndBrokenRecords) {
   bad.GetWayPoint(0)->m_Connections.push_back(5);
   CWayPointMap readBack;
   EXPECT_FALSE(ReadRecord(readBack, WriteRecord(bad)));
+}
+
+// Positions and distances from a stored map may be anything: a position that is no number
+// fails the read, and far-out ones and a huge connection distance keep every search in range.
+TEST(WayPointMap, StoredExtremesReadSafely) {
+  CWayPointMap nan;
+  nan.AddWayPoint({0, 0}, false);
+  nan.GetWayPoint(0)->m_fY = std::nanf("");
+  CWayPointMap readBack;
+  EXPECT_FALSE(ReadRecord(readBack, WriteRecord(nan)));
+
+  CWayPointMap far;
+  far.m_MaxDistToConnect = 0xFFFFFFFFu;
+  far.AddWayPoint({-3.0e9f, 1.0e30f}, false);
+  far.AddWayPoint({2.5e9f, -2.5e9f}, false);
+  far.AddWayPoint({10, 10}, false);
+  CWayPointMap copy;
+  ASSERT_TRUE(ReadRecord(copy, WriteRecord(far)));
+  copy.CreateConnections(2);
+  CPathCostFunction cost;
+  uint32_t index = CWayPointMap::kNotFound;
+  EXPECT_TRUE(copy.FindNearestWayPoint({12, 12}, 4.0f * 4294967295.0f, &cost, index, false));
+  EXPECT_EQ(index, 2u);
+  EXPECT_FALSE(copy.FindNearestWayPoint({-2.0e9f, 3.0e9f}, 5.0f, &cost, index, false));
 }
 
 TEST(WayPointMap, RemovingRenumbers) {

@@ -1,5 +1,6 @@
 #include "script/PolygonProps.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -86,4 +87,49 @@ TEST(PolygonProps, FilledDrawCoversTheInside) {
   EXPECT_EQ(inside.GetRed(), 255);
   EXPECT_EQ(outside.GetRed(), 0);
   SetCurrentDirtyRectFrame(nullptr);
+}
+
+// Circles against the default square at (400, 300): resting ones touch within their radius
+// or inside, moving ones at the first touch of an edge they move against.
+TEST(PolygonProps, CirclesCollideWithTheOutline) {
+  CPropPolygon square;
+  struct Resting {
+    FPoint centre;
+    float radius;
+    bool hits;
+  };
+  const Resting resting[] = {
+      {{400, 240}, 15, true}, {{400, 230}, 15, false}, {{400, 300}, 5, true}, {{470, 300}, 19, false}};
+  for (const Resting& c : resting) {
+    FPoint contact{-1, -1};
+    EXPECT_EQ(square.CollideCircle(c.centre, c.radius, &contact), c.hits) << c.centre.x << "," << c.centre.y;
+    if (c.hits) EXPECT_NEAR(std::fabs(contact.x - 400) + std::fabs(contact.y - 300), 50.0f, 0.01f);
+  }
+  FPoint contact{0, 0};
+  ASSERT_TRUE(square.CollideCircleMoving({400, 200}, 10, {0, 100}, &contact));
+  EXPECT_NEAR(contact.x, 400.0f, 0.01f);
+  EXPECT_NEAR(contact.y, 240.0f, 0.3f);
+  EXPECT_FALSE(square.CollideCircleMoving({400, 200}, 10, {0, -100}, &contact));
+  EXPECT_FALSE(square.CollideCircleMoving({400, 200}, 10, {0, 0}, &contact));
+  EXPECT_FALSE(square.CollideCircle({std::nanf(""), 0}, 10, &contact));
+}
+
+// The one-sided default at (400, 300) runs (350, 320), (400, 290), (450, 320), solid on top.
+TEST(PolygonProps, OneSidedPlatformsFilterByDirection) {
+  for (bool allowUp : {false, true}) {
+    CPropPolygonOpen platform;
+    platform.m_bAllowCollisionsGoingUp = allowUp ? 1 : 0;
+    FPoint contact{0, 0};
+    EXPECT_TRUE(platform.CollideCircle({400, 280}, 15, &contact));
+    EXPECT_EQ(platform.CollideCircle({400, 300}, 15, &contact), allowUp);  // from below
+    ASSERT_TRUE(platform.CollideCircleMoving({400, 250}, 10, {0, 60}, &contact));
+    EXPECT_LT(contact.y, 290.0f);
+    // Against the solid side of the right edge, but going up.
+    EXPECT_EQ(platform.CollideCircleMoving({460, 290}, 5, {-70, -1}, &contact), allowUp);
+  }
+  CPropPolygonOpen platform;
+  EXPECT_TRUE(platform.CanPassThrough({400, 310}));   // 20 below the apex
+  EXPECT_FALSE(platform.CanPassThrough({400, 305}));  // within the buffer
+  EXPECT_TRUE(platform.CanPassThrough({375, 326}));   // 21 below the sloped line at 305
+  EXPECT_FALSE(platform.CanPassThrough({500, 400}));  // beyond the platform's ends
 }

@@ -226,6 +226,13 @@ bool CAudioList::PlayAudioByName(const char* name, const CAudioPlayParams& param
   return true;
 }
 
+void CAudioList::Setup() {
+  static bool s_Registered = false;
+  SetSource(s_Registered ? nullptr : "Audio", "Audio.txt", 0);
+  s_Registered = true;
+  AddAutomaticSounds();
+}
+
 void CAudioList::AddAutomaticSounds() {
   CSoundList& sounds = GetSoundList();
   for (int32_t i = 0; i < sounds.GetCount(); ++i) {
@@ -236,6 +243,7 @@ void CAudioList::AddAutomaticSounds() {
     sound->m_Sound = i;
     AddWithObject(sound, name);
   }
+  SortAndDropDuplicates();
 }
 
 CAudioList& GetAudioList() {

@@ -7,6 +7,7 @@
 
 #include "core/DString.h"
 #include "object/Object.h"
+#include "object/ObjectTextList.h"
 #include "object/ResourceList.h"
 
 // Multiplied along a chain of audio objects; {1, 1} plays a sound as recorded.
@@ -141,16 +142,22 @@ class CAudioRandomFromSet : public CAudioSet {
   void Play(const CAudioPlayParams& params) override;
 };
 
-class CAudioList : public CResourceList<CAudio> {
+// The audio objects of "Audio.txt" (one file of named objects, read on first use) and one
+// CAudioSound for every sound of the sound list that the file does not name.
+class CAudioList : public CObjectTextList<CAudio> {
  public:
-  CAudioList() : CResourceList<CAudio>("Object") {}
+  CAudioList() = default;
+  // Registers the list, names "Audio.txt" for reading on first use and adds the automatic
+  // sounds; after a new scan of the sound list it is called again.
+  void Setup();
   // An index at or past the count plays nothing.
   void PlayAudio(int32_t index, const CAudioPlayParams& params);
   void PlayAudioDefault(int32_t index) { PlayAudio(index, CAudioPlayParams{}); }
   // The name's extension (from the first dot of its file part) is cut off first.
   int32_t FindAudio(const char* name);
   bool PlayAudioByName(const char* name, const CAudioPlayParams& params);
-  // One CAudioSound for every sound of the sound list that has no audio object of its name.
+  // One CAudioSound for every sound of the sound list that has no audio object of its name;
+  // the list is then in name order with no name twice.
   void AddAutomaticSounds();
   bool HasItemAction() const override { return true; }
   const char* GetItemActionName() const override { return "Play"; }
