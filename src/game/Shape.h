@@ -54,6 +54,8 @@ class CPropTazelShape : public CProp {
   void SetHasFoldOut() { m_bHasFoldOut = 1; }
   void ClearHasFoldOut() { m_bHasFoldOut = 0; }
   void StartFlash(int32_t count, float period);
+  void SetShapeScale(float scale) { m_fScale = scale; }
+  float GetShapeScale() const { return m_fScale; }
   CStatement* GetStatementIfNotFolded() const { return m_pStatementIfNotFolded; }
   void DiscardStatementIfNotFolded();
   int32_t GetScoreFactor() const { return 2 * static_cast<int32_t>(m_Primitives.m_Count) - 1; }
