@@ -1,0 +1,357 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/BoardTestSupport.h"
+#include "core/Random.h"
+#include "game/elements/Worm.h"
+#include "vector/Polygon2D.h"
+
+using namespace boardtest;
+
+namespace {
+
+Polygon2D g_Area;
+bool g_bLevel = true;
+
+bool HasLevel() { return g_bLevel; }
+const Polygon2D* ClickArea() { return &g_Area; }
+
+void SetArea(float left, float top, float right, float bottom) {
+  g_Area.Clear();
+  const FPoint corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  g_Area.AppendPoints(corners, 4);
+  g_Area.Close();
+}
+
+constexpr uint32_t kGrid = 0;
+
+class Worms : public BoardFixture {
+ protected:
+  void SetUp() override {
+    BoardFixture::SetUp();
+    m_Board.SetUpGlyphs(2);
+    SWormHooks hooks;
+    hooks.m_HasCurrentLevel = &HasLevel;
+    hooks.m_GetClickAreaPolygon = &ClickArea;
+    SetWormHooks(hooks);
+    g_bLevel = true;
+    SetArea(-10000.0f, -10000.0f, 10000.0f, 10000.0f);
+    m_Style = StyleNamed("Test Worm");
+  }
+  void TearDown() override {
+    SetWormHooks(SWormHooks{});
+    BoardFixture::TearDown();
+  }
+  static int32_t StyleNamed(const char* name) {
+    CWormStyleSheetList& list = GetWormStyleSheetList();
+    if (list.Find(name) < 0) list.AddWithObject(new CTazelWormStyleSheet, DString(name));
+    return list.Find(name);
+  }
+  static const CTazelPrimitive* Template(int32_t u, int32_t v, uint32_t w) {
+    return GetGridType(kGrid)->GetTemplatePrimitive(u, v, w);
+  }
+  CTazelPrimitive* Open(uint32_t glyph, const CTazelPrimitive* pattern) {
+    return OpenCell(glyph, kGrid, pattern->GetGridU(), pattern->GetGridV(), pattern->GetGridW());
+  }
+  CTazelWorm* Worm(uint32_t index = 0) { return static_cast<CTazelWorm*>(m_Board.GetWorm(index)); }
+  // A worm lying on the cells, head first.
+  CTazelWorm* WormOn(std::initializer_list<CTazelPrimitive*> cells, float length, float offset = 0.0f) {
+    auto* worm = new CTazelWorm;
+    for (CTazelPrimitive* cell : cells) {
+      auto* waypoint = new CTazelWormWaypoint;
+      waypoint->SetCell(0, cell);
+      worm->InsertWaypoint(waypoint);
+    }
+    worm->m_StyleSheet = m_Style;
+    worm->m_fCurrentLength = length;
+    worm->m_fCurrentOffset = offset;
+    m_Board.AddWorm(worm);
+    return worm;
+  }
+  int32_t m_Style = 0;
+};
+
+TEST_F(Worms, SpawnPicksTheMostOpenNeighboursThenTheNearerThenTheEarlier) {
+  // A cell with all its neighbours open wins over each neighbour, wherever the point is.
+  const CTazelPrimitive* pattern = Template(5, 5, 0);
+  ASSERT_GE(pattern->GetNeighbourCount(), 3u);
+  CTazelPrimitive* centre = Open(0, pattern);
+  std::vector<CTazelPrimitive*> around;
+  for (uint32_t i = 0; i < pattern->GetNeighbourCount(); ++i) around.push_back(Open(0, pattern->GetNeighbour(i)));
+  for (CTazelPrimitive* cell : around) ASSERT_LT(CountOpenNeighbours(0, cell), CountOpenNeighbours(0, centre));
+  ASSERT_NE(SpawnWorm(around[0]->GetPositionRef(), m_Style), nullptr);
+  EXPECT_EQ(Worm()->GetWaypoint(0)->GetPrimitive(), centre);
+  EXPECT_EQ(Worm()->GetWaypointCount(), 1u);
+}
+
+TEST_F(Worms, SpawnTiesGoToTheNearerAndThenToTheEarlierCell) {
+  const CTazelPrimitive* pattern = Template(2, 2, 0);
+  CTazelPrimitive* a = Open(0, pattern);
+  CTazelPrimitive* b = Open(0, pattern->GetNeighbour(0));
+  Open(1, pattern);
+  Open(1, pattern->GetNeighbour(0));
+  // All four have one open neighbour; b is nearest to its own place.
+  SpawnWorm(b->GetPositionRef(), m_Style);
+  EXPECT_EQ(Worm(0)->GetWaypoint(0)->GetPrimitive(), b);
+  // a and glyph 1's copy of it lie on one place: the earlier glyph wins.
+  SpawnWorm(a->GetPositionRef(), m_Style);
+  EXPECT_EQ(Worm(1)->GetWaypoint(0)->GetPrimitive(), a);
+  EXPECT_EQ(Worm(1)->GetWaypoint(0)->m_GlyphIndex, 0u);
+}
+
+TEST_F(Worms, NoWormOutsideTheAreaWithoutNeighboursOrWithoutALevel) {
+  const CTazelPrimitive* pattern = Template(2, 2, 0);
+  CTazelPrimitive* lone = Open(0, pattern);
+  EXPECT_EQ(SpawnWorm(lone->GetPositionRef(), m_Style), nullptr);
+  Open(0, pattern->GetNeighbour(0));
+  SetArea(-20.0f, -20.0f, -10.0f, -10.0f);
+  EXPECT_EQ(SpawnWorm(lone->GetPositionRef(), m_Style), nullptr);
+  SetArea(-10000.0f, -10000.0f, 10000.0f, 10000.0f);
+  g_bLevel = false;
+  EXPECT_EQ(SpawnWorm(lone->GetPositionRef(), m_Style), nullptr);
+  EXPECT_EQ(m_Board.GetNumWorms(), 0u);
+}
+
+TEST_F(Worms, ANewWormTakesTheLargerOfSpawnAndMinimumLength) {
+  const struct {
+    float spawn, minimum, expected;
+  } cases[] = {{1.5f, 0.1f, 1.5f}, {0.05f, 0.1f, 0.1f}};
+  const CTazelPrimitive* pattern = Template(2, 2, 0);
+  CTazelPrimitive* a = Open(0, pattern);
+  Open(0, pattern->GetNeighbour(0));
+  for (const auto& c : cases) {
+    CTazelWormStyleSheet* sheet = GetWormStyleSheetList().GetAt(m_Style);
+    sheet->m_fSpawnLength = c.spawn;
+    sheet->m_fMinLength = c.minimum;
+    CTazelWorm* worm = SpawnWorm(a->GetPositionRef(), m_Style);
+    ASSERT_NE(worm, nullptr);
+    EXPECT_FLOAT_EQ(worm->m_fCurrentLength, c.expected);
+    EXPECT_FLOAT_EQ(worm->m_fDesiredLength, c.expected);
+  }
+  GetWormStyleSheetList().GetAt(m_Style)->m_fSpawnLength = 1.5f;
+  GetWormStyleSheetList().GetAt(m_Style)->m_fMinLength = 0.1f;
+}
+
+TEST_F(Worms, OneWaypointPutsEveryPointOnItsCell) {
+  CTazelPrimitive* cell = OpenCell(0, kGrid, 2, 2, 0);
+  CTazelWorm* worm = WormOn({cell}, 1.5f);
+  const FPoint at = cell->GetPositionRef();
+  for (const FPoint& p : {worm->GetHeadPoint(), worm->GetTailPoint(), worm->GetPointAlongBody(0.7f)}) {
+    EXPECT_FLOAT_EQ(p.x, at.x);
+    EXPECT_FLOAT_EQ(p.y, at.y);
+  }
+  EXPECT_FLOAT_EQ(worm->GetBodyAngle(0), 1.5707964f);
+  EXPECT_FLOAT_EQ(worm->GetChainDistance(0xFFFFFFFFu), 0.0f);
+}
+
+TEST_F(Worms, TheTailAndTheBodyFollowTheChain) {
+  CTazelPrimitive* c0 = OpenCell(0, kGrid, 2, 2, 0);
+  CTazelPrimitive* c1 = OpenCell(0, kGrid, 3, 2, 0);
+  CTazelPrimitive* c2 = OpenCell(0, kGrid, 4, 2, 0);
+  CTazelPrimitive* c3 = OpenCell(0, kGrid, 5, 2, 0);
+  CTazelWorm* worm = WormOn({c0, c1, c2, c3}, 5.0f, 0.25f);
+  EXPECT_FLOAT_EQ(worm->GetChainDistance(0xFFFFFFFFu), 3.0f);
+  EXPECT_FLOAT_EQ(worm->GetChainDistance(1), 1.0f);
+  // D = 2.75 <= L: the last waypoint, even though the length exceeds the chain.
+  uint32_t index = 0;
+  FPoint tail = worm->GetTailPoint(&index);
+  EXPECT_EQ(index, 3u);
+  EXPECT_FLOAT_EQ(tail.x, c3->GetPositionRef().x);
+  // L = 1.25: the tail lies halfway between cells 1 and 2.
+  worm->m_fCurrentLength = 1.25f;
+  tail = worm->GetTailPoint(&index);
+  EXPECT_EQ(index, 2u);
+  EXPECT_FLOAT_EQ(tail.x, 0.5f * (c1->GetPositionRef().x + c2->GetPositionRef().x));
+  // The point at 0 is the head point; the body is continuous across the cells.
+  const FPoint head = worm->GetHeadPoint();
+  const FPoint zero = worm->GetPointAlongBody(0.0f);
+  EXPECT_FLOAT_EQ(head.x, zero.x);
+  EXPECT_FLOAT_EQ(head.x, 0.75f * c0->GetPositionRef().x + 0.25f * c1->GetPositionRef().x);
+  const float step = c1->GetPositionRef().x - c0->GetPositionRef().x;
+  float last = zero.x;
+  for (float d = 0.05f; d < 2.7f; d += 0.05f) {
+    const float x = worm->GetPointAlongBody(d).x;
+    EXPECT_NEAR(x - last, 0.05f * step, 1e-3f * std::fabs(step)) << d;
+    last = x;
+  }
+  EXPECT_TRUE(worm->IsPrimitiveInBody(c2));
+  EXPECT_FALSE(worm->IsPrimitiveInBody(OpenCell(0, kGrid, 7, 7, 0)));
+}
+
+TEST_F(Worms, BodyAnglesPointTowardsTheHead) {
+  CTazelPrimitive* c0 = OpenCell(0, kGrid, 2, 2, 0);
+  CTazelPrimitive* c1 = OpenCell(0, kGrid, 3, 2, 0);
+  CTazelWorm* worm = WormOn({c0, c1, c0}, 2.0f);
+  const float pi = 3.14159265f;
+  // Head to the left of the next cell: pi; the doubled-back middle turns by -pi/2.
+  EXPECT_NEAR(worm->GetBodyAngle(0), pi, 1e-5f);
+  EXPECT_NEAR(worm->GetBodyAngle(2), 0.0f, 1e-5f);
+  EXPECT_NEAR(worm->GetBodyAngle(1), pi / 2.0f, 1e-5f);
+  const FPoint none = worm->GetWaypointDirection(9);
+  EXPECT_FLOAT_EQ(none.y, 1.0f);
+}
+
+int32_t g_Score = 0;
+int g_Eaten = 0;
+int32_t GetScore() { return g_Score; }
+void SetScore(int32_t score) { g_Score = score; }
+void CountEaten() { ++g_Eaten; }
+
+class WormMoves : public Worms {
+ protected:
+  void SetUp() override {
+    Worms::SetUp();
+    SWormHooks hooks;
+    hooks.m_HasCurrentLevel = &HasLevel;
+    hooks.m_GetClickAreaPolygon = &ClickArea;
+    hooks.m_GetLevelScore = &GetScore;
+    hooks.m_SetLevelScore = &SetScore;
+    hooks.m_CountPieceEaten = &CountEaten;
+    hooks.m_GetEatPenalty = [] { return 200u; };
+    SetWormHooks(hooks);
+    static int s_Kinds = 0;
+    m_Style = StyleNamed(("Moving Worm " + std::to_string(++s_Kinds)).c_str());
+    m_pSheet = GetWormStyleSheetList().GetAt(m_Style);
+    m_pPattern = Template(5, 5, 0);
+    m_pHead = Open(0, m_pPattern);
+    for (uint32_t i = 0; i < 3; ++i) m_pAround[i] = Open(0, m_pPattern->GetNeighbour(i));
+    GetGlobalRandom().Seed(1234);
+  }
+  // Chooses the next cell many times from the same place; how often each cell came.
+  std::vector<int> Choices(int32_t mode, std::initializer_list<CTazelPrimitive*> body) {
+    m_pSheet->m_WhenHeEats = mode;
+    std::vector<int> counts(3, 0);
+    for (int n = 0; n < 60; ++n) {
+      std::vector<CTazelPrimitive*> cells{m_pHead};
+      cells.insert(cells.end(), body.begin(), body.end());
+      auto* worm = new CTazelWorm;
+      for (CTazelPrimitive* cell : cells) {
+        auto* waypoint = new CTazelWormWaypoint;
+        waypoint->SetCell(0, cell);
+        worm->InsertWaypoint(waypoint);
+      }
+      worm->m_StyleSheet = m_Style;
+      worm->m_fCurrentLength = 0.5f;
+      EXPECT_TRUE(worm->AdvanceHead());
+      for (int i = 0; i < 3; ++i)
+        if (worm->GetWaypoint(0)->GetPrimitive() == m_pAround[i]) ++counts[size_t(i)];
+      delete worm;
+    }
+    return counts;
+  }
+  void Close(CTazelPrimitive* cell) {
+    cell->SetPlayableDepth(0);
+    m_Board.ClosePrimitive(0, cell);
+  }
+
+  CTazelWormStyleSheet* m_pSheet = nullptr;
+  const CTazelPrimitive* m_pPattern = nullptr;
+  CTazelPrimitive* m_pHead = nullptr;
+  CTazelPrimitive* m_pAround[3] = {};
+};
+
+TEST_F(WormMoves, TheEatingModeOrdersTheCandidateCells) {
+  // Behind the head: around[0]; free and open: around[1]; filled: around[2].
+  Close(m_pAround[2]);
+  std::vector<int> every = Choices(WORM_EATS_EVERY_CHANCE, {m_pAround[0]});
+  EXPECT_EQ(every[2], 60);
+  std::vector<int> whenever = Choices(WORM_EATS_WHENEVER, {m_pAround[0]});
+  EXPECT_GT(whenever[1], 0);
+  EXPECT_GT(whenever[2], 0);
+  EXPECT_EQ(whenever[0], 0);
+  std::vector<int> trapped = Choices(WORM_EATS_ONLY_WHEN_TRAPPED, {m_pAround[0]});
+  EXPECT_EQ(trapped[1], 60);
+  // With around[1] in its own body, the body comes before the filled cell.
+  std::vector<int> body = Choices(WORM_EATS_ONLY_WHEN_TRAPPED, {m_pAround[0], m_pAround[1]});
+  EXPECT_EQ(body[1], 60);
+  std::vector<int> cant = Choices(WORM_CANT_EAT_PIECES, {m_pAround[0]});
+  EXPECT_EQ(cant[1], 60);
+}
+
+TEST_F(WormMoves, OnlyWhenTrappedEntersAFilledCellWhenNothingElseIsLeft) {
+  Close(m_pAround[1]);
+  Close(m_pAround[2]);
+  std::vector<int> trapped = Choices(WORM_EATS_ONLY_WHEN_TRAPPED, {m_pAround[0]});
+  EXPECT_EQ(trapped[1] + trapped[2], 60);
+}
+
+TEST_F(WormMoves, AWormThatCannotEatBacksUpFromAFilledHeadCell) {
+  m_pSheet->m_WhenHeEats = WORM_CANT_EAT_PIECES;
+  CTazelWorm* worm = WormOn({m_pHead, m_pAround[0]}, 1.0f, 0.2f);
+  worm->m_WormDepth = 1;
+  m_pHead->SetPlayableDepth(0);
+  worm->Update(0.01f);
+  EXPECT_TRUE(worm->m_bBackingUp);
+  EXPECT_FLOAT_EQ(worm->m_fEatCompletion, 0.0f);
+  EXPECT_GT(worm->m_fCurrentOffset, 0.2f);
+}
+
+TEST_F(WormMoves, EatingTakesItsTimeAndThePenaltyStopsAtZero) {
+  CProfileDouble profile;
+  SetCurrentProfileView(&profile);
+  m_pSheet->m_fTimeToEat = 1.0f;
+  const struct {
+    int32_t before, after;
+  } cases[] = {{150, 0}, {500, 300}, {0, 0}};
+  for (const auto& c : cases) {
+    CTazelWorm* worm = WormOn({m_pHead, m_pAround[0]}, 1.0f, 0.4f);
+    worm->m_WormDepth = 1;
+    m_pHead->SetPlayableDepth(2);
+    g_Score = c.before;
+    g_Eaten = 0;
+    worm->Update(0.5f);
+    EXPECT_EQ(g_Eaten, 0);
+    EXPECT_FLOAT_EQ(worm->m_fCurrentOffset, 0.4f);  // the head stays while eating
+    worm->Update(0.5f);
+    EXPECT_EQ(g_Eaten, 1);
+    EXPECT_EQ(g_Score, c.after) << c.before;
+    EXPECT_FLOAT_EQ(worm->m_fDesiredLength, 1.5f);
+    worm->MarkWormForDeletion();
+  }
+  m_pHead->SetPlayableDepth(1);
+}
+
+TEST_F(WormMoves, ALoneWaypointGrowsToTwoOnItsFirstAdvance) {
+  CTazelWorm* worm = WormOn({m_pHead}, 1.5f);
+  worm->m_WormDepth = 1;
+  worm->m_fDesiredLength = 1.5f;
+  worm->Update(0.1f);
+  ASSERT_EQ(worm->GetWaypointCount(), 2u);
+  EXPECT_EQ(worm->GetWaypoint(1)->GetPrimitive(), m_pHead);
+  EXPECT_FLOAT_EQ(worm->m_fCurrentOffset, 1.0f);
+}
+
+TEST_F(WormMoves, ANegativeGrowRateShrinksTheWormToDeath) {
+  m_pSheet->m_fGrowRate = -100.0f;
+  m_pSheet->m_fMoveRate = 0.0f;
+  CTazelWorm* worm = WormOn({m_pHead, m_pAround[0]}, 0.5f, 0.5f);
+  worm->m_WormDepth = 1;
+  worm->m_fDesiredLength = 0.5f;
+  float last = worm->m_fCurrentLength;
+  int steps = 0;
+  while (!worm->IsWormMarkedForDeletion() && steps < 100) {
+    worm->Update(0.1f);
+    EXPECT_GE(worm->m_fCurrentLength, last - 0.1f - 1e-5f);
+    last = worm->m_fCurrentLength;
+    ++steps;
+  }
+  EXPECT_TRUE(worm->IsWormMarkedForDeletion());
+  EXPECT_EQ(steps, 5);  // 0.5 to 0.0, below the minimum of 0.1 at the fifth step
+}
+
+TEST_F(WormMoves, AnAngleJustPastMinusPiTurnsThePositiveWay) {
+  CTazelWorm* worm = WormOn({m_pHead}, 1.0f);
+  const float pi = 3.14159265f;
+  CTazelWormWaypoint* waypoint = worm->GetWaypoint(0);
+  waypoint->m_fDrawnAngle = pi / 2.0f + pi - 0.04f;  // body angle pi/2: the difference is -pi + 0.04
+  worm->TurnBodyAngles(0.01f);
+  EXPECT_NEAR(waypoint->m_fDrawnAngle, pi / 2.0f + pi - 0.04f + 0.01f * 6.2831855f, 1e-4f);
+  waypoint->m_fDrawnAngle = pi / 2.0f + 0.5f;
+  worm->TurnBodyAngles(0.01f);
+  EXPECT_LT(waypoint->m_fDrawnAngle, pi / 2.0f + 0.5f);
+}
+
+}  // namespace
