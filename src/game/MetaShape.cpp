@@ -49,8 +49,8 @@ uint32_t SymmetryOf(int32_t sheetIndex) {
 }
 
 // The walk shared by the plain and the flashing match; flash null only tests.
-bool MatchFrom(CTazelMetaShapeStyleSheet* metaShape, uint32_t firstElement, uint32_t glyph, const FPoint& point,
-               float angle, const CPropTazelMetaShapeDisplay* flash) {
+bool MatchFrom(CTazelMetaShapeStyleSheet* metaShape, uint32_t firstElement, uint32_t glyph,
+               const FPoint& point, float angle, const CPropTazelMetaShapeDisplay* flash) {
   if (!metaShape) return false;
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   float s = 0.0f;
@@ -93,9 +93,9 @@ void CTazelMetaShapeElement::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CResourceReferenceProperty("Shape Type", PROPERTY_OFFSET(ThisClass, m_ShapeType),
                                                    sizeof(int32_t), 0, &GetShapeStyleSheetList(),
                                                    kPropertyShown, nullptr));
-  info->AddProperty(CFloatPropertyWithUnits("Shape Angle", "degrees", PROPERTY_OFFSET(ThisClass, m_fShapeAngle),
-                                            sizeof(float), 0, kPropertyShown, 0.0f, nullptr, -360.0f, 360.0f,
-                                            1.0f));
+  info->AddProperty(CFloatPropertyWithUnits("Shape Angle", "degrees",
+                                            PROPERTY_OFFSET(ThisClass, m_fShapeAngle), sizeof(float), 0,
+                                            kPropertyShown, 0.0f, nullptr, -360.0f, 360.0f, 1.0f));
   info->AddProperty(new CFloatPairProperty("Shape Offset", PROPERTY_OFFSET(ThisClass, m_ShapeOffset),
                                            sizeof(CFloatPair), 0, kPropertyShown, 0.0f, 0.0f, nullptr));
 }
@@ -142,17 +142,16 @@ void CTazelMetaShapeStyleSheet::AddElement(CTazelMetaShapeElement* element) {
 void CTazelMetaShapeStyleSheet::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CFloatPairProperty("Position Offset", PROPERTY_OFFSET(ThisClass, m_PositionOffset),
                                            sizeof(CFloatPair), 0, kPropertyShown, 0.0f, 0.0f, nullptr));
-  info->AddProperty(new CFloatProperty("Shape Scale", PROPERTY_OFFSET(ThisClass, m_fShapeScale), sizeof(float), 0,
-                                       kPropertyShown, 1.0f, nullptr, 0.0f, 1.0f, 0.01f));
-  info->AddProperty(
-      g_pElementArray = new ArrayProperty(
-          "Shapes", PROPERTY_OFFSET(ThisClass, m_Elements.m_Count), sizeof(uint32_t),
-          PROPERTY_OFFSET(ThisClass, m_Elements.m_Capacity), sizeof(uint32_t),
-          PROPERTY_OFFSET(ThisClass, m_Elements.m_pData), sizeof(CTazelMetaShapeElement**),
-          "m_pMetaShapeElements", false,
-          new CObjectPointerProperty("Shape", 0, sizeof(CObject*), 0, CTazelMetaShapeElement::SGetClassInfo(),
-                                     kPropertyShown),
-          kPropertyShown, nullptr));
+  info->AddProperty(new CFloatProperty("Shape Scale", PROPERTY_OFFSET(ThisClass, m_fShapeScale),
+                                       sizeof(float), 0, kPropertyShown, 1.0f, nullptr, 0.0f, 1.0f, 0.01f));
+  info->AddProperty(g_pElementArray = new ArrayProperty(
+                        "Shapes", PROPERTY_OFFSET(ThisClass, m_Elements.m_Count), sizeof(uint32_t),
+                        PROPERTY_OFFSET(ThisClass, m_Elements.m_Capacity), sizeof(uint32_t),
+                        PROPERTY_OFFSET(ThisClass, m_Elements.m_pData), sizeof(CTazelMetaShapeElement**),
+                        "m_pMetaShapeElements", false,
+                        new CObjectPointerProperty("Shape", 0, sizeof(CObject*), 0,
+                                                   CTazelMetaShapeElement::SGetClassInfo(), kPropertyShown),
+                        kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CTazelMetaShapeStyleSheet, 1.0f, &CTazelMetaShapeStyleSheet::RegisterProperties);
@@ -271,9 +270,10 @@ void CPropTazelMetaShapeDisplay::BuildShapes() {
       auto* shape = new CPropTazelShape;
       shape->SetStyleSheetIndex(element->m_ShapeType);
       shape->SetShapeScale(scale);
-      shape->SetAngleAndPosition(element->m_fShapeAngle,
-                                 FPoint{position.x + scale * element->m_ShapeOffset.x + metaShape->m_PositionOffset.x,
-                                        position.y + scale * element->m_ShapeOffset.y + metaShape->m_PositionOffset.y});
+      shape->SetAngleAndPosition(
+          element->m_fShapeAngle,
+          FPoint{position.x + scale * element->m_ShapeOffset.x + metaShape->m_PositionOffset.x,
+                 position.y + scale * element->m_ShapeOffset.y + metaShape->m_PositionOffset.y});
       shape->BuildPrimitives();
       m_BuiltShapes.push_back(shape);
     }
@@ -331,22 +331,23 @@ void CPropTazelMetaShapeDisplay::Draw() {
 }
 
 void CPropTazelMetaShapeDisplay::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CBoolProperty("Draw When Completed", PROPERTY_OFFSET(ThisClass, m_bDrawWhenCompleted), 1,
-                                      0, kPropertyShown, 1, nullptr));
-  info->AddProperty(new CUIntProperty("Number Of Flashes When Completed", PROPERTY_OFFSET(ThisClass, m_NumberOfFlashes),
-                                      sizeof(uint32_t), 0, kPropertyShown, 3, nullptr, 0, 0));
+  info->AddProperty(new CBoolProperty("Draw When Completed", PROPERTY_OFFSET(ThisClass, m_bDrawWhenCompleted),
+                                      1, 0, kPropertyShown, 1, nullptr));
+  info->AddProperty(new CUIntProperty("Number Of Flashes When Completed",
+                                      PROPERTY_OFFSET(ThisClass, m_NumberOfFlashes), sizeof(uint32_t), 0,
+                                      kPropertyShown, 3, nullptr, 0, 0));
   info->AddProperty(CFloatPropertyWithUnits("Seconds Per Flash When Completed", "seconds",
                                             PROPERTY_OFFSET(ThisClass, m_fSecondsPerFlash), sizeof(float), 0,
                                             kPropertyShown, 1.0f, nullptr, 0.0f, 60.0f, 0.1f));
   info->AddProperty(new CObjectPointerProperty("Object To Spawn When Completed",
-                                               PROPERTY_OFFSET(ThisClass, m_pObjectToSpawn), sizeof(CObject*), 0,
-                                               CProp::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(new CObjectPointerProperty("Completion Statement",
-                                               PROPERTY_OFFSET(ThisClass, m_pCompletionStatement), sizeof(CObject*), 0,
-                                               CStatement::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(new CResourceReferenceProperty("Optional MetaShape To Display",
-                                                   PROPERTY_OFFSET(ThisClass, m_OptionalMetaShape), sizeof(int32_t), 0,
-                                                   &GetMetaShapeList(), kPropertyShown, nullptr));
+                                               PROPERTY_OFFSET(ThisClass, m_pObjectToSpawn), sizeof(CObject*),
+                                               0, CProp::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(
+      new CObjectPointerProperty("Completion Statement", PROPERTY_OFFSET(ThisClass, m_pCompletionStatement),
+                                 sizeof(CObject*), 0, CStatement::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Optional MetaShape To Display", PROPERTY_OFFSET(ThisClass, m_OptionalMetaShape), sizeof(int32_t), 0,
+      &GetMetaShapeList(), kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CPropTazelMetaShapeDisplay, 1.0f, &CPropTazelMetaShapeDisplay::RegisterProperties);
@@ -361,11 +362,12 @@ void CStatementSetDoDrawWhenCompleted::Execute(ScriptExecutionContext& context) 
 
 void CStatementSetDoDrawWhenCompleted::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Tazel");
-  info->AddProperty(new CBoolProperty("Draw when completed", PROPERTY_OFFSET(ThisClass, m_bDrawWhenCompleted), 1,
-                                      0, kPropertyShown, 1, nullptr));
+  info->AddProperty(new CBoolProperty("Draw when completed", PROPERTY_OFFSET(ThisClass, m_bDrawWhenCompleted),
+                                      1, 0, kPropertyShown, 1, nullptr));
 }
 
-IMPLEMENT_CLASS(CStatementSetDoDrawWhenCompleted, 1.0f, &CStatementSetDoDrawWhenCompleted::RegisterProperties);
+IMPLEMENT_CLASS(CStatementSetDoDrawWhenCompleted, 1.0f,
+                &CStatementSetDoDrawWhenCompleted::RegisterProperties);
 
 // The list is handed to the start-up and to the levels' metashape references.
 namespace {

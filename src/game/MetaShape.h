@@ -22,7 +22,7 @@ class CTazelMetaShapeElement : public CObject {
   CTazelMetaShapeElement();
   ~CTazelMetaShapeElement() override;
 
-  int32_t m_ShapeType = 0;  // item of the shape style sheets
+  int32_t m_ShapeType = 0;     // item of the shape style sheets
   float m_fShapeAngle = 0.0f;  // degrees
   CFloatPair m_ShapeOffset{0.0f, 0.0f};
 

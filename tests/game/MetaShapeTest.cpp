@@ -1,10 +1,11 @@
+#include "game/MetaShape.h"
+
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
 #include "game/LevelStyleSheet.h"
-#include "game/MetaShape.h"
 #include "playfield/PlayfieldLayer.h"
 #include "script/PropServices.h"
 
@@ -41,7 +42,7 @@ class MetaShapes : public BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    m_A = ShapeStyle("Single Kite");      // symmetry order 1
+    m_A = ShapeStyle("Single Kite");     // symmetry order 1
     m_B = ShapeStyle("Single Rhombus");  // symmetry order 2
     ASSERT_GT(m_A, 0);
     ASSERT_GT(m_B, 0);
@@ -99,8 +100,8 @@ TEST_F(MetaShapes, TheTwoElementFigureMatchesWithinFourPixelsAndOneDegree) {
     bool matches;
   };
   const Case cases[] = {
-      {"exact", 0.0f, 0.0f, 0.0f, true},         {"3.9 px off", 3.9f, 0.0f, 0.0f, true},
-      {"4 px off", 4.0f, 0.0f, 0.0f, false},     {"0.9 degrees off", 0.0f, 0.0f, 0.9f, true},
+      {"exact", 0.0f, 0.0f, 0.0f, true},           {"3.9 px off", 3.9f, 0.0f, 0.0f, true},
+      {"4 px off", 4.0f, 0.0f, 0.0f, false},       {"0.9 degrees off", 0.0f, 0.0f, 0.9f, true},
       {"1.0 degree off", 0.0f, 0.0f, 1.0f, false}, {"-0.9 degrees off", 0.0f, 0.0f, -0.9f, true},
   };
   for (const Case& c : cases) {
@@ -180,7 +181,8 @@ TEST_F(MetaShapes, TheDisplayCompletesOnceAndSpawnsAtTheFigure) {
 TEST_F(MetaShapes, AFigureWithoutElementsNeverCompletes) {
   CPropTazelMetaShapeDisplay display;
   CMetaShapeList& list = GetMetaShapeList();
-  if (list.Find("Empty Figure") < 0) list.AddWithObject(new CTazelMetaShapeStyleSheet, DString("Empty Figure"));
+  if (list.Find("Empty Figure") < 0)
+    list.AddWithObject(new CTazelMetaShapeStyleSheet, DString("Empty Figure"));
   display.m_OptionalMetaShape = list.Find("Empty Figure");
   PlaceFigure();
   display.Update(0.01f);
