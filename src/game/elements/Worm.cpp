@@ -2,19 +2,20 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 #include <vector>
 
-#include "core/Random.h"
-
 #include "blit/ColorProperty.h"
+#include "core/Random.h"
 #include "frame/SequenceList.h"
 #include "game/BoardPrimitive.h"
+#include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/GameServices.h"
-#include "game/BoardServices.h"
 #include "game/GridTypes.h"
 #include "game/Shape.h"
 #include "game/TazelData.h"
+#include "game/elements/FloatingScore.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"
 #include "object/FloatProperty.h"
@@ -26,6 +27,8 @@
 #include "platform/sound/AudioObjects.h"
 #include "playfield/ParticlePlugin.h"
 #include "playfield/ParticleSystem.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
 #include "vector/Polygon2D.h"
 
 namespace {
@@ -62,14 +65,15 @@ float WrapAngle(float angle) {
   return angle;
 }
 
-CFloatProperty* Float(const char* name, const char* units, uint32_t offset, float value, float low, float high,
-                      float step = 0.1f) {
-  return CFloatPropertyWithUnits(name, units, offset, sizeof(float), 0, kPropertyShown, value, nullptr, low, high,
-                                 step);
+CFloatProperty* Float(const char* name, const char* units, uint32_t offset, float value, float low,
+                      float high, float step = 0.1f) {
+  return CFloatPropertyWithUnits(name, units, offset, sizeof(float), 0, kPropertyShown, value, nullptr, low,
+                                 high, step);
 }
 
 CResourceReferenceProperty* Reference(const char* name, uint32_t offset, VirtualArray* list,
-                                      const char* defaultName = nullptr, uint32_t visibility = kPropertyShown) {
+                                      const char* defaultName = nullptr,
+                                      uint32_t visibility = kPropertyShown) {
   return new CResourceReferenceProperty(name, offset, sizeof(int32_t), 0, list, visibility, defaultName);
 }
 
@@ -96,22 +100,23 @@ void CTazelWormStyleSheet::RegisterProperties(ClassInfo* info) {
   info->AddProperty(
       Reference("Body/Body Texture", PROPERTY_OFFSET(S, m_BodyTexture), sequences, "Default Snake Body"));
   info->AddProperty(Float("Body/Curvature", "", PROPERTY_OFFSET(S, m_fCurvature), 0.8f, 0.0f, 1.0f, 0.05f));
-  auto* colour = new CColorProperty("Body/Color", PROPERTY_OFFSET(S, m_BodyColor), sizeof(CColor), 0, kPropertyShown,
-                                    255, 255, 255, 255, nullptr);
+  auto* colour = new CColorProperty("Body/Color", PROPERTY_OFFSET(S, m_BodyColor), sizeof(CColor), 0,
+                                    kPropertyShown, 255, 255, 255, 255, nullptr);
   colour->SetShowAlpha(true);
   info->AddProperty(colour);
   info->AddProperty(
       Float("Growth/Grow Rate", "Length/sec", PROPERTY_OFFSET(S, m_fGrowRate), 0.2f, -100.0f, 100.0f));
-  info->AddProperty(Float("Growth/Max Change Rate", "Length/sec", PROPERTY_OFFSET(S, m_fMaxChangeRate), 1.0f, 0.01f,
-                          1000.0f));
+  info->AddProperty(Float("Growth/Max Change Rate", "Length/sec", PROPERTY_OFFSET(S, m_fMaxChangeRate), 1.0f,
+                          0.01f, 1000.0f));
   info->AddProperty(Float("Growth/Max Length", "", PROPERTY_OFFSET(S, m_fMaxLength), 5.0f, 1.0f, 1000.0f));
   info->AddProperty(Bool("Split/Split at Max Length", PROPERTY_OFFSET(S, m_bSplitAtMaxLength), 0));
-  info->AddProperty(new CObjectPointerProperty("Split/Prop To Generate at Split", PROPERTY_OFFSET(S, m_pPropAtSplit),
-                                               sizeof(CObject*), 0, CProp::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty("Split/Prop To Generate at Split",
+                                               PROPERTY_OFFSET(S, m_pPropAtSplit), sizeof(CObject*), 0,
+                                               CProp::SGetClassInfo(), kPropertyShown));
   info->AddProperty(Reference("Split/Split Sound", PROPERTY_OFFSET(S, m_SplitSound), sounds));
   info->AddProperty(Reference("Split/Split Particles", PROPERTY_OFFSET(S, m_SplitParticles), particles));
-  info->AddProperty(Reference("Eating/When he Eat", PROPERTY_OFFSET(S, m_WhenHeEats), &GetWormEatingModeNames(),
-                              "Only When Trapped"));
+  info->AddProperty(Reference("Eating/When he Eat", PROPERTY_OFFSET(S, m_WhenHeEats),
+                              &GetWormEatingModeNames(), "Only When Trapped"));
   info->AddProperty(Float("Eating/Time to Eat", "", PROPERTY_OFFSET(S, m_fTimeToEat), 6.0f, 0.1f, 60.0f));
   info->AddProperty(
       Float("Eating/Growth After Eating", "", PROPERTY_OFFSET(S, m_fGrowthAfterEating), 0.5f, 0.0f, 10.0f));
@@ -119,8 +124,8 @@ void CTazelWormStyleSheet::RegisterProperties(ClassInfo* info) {
   info->AddProperty(
       Float("Eating/Eating Sound Period", "", PROPERTY_OFFSET(S, m_fEatingSoundPeriod), 0.8f, 0.01f, 10.0f));
   info->AddProperty(Reference("Eating/Eating Particles", PROPERTY_OFFSET(S, m_EatingParticles), particles));
-  info->AddProperty(Float("Eating/Eating Particles Period", "", PROPERTY_OFFSET(S, m_fEatingParticlesPeriod), 0.8f,
-                          0.01f, 10.0f));
+  info->AddProperty(Float("Eating/Eating Particles Period", "", PROPERTY_OFFSET(S, m_fEatingParticlesPeriod),
+                          0.8f, 0.01f, 10.0f));
   info->AddProperty(Reference("Eating/Finish Eating Sound", PROPERTY_OFFSET(S, m_FinishEatingSound), sounds));
   info->AddProperty(
       Reference("Eating/Finish Eating Particles", PROPERTY_OFFSET(S, m_FinishEatingParticles), particles));
@@ -142,10 +147,11 @@ void CTazelWormStyleSheet::RegisterProperties(ClassInfo* info) {
                               "Default Snake Head"));
   info->AddProperty(Reference("Body/Tail Sequence Index", PROPERTY_OFFSET(S, m_TailSequence), sequences,
                               "Default Snake Tail"));
-  info->AddProperty(Float("Body/Max Body Angle Change Rate", "rad/s", PROPERTY_OFFSET(S, m_fMaxBodyAngleChangeRate),
-                          6.2831855f, 0.0f, 31.415928f, 0.01f));
-  info->AddProperty(
-      Float("Eat Point To Neck Distance", "", PROPERTY_OFFSET(S, m_fEatPointToNeckDistance), 9.0f, 0.0f, 0.0f));
+  info->AddProperty(Float("Body/Max Body Angle Change Rate", "rad/s",
+                          PROPERTY_OFFSET(S, m_fMaxBodyAngleChangeRate), 6.2831855f, 0.0f, 31.415928f,
+                          0.01f));
+  info->AddProperty(Float("Eat Point To Neck Distance", "", PROPERTY_OFFSET(S, m_fEatPointToNeckDistance),
+                          9.0f, 0.0f, 0.0f));
 }
 
 IMPLEMENT_CLASS(CTazelWormStyleSheet, 1.0f, &CTazelWormStyleSheet::RegisterProperties);
@@ -188,8 +194,8 @@ void CTazelWormWaypoint::SetCell(uint32_t glyph, CTazelPrimitive* cell) {
 
 void CTazelWormWaypoint::RegisterProperties(ClassInfo* info) {
   using W = CTazelWormWaypoint;
-  info->AddProperty(new CUIntProperty("Debug/Glyph Index", PROPERTY_OFFSET(W, m_GlyphIndex), sizeof(uint32_t), 0,
-                                      kPropertyRunTimeState, 0, nullptr, 0, 0));
+  info->AddProperty(new CUIntProperty("Debug/Glyph Index", PROPERTY_OFFSET(W, m_GlyphIndex), sizeof(uint32_t),
+                                      0, kPropertyRunTimeState, 0, nullptr, 0, 0));
   info->AddProperty(new CUIntProperty("Grid Position U", PROPERTY_OFFSET(W, m_U), sizeof(uint32_t), 0,
                                       kPropertyShown, 0, nullptr, 0, 0));
   info->AddProperty(new CUIntProperty("Grid Position V", PROPERTY_OFFSET(W, m_V), sizeof(uint32_t), 0,
@@ -234,7 +240,8 @@ FPoint CTazelWorm::GetHeadPoint() {
   const uint32_t count = m_Waypoints.m_Count;
   if (count == 0) return FPoint{0.0f, 0.0f};
   if (count < 2) return m_Waypoints.m_pData[0]->GetPosition();
-  return Blend(m_Waypoints.m_pData[0]->GetPosition(), m_Waypoints.m_pData[1]->GetPosition(), m_fCurrentOffset);
+  return Blend(m_Waypoints.m_pData[0]->GetPosition(), m_Waypoints.m_pData[1]->GetPosition(),
+               m_fCurrentOffset);
 }
 
 FPoint CTazelWorm::GetTailPoint(uint32_t* outIndex) {
@@ -362,11 +369,13 @@ void CTazelWorm::Update(float seconds) {
 
   m_fDesiredLength += seconds * sheet->m_fGrowRate;
   if (m_fDesiredLength > sheet->m_fMaxLength) m_fDesiredLength = sheet->m_fMaxLength;
-  const float change = std::fmin(std::fabs(m_fCurrentLength - m_fDesiredLength), seconds * sheet->m_fMaxChangeRate);
+  const float change =
+      std::fmin(std::fabs(m_fCurrentLength - m_fDesiredLength), seconds * sheet->m_fMaxChangeRate);
   if (m_fCurrentLength < m_fDesiredLength) m_fCurrentLength += change;
   if (m_fCurrentLength > m_fDesiredLength) m_fCurrentLength -= change;
 
-  if (sheet->m_bSplitAtMaxLength && m_fDesiredLength >= sheet->m_fMaxLength && m_fCurrentLength >= m_fDesiredLength)
+  if (sheet->m_bSplitAtMaxLength && m_fDesiredLength >= sheet->m_fMaxLength &&
+      m_fCurrentLength >= m_fDesiredLength)
     SplitAtMaxLength();
   if (m_fCurrentLength < sheet->m_fMinLength) Die();
   InvalidateArea();
@@ -396,7 +405,7 @@ void CTazelWorm::Eat(float seconds) {
     const int32_t score = g_Hooks.m_GetLevelScore();
     if (score > 0) {
       const int32_t penalty = static_cast<int32_t>(g_Hooks.m_GetEatPenalty ? g_Hooks.m_GetEatPenalty()
-                                                                              : GetWormEatsPrimitivePenalty());
+                                                                           : GetWormEatsPrimitivePenalty());
       g_Hooks.m_SetLevelScore(score > penalty ? score - penalty : 0);
     }
   }
@@ -426,8 +435,8 @@ bool CTazelWorm::AdvanceHead() {
   const CTazelGridType* grid = GetGridType(static_cast<int32_t>(head->GetGridType()));
   const CTazelPrimitive* pattern =
       grid && head->GetGridW() < grid->GetTilesPerCell()
-          ? grid->GetTemplatePrimitive(static_cast<int32_t>(head->GetGridU()), static_cast<int32_t>(head->GetGridV()),
-                                       head->GetGridW())
+          ? grid->GetTemplatePrimitive(static_cast<int32_t>(head->GetGridU()),
+                                       static_cast<int32_t>(head->GetGridV()), head->GetGridW())
           : nullptr;
   CTazelPrimitive* behind = m_Waypoints.m_Count > 1 ? m_Waypoints.m_pData[1]->GetPrimitive() : nullptr;
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
@@ -517,9 +526,169 @@ void CTazelWorm::TurnBodyAngles(float seconds) {
   }
 }
 
-void CTazelWorm::CheckCuts() {}
+namespace {
 
-void CTazelWorm::SplitAtMaxLength() {}
+bool LevelIsCurrent() { return g_Hooks.m_HasCurrentLevel && g_Hooks.m_HasCurrentLevel(); }
+
+uint32_t KilledPoints() {
+  return g_Hooks.m_GetKilledPoints ? g_Hooks.m_GetKilledPoints() : GetWormKilledPoints();
+}
+
+// A copy of the template at the end of the current layout's last layer; with no layer to take
+// it the copy is destroyed.
+CProp* PlaceCopy(CProp* prop, const FPoint& at, bool initialToo) {
+  if (!prop) return nullptr;
+  CPlayfieldLayout* layout = GetCurrentPlayfieldLayout();
+  CPlayfieldLayer* layer =
+      layout && layout->GetLayerCount() ? layout->GetLayer(layout->GetLayerCount() - 1) : nullptr;
+  if (!layer) return nullptr;
+  CObject* copy = prop->Clone();
+  if (!copy) return nullptr;
+  if (!copy->IsKindOf(CProp::SGetClassInfo())) {
+    delete copy;
+    return nullptr;
+  }
+  auto* placed = static_cast<CProp*>(copy);
+  if (initialToo) placed->SetInitialPosition(at);
+  placed->SetPosition(at);
+  layer->AddProp(placed);
+  return placed;
+}
+
+}  // namespace
+
+void CTazelWorm::CheckCuts() {
+  CTazelWormStyleSheet* sheet = GetStyleSheet();
+  if (!sheet) return;
+  const FPoint headBefore = GetHeadPoint();
+  uint32_t cuts = 0;
+  bool tailSurvived = false;
+  for (uint32_t i = m_Waypoints.m_Count; i-- > 0;) {
+    if (i >= m_Waypoints.m_Count) continue;
+    CTazelPrimitive* cell = m_Waypoints.m_pData[i]->GetPrimitive();
+    if (!cell || cell->GetPlayableDepth() == m_WormDepth) continue;
+    const float s = GetChainDistance(i);
+    const float a = s - 0.5f;
+    const float b = s + 0.5f;
+    if (m_fCurrentOffset >= b || m_fCurrentOffset + m_fCurrentLength <= a) continue;
+    ++cuts;
+    const float r = m_fCurrentOffset + m_fCurrentLength - b;
+    if (r > sheet->m_fMinLength && r > 0.1f) {
+      CTazelWorm* tail = SplitOffTail(b);
+      if (tail && LevelIsCurrent()) {
+        GetLevelInProgressBoard()->AddWorm(tail);
+        if (sheet->m_bTailDiesWhenCut) {
+          tail->Die();
+        } else {
+          tail->m_bBackingUp = 1;
+          tailSurvived = true;
+        }
+      } else {
+        delete tail;
+      }
+    }
+    StartParticles(sheet->m_SquishParticles, cell->GetPositionRef());
+    PlaySound(sheet->m_SquishSound);
+    TruncateAt(a - 0.1f);
+  }
+  if (cuts > 0 && sheet->m_bHeadDiesWhenCut) {
+    if (m_Waypoints.m_Count > 0) AwardKill();
+    Die();
+  }
+  if (sheet->m_pSquishProp && !tailSurvived && m_bMarkedForDeletion) SpawnSquishProp(headBefore);
+}
+
+void CTazelWorm::AwardKill() {
+  const FPoint head = GetHeadPoint();
+  SpawnFloatingScore(static_cast<int32_t>(KilledPoints()), &head);
+  if (g_Hooks.m_CountWormStomped) g_Hooks.m_CountWormStomped();
+}
+
+void CTazelWorm::KillWithScore() {
+  if (m_Waypoints.m_Count > 0) AwardKill();
+  Die();
+}
+
+void CTazelWorm::TruncateAt(float x) {
+  CTazelWormStyleSheet* sheet = GetStyleSheet();
+  if (x <= m_fCurrentOffset + 0.1f) {
+    KillWithScore();
+    while (m_Waypoints.m_Count > 0) RemoveWaypointAt(m_Waypoints.m_Count - 1);
+    return;
+  }
+  if (m_fCurrentOffset + m_fCurrentLength <= x) return;
+  float along = 0.0f;
+  for (uint32_t k = 0; k < m_Waypoints.m_Count; ++k) {
+    along += k + 1 < m_Waypoints.m_Count ? 1.0f : 0.0f;
+    if (along <= x) continue;
+    const float length = std::fmin(x - m_fCurrentOffset, sheet ? sheet->m_fMaxLength : x - m_fCurrentOffset);
+    m_fCurrentLength = length;
+    m_fDesiredLength = length;
+    while (m_Waypoints.m_Count > k + 2) RemoveWaypointAt(m_Waypoints.m_Count - 1);
+    return;
+  }
+}
+
+CTazelWorm* CTazelWorm::SplitOffTail(float x) {
+  if (m_fCurrentOffset + m_fCurrentLength <= x) return nullptr;
+  CTazelWormStyleSheet* sheet = GetStyleSheet();
+  CTazelWorm* tail = nullptr;
+  float before = 0.0f;
+  for (uint32_t i = 0; i < m_Waypoints.m_Count; ++i) {
+    const float after = before + (i + 1 < m_Waypoints.m_Count ? 1.0f : 0.0f);
+    if (after > x) {
+      const CTazelWormWaypoint* from = m_Waypoints.m_pData[i];
+      if (!tail) {
+        tail = new CTazelWorm;
+        tail->m_StyleSheet = m_StyleSheet;
+        tail->m_WormDepth = m_WormDepth;
+        tail->m_fCurrentOffset = x - before;
+        const float rest = m_fCurrentOffset + m_fCurrentLength - x;
+        const float length = sheet ? std::fmin(rest, sheet->m_fMaxLength) : rest;
+        tail->m_fCurrentLength = length;
+        tail->m_fDesiredLength = length;
+      }
+      auto* copy = new CTazelWormWaypoint;
+      copy->m_GlyphIndex = from->m_GlyphIndex;
+      copy->m_U = from->m_U;
+      copy->m_V = from->m_V;
+      copy->m_W = from->m_W;
+      copy->m_pPrimitive = from->m_pPrimitive;
+      tail->InsertWaypoint(copy);
+    }
+    before = after;
+  }
+  return tail;
+}
+
+void CTazelWorm::Reverse() {
+  m_fCurrentOffset = GetChainDistance(0xFFFFFFFFu) - (m_fCurrentLength + m_fCurrentOffset);
+  const uint32_t count = m_Waypoints.m_Count;
+  for (uint32_t i = 0; i < count / 2; ++i)
+    std::swap(m_Waypoints.m_pData[i], m_Waypoints.m_pData[count - 1 - i]);
+}
+
+void CTazelWorm::SplitAtMaxLength() {
+  CTazelWormStyleSheet* sheet = GetStyleSheet();
+  if (!sheet) return;
+  if (sheet->m_pPropAtSplit)
+    PlaceCopy(sheet->m_pPropAtSplit, GetPointAlongBody(m_fCurrentLength * 0.5f), false);
+  const float middle = m_fCurrentLength * 0.5f + m_fCurrentOffset;
+  SpawnParticlesAlongBody(sheet->m_SplitParticles);
+  PlaySound(sheet->m_SplitSound);
+  if (LevelIsCurrent()) {
+    if (CTazelWorm* half = SplitOffTail(middle)) {
+      GetLevelInProgressBoard()->AddWorm(half);
+      half->Reverse();
+    }
+  }
+  TruncateAt(middle);
+}
+
+void CTazelWorm::SpawnSquishProp(const FPoint& point) {
+  CTazelWormStyleSheet* sheet = GetStyleSheet();
+  if (sheet) PlaceCopy(sheet->m_pSquishProp, point, true);
+}
 
 void CTazelWorm::Die() {
   CTazelWormStyleSheet* sheet = GetStyleSheet();
@@ -539,7 +708,8 @@ void CTazelWorm::Die() {
       if (!piece) continue;
       if (cell->PlayOneDepth(piece)) board->ClosePrimitive(waypoint->m_GlyphIndex, cell);
       board->AddPlacedShape(waypoint->m_GlyphIndex, piece);
-      if (CTazelLevelPropView* level = GetGameManagerView()->GetLevelProp()) level->RedrawShapeIntoBoardCache(piece);
+      if (CTazelLevelPropView* level = GetGameManagerView()->GetLevelProp())
+        level->RedrawShapeIntoBoardCache(piece);
     }
   }
   if (sheet) {
@@ -555,28 +725,28 @@ void CTazelWorm::InvalidateArea() {}
 
 void CTazelWorm::RegisterProperties(ClassInfo* info) {
   using T = CTazelWorm;
-  info->AddProperty(g_pWaypointArray = new ArrayProperty(
-                        "Debug/Waypoints", PROPERTY_OFFSET(T, m_Waypoints.m_Count), sizeof(uint32_t),
-                        PROPERTY_OFFSET(T, m_Waypoints.m_Capacity), sizeof(uint32_t),
-                        PROPERTY_OFFSET(T, m_Waypoints.m_pData), sizeof(CTazelWormWaypoint**), "m_pWaypoints",
-                        false,
-                        new CObjectPointerProperty("Waypoint", 0, sizeof(CObject*), 0,
-                                                   CTazelWormWaypoint::SGetClassInfo(), kPropertyRunTimeState),
-                        kPropertyRunTimeState, nullptr));
+  info->AddProperty(
+      g_pWaypointArray = new ArrayProperty(
+          "Debug/Waypoints", PROPERTY_OFFSET(T, m_Waypoints.m_Count), sizeof(uint32_t),
+          PROPERTY_OFFSET(T, m_Waypoints.m_Capacity), sizeof(uint32_t),
+          PROPERTY_OFFSET(T, m_Waypoints.m_pData), sizeof(CTazelWormWaypoint**), "m_pWaypoints", false,
+          new CObjectPointerProperty("Waypoint", 0, sizeof(CObject*), 0, CTazelWormWaypoint::SGetClassInfo(),
+                                     kPropertyRunTimeState),
+          kPropertyRunTimeState, nullptr));
   info->AddProperty(Reference("Debug/Style Sheet", PROPERTY_OFFSET(T, m_StyleSheet), &GetWormStyleSheetList(),
                               nullptr, kPropertyRunTimeState));
   info->AddProperty(CFloatPropertyWithUnits("Debug/Desired Length", "", PROPERTY_OFFSET(T, m_fDesiredLength),
-                                            sizeof(float), 0, kPropertyRunTimeState, 1.0f, nullptr, 0.0f, 1000.0f,
-                                            0.1f));
+                                            sizeof(float), 0, kPropertyRunTimeState, 1.0f, nullptr, 0.0f,
+                                            1000.0f, 0.1f));
   info->AddProperty(CFloatPropertyWithUnits("Debug/Current Length", "", PROPERTY_OFFSET(T, m_fCurrentLength),
-                                            sizeof(float), 0, kPropertyRunTimeState, 0.0f, nullptr, 0.0f, 1.0f,
-                                            0.1f));
+                                            sizeof(float), 0, kPropertyRunTimeState, 0.0f, nullptr, 0.0f,
+                                            1.0f, 0.1f));
   info->AddProperty(CFloatPropertyWithUnits("Debug/Current Offset", "", PROPERTY_OFFSET(T, m_fCurrentOffset),
-                                            sizeof(float), 0, kPropertyRunTimeState, 0.0f, nullptr, 0.0f, 1.0f,
-                                            0.1f));
+                                            sizeof(float), 0, kPropertyRunTimeState, 0.0f, nullptr, 0.0f,
+                                            1.0f, 0.1f));
   info->AddProperty(CFloatPropertyWithUnits("Debug/Eat Completion", "", PROPERTY_OFFSET(T, m_fEatCompletion),
-                                            sizeof(float), 0, kPropertyRunTimeState, 0.0f, nullptr, 0.0f, 1.0f,
-                                            0.1f));
+                                            sizeof(float), 0, kPropertyRunTimeState, 0.0f, nullptr, 0.0f,
+                                            1.0f, 0.1f));
   info->AddProperty(new CIntProperty("Debug/Worm Depth", PROPERTY_OFFSET(T, m_WormDepth), sizeof(int32_t), 0,
                                      kPropertyRunTimeState, 0, nullptr, 0, 0));
   info->AddProperty(Bool("Debug/Backing Up", PROPERTY_OFFSET(T, m_bBackingUp), 0, kPropertyRunTimeState));
@@ -593,8 +763,8 @@ void SetWormHooks(const SWormHooks& hooks) { g_Hooks = hooks; }
 uint32_t CountOpenNeighbours(uint32_t glyph, const CTazelPrimitive* cell) {
   const CTazelGridType* grid = GetGridType(static_cast<int32_t>(cell->GetGridType()));
   if (!grid || cell->GetGridW() >= grid->GetTilesPerCell()) return 0;
-  const CTazelPrimitive* pattern = grid->GetTemplatePrimitive(static_cast<int32_t>(cell->GetGridU()),
-                                                              static_cast<int32_t>(cell->GetGridV()), cell->GetGridW());
+  const CTazelPrimitive* pattern = grid->GetTemplatePrimitive(
+      static_cast<int32_t>(cell->GetGridU()), static_cast<int32_t>(cell->GetGridV()), cell->GetGridW());
   if (!pattern) return 0;
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   uint32_t open = 0;

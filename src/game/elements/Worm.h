@@ -94,7 +94,7 @@ class CTazelWormWaypoint : public CObject {
   uint32_t m_U = 0;
   uint32_t m_V = 0;
   uint32_t m_W = 0;
-  float m_fDrawnAngle = 1.5707964f;  // not stored
+  float m_fDrawnAngle = 1.5707964f;         // not stored
   CTazelPrimitive* m_pPrimitive = nullptr;  // not stored, not owned
 
  private:
@@ -133,8 +133,16 @@ class CTazelWorm : public CProp {
   void RetreatHead();
   void EatHeadPrimitive();
   void TurnBodyAngles(float seconds);
+  // Cuts where placed pieces lie on the body, tail first.
   void CheckCuts();
+  // The waypoints beyond a chain distance as a new worm of the same kind and depth, owned by
+  // the caller; null when the body ends before it.
+  CTazelWorm* SplitOffTail(float distance);
+  void TruncateAt(float distance);
+  void Reverse();
   void SplitAtMaxLength();
+  void KillWithScore();
+  void SpawnSquishProp(const FPoint& point);
   // Fills the covered cells when the kind says so, then the death effects; marked for deletion.
   void Die();
 
@@ -156,6 +164,7 @@ class CTazelWorm : public CProp {
  private:
   static void RegisterProperties(ClassInfo* info);
   void Eat(float seconds);
+  void AwardKill();
 };
 
 // What worms ask of the parts above them: whether a level is current and the click area's
@@ -169,6 +178,9 @@ struct SWormHooks {
   void (*m_CountPieceEaten)() = nullptr;
   // "Score/Worm Eats Primitive Penalty"; the common tuning data's when not installed.
   uint32_t (*m_GetEatPenalty)() = nullptr;
+  // "Score/Worm Killed Points", likewise, and the level's worms-stomped count.
+  uint32_t (*m_GetKilledPoints)() = nullptr;
+  void (*m_CountWormStomped)() = nullptr;
 };
 void SetWormHooks(const SWormHooks& hooks);
 

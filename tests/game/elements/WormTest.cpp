@@ -1,12 +1,13 @@
+#include "game/elements/Worm.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "game/BoardTestSupport.h"
 #include "core/Random.h"
-#include "game/elements/Worm.h"
+#include "game/BoardTestSupport.h"
 #include "vector/Polygon2D.h"
 
 using namespace boardtest;
@@ -80,8 +81,10 @@ TEST_F(Worms, SpawnPicksTheMostOpenNeighboursThenTheNearerThenTheEarlier) {
   ASSERT_GE(pattern->GetNeighbourCount(), 3u);
   CTazelPrimitive* centre = Open(0, pattern);
   std::vector<CTazelPrimitive*> around;
-  for (uint32_t i = 0; i < pattern->GetNeighbourCount(); ++i) around.push_back(Open(0, pattern->GetNeighbour(i)));
-  for (CTazelPrimitive* cell : around) ASSERT_LT(CountOpenNeighbours(0, cell), CountOpenNeighbours(0, centre));
+  for (uint32_t i = 0; i < pattern->GetNeighbourCount(); ++i)
+    around.push_back(Open(0, pattern->GetNeighbour(i)));
+  for (CTazelPrimitive* cell : around)
+    ASSERT_LT(CountOpenNeighbours(0, cell), CountOpenNeighbours(0, centre));
   ASSERT_NE(SpawnWorm(around[0]->GetPositionRef(), m_Style), nullptr);
   EXPECT_EQ(Worm()->GetWaypoint(0)->GetPrimitive(), centre);
   EXPECT_EQ(Worm()->GetWaypointCount(), 1u);
@@ -116,9 +119,7 @@ TEST_F(Worms, NoWormOutsideTheAreaWithoutNeighboursOrWithoutALevel) {
 }
 
 TEST_F(Worms, ANewWormTakesTheLargerOfSpawnAndMinimumLength) {
-  const struct {
-    float spawn, minimum, expected;
-  } cases[] = {{1.5f, 0.1f, 1.5f}, {0.05f, 0.1f, 0.1f}};
+  const struct { float spawn, minimum, expected; } cases[] = {{1.5f, 0.1f, 1.5f}, {0.05f, 0.1f, 0.1f}};
   const CTazelPrimitive* pattern = Template(2, 2, 0);
   CTazelPrimitive* a = Open(0, pattern);
   Open(0, pattern->GetNeighbour(0));
@@ -211,6 +212,7 @@ class WormMoves : public Worms {
     hooks.m_SetLevelScore = &SetScore;
     hooks.m_CountPieceEaten = &CountEaten;
     hooks.m_GetEatPenalty = [] { return 200u; };
+    hooks.m_GetKilledPoints = [] { return 500u; };
     SetWormHooks(hooks);
     static int s_Kinds = 0;
     m_Style = StyleNamed(("Moving Worm " + std::to_string(++s_Kinds)).c_str());
@@ -280,31 +282,30 @@ TEST_F(WormMoves, OnlyWhenTrappedEntersAFilledCellWhenNothingElseIsLeft) {
 
 TEST_F(WormMoves, AWormThatCannotEatBacksUpFromAFilledHeadCell) {
   m_pSheet->m_WhenHeEats = WORM_CANT_EAT_PIECES;
-  CTazelWorm* worm = WormOn({m_pHead, m_pAround[0]}, 1.0f, 0.2f);
+  CTazelWorm* worm = WormOn({m_pHead, m_pAround[0]}, 1.0f, 0.6f);
   worm->m_WormDepth = 1;
   m_pHead->SetPlayableDepth(0);
   worm->Update(0.01f);
   EXPECT_TRUE(worm->m_bBackingUp);
   EXPECT_FLOAT_EQ(worm->m_fEatCompletion, 0.0f);
-  EXPECT_GT(worm->m_fCurrentOffset, 0.2f);
+  EXPECT_GT(worm->m_fCurrentOffset, 0.6f);
+  m_pHead->SetPlayableDepth(1);
 }
 
 TEST_F(WormMoves, EatingTakesItsTimeAndThePenaltyStopsAtZero) {
   CProfileDouble profile;
   SetCurrentProfileView(&profile);
   m_pSheet->m_fTimeToEat = 1.0f;
-  const struct {
-    int32_t before, after;
-  } cases[] = {{150, 0}, {500, 300}, {0, 0}};
+  const struct { int32_t before, after; } cases[] = {{150, 0}, {500, 300}, {0, 0}};
   for (const auto& c : cases) {
-    CTazelWorm* worm = WormOn({m_pHead, m_pAround[0]}, 1.0f, 0.4f);
+    CTazelWorm* worm = WormOn({m_pHead, m_pAround[0]}, 1.0f, 0.5f);
     worm->m_WormDepth = 1;
     m_pHead->SetPlayableDepth(2);
     g_Score = c.before;
     g_Eaten = 0;
     worm->Update(0.5f);
     EXPECT_EQ(g_Eaten, 0);
-    EXPECT_FLOAT_EQ(worm->m_fCurrentOffset, 0.4f);  // the head stays while eating
+    EXPECT_FLOAT_EQ(worm->m_fCurrentOffset, 0.5f);  // the head stays while eating
     worm->Update(0.5f);
     EXPECT_EQ(g_Eaten, 1);
     EXPECT_EQ(g_Score, c.after) << c.before;
@@ -352,6 +353,120 @@ TEST_F(WormMoves, AnAngleJustPastMinusPiTurnsThePositiveWay) {
   waypoint->m_fDrawnAngle = pi / 2.0f + 0.5f;
   worm->TurnBodyAngles(0.01f);
   EXPECT_LT(waypoint->m_fDrawnAngle, pi / 2.0f + 0.5f);
+}
+
+int g_Stomped = 0;
+
+class WormCuts : public WormMoves {
+ protected:
+  void SetUp() override {
+    WormMoves::SetUp();
+    SWormHooks hooks;
+    hooks.m_HasCurrentLevel = &HasLevel;
+    hooks.m_GetClickAreaPolygon = &ClickArea;
+    hooks.m_GetKilledPoints = [] { return 500u; };
+    hooks.m_CountWormStomped = [] { ++g_Stomped; };
+    SetWormHooks(hooks);
+    g_Stomped = 0;
+    for (uint32_t u = 0; u < 7; ++u) m_Line[u] = OpenCell(0, kGrid, 2 + u, 8, 0);
+  }
+  CTazelWorm* LineWorm(uint32_t cells, float length, float offset) {
+    auto* worm = new CTazelWorm;
+    for (uint32_t i = 0; i < cells; ++i) {
+      auto* waypoint = new CTazelWormWaypoint;
+      waypoint->SetCell(0, m_Line[i]);
+      worm->InsertWaypoint(waypoint);
+    }
+    worm->m_StyleSheet = m_Style;
+    worm->m_WormDepth = 1;
+    worm->m_fCurrentLength = length;
+    worm->m_fDesiredLength = length;
+    worm->m_fCurrentOffset = offset;
+    m_Board.AddWorm(worm);
+    return worm;
+  }
+  static void Fill(CTazelPrimitive* cell) { cell->SetPlayableDepth(0); }
+  CTazelPrimitive* m_Line[7] = {};
+};
+
+TEST_F(WormCuts, APieceOnTheHeadCellKillsBeforeTheMiddleAndIsEatenAfterIt) {
+  CTazelWorm* worm = LineWorm(2, 1.0f, 0.2f);
+  Fill(m_Line[0]);
+  worm->CheckCuts();
+  EXPECT_TRUE(worm->IsWormMarkedForDeletion());
+  EXPECT_EQ(g_Stomped, 1);
+  EXPECT_EQ(worm->GetWaypointCount(), 0u);
+  CTazelWorm* eater = LineWorm(2, 1.0f, 0.5f);
+  eater->CheckCuts();
+  EXPECT_FALSE(eater->IsWormMarkedForDeletion());
+  EXPECT_EQ(eater->GetWaypointCount(), 2u);
+}
+
+TEST_F(WormCuts, AShortRestLeavesNoTailAndASurvivingTailBacksUp) {
+  m_pSheet->m_bTailDiesWhenCut = 0;
+  const struct {
+    float length, minimum;
+    uint32_t worms;
+  } cases[] = {{1.55f, 0.1f, 1}, {1.59f, 0.0f, 1}, {2.0f, 0.1f, 2}};
+  for (const auto& c : cases) {
+    m_pSheet->m_fMinLength = c.minimum;
+    m_Board.ClearWorms();
+    CTazelWorm* worm = LineWorm(3, c.length, 0.0f);
+    Fill(m_Line[1]);
+    worm->CheckCuts();
+    m_Line[1]->SetPlayableDepth(1);
+    EXPECT_EQ(m_Board.GetNumWorms(), c.worms) << c.length;
+    EXPECT_NEAR(worm->m_fCurrentLength, 0.4f, 1e-5f);
+    if (c.worms == 2) {
+      auto* tail = static_cast<CTazelWorm*>(m_Board.GetWorm(1));
+      EXPECT_TRUE(tail->m_bBackingUp);
+      EXPECT_EQ(tail->m_WormDepth, 1);
+      EXPECT_EQ(tail->m_StyleSheet, m_Style);
+      EXPECT_NEAR(tail->m_fCurrentLength, 0.5f, 1e-5f);
+      EXPECT_FALSE(tail->IsWormMarkedForDeletion());
+    }
+  }
+}
+
+TEST_F(WormCuts, TwoCutsAreHandledTailFirst) {
+  m_pSheet->m_bTailDiesWhenCut = 0;
+  CTazelWorm* worm = LineWorm(5, 4.0f, 0.0f);
+  Fill(m_Line[1]);
+  Fill(m_Line[3]);
+  worm->CheckCuts();
+  ASSERT_EQ(m_Board.GetNumWorms(), 3u);
+  auto* first = static_cast<CTazelWorm*>(m_Board.GetWorm(1));
+  auto* second = static_cast<CTazelWorm*>(m_Board.GetWorm(2));
+  EXPECT_TRUE(first->IsPrimitiveInBody(m_Line[4]));
+  EXPECT_FALSE(second->IsPrimitiveInBody(m_Line[4]));
+  EXPECT_NEAR(second->m_fCurrentLength, 0.9f, 1e-5f);
+  EXPECT_NEAR(worm->m_fCurrentLength, 0.4f, 1e-5f);
+  EXPECT_EQ(worm->GetWaypointCount(), 2u);
+}
+
+TEST_F(WormCuts, ASplitAtTheLongestGivesTwoHalvesTheSecondReversed) {
+  m_pSheet->m_fMaxLength = 5.0f;
+  CTazelWorm* worm = LineWorm(7, 5.0f, 0.0f);
+  worm->SplitAtMaxLength();
+  ASSERT_EQ(m_Board.GetNumWorms(), 2u);
+  auto* half = static_cast<CTazelWorm*>(m_Board.GetWorm(1));
+  EXPECT_FLOAT_EQ(worm->m_fCurrentLength, 2.5f);
+  EXPECT_FLOAT_EQ(half->m_fCurrentLength, 2.5f);
+  EXPECT_EQ(half->GetWaypoint(0)->GetPrimitive(), m_Line[6]);
+  // The reversed half's body ends where the cut was.
+  const FPoint end = half->GetTailPoint();
+  const FPoint cut = worm->GetPointAlongBody(2.5f);
+  EXPECT_NEAR(end.x, cut.x, 1e-3f);
+}
+
+TEST_F(WormCuts, FillingOnDeathSkipsAHeadCellPastTheMiddle) {
+  m_pSheet->m_bFillsOnDeath = 1;
+  CTazelWorm* worm = LineWorm(2, 1.0f, 0.7f);
+  worm->Die();
+  EXPECT_TRUE(worm->IsWormMarkedForDeletion());
+  EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 1u);
+  EXPECT_EQ(m_Line[0]->GetPlayableDepth(), 1);
+  EXPECT_EQ(m_Line[1]->GetPlayableDepth(), 0);
 }
 
 }  // namespace
