@@ -22,6 +22,7 @@
 #include "core/FileOpen.h"
 #include "frame/Frame.h"
 #include "frame/SequenceList.h"
+#include "game/elements/Worm.h"
 #include "frame/TgaFileIO.h"
 #include "game/BoardLists.h"
 #include "game/GameRoot.h"
@@ -381,6 +382,37 @@ void WriteFonts() {
   GetFontList().Init("Fonts", "Resources|Fonts", 0);
 }
 
+// The worm kinds' default pictures: a 16-pixel body texture, a head and a tail.
+void WriteSnakeImages() {
+  WriteImage("Resources/-Default Snake Body/a.tga", 16, 16, [](int x, int y) {
+    const float across = std::fabs(y - 7.5f) / 8.0f;
+    const uint8_t shade = static_cast<uint8_t>(120 + 100 * (1.0f - across) + ((x / 4) % 2) * 20);
+    return CColor::CColorRGBA(static_cast<uint8_t>(shade / 3), shade, static_cast<uint8_t>(shade / 4), 255);
+  });
+  WriteImage("Resources/-Default Snake Head/a.tga", 16, 16, [](int x, int y) {
+    const float d = std::hypot(x - 7.5f, y - 7.5f);
+    if (d >= 7.5f) return CColor::CColorRGBA(0, 0, 0, 0);
+    if ((x == 10 || x == 11) && (y == 5 || y == 10)) return CColor::CColorRGBA(0, 0, 0, 255);
+    return CColor::CColorRGBA(70, 200, 60, 255);
+  });
+  WriteImage("Resources/-Default Snake Tail/a.tga", 16, 16, [](int x, int y) {
+    const float half = 7.5f * (1.0f - x / 16.0f);
+    return std::fabs(y - 7.5f) <= half ? CColor::CColorRGBA(60, 170, 50, 255) : CColor::CColorRGBA(0, 0, 0, 0);
+  });
+}
+
+// One kind of worm, with the defaults the kinds start from.
+void WriteWorms() {
+  CTazelWormStyleSheet worm;
+  Set(&worm, "Move Rate", "1.5");
+  Set(&worm, "Body Texture", "Default Snake Body");
+  Set(&worm, "Head Sequence Index", "Default Snake Head");
+  Set(&worm, "Eating Sequence Index", "Default Snake Head");
+  Set(&worm, "Tail Sequence Index", "Default Snake Tail");
+  Set(&worm, "Color", "255,255,255,255");
+  Save(&worm, "Resources/Worms/Garden Worm.WormStyleSheet");
+}
+
 void WriteSequences() {
   WriteImage("Resources/-!None/a.tga", 1, 1, [](int, int) { return CColor::CColorRGBA(0, 0, 0, 0); });
   const CColor white = CColor::CColorRGBA(255, 255, 255, 255);
@@ -411,6 +443,7 @@ void WriteSequences() {
       return d < 3.5f ? CColor::CColorRGBA(246, 173, 90, 255) : CColor::CColorRGBA(0, 0, 0, 0);
     });
   }
+  WriteSnakeImages();
   // Each built once through the list, which writes its properties beside its images.
   CSequenceList& sequences = GetSequenceList();
   sequences.Init("Sequences", "Resources", 0);
@@ -505,6 +538,7 @@ int main(int argc, char** argv) {
   WriteParticlesAndQuality();
   if (!WriteBoardContent(DString("."))) Fail("could not write the board content");
   WriteLayouts();
+  WriteWorms();
 
   // Each object is loaded once through its list as the game loads it, which writes it back
   // in the list's own full form: the game then finds every file as it would write it.
@@ -518,7 +552,8 @@ int main(int argc, char** argv) {
                               {&CResourceList<CObject>::GetObjectList(), "General Objects", "Resources"},
                               {&GetAudioList(), "Audio", "Sounds"},
                               {&GetParticleSystemList(), "ParticleSystem", "Resources/ParticleSystems"},
-                              {&GetQualityLevelList(), "QualityLevel", "Resources"}};
+                              {&GetQualityLevelList(), "QualityLevel", "Resources"},
+                              {&GetWormStyleSheetList(), "WormStyleSheet", "Resources/Worms"}};
   for (const ListSource& source : lists) {
     source.m_pList->SetSource(source.m_Name, source.m_Folder, 0);
     for (int32_t i = 0; i < source.m_pList->GetCount(); ++i)

@@ -345,19 +345,20 @@ void CTazelWorm::Update(float seconds) {
   }
 
   m_fEatCompletion = 0.0f;
-  bool forward = !m_bBackingUp;
+  bool choose = false;
   if (m_bBackingUp) {
     m_fCurrentOffset += move;
     const float end = m_Waypoints.m_Count == 1 ? 0.0f : 1.0f;
     if (m_fCurrentOffset >= end) {
       m_bBackingUp = 0;
       RetreatHead();
-      forward = true;
+      choose = true;
     }
   } else {
     m_fCurrentOffset -= move;
+    choose = m_fCurrentOffset < 0.0f;
   }
-  if (forward && m_fCurrentOffset < 0.0f && !AdvanceHead()) {
+  if (choose && !AdvanceHead()) {
     if (sheet->m_bDiesWhenTrapped) {
       Die();
     } else {
@@ -740,13 +741,13 @@ void CTazelWorm::RegisterProperties(ClassInfo* info) {
                                             1000.0f, 0.1f));
   info->AddProperty(CFloatPropertyWithUnits("Debug/Current Length", "", PROPERTY_OFFSET(T, m_fCurrentLength),
                                             sizeof(float), 0, kPropertyRunTimeState, 0.0f, nullptr, 0.0f,
-                                            1.0f, 0.1f));
+                                            0.0f, 0.1f));  // unbounded: a stored worm keeps its length
   info->AddProperty(CFloatPropertyWithUnits("Debug/Current Offset", "", PROPERTY_OFFSET(T, m_fCurrentOffset),
                                             sizeof(float), 0, kPropertyRunTimeState, 0.0f, nullptr, 0.0f,
                                             1.0f, 0.1f));
   info->AddProperty(CFloatPropertyWithUnits("Debug/Eat Completion", "", PROPERTY_OFFSET(T, m_fEatCompletion),
                                             sizeof(float), 0, kPropertyRunTimeState, 0.0f, nullptr, 0.0f,
-                                            1.0f, 0.1f));
+                                            0.0f, 0.1f));  // unbounded: up to the time to eat
   info->AddProperty(new CIntProperty("Debug/Worm Depth", PROPERTY_OFFSET(T, m_WormDepth), sizeof(int32_t), 0,
                                      kPropertyRunTimeState, 0, nullptr, 0, 0));
   info->AddProperty(Bool("Debug/Backing Up", PROPERTY_OFFSET(T, m_bBackingUp), 0, kPropertyRunTimeState));
