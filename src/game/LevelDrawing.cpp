@@ -27,7 +27,9 @@ CProfileZone g_FromCacheZone("TazelLevelDraw_FromCachedFrame");
 
 constexpr int32_t kCacheHeight = 2 * CPropTazelLevel::kBandHeight;
 
-CPropTazelLevelStyleSheet* CurrentLevel() { return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr; }
+CPropTazelLevelStyleSheet* CurrentLevel() {
+  return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
+}
 
 int32_t GlyphTop(CLevelInProgressBoard* board, uint32_t glyph) {
   const CGlyphStatus* status = board->GetGlyphStatus(glyph);
@@ -181,7 +183,8 @@ void CPropTazelLevel::DrawGlyphBoardBackground(uint32_t glyph) {
   const CRect rect = GetBoardRect();
   COffsetClippedProxyFrame proxy(target);
   proxy.SetOffset(rect.left, s);
-  proxy.SetClipRect(CRect{0, rect.top - s, rect.right - rect.left, rect.bottom + (rect.bottom - rect.top) - s});
+  proxy.SetClipRect(
+      CRect{0, rect.top - s, rect.right - rect.left, rect.bottom + (rect.bottom - rect.top) - s});
   DrawBoardSequenceTiled(&proxy);
 }
 
@@ -202,7 +205,9 @@ void CPropTazelLevel::RedrawBoardCache() {
   const int32_t oy = cache->GetOffsetY();
   const int32_t ox = cache->GetOffsetX();
   const uint32_t glyphs = std::min(level->GetNumGlyphs(), board->GetNumGlyphs());
-  auto drawn = [&](uint32_t g) { return IsPlayStatus(board->GetGlyphStatus(g)) && GlyphTop(board, g) - oy < kCacheHeight; };
+  auto drawn = [&](uint32_t g) {
+    return IsPlayStatus(board->GetGlyphStatus(g)) && GlyphTop(board, g) - oy < kCacheHeight;
+  };
   for (uint32_t g = 0; g < glyphs; ++g) {
     if (!drawn(g)) continue;
     DrawGlyphBoardBackground(g);
@@ -416,7 +421,8 @@ void CPropTazelLevel::DrawBoard() {
   }
   if (layer == 0) {
     if (manager->IsShowParticlesOn())
-      for (uint32_t i = 0; i < sheet->GetNumParticleMarkers(); ++i) DrawPropParticles(sheet->GetParticleMarker(i));
+      for (uint32_t i = 0; i < sheet->GetNumParticleMarkers(); ++i)
+        DrawPropParticles(sheet->GetParticleMarker(i));
   } else if (manager->IsShowShapesOn() && level->GetRecentlyEditedGlyph() < board->GetNumGlyphs()) {
     DrawOpenCells(level->GetRecentlyEditedGlyph());
   }
@@ -476,7 +482,8 @@ namespace {
 int32_t FindDefinitionPrimitive(CPropTazelGlyphStyleSheet* sheet, const CTazelPrimitive* cell) {
   for (uint32_t i = 0; sheet && i < sheet->GetNumPrimitives(); ++i) {
     const CTazelPrimitive* p = sheet->GetPrimitive(i);
-    if (p && p->GetGridType() == cell->GetGridType() && p->IsAt(cell->GetGridU(), cell->GetGridV(), cell->GetGridW()))
+    if (p && p->GetGridType() == cell->GetGridType() &&
+        p->IsAt(cell->GetGridU(), cell->GetGridV(), cell->GetGridW()))
       return static_cast<int32_t>(i);
   }
   return -1;

@@ -129,7 +129,8 @@ int32_t CPropTazelLevel_TestForTighterFit(CPropTazelShape* shape, const FPoint& 
   }
   uint32_t sum = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    sum += board->CountOpenNeighbours(lastGlyph, cells[i]->GetGridU(), cells[i]->GetGridV(), cells[i]->GetGridW());
+    sum += board->CountOpenNeighbours(lastGlyph, cells[i]->GetGridU(), cells[i]->GetGridV(),
+                                      cells[i]->GetGridW());
     if (sum > limit) return -1;
   }
   return static_cast<int32_t>(sum);
@@ -175,8 +176,8 @@ bool CPropTazelLevel::PlaceFittedShape(CPropTazelShape* shape, bool magic) {
       if (!cell) continue;
       grid = GetGridType(static_cast<int32_t>(cell->GetGridType()));
       if (!grid || cell->GetGridW() >= grid->GetTilesPerCell()) continue;
-      const CTazelPrimitive* place = grid->GetTemplatePrimitive(static_cast<int32_t>(cell->GetGridU()),
-                                                               static_cast<int32_t>(cell->GetGridV()), cell->GetGridW());
+      const CTazelPrimitive* place = grid->GetTemplatePrimitive(
+          static_cast<int32_t>(cell->GetGridU()), static_cast<int32_t>(cell->GetGridV()), cell->GetGridW());
       for (uint32_t k = 0; place && k < place->GetNeighbourCount(); ++k)
         if (const CTazelPrimitive* next = place->GetNeighbour(k)) neighbours.insert(next);
     }
@@ -185,13 +186,15 @@ bool CPropTazelLevel::PlaceFittedShape(CPropTazelShape* shape, bool magic) {
     if (n == 1) ++u;
     SpawnFloatingScore((u + count - 1) * (u - count) * 100, position);
   } else {
-    board->m_LastShapeAddedPosition = CIntPair{static_cast<int32_t>(position.x), static_cast<int32_t>(position.y)};
+    board->m_LastShapeAddedPosition =
+        CIntPair{static_cast<int32_t>(position.x), static_cast<int32_t>(position.y)};
     CPlayfieldLayout* layout = GetCurrentPlayfieldLayout();
     CPlayfieldLayer* layer = layout ? layout->FindLayer(DString("chain lightning")) : nullptr;
     if (shape->GetChainLightningIndex() != CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND && layer) {
       for (uint32_t i = 0; i < board->GetNumPlacedShapes(g) && board->GetNumOpenPrimitives(g) > 0; ++i) {
         CPropTazelShape* other = board->GetPlacedShape(g, i);
-        if (!other || other == shape || other->GetChainLightningIndex() == CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND)
+        if (!other || other == shape ||
+            other->GetChainLightningIndex() == CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND)
           continue;
         SChainLightningStrike strike;
         CProp* lightning = CreateChainLightning(shape, other, g, strike);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Profiling.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/SequenceList.h"
 #include "game/BoardPrimitive.h"
@@ -14,7 +15,6 @@
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
-#include "core/Profiling.h"
 #include "platform/InputMessages.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
@@ -28,30 +28,44 @@ namespace {
 WormSpawnerHook g_WormSpawner = nullptr;
 PowerUpSpawnerHook g_PowerUpSpawner = nullptr;
 
-CPropTazelLevelStyleSheet* CurrentLevel() { return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr; }
+CPropTazelLevelStyleSheet* CurrentLevel() {
+  return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
+}
 
 int32_t GlyphTop(CLevelInProgressBoard* board, uint32_t glyph) {
   const CGlyphStatus* status = board->GetGlyphStatus(glyph);
   return board->m_VerticalScroll + (status ? status->m_Position.y : 0);
 }
 
-enum BoardMessage { BOARD_MESSAGE_NONE, BOARD_MESSAGE_DOWN, BOARD_MESSAGE_UP, BOARD_MESSAGE_MOVED,
-                    BOARD_MESSAGE_DOUBLE, BOARD_MESSAGE_WHEEL };
+enum BoardMessage {
+  BOARD_MESSAGE_NONE,
+  BOARD_MESSAGE_DOWN,
+  BOARD_MESSAGE_UP,
+  BOARD_MESSAGE_MOVED,
+  BOARD_MESSAGE_DOUBLE,
+  BOARD_MESSAGE_WHEEL
+};
 
 // The kind of a mouse message with its point and buttons (the wheel's steps for the wheel).
 BoardMessage ClassifyBoardMessage(CMessage* message, FPoint& point, uint32_t& buttons) {
   const uint32_t type = message->GetType();
   BoardMessage kind = BOARD_MESSAGE_NONE;
-  if (type == MouseDownMessageType()) kind = BOARD_MESSAGE_DOWN;
-  else if (type == MouseUpMessageType()) kind = BOARD_MESSAGE_UP;
-  else if (type == MouseMovedMessageType()) kind = BOARD_MESSAGE_MOVED;
-  else if (type == MouseDoubleClickedMessageType()) kind = BOARD_MESSAGE_DOUBLE;
-  else if (type == MouseWheelMovedMessageType()) kind = BOARD_MESSAGE_WHEEL;
+  if (type == MouseDownMessageType())
+    kind = BOARD_MESSAGE_DOWN;
+  else if (type == MouseUpMessageType())
+    kind = BOARD_MESSAGE_UP;
+  else if (type == MouseMovedMessageType())
+    kind = BOARD_MESSAGE_MOVED;
+  else if (type == MouseDoubleClickedMessageType())
+    kind = BOARD_MESSAGE_DOUBLE;
+  else if (type == MouseWheelMovedMessageType())
+    kind = BOARD_MESSAGE_WHEEL;
   if (kind == BOARD_MESSAGE_NONE) return kind;
   auto* mouse = static_cast<CMouseMessage*>(message);
   point = FPoint{static_cast<float>(mouse->m_X), static_cast<float>(mouse->m_Y)};
-  buttons = kind == BOARD_MESSAGE_WHEEL ? static_cast<uint32_t>(static_cast<CMouseWheelMovedMessage*>(message)->m_WheelSteps)
-                                        : mouse->m_Buttons;
+  buttons = kind == BOARD_MESSAGE_WHEEL
+                ? static_cast<uint32_t>(static_cast<CMouseWheelMovedMessage*>(message)->m_WheelSteps)
+                : mouse->m_Buttons;
   return kind;
 }
 
@@ -126,8 +140,8 @@ void CPropTazelLevel::BuildBoard() {
     CGlyphStatus* status = board->GetGlyphStatus(k);
     if (!status) continue;
     status->m_Status = GLYPH_EDIT_PLAY;
-    status->m_Position = IsPlayMode() ? CIntPair{origin.x, origin.y + kBandHeight * static_cast<int32_t>(k)}
-                                      : CIntPair{0, 0};
+    status->m_Position =
+        IsPlayMode() ? CIntPair{origin.x, origin.y + kBandHeight * static_cast<int32_t>(k)} : CIntPair{0, 0};
     ResetGlyphBoard(k);
   }
 }
@@ -203,7 +217,8 @@ void CPropTazelLevel::CompleteGlyph(uint32_t glyph) {
   ++m_BoardChangeCount;
   DrawRevealedProps(static_cast<int32_t>(glyph));
   MakeOpaqueBoardCopy();
-  if (CABTransition* reveal = sheet->GetRevealTransition()) reveal->Start(m_pCopyFrame.get(), GetRevealFrame());
+  if (CABTransition* reveal = sheet->GetRevealTransition())
+    reveal->Start(m_pCopyFrame.get(), GetRevealFrame());
   RunStatement(sheet->GetCompletionStatement());
 }
 
@@ -219,7 +234,8 @@ void CPropTazelLevel::StartScrolls() {
     MakeBoardCopy();
     CPropTazelGlyphStyleSheet* sheet = level->GetGlyph(static_cast<int32_t>(g));
     if (!sheet) continue;
-    if (CABTransition* next = sheet->GetNextGlyphTransition()) next->Start(m_pCopyFrame.get(), GetRevealFrame());
+    if (CABTransition* next = sheet->GetNextGlyphTransition())
+      next->Start(m_pCopyFrame.get(), GetRevealFrame());
     RunStatement(sheet->GetTransitionStatement());
   }
 }
@@ -295,7 +311,8 @@ void CPropTazelLevel::RemovePlacedShape(uint32_t glyph, CPropTazelShape* shape) 
   for (uint32_t i = 0; i < shape->GetPrimitiveCount(); ++i) {
     const CTazelPrimitive* own = shape->GetPrimitive(i);
     if (!own) continue;
-    CTazelPrimitive* cell = board->FindClosedPrimitive(glyph, own->GetGridU(), own->GetGridV(), own->GetGridW());
+    CTazelPrimitive* cell =
+        board->FindClosedPrimitive(glyph, own->GetGridU(), own->GetGridV(), own->GetGridW());
     const bool closed = cell != nullptr;
     if (!cell) cell = board->FindOpenPrimitive(glyph, own->GetGridU(), own->GetGridV(), own->GetGridW());
     if (!cell) continue;
@@ -346,7 +363,8 @@ void CPropTazelLevel::RemoveDeadBoardPowerUps() {
       delete board->RemoveBoardPowerUpAt(i);
     } else if (powerUp->IsSecondaryMarked()) {
       CPlayfieldLayout* layout = GetCurrentPlayfieldLayout();
-      CPlayfieldLayer* last = layout && layout->GetLayerCount() ? layout->GetLayer(layout->GetLayerCount() - 1) : nullptr;
+      CPlayfieldLayer* last =
+          layout && layout->GetLayerCount() ? layout->GetLayer(layout->GetLayerCount() - 1) : nullptr;
       board->RemoveBoardPowerUpAt(i);
       if (last)
         last->AddProp(powerUp);
@@ -380,7 +398,8 @@ void CPropTazelLevel::UpdateEditor(float seconds) {
       level ? level->GetGlyph(static_cast<int32_t>(level->GetRecentlyEditedGlyph())) : nullptr;
   if (m_bPreviewShown && !m_bPreviewFinished) {
     CABTransition* transition =
-        sheet ? (m_bPreviewForwards ? sheet->GetNextGlyphTransition() : sheet->GetRevealTransition()) : nullptr;
+        sheet ? (m_bPreviewForwards ? sheet->GetNextGlyphTransition() : sheet->GetRevealTransition())
+              : nullptr;
     if (transition) transition->Update(seconds);
     if (!transition || transition->IsFinished()) {
       m_bPreviewFinished = true;
@@ -450,7 +469,8 @@ void CPropTazelLevel::Update(float seconds) {
         busy = true;
         CTazelLevelTextView* text = GetGameManagerView()->GetLevelText();
         if (text && !text->IsGlyphRevealDone(g)) break;
-        CPropTazelGlyphStyleSheet* next = g + 1 < glyphs ? level->GetGlyph(static_cast<int32_t>(g + 1)) : nullptr;
+        CPropTazelGlyphStyleSheet* next =
+            g + 1 < glyphs ? level->GetGlyph(static_cast<int32_t>(g + 1)) : nullptr;
         if (next && next->GetNumPrimitives() > 0) {
           RunStatement(m_pWhenGlyphCompleted);
           status->m_Status = GLYPH_START_SCROLL;
@@ -585,15 +605,15 @@ void CPropTazelLevel::DrawToolTip() {
 }
 
 void CPropTazelLevel::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CResourceReferenceProperty("Board Sequence", PROPERTY_OFFSET(ThisClass, m_BoardSequence),
-                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown,
-                                                   nullptr));
-  info->AddProperty(new CObjectPointerProperty("When Glyph Completed",
-                                               PROPERTY_OFFSET(ThisClass, m_pWhenGlyphCompleted), sizeof(CObject*),
-                                               0, CStatement::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(new CObjectPointerProperty("When Level Completed",
-                                               PROPERTY_OFFSET(ThisClass, m_pWhenLevelCompleted), sizeof(CObject*),
-                                               0, CStatement::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(
+      new CResourceReferenceProperty("Board Sequence", PROPERTY_OFFSET(ThisClass, m_BoardSequence),
+                                     sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown, nullptr));
+  info->AddProperty(
+      new CObjectPointerProperty("When Glyph Completed", PROPERTY_OFFSET(ThisClass, m_pWhenGlyphCompleted),
+                                 sizeof(CObject*), 0, CStatement::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(
+      new CObjectPointerProperty("When Level Completed", PROPERTY_OFFSET(ThisClass, m_pWhenLevelCompleted),
+                                 sizeof(CObject*), 0, CStatement::SGetClassInfo(), kPropertyShown));
   info->AddProperty(new CBoolProperty("Is Play Mode", PROPERTY_OFFSET(ThisClass, m_bIsPlayMode), 1, 0,
                                       kPropertyShown, 0, nullptr));
   const struct {
@@ -604,8 +624,8 @@ void CPropTazelLevel::RegisterProperties(ClassInfo* info) {
                {"Glyph Completed", PROPERTY_OFFSET(ThisClass, m_GlyphCompletedAudio)},
                {"Level Completed", PROPERTY_OFFSET(ThisClass, m_LevelCompletedAudio)}};
   for (const auto& entry : audio)
-    info->AddProperty(new CResourceReferenceProperty(entry.name, entry.offset, sizeof(int32_t), 0, &GetAudioList(),
-                                                     kPropertyShown, nullptr));
+    info->AddProperty(new CResourceReferenceProperty(entry.name, entry.offset, sizeof(int32_t), 0,
+                                                     &GetAudioList(), kPropertyShown, nullptr));
   info->AddProperty(new CUIntProperty("Placement Event ID", PROPERTY_OFFSET(ThisClass, m_PlacementEventID),
                                       sizeof(uint32_t), 0, kPropertyHidden, 1, nullptr, 0, 0));
 }

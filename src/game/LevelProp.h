@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "blit/Clip.h"
-#include "game/BoardServices.h"
 #include "core/MathTables.h"
+#include "game/BoardServices.h"
 #include "script/Prop.h"
 #include "script/Script.h"
 

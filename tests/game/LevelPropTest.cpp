@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "game/LevelProp.h"
 
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/GlyphStyleSheet.h"
-#include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "playfield/PlayfieldLayer.h"
@@ -68,7 +69,9 @@ class CBandSequence : public CSequence {
     }
   }
   ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
-  CFrame* GetFrame(uint32_t index) override { return index < m_Frames.size() ? m_Frames[index].get() : nullptr; }
+  CFrame* GetFrame(uint32_t index) override {
+    return index < m_Frames.size() ? m_Frames[index].get() : nullptr;
+  }
   uint32_t GetFrameCount() override { return static_cast<uint32_t>(m_Frames.size()); }
   std::vector<std::unique_ptr<CFrame>> m_Frames;
 };
@@ -116,7 +119,8 @@ class LevelFixture : public BoardFixture {
   CPropTazelShape* Shape(std::initializer_list<uint32_t> tiles) {
     auto* sheet = new CPropTazelShapeStyleSheet;
     m_Sheets.emplace_back(sheet);
-    for (uint32_t w : tiles) sheet->AddPrimitive(CreateBoardPrimitive(kRhombuses, 3, 3, w, PRIMITIVE_TRANSITION));
+    for (uint32_t w : tiles)
+      sheet->AddPrimitive(CreateBoardPrimitive(kRhombuses, 3, 3, w, PRIMITIVE_TRANSITION));
     auto* shape = new CPropTazelShape;
     shape->SetStyleSheetOverride(sheet);
     shape->SetAngleAndPosition(0.0f, FPoint{0.0f, 0.0f});
@@ -143,8 +147,8 @@ TEST_F(FitTests, DistanceAndAngleLimitsAreStrict) {
   const struct {
     float dx, angle;
     bool fits;
-  } cases[] = {{2.9f, 0.0f, true}, {3.0f, 0.0f, false}, {0.0f, 0.9f, true},  {0.0f, 1.0f, false},
-               {0.0f, -0.9f, true}, {2.9f, 0.9f, true}, {0.0f, 180.5f, true}, {0.0f, 90.0f, false}};
+  } cases[] = {{2.9f, 0.0f, true},  {3.0f, 0.0f, false}, {0.0f, 0.9f, true},   {0.0f, 1.0f, false},
+               {0.0f, -0.9f, true}, {2.9f, 0.9f, true},  {0.0f, 180.5f, true}, {0.0f, 90.0f, false}};
   for (const auto& c : cases)
     EXPECT_EQ(CPropTazelLevel_SimpleTestShape(shape.get(), FPoint{at.x + c.dx, at.y}, c.angle), c.fits)
         << "dx " << c.dx << " angle " << c.angle;
@@ -215,7 +219,8 @@ TEST_F(FitTests, TighterFitCountsOpenNeighboursAndStopsPastTheLimit) {
   ASSERT_GT(neighbours, 1u);
   std::unique_ptr<CPropTazelShape> shape(Shape({0}));
   EXPECT_EQ(CPropTazelLevel_TestForTighterFit(shape.get(), FPoint{0, 0}, 0.0f, 100), int32_t(neighbours));
-  EXPECT_EQ(CPropTazelLevel_TestForTighterFit(shape.get(), FPoint{0, 0}, 0.0f, neighbours), int32_t(neighbours));
+  EXPECT_EQ(CPropTazelLevel_TestForTighterFit(shape.get(), FPoint{0, 0}, 0.0f, neighbours),
+            int32_t(neighbours));
   EXPECT_EQ(CPropTazelLevel_TestForTighterFit(shape.get(), FPoint{0, 0}, 0.0f, neighbours - 1), -1);
 }
 
@@ -285,13 +290,14 @@ TEST_F(FitTests, ChainLightningStrikesOnlyWithItsLayer) {
   OpenCell(0, kRhombuses, 1, 1, 0);  // keeps the glyph open
   static int s_Created;
   s_Created = 0;
-  SetChainLightningHook([](CPropTazelShape*, CPropTazelShape*, uint32_t, SChainLightningStrike& out) -> CProp* {
-    ++s_Created;
-    out.m_bStrikes = true;
-    out.m_Filled = 2;
-    out.m_Bonus = 1;
-    return new CProp;
-  });
+  SetChainLightningHook(
+      [](CPropTazelShape*, CPropTazelShape*, uint32_t, SChainLightningStrike& out) -> CProp* {
+        ++s_Created;
+        out.m_bStrikes = true;
+        out.m_Filled = 2;
+        out.m_Bonus = 1;
+        return new CProp;
+      });
   auto marked = [&](std::initializer_list<uint32_t> tiles) {
     CPropTazelShape* shape = Shape(tiles);
     shape->PickChainLightningPrimitive();
@@ -321,6 +327,252 @@ TEST_F(FitTests, ChainLightningStrikesOnlyWithItsLayer) {
   EXPECT_EQ(m_Board.m_LightningFilled, 2u);
   ASSERT_EQ(m_Services.m_Obelisk.m_Successes.size(), 4u);
   EXPECT_FLOAT_EQ(m_Services.m_Obelisk.m_Successes[2], 2.0f) << "the strike's cells, then the placement";
+}
+
+}  // namespace
+
+namespace {
+
+// A level of glyphs of two cells each (none for an empty glyph) on a 500 x 477 board.
+class LevelPhases : public LevelFixture {
+ protected:
+  void SetUp() override {
+    LevelFixture::SetUp();
+    GetSequenceList().AddWithObject(new CBandSequence(1, 8, 8), DString("!None"));
+    GetSequenceList().AddWithObject(new CBandSequence(1, 500, 477), DString("Board"));
+    m_Prop.SetBoardSequence(GetSequenceList().Find("Board"));
+    m_Prop.SetAudio(0, 0, 3, 4);
+    SetCurrentProfileView(&m_Profile);
+  }
+  void Level(std::initializer_list<bool> glyphsWithCells) {
+    m_Level->SetRecentlyEditedGlyph(uint32_t(glyphsWithCells.size()) - 1);
+    uint32_t g = 0;
+    for (bool cells : glyphsWithCells) {
+      if (cells) {
+        Define(g, 3, 3, 0);
+        Define(g, 3, 3, 1);
+      }
+      ++g;
+    }
+    m_Prop.StartLevel();
+  }
+  int32_t Status(uint32_t glyph) { return m_Board.GetGlyphStatus(glyph)->m_Status; }
+  // Fills the first glyph in play.
+  void Fill() { ASSERT_TRUE(m_Prop.PlaceFittedShape(Shape({0, 1}), false)); }
+  uint32_t Successes() { return static_cast<CLevelStatsDouble*>(m_Profile.GetLevelStats(0, 0))->m_Successes; }
+  CProfileDouble m_Profile;
+};
+
+TEST_F(LevelPhases, OneGlyphRunsThroughItsRevealToCompletionAndTheWinIsRecordedOnce) {
+  int completions = 0;
+  m_Prop.SetWhenLevelCompleted(new CCountingStatement(&completions));
+  Level({true});
+  ASSERT_EQ(m_Board.GetNumOpenPrimitives(0), 2u);
+  m_Prop.Update(0.1f);
+  EXPECT_EQ(Status(0), GLYPH_EDIT_PLAY);
+  EXPECT_FALSE(m_Prop.IsBoardBusy());
+  Fill();
+  std::vector<int32_t> seen;
+  for (int i = 0; i < 6; ++i) {
+    m_Prop.Update(100.0f);
+    if (seen.empty() || seen.back() != Status(0)) seen.push_back(Status(0));
+  }
+  EXPECT_EQ(seen, (std::vector<int32_t>{GLYPH_TRANSITION, GLYPH_REVEAL_WORDS, GLYPH_COMPLETE}));
+  EXPECT_TRUE(m_Prop.IsLevelComplete());
+  EXPECT_TRUE(m_Prop.IsBoardBusy());
+  EXPECT_EQ(m_Prop.Plays(3), 1) << "Glyph Completed";
+  EXPECT_EQ(m_Prop.Plays(4), 1) << "Level Completed plays once per attempt";
+  EXPECT_GE(completions, 2) << "the completion statement runs while the level stays uncovered";
+  EXPECT_EQ(Successes(), 1u) << "one win per attempt";
+  EXPECT_EQ(m_Services.GetMode(), 1);
+
+  m_Prop.StartLevel();
+  Fill();
+  for (int i = 0; i < 4; ++i) m_Prop.Update(100.0f);
+  EXPECT_EQ(Successes(), 2u) << "a new attempt wins again";
+  EXPECT_EQ(m_Prop.Plays(4), 2);
+}
+
+TEST_F(LevelPhases, AnEmptyNextGlyphEndsTheLevelWithoutTheGlyphStatement) {
+  int glyphCompletions = 0;
+  m_Prop.SetWhenGlyphCompleted(new CCountingStatement(&glyphCompletions));
+  Level({true, false});
+  Fill();
+  for (int i = 0; i < 5; ++i) m_Prop.Update(100.0f);
+  EXPECT_EQ(Status(0), GLYPH_COMPLETE);
+  EXPECT_EQ(glyphCompletions, 0);
+  EXPECT_TRUE(m_Prop.IsLevelComplete());
+  EXPECT_EQ(m_Board.m_VerticalScroll, 0);
+}
+
+TEST_F(LevelPhases, ANextGlyphScrollsIntoPlayOnlyWhileNoScreenCoversTheLevel) {
+  int glyphCompletions = 0;
+  m_Prop.SetWhenGlyphCompleted(new CCountingStatement(&glyphCompletions));
+  m_Services.m_bText = true;
+  m_Services.m_Text.m_bGlyphDone = false;
+  Level({true, true});
+  EXPECT_FALSE(m_Board.IsGlyphInPlay(1));
+  Fill();
+  for (int i = 0; i < 3; ++i) m_Prop.Update(100.0f);
+  EXPECT_EQ(Status(0), GLYPH_REVEAL_WORDS) << "the reveal text holds the glyph";
+  m_Services.m_Text.m_bGlyphDone = true;
+  m_Prop.m_bCovered = true;
+  for (int i = 0; i < 3; ++i) m_Prop.Update(100.0f);
+  EXPECT_EQ(Status(0), GLYPH_START_SCROLL);
+  EXPECT_EQ(glyphCompletions, 1);
+  m_Prop.m_bCovered = false;
+  const uint32_t changes = m_Prop.GetBoardChangeCount();
+  m_Prop.Update(100.0f);
+  EXPECT_EQ(Status(0), GLYPH_FORCE_SCROLL);
+  m_Prop.Update(100.0f);
+  EXPECT_EQ(Status(0), GLYPH_COMPLETE);
+  EXPECT_EQ(m_Board.m_VerticalScroll, -477);
+  EXPECT_GT(m_Prop.GetBoardChangeCount(), changes);
+  EXPECT_TRUE(m_Board.IsGlyphInPlay(1));
+  EXPECT_LT(m_Board.GetOpenPrimitive(1, 0)->GetPositionRef().y, 477.0f)
+      << "the second glyph's cells moved up a band";
+  EXPECT_FALSE(m_Prop.IsLevelComplete());
+}
+
+TEST_F(LevelPhases, ACoveredCompletedLevelWaitsToRecordItsWin) {
+  m_Services.m_bTrap = true;
+  static int s_Runs;
+  m_Prop.SetWhenLevelCompleted(new CCountingStatement(&s_Runs));
+  Level({true});
+  m_Prop.Update(0.1f);
+  EXPECT_EQ(m_Services.m_Trap.m_States.back(), true) << "the trap is active while the board is still";
+  Fill();
+  m_Prop.m_bCovered = true;
+  for (int i = 0; i < 5; ++i) m_Prop.Update(100.0f);
+  EXPECT_TRUE(m_Prop.IsLevelComplete());
+  EXPECT_EQ(m_Services.m_Trap.m_States.back(), false);
+  EXPECT_TRUE(m_Profile.m_Stats.empty());
+  EXPECT_EQ(m_Prop.Plays(4), 0);
+  m_Prop.m_bCovered = false;
+  m_Prop.Update(0.1f);
+  EXPECT_EQ(Successes(), 1u);
+}
+
+TEST_F(LevelPhases, WithoutAPlayerNothingIsRecorded) {
+  SetCurrentProfileView(nullptr);
+  Level({true});
+  Fill();
+  for (int i = 0; i < 5; ++i) m_Prop.Update(100.0f);
+  EXPECT_TRUE(m_Prop.IsLevelComplete());
+  EXPECT_TRUE(m_Profile.m_Stats.empty());
+}
+
+TEST_F(LevelPhases, SetPrimitiveDepthAtAnswersWhetherACellChanged) {
+  m_Prop.SetPlayMode(false);
+  Level({true});
+  CTazelPrimitive* cell = m_Board.GetOpenPrimitive(0, 0);
+  ASSERT_NE(cell, nullptr);
+  const FPoint at = cell->GetPositionRef();
+  EXPECT_TRUE(m_Prop.SetPrimitiveDepthAt(3, at));
+  EXPECT_EQ(cell->GetPlayableDepth(), 3);
+  EXPECT_EQ(m_Level->GetGlyph(0)->GetPrimitive(0)->GetPlayableDepth(), 3);
+  EXPECT_FALSE(m_Prop.SetPrimitiveDepthAt(3, at)) << "the same depth again";
+  EXPECT_FALSE(m_Prop.SetPrimitiveDepthAt(2, FPoint{-500.0f, -500.0f})) << "no cell there";
+}
+
+using BoardCache = LevelPhases;
+
+TEST_F(BoardCache, FramesTileTheBandFromTheTop) {
+  GetSequenceList().AddWithObject(new CBandSequence(3, 40, 100), DString("Strips"));
+  m_Prop.SetBoardSequence(GetSequenceList().Find("Strips"));
+  CFrame band;
+  band.Create(40, 477, 32);
+  m_Prop.DrawBoardSequenceTiled(&band);
+  const struct {
+    int32_t y;
+    uint8_t red;
+  } rows[] = {{50, 10}, {150, 20}, {250, 30}, {350, 10}, {450, 20}, {476, 20}};
+  for (const auto& row : rows) {
+    CColor colour;
+    ASSERT_TRUE(band.GetPixel(5, row.y, colour));
+    EXPECT_EQ(colour.GetRed(), row.red) << "row " << row.y;
+  }
+  int32_t width, height;
+  m_Prop.GetBoardSize(width, height);
+  EXPECT_EQ(width, 40);
+  EXPECT_EQ(height, 300);
+}
+
+TEST_F(BoardCache, NoBoardSequenceNoBoard) {
+  m_Prop.SetBoardSequence(0);
+  Level({true});
+  const CRect rect = m_Prop.GetBoardRect();
+  EXPECT_EQ(rect.right - rect.left, 0);
+  EXPECT_FALSE(m_Prop.IsPointOnBoard(FPoint{0.0f, 0.0f}));
+  EXPECT_EQ(m_Prop.GetBoardCache(), nullptr);
+  CDirtyRectFrame target;
+  target.Create(800, 600, 32);
+  target.ClearDirtyGrid();
+  SetCurrentDirtyRectFrame(&target);
+  m_Prop.LateUpdate(0.0f);
+  m_Prop.Draw();
+  EXPECT_FALSE(target.IsDirty(CDirtyRectFrame::DIRTY_MAIN));
+}
+
+TEST_F(BoardCache, OnlyChangedCellsAreRedrawnAndPassedOn) {
+  Level({true});
+  CDirtyRectFrame target;
+  target.Create(800, 600, 32);
+  SetCurrentDirtyRectFrame(&target);
+  m_Prop.LateUpdate(0.0f);
+  CDirtyRectFrame* cache = m_Prop.GetBoardCache();
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(cache->GetWidth(), 500);
+  EXPECT_EQ(cache->GetHeight(), 954);
+  EXPECT_FALSE(cache->IsDirty(CDirtyRectFrame::DIRTY_MAIN));
+  target.ClearDirtyGrid();
+  m_Prop.LateUpdate(0.0f);
+  EXPECT_FALSE(target.IsDirty(CDirtyRectFrame::DIRTY_MAIN)) << "an unchanged board marks nothing";
+
+  CPropTazelShape* shape = Shape({0, 1});
+  ASSERT_TRUE(m_Prop.PlaceFittedShape(shape, false));
+  m_Prop.LateUpdate(0.0f);
+  std::vector<CRect> rects;
+  target.VisitDirtyCells(rects, CDirtyRectFrame::DIRTY_MAIN);
+  ASSERT_FALSE(rects.empty());
+  const FPoint cell = m_Board.GetClosedPrimitive(0, 0)->GetPositionRef();
+  for (const CRect& rect : rects) {
+    EXPECT_LT(rect.right - rect.left, 200) << "only the shape's part of the board";
+    EXPECT_LT(std::abs(rect.top - int32_t(cell.y)), 120);
+  }
+}
+
+TEST_F(BoardCache, AScrollRedrawsTheWholeCache) {
+  Level({true, true});
+  CDirtyRectFrame target;
+  target.Create(800, 600, 32);
+  SetCurrentDirtyRectFrame(&target);
+  m_Prop.LateUpdate(0.0f);
+  CDirtyRectFrame* cache = m_Prop.GetBoardCache();
+  m_Prop.ScrollBoard(-477);
+  m_Prop.ResetBoardCacheOffset();
+  std::vector<CRect> rects;
+  cache->VisitDirtyCells(rects, CDirtyRectFrame::DIRTY_MAIN);
+  int32_t area = 0;
+  for (const CRect& rect : rects) area += (rect.right - rect.left) * (rect.bottom - rect.top);
+  EXPECT_GE(area, 500 * 954) << "every cell of the cache";
+  EXPECT_EQ(cache->GetOffsetY(), 0);
+}
+
+TEST_F(BoardCache, TheCacheShowsTheOpenCellsAndTheBoardBehindThem) {
+  Level({true});
+  CDirtyRectFrame target;
+  target.Create(800, 600, 32);
+  target.SetBlitMode(1);
+  SetCurrentDirtyRectFrame(&target);
+  m_Prop.LateUpdate(0.0f);
+  m_Prop.Draw();
+  CColor board, open;
+  ASSERT_TRUE(target.GetPixel(490, 470, board));
+  EXPECT_EQ(board.GetRed(), 10) << "the board picture";
+  const FPoint cell = m_Board.GetOpenPrimitive(0, 0)->GetPositionRef();
+  ASSERT_TRUE(target.GetPixel(int32_t(cell.x), int32_t(cell.y), open));
+  EXPECT_NE(open.GetRed(), 10) << "an open cell over it";
 }
 
 }  // namespace
