@@ -13,6 +13,7 @@
 
 class CProp;
 class CPropTazelShape;
+class CPropTazelShapeConveyor;
 
 // The obelisk's credit for placements and fold-outs.
 class CTazelObeliskView {
@@ -66,6 +67,9 @@ class CTazelGameManagerView {
   virtual CTazelObeliskView* GetObelisk() { return nullptr; }
   virtual CTazelLevelPropView* GetLevelProp() { return nullptr; }
   virtual CTazelTrapView* GetTrap() { return nullptr; }
+  virtual CPropTazelShapeConveyor* GetConveyor() { return nullptr; }
+  // A visible trap in its active state holds the belt still.
+  virtual bool IsTrapActive() { return false; }
   virtual CTazelLevelTextView* GetLevelText() { return nullptr; }
   // 1 idle, 2 and 3 the editors, 4 paused, 5 playing.
   virtual int32_t GetMode() { return m_Mode; }

@@ -4,6 +4,7 @@
 
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
+#include "game/Conveyor.h"
 #include "game/GridTypes.h"
 #include "game/Shape.h"
 #include "object/ArrayProperty.h"
@@ -74,6 +75,7 @@ struct SBoardArrays {
   ArrayProperty* m_pClosed;
   ArrayProperty* m_pPlaced;
   ArrayProperty* m_pWorms;
+  ArrayProperty* m_pConveyor;
 };
 
 const SBoardArrays& BoardArrays() {
@@ -97,6 +99,9 @@ const SBoardArrays& BoardArrays() {
       OwnedArray("Worms/Worms", "Worms/Worm", PROPERTY_OFFSET(B, m_Worms.m_Count),
                  PROPERTY_OFFSET(B, m_Worms.m_Capacity), PROPERTY_OFFSET(B, m_Worms.m_pData), "m_pWormArray",
                  CProp::SGetClassInfo(), kPropertyShown),
+      OwnedArray("Conveyor/Conveyor", "Conveyor/Item", PROPERTY_OFFSET(B, m_Conveyor.m_Count),
+                 PROPERTY_OFFSET(B, m_Conveyor.m_Capacity), PROPERTY_OFFSET(B, m_Conveyor.m_pData),
+                 "m_pConveyorArray", CProp::SGetClassInfo(), kPropertyShown),
   };
   return s_Arrays;
 }
@@ -192,6 +197,7 @@ CLevelInProgressBoard::~CLevelInProgressBoard() {
   arrays.m_pClosed->DestructField(this);
   arrays.m_pPlaced->DestructField(this);
   arrays.m_pWorms->DestructField(this);
+  arrays.m_pConveyor->DestructField(this);
   if (g_pBoard == this) g_pBoard = nullptr;
 }
 
@@ -426,6 +432,25 @@ void CLevelInProgressBoard::RemoveOpenPrimitiveAt(uint32_t glyph, uint32_t index
   if (CGameBoardOpenPrimitives* list = m_GlyphOpen.GetAt(glyph))
     delete DetachOwned(list->GetArrayProperty(), list, list->m_Primitives, index);
 }
+
+bool CLevelInProgressBoard::InsertConveyorItem(uint32_t index, CWrappedPropOnConveyor* item) {
+  const uint32_t count = m_Conveyor.m_Count;
+  if (index > count) index = count;
+  BoardArrays().m_pConveyor->SetCount(this, count + 1, static_cast<int32_t>(index));
+  if (m_Conveyor.m_Count != count + 1) {
+    delete item;
+    return false;
+  }
+  delete m_Conveyor.m_pData[index];
+  m_Conveyor.m_pData[index] = item;
+  return true;
+}
+
+CWrappedPropOnConveyor* CLevelInProgressBoard::DetachConveyorItem(uint32_t index) {
+  return DetachOwned(BoardArrays().m_pConveyor, this, m_Conveyor, index);
+}
+
+void CLevelInProgressBoard::ClearConveyor() { BoardArrays().m_pConveyor->SetCount(this, 0); }
 
 void CLevelInProgressBoard::DeleteWormAt(uint32_t index) {
   delete DetachOwned(BoardArrays().m_pWorms, this, m_Worms, index);

@@ -20,6 +20,7 @@ class ArrayProperty;
 class CProp;
 class CPropTazelShape;
 class CTazelPrimitive;
+class CWrappedPropOnConveyor;
 
 enum : int32_t {
   GLYPH_UNDEFINED = 0,
@@ -160,6 +161,14 @@ class CLevelInProgressBoard {
   // Takes a flying power-up out of the list; the caller owns it then.
   CProp* RemoveBoardPowerUpAt(uint32_t index);
 
+  // The conveyor's items, nearest to the belt's end first. Insert takes ownership (false and
+  // deleted when the list could not grow); Detach hands the item back.
+  uint32_t GetNumConveyorItems() const { return m_Conveyor.m_Count; }
+  CWrappedPropOnConveyor* GetConveyorItem(uint32_t index) const { return m_Conveyor.GetAt(index); }
+  bool InsertConveyorItem(uint32_t index, CWrappedPropOnConveyor* item);
+  CWrappedPropOnConveyor* DetachConveyorItem(uint32_t index);
+  void ClearConveyor();
+
   // The open cells of glyph g next to cell (U, V, W) of the current grid's template.
   uint32_t CountOpenNeighbours(uint32_t glyph, uint32_t u, uint32_t v, uint32_t w) const;
 
@@ -201,6 +210,8 @@ class CLevelInProgressBoard {
   TOwnedArray<CGameBoardClosedPrimitives> m_GlyphClosed;
   TOwnedArray<CGameBoardPlacedShapes> m_PlacedShapes;
   TOwnedArray<CProp> m_Worms;
+  TOwnedArray<CWrappedPropOnConveyor> m_Conveyor;
+  float m_fSecondsSinceGeneration = 0.0f;
 
  private:
   std::vector<CProp*> m_PowerUps;  // not stored

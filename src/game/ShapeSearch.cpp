@@ -27,7 +27,9 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 ClickAreaContainsHook g_ClickArea = nullptr;
 
-CPropTazelLevelStyleSheet* CurrentLevel() { return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr; }
+CPropTazelLevelStyleSheet* CurrentLevel() {
+  return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
+}
 
 int32_t CountFor(const ShapeKindCounts* pairs, int32_t kind) {
   if (!pairs) return 0;
@@ -190,7 +192,8 @@ void LargestPossibleShapeMagic::DetermineWeights() {
         for (CPropTazelShape* s : m_Groups[gi]) {
           if (!FitsAt(s, o)) continue;
           // One group has no spread to divide: it counts as the first.
-          if (first) o->SetPriority(groups > 1 ? static_cast<float>(gi) / static_cast<float>(groups - 1) : 0.0f);
+          if (first)
+            o->SetPriority(groups > 1 ? static_cast<float>(gi) / static_cast<float>(groups - 1) : 0.0f);
           AddTo(m_FitCounts, s->GetStyleSheetIndex());
           if (first) AddTo(m_BestCounts, s->GetStyleSheetIndex());
           ++matches;
@@ -239,8 +242,9 @@ int32_t LargestPossibleShapeMagic::CountPlacesForKind(int32_t kind) {
   return fits / static_cast<int32_t>(sheet->GetPrimitiveCount());
 }
 
-bool LargestPossibleShapeMagic::FindClosest(CPropTazelShape* shape, FPoint& outPosition, float distancePerAngle,
-                                            float& outAngle, float limit, float& outCost) {
+bool LargestPossibleShapeMagic::FindClosest(CPropTazelShape* shape, FPoint& outPosition,
+                                            float distancePerAngle, float& outAngle, float limit,
+                                            float& outCost) {
   CProfileZoneScope scope(g_ClosestZone);
   outCost = limit;
   if (!shape || !FindPlayLevelProp()) return false;

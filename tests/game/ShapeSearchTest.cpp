@@ -1,3 +1,5 @@
+#include "game/ShapeSearch.h"
+
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
@@ -5,7 +7,6 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
-#include "game/ShapeSearch.h"
 #include "playfield/PlayfieldLayer.h"
 
 using namespace boardtest;
@@ -91,7 +92,8 @@ TEST_F(ShapeSearch, UnchangedKeysSkipTheWeighing) {
   m_Board.m_VerticalScroll = -1;
   m_Search.Refresh();
   EXPECT_EQ(m_Search.GetDetermineWeightsCount(), 3u) << "a scroll";
-  ASSERT_TRUE(m_Prop->PlaceFittedShape(CPropTazelShape::CreateFromPrimitive(m_Board.GetOpenPrimitive(0, 0)), false));
+  ASSERT_TRUE(
+      m_Prop->PlaceFittedShape(CPropTazelShape::CreateFromPrimitive(m_Board.GetOpenPrimitive(0, 0)), false));
   OpenCell(0, kRhombuses, 3, 3, 0);  // the same number of open cells again
   m_Search.Refresh();
   EXPECT_EQ(m_Search.GetDetermineWeightsCount(), 4u) << "the board change count";
