@@ -27,9 +27,13 @@ namespace {
 ShapeGenerationHook g_Generation = nullptr;
 CConveyorMiceView* g_pMice = nullptr;
 
-CPropTazelLevelStyleSheet* CurrentLevel() { return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr; }
+CPropTazelLevelStyleSheet* CurrentLevel() {
+  return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
+}
 
-CPropTazelLevel* CurrentLevelProp() { return dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp()); }
+CPropTazelLevel* CurrentLevelProp() {
+  return dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp());
+}
 
 int32_t CountIn(const std::vector<std::pair<int32_t, int32_t>>& pairs, int32_t kind) {
   for (const auto& pair : pairs)
@@ -54,7 +58,9 @@ void SpreadTowardsStart(std::vector<SSlot>& slots, size_t k, float spacing) {
 }  // namespace
 
 void SetShapeGenerationHook(ShapeGenerationHook hook) { g_Generation = hook; }
-SShapeGenerationValues GetShapeGenerationValues() { return g_Generation ? g_Generation() : SShapeGenerationValues{}; }
+SShapeGenerationValues GetShapeGenerationValues() {
+  return g_Generation ? g_Generation() : SShapeGenerationValues{};
+}
 
 void SetConveyorMiceView(CConveyorMiceView* mice) { g_pMice = mice; }
 CConveyorMiceView* GetConveyorMiceView() { return g_pMice; }
@@ -65,8 +71,8 @@ CPropTazelPowerUp::CPropTazelPowerUp() { ConstructOwnProperties(); }
 CPropTazelPowerUp::~CPropTazelPowerUp() { DestructOwnProperties(); }
 
 void CPropTazelPowerUp::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CIntProperty("Kind", PROPERTY_OFFSET(ThisClass, m_Kind), sizeof(int32_t), 0, kPropertyShown,
-                                     0, nullptr, 0, 0));
+  info->AddProperty(new CIntProperty("Kind", PROPERTY_OFFSET(ThisClass, m_Kind), sizeof(int32_t), 0,
+                                     kPropertyShown, 0, nullptr, 0, 0));
 }
 
 IMPLEMENT_CLASS(CPropTazelPowerUp, 1.0f, &CPropTazelPowerUp::RegisterProperties);
@@ -77,7 +83,8 @@ CWrappedPropOnConveyor::CWrappedPropOnConveyor() { ConstructOwnProperties(); }
 CWrappedPropOnConveyor::~CWrappedPropOnConveyor() { DestructOwnProperties(); }
 
 CWrappedPropOnConveyor* CWrappedPropOnConveyor::Wrap(CProp* prop) {
-  if (!prop || !(prop->IsKindOf(CPropTazelShape::SGetClassInfo()) || prop->IsKindOf(CPropTazelPowerUp::SGetClassInfo())))
+  if (!prop || !(prop->IsKindOf(CPropTazelShape::SGetClassInfo()) ||
+                 prop->IsKindOf(CPropTazelPowerUp::SGetClassInfo())))
     return nullptr;
   auto* wrapper = new CWrappedPropOnConveyor;
   wrapper->m_pWrapped = prop;
@@ -87,8 +94,9 @@ CWrappedPropOnConveyor* CWrappedPropOnConveyor::Wrap(CProp* prop) {
 CProp* CWrappedPropOnConveyor::GetProp() const { return static_cast<CProp*>(m_pWrapped); }
 
 CPropTazelShape* CWrappedPropOnConveyor::GetShape() const {
-  return m_pWrapped && m_pWrapped->IsKindOf(CPropTazelShape::SGetClassInfo()) ? static_cast<CPropTazelShape*>(m_pWrapped)
-                                                                               : nullptr;
+  return m_pWrapped && m_pWrapped->IsKindOf(CPropTazelShape::SGetClassInfo())
+             ? static_cast<CPropTazelShape*>(m_pWrapped)
+             : nullptr;
 }
 
 CPropTazelPowerUp* CWrappedPropOnConveyor::GetPowerUp() const {
@@ -118,10 +126,11 @@ float CWrappedPropOnConveyor::GetLowerExtent() const {
 
 void CWrappedPropOnConveyor::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CObjectPointerProperty("Wrapped Object", PROPERTY_OFFSET(ThisClass, m_pWrapped),
-                                               sizeof(CObject*), 0, CObject::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(CFloatPropertyWithUnits("Debug/Distance", "pixels", PROPERTY_OFFSET(ThisClass, m_fDistance),
-                                            sizeof(float), 0, kPropertyRunTimeState, 0.0f, nullptr, 0.0f, 0.0f,
-                                            1.0f));
+                                               sizeof(CObject*), 0, CObject::SGetClassInfo(),
+                                               kPropertyShown));
+  info->AddProperty(CFloatPropertyWithUnits("Debug/Distance", "pixels",
+                                            PROPERTY_OFFSET(ThisClass, m_fDistance), sizeof(float), 0,
+                                            kPropertyRunTimeState, 0.0f, nullptr, 0.0f, 0.0f, 1.0f));
 }
 
 IMPLEMENT_CLASS(CWrappedPropOnConveyor, 1.0f, &CWrappedPropOnConveyor::RegisterProperties);
@@ -195,7 +204,8 @@ float CPropTazelShapeConveyor::GetItemFullness() {
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   float sum = 0.0f;
   for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i)
-    if (CWrappedPropOnConveyor* item = board->GetConveyorItem(i)) sum += item->GetUpperExtent() + item->GetLowerExtent();
+    if (CWrappedPropOnConveyor* item = board->GetConveyorItem(i))
+      sum += item->GetUpperExtent() + item->GetLowerExtent();
   return sum / span;
 }
 
@@ -217,8 +227,9 @@ float CPropTazelShapeConveyor::GetGenerationInterval() {
   const uint32_t rate = level->m_ConveyorGenerateRate;
   if (rate > 4) return kNever;
   const SShapeGenerationValues values = GetShapeGenerationValues();
-  const bool accelerated = GetItemFullness() < level->m_fMaxConveyorFullnessForAcceleratedGeneration * 0.01f ||
-                           CountPlayableShapesInPlay() < level->m_AccelerateWhenPlayableIsLess;
+  const bool accelerated =
+      GetItemFullness() < level->m_fMaxConveyorFullnessForAcceleratedGeneration * 0.01f ||
+      CountPlayableShapesInPlay() < level->m_AccelerateWhenPlayableIsLess;
   return accelerated ? values.m_fAccelerated[rate] : values.m_fNormal[rate];
 }
 
@@ -226,7 +237,8 @@ uint32_t CPropTazelShapeConveyor::CountPlayableShapesInPlay() {
   std::vector<int32_t> playable;
   GetSearch()->GetPlayable(playable, nullptr);
   auto isPlayable = [&](CPropTazelShape* shape) {
-    return shape && std::find(playable.begin(), playable.end(), shape->GetStyleSheetIndex()) != playable.end();
+    return shape &&
+           std::find(playable.begin(), playable.end(), shape->GetStyleSheetIndex()) != playable.end();
   };
   uint32_t count = 0;
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
@@ -239,7 +251,9 @@ uint32_t CPropTazelShapeConveyor::CountPlayableShapesInPlay() {
 }
 
 uint32_t CPropTazelShapeConveyor::CountShapesInPlay(int32_t kind) {
-  auto counts = [&](CPropTazelShape* shape) { return shape && (kind == 0 || shape->GetStyleSheetIndex() == kind); };
+  auto counts = [&](CPropTazelShape* shape) {
+    return shape && (kind == 0 || shape->GetStyleSheetIndex() == kind);
+  };
   uint32_t count = 0;
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i)
@@ -286,8 +300,8 @@ void CPropTazelShapeConveyor::GetPlayableNotInPlay(std::vector<int32_t>& out) {
 
 void CPropTazelShapeConveyor::GenerateNextShape() {
   CPropTazelLevelStyleSheet* level = CurrentLevel();
-  CPropTazelShapePlaySet* playSet = level ? GetShapePlaySetList().GetAt(static_cast<int32_t>(level->m_ShapeSetToPlay))
-                                          : nullptr;
+  CPropTazelShapePlaySet* playSet =
+      level ? GetShapePlaySetList().GetAt(static_cast<int32_t>(level->m_ShapeSetToPlay)) : nullptr;
   if (!CurrentLevelProp() || !playSet) return;
   CRandom& random = GetGlobalRandom();
   const SShapeGenerationValues values = GetShapeGenerationValues();
@@ -342,7 +356,8 @@ CPropTazelPowerUp* CPropTazelShapeConveyor::CreatePowerUp() {
   std::vector<std::pair<int32_t, int32_t>> onBelt;
   for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i)
     if (CPropTazelPowerUp* powerUp = board->GetConveyorItem(i)->GetPowerUp()) {
-      auto found = std::find_if(onBelt.begin(), onBelt.end(), [&](auto& p) { return p.first == powerUp->m_Kind; });
+      auto found =
+          std::find_if(onBelt.begin(), onBelt.end(), [&](auto& p) { return p.first == powerUp->m_Kind; });
       if (found == onBelt.end())
         onBelt.emplace_back(powerUp->m_Kind, 1);
       else
@@ -402,8 +417,8 @@ bool CPropTazelShapeConveyor::PutBack(CPropTazelShape* shape) {
   shape->GetPosition(at);
   const FPoint origin = Origin();
   float d = 0.0f;
-  if (!GetPolygonRef().GetDistanceAlongOutline(FPoint{at.x - origin.x, at.y - origin.y}, m_fMaxPutBackRadius, &d,
-                                               nullptr))
+  if (!GetPolygonRef().GetDistanceAlongOutline(FPoint{at.x - origin.x, at.y - origin.y}, m_fMaxPutBackRadius,
+                                               &d, nullptr))
     return false;
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   const uint32_t count = board->GetNumConveyorItems();
@@ -423,7 +438,8 @@ bool CPropTazelShapeConveyor::PutBack(CPropTazelShape* shape) {
       k = i;
       break;
     }
-  slots.insert(slots.begin() + static_cast<ptrdiff_t>(k), SSlot{d, shape->GetUpperExtent(), shape->GetLowerExtent()});
+  slots.insert(slots.begin() + static_cast<ptrdiff_t>(k),
+               SSlot{d, shape->GetUpperExtent(), shape->GetLowerExtent()});
   const float spacing = m_fMinShapeSpacing;
   SpreadTowardsStart(slots, k, spacing);
   bool movedForward = false;
@@ -449,7 +465,8 @@ bool CPropTazelShapeConveyor::PutBack(CPropTazelShape* shape) {
   if (!board->InsertConveyorItem(static_cast<uint32_t>(k), item)) return false;
   // Every item takes its solved place: the belt's move never pulls an item back, so one left
   // where it was would overlap the shapes pushed towards it.
-  for (size_t i = 0; i < slots.size(); ++i) board->GetConveyorItem(static_cast<uint32_t>(i))->SetDistance(slots[i].d);
+  for (size_t i = 0; i < slots.size(); ++i)
+    board->GetConveyorItem(static_cast<uint32_t>(i))->SetDistance(slots[i].d);
   return true;
 }
 
@@ -584,7 +601,8 @@ void CPropTazelShapeConveyor::HandleMessage(CMessage* message) {
     if (status == GLYPH_EDIT_PLAY) anyPlaying = true;
   }
   if (!anyPlaying || GetGameManagerView()->IsTrapActive()) return;
-  const int32_t mouse = GetMouseParty()->HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
+  const int32_t mouse =
+      GetMouseParty()->HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
   const FPoint point{static_cast<float>(down->m_X), static_cast<float>(down->m_Y)};
   CPropTazelShape* carried = g_pMice ? g_pMice->GetShapeOnMouse(mouse) : nullptr;
   if (carried) {
@@ -602,7 +620,8 @@ void CPropTazelShapeConveyor::HandleMessage(CMessage* message) {
     if (CPropTazelPowerUp* powerUp = item->GetPowerUp()) {
       FPoint at;
       powerUp->GetPosition(at);
-      hit = IsInBeltArea(point) && point.y > at.y - powerUp->GetFrontExtent() && point.y < at.y + powerUp->GetBackExtent();
+      hit = IsInBeltArea(point) && point.y > at.y - powerUp->GetFrontExtent() &&
+            point.y < at.y + powerUp->GetBackExtent();
     }
     if (hit && TakeItem(i, mouse)) {
       message->m_Handled = 1;
@@ -640,28 +659,29 @@ void CPropTazelShapeConveyor::Draw() {
 
 void CPropTazelShapeConveyor::RegisterProperties(ClassInfo* info) {
   info->AddProperty(CFloatPropertyWithUnits("Speed", "pixels/second", PROPERTY_OFFSET(ThisClass, m_fSpeed),
-                                            sizeof(float), 0, kPropertyShown, 24.0f, nullptr, 0.0f, 0.0f, 1.0f));
+                                            sizeof(float), 0, kPropertyShown, 24.0f, nullptr, 0.0f, 0.0f,
+                                            1.0f));
   info->AddProperty(CFloatPropertyWithUnits("Min Shape Spacing", "pixels",
                                             PROPERTY_OFFSET(ThisClass, m_fMinShapeSpacing), sizeof(float), 0,
                                             kPropertyShown, 4.0f, nullptr, 0.0f, 0.0f, 1.0f));
   info->AddProperty(CFloatPropertyWithUnits("Max Put Shape Back On Radius", "pixels",
                                             PROPERTY_OFFSET(ThisClass, m_fMaxPutBackRadius), sizeof(float), 0,
                                             kPropertyShown, 64.0f, nullptr, 0.0f, 0.0f, 1.0f));
-  info->AddProperty(new CResourceReferenceProperty("Shape Attached To Mouse",
-                                                   PROPERTY_OFFSET(ThisClass, m_ShapeAttachedAudio), sizeof(int32_t),
-                                                   0, &GetAudioList(), kPropertyShown, nullptr));
-  info->AddProperty(new CResourceReferenceProperty("Shape Targeted By Falcon",
-                                                   PROPERTY_OFFSET(ThisClass, m_ShapeTargetedAudio), sizeof(int32_t),
-                                                   0, &GetAudioList(), kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Shape Attached To Mouse", PROPERTY_OFFSET(ThisClass, m_ShapeAttachedAudio), sizeof(int32_t), 0,
+      &GetAudioList(), kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Shape Targeted By Falcon", PROPERTY_OFFSET(ThisClass, m_ShapeTargetedAudio), sizeof(int32_t), 0,
+      &GetAudioList(), kPropertyShown, nullptr));
   info->AddProperty(new CObjectPointerProperty("Spawn On Shape Destruction",
                                                PROPERTY_OFFSET(ThisClass, m_pSpawnOnShapeDestruction),
                                                sizeof(CObject*), 0, CProp::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(new CResourceReferenceProperty("Shapes Destroyed Audio",
-                                                   PROPERTY_OFFSET(ThisClass, m_ShapesDestroyedAudio),
-                                                   sizeof(int32_t), 0, &GetAudioList(), kPropertyShown, nullptr));
-  info->AddProperty(new CResourceReferenceProperty("No Shapes To Destroy Audio",
-                                                   PROPERTY_OFFSET(ThisClass, m_NoShapesToDestroyAudio),
-                                                   sizeof(int32_t), 0, &GetAudioList(), kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Shapes Destroyed Audio", PROPERTY_OFFSET(ThisClass, m_ShapesDestroyedAudio), sizeof(int32_t), 0,
+      &GetAudioList(), kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty(
+      "No Shapes To Destroy Audio", PROPERTY_OFFSET(ThisClass, m_NoShapesToDestroyAudio), sizeof(int32_t), 0,
+      &GetAudioList(), kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CPropTazelShapeConveyor, 1.0f, &CPropTazelShapeConveyor::RegisterProperties);

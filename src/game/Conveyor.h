@@ -64,10 +64,10 @@ class CWrappedPropOnConveyor : public CProp {
 
 // What the conveyor reads of the current play mode.
 struct SShapeGenerationValues {
-  float m_fNormal[5] = {1.9f, 2.35f, 2.85f, 3.35f, 5.0f};         // seconds, fastest to slowest
-  float m_fAccelerated[5] = {0.95f, 1.2f, 1.42f, 1.65f, 2.5f};    // seconds
-  float m_fChanceToGivePlayableNotPresent = 50.0f;                // percent
-  float m_fChanceToGiveRandomShape = 25.0f;                       // percent
+  float m_fNormal[5] = {1.9f, 2.35f, 2.85f, 3.35f, 5.0f};       // seconds, fastest to slowest
+  float m_fAccelerated[5] = {0.95f, 1.2f, 1.42f, 1.65f, 2.5f};  // seconds
+  float m_fChanceToGivePlayableNotPresent = 50.0f;              // percent
+  float m_fChanceToGiveRandomShape = 25.0f;                     // percent
   bool m_bRandomShapeMustBePlayable = true;
   uint32_t m_TicketsForShapeMagic = 2;
 };
@@ -141,9 +141,9 @@ class CPropTazelShapeConveyor : public CPropMovePath {
   // Whether a point lies over the belt's own area (left of x 110, above y 535).
   static bool IsInBeltArea(const FPoint& point) { return point.x < 110.0f && point.y < 535.0f; }
 
-  float m_fSpeed = 24.0f;              // pixels per second
-  float m_fMinShapeSpacing = 4.0f;     // pixels
-  float m_fMaxPutBackRadius = 64.0f;   // pixels
+  float m_fSpeed = 24.0f;             // pixels per second
+  float m_fMinShapeSpacing = 4.0f;    // pixels
+  float m_fMaxPutBackRadius = 64.0f;  // pixels
   int32_t m_ShapeAttachedAudio = 0;
   int32_t m_ShapeTargetedAudio = 0;
   CProp* m_pSpawnOnShapeDestruction = nullptr;

@@ -53,14 +53,14 @@ void CPropTazelLightningDestroyer::Draw() {
   if (m_LightningSequence <= 0) return;
   FPoint at;
   GetPosition(at);
-  BlitSequenceFrameAndRecord(m_LightningSequence, static_cast<int32_t>(std::lround(m_fFramePosition)), at.x, at.y,
-                             0.0f, 1.0f, CColor::CColorRGBA(255, 255, 255, m_Alpha), 0, 0, 0);
+  BlitSequenceFrameAndRecord(m_LightningSequence, static_cast<int32_t>(std::lround(m_fFramePosition)), at.x,
+                             at.y, 0.0f, 1.0f, CColor::CColorRGBA(255, 255, 255, m_Alpha), 0, 0, 0);
 }
 
 void CPropTazelLightningDestroyer::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CResourceReferenceProperty("Lightning Sequence",
-                                                   PROPERTY_OFFSET(ThisClass, m_LightningSequence), sizeof(int32_t),
-                                                   0, &GetSequenceList(), kPropertyShown, nullptr));
+  info->AddProperty(
+      new CResourceReferenceProperty("Lightning Sequence", PROPERTY_OFFSET(ThisClass, m_LightningSequence),
+                                     sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown, nullptr));
   const struct {
     const char* name;
     const char* units;
@@ -70,11 +70,12 @@ void CPropTazelLightningDestroyer::RegisterProperties(ClassInfo* info) {
       {"Time To Display", "seconds", PROPERTY_OFFSET(ThisClass, m_fTimeToDisplay), 0.75f},
       {"Frames Per Second", "frames per second", PROPERTY_OFFSET(ThisClass, m_fFramesPerSecond), 25.0f},
       {"Time To Fade", "seconds", PROPERTY_OFFSET(ThisClass, m_fTimeToFade), 0.2f},
-      {"Time Between Shape Destruction", "seconds", PROPERTY_OFFSET(ThisClass, m_fTimeBetweenShapeDestruction), 0.2f},
+      {"Time Between Shape Destruction", "seconds",
+       PROPERTY_OFFSET(ThisClass, m_fTimeBetweenShapeDestruction), 0.2f},
   };
   for (const auto& f : floats)
-    info->AddProperty(CFloatPropertyWithUnits(f.name, f.units, f.offset, sizeof(float), 0, kPropertyShown, f.value,
-                                              nullptr, 0.0f, 0.0f, 1.0f));
+    info->AddProperty(CFloatPropertyWithUnits(f.name, f.units, f.offset, sizeof(float), 0, kPropertyShown,
+                                              f.value, nullptr, 0.0f, 0.0f, 1.0f));
 }
 
 IMPLEMENT_CLASS(CPropTazelLightningDestroyer, 1.0f, &CPropTazelLightningDestroyer::RegisterProperties);
@@ -91,12 +92,13 @@ void CStatementDestroyAllShapesOnConveyor::Execute(ScriptExecutionContext&) {
 }
 
 void CStatementDestroyAllShapesOnConveyor::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CObjectPointerProperty("Lightning Destroyer To Clone",
-                                               PROPERTY_OFFSET(ThisClass, m_pDestroyer), sizeof(CObject*), 0,
-                                               CPropTazelLightningDestroyer::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty(
+      "Lightning Destroyer To Clone", PROPERTY_OFFSET(ThisClass, m_pDestroyer), sizeof(CObject*), 0,
+      CPropTazelLightningDestroyer::SGetClassInfo(), kPropertyShown));
 }
 
-IMPLEMENT_CLASS(CStatementDestroyAllShapesOnConveyor, 1.0f, &CStatementDestroyAllShapesOnConveyor::RegisterProperties);
+IMPLEMENT_CLASS(CStatementDestroyAllShapesOnConveyor, 1.0f,
+                &CStatementDestroyAllShapesOnConveyor::RegisterProperties);
 
 void CStatementResetConveyor::Execute(ScriptExecutionContext&) {
   if (CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor()) conveyor->Reset();
@@ -105,13 +107,15 @@ void CStatementResetConveyor::Execute(ScriptExecutionContext&) {
 IMPLEMENT_CLASS(CStatementResetConveyor, 1.0f, nullptr);
 
 void CStatementSetTimeToPauseAutomaticConveyorAdding::Execute(ScriptExecutionContext&) {
-  if (CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor()) conveyor->SetPause(m_fTimeToPause);
+  if (CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor())
+    conveyor->SetPause(m_fTimeToPause);
 }
 
 void CStatementSetTimeToPauseAutomaticConveyorAdding::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Tazel");
-  info->AddProperty(CFloatPropertyWithUnits("Time To Pause", "seconds", PROPERTY_OFFSET(ThisClass, m_fTimeToPause),
-                                            sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 5.0f, 1.0f));
+  info->AddProperty(CFloatPropertyWithUnits("Time To Pause", "seconds",
+                                            PROPERTY_OFFSET(ThisClass, m_fTimeToPause), sizeof(float), 0,
+                                            kPropertyShown, 0.0f, nullptr, 0.0f, 5.0f, 1.0f));
 }
 
 IMPLEMENT_CLASS(CStatementSetTimeToPauseAutomaticConveyorAdding, 1.0f,
@@ -128,7 +132,8 @@ void CStatementSetMinChainLightningPercent::RegisterProperties(ClassInfo* info) 
                                       sizeof(uint32_t), 0, kPropertyShown, 0, nullptr, 0, 100));
 }
 
-IMPLEMENT_CLASS(CStatementSetMinChainLightningPercent, 1.0f, &CStatementSetMinChainLightningPercent::RegisterProperties);
+IMPLEMENT_CLASS(CStatementSetMinChainLightningPercent, 1.0f,
+                &CStatementSetMinChainLightningPercent::RegisterProperties);
 
 CStatementAddShapeToConveyor::CStatementAddShapeToConveyor() { ConstructOwnProperties(); }
 CStatementAddShapeToConveyor::~CStatementAddShapeToConveyor() { DestructOwnProperties(); }
@@ -146,8 +151,9 @@ void CStatementAddShapeToConveyor::Execute(ScriptExecutionContext&) {
 
 void CStatementAddShapeToConveyor::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Tazel");
-  info->AddProperty(new CObjectPointerProperty("Shape", PROPERTY_OFFSET(ThisClass, m_pShape), sizeof(CObject*), 0,
-                                               CPropTazelShape::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty("Shape", PROPERTY_OFFSET(ThisClass, m_pShape),
+                                               sizeof(CObject*), 0, CPropTazelShape::SGetClassInfo(),
+                                               kPropertyShown));
 }
 
 IMPLEMENT_CLASS(CStatementAddShapeToConveyor, 1.0f, &CStatementAddShapeToConveyor::RegisterProperties);

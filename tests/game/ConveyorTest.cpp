@@ -1,13 +1,14 @@
+#include "game/Conveyor.h"
+
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
 #include "core/Random.h"
-#include "object/ArrayProperty.h"
-#include "game/Conveyor.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/ShapeSearch.h"
+#include "object/ArrayProperty.h"
 #include "platform/InputMessages.h"
 #include "playfield/PlayfieldLayer.h"
 
@@ -115,7 +116,8 @@ TEST_F(Conveyor, IntervalsFollowTheRateAndTheAcceleration) {
     m_Level->m_AccelerateWhenPlayableIsLess = 0;
     EXPECT_FLOAT_EQ(m_Belt.GetGenerationInterval(), normal[rate]) << "rate " << rate;
     m_Level->m_AccelerateWhenPlayableIsLess = 1;
-    EXPECT_FLOAT_EQ(m_Belt.GetGenerationInterval(), accelerated[rate]) << "no playable shape in play, rate " << rate;
+    EXPECT_FLOAT_EQ(m_Belt.GetGenerationInterval(), accelerated[rate])
+        << "no playable shape in play, rate " << rate;
   }
   m_Level->m_ConveyorGenerateRate = 5;
   EXPECT_FLOAT_EQ(m_Belt.GetGenerationInterval(), 9e9f);
@@ -254,7 +256,9 @@ TEST_F(Conveyor, AZeroWeightPowerUpNeverComes) {
   ClassInfo* info = m_Level->GetClassInfo();
   ArrayProperty* entries = nullptr;
   for (uint32_t i = 0; i < info->GetPropertyCount() && !entries; ++i)
-    if (info->GetProperty(i) && info->GetProperty(i)->GetFieldOffset() == PROPERTY_OFFSET(CPropTazelLevelStyleSheet, m_PowerUpProbabilities.m_Count))
+    if (info->GetProperty(i) &&
+        info->GetProperty(i)->GetFieldOffset() ==
+            PROPERTY_OFFSET(CPropTazelLevelStyleSheet, m_PowerUpProbabilities.m_Count))
       entries = dynamic_cast<ArrayProperty*>(info->GetProperty(i));
   ASSERT_NE(entries, nullptr);
   EXPECT_EQ(m_Belt.CreatePowerUp(), nullptr) << "no entries";

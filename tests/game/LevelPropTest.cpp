@@ -10,6 +10,7 @@
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayer.h"
 
 using namespace boardtest;
@@ -26,6 +27,12 @@ class CTestLevel : public CPropTazelLevel {
   int Plays(int32_t index) const { return int(std::count(m_Played.begin(), m_Played.end(), index)); }
   std::vector<int32_t> m_Played;
   bool m_bCovered = false;
+};
+
+class CSilentAudio : public CAudio {
+ public:
+  ClassInfo* GetClassInfo() const override { return CAudio::SGetClassInfo(); }
+  void Play(const CAudioPlayParams&) override {}
 };
 
 class CCountingStatement : public CStatement {
@@ -340,9 +347,17 @@ class LevelPhases : public LevelFixture {
     LevelFixture::SetUp();
     GetSequenceList().AddWithObject(new CBandSequence(1, 8, 8), DString("!None"));
     GetSequenceList().AddWithObject(new CBandSequence(1, 500, 477), DString("Board"));
+    GetSequenceList().AddWithObject(new CBandSequence(1, 8, 8), DString("boardedge"));  // the flip's edge
     m_Prop.SetBoardSequence(GetSequenceList().Find("Board"));
     m_Prop.SetAudio(0, 0, 3, 4);
     SetCurrentProfileView(&m_Profile);
+    // The flip of the next glyph names its sounds.
+    for (const char* name : {"!None", "AB Flip Start", "AB Flip Stop"})
+      GetAudioList().AddWithObject(new CSilentAudio, DString(name));
+  }
+  void TearDown() override {
+    GetAudioList().RemoveAll();
+    LevelFixture::TearDown();
   }
   void Level(std::initializer_list<bool> glyphsWithCells) {
     m_Level->SetRecentlyEditedGlyph(uint32_t(glyphsWithCells.size()) - 1);
@@ -357,6 +372,15 @@ class LevelPhases : public LevelFixture {
     m_Prop.StartLevel();
   }
   int32_t Status(uint32_t glyph) { return m_Board.GetGlyphStatus(glyph)->m_Status; }
+  // Updates until the glyph leaves the status (the burn reveal takes steps, not seconds).
+  void RunWhile(uint32_t glyph, int32_t status, int limit = 5000) {
+    for (int i = 0; i < limit && Status(glyph) == status; ++i) m_Prop.Update(0.1f);
+  }
+  // Updates until the reveal and the words are through.
+  void RunReveal(uint32_t glyph) {
+    RunWhile(glyph, GLYPH_EDIT_PLAY, 2);
+    RunWhile(glyph, GLYPH_TRANSITION);
+  }
   // Fills the first glyph in play.
   void Fill() { ASSERT_TRUE(m_Prop.PlaceFittedShape(Shape({0, 1}), false)); }
   uint32_t Successes() { return static_cast<CLevelStatsDouble*>(m_Profile.GetLevelStats(0, 0))->m_Successes; }
@@ -373,9 +397,13 @@ TEST_F(LevelPhases, OneGlyphRunsThroughItsRevealToCompletionAndTheWinIsRecordedO
   EXPECT_FALSE(m_Prop.IsBoardBusy());
   Fill();
   std::vector<int32_t> seen;
-  for (int i = 0; i < 6; ++i) {
-    m_Prop.Update(100.0f);
+  for (int i = 0; i < 5000 && seen.size() < 6; ++i) {
+    m_Prop.Update(0.1f);
     if (seen.empty() || seen.back() != Status(0)) seen.push_back(Status(0));
+    if (Status(0) == GLYPH_COMPLETE && i > 0 && seen.size() >= 3) {
+      for (int more = 0; more < 3; ++more) m_Prop.Update(0.1f);
+      break;
+    }
   }
   EXPECT_EQ(seen, (std::vector<int32_t>{GLYPH_TRANSITION, GLYPH_REVEAL_WORDS, GLYPH_COMPLETE}));
   EXPECT_TRUE(m_Prop.IsLevelComplete());
@@ -388,7 +416,8 @@ TEST_F(LevelPhases, OneGlyphRunsThroughItsRevealToCompletionAndTheWinIsRecordedO
 
   m_Prop.StartLevel();
   Fill();
-  for (int i = 0; i < 4; ++i) m_Prop.Update(100.0f);
+  RunReveal(0);
+  for (int i = 0; i < 4; ++i) m_Prop.Update(0.1f);
   EXPECT_EQ(Successes(), 2u) << "a new attempt wins again";
   EXPECT_EQ(m_Prop.Plays(4), 2);
 }
@@ -398,7 +427,8 @@ TEST_F(LevelPhases, AnEmptyNextGlyphEndsTheLevelWithoutTheGlyphStatement) {
   m_Prop.SetWhenGlyphCompleted(new CCountingStatement(&glyphCompletions));
   Level({true, false});
   Fill();
-  for (int i = 0; i < 5; ++i) m_Prop.Update(100.0f);
+  RunReveal(0);
+  for (int i = 0; i < 3; ++i) m_Prop.Update(0.1f);
   EXPECT_EQ(Status(0), GLYPH_COMPLETE);
   EXPECT_EQ(glyphCompletions, 0);
   EXPECT_TRUE(m_Prop.IsLevelComplete());
@@ -413,18 +443,27 @@ TEST_F(LevelPhases, ANextGlyphScrollsIntoPlayOnlyWhileNoScreenCoversTheLevel) {
   Level({true, true});
   EXPECT_FALSE(m_Board.IsGlyphInPlay(1));
   Fill();
-  for (int i = 0; i < 3; ++i) m_Prop.Update(100.0f);
+  RunReveal(0);
+  for (int i = 0; i < 3; ++i) m_Prop.Update(0.1f);
   EXPECT_EQ(Status(0), GLYPH_REVEAL_WORDS) << "the reveal text holds the glyph";
   m_Services.m_Text.m_bGlyphDone = true;
   m_Prop.m_bCovered = true;
-  for (int i = 0; i < 3; ++i) m_Prop.Update(100.0f);
+  for (int i = 0; i < 3; ++i) m_Prop.Update(0.1f);
   EXPECT_EQ(Status(0), GLYPH_START_SCROLL);
   EXPECT_EQ(glyphCompletions, 1);
   m_Prop.m_bCovered = false;
   const uint32_t changes = m_Prop.GetBoardChangeCount();
-  m_Prop.Update(100.0f);
+  m_Prop.Update(0.1f);
   EXPECT_EQ(Status(0), GLYPH_FORCE_SCROLL);
-  m_Prop.Update(100.0f);
+  // The flip ends on a draw.
+  CDirtyRectFrame target;
+  target.Create(800, 600, 32);
+  target.SetBlitMode(1);
+  SetCurrentDirtyRectFrame(&target);
+  for (int i = 0; i < 1000 && Status(0) == GLYPH_FORCE_SCROLL; ++i) {
+    m_Prop.Update(0.05f);
+    m_Prop.Draw();
+  }
   EXPECT_EQ(Status(0), GLYPH_COMPLETE);
   EXPECT_EQ(m_Board.m_VerticalScroll, -477);
   EXPECT_GT(m_Prop.GetBoardChangeCount(), changes);
@@ -443,7 +482,8 @@ TEST_F(LevelPhases, ACoveredCompletedLevelWaitsToRecordItsWin) {
   EXPECT_EQ(m_Services.m_Trap.m_States.back(), true) << "the trap is active while the board is still";
   Fill();
   m_Prop.m_bCovered = true;
-  for (int i = 0; i < 5; ++i) m_Prop.Update(100.0f);
+  RunReveal(0);
+  for (int i = 0; i < 3; ++i) m_Prop.Update(0.1f);
   EXPECT_TRUE(m_Prop.IsLevelComplete());
   EXPECT_EQ(m_Services.m_Trap.m_States.back(), false);
   EXPECT_TRUE(m_Profile.m_Stats.empty());
@@ -457,7 +497,8 @@ TEST_F(LevelPhases, WithoutAPlayerNothingIsRecorded) {
   SetCurrentProfileView(nullptr);
   Level({true});
   Fill();
-  for (int i = 0; i < 5; ++i) m_Prop.Update(100.0f);
+  RunReveal(0);
+  for (int i = 0; i < 3; ++i) m_Prop.Update(0.1f);
   EXPECT_TRUE(m_Prop.IsLevelComplete());
   EXPECT_TRUE(m_Profile.m_Stats.empty());
 }
