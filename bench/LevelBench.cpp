@@ -1,11 +1,15 @@
 // The level prop's board and the largest-shape search, each beside what a user would otherwise
 // reach for, in the same run:
-//   SteadyBoardFrame     the late update and draw of an unchanged 500 x 477 board   SDL_BlitSurface of the same area
-//   RedrawBoardCache     a 300-cell "Kites" glyph redrawn whole into the cache      AGG renderer_scanline_aa_solid
+//   SteadyBoardFrame     the late update and draw of an unchanged 500 x 477 board   SDL_BlitSurface of the
+//   same area RedrawBoardCache     a 300-cell "Kites" glyph redrawn whole into the cache      AGG
+//   renderer_scanline_aa_solid
 //                                                                                   filling the same outlines
-//   FindClosest          300 cells, a 5-primitive shape                             the same search over the cells a
-//                                                                                   nanoflann radius query keeps
-//   DetermineWeights     12 kinds in 3 priority groups at every open cell            a bare loop of as many fit tests
+//   FindClosest          300 cells, a 5-primitive shape                             the same search over the
+//   cells a
+//                                                                                   nanoflann radius query
+//                                                                                   keeps
+//   DetermineWeights     12 kinds in 3 priority groups at every open cell            a bare loop of as many
+//   fit tests
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -195,14 +199,14 @@ CPropTazelShape* MakeFivePrimitiveShape() {
     CLevelInProgressBoard* cells = GetLevelInProgressBoard();
     CTazelPrimitive* centre = cells->GetOpenPrimitive(0, cells->GetNumOpenPrimitives(0) / 2);
     CTazelPrimitive* place = GetGridType(int32_t(kKites))
-                                 ->GetTemplatePrimitive(int32_t(centre->GetGridU()), int32_t(centre->GetGridV()),
-                                                        centre->GetGridW());
+                                 ->GetTemplatePrimitive(int32_t(centre->GetGridU()),
+                                                        int32_t(centre->GetGridV()), centre->GetGridW());
     sheet->AddPrimitive(CreateBoardPrimitive(kKites, place->GetGridU(), place->GetGridV(), place->GetGridW(),
                                              PRIMITIVE_TRANSITION));
     for (uint32_t k = 0; k < place->GetNeighbourCount() && sheet->GetPrimitiveCount() < 5; ++k)
       if (CTazelPrimitive* next = place->GetNeighbour(k))
-        sheet->AddPrimitive(
-            CreateBoardPrimitive(kKites, next->GetGridU(), next->GetGridV(), next->GetGridW(), PRIMITIVE_TRANSITION));
+        sheet->AddPrimitive(CreateBoardPrimitive(kKites, next->GetGridU(), next->GetGridV(), next->GetGridW(),
+                                                 PRIMITIVE_TRANSITION));
     sheet->AddMatchingAngle(0.0f);
     GetShapeStyleSheetList().AddWithObject(sheet, DString("Bench Five"));
     return sheet;
@@ -308,12 +312,12 @@ int32_t WeighingPlaySet() {
         CTazelPrimitive* place = nullptr;
         for (uint32_t j = 40 + 7 * (g * 4 + k); !place && j < grid->GetTemplateCount(); ++j)
           place = grid->GetTemplateAt(j);
-        sheet->AddPrimitive(CreateBoardPrimitive(kKites, place->GetGridU(), place->GetGridV(), place->GetGridW(),
-                                                 PRIMITIVE_TRANSITION));
+        sheet->AddPrimitive(CreateBoardPrimitive(kKites, place->GetGridU(), place->GetGridV(),
+                                                 place->GetGridW(), PRIMITIVE_TRANSITION));
         for (uint32_t n = 0; n < place->GetNeighbourCount() && sheet->GetPrimitiveCount() < 4 - k; ++n)
           if (CTazelPrimitive* next = place->GetNeighbour(n))
-            sheet->AddPrimitive(CreateBoardPrimitive(kKites, next->GetGridU(), next->GetGridV(), next->GetGridW(),
-                                                     PRIMITIVE_TRANSITION));
+            sheet->AddPrimitive(CreateBoardPrimitive(kKites, next->GetGridU(), next->GetGridV(),
+                                                     next->GetGridW(), PRIMITIVE_TRANSITION));
         const FPoint& origin = sheet->GetPrimitive(0)->GetPositionRef();
         sheet->m_OffsetToOrigin = {origin.x / 28.0f, origin.y / 28.0f};
         sheet->AddMatchingAngle(0.0f);

@@ -43,6 +43,8 @@ class CTazelTrapView {
  public:
   virtual ~CTazelTrapView() = default;
   virtual void SetActive(bool active) = 0;
+  // While it fires no carried shape is placed.
+  virtual bool IsFiring() { return false; }
 };
 
 // The level reveal text: whether a glyph's words, or the whole level, are uncovered.

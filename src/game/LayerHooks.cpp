@@ -1,5 +1,6 @@
 // What the game answers for the engine below it, installed at program load.
 #include "game/BoardServices.h"
+#include "game/ClickArea.h"
 #include "game/GameStartup.h"
 #include "game/ShapeSearch.h"
 #include "object/StaticInit.h"
@@ -19,6 +20,7 @@ void InstallGameHooks() {
   hooks.m_CreateApplication = &StartGameApplication;
   SetGameStartupHooks(hooks);
   SetFindClosestHook(&FindClosestPlacement);
+  InstallClickAreaForSearch();
 }
 
 const CStaticInitCall s_InstallGameHooks(&InstallGameHooks);

@@ -520,7 +520,7 @@ bool CPropTazelLevel::SetPrimitiveDepthAt(int32_t depth, const FPoint& point) {
   return changed;
 }
 
-FPoint GetTazelLevelPropPosition() {
+CProp* FindVisibleGameProp(const ClassInfo* info) {
   CPlayfieldStack& stack = GetPlayfieldStack();
   for (uint32_t i = stack.GetFirstVisibleIndex(); i < stack.GetCount(); ++i) {
     CPlayfieldLayout* layout = stack.GetLayout(i);
@@ -528,15 +528,17 @@ FPoint GetTazelLevelPropPosition() {
       CPlayfieldLayer* layer = layout->GetLayer(l);
       for (uint32_t p = 0; layer && p < layer->GetPropCount(); ++p) {
         CProp* prop = layer->GetProp(p);
-        if (prop && prop->IsKindOf(CPropTazelLevel::SGetClassInfo())) {
-          FPoint at;
-          prop->GetPosition(at);
-          return at;
-        }
+        if (prop && prop->IsKindOf(info)) return prop;
       }
     }
   }
-  return FPoint{0.0f, 0.0f};
+  return nullptr;
+}
+
+FPoint GetTazelLevelPropPosition() {
+  FPoint at{0.0f, 0.0f};
+  if (CProp* prop = FindVisibleGameProp(CPropTazelLevel::SGetClassInfo())) prop->GetPosition(at);
+  return at;
 }
 
 CPropTazelLevelBackgroundProxy::CPropTazelLevelBackgroundProxy() { ConstructOwnProperties(); }

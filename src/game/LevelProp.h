@@ -173,6 +173,9 @@ using PowerUpSpawnerHook = void (*)(class CPropTazelLevelStyleSheet* level, floa
 void SetWormSpawnerHook(WormSpawnerHook hook);
 void SetPowerUpSpawnerHook(PowerUpSpawnerHook hook);
 
+// The first prop of the class on the visible layouts of the playfield stack; null when none.
+CProp* FindVisibleGameProp(const ClassInfo* info);
+
 // The position of the first level prop on the visible layouts; (0, 0) without one.
 FPoint GetTazelLevelPropPosition();
 

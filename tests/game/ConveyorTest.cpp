@@ -4,6 +4,7 @@
 
 #include "BoardTestSupport.h"
 #include "core/Random.h"
+#include "game/ClickArea.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
@@ -67,6 +68,7 @@ class Conveyor : public BoardFixture {
     m_Services.m_pConveyor = &m_Belt;
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
+    SetClickAreaContainsHook(nullptr);  // no area: every point counts
     const FPoint path[] = {{0.0f, 0.0f}, {0.0f, 500.0f}};
     m_Belt.GetPolygonRef().Clear();
     m_Belt.GetPolygonRef().AppendPoints(path, 2);
@@ -78,6 +80,7 @@ class Conveyor : public BoardFixture {
   void TearDown() override {
     SetConveyorMiceView(nullptr);
     SetShapeGenerationHook(nullptr);
+    InstallClickAreaForSearch();
     m_Board.ClearConveyor();
     GetPlayfieldStack().Clear();
     GetLevelSetList().RemoveAll();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
+#include "game/ClickArea.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
@@ -66,9 +67,10 @@ class ShapeSearch : public BoardFixture {
     GetPlayfieldStack().Push(layout);
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
+    SetClickAreaContainsHook(nullptr);  // no area: every point counts
   }
   void TearDown() override {
-    SetClickAreaContainsHook(nullptr);
+    InstallClickAreaForSearch();
     GetPlayfieldStack().Clear();
     GetLevelSetList().RemoveAll();
     BoardFixture::TearDown();
