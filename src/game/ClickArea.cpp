@@ -16,7 +16,9 @@ CClickAreaMiceView* g_pMice = nullptr;
 
 constexpr float kDragStartSquared = 9.0f;
 
-CPropTazelLevel* CurrentLevelProp() { return dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp()); }
+CPropTazelLevel* CurrentLevelProp() {
+  return dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp());
+}
 
 bool IsInArea(const FPoint& point) { return GetClickOnGlyphAreaPolygon().ContainsPoint(point.x, point.y); }
 
@@ -49,7 +51,8 @@ CPropTazelClickOnGlyphArea::CPropTazelClickOnGlyphArea() { ConstructOwnPropertie
 CPropTazelClickOnGlyphArea::~CPropTazelClickOnGlyphArea() { DestructOwnProperties(); }
 
 CPropTazelClickOnGlyphArea* CPropTazelClickOnGlyphArea::Cast(CObject* object) {
-  return object && object->IsKindOf(SGetClassInfo()) ? static_cast<CPropTazelClickOnGlyphArea*>(object) : nullptr;
+  return object && object->IsKindOf(SGetClassInfo()) ? static_cast<CPropTazelClickOnGlyphArea*>(object)
+                                                     : nullptr;
 }
 
 void CPropTazelClickOnGlyphArea::HandleMessage(CMessage* message) {

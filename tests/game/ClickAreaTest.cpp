@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "game/ClickArea.h"
 
 #include <map>
 
+#include <gtest/gtest.h>
+
 #include "BoardTestSupport.h"
-#include "game/ClickArea.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
