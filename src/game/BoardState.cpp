@@ -492,7 +492,7 @@ void CLevelInProgressBoard::RecordLevelWon() {
                                                         profile->GetIntegerVariable("level index"));
   if (!stats) return;
   m_bLevelWonRecorded = true;
-  const int32_t score = GetCurrentLevelScore();
+  const int32_t score = GetAttemptScore();
   if (score > 0 && static_cast<uint32_t>(score) > stats->GetBestWinScore())
     stats->SetBestWinScore(static_cast<uint32_t>(score));
   const float time = GetPlayTime();

@@ -179,7 +179,7 @@ class CLevelInProgressBoard {
     m_fPlayTime += seconds;
   }
   virtual float GetPlayTime() { return m_fPlayTime; }
-  virtual int32_t GetCurrentLevelScore() { return m_CurrentLevelScore; }
+  virtual int32_t GetAttemptScore() { return m_CurrentLevelScore; }
   virtual void RecordChainLightning(uint32_t filled) {
     ++m_ChainLightningsUsed;
     m_LightningFilled += filled;

@@ -186,8 +186,7 @@ bool CPropTazelLevel::PlaceFittedShape(CPropTazelShape* shape, bool magic) {
     if (n == 1) ++u;
     SpawnFloatingScore((u + count - 1) * (u - count) * 100, position);
   } else {
-    board->m_LastShapeAddedPosition =
-        CIntPair{static_cast<int32_t>(position.x), static_cast<int32_t>(position.y)};
+    board->m_LastShapeAddedPosition = CFloatPair{position.x, position.y};
     CPlayfieldLayout* layout = GetCurrentPlayfieldLayout();
     CPlayfieldLayer* layer = layout ? layout->FindLayer(DString("chain lightning")) : nullptr;
     if (shape->GetChainLightningIndex() != CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND && layer) {

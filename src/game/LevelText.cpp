@@ -20,11 +20,15 @@ namespace {
 
 constexpr float kLineDrop = 7.0f;
 
-CPropTazelLevelStyleSheet* CurrentLevel() { return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr; }
+CPropTazelLevelStyleSheet* CurrentLevel() {
+  return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
+}
 
 bool LevelInPlay() { return GetGameManagerView()->GetLevelProp() != nullptr && CurrentLevel() != nullptr; }
 
-float WidthOf(CFont* font, const DString& text) { return font ? static_cast<float>(font->GetStringWidth(text)) : 0.0f; }
+float WidthOf(CFont* font, const DString& text) {
+  return font ? static_cast<float>(font->GetStringWidth(text)) : 0.0f;
+}
 
 }  // namespace
 
@@ -50,7 +54,8 @@ bool CPropTazelLevelText::IsLevelRevealDone() {
   return m_fTimeSinceReveal >= m_fHoldAfterLevelRevealed && m_WordsRevealed >= m_Words.size();
 }
 
-void CPropTazelLevelText::AddWord(const DString& word, float& cursor, float space, CFont* font, uint32_t& count) {
+void CPropTazelLevelText::AddWord(const DString& word, float& cursor, float space, CFont* font,
+                                  uint32_t& count) {
   const FPoint origin = [this] {
     FPoint at;
     GetPosition(at);
@@ -96,7 +101,8 @@ void CPropTazelLevelText::LayoutWords() {
       AddWord(word, cursor, space, font, m_WordCounts[i]);
       rest = after;
     }
-    if (rest.GetLength() > 0 && m_Words.size() < kMaxWords) AddWord(rest, cursor, space, font, m_WordCounts[i]);
+    if (rest.GetLength() > 0 && m_Words.size() < kMaxWords)
+      AddWord(rest, cursor, space, font, m_WordCounts[i]);
     if (phrase < phrases) {
       m_MarkPositions.push_back(FPoint{origin.x + cursor + space * 0.5f, origin.y + kLineDrop});
       cursor += space;
@@ -147,8 +153,8 @@ void CPropTazelLevelText::Draw() {
     const FPoint& at = m_WordPositions[i];
     if (IsWordRevealed(i)) {
       if (font && target)
-        font->DrawText(target, static_cast<int32_t>(std::lround(at.x)), static_cast<int32_t>(std::lround(at.y)) - 4,
-                       m_Words[i], 1, 0);
+        font->DrawText(target, static_cast<int32_t>(std::lround(at.x)),
+                       static_cast<int32_t>(std::lround(at.y)) - 4, m_Words[i], 1, 0);
     } else if (m_CoverWordNotRevealed > 0) {
       BlitSequenceFrameAndRecord(m_CoverWordNotRevealed, 0, at.x + 3.0f, at.y + 4.0f, 0.0f, 1.0f,
                                  CColor::CColorRGBA(255, 255, 255, 255), 0, 0, 0);
@@ -161,14 +167,15 @@ void CPropTazelLevelText::Draw() {
 }
 
 void CPropTazelLevelText::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CResourceReferenceProperty("Font", PROPERTY_OFFSET(ThisClass, m_Font), sizeof(int32_t), 0,
-                                                   &GetFontList(), kPropertyShown, nullptr));
-  info->AddProperty(new CResourceReferenceProperty("Cover Word Not Revealed",
-                                                   PROPERTY_OFFSET(ThisClass, m_CoverWordNotRevealed),
-                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown, nullptr));
-  info->AddProperty(new CResourceReferenceProperty("Mark Between Phrases",
-                                                   PROPERTY_OFFSET(ThisClass, m_MarkBetweenPhrases), sizeof(int32_t),
-                                                   0, &GetSequenceList(), kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty("Font", PROPERTY_OFFSET(ThisClass, m_Font),
+                                                   sizeof(int32_t), 0, &GetFontList(), kPropertyShown,
+                                                   nullptr));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Cover Word Not Revealed", PROPERTY_OFFSET(ThisClass, m_CoverWordNotRevealed), sizeof(int32_t), 0,
+      &GetSequenceList(), kPropertyShown, nullptr));
+  info->AddProperty(
+      new CResourceReferenceProperty("Mark Between Phrases", PROPERTY_OFFSET(ThisClass, m_MarkBetweenPhrases),
+                                     sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown, nullptr));
   const struct {
     const char* name;
     uint32_t offset;
@@ -177,8 +184,8 @@ void CPropTazelLevelText::RegisterProperties(ClassInfo* info) {
                 {"Hold After Glyph Revealed", PROPERTY_OFFSET(ThisClass, m_fHoldAfterGlyphRevealed), 0.8f},
                 {"Hold After Level Revealed", PROPERTY_OFFSET(ThisClass, m_fHoldAfterLevelRevealed), 0.8f}};
   for (const auto& f : floats)
-    info->AddProperty(CFloatPropertyWithUnits(f.name, "seconds", f.offset, sizeof(float), 0, kPropertyShown, f.value,
-                                              nullptr, 0.0f, 0.0f, 1.0f));
+    info->AddProperty(CFloatPropertyWithUnits(f.name, "seconds", f.offset, sizeof(float), 0, kPropertyShown,
+                                              f.value, nullptr, 0.0f, 0.0f, 1.0f));
   info->AddProperty(new CObjectPointerProperty("Clone When Word Revealed",
                                                PROPERTY_OFFSET(ThisClass, m_pCloneWhenWordRevealed),
                                                sizeof(CObject*), 0, CProp::SGetClassInfo(), kPropertyShown));

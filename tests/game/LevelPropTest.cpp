@@ -258,7 +258,7 @@ TEST_F(FitTests, ShapePlacedPlaysOnlyWhileCellsRemainAndDeepCellsStayOpen) {
   EXPECT_TRUE(m_Prop.PlaceFittedShape(Shape({0}), false));
   EXPECT_EQ(m_Board.GetNumOpenPrimitives(0), 2u) << "a cell of depth 2 takes a second shape";
   EXPECT_EQ(m_Prop.Plays(7), 1);
-  EXPECT_EQ(m_Board.m_LastShapeAddedPosition.x, 0);
+  EXPECT_NEAR(m_Board.m_LastShapeAddedPosition.x, 0.0f, 0.01f);
   CPropTazelShape* second = Shape({1});
   EXPECT_TRUE(m_Prop.PlaceFittedShape(second, false));
   CPropTazelShape* third = Shape({0});

@@ -1,3 +1,5 @@
+#include "game/LevelText.h"
+
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
@@ -5,7 +7,6 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
-#include "game/LevelText.h"
 #include "playfield/PlayfieldLayer.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
