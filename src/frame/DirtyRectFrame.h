@@ -83,6 +83,9 @@ class CDirtyRectFrame : public CFrame {
   void MarkDirty(uint32_t flags, const CRect* rect);
   bool IsDirty(uint32_t flags) const;
   void SetBackground(CFrameInterface* background);
+  void SetBackgroundColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+    m_BackgroundColour = CColor::CColorRGBA(red, green, blue, alpha);
+  }
   CFrameInterface* GetBackground() const { return m_pBackground; }
   void RedrawBackground();
   void RestoreBackground();

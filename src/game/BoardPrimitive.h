@@ -156,6 +156,10 @@ class CTazelPrimitive : public CProp {
   int32_t GetPlayableDepth() const { return m_PlayableDepth; }
   void SetPlayableDepth(int32_t depth) { m_PlayableDepth = depth; }
   float GetAlphaScale() const { return m_fAlphaScale; }
+  // The shape search's mark: group index / (groups - 1) of the first priority group that fits
+  // here, -1 outside the click area. Not stored.
+  float GetPriority() const { return m_fPriority; }
+  void SetPriority(float priority) { m_fPriority = priority; }
   void SetAlphaScale(float scale) { m_fAlphaScale = scale; }
 
  private:
@@ -177,4 +181,5 @@ class CTazelPrimitive : public CProp {
   std::vector<CTazelPrimitive*> m_Neighbours;  // not owned
   int32_t m_PlayableDepth = 0;
   float m_fAlphaScale = 1.0f;
+  float m_fPriority = -1.0f;
 };

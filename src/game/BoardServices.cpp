@@ -14,6 +14,8 @@ FloatingScoreHook g_FloatingScore = nullptr;
 BoardParticlesHook g_Particles = nullptr;
 FindClosestHook g_FindClosest = nullptr;
 PropParticlesHook g_PropParticles = nullptr;
+MousePositionHook g_MousePosition = nullptr;
+ChainLightningHook g_ChainLightning = nullptr;
 
 }  // namespace
 
@@ -88,3 +90,17 @@ void ReportBoardDataFault(const char* text) {
   CDataBuildLog& log = GetDataBuildLog();
   if (!log.Contains(text)) log.Add(text);
 }
+
+FPoint GetBoardMousePosition(int32_t mouse) {
+  return g_MousePosition ? g_MousePosition(mouse) : FPoint{0.0f, 0.0f};
+}
+
+void SetMousePositionHook(MousePositionHook hook) { g_MousePosition = hook; }
+
+CProp* CreateChainLightning(CPropTazelShape* placed, CPropTazelShape* other, uint32_t glyph,
+                            SChainLightningStrike& out) {
+  out = SChainLightningStrike{};
+  return g_ChainLightning ? g_ChainLightning(placed, other, glyph, out) : nullptr;
+}
+
+void SetChainLightningHook(ChainLightningHook hook) { g_ChainLightning = hook; }

@@ -13,6 +13,7 @@
 
 class CProp;
 class CPropTazelShape;
+class CPropTazelShapeConveyor;
 
 // The obelisk's credit for placements and fold-outs.
 class CTazelObeliskView {
@@ -37,6 +38,23 @@ class CTazelLevelPropView {
   }
 };
 
+// The trap over the conveyor: active only while the board is still.
+class CTazelTrapView {
+ public:
+  virtual ~CTazelTrapView() = default;
+  virtual void SetActive(bool active) = 0;
+  // While it fires no carried shape is placed.
+  virtual bool IsFiring() { return false; }
+};
+
+// The level reveal text: whether a glyph's words, or the whole level, are uncovered.
+class CTazelLevelTextView {
+ public:
+  virtual ~CTazelLevelTextView() = default;
+  virtual bool IsGlyphRevealDone(uint32_t glyph) = 0;
+  virtual bool IsLevelRevealDone() = 0;
+};
+
 // The game manager as the board sees it.
 class CTazelGameManagerView {
  public:
@@ -50,9 +68,49 @@ class CTazelGameManagerView {
   virtual void SetLevelSetIndex(int32_t index);
   virtual CTazelObeliskView* GetObelisk() { return nullptr; }
   virtual CTazelLevelPropView* GetLevelProp() { return nullptr; }
+  virtual CTazelTrapView* GetTrap() { return nullptr; }
+  virtual CPropTazelShapeConveyor* GetConveyor() { return nullptr; }
+  // A visible trap in its active state holds the belt still.
+  virtual bool IsTrapActive() { return false; }
+  virtual CTazelLevelTextView* GetLevelText() { return nullptr; }
+  // 1 idle, 2 and 3 the editors, 4 paused, 5 playing.
+  virtual int32_t GetMode() { return m_Mode; }
+  virtual void SetMode(int32_t mode) { m_Mode = mode; }
   // The position of the "edit level" prop of the "EditorGlyphs" layout; false without one.
   virtual bool GetEditorLevelOrigin(FPoint& out) {
     (void)out;
+    return false;
+  }
+  // The level editor's view switches: "prop layer" (0 revealed props, 1 game-board props),
+  // "show decals", "show shapes", "show particles".
+  virtual int32_t GetPropLayer() { return 0; }
+  virtual bool IsShowDecalsOn() { return true; }
+  virtual bool IsShowShapesOn() { return true; }
+  virtual bool IsShowParticlesOn() { return true; }
+  // The level editor's mouse on the board: whether it took the message.
+  virtual bool EditorMouseDown(uint32_t buttons, const FPoint& point) {
+    (void)buttons;
+    (void)point;
+    return false;
+  }
+  virtual bool EditorMouseUp(uint32_t buttons, const FPoint& point) {
+    (void)buttons;
+    (void)point;
+    return false;
+  }
+  virtual bool EditorMouseMoved(const FPoint& point, uint32_t buttons) {
+    (void)buttons;
+    (void)point;
+    return false;
+  }
+  virtual bool EditorDoubleClick(uint32_t buttons, const FPoint& point) {
+    (void)buttons;
+    (void)point;
+    return false;
+  }
+  virtual bool EditorWheel(int32_t delta, const FPoint& point) {
+    (void)delta;
+    (void)point;
     return false;
   }
   // While on, shapes are coloured by the mouse that carries them.
@@ -74,6 +132,7 @@ class CTazelGameManagerView {
 
  private:
   int32_t m_LevelSetIndex = 0;
+  int32_t m_Mode = 1;
 };
 
 CTazelGameManagerView* GetGameManagerView();
@@ -90,6 +149,9 @@ class CPlayerLevelStatsView {
   virtual uint32_t GetSuccesses() = 0;
   virtual float GetBestWinTime() = 0;
   virtual uint32_t GetBestWinScore() = 0;
+  virtual void SetSuccesses(uint32_t value) = 0;
+  virtual void SetBestWinTime(float value) = 0;
+  virtual void SetBestWinScore(uint32_t value) = 0;
   bool IsLocked() { return GetLocked() == LOCK_LOCKED; }
   bool IsNotLocked() { return !IsLocked(); }
   void Unlock() { SetLocked(LOCK_UNLOCKED); }
@@ -166,6 +228,24 @@ using FindClosestHook = bool (*)(CPropTazelShape* shape, float distancePerAngle,
 bool LargestPossibleShapeMagic_FindClosest(CPropTazelShape* shape, float distancePerAngle, float limit,
                                            SClosestPlacement& out);
 void SetFindClosestHook(FindClosestHook hook);
+
+// A mouse's position: 0, 1, 2 ... the party mice, -1 the system mouse.
+using MousePositionHook = FPoint (*)(int32_t mouse);
+FPoint GetBoardMousePosition(int32_t mouse);
+void SetMousePositionHook(MousePositionHook hook);
+
+// Chain lightning between two placed shapes of a glyph: a new prop for the layer (owned by the
+// caller), with whether it strikes, the cells it fills and its bonus. Null without one.
+struct SChainLightningStrike {
+  bool m_bStrikes = false;
+  uint32_t m_Filled = 0;
+  int32_t m_Bonus = 0;
+};
+using ChainLightningHook = CProp* (*)(CPropTazelShape* placed, CPropTazelShape* other, uint32_t glyph,
+                                      SChainLightningStrike& out);
+CProp* CreateChainLightning(CPropTazelShape* placed, CPropTazelShape* other, uint32_t glyph,
+                            SChainLightningStrike& out);
+void SetChainLightningHook(ChainLightningHook hook);
 
 // A fault in the game's data that the board skipped: one line in the data build log.
 void ReportBoardDataFault(const char* text);

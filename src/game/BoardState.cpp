@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/BoardPrimitive.h"
+#include "game/BoardServices.h"
+#include "game/Conveyor.h"
 #include "game/GridTypes.h"
 #include "game/Shape.h"
 #include "object/ArrayProperty.h"
@@ -73,6 +75,7 @@ struct SBoardArrays {
   ArrayProperty* m_pClosed;
   ArrayProperty* m_pPlaced;
   ArrayProperty* m_pWorms;
+  ArrayProperty* m_pConveyor;
 };
 
 const SBoardArrays& BoardArrays() {
@@ -96,6 +99,9 @@ const SBoardArrays& BoardArrays() {
       OwnedArray("Worms/Worms", "Worms/Worm", PROPERTY_OFFSET(B, m_Worms.m_Count),
                  PROPERTY_OFFSET(B, m_Worms.m_Capacity), PROPERTY_OFFSET(B, m_Worms.m_pData), "m_pWormArray",
                  CProp::SGetClassInfo(), kPropertyShown),
+      OwnedArray("Conveyor/Conveyor", "Conveyor/Item", PROPERTY_OFFSET(B, m_Conveyor.m_Count),
+                 PROPERTY_OFFSET(B, m_Conveyor.m_Capacity), PROPERTY_OFFSET(B, m_Conveyor.m_pData),
+                 "m_pConveyorArray", CProp::SGetClassInfo(), kPropertyShown),
   };
   return s_Arrays;
 }
@@ -191,6 +197,7 @@ CLevelInProgressBoard::~CLevelInProgressBoard() {
   arrays.m_pClosed->DestructField(this);
   arrays.m_pPlaced->DestructField(this);
   arrays.m_pWorms->DestructField(this);
+  arrays.m_pConveyor->DestructField(this);
   if (g_pBoard == this) g_pBoard = nullptr;
 }
 
@@ -408,9 +415,87 @@ void CLevelInProgressBoard::ClearGlyphStatuses() { BoardArrays().m_pStatus->SetC
 void CLevelInProgressBoard::ClearWorms() { BoardArrays().m_pWorms->SetCount(this, 0); }
 void CLevelInProgressBoard::ClearBoardPowerUps() { m_PowerUps.clear(); }
 
+void CLevelInProgressBoard::DeleteOpenPrimitives(uint32_t glyph) {
+  if (CGameBoardOpenPrimitives* list = m_GlyphOpen.GetAt(glyph)) list->GetArrayProperty()->SetCount(list, 0);
+}
+
+void CLevelInProgressBoard::DeleteClosedPrimitives(uint32_t glyph) {
+  if (CGameBoardClosedPrimitives* list = m_GlyphClosed.GetAt(glyph))
+    list->GetArrayProperty()->SetCount(list, 0);
+}
+
+void CLevelInProgressBoard::DeletePlacedShapes(uint32_t glyph) {
+  if (CGameBoardPlacedShapes* list = m_PlacedShapes.GetAt(glyph)) list->GetArrayProperty()->SetCount(list, 0);
+}
+
+void CLevelInProgressBoard::RemoveOpenPrimitiveAt(uint32_t glyph, uint32_t index) {
+  if (CGameBoardOpenPrimitives* list = m_GlyphOpen.GetAt(glyph))
+    delete DetachOwned(list->GetArrayProperty(), list, list->m_Primitives, index);
+}
+
+bool CLevelInProgressBoard::InsertConveyorItem(uint32_t index, CWrappedPropOnConveyor* item) {
+  const uint32_t count = m_Conveyor.m_Count;
+  if (index > count) index = count;
+  BoardArrays().m_pConveyor->SetCount(this, count + 1, static_cast<int32_t>(index));
+  if (m_Conveyor.m_Count != count + 1) {
+    delete item;
+    return false;
+  }
+  delete m_Conveyor.m_pData[index];
+  m_Conveyor.m_pData[index] = item;
+  return true;
+}
+
+CWrappedPropOnConveyor* CLevelInProgressBoard::DetachConveyorItem(uint32_t index) {
+  return DetachOwned(BoardArrays().m_pConveyor, this, m_Conveyor, index);
+}
+
+void CLevelInProgressBoard::ClearConveyor() { BoardArrays().m_pConveyor->SetCount(this, 0); }
+
+void CLevelInProgressBoard::DeleteWormAt(uint32_t index) {
+  delete DetachOwned(BoardArrays().m_pWorms, this, m_Worms, index);
+}
+
+CProp* CLevelInProgressBoard::RemoveBoardPowerUpAt(uint32_t index) {
+  if (index >= m_PowerUps.size()) return nullptr;
+  CProp* prop = m_PowerUps[index];
+  m_PowerUps.erase(m_PowerUps.begin() + index);
+  return prop;
+}
+
 CLevelInProgressBoard* GetLevelInProgressBoard() {
   static CLevelInProgressBoard s_Own;
   return g_pBoard ? g_pBoard : &s_Own;
 }
 
 void SetLevelInProgressBoard(CLevelInProgressBoard* board) { g_pBoard = board; }
+
+uint32_t CLevelInProgressBoard::CountOpenNeighbours(uint32_t glyph, uint32_t u, uint32_t v,
+                                                    uint32_t w) const {
+  const CTazelGridType* grid = GetGridType(GetGameManagerView()->GetCurrentGridType());
+  if (!grid || w >= grid->GetTilesPerCell()) return 0;
+  const CTazelPrimitive* cell =
+      grid->GetTemplatePrimitive(static_cast<int32_t>(u), static_cast<int32_t>(v), w);
+  if (!cell) return 0;
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < cell->GetNeighbourCount(); ++i) {
+    const CTazelPrimitive* next = cell->GetNeighbour(i);
+    if (next && FindOpenPrimitive(glyph, next->GetGridU(), next->GetGridV(), next->GetGridW())) ++count;
+  }
+  return count;
+}
+
+void CLevelInProgressBoard::RecordLevelWon() {
+  CPlayerProfileView* profile = GetCurrentProfileView();
+  if (!profile || m_bLevelWonRecorded) return;
+  CPlayerLevelStatsView* stats = profile->GetLevelStats(profile->GetIntegerVariable("level set"),
+                                                        profile->GetIntegerVariable("level index"));
+  if (!stats) return;
+  m_bLevelWonRecorded = true;
+  const int32_t score = GetAttemptScore();
+  if (score > 0 && static_cast<uint32_t>(score) > stats->GetBestWinScore())
+    stats->SetBestWinScore(static_cast<uint32_t>(score));
+  const float time = GetPlayTime();
+  if (time < stats->GetBestWinTime() || stats->GetBestWinTime() == 0.0f) stats->SetBestWinTime(time);
+  stats->SetSuccesses(stats->GetSuccesses() + 1);
+}

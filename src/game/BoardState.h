@@ -20,6 +20,7 @@ class ArrayProperty;
 class CProp;
 class CPropTazelShape;
 class CTazelPrimitive;
+class CWrappedPropOnConveyor;
 
 enum : int32_t {
   GLYPH_UNDEFINED = 0,
@@ -150,6 +151,55 @@ class CLevelInProgressBoard {
   void ClearGlyphStatuses();
   void ClearWorms();
   void ClearBoardPowerUps();
+  // Deletes one glyph's open cells, closed cells or placed shapes.
+  void DeleteOpenPrimitives(uint32_t glyph);
+  void DeleteClosedPrimitives(uint32_t glyph);
+  void DeletePlacedShapes(uint32_t glyph);
+  void DeleteWormAt(uint32_t index);
+  // Deletes the glyph's open cell at the index.
+  void RemoveOpenPrimitiveAt(uint32_t glyph, uint32_t index);
+  // Takes a flying power-up out of the list; the caller owns it then.
+  CProp* RemoveBoardPowerUpAt(uint32_t index);
+
+  // The conveyor's items, nearest to the belt's end first. Insert takes ownership (false and
+  // deleted when the list could not grow); Detach hands the item back.
+  uint32_t GetNumConveyorItems() const { return m_Conveyor.m_Count; }
+  CWrappedPropOnConveyor* GetConveyorItem(uint32_t index) const { return m_Conveyor.GetAt(index); }
+  bool InsertConveyorItem(uint32_t index, CWrappedPropOnConveyor* item);
+  CWrappedPropOnConveyor* DetachConveyorItem(uint32_t index);
+  void ClearConveyor();
+
+  // The open cells of glyph g next to cell (U, V, W) of the current grid's template.
+  uint32_t CountOpenNeighbours(uint32_t glyph, uint32_t u, uint32_t v, uint32_t w) const;
+
+  // The attempt's figures the board moves; the player data's level in progress keeps them in
+  // its statistics.
+  virtual void AddPlayTime(float seconds) {
+    m_fTimeSinceLastAction += seconds;
+    m_fPlayTime += seconds;
+  }
+  virtual float GetPlayTime() { return m_fPlayTime; }
+  virtual int32_t GetAttemptScore() { return m_CurrentLevelScore; }
+  virtual void RecordChainLightning(uint32_t filled) {
+    ++m_ChainLightningsUsed;
+    m_LightningFilled += filled;
+  }
+  // With a current player: the level's statistics take the win. Once per attempt: the
+  // completed level asks again every frame until a screen covers it.
+  void RecordLevelWon();
+  // A fresh attempt (a level start or a restored game) clears both.
+  void ClearAttemptFlags() {
+    m_bLevelCompletedSound = false;
+    m_bLevelWonRecorded = false;
+  }
+
+  bool m_bLevelCompletedSound = false;  // not stored
+  bool m_bLevelWonRecorded = false;     // not stored
+  float m_fTimeSinceLastAction = 0.0f;
+  float m_fPlayTime = 0.0f;
+  int32_t m_CurrentLevelScore = 0;
+  uint32_t m_ChainLightningsUsed = 0;
+  uint32_t m_LightningFilled = 0;
 
   int32_t m_VerticalScroll = 0;  // pixels, -477 per completed scroll
   int32_t m_WhichMetashapeIsCurrent = 0;
@@ -160,6 +210,8 @@ class CLevelInProgressBoard {
   TOwnedArray<CGameBoardClosedPrimitives> m_GlyphClosed;
   TOwnedArray<CGameBoardPlacedShapes> m_PlacedShapes;
   TOwnedArray<CProp> m_Worms;
+  TOwnedArray<CWrappedPropOnConveyor> m_Conveyor;
+  float m_fSecondsSinceGeneration = 0.0f;
 
  private:
   std::vector<CProp*> m_PowerUps;  // not stored

@@ -1,15 +1,26 @@
 // What the game answers for the engine below it, installed at program load.
+#include "game/BoardServices.h"
+#include "game/ClickArea.h"
 #include "game/GameStartup.h"
+#include "game/ShapeSearch.h"
 #include "object/StaticInit.h"
 #include "platform/MainWindow.h"
 
 namespace {
+
+bool FindClosestPlacement(CPropTazelShape* shape, float distancePerAngle, float limit,
+                          SClosestPlacement& out) {
+  return GetLargestPossibleShapeMagic().FindClosest(shape, out.m_Position, distancePerAngle, out.m_fAngle,
+                                                    limit, out.m_fCost);
+}
 
 void InstallGameHooks() {
   SGameStartupHooks hooks;
   hooks.m_RegisterFileTypes = &RegisterLevelSetFileType;
   hooks.m_CreateApplication = &StartGameApplication;
   SetGameStartupHooks(hooks);
+  SetFindClosestHook(&FindClosestPlacement);
+  InstallClickAreaForSearch();
 }
 
 const CStaticInitCall s_InstallGameHooks(&InstallGameHooks);

@@ -479,6 +479,8 @@ CDirtyRectFrame* GetCurrentDirtyRectFrame() {
 
 void SetCurrentDirtyRectFrame(CDirtyRectFrame* frame) { g_pCurrentTarget = frame; }
 
+CDirtyRectFrame* GetInstalledDirtyRectFrame() { return g_pCurrentTarget; }
+
 void DrawThroughCurrentTarget(void (*drawScene)(CDirtyRectFrame* target)) {
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   CScreenFrame* screen = GetScreenFrame();

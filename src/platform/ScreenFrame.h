@@ -136,6 +136,8 @@ class CDirtyRectFrame;
 // frame of the screen's size, made on first use and kept for the whole run.
 CDirtyRectFrame* GetCurrentDirtyRectFrame();
 void SetCurrentDirtyRectFrame(CDirtyRectFrame* frame);
+// The target set with SetCurrentDirtyRectFrame; null when none is (the screen's own is used).
+CDirtyRectFrame* GetInstalledDirtyRectFrame();
 // One drawn frame of the game's draw: the target's dirty cells restored, the hook drawing
 // into it, and the changed cells copied to the screen.
 void DrawThroughCurrentTarget(void (*drawScene)(CDirtyRectFrame* target));

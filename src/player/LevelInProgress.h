@@ -53,6 +53,17 @@ class CLevelInProgress : public CObject, public CLevelInProgressBoard {
 
   void RecordShapeAction(int32_t kind, int32_t styleSheet);
   void AddTime(float seconds);
+  // The board's view of the attempt: this record's score, play time and lightning counts.
+  int32_t GetAttemptScore() override { return m_CurrentLevelScore; }
+  void AddPlayTime(float seconds) override {
+    m_fTimeSinceLastAction += seconds;
+    m_LevelStats.m_fPlayTime += seconds;
+  }
+  float GetPlayTime() override { return m_LevelStats.m_fPlayTime; }
+  void RecordChainLightning(uint32_t filled) override {
+    ++m_LevelStats.m_ChainLightningsUsed;
+    m_LevelStats.m_LightningFilled += filled;
+  }
   void ResetForLevelStart();
   CPerShapeStats* FindOrAddShapeStats(int32_t styleSheet);
   void CountShapesLeftOnConveyor();

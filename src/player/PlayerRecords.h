@@ -70,6 +70,9 @@ class CPlayerLevelStats : public CObject, public CPlayerLevelStatsView {
   uint32_t GetSuccesses() override { return m_Successes; }
   float GetBestWinTime() override { return m_fBestWinTime; }
   uint32_t GetBestWinScore() override { return m_BestWinScore; }
+  void SetSuccesses(uint32_t value) override { m_Successes = value; }
+  void SetBestWinTime(float value) override { m_fBestWinTime = value; }
+  void SetBestWinScore(uint32_t value) override { m_BestWinScore = value; }
 
   void Lock() { m_Locked = LOCK_LOCKED; }
   void Unlock() { m_Locked = LOCK_UNLOCKED; }

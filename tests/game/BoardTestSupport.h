@@ -94,6 +94,9 @@ class CLevelStatsDouble : public CPlayerLevelStatsView {
   uint32_t GetSuccesses() override { return m_Successes; }
   float GetBestWinTime() override { return m_fBestWinTime; }
   uint32_t GetBestWinScore() override { return m_BestWinScore; }
+  void SetSuccesses(uint32_t value) override { m_Successes = value; }
+  void SetBestWinTime(float value) override { m_fBestWinTime = value; }
+  void SetBestWinScore(uint32_t value) override { m_BestWinScore = value; }
   uint32_t m_Locked = LOCK_UNDEFINED;
   uint32_t m_Successes = 0;
   float m_fBestWinTime = 0.0f;
