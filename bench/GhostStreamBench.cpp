@@ -43,8 +43,12 @@ struct SBlit {
 };
 
 SBlit BlitAt(int i) {
-  return SBlit{1 + i % 41, static_cast<float>(i % 8) / 7.0f, static_cast<float>(i % 800),
-               static_cast<float>((i * 7) % 600), false, (i & 1) != 0};
+  return SBlit{1 + i % 41,
+               static_cast<float>(i % 8) / 7.0f,
+               static_cast<float>(i % 800),
+               static_cast<float>((i * 7) % 600),
+               false,
+               (i & 1) != 0};
 }
 
 void BM_GhostWriteBlits(benchmark::State& state) {

@@ -53,7 +53,8 @@ bool WriteGhostContentImages(const std::string& resourcesFolder) {
   };
   for (Mouse m : {Mouse{"ShowMouse", false, false}, Mouse{"ShowClickLeft", true, false},
                   Mouse{"ShowClickRight", false, true}, Mouse{"ShowClickBoth", true, true}}) {
-    ok = Write(resourcesFolder, m.name, 24, 28, [&](int x, int y) { return MousePixel(x, y, m.left, m.right); }) &&
+    ok = Write(resourcesFolder, m.name, 24, 28,
+               [&](int x, int y) { return MousePixel(x, y, m.left, m.right); }) &&
          ok;
   }
   return ok;

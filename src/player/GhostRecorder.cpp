@@ -6,6 +6,7 @@
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
+#include "game/GameRoot.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/ParticlePlugin.h"
 #include "playfield/ParticleSystem.h"
@@ -118,7 +119,8 @@ float GhostReadUnitByte(CMessageStream& stream, float lo, float hi) {
 void SetGhostEditorHooks(const SGhostEditorHooks& hooks) { g_EditorHooks = hooks; }
 
 bool GhostIsLevelEditorEnabled() {
-  return g_EditorHooks.m_pIsLevelEditorEnabled && g_EditorHooks.m_pIsLevelEditorEnabled();
+  return g_EditorHooks.m_pIsLevelEditorEnabled ? g_EditorHooks.m_pIsLevelEditorEnabled()
+                                               : IsLevelEditorEnabled();
 }
 
 bool GhostIsPlayFlagSet() { return !g_EditorHooks.m_pIsPlayFlagSet || g_EditorHooks.m_pIsPlayFlagSet(); }

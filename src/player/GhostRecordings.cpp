@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "blit/ColorProperty.h"
+#include "core/FileOpen.h"
+#include "core/FileUtils.h"
 #include "core/ObjectFileNames.h"
 #include "object/BinaryDataProperty.h"
 #include "object/BoolProperty.h"
@@ -68,16 +70,16 @@ void CGhostRecording::SetRecordingData(const uint8_t* bytes, uint32_t length) {
 
 void CGhostRecording::RegisterProperties(ClassInfo* info) {
   using G = CGhostRecording;
-  info->AddProperty(
-      new CStringProperty("Name", PROPERTY_OFFSET(G, m_Name), sizeof(DString), 0, kPropertyShown, "", nullptr));
-  info->AddProperty(new CBinaryDataProperty("Recording", PROPERTY_OFFSET(G, m_pRecording), sizeof(uint8_t*), 0,
-                                            PROPERTY_OFFSET(G, m_RecordingLength), sizeof(uint32_t), 0,
+  info->AddProperty(new CStringProperty("Name", PROPERTY_OFFSET(G, m_Name), sizeof(DString), 0,
+                                        kPropertyShown, "", nullptr));
+  info->AddProperty(new CBinaryDataProperty("Recording", PROPERTY_OFFSET(G, m_pRecording), sizeof(uint8_t*),
+                                            0, PROPERTY_OFFSET(G, m_RecordingLength), sizeof(uint32_t), 0,
                                             kPropertyShown));
   info->AddProperty(new CGhostLayoutReferenceProperty("Playfield", PROPERTY_OFFSET(G, m_Playfield)));
-  info->AddProperty(new CFloatProperty("Recording Time", "", PROPERTY_OFFSET(G, m_fRecordingTime), sizeof(float),
-                                       0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
-  info->AddProperty(new CBoolProperty("Is a Solution", PROPERTY_OFFSET(G, m_bIsASolution), 1, 0, kPropertyShown,
-                                      0, nullptr));
+  info->AddProperty(new CFloatProperty("Recording Time", "", PROPERTY_OFFSET(G, m_fRecordingTime),
+                                       sizeof(float), 0, kPropertyShown, 0.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(new CBoolProperty("Is a Solution", PROPERTY_OFFSET(G, m_bIsASolution), 1, 0,
+                                      kPropertyShown, 0, nullptr));
 }
 
 IMPLEMENT_CLASS(CGhostRecording, 0.0f, &CGhostRecording::RegisterProperties);
@@ -92,7 +94,8 @@ CGhostRecordingList& GetGhostRecordingList() {
 void SetUpGhostRecordingList() { GetGhostRecordingList().SetSource("Ghost", "Resources/Recordings", 0); }
 
 CGhostRecording* CGhostRecordingList::CreateNewRecording() {
-  int32_t layout = g_LayoutHooks.m_pGetBackgroundLayoutIndex ? g_LayoutHooks.m_pGetBackgroundLayoutIndex() : 0;
+  int32_t layout =
+      g_LayoutHooks.m_pGetBackgroundLayoutIndex ? g_LayoutHooks.m_pGetBackgroundLayoutIndex() : 0;
   VirtualArray* layouts = g_LayoutHooks.m_pGetLayoutList ? g_LayoutHooks.m_pGetLayoutList() : nullptr;
   DString base;
   if (layouts && layout >= 0 && layout < layouts->GetCount()) {
@@ -104,6 +107,9 @@ CGhostRecording* CGhostRecordingList::CreateNewRecording() {
     name.Format("%s-%d", base.GetText(), n);
     if (Find(name, -1) < 0) break;
   }
+  // The folder is not part of the shipped data: the first recording makes it.
+  const char* folder = GetFolderName();
+  if (folder && *folder) CreateFolderChain(GetDataPath(folder).GetText());
   int32_t index = AddItem(name);
   CGhostRecording* recording = index < 0 ? nullptr : GetAt(index);
   if (recording) recording->m_Playfield = layout;
@@ -177,11 +183,13 @@ void CStatementPlayGhostBaseClass::RegisterProperties(ClassInfo* info) {
                                       kPropertyShown, 0, nullptr));
   info->AddProperty(
       new CBoolProperty("Stop Action", PROPERTY_OFFSET(S, m_bStopAction), 1, 0, kPropertyShown, 0, nullptr));
-  info->AddProperty(new CObjectPointerProperty("When Done", PROPERTY_OFFSET(S, m_pWhenDone), sizeof(CStatement*),
-                                               0, CStatement::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty("When Done", PROPERTY_OFFSET(S, m_pWhenDone),
+                                               sizeof(CStatement*), 0, CStatement::SGetClassInfo(),
+                                               kPropertyShown));
 }
 
-IMPLEMENT_ABSTRACT_CLASS(CStatementPlayGhostBaseClass, 1.0f, &CStatementPlayGhostBaseClass::RegisterProperties);
+IMPLEMENT_ABSTRACT_CLASS(CStatementPlayGhostBaseClass, 1.0f,
+                         &CStatementPlayGhostBaseClass::RegisterProperties);
 
 CStatementPlayGhost::CStatementPlayGhost() { ConstructOwnProperties(); }
 CStatementPlayGhost::~CStatementPlayGhost() { DestructOwnProperties(); }
@@ -216,8 +224,8 @@ IMPLEMENT_CLASS(CStatementPlayLevelSolution, 1.0f, &CStatementPlayLevelSolution:
 
 // Other statements
 
-#define GHOST_STRUCTORS(Name)                    \
-  Name::Name() { ConstructOwnProperties(); }     \
+#define GHOST_STRUCTORS(Name)                \
+  Name::Name() { ConstructOwnProperties(); } \
   Name::~Name() { DestructOwnProperties(); }
 
 GHOST_STRUCTORS(CStatementStopGhost)
@@ -272,22 +280,23 @@ void CStatementStopGhost::RegisterProperties(ClassInfo* info) { Tutorial(info); 
 void CStatementSetGhostPlaybackRate::RegisterProperties(ClassInfo* info) {
   Tutorial(info);
   info->AddProperty(new CFloatProperty("Playback Multiplier", "",
-                                       PROPERTY_OFFSET(CStatementSetGhostPlaybackRate, m_fValue), sizeof(float), 0,
-                                       kPropertyShown, 1.0f, nullptr, 0.0f, 10.0f, 0.01f));
+                                       PROPERTY_OFFSET(CStatementSetGhostPlaybackRate, m_fValue),
+                                       sizeof(float), 0, kPropertyShown, 1.0f, nullptr, 0.0f, 10.0f, 0.01f));
 }
 
 void CStatementJogGhostPlaybackByTime::RegisterProperties(ClassInfo* info) {
   Tutorial(info);
   info->AddProperty(new CFloatProperty("Time to Jog by", "seconds",
-                                       PROPERTY_OFFSET(CStatementJogGhostPlaybackByTime, m_fValue), sizeof(float),
-                                       0, kPropertyShown, 1.0f, nullptr, -60.0f, 60.0f, 1.0f));
+                                       PROPERTY_OFFSET(CStatementJogGhostPlaybackByTime, m_fValue),
+                                       sizeof(float), 0, kPropertyShown, 1.0f, nullptr, -60.0f, 60.0f, 1.0f));
 }
 
 void CStatementStartAutomaticGhostRecording::RegisterProperties(ClassInfo* info) { Tutorial(info); }
 
 IMPLEMENT_CLASS(CStatementStopGhost, 1.0f, &CStatementStopGhost::RegisterProperties);
 IMPLEMENT_CLASS(CStatementSetGhostPlaybackRate, 1.0f, &CStatementSetGhostPlaybackRate::RegisterProperties);
-IMPLEMENT_CLASS(CStatementJogGhostPlaybackByTime, 1.0f, &CStatementJogGhostPlaybackByTime::RegisterProperties);
+IMPLEMENT_CLASS(CStatementJogGhostPlaybackByTime, 1.0f,
+                &CStatementJogGhostPlaybackByTime::RegisterProperties);
 IMPLEMENT_CLASS(CStatementStartAutomaticGhostRecording, 1.0f,
                 &CStatementStartAutomaticGhostRecording::RegisterProperties);
 
@@ -329,8 +338,8 @@ void CExpressionGetOwnerOfBestLevelSolution::RegisterProperties(ClassInfo* info)
 void CExpressionGetTimeOfBestSolution::RegisterProperties(ClassInfo* info) {
   LevelIndex(info, PROPERTY_OFFSET(CExpressionGetTimeOfBestSolution, m_pLevelIndex));
   info->AddProperty(new CBoolProperty("Return Raw Data",
-                                      PROPERTY_OFFSET(CExpressionGetTimeOfBestSolution, m_bReturnRawData), 1, 0,
-                                      kPropertyShown, 0, nullptr));
+                                      PROPERTY_OFFSET(CExpressionGetTimeOfBestSolution, m_bReturnRawData), 1,
+                                      0, kPropertyShown, 0, nullptr));
 }
 void CExpressionGetCountOfLevelSolutions::RegisterProperties(ClassInfo* info) {
   LevelIndex(info, PROPERTY_OFFSET(CExpressionGetCountOfLevelSolutions, m_pLevelIndex));
@@ -344,6 +353,7 @@ IMPLEMENT_CLASS(CExpressionGetGhostPlaybackRate, 1.0f, &CExpressionGetGhostPlayb
 IMPLEMENT_CLASS(CExpressionLevelHasSolution, 1.0f, &CExpressionLevelHasSolution::RegisterProperties);
 IMPLEMENT_CLASS(CExpressionGetOwnerOfBestLevelSolution, 1.0f,
                 &CExpressionGetOwnerOfBestLevelSolution::RegisterProperties);
-IMPLEMENT_CLASS(CExpressionGetTimeOfBestSolution, 1.0f, &CExpressionGetTimeOfBestSolution::RegisterProperties);
+IMPLEMENT_CLASS(CExpressionGetTimeOfBestSolution, 1.0f,
+                &CExpressionGetTimeOfBestSolution::RegisterProperties);
 IMPLEMENT_CLASS(CExpressionGetCountOfLevelSolutions, 1.0f,
                 &CExpressionGetCountOfLevelSolutions::RegisterProperties);

@@ -100,15 +100,15 @@ class CStatementPlayLevelSolution : public CStatementPlayGhostBaseClass {
   float m_fPlaybackMultiplier = 1.0f;
 };
 
-#define GHOST_SIMPLE_STATEMENT(Name)                     \
-  class Name : public CStatement {                       \
-    DECLARE_CLASS_INFO(Name, CStatement)                 \
-   public:                                               \
-    Name();                                              \
-    ~Name() override;                                    \
+#define GHOST_SIMPLE_STATEMENT(Name)                        \
+  class Name : public CStatement {                          \
+    DECLARE_CLASS_INFO(Name, CStatement)                    \
+   public:                                                  \
+    Name();                                                 \
+    ~Name() override;                                       \
     void Execute(ScriptExecutionContext& context) override; \
-    static void RegisterProperties(ClassInfo* info);     \
-    float m_fValue = 1.0f;                               \
+    static void RegisterProperties(ClassInfo* info);        \
+    float m_fValue = 1.0f;                                  \
   };
 
 GHOST_SIMPLE_STATEMENT(CStatementStopGhost)
@@ -119,16 +119,16 @@ GHOST_SIMPLE_STATEMENT(CStatementStartAutomaticGhostRecording)
 
 // Expressions
 
-#define GHOST_EXPRESSION(Name)                                                    \
-  class Name : public CExpression {                                               \
-    DECLARE_CLASS_INFO(Name, CExpression)                                         \
-   public:                                                                        \
-    Name();                                                                       \
-    ~Name() override;                                                             \
+#define GHOST_EXPRESSION(Name)                                                      \
+  class Name : public CExpression {                                                 \
+    DECLARE_CLASS_INFO(Name, CExpression)                                           \
+   public:                                                                          \
+    Name();                                                                         \
+    ~Name() override;                                                               \
     void Evaluate(ScriptExecutionContext& context, CExpressionValue& out) override; \
-    static void RegisterProperties(ClassInfo* info);                              \
-    CExpression* m_pLevelIndex = nullptr;                                         \
-    uint8_t m_bReturnRawData = 0;                                                 \
+    static void RegisterProperties(ClassInfo* info);                                \
+    CExpression* m_pLevelIndex = nullptr;                                           \
+    uint8_t m_bReturnRawData = 0;                                                   \
   };
 
 GHOST_EXPRESSION(CExpressionIsGhostPlaying)

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TestSupport.h"
+#include "core/FileOpen.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
@@ -16,6 +16,7 @@
 #include "platform/ScreenFrame.h"
 #include "player/GhostRecorder.h"
 #include "script/ExpressionValue.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class RecordingsFixture : public ::testing::Test {
     if (!s_bListSetUp) SetUpGhostRecordingList();
     s_bListSetUp = true;
     GetGhostRecordingList().RemoveAll();
-    std::filesystem::create_directories("Resources/Recordings");
+    SetDataFolder(m_Folder.Path().c_str());
     SetGhostLayoutHooks({[]() -> VirtualArray* { return &g_Layouts; }, [] { return g_Background; }});
     SetGhostEditorHooks({[] { return g_bEditor; }, nullptr});
     g_Background = 0;
@@ -61,7 +62,6 @@ class RecordingsFixture : public ::testing::Test {
     GetGhostRecordingList().RemoveAll();
     GetSequenceList().RemoveAll();
     SetCurrentDirtyRectFrame(nullptr);
-    SetGhostLayoutHooks({});
     SetGhostEditorHooks({});
   }
   static CPlayerGhostRecorder& R() { return *GetPlayerGhostRecorder(); }
@@ -92,7 +92,7 @@ TEST_F(RecordingsFixture, NewRecordingNamesTakeTheFirstFreeNumber) {
   // The file exists at once.
   DString path;
   list.GetItemFilePath(path, list.IndexOfObject(first));
-  EXPECT_TRUE(std::filesystem::exists(path.GetText())) << path.GetText();
+  EXPECT_TRUE(std::filesystem::exists(GetDataPath(path.GetText()).GetText())) << path.GetText();
   CGhostRecording* third = list.CreateNewRecording();
   EXPECT_STREQ(list.GetItemNameText(list.IndexOfObject(third)), "MenuMain-3");
 }

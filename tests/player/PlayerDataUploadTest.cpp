@@ -16,9 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/TestSupport.h"
 #include "port/FileUpload.h"
 #include "script/ExpressionValue.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -309,11 +309,11 @@ TEST_F(UploadFixture, UnsafeSettingsAreRefused) {
   };
   const Case cases[] = {
       {"", 0600},
-      {"127.0.0.1:21", 0644},             // others may read the password
-      {"ftp://127.0.0.1/path", 0600},     // a path
-      {"http://127.0.0.1", 0600},         // another protocol
-      {"127.0.0.1 -s:evil.txt", 0600},    // more than a host
-      {"host\x01name", 0600},             // control characters
+      {"127.0.0.1:21", 0644},           // others may read the password
+      {"ftp://127.0.0.1/path", 0600},   // a path
+      {"http://127.0.0.1", 0600},       // another protocol
+      {"127.0.0.1 -s:evil.txt", 0600},  // more than a host
+      {"host\x01name", 0600},           // control characters
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();

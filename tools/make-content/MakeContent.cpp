@@ -22,6 +22,7 @@
 #include "core/FileOpen.h"
 #include "frame/Frame.h"
 #include "frame/SequenceList.h"
+#include "player/GhostContent.h"
 #include "frame/TgaFileIO.h"
 #include "game/BoardLists.h"
 #include "game/GameRoot.h"
@@ -411,6 +412,8 @@ void WriteSequences() {
       return d < 3.5f ? CColor::CColorRGBA(246, 173, 90, 255) : CColor::CColorRGBA(0, 0, 0, 0);
     });
   }
+  // The ghost's recording indicator and its mouse with the clicks.
+  if (!WriteGhostContentImages("Resources")) Fail("could not write the ghost's pictures");
   // Each built once through the list, which writes its properties beside its images.
   CSequenceList& sequences = GetSequenceList();
   sequences.Init("Sequences", "Resources", 0);
