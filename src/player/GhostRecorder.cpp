@@ -38,6 +38,12 @@ float WrapToTurn(float radians) {
   return wrapped;
 }
 
+// Marks are compared without making one: each holds a table.
+bool IsAhead(uint32_t position, uint32_t bits, const CGhostStreamMark& mark) {
+  if (position != mark.m_Position) return position > mark.m_Position;
+  return bits < mark.m_BitState;
+}
+
 CSequence* SequenceNamed(const char* name) {
   CSequenceList& list = GetSequenceList();
   int32_t index = list.Find(name, -1);
@@ -413,12 +419,11 @@ void CPlayerGhostRecorder::DrawFrame() {
     m_bMarkerRead = 0;
     m_bSkipDrawing = 0;
     CMessageStream& stream = *m_pPlaybackStream;
-    CGhostStreamMark here;
-    here.m_Position = stream.GetReadPosition();
-    here.m_BitState = stream.GetReadBitState();
-    if (here.IsAheadOf(m_FrameStart)) m_bRepeatingFrame = 1;
+    const uint32_t position = stream.GetReadPosition();
+    const uint32_t bits = stream.GetReadBitState();
+    if (IsAhead(position, bits, m_FrameStart)) m_bRepeatingFrame = 1;
     if (m_FrameStart.m_Position <= stream.GetSize() &&
-        (here.m_Position != m_FrameStart.m_Position || here.m_BitState != m_FrameStart.m_BitState)) {
+        (position != m_FrameStart.m_Position || bits != m_FrameStart.m_BitState)) {
       stream.SetReadPosition(m_FrameStart.m_Position, m_FrameStart.m_BitState);
       if (CListReferenceTable* table = stream.GetReadTable()) table->CopyFrom(m_FrameStart.m_Table);
     }
@@ -535,10 +540,8 @@ void CPlayerGhostRecorder::DrawPlaybackMouse() {
 void CPlayerGhostRecorder::StartDrawFromStream(CMessageStream& stream) {
   CPlayerGhostRecorder& r = *GetPlayerGhostRecorder();
   float seconds = GhostReadQuantized(stream, 4, 0.0f, kMaxFrameSeconds);
-  CGhostStreamMark after;
-  after.TakeReadPosition(stream, r.m_NextFrame.m_fTime + seconds);
-  if (after.IsAheadOf(r.m_NextFrame)) {
-    r.m_NextFrame.CopyFrom(after);
+  if (IsAhead(stream.GetReadPosition(), stream.GetReadBitState(), r.m_NextFrame)) {
+    r.m_NextFrame.TakeReadPosition(stream, r.m_NextFrame.m_fTime + seconds);
     r.m_fTimeBudget += seconds;
   }
   r.m_bMarkerRead = 1;
