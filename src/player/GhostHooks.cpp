@@ -1,8 +1,10 @@
 // Installs the ghost recorder behind the props' recorder interface and the game's ghost
-// service, and hands the recording list to the game's start-up.
+// service, hands the recording list to the game's start-up and the profile set to the upload.
 #include "game/GameServices.h"
 #include "player/GhostRecorder.h"
 #include "player/GhostRecordings.h"
+#include "player/PlayerDataUpload.h"
+#include "player/PlayerProfileSet.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropServices.h"
 
@@ -20,12 +22,29 @@ class CGameGhostService : public CGhostService {
 VirtualArray* LayoutList() { return &GetPlayfieldLayoutList(); }
 int32_t BackgroundLayoutIndex() { return GetPlayfieldStack().GetBackgroundLayoutIndex(); }
 
+void SavePlayers() {
+  if (CPlayerProfileSet* set = CPlayerProfileSet::GetInstance()) set->Save();
+}
+
+std::string PlayerFilePath() {
+  DString name;
+  CPlayerProfileSet* set = CPlayerProfileSet::GetInstance();
+  if (!set || !set->GetFileName(name)) return std::string();
+  return name.GetText();
+}
+
+uint32_t PlayerDataGuid() {
+  CPlayerProfileSet* set = CPlayerProfileSet::GetInstance();
+  return set ? set->GetPlayerDataGuid() : 0;
+}
+
 bool Install() {
   static CGameGhostService s_Service;
   SetGhostRecorderSource(&MakeRecorder);
   SetGhostService(&s_Service);
   SetGameList("Ghost", &GetGhostRecordingList());
   SetGhostLayoutHooks({&LayoutList, &BackgroundLayoutIndex});
+  SetPlayerDataUploadSource({&SavePlayers, &PlayerFilePath, &PlayerDataGuid});
   return true;
 }
 

@@ -78,6 +78,9 @@ class CPlayerGhostRecorder : public CGhostRecorder, public CMessageHandler {
                           float scale, const CColor& colour, uint32_t flags, uint32_t word1,
                           uint32_t word2) override;
   void RecordMouse(float x, float y, bool left, bool right);
+  void RecordMouse(int32_t x, int32_t y, bool left, bool right) override {
+    RecordMouse(static_cast<float>(x), static_cast<float>(y), left, right);
+  }
   void RecordParticleSpawn(bool flag, float x, float y, int32_t systemIndex) override;
 
   void WriteBlitBlock(bool flag, int32_t sequenceIndex, float framePosition, float x, float y, float angle,

@@ -567,3 +567,15 @@ TEST_F(GhostFixture, ListGainingAnItemDoesNotDisturbTheStream) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GhostFixture, TheGameManagersMouseReachesTheRecorderThroughTheProps) {
+  R().StartRecording(false);
+  GetGhostRecorder()->RecordMouse(-5, 650, true, false);
+  CMessageStream& stream = R().GetRecordStream();
+  ASSERT_GT(stream.GetSize(), 4u);
+  EXPECT_EQ(stream.GetData()[4] & 7u, GHOST_BLOCK_DRAW_MOUSE);
+}
+
+}  // namespace
