@@ -10,6 +10,7 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
 pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
 pkg_check_modules(XINPUT REQUIRED IMPORTED_TARGET xi x11)
+find_package(CURL REQUIRED)
 find_package(GTest REQUIRED)
 if(TROVEL_BENCH)
   find_package(benchmark REQUIRED)
@@ -19,3 +20,5 @@ add_library(trovel_deps INTERFACE)
 target_link_libraries(trovel_deps INTERFACE
   ZLIB::ZLIB JPEG::JPEG Freetype::Freetype Threads::Threads
   PkgConfig::SDL2 X11::X11 PkgConfig::VORBISFILE PkgConfig::AGG PkgConfig::XINPUT ${CMAKE_DL_LIBS})
+# The player-data upload's transfer library, inside the port layer.
+target_link_libraries(trovel_deps INTERFACE CURL::libcurl)

@@ -72,7 +72,7 @@ CListReferenceTable::CListReferenceTable()
     : m_ItemAddedType(RegisterMessageType("CItemAddedToVirtualArrayMessage")) {}
 
 bool CListReferenceTable::HandleMessage(CMessage& message) {
-  if (message.GetType() == m_ItemAddedType) Clear();
+  if (m_bFollowsListChanges && message.GetType() == m_ItemAddedType) Clear();
   return false;
 }
 
@@ -427,7 +427,7 @@ void CMessageStream::ReportListError(VirtualArray& list, const char* name) {
 }
 
 void CMessageStream::WriteListItemReference(int32_t index, VirtualArray& list) {
-  if (!m_pWriteTable) m_pWriteTable = new CListReferenceTable;
+  if (!m_pWriteTable) m_pWriteTable = NewTable();
   CListReferenceTable::ListEntry& entry = m_pWriteTable->GetEntry(list.GetId());
   if (!entry.m_bCountKnown) {
     int32_t count = list.GetCount();
@@ -449,7 +449,7 @@ void CMessageStream::WriteListItemReference(int32_t index, VirtualArray& list) {
 }
 
 int32_t CMessageStream::ReadListItemReference(VirtualArray& list) {
-  if (!m_pReadTable) m_pReadTable = new CListReferenceTable;
+  if (!m_pReadTable) m_pReadTable = NewTable();
   CListReferenceTable::ListEntry& entry = m_pReadTable->GetEntry(list.GetId());
   if (!entry.m_bCountKnown) {
     uint32_t count = 0;
@@ -519,13 +519,25 @@ void CMessageStream::ResetListTables() {
   if (m_pReadTable) {
     m_pReadTable->Clear();
   } else {
-    m_pReadTable = new CListReferenceTable;
+    m_pReadTable = NewTable();
   }
   if (m_pWriteTable) {
     m_pWriteTable->Clear();
   } else {
-    m_pWriteTable = new CListReferenceTable;
+    m_pWriteTable = NewTable();
   }
+}
+
+CListReferenceTable* CMessageStream::NewTable() const {
+  auto* table = new CListReferenceTable;
+  table->SetFollowsListChanges(m_bTablesFollowChanges);
+  return table;
+}
+
+void CMessageStream::SetListTablesFollowChanges(bool follows) {
+  m_bTablesFollowChanges = follows;
+  if (m_pReadTable) m_pReadTable->SetFollowsListChanges(follows);
+  if (m_pWriteTable) m_pWriteTable->SetFollowsListChanges(follows);
 }
 
 void CMessageStream::AddHandlers(uint32_t mask) {

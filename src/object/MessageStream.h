@@ -66,6 +66,10 @@ class CListReferenceTable : public CMessageHandler {
 
   bool HandleMessage(CMessage& message) override;
   void Clear();
+  // A table that keeps its entries over list changes; whoever owns it resets it in step
+  // with the stream's other side.
+  void SetFollowsListChanges(bool follows) { m_bFollowsListChanges = follows; }
+  void CopyFrom(const CListReferenceTable& other) { m_Lists = other.m_Lists; }
 
   struct ListEntry {
     bool m_bCountKnown = false;
@@ -77,6 +81,7 @@ class CListReferenceTable : public CMessageHandler {
  private:
   std::vector<ListEntry> m_Lists;  // indexed by list id
   uint32_t m_ItemAddedType;
+  bool m_bFollowsListChanges = true;
 };
 
 class CMessageStream {
@@ -137,6 +142,16 @@ class CMessageStream {
   const uint8_t* GetData() const { return m_pBuffer; }
   uint32_t GetSize() const { return m_Size; }
   uint32_t GetReadPosition() const { return m_ReadPosition; }
+  uint32_t GetReadBitState() const { return m_ReadBits; }
+  // Resumes reading at a place read before; the caller restores the read table to match.
+  void SetReadPosition(uint32_t position, uint32_t bits) {
+    m_ReadPosition = position;
+    m_ReadBits = bits;
+  }
+  // Null until the stream first reads a list reference.
+  CListReferenceTable* GetReadTable() const { return m_pReadTable; }
+  // Both tables, now and later, keep their entries over list changes.
+  void SetListTablesFollowChanges(bool follows);
   uint64_t GetConsumedTotal() const { return m_ConsumedTotal; }
   bool IsListDependent() const { return m_bListDependent; }
   void ResetListTables();
@@ -182,6 +197,9 @@ class CMessageStream {
   CListReferenceTable* m_pReadTable = nullptr;
   CListReferenceTable* m_pWriteTable = nullptr;
   CMessageHandlerRegistration* m_pDispatching = nullptr;
+  bool m_bTablesFollowChanges = true;
+
+  CListReferenceTable* NewTable() const;
 };
 
 // Number of bits needed for value: 0 for 0, else the position of its highest set bit plus one.

@@ -8,6 +8,7 @@ void CGhostRecorder::RecordSequenceBlit(bool, int32_t, int32_t, float, float, fl
 namespace {
 
 CGhostRecorder* g_pRecorder = nullptr;
+CGhostRecorder* (*g_pRecorderSource)() = nullptr;
 bool g_bEditorOpen = false;
 uint32_t g_GameMode = GAME_MODE_UNDEFINED;
 GameManagerModeHook g_ModeHook = nullptr;
@@ -19,10 +20,12 @@ bool g_bPlayFlag = true;
 
 CGhostRecorder* GetGhostRecorder() {
   static CGhostRecorder s_Idle;
+  if (!g_pRecorder && g_pRecorderSource) g_pRecorder = g_pRecorderSource();
   return g_pRecorder ? g_pRecorder : &s_Idle;
 }
 
 void SetGhostRecorder(CGhostRecorder* recorder) { g_pRecorder = recorder; }
+void SetGhostRecorderSource(CGhostRecorder* (*source)()) { g_pRecorderSource = source; }
 
 bool IsLevelEditorWindowOpen() { return g_bEditorOpen; }
 void SetLevelEditorWindowOpen(bool open) { g_bEditorOpen = open; }

@@ -36,6 +36,8 @@ class CGhostRecorder {
 // The installed recorder, else one that neither records nor plays.
 CGhostRecorder* GetGhostRecorder();
 void SetGhostRecorder(CGhostRecorder* recorder);
+// Makes the recorder on first use, once the program's handlers are registered.
+void SetGhostRecorderSource(CGhostRecorder* (*source)());
 
 // The editors: whether the level editor window is open, the game manager's mode and the level
 // prop it has looked up.

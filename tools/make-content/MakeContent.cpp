@@ -23,6 +23,7 @@
 #include "frame/Frame.h"
 #include "frame/SequenceList.h"
 #include "game/elements/Worm.h"
+#include "player/GhostContent.h"
 #include "frame/TgaFileIO.h"
 #include "game/BoardLists.h"
 #include "game/GameRoot.h"
@@ -444,6 +445,8 @@ void WriteSequences() {
     });
   }
   WriteSnakeImages();
+  // The ghost's recording indicator and its mouse with the clicks.
+  if (!WriteGhostContentImages("Resources")) Fail("could not write the ghost's pictures");
   // Each built once through the list, which writes its properties beside its images.
   CSequenceList& sequences = GetSequenceList();
   sequences.Init("Sequences", "Resources", 0);

@@ -1,0 +1,53 @@
+// Installs the ghost recorder behind the props' recorder interface and the game's ghost
+// service, hands the recording list to the game's start-up and the profile set to the upload.
+#include "game/GameServices.h"
+#include "player/GhostRecorder.h"
+#include "player/GhostRecordings.h"
+#include "player/PlayerDataUpload.h"
+#include "player/PlayerProfileSet.h"
+#include "playfield/PlayfieldLayout.h"
+#include "script/PropServices.h"
+
+namespace {
+
+CGhostRecorder* MakeRecorder() { return GetPlayerGhostRecorder(); }
+
+class CGameGhostService : public CGhostService {
+ public:
+  void Advance(float seconds) override { GetPlayerGhostRecorder()->AdvanceTime(seconds); }
+  void DrawPlaybackOverlay() override { GetPlayerGhostRecorder()->DrawFrame(); }
+  void ToggleRecording() override { ToggleManualGhostRecording(); }
+};
+
+VirtualArray* LayoutList() { return &GetPlayfieldLayoutList(); }
+int32_t BackgroundLayoutIndex() { return GetPlayfieldStack().GetBackgroundLayoutIndex(); }
+
+void SavePlayers() {
+  if (CPlayerProfileSet* set = CPlayerProfileSet::GetInstance()) set->Save();
+}
+
+std::string PlayerFilePath() {
+  DString name;
+  CPlayerProfileSet* set = CPlayerProfileSet::GetInstance();
+  if (!set || !set->GetFileName(name)) return std::string();
+  return name.GetText();
+}
+
+uint32_t PlayerDataGuid() {
+  CPlayerProfileSet* set = CPlayerProfileSet::GetInstance();
+  return set ? set->GetPlayerDataGuid() : 0;
+}
+
+bool Install() {
+  static CGameGhostService s_Service;
+  SetGhostRecorderSource(&MakeRecorder);
+  SetGhostService(&s_Service);
+  SetGameList("Ghost", &GetGhostRecordingList());
+  SetGhostLayoutHooks({&LayoutList, &BackgroundLayoutIndex});
+  SetPlayerDataUploadSource({&SavePlayers, &PlayerFilePath, &PlayerDataGuid});
+  return true;
+}
+
+const bool g_Installed = Install();
+
+}  // namespace
