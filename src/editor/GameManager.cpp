@@ -9,6 +9,7 @@
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/ShapePlaySet.h"
+#include "game/elements/TazelRank.h"
 #include "object/ClassList.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
@@ -152,9 +153,7 @@ void CGameManager::ResetLevelObjects() {
   }
   if (key[KEY_PROP_CONVEYOR]) RunLevelObjectStep(LEVEL_RESET_CONVEYOR, key[KEY_PROP_CONVEYOR]);
   if (key[KEY_PROP_TRAP]) RunLevelObjectStep(LEVEL_RESET_TRAP, key[KEY_PROP_TRAP]);
-  if (key[KEY_PROP_RANK]) {
-    if (CPlayerProfileView* profile = GetCurrentProfileView()) profile->SetIntegerVariable("flashcaste", 0);
-  }
+  if (key[KEY_PROP_RANK]) ClearRankFlash();
   if (key[KEY_PROP_FALCON_GENERATOR])
     RunLevelObjectStep(LEVEL_RESET_FALCON_GENERATOR, key[KEY_PROP_FALCON_GENERATOR]);
   if (key[KEY_PROP_TRASH_CAN]) RunLevelObjectStep(LEVEL_RESET_TRASH_CAN, key[KEY_PROP_TRASH_CAN]);

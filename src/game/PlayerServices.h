@@ -25,6 +25,8 @@ class CPlayerServices {
   // The level in progress's records; null without one.
   virtual CObeliskProgress* GetObeliskProgress() { return nullptr; }
   virtual CTrashCanProgress* GetTrashCanProgress() { return nullptr; }
+  // Writes the player data unless saving is off.
+  virtual void SavePlayerData() {}
 };
 
 CPlayerServices& GetPlayerServices();

@@ -20,6 +20,7 @@ class CPlayerDataServices : public CPlayerServices {
   void AddLevelTime(float seconds) override { CLevelInProgress::GetInstance()->AddTime(seconds); }
   CObeliskProgress* GetObeliskProgress() override { return &CLevelInProgress::GetInstance()->m_Obelisk; }
   CTrashCanProgress* GetTrashCanProgress() override { return &CLevelInProgress::GetInstance()->m_TrashCan; }
+  void SavePlayerData() override { CPlayerProfileSet::GetInstance()->Save(); }
 };
 
 // What the application object asks of the player data.

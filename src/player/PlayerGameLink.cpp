@@ -3,6 +3,7 @@
 #include "game/BoardServices.h"
 #include "game/LevelSet.h"
 #include "game/ShapeStyleSheet.h"
+#include "game/elements/TazelRank.h"
 #include "player/PlayerProfileSet.h"
 
 namespace {
@@ -50,3 +51,5 @@ DString CPlayerGameLink::GetLayoutDescription(int32_t) { return DString(); }
 CPlayerGameLink& GetPlayerGameLink() { return *g_pLink; }
 
 void SetPlayerGameLink(CPlayerGameLink* link) { g_pLink = link ? link : &g_StandIn; }
+
+int32_t CPlayerGameLink::GetRankCount() { return GetRankStyleSheetList().GetCount(); }

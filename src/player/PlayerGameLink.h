@@ -45,7 +45,7 @@ class CPlayerGameLink {
   // Whether the game manager is playing or pausing a game (modes 5 and 4).
   virtual bool IsGameInPlay() { return false; }
   // The number of ranks a player's "rank" wraps over; 0 while there is no rank list.
-  virtual int32_t GetRankCount() { return 0; }
+  virtual int32_t GetRankCount();
   // The number of entries of the playfield-layout list; levels at or past it cannot unlock.
   virtual uint32_t GetLayoutCount() { return 0; }
   // The playfield-layout list's text for an entry (its description, or the empty entry's).

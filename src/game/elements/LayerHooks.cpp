@@ -4,6 +4,7 @@
 #include "game/elements/FloatingScore.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/elements/MouseParty.h"
+#include "game/elements/TazelRank.h"
 #include "object/StaticInit.h"
 #include "script/MouseParty.h"
 
@@ -41,6 +42,7 @@ void InstallElementHooks() {
   SetMouseParty(&g_Party);
   SetMousePartyService(&g_PartyService);
   SetGameList("TazelGamePlayMode", &GetPlayModeList());
+  SetGameList("TazelRankStyleSheet", &GetRankStyleSheetList());
 }
 
 const CStaticInitCall s_InstallElementHooks(&InstallElementHooks);

@@ -1,0 +1,215 @@
+#include "game/elements/GameStateStatements.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/BoardServices.h"
+#include "game/LevelSet.h"
+#include "game/LevelStyleSheet.h"
+#include "game/PlayerServices.h"
+#include "game/TazelData.h"
+#include "game/elements/MouseParty.h"
+#include "game/elements/TazelRank.h"
+#include "object/ResourceList.h"
+
+namespace {
+
+class CStats : public CPlayerLevelStatsView {
+ public:
+  uint32_t GetLocked() override { return m_Locked; }
+  void SetLocked(uint32_t value) override { m_Locked = value; }
+  uint32_t GetSuccesses() override { return 0; }
+  float GetBestWinTime() override { return 0.0f; }
+  uint32_t GetBestWinScore() override { return 0; }
+  uint32_t m_Locked = LOCK_LOCKED;
+};
+
+class CFlow : public CTazelGameManagerView, public CPlayerProfileView, public CPlayerServices {
+ public:
+  int32_t GetIntegerVariable(const char* name) override {
+    auto found = m_Variables.find(name);
+    return found == m_Variables.end() ? 0 : found->second;
+  }
+  void SetIntegerVariable(const char* name, int32_t value) override { m_Variables[name] = value; }
+  CPlayerLevelStatsView* GetLevelStats(int32_t set, int32_t level) override {
+    auto& stats = m_Stats[{set, level}];
+    if (!stats) stats = std::make_unique<CStats>();
+    return stats.get();
+  }
+  bool HasCurrentPlayer() override { return true; }
+  void SavePlayerData() override { ++m_Saves; }
+  bool IsLocked(int32_t set, int32_t level) { return GetLevelStats(set, level)->IsLocked(); }
+  // Levels 0 to last of the set open, the rest locked.
+  void OpenUpTo(int32_t set, int32_t last, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) GetLevelStats(set, i)->SetLocked(i <= last ? 2u : 1u);
+  }
+  std::map<std::string, int32_t> m_Variables;
+  std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CStats>> m_Stats;
+  int m_Saves = 0;
+};
+
+class CCountingStatement : public CStatement {
+ public:
+  void Execute(ScriptExecutionContext&) override { ++m_Runs; }
+  int m_Runs = 0;
+};
+
+enum { ANUBIS, BONUS1, BONUS2, ISIS, RA, TUT };  // the list's name order
+const int32_t kLevels[6] = {10, 3, 3, 10, 10, 5};
+
+class Progression : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GetLevelSetList().DeleteAllEntries();
+    const char* const names[6] = {"Anubis", "Bonus1", "Bonus2", "Isis", "Ra", "Tutankhamun"};
+    for (int s = 0; s < 6; ++s) {
+      auto* set = new CPropTazelLevelSet;
+      set->SetName(DString(names[s]));
+      for (int i = 0; i < kLevels[s]; ++i) set->InsertLevel(static_cast<uint32_t>(i), new CPropTazelLevelStyleSheet);
+      GetLevelSetList().AddWithObject(set, DString(names[s]));
+    }
+    ASSERT_EQ(GetLevelSetList().Find("Tutankhamun"), TUT);
+    m_pData = new CTazelData;
+    m_pData->m_pUnlockedLastTutLevel = m_pTut = new CCountingStatement;
+    CResourceList<CObject>::GetObjectList().AddWithObject(m_pData, DString("CommonTazelData"));
+    ForgetCommonTazelDataForTest();
+    ForgetProgressionLevelSetsForTest();
+    SetGameManagerView(&m_Flow);
+    SetCurrentProfileView(&m_Flow);
+    SetPlayerServices(&m_Flow);
+  }
+  void TearDown() override {
+    SetPlayerServices(nullptr);
+    SetCurrentProfileView(nullptr);
+    SetGameManagerView(nullptr);
+    CResourceList<CObject>::GetObjectList().DeleteAllEntries();
+    ForgetCommonTazelDataForTest();
+    ForgetProgressionLevelSetsForTest();
+    GetLevelSetList().DeleteAllEntries();
+    GetRankStyleSheetList().DeleteAllEntries();
+  }
+  void Run(CStatement& statement) { CStatement::ExecuteForProp(&statement, nullptr, 0.0f); }
+  void OpenStory() {
+    for (int s : {ANUBIS, ISIS, RA}) m_Flow.OpenUpTo(s, 9, 10);
+  }
+  void Select() {
+    CStatementSelectLevelForPlay select;
+    Run(select);
+  }
+  CFlow m_Flow;
+  CTazelData* m_pData = nullptr;
+  CCountingStatement* m_pTut = nullptr;
+};
+
+TEST_F(Progression, StorySetsArePlayedInBins) {
+  struct Case {
+    int32_t anubis, isis, ra, set, level;
+  };
+  const Case cases[] = {{2, 2, 1, ANUBIS, 2}, {5, 2, 1, ISIS, 2}, {5, 5, 1, RA, 1}, {8, 7, 6, ANUBIS, 8}};
+  for (const Case& c : cases) {
+    m_Flow.OpenUpTo(ANUBIS, c.anubis, 10);
+    m_Flow.OpenUpTo(ISIS, c.isis, 10);
+    m_Flow.OpenUpTo(RA, c.ra, 10);
+    Select();
+    EXPECT_EQ(m_Flow.GetLevelSetIndex(), c.set) << c.anubis << c.isis << c.ra;
+    EXPECT_EQ(m_Flow.m_Variables["level set"], c.set);
+    EXPECT_EQ(m_Flow.m_Variables["level index"], c.level) << c.anubis << c.isis << c.ra;
+  }
+  // No bins at all: a bin size of 0 counts as 1 rather than dividing by zero.
+  m_Flow.OpenUpTo(ANUBIS, 4, 10);
+  m_Flow.OpenUpTo(ISIS, 1, 10);
+  m_Flow.OpenUpTo(RA, 0, 10);
+  Select();
+  EXPECT_EQ(m_Flow.GetLevelSetIndex(), ISIS);
+  m_pData->m_NumLevelsPerBin = 0;
+  Select();
+  EXPECT_EQ(m_Flow.GetLevelSetIndex(), RA);
+  EXPECT_EQ(m_Flow.m_Variables["level index"], 0);
+}
+
+TEST_F(Progression, AfterTheStoryComeTutankhamunAndTheBonusSets) {
+  OpenStory();
+  m_Flow.OpenUpTo(TUT, 2, 5);
+  Select();
+  EXPECT_EQ(m_Flow.GetLevelSetIndex(), TUT);
+  EXPECT_EQ(m_Flow.m_Variables["level index"], 2);
+
+  // Unlocking while Tutankhamun is closed opens its level 0 as well.
+  m_Flow.OpenUpTo(TUT, -1, 5);
+  m_Flow.SetLevelSetIndex(RA);
+  m_Flow.m_Variables["level index"] = 3;
+  m_Flow.m_Saves = 0;
+  CStatementUnlockNextLevel unlock;
+  Run(unlock);
+  EXPECT_FALSE(m_Flow.IsLocked(TUT, 0));
+  EXPECT_FALSE(m_Flow.IsLocked(RA, 4));
+  EXPECT_EQ(m_Flow.m_Saves, 2);
+  EXPECT_EQ(m_pTut->m_Runs, 0);
+
+  // The second-to-last Tutankhamun level opens the last, then "Bonus1", with its announcement.
+  m_Flow.OpenUpTo(TUT, 3, 5);
+  m_Flow.SetLevelSetIndex(TUT);
+  m_Flow.m_Variables["level index"] = 3;
+  Run(unlock);
+  EXPECT_FALSE(m_Flow.IsLocked(TUT, 4));
+  EXPECT_FALSE(m_Flow.IsLocked(BONUS1, 0));
+  EXPECT_EQ(m_pTut->m_Runs, 1);
+  EXPECT_EQ(m_Flow.m_Saves, 4);
+
+  // Everything open: the second-to-last level of "Bonus2".
+  m_Flow.OpenUpTo(BONUS1, 2, 3);
+  m_Flow.OpenUpTo(BONUS2, 2, 3);
+  Select();
+  EXPECT_EQ(m_Flow.GetLevelSetIndex(), BONUS2);
+  EXPECT_EQ(m_Flow.m_Variables["level index"], 1);
+}
+
+TEST_F(Progression, LastPlayableLevelsCreateTheRecordsTheyRead) {
+  EXPECT_EQ(GetLastPlayableLevelIndex(ANUBIS), 0);
+  m_Flow.GetLevelStats(ISIS, 0)->Unlock();
+  m_Flow.GetLevelStats(ISIS, 1)->Unlock();
+  EXPECT_EQ(GetLastPlayableLevelIndex(ISIS), 1);
+  EXPECT_EQ(m_Flow.m_Stats.count({ISIS, 2}), 1u);
+  EXPECT_EQ(m_Flow.m_Stats.count({ISIS, 3}), 0u);
+  EXPECT_EQ(GetLastLevelIndex(TUT), 4);
+  EXPECT_FALSE(IsLastLevelUnlocked(TUT));
+  SetCurrentProfileView(nullptr);
+  EXPECT_EQ(GetLastPlayableLevelIndex(ISIS), -1);
+  EXPECT_FALSE(IsLastLevelUnlocked(ISIS));
+  UnlockLevelForCurrentPlayer(ISIS, 5);
+  EXPECT_EQ(m_Flow.m_Saves, 0);
+}
+
+TEST_F(Progression, RanksRiseOnlyInStorySetsAndStopAtTheTop) {
+  for (const char* name : {"Rank0", "Rank1", "Rank2"})
+    GetRankStyleSheetList().AddWithObject(new CTazelRankStyleSheet, DString(name));
+  CStatementIncreaseRankIfNextLevelIsLocked raise;
+  m_Flow.SetLevelSetIndex(ISIS);
+  m_Flow.m_Variables["level index"] = 0;
+  Run(raise);
+  EXPECT_EQ(m_Flow.m_Variables["rank"], 1);
+  EXPECT_EQ(m_Flow.m_Variables["new rank"], 1);
+  m_Flow.m_Variables["rank"] = 2;
+  Run(raise);
+  EXPECT_EQ(m_Flow.m_Variables["rank"], 2);
+  EXPECT_EQ(m_Flow.m_Variables["new rank"], 0);
+
+  m_Flow.SetLevelSetIndex(BONUS1);
+  m_Flow.m_Variables["rank"] = 0;
+  m_Flow.m_Variables["new rank"] = 7;
+  Run(raise);
+  EXPECT_EQ(m_Flow.m_Variables["rank"], 0);
+  EXPECT_EQ(m_Flow.m_Variables["new rank"], 7);
+}
+
+TEST_F(Progression, CursorIndexZeroRemovesTheScriptedCursor) {
+  MouseParty::SetCurrentCursor(reinterpret_cast<CSequence*>(&m_Flow));
+  CStatementSetMouseCursor cursor;
+  Run(cursor);
+  EXPECT_EQ(MouseParty::GetCurrentCursor(), nullptr);
+}
+
+}  // namespace
