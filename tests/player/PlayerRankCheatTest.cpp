@@ -17,7 +17,8 @@ TEST(PlayerRankCheat, RankMovesWrapOverTheRankList) {
   ASSERT_NE(profile, nullptr);
   CRankStyleSheetList& ranks = GetRankStyleSheetList();
   ranks.DeleteAllEntries();
-  for (const char* name : {"Rank0", "Rank1", "Rank2"}) ranks.AddWithObject(new CTazelRankStyleSheet, DString(name));
+  for (const char* name : {"Rank0", "Rank1", "Rank2"})
+    ranks.AddWithObject(new CTazelRankStyleSheet, DString(name));
 
   CPlayerDataService& players = GetPlayerDataService();
   ASSERT_TRUE(players.HasCurrentPlayer());

@@ -17,8 +17,8 @@ int g_MarkerFile = -1;  // unknown, 0 or 1
 
 void RegisterIndex(ClassInfo* info, const char* name, uint32_t offset) {
   info->SetCategory("Tazel");
-  info->AddProperty(new CObjectPointerProperty(name, offset, sizeof(CObject*), 0, CExpression::SGetClassInfo(),
-                                               kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty(name, offset, sizeof(CObject*), 0,
+                                               CExpression::SGetClassInfo(), kPropertyShown));
 }
 
 void RegisterReference(ClassInfo* info, const char* name, uint32_t offset, VirtualArray* list) {
@@ -71,7 +71,8 @@ void CExpressionGetCurrentEditingLevel::Evaluate(ScriptExecutionContext&, CExpre
   if (CPropTazelLevelSet* set = GetCurrentLevelSet()) out.SetInt(set->GetCurrentLevelIndex());
 }
 TAZEL_NO_PROPERTIES(CExpressionGetCurrentEditingLevel)
-IMPLEMENT_CLASS(CExpressionGetCurrentEditingLevel, 1.0f, &CExpressionGetCurrentEditingLevel::RegisterProperties);
+IMPLEMENT_CLASS(CExpressionGetCurrentEditingLevel, 1.0f,
+                &CExpressionGetCurrentEditingLevel::RegisterProperties);
 
 void CExpressionGetLevelName::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
   CPropTazelLevelStyleSheet* level = GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
@@ -87,12 +88,14 @@ void CExpressionGetNumberOfLevels::Evaluate(ScriptExecutionContext&, CExpression
 TAZEL_NO_PROPERTIES(CExpressionGetNumberOfLevels)
 IMPLEMENT_CLASS(CExpressionGetNumberOfLevels, 1.0f, &CExpressionGetNumberOfLevels::RegisterProperties);
 
-void CExpressionGetNumberOfLevelsInSpecificLevelSet::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
+void CExpressionGetNumberOfLevelsInSpecificLevelSet::Evaluate(ScriptExecutionContext&,
+                                                              CExpressionValue& out) {
   CPropTazelLevelSet* set = SetAt(m_Reference);
   out.SetInt(set ? static_cast<int32_t>(set->GetNumLevels()) : 0);
 }
 void CExpressionGetNumberOfLevelsInSpecificLevelSet::RegisterProperties(ClassInfo* info) {
-  RegisterReference(info, "Level Set", PROPERTY_OFFSET(CExpressionGetNumberOfLevelsInSpecificLevelSet, m_Reference),
+  RegisterReference(info, "Level Set",
+                    PROPERTY_OFFSET(CExpressionGetNumberOfLevelsInSpecificLevelSet, m_Reference),
                     &GetLevelSetList());
 }
 IMPLEMENT_CLASS(CExpressionGetNumberOfLevelsInSpecificLevelSet, 1.0f,
@@ -127,7 +130,8 @@ void CExpressionGetCurrentEditingGlyph::Evaluate(ScriptExecutionContext&, CExpre
   if (level) out.SetInt(static_cast<int32_t>(level->GetRecentlyEditedGlyph()));
 }
 TAZEL_NO_PROPERTIES(CExpressionGetCurrentEditingGlyph)
-IMPLEMENT_CLASS(CExpressionGetCurrentEditingGlyph, 1.0f, &CExpressionGetCurrentEditingGlyph::RegisterProperties);
+IMPLEMENT_CLASS(CExpressionGetCurrentEditingGlyph, 1.0f,
+                &CExpressionGetCurrentEditingGlyph::RegisterProperties);
 
 void CExpressionGetNumberOfPrimitives::Evaluate(ScriptExecutionContext& context, CExpressionValue& out) {
   CPropTazelLevelStyleSheet* level = GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
@@ -144,7 +148,8 @@ void CExpressionGetNumberOfPrimitives::Evaluate(ScriptExecutionContext& context,
 void CExpressionGetNumberOfPrimitives::RegisterProperties(ClassInfo* info) {
   RegisterIndex(info, "Glyph Index", PROPERTY_OFFSET(CExpressionGetNumberOfPrimitives, m_pIndex));
 }
-IMPLEMENT_CLASS(CExpressionGetNumberOfPrimitives, 1.0f, &CExpressionGetNumberOfPrimitives::RegisterProperties);
+IMPLEMENT_CLASS(CExpressionGetNumberOfPrimitives, 1.0f,
+                &CExpressionGetNumberOfPrimitives::RegisterProperties);
 
 void CExpressionPlayerRankTitle::Evaluate(ScriptExecutionContext& context, CExpressionValue& out) {
   CPlayerProfileView* profile = GetCurrentProfileView();
@@ -191,13 +196,15 @@ void CExpressionPlayerRankDescription::RegisterProperties(ClassInfo* info) {
   RegisterIndex(info, "Optional Specific Rank Index",
                 PROPERTY_OFFSET(CExpressionPlayerRankDescription, m_pIndex));
 }
-IMPLEMENT_CLASS(CExpressionPlayerRankDescription, 1.0f, &CExpressionPlayerRankDescription::RegisterProperties);
+IMPLEMENT_CLASS(CExpressionPlayerRankDescription, 1.0f,
+                &CExpressionPlayerRankDescription::RegisterProperties);
 
 void CExpressionSpecificGridIndex::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
   out.SetInt(m_Reference);
 }
 void CExpressionSpecificGridIndex::RegisterProperties(ClassInfo* info) {
-  RegisterReference(info, "Grid", PROPERTY_OFFSET(CExpressionSpecificGridIndex, m_Reference), &GetGridTypeNames());
+  RegisterReference(info, "Grid", PROPERTY_OFFSET(CExpressionSpecificGridIndex, m_Reference),
+                    &GetGridTypeNames());
 }
 IMPLEMENT_CLASS(CExpressionSpecificGridIndex, 1.0f, &CExpressionSpecificGridIndex::RegisterProperties);
 
@@ -221,7 +228,8 @@ void CExpressionIsCurrentLevelLastInSet::Evaluate(ScriptExecutionContext&, CExpr
   out.SetBool(index >= set->GetNumLevels() - 2u);
 }
 TAZEL_NO_PROPERTIES(CExpressionIsCurrentLevelLastInSet)
-IMPLEMENT_CLASS(CExpressionIsCurrentLevelLastInSet, 1.0f, &CExpressionIsCurrentLevelLastInSet::RegisterProperties);
+IMPLEMENT_CLASS(CExpressionIsCurrentLevelLastInSet, 1.0f,
+                &CExpressionIsCurrentLevelLastInSet::RegisterProperties);
 
 void CExpressionDoesEnableUnsupportedLevelEditorTextFileExist::Evaluate(ScriptExecutionContext&,
                                                                         CExpressionValue& out) {
@@ -241,7 +249,8 @@ void CExpressionGetSpecificLevelSetIndex::RegisterProperties(ClassInfo* info) {
   RegisterReference(info, "Level Set Name", PROPERTY_OFFSET(CExpressionGetSpecificLevelSetIndex, m_Reference),
                     &GetLevelSetList());
 }
-IMPLEMENT_CLASS(CExpressionGetSpecificLevelSetIndex, 1.0f, &CExpressionGetSpecificLevelSetIndex::RegisterProperties);
+IMPLEMENT_CLASS(CExpressionGetSpecificLevelSetIndex, 1.0f,
+                &CExpressionGetSpecificLevelSetIndex::RegisterProperties);
 
 void CExpressionGetSpecificLevelSetNameFromIndex::Evaluate(ScriptExecutionContext& context,
                                                            CExpressionValue& out) {
@@ -251,7 +260,8 @@ void CExpressionGetSpecificLevelSetNameFromIndex::Evaluate(ScriptExecutionContex
   out.SetString(set ? set->GetName() : DString());
 }
 void CExpressionGetSpecificLevelSetNameFromIndex::RegisterProperties(ClassInfo* info) {
-  RegisterIndex(info, "Level Set Index", PROPERTY_OFFSET(CExpressionGetSpecificLevelSetNameFromIndex, m_pIndex));
+  RegisterIndex(info, "Level Set Index",
+                PROPERTY_OFFSET(CExpressionGetSpecificLevelSetNameFromIndex, m_pIndex));
 }
 IMPLEMENT_CLASS(CExpressionGetSpecificLevelSetNameFromIndex, 1.0f,
                 &CExpressionGetSpecificLevelSetNameFromIndex::RegisterProperties);

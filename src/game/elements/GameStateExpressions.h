@@ -7,21 +7,21 @@
 
 #include "script/Script.h"
 
-#define TAZEL_STATE_EXPRESSION_BODY(Class)                                          \
-  DECLARE_CLASS_INFO(Class, CExpression)                                            \
- public:                                                                            \
-  Class() { ConstructOwnProperties(); }                                             \
-  ~Class() override { DestructOwnProperties(); }                                    \
-  void Evaluate(ScriptExecutionContext& context, CExpressionValue& out) override;   \
-                                                                                    \
- private:                                                                           \
-  static void RegisterProperties(ClassInfo* info);                                  \
-                                                                                    \
+#define TAZEL_STATE_EXPRESSION_BODY(Class)                                        \
+  DECLARE_CLASS_INFO(Class, CExpression)                                          \
+ public:                                                                          \
+  Class() { ConstructOwnProperties(); }                                           \
+  ~Class() override { DestructOwnProperties(); }                                  \
+  void Evaluate(ScriptExecutionContext& context, CExpressionValue& out) override; \
+                                                                                  \
+ private:                                                                         \
+  static void RegisterProperties(ClassInfo* info);                                \
+                                                                                  \
  public:
 
 // No properties.
-#define TAZEL_STATE_EXPRESSION(Class) \
-  class Class : public CExpression {  \
+#define TAZEL_STATE_EXPRESSION(Class)  \
+  class Class : public CExpression {   \
     TAZEL_STATE_EXPRESSION_BODY(Class) \
   }
 

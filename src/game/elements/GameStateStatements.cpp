@@ -102,7 +102,8 @@ void CStatementUnlockNextLevel::Execute(ScriptExecutionContext& context) {
   } else if (!IsLastLevelUnlocked(sets.m_Index[BONUS1])) {
     t = sets.m_Index[BONUS1];
     l = 0;
-    if (s == sets.m_Index[TUTANKHAMUN] && c == sets.m_LastTut - 1) announcement = GetUnlockedLastTutLevelStatement();
+    if (s == sets.m_Index[TUTANKHAMUN] && c == sets.m_LastTut - 1)
+      announcement = GetUnlockedLastTutLevelStatement();
   } else if (!IsLastLevelUnlocked(sets.m_Index[BONUS2])) {
     t = sets.m_Index[BONUS2];
     l = 0;
@@ -192,9 +193,9 @@ void CStatementSetMouseCursor::Execute(ScriptExecutionContext&) {
 }
 void CStatementSetMouseCursor::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Tazel");
-  info->AddProperty(new CResourceReferenceProperty("Cursor Sequence",
-                                                   PROPERTY_OFFSET(CStatementSetMouseCursor, m_CursorSequence),
-                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Cursor Sequence", PROPERTY_OFFSET(CStatementSetMouseCursor, m_CursorSequence), sizeof(int32_t), 0,
+      &GetSequenceList(), kPropertyShown, nullptr));
 }
 IMPLEMENT_CLASS(CStatementSetMouseCursor, 1.0f, &CStatementSetMouseCursor::RegisterProperties);
 
@@ -218,8 +219,8 @@ void CStatementPlayRankVoiceOver::Execute(ScriptExecutionContext& context) {
 }
 void CStatementPlayRankVoiceOver::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Tazel");
-  info->AddProperty(new CObjectPointerProperty("Rank Voice Over Index",
-                                               PROPERTY_OFFSET(CStatementPlayRankVoiceOver, m_pIndex),
-                                               sizeof(CObject*), 0, CExpression::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty(
+      "Rank Voice Over Index", PROPERTY_OFFSET(CStatementPlayRankVoiceOver, m_pIndex), sizeof(CObject*), 0,
+      CExpression::SGetClassInfo(), kPropertyShown));
 }
 IMPLEMENT_CLASS(CStatementPlayRankVoiceOver, 1.0f, &CStatementPlayRankVoiceOver::RegisterProperties);

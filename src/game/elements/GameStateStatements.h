@@ -18,16 +18,16 @@ int32_t GetLastLevelIndex(int32_t levelSet);
 // Unlocks the record and saves the player data; nothing without a player.
 void UnlockLevelForCurrentPlayer(int32_t levelSet, int32_t level);
 
-#define TAZEL_STATE_STATEMENT_BODY(Class)                            \
-  DECLARE_CLASS_INFO(Class, CStatement)                              \
- public:                                                             \
-  Class() { ConstructOwnProperties(); }                              \
-  ~Class() override { DestructOwnProperties(); }                     \
-  void Execute(ScriptExecutionContext& context) override;            \
-                                                                     \
- private:                                                            \
-  static void RegisterProperties(ClassInfo* info);                   \
-                                                                     \
+#define TAZEL_STATE_STATEMENT_BODY(Class)                 \
+  DECLARE_CLASS_INFO(Class, CStatement)                   \
+ public:                                                  \
+  Class() { ConstructOwnProperties(); }                   \
+  ~Class() override { DestructOwnProperties(); }          \
+  void Execute(ScriptExecutionContext& context) override; \
+                                                          \
+ private:                                                 \
+  static void RegisterProperties(ClassInfo* info);        \
+                                                          \
  public:
 
 class CStatementUnlockNextLevel : public CStatement {

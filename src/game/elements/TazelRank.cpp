@@ -11,8 +11,8 @@
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "platform/ScreenFrame.h"
-#include "script/Script.h"
 #include "script/ExpressionValue.h"
+#include "script/Script.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ CObjectPointerProperty* Expression(const char* name, uint32_t offset) {
 
 bool IsPicture(int32_t sequence) { return sequence != 0 && sequence != -1; }
 
-void DrawPicture(int32_t sequence, CFrameInterface* target, const FPoint& at, float scale, const CColor& tint) {
+void DrawPicture(int32_t sequence, CFrameInterface* target, const FPoint& at, float scale,
+                 const CColor& tint) {
   if (!IsPicture(sequence)) return;
   CSequence* pictures = GetSequenceList().GetAt(sequence);
   CFrame* frame = pictures && pictures->GetFrameCount() > 0 ? pictures->GetFrame(0) : nullptr;

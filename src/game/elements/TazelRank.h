@@ -62,7 +62,7 @@ class CTazelRank : public CProp {
   bool IsHidden();
 
   float m_fDrawScale = 1.0f;
-  CExpression* m_pInvisibleIf = nullptr;      // owned
+  CExpression* m_pInvisibleIf = nullptr;        // owned
   CExpression* m_pSpecificRankIndex = nullptr;  // owned
 
  private:

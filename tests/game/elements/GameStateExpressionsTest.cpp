@@ -109,10 +109,8 @@ TEST_F(GameState, RankTitlesFollowTheGender) {
     const char* description;
   };
   const Case cases[] = {
-      {0, 0, "Man of the Mannered", "his"},
-      {1, 0, "Queen and%s[female]", "hers"},
-      {2, 0, "Pickle of the Picklenered", "his"},
-      {2, 1, "Scribe Pickle", ""},
+      {0, 0, "Man of the Mannered", "his"},       {1, 0, "Queen and%s[female]", "hers"},
+      {2, 0, "Pickle of the Picklenered", "his"}, {2, 1, "Scribe Pickle", ""},
       {0, 7, "Man of the Mannered", "his"},  // past the end: the first rank
   };
   for (const Case& c : cases) {

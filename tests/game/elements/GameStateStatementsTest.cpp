@@ -68,7 +68,8 @@ class Progression : public ::testing::Test {
     for (int s = 0; s < 6; ++s) {
       auto* set = new CPropTazelLevelSet;
       set->SetName(DString(names[s]));
-      for (int i = 0; i < kLevels[s]; ++i) set->InsertLevel(static_cast<uint32_t>(i), new CPropTazelLevelStyleSheet);
+      for (int i = 0; i < kLevels[s]; ++i)
+        set->InsertLevel(static_cast<uint32_t>(i), new CPropTazelLevelStyleSheet);
       GetLevelSetList().AddWithObject(set, DString(names[s]));
     }
     ASSERT_EQ(GetLevelSetList().Find("Tutankhamun"), TUT);

@@ -46,9 +46,9 @@ class Ranks : public ::testing::Test {
 
 TEST_F(Ranks, StyleSheetsStoreTheirFieldsInTheFileOrder) {
   ClassInfo* info = CTazelRankStyleSheet::SGetClassInfo();
-  const char* const stored[] = {"Male Base Sequence", "Female Base Sequence", "Male Overlay Sequence",
-                                "Female Overlay Sequence", "Male Title", "Female Title",
-                                "Male Description", "Female Description"};
+  const char* const stored[] = {"Male Base Sequence",      "Female Base Sequence", "Male Overlay Sequence",
+                                "Female Overlay Sequence", "Male Title",           "Female Title",
+                                "Male Description",        "Female Description"};
   ASSERT_GE(info->GetPropertyCount(), 8u);
   const uint32_t first = info->GetPropertyCount() - 8u;  // after the base's own
   for (uint32_t i = 0; i < 8; ++i) EXPECT_STREQ(info->GetProperty(first + i)->GetName().GetText(), stored[i]);
