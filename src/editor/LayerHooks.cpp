@@ -1,6 +1,7 @@
 // What the editors answer for the game below them, installed at program load.
 #include "editor/GameManager.h"
 #include "game/BoardServices.h"
+#include "game/elements/Trap.h"
 #include "object/StaticInit.h"
 #include "script/PropServices.h"
 
@@ -21,6 +22,7 @@ class CGameManagerForBoard : public CTazelGameManagerView {
 void InstallEditorHooks() {
   static CGameManagerForBoard s_View;
   SetGameManagerView(&s_View);
+  SetGameTrapSource([] { return GetGameManager().GetKeyProp(KEY_PROP_TRAP); });
   SetGameManagerModeHook([](uint32_t mode) { GetGameManager().SetMode(static_cast<int32_t>(mode)); });
 }
 

@@ -2,10 +2,12 @@
 #include "game/GameServices.h"
 #include "game/LevelSet.h"
 #include "game/PlayerServices.h"
+#include "game/elements/Trap.h"
 #include "object/StaticInit.h"
 #include "player/LevelInProgress.h"
 #include "player/PlayerGameLink.h"
 #include "player/PlayerProfileSet.h"
+#include "player/PlayerRecords.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ class CApplicationPlayerData : public CPlayerDataService {
 void InstallPlayerHooks() {
   static CPlayerDataServices s_Services;
   SetPlayerServices(&s_Services);
+  SetTrapLevelResultHook(&RecordLevelResult);
   static CApplicationPlayerData s_ApplicationData;
   SetPlayerDataService(&s_ApplicationData);
 }
