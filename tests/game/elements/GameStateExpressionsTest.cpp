@@ -27,6 +27,9 @@ class CStats : public CPlayerLevelStatsView {
   uint32_t GetSuccesses() override { return 0; }
   float GetBestWinTime() override { return 0.0f; }
   uint32_t GetBestWinScore() override { return 0; }
+  void SetSuccesses(uint32_t) override {}
+  void SetBestWinTime(float) override {}
+  void SetBestWinScore(uint32_t) override {}
   uint32_t m_Locked = LOCK_LOCKED;  // new records are locked
 };
 
