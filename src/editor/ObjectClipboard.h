@@ -1,7 +1,13 @@
 // The object clipboard of the editors: objects copied and pasted through their text form.
+// Objects travel under the private "CObject" format, so only within one running copy;
+// between copies only plain text travels.
 #pragma once
 
-class CObject;
+#include <string>
+
+#include "core/DString.h"
+#include "object/Object.h"
+
 class ClassInfo;
 
 class CClipboard {
@@ -16,6 +22,36 @@ class CClipboard {
   virtual bool HoldsObjectOfClass(ClassInfo* info) = 0;
 };
 
-// The object clipboard; null until the editors install one.
+// Plain clipboard text as an object.
+class CStringWrappedInAnObject : public CObject {
+  DECLARE_CLASS_INFO(CStringWrappedInAnObject, CObject)
+
+ public:
+  CStringWrappedInAnObject();
+  explicit CStringWrappedInAnObject(const DString& text);
+  ~CStringWrappedInAnObject() override;
+  void GetDescription(DString& out, const char* prefixToRemove) override;
+
+  DString m_String;
+
+ private:
+  static void RegisterProperties(ClassInfo* info);
+};
+
+// The clipboard over the system clipboard's named formats.
+class CObjectClipboard : public CClipboard {
+ public:
+  void CopyObject(CObject* object) override;
+  CObject* PasteObject(bool acceptText) override;
+  bool HoldsObjectOfClass(ClassInfo* info) override;
+  // The class of the object under "CObject", or null; nothing is reported.
+  ClassInfo* GetObjectClass();
+
+  // Where a paste that fails tells the person; by default the data-error box.
+  using ReportHandler = void (*)(const std::string& report);
+  static void SetReportHandler(ReportHandler handler);
+};
+
+// The object clipboard, made on first use unless one was installed.
 CClipboard* GetClipboard();
 CClipboard* SetClipboard(CClipboard* clipboard);

@@ -101,7 +101,8 @@ int32_t CJClassicFrameDecoration::GetTitleHeight() {
 
 void CJClassicFrameDecoration::DrawBack(CFrameInterface* target) {
   CJFramedWindow* w = m_pWindow;
-  const CRect all{0, 0, w->GetWidth(), w->GetHeight()};
+  const int32_t width = w->GetWidth(), height = w->GetHeight();
+  const CRect all{0, 0, width, height};
   if (!w->IsTransparent()) {
     if (CFrame* texture = w->GetWindowTexture()) {
       Tile(target, texture, all);
@@ -109,19 +110,28 @@ void CJClassicFrameDecoration::DrawBack(CFrameInterface* target) {
       target->FillRect(all, w->GetColour(CJWindow::kColourBackground));
     }
   }
-  const int32_t titleHeight = GetTitleHeight();
-  if (titleHeight > 0) {
-    const CRect bar{0, 0, w->GetWidth(), titleHeight};
-    if (CFrame* tile = CJWindow::GetSharedTexture(w->IsFrameActive(), true)) {
-      Tile(target, tile, bar);
-    } else {
-      target->FillRect(bar, w->GetColour(CJWindow::kColourFill));
+  DrawJWindowFrame(w->GetFont(), target, all, true, 15, 0);
+  if (w->GetTitle().IsEmpty()) return;
+  const int32_t line = JWindowLineHeight(w->GetFont());
+  const int32_t y = line + 4 * (line / 5);
+  CFrame* activeTitle = CJWindow::GetSharedTexture(true, true);
+  if (activeTitle) {
+    const CRect bar{3, 3, width - 3, y};
+    if (bar.right > bar.left && bar.bottom > bar.top && !w->IsTransparent()) {
+      CFrame* tile = w->IsFrameActive() ? activeTitle : CJWindow::GetSharedTexture(false, true);
+      Tile(target, tile ? tile : activeTitle, bar);
     }
-    DrawJWindowFrame(w->GetFont(), target, bar, true, 15, 0);
-    const int32_t unit = JWindowLineHeight(w->GetFont()) / 5;
-    w->DrawTitle(target, 2 * unit + 1, 2 * unit + 1, 0);
   }
-  DrawJWindowFrame(w->GetFont(), target, all, true, 15, 1);
+  w->DrawTitle(target, width / 2, 2 * (line / 5) + 1, CFont::kAlignCentre);
+  const bool paletted = GetDefaultFrameBitDepth() == 8;
+  const CRect first{1, y + 1, width, y + 2}, second{1, y + 2, width, y + 3};
+  if (paletted) {
+    target->FillRectBlended(first, CJWindow::GetTitleLineColour(true, 0));
+    target->FillRectBlended(second, CJWindow::GetTitleLineColour(true, 1));
+  } else {
+    target->FillRect(first, CJWindow::GetTitleLineColour(false, 0));
+    target->FillRect(second, CJWindow::GetTitleLineColour(false, 1));
+  }
 }
 
 // ---- Framed window -----------------------------------------------------------------------

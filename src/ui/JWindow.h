@@ -279,6 +279,11 @@ class CJWindow {
   // inactive one falls back to the active one.
   static void SetWindowTextures(CFrame* active, CFrame* activeTitle, CFrame* inactive, CFrame* inactiveTitle);
   static CFrame* GetSharedTexture(bool active, bool title);
+  // The two one-pixel lines under a classic title bar: one pair for true-colour screens, one
+  // (blended) for paletted ones.
+  static void SetTitleLineColours(const CColor& first, const CColor& second, const CColor& palettedFirst,
+                                  const CColor& palettedSecond);
+  static const CColor& GetTitleLineColour(bool paletted, int32_t which);
 
  protected:
   void Construct(CJWindow* parent);

@@ -57,6 +57,25 @@ CFrame* CJWindow::GetSharedTexture(bool active, bool title) {
   return active ? t.m_pActive : t.m_pInactive;
 }
 
+namespace {
+CColor g_TitleLines[2][2] = {
+    {CColor::CColorRGBA(96, 96, 96, 255), CColor::CColorRGBA(224, 224, 224, 255)},
+    {CColor::CColorRGBA(0, 0, 0, 96), CColor::CColorRGBA(255, 255, 255, 96)},
+};
+}  // namespace
+
+void CJWindow::SetTitleLineColours(const CColor& first, const CColor& second, const CColor& palettedFirst,
+                                   const CColor& palettedSecond) {
+  g_TitleLines[0][0] = first;
+  g_TitleLines[0][1] = second;
+  g_TitleLines[1][0] = palettedFirst;
+  g_TitleLines[1][1] = palettedSecond;
+}
+
+const CColor& CJWindow::GetTitleLineColour(bool paletted, int32_t which) {
+  return g_TitleLines[paletted ? 1 : 0][which ? 1 : 0];
+}
+
 CFrame* CJWindow::GetWindowTexture() {
   if (m_pTheme) {
     if (CFrame* themed = m_pTheme->GetWindowTexture(this)) return themed;
