@@ -156,6 +156,7 @@ void ClearDrawn(CBlitXParams& p) { p.m_DrawnBounds = CRect{0, 0, 0, 0}; }
 bool FastPath(CFrameInterface* d, CBlitXParams& p, CFrame* s) {
   CProfileZoneScope zone(g_BlitXFastZone);
   ++g_PathCounts.fast;
+  ++TransformedBlitCount;
   BlitXPixelsDrawn += uint32_t(s->GetWidth()) * uint32_t(s->GetHeight());
   // Rectangles are 32-bit: a position that far out can reach no frame.
   if (std::fabs(double(p.m_X) - p.m_PivotX) > kCoordinateLimit ||
@@ -308,6 +309,7 @@ bool TransformedPath(CFrameInterface* d, CBlitXParams& p, CFrame* s, double scal
     }
 
     ++g_PathCounts.rasterised;
+    ++TransformedBlitCount;
     AggWork& work = Work();
     work.path.remove_all();
     work.path.move_to(corners[0][0], corners[0][1]);
@@ -376,6 +378,8 @@ void SetBlitXSpanBlender(BlitXBlendMode mode, BlitXSpanBlender blender) {
 BlitXSpanBlender GetBlitXSpanBlender(BlitXBlendMode mode) {
   return mode >= 0 && mode < kBlitXBlendModeCount ? g_Blenders[mode] : nullptr;
 }
+
+uint32_t TransformedBlitCount = 0;
 
 BlitXPathCounts GetBlitXPathCounts() { return g_PathCounts; }
 

@@ -70,6 +70,9 @@ struct BlitXPathCounts {
   uint32_t rasterised = 0;
 };
 BlitXPathCounts GetBlitXPathCounts();
+// Transformed blits drawn by either path; the game reads and clears it once a frame for its
+// frame-rate graphs.
+extern uint32_t TransformedBlitCount;
 
 // The source made a plain 32-bit frame, in place, keeping its offsets; false (the source
 // unchanged) when no blit type can convert it.

@@ -8,6 +8,7 @@
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
 #include "core/SystemCalls.h"
+#include "frame/BlitX.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/FrameProcessStep.h"
 #include "frame/ImageIO.h"
@@ -90,7 +91,10 @@ void ToggleShowFps() {
   if (CGameBase* game = GetGameBase()) game->SetDisplayFPS(!game->GetDisplayFPS());
 }
 
-void ToggleGraphFps() { g_bGraphFps = !g_bGraphFps; }
+void ToggleGraphFps() {
+  g_bGraphFps = !g_bGraphFps;
+  TransformedBlitCount = 0;
+}
 
 void ToggleVSynch() {
   SetVSynchSwitch(GetVSynchSwitch() ? 0 : 1);

@@ -9,6 +9,7 @@
 #include "blit/Color.h"
 #include "object/Object.h"
 #include "platform/GameBase.h"
+#include "platform/ScreenFrame.h"
 #include "playfield/SpeedChange.h"
 
 class CSplash;
@@ -62,6 +63,8 @@ class CGameRoot : public CGameBase {
   void SetDebugOutline(bool on);
   float GetMouseIdleSeconds() const;
   CSplash* GetSplash() const { return m_pSplash; }
+  // The current and fallback drawing targets, which the engine's target calls hand out.
+  CDrawingTargets& GetDrawingTargets() { return m_DrawingTargets; }
 
   // The loading display: at most every 50 ms, a step of the loading animation and the bar.
   static void RunLoadingDisplay();
@@ -73,6 +76,7 @@ class CGameRoot : public CGameBase {
 
  private:
   CSplash* m_pSplash;  // not owned; gone after Init
+  CDrawingTargets m_DrawingTargets;
   CSpeedChange m_SpeedChange;
   int32_t m_LastMouseX = 0, m_LastMouseY = 0;
   bool m_bPollStarted = false;

@@ -1,10 +1,12 @@
 // What the game answers for the engine below it, installed at program load.
 #include "game/BoardServices.h"
 #include "game/ClickArea.h"
+#include "game/GameRoot.h"
 #include "game/GameStartup.h"
 #include "game/ShapeSearch.h"
 #include "object/StaticInit.h"
 #include "platform/MainWindow.h"
+#include "platform/ScreenFrame.h"
 
 namespace {
 
@@ -14,6 +16,11 @@ bool FindClosestPlacement(CPropTazelShape* shape, float distancePerAngle, float 
                                                     limit, out.m_fCost);
 }
 
+CDrawingTargets* RootDrawingTargets() {
+  CGameRoot* root = GetGameRoot();
+  return root ? &root->GetDrawingTargets() : nullptr;
+}
+
 void InstallGameHooks() {
   SGameStartupHooks hooks;
   hooks.m_RegisterFileTypes = &RegisterLevelSetFileType;
@@ -21,6 +28,7 @@ void InstallGameHooks() {
   SetGameStartupHooks(hooks);
   SetFindClosestHook(&FindClosestPlacement);
   InstallClickAreaForSearch();
+  SetDrawingTargetsHook(&RootDrawingTargets);
 }
 
 const CStaticInitCall s_InstallGameHooks(&InstallGameHooks);

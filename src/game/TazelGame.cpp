@@ -12,6 +12,7 @@
 #include "core/FileUtils.h"
 #include "core/LoadingConsole.h"
 #include "core/Profiling.h"
+#include "frame/BlitX.h"
 #include "frame/DirtyRectDrawingSwitch.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/ImageIO.h"
@@ -36,6 +37,7 @@
 #include "playfield/QualityLevel.h"
 #include "script/PropServices.h"
 #include "script/PropStyleSheet.h"
+#include "vector/Font.h"
 #include "vector/FontList.h"
 
 namespace {
@@ -75,9 +77,6 @@ void CommandToggleShowConnections() {
 void CommandToggleBoardDrag() {
   if (g_pTazelGame) g_pTazelGame->ToggleBoardDrag();
 }
-// The font system's debug drawing is to come; the command keeps its place.
-bool g_bFontDebug = false;
-void ToggleFontDebug() { g_bFontDebug = !g_bFontDebug; }
 
 void PlayNamedSound(const char* name) { GetSoundList().PlaySoundByName(name); }
 
@@ -175,8 +174,12 @@ CPerformanceGraph& GetFrameRateGraph(uint32_t which) {
   return s_Graphs[which];
 }
 
-// The transformed blits are not counted yet: the second graph shows none.
-uint32_t TakeTransformedBlitCount() { return 0; }
+// The transformed blits drawn since the last frame, the count then cleared.
+uint32_t TakeTransformedBlitCount() {
+  const uint32_t count = TransformedBlitCount;
+  TransformedBlitCount = 0;
+  return count;
+}
 
 // The board's tuning values from the common tuning data.
 class CCommonTuning : public CBoardTuningView {
@@ -253,7 +256,7 @@ void CTazelGame::Init(int32_t argument) {
     AddKeySequence("showcenter", &CommandToggleShowCentres);
     AddKeySequence("showconnect", &CommandToggleShowConnections);
     AddKeySequence("toggleboarddrag", &CommandToggleBoardDrag);
-    AddKeySequence("dfont", &ToggleFontDebug);
+    AddKeySequence("dfont", &ToggleGlyphBoxes);
   }
   GetPlayfieldStack().PushLayoutCopyByName("MenuMain");
 }

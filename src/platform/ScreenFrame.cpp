@@ -451,7 +451,15 @@ CScreenFrame* GetScreenFrame() {
 
 namespace {
 
-CDirtyRectFrame* g_pCurrentTarget = nullptr;
+DrawingTargetsHook g_DrawingTargetsHook = nullptr;
+
+CDrawingTargets& Targets() {
+  if (g_DrawingTargetsHook != nullptr) {
+    if (CDrawingTargets* installed = g_DrawingTargetsHook()) return *installed;
+  }
+  static CDrawingTargets s_Own;
+  return s_Own;
+}
 
 bool ScreenOutputLevel(CFrameInterface* target, float* level) {
   if (!ScreenFrameExists() || target != GetScreenFrame()) return false;
@@ -461,25 +469,32 @@ bool ScreenOutputLevel(CFrameInterface* target, float* level) {
 
 }  // namespace
 
+CDrawingTargets::CDrawingTargets() = default;
+CDrawingTargets::~CDrawingTargets() { delete m_pFallback; }
+
+void SetDrawingTargetsHook(DrawingTargetsHook hook) { g_DrawingTargetsHook = hook; }
+
 CDirtyRectFrame* GetCurrentDirtyRectFrame() {
-  if (g_pCurrentTarget != nullptr) return g_pCurrentTarget;
-  static std::unique_ptr<CDirtyRectFrame> fallback;
+  CDrawingTargets& targets = Targets();
+  if (targets.m_pCurrent != nullptr) return targets.m_pCurrent;
   CScreenFrame* screen = GetScreenFrame();
   // Compared with the size it was made at: a screen without a mode must not rebuild it on every
   // call, since callers keep the pointer across a draw.
   const int32_t width = screen->GetWidth() > 0 ? screen->GetWidth() : 800;
   const int32_t height = screen->GetHeight() > 0 ? screen->GetHeight() : 600;
+  CDirtyRectFrame*& fallback = targets.m_pFallback;
   if (!fallback || fallback->GetWidth() != width || fallback->GetHeight() != height) {
-    fallback.reset(new CDirtyRectFrame());
+    delete fallback;
+    fallback = new CDirtyRectFrame();
     fallback->Create(width, height, 32);
     SetOutputLevelQuery(ScreenOutputLevel);
   }
-  return fallback.get();
+  return fallback;
 }
 
-void SetCurrentDirtyRectFrame(CDirtyRectFrame* frame) { g_pCurrentTarget = frame; }
+void SetCurrentDirtyRectFrame(CDirtyRectFrame* frame) { Targets().m_pCurrent = frame; }
 
-CDirtyRectFrame* GetInstalledDirtyRectFrame() { return g_pCurrentTarget; }
+CDirtyRectFrame* GetInstalledDirtyRectFrame() { return Targets().m_pCurrent; }
 
 void DrawThroughCurrentTarget(void (*drawScene)(CDirtyRectFrame* target)) {
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();

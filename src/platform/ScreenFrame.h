@@ -138,6 +138,20 @@ CDirtyRectFrame* GetCurrentDirtyRectFrame();
 void SetCurrentDirtyRectFrame(CDirtyRectFrame* frame);
 // The target set with SetCurrentDirtyRectFrame; null when none is (the screen's own is used).
 CDirtyRectFrame* GetInstalledDirtyRectFrame();
+
+// Where the current and fallback targets are kept. The application above installs a hook
+// that hands out its own while it exists; without one (or while it answers none) the
+// engine's own are used.
+struct CDrawingTargets {
+  CDrawingTargets();
+  ~CDrawingTargets();
+  CDrawingTargets(const CDrawingTargets&) = delete;
+  CDrawingTargets& operator=(const CDrawingTargets&) = delete;
+  CDirtyRectFrame* m_pCurrent = nullptr;   // not owned
+  CDirtyRectFrame* m_pFallback = nullptr;  // owned
+};
+using DrawingTargetsHook = CDrawingTargets* (*)();
+void SetDrawingTargetsHook(DrawingTargetsHook hook);
 // One drawn frame of the game's draw: the target's dirty cells restored, the hook drawing
 // into it, and the changed cells copied to the screen.
 void DrawThroughCurrentTarget(void (*drawScene)(CDirtyRectFrame* target));

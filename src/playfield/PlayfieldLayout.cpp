@@ -177,6 +177,12 @@ bool CPlayfieldLayout::HasFlattenedBackground() const {
 
 bool CPlayfieldLayout::HasBackgroundLayer() const { return FindLayer("Background") != nullptr; }
 
+bool CPlayfieldLayout::KeepsObjectReferences() {
+  for (uint32_t i = 0; i < m_Layers.m_Count; ++i)
+    if (CPlayfieldLayer* layer = m_Layers.m_pData[i]; layer && layer->KeepsObjectReferences()) return true;
+  return false;
+}
+
 void CPlayfieldLayout::HandleMessage(CMessage* message) {
   ForEachLayer([&](CPlayfieldLayer* layer) { layer->HandleMessage(message); });
 }

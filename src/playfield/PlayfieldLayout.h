@@ -55,6 +55,8 @@ class CPlayfieldLayout : public CObject {
   void SetSelectedLayer(uint32_t index, uint32_t mode);
   bool HasFlattenedBackground() const;
   bool HasBackgroundLayer() const;
+  // A layout whose props link to each other is saved with its references.
+  bool KeepsObjectReferences() override;
 
   virtual void HandleMessage(CMessage* message);
   // Scripts, then updates, then late updates, over the layers counted once.

@@ -795,10 +795,17 @@ void CJWindow::GetMouseRepeatTimes(int32_t& delayMs, int32_t& intervalMs) {
 void CJWindow::NoteMouseRepeatFired() { Repeat().m_bFired = true; }
 void CJWindow::ClearMouseRepeat() { Repeat() = MouseRepeat{}; }
 
-void CJWindow::ShowToolTipText(int32_t kind, const DString& text, int32_t x, int32_t y) {
-  if (CJWindow* screen = GetScreenRoot()) screen->ShowRootToolTip(kind, text, x, y);
+void CJWindow::ShowToolTipText(int32_t, const DString& text, int32_t x, int32_t y) {
+  if (CJWindow* screen = GetScreenRoot()) screen->ShowStyledToolTip(this, -1, text, x, y, 1);
+}
+void CJWindow::ShowToolTipTextHighlighted(const DString& text, int32_t x, int32_t y, int32_t start,
+                                          int32_t length) {
+  if (CJWindow* screen = GetScreenRoot()) screen->ShowStyledToolTip(this, start, text, x, y, length);
 }
 void CJWindow::ShowRootToolTip(int32_t, const DString&, int32_t, int32_t) {}
+void CJWindow::ShowStyledToolTip(CJWindow*, int32_t, const DString& text, int32_t x, int32_t y, int32_t) {
+  ShowRootToolTip(1, text, x, y);
+}
 
 int32_t CJWindow::GetCursorAt(CJPoint) { return 0; }
 

@@ -255,7 +255,12 @@ class CJWindow {
   static void ClearMouseRepeat();
   // Forwards to the screen window's tool-tip service when the root is a screen window.
   void ShowToolTipText(int32_t kind, const DString& text, int32_t x, int32_t y);
+  // The same with the characters from start to start + length underlined.
+  void ShowToolTipTextHighlighted(const DString& text, int32_t x, int32_t y, int32_t start, int32_t length);
   virtual void ShowRootToolTip(int32_t kind, const DString& text, int32_t x, int32_t y);
+  // The tip takes its font and colours from the style window (the caller).
+  virtual void ShowStyledToolTip(CJWindow* style, int32_t highlightStart, const DString& text, int32_t x,
+                                 int32_t y, int32_t highlightLength);
 
   // The toolkit's shared state, handed over by the application.
   static void SetDefaultFont(CFont* font);

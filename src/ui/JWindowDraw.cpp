@@ -5,6 +5,7 @@
 
 #include "blit/BlitDispatch.h"
 #include "blit/BlitType.h"
+#include "blit/NormalBlitType.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
 #include "ui/JWindow.h"
@@ -35,7 +36,7 @@ void TileTexture(CFrameInterface* target, CFrame* texture, const CRect& rect) {
     for (int32_t x = rect.left; x < rect.right; x += w) {
       const int32_t cw = std::min(w, rect.right - x);
       const int32_t ch = std::min(h, rect.bottom - y);
-      target->Blit(source, CRect{0, 0, cw, ch}, CRect{x, y, x + cw, y + ch}, nullptr);
+      target->Blit(source, CRect{0, 0, cw, ch}, CRect{x, y, x + cw, y + ch}, GetNormalBlitType());
     }
   }
 }

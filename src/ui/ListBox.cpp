@@ -300,7 +300,7 @@ int32_t CJListBox::RowOfId(int32_t id) const {
 void CJListBox::SetSource(CListItemSource* source, bool treeMode) {
   const int32_t remembered = GetSelectedId();
   m_pSource = source;
-  m_Offset = m_Target = 0;
+  if (!s_bKeepScrollPosition) m_Offset = m_Target = 0;
   m_Selected = -1;
   m_bHasFolders = false;
   m_Rows.clear();
@@ -329,7 +329,28 @@ void CJListBox::SetSource(CListItemSource* source, bool treeMode) {
   m_VisibleRows = std::min(m_RequestedRows, GetRowCount());
   // The selection is kept by item id, revealing it when its folder is closed.
   if (remembered >= 0 && !SelectItemById(remembered, true)) SelectRow(-1, true);
+  if (s_bKeepScrollPosition) {
+    // The kept offsets may lie past a shorter list.
+    ClampTarget();
+    const int32_t shown = std::min(m_RequestedRows, GetRowCount());
+    m_Offset = std::clamp(m_Offset, 0, GetRowCount() > shown ? GetRowHeight() * (GetRowCount() - shown) : 0);
+  }
   LayOutScrolling();
+}
+
+bool CJListBox::s_bKeepScrollPosition = false;
+
+void CJListBox::SetKeepScrollPosition(bool keep) { s_bKeepScrollPosition = keep; }
+
+bool CJListBox::SelectLastAndJump() {
+  int32_t last = GetRowCount() > 0 ? GetRowId(GetRowCount() - 1) : -1;
+  if (m_pSource) {
+    if (VirtualArray* list = m_pSource->GetList()) last = list->GetCount() - 1;
+  }
+  if (last < 0 || !SelectItemById(last, false)) return false;
+  m_Offset = m_Target;
+  if (CJScrollBar* bar = dynamic_cast<CJScrollBar*>(m_pScrollBar)) bar->SetPosition(float(m_Offset), true);
+  return true;
 }
 
 void CJListBox::AddChildren(int32_t parentId, int32_t depth, int32_t at, uint32_t bits) {

@@ -121,6 +121,10 @@ class CJListBox : public CJWindow {
   CListItemSource* GetSource() const { return m_pSource; }
   bool HasFolders() const { return m_bHasFolders; }
   void CentreSelection();
+  // Selects the last item and jumps straight to it, without the glide.
+  bool SelectLastAndJump();
+  // Program-wide: while on, SetSource keeps the scroll offsets (an editor list refreshing).
+  static void SetKeepScrollPosition(bool keep);
   // The widest row text, with icon and indents while the list has folders.
   int32_t GetContentWidth() const { return m_ContentWidth; }
   // Width = unit + min(content width, maximum width) + margin + 2.
@@ -150,6 +154,7 @@ class CJListBox : public CJWindow {
   std::vector<Row> m_Rows;
   int32_t m_Selected = -1;
   int32_t m_Offset = 0;
+  static bool s_bKeepScrollPosition;
   int32_t m_Target = 0;
   int32_t m_VisibleRows = 1;
   int32_t m_RequestedRows = 1;

@@ -182,13 +182,35 @@ bool CScreenWindow::ShowToolTip(CJPoint) {
 void CScreenWindow::HideToolTip() {
   m_ToolTip.Empty();
   m_ToolTipBox = CRect{0, 0, 0, 0};
+  m_bToolTipHighlight = false;
 }
 
 void CScreenWindow::ShowRootToolTip(int32_t, const DString& text, int32_t x, int32_t y) {
+  ShowStyledToolTip(nullptr, -1, text, x, y, 1);
+}
+
+void CScreenWindow::ShowStyledToolTip(CJWindow* style, int32_t highlightStart, const DString& text, int32_t x,
+                                      int32_t y, int32_t highlightLength) {
   if (text == m_ToolTip) return;
   HideToolTip();
-  if (text.IsEmpty() || !m_pFont) return;
+  CFont* font = style && style->GetFont() ? style->GetFont() : m_pFont;
+  if (text.IsEmpty() || !font) return;
   m_ToolTip = text;
+  m_pToolTipFont = font;
+  if (style) {
+    m_ToolTipFill = style->GetColour(kColourFill);
+    // A colour without alpha draws opaque.
+    if (m_ToolTipFill.GetAlpha() == 0) {
+      m_ToolTipFill.Set(uint8_t(m_ToolTipFill.GetARGB() >> 16), uint8_t(m_ToolTipFill.GetARGB() >> 8),
+                        uint8_t(m_ToolTipFill.GetARGB()), 255);
+    }
+    m_ToolTipOutline = style->GetColour(kColourOutline);
+    m_ToolTipText = style->GetColour(kColourText);
+  } else {
+    m_ToolTipFill = CColor::CColorRGBA(255, 255, 225, 255);
+    m_ToolTipOutline = CColor::CColorRGBA(0, 0, 0, 255);
+    m_ToolTipText = CColor::CColorRGBA(0, 0, 0, 255);
+  }
   if (x == -1) {
     // Below the pointer: by the height of the cursor's frame, 20 without a cursor.
     int32_t below = 20;
@@ -200,8 +222,18 @@ void CScreenWindow::ShowRootToolTip(int32_t, const DString& text, int32_t x, int
     y = m_LastY + below;
   }
   const int32_t wrap = GetWidth() * 8 / 10;
-  const int32_t w = std::min(m_pFont->GetStringWidthByLines(text), wrap);
-  const int32_t h = m_pFont->DrawTextWrapped(nullptr, 0, 0, text, wrap, 0, 0);
+  const int32_t w = std::min(font->GetStringWidthByLines(text), wrap);
+  int32_t h = font->DrawTextWrapped(nullptr, 0, 0, text, wrap, 0, 0);
+  if (highlightStart != -1) {
+    const int32_t count = int32_t(text.GetLength());
+    const int32_t first = std::clamp(highlightStart, 0, count);
+    const int32_t last = std::clamp(highlightStart + std::max(highlightLength, 0), first, count);
+    m_bToolTipHighlight = true;
+    m_HighlightLine = font->GetLineHeight() + 1;
+    m_HighlightStartX = font->GetStringWidth(text, first);
+    m_HighlightEndX = font->GetStringWidth(text, last);
+    h = std::max(h, font->GetLineHeight() + 2);
+  }
   x = std::max(2, std::min(x, GetWidth() - 3 - w));
   y = std::max(2, std::min(y, GetHeight() - 3 - h));
   m_ToolTipBox = CRect{x, y, x + w, y + h};
@@ -216,14 +248,21 @@ bool CScreenWindow::GetToolTipRect(CRect& rect) const {
 void CScreenWindow::Draw(COffsetClippedProxyFrame* target) {
   if (!IsVisible()) return;
   CJWindow::Draw(target);
-  if (m_ToolTip.IsEmpty() || !m_pFont) return;
+  if (m_ToolTip.IsEmpty() || !m_pToolTipFont) return;
   target->SetOffset(0, 0);
   target->SetClipRect(m_VisibleRect);
   const CRect box{m_ToolTipBox.left - 1, m_ToolTipBox.top - 1, m_ToolTipBox.right + 1,
                   m_ToolTipBox.bottom + 1};
-  target->FillRect(box, CColor::CColorRGBA(255, 255, 225, 255));
-  target->DrawRectOutline(box, CColor::CColorRGBA(0, 0, 0, 255));
-  m_pFont->DrawTextWrapped(target, m_ToolTipBox.left, m_ToolTipBox.top, m_ToolTip, GetWidth() * 8 / 10, 0, 0);
+  target->FillRect(box, m_ToolTipFill);
+  target->DrawRectOutline(box, m_ToolTipOutline);
+  m_pToolTipFont->DrawTextWrapped(target, m_ToolTipBox.left, m_ToolTipBox.top, m_ToolTip, GetWidth() * 8 / 10,
+                                  0, 0);
+  if (m_bToolTipHighlight && m_HighlightEndX > m_HighlightStartX) {
+    const int32_t y = m_ToolTipBox.top + m_HighlightLine;
+    target->FillRect(
+        CRect{m_ToolTipBox.left + m_HighlightStartX, y, m_ToolTipBox.left + m_HighlightEndX, y + 1},
+        m_ToolTipText);
+  }
 }
 
 void CScreenWindow::DrawTree() {

@@ -17,6 +17,8 @@ class CScreenWindow : public CJWindow {
   bool IsScreenWindow() override { return true; }
   bool ShowToolTip(CJPoint point) override;
   void ShowRootToolTip(int32_t kind, const DString& text, int32_t x, int32_t y) override;
+  void ShowStyledToolTip(CJWindow* style, int32_t highlightStart, const DString& text, int32_t x, int32_t y,
+                         int32_t highlightLength) override;
 
   // Draws the tree and the tool tip onto the frame given at construction.
   void DrawTree();
@@ -34,6 +36,14 @@ class CScreenWindow : public CJWindow {
   bool m_bSavedEngineCursor = false;
   DString m_ToolTip;
   CRect m_ToolTipBox{0, 0, 0, 0};
+  CFont* m_pToolTipFont = nullptr;  // not owned
+  CColor m_ToolTipFill;
+  CColor m_ToolTipOutline;
+  CColor m_ToolTipText;
+  bool m_bToolTipHighlight = false;
+  int32_t m_HighlightLine = 0;
+  int32_t m_HighlightStartX = 0;
+  int32_t m_HighlightEndX = 0;
   int32_t m_LastX = 0;
   int32_t m_LastY = 0;
   int32_t m_Cursor = 0;

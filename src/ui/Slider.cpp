@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "blit/NormalBlitType.h"
+#include "frame/BlitX.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
 #include "vector/Font.h"
@@ -34,7 +36,7 @@ void TileBox(CFrameInterface* target, CFrame* texture, const CRect& rect) {
   for (int32_t y = rect.top; y < rect.bottom; y += h)
     for (int32_t x = rect.left; x < rect.right; x += w) {
       const int32_t cw = std::min(w, rect.right - x), ch = std::min(h, rect.bottom - y);
-      target->Blit(source, CRect{0, 0, cw, ch}, CRect{x, y, x + cw, y + ch}, nullptr);
+      target->Blit(source, CRect{0, 0, cw, ch}, CRect{x, y, x + cw, y + ch}, GetNormalBlitType());
     }
 }
 
@@ -495,4 +497,91 @@ void SetWindowScrollBar(CJWindow* bar, int32_t range, int32_t value) {
 void CJScrollBar::InstallAsWindowScrollBars() {
   CJWindow::SetScrollBarFactory(&MakeWindowScrollBar);
   CJWindow::SetScrollBarSetter(&SetWindowScrollBar);
+}
+
+// ---- Image scroll bar --------------------------------------------------------------------
+
+namespace {
+void BlitImage(CFrameInterface* target, CFrame* image, const CRect& rect) {
+  CFrameInterface* source = image;
+  const int32_t w = source->GetWidth(), h = source->GetHeight();
+  target->Blit(source, CRect{0, 0, w, h}, CRect{rect.left, rect.top, rect.left + w, rect.top + h},
+               GetNormalBlitType());
+}
+}  // namespace
+
+CJImageScrollBar::CJImageScrollBar(CJWindow* parent, int32_t orientation)
+    : CJScrollBar(parent, orientation) {}
+
+void CJImageScrollBar::SetArrowImages(CFrame* first, CFrame* firstPressed) {
+  m_pFirstImage = first;
+  m_pFirstPressedImage = firstPressed;
+  LayoutParts();
+}
+
+void CJImageScrollBar::SetSecondArrowImages(CFrame* second, CFrame* secondPressed) {
+  m_pSecondImage = second;
+  m_pSecondPressedImage = secondPressed;
+  LayoutParts();
+}
+
+void CJImageScrollBar::DrawTrack(CFrameInterface* target, const CRect& rect, const CColor&, const CColor&,
+                                 bool) {
+  if (m_bOutline) target->DrawRectOutline(rect, m_OutlineColour);
+}
+
+void CJImageScrollBar::DrawFirstArrow(CFrameInterface* target, const CRect& rect, const DString* glyph,
+                                      bool raised) {
+  CFrame* image = !raised && m_pFirstPressedImage ? m_pFirstPressedImage : m_pFirstImage;
+  if (image) {
+    BlitImage(target, image, rect);
+  } else {
+    CJScrollBar::DrawFirstArrow(target, rect, glyph, raised);
+  }
+}
+
+void CJImageScrollBar::DrawSecondArrow(CFrameInterface* target, const CRect& rect, const DString* glyph,
+                                       bool raised) {
+  CFrame* image = !raised && m_pSecondPressedImage ? m_pSecondPressedImage : m_pSecondImage;
+  if (image) {
+    BlitImage(target, image, rect);
+  } else {
+    CJScrollBar::DrawSecondArrow(target, rect, glyph, raised);
+  }
+}
+
+void CJImageScrollBar::DrawThumb(CFrameInterface* target, const CRect& rect) {
+  CFrameInterface* source = m_pThumbImage;
+  if (!source || source->GetWidth() <= 0 || source->GetHeight() <= 0) {
+    CJScrollBar::DrawThumb(target, rect);
+    return;
+  }
+  if (rect.GetWidth() <= 0 || rect.GetHeight() <= 0) return;
+  CBlitXParams stretch(m_pThumbImage, float(rect.left), float(rect.top), 0.0f,
+                       float(rect.GetWidth()) / float(source->GetWidth()),
+                       float(rect.GetHeight()) / float(source->GetHeight()),
+                       CColor::CColorRGBA(255, 255, 255, 255), 0, float(source->GetOffsetX()),
+                       float(source->GetOffsetY()), 1);
+  stretch.Draw(target);
+}
+
+void CJImageScrollBar::LayoutParts() {
+  const int32_t w = GetWidth(), h = GetHeight();
+  const int32_t plain = IsVertical() ? w : h;
+  auto length = [&](CFrame* image) {
+    if (!image) return plain;
+    CFrameInterface* f = image;
+    return IsVertical() ? f->GetHeight() : f->GetWidth();
+  };
+  const int32_t a = length(m_pFirstImage), b = length(m_pSecondImage);
+  if (IsVertical()) {
+    m_First = CRect{0, 0, w, a};
+    m_Second = CRect{0, h - b, w, h};
+    m_Track = CRect{0, a, w, h - b};
+  } else {
+    m_First = CRect{0, 0, a, h};
+    m_Second = CRect{w - b, 0, w, h};
+    m_Track = CRect{a, 0, w - b, h};
+  }
+  LayoutThumb();
 }

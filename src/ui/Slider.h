@@ -108,7 +108,7 @@ class CJScrollBar : public CJWindow {
   // Installs the factory that the window base uses for windows that scroll.
   static void InstallAsWindowScrollBars();
 
- private:
+ protected:
   void DrawBox(CFrameInterface* target, const CRect& rect, const DString* glyph, bool raised);
 
   CRect m_Track{0, 0, 0, 0};
@@ -126,4 +126,37 @@ class CJScrollBar : public CJWindow {
   CJWindow* m_pLinked = nullptr;  // not owned
   bool m_bAutoHide = false;
   bool m_bLayingOut = false;
+};
+
+// A scroll bar drawn from images; a part without its image draws as the plain bar's.
+class CJImageScrollBar : public CJScrollBar {
+ public:
+  CJImageScrollBar(CJWindow* parent, int32_t orientation);
+
+  void DrawTrack(CFrameInterface* target, const CRect& rect, const CColor& a, const CColor& b,
+                 bool raised) override;
+  void DrawFirstArrow(CFrameInterface* target, const CRect& rect, const DString* glyph, bool raised) override;
+  void DrawSecondArrow(CFrameInterface* target, const CRect& rect, const DString* glyph,
+                       bool raised) override;
+  void DrawThumb(CFrameInterface* target, const CRect& rect) override;
+  void LayoutParts() override;
+  void LayoutThumb() override { CJScrollBar::LayoutThumb(); }
+
+  void SetOutline(const CColor& colour) {
+    m_bOutline = 1;
+    m_OutlineColour = colour;
+  }
+  void SetArrowImages(CFrame* first, CFrame* firstPressed);
+  void SetSecondArrowImages(CFrame* second, CFrame* secondPressed);
+  void SetThumbImage(CFrame* image) { m_pThumbImage = image; }
+
+ private:
+  // Images are not owned.
+  CFrame* m_pFirstImage = nullptr;
+  CFrame* m_pSecondImage = nullptr;
+  CFrame* m_pFirstPressedImage = nullptr;
+  CFrame* m_pSecondPressedImage = nullptr;
+  CFrame* m_pThumbImage = nullptr;
+  uint8_t m_bOutline = 0;
+  CColor m_OutlineColour;
 };

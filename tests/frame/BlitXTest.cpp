@@ -160,10 +160,12 @@ TEST_F(BlitXTest, EdgeCasesOfThePathChoice) {
                         CColor::CColorRGBA(255, 255, 255, c.alpha), c.flags, 0, 0, c.draw);
     params.m_DrawnBounds = CRect{1, 2, 3, 4};
     const BlitXPathCounts start = GetBlitXPathCounts();
+    TransformedBlitCount = 0;
     EXPECT_EQ(params.Draw(&target), c.result);
     const BlitXPathCounts end = GetBlitXPathCounts();
     EXPECT_EQ(int(end.fast - start.fast), c.fast);
     EXPECT_EQ(int(end.rasterised - start.rasterised), c.agg);
+    EXPECT_EQ(int(TransformedBlitCount), c.fast + c.agg);
     EXPECT_EQ(!SameFrames(target, before), c.draws);
     EXPECT_EQ(params.m_DrawnBounds, c.drawn);
   }

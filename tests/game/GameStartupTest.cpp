@@ -17,6 +17,7 @@
 #include "GameFixture.h"
 #include "core/Application.h"
 #include "core/Profiling.h"
+#include "frame/DirtyRectFrame.h"
 #include "frame/SequenceList.h"
 #include "game/BoardPrimitive.h"
 #include "game/GameRoot.h"
@@ -27,6 +28,7 @@
 #include "object/ResourceList.h"
 #include "object/StartupLists.h"
 #include "platform/GameBase.h"
+#include "platform/ScreenFrame.h"
 #include "platform/SystemQueries.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/ParticleSystem.h"
@@ -35,6 +37,7 @@
 #include "script/Prop.h"
 #include "script/PropServices.h"
 #include "ui/JWindow.h"
+#include "vector/Font.h"
 #include "vector/FontList.h"
 
 namespace {
@@ -230,6 +233,11 @@ TEST_F(GameStartupTest, WithTheMarkerFileCheatsRunAndSavesStop) {
   EXPECT_EQ(players.m_RankChanges, (std::vector<int32_t>{1, -1}));
   Type("showcenter");
   EXPECT_TRUE(GetTazelGame()->ShowsCentres());
+  const bool boxes = AreGlyphBoxesShown();
+  Type("dfont");  // the font system's glyph boxes
+  EXPECT_NE(AreGlyphBoxesShown(), boxes);
+  Type("dfont");
+  EXPECT_EQ(AreGlyphBoxesShown(), boxes);
   delete game;
   SetPlayerDataService(nullptr);
   ResetLevelEditorEnabledForTest();
@@ -395,4 +403,26 @@ TEST_F(GameStartupTest, DeadPropsGoAtTheStartOfTheNextUpdateBeforeTheLayoutsUpda
   game->Update(1.0f / 60.0f);
   EXPECT_EQ(layer->GetPropCount(), 0u);
   delete game;
+}
+
+TEST_F(GameStartupTest, TheDrawingTargetsAreTheRootsWhileItLives) {
+  ASSERT_EQ(GetGameRoot(), nullptr);
+  CDirtyRectFrame* engineOwn = GetCurrentDirtyRectFrame();
+  CGameBase* game = CreateGameApplication();
+  CGameRoot* root = GetGameRoot();
+  ASSERT_NE(root, nullptr);
+  CDirtyRectFrame* fallback = GetCurrentDirtyRectFrame();
+  EXPECT_EQ(fallback, root->GetDrawingTargets().m_pFallback);
+  EXPECT_NE(fallback, engineOwn);
+  CDirtyRectFrame cache;
+  cache.Create(16, 16, 32);
+  SetCurrentDirtyRectFrame(&cache);
+  EXPECT_EQ(root->GetDrawingTargets().m_pCurrent, &cache);
+  EXPECT_EQ(GetCurrentDirtyRectFrame(), &cache);
+  SetCurrentDirtyRectFrame(nullptr);
+  EXPECT_EQ(GetCurrentDirtyRectFrame(), fallback);
+  SetCurrentDirtyRectFrame(&cache);
+  delete game;
+  // The target set on the root went with it.
+  EXPECT_EQ(GetCurrentDirtyRectFrame(), engineOwn);
 }

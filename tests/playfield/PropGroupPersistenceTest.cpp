@@ -5,6 +5,7 @@
 #include "core/FileOpen.h"
 #include "object/ObjectSaveLoad.h"
 #include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
 #include "script/SmallProps.h"
 #include "support/TestSupport.h"
 
@@ -67,5 +68,44 @@ TEST(PropGroupFiles, MembershipSurvivesASaveAndLoadOnBothSides) {
   layer->DeleteProp(group);
   EXPECT_EQ(CPropGroup::FindGroupOfProp(layer->GetProp(0)), nullptr);
   EXPECT_FALSE(layer->GetProp(0)->KeepsObjectReferences());
+  delete loaded;
+}
+
+TEST(PropGroupFiles, ALayoutWithAGroupInOneLayerKeepsTheLinks) {
+  testsupport::TempDataFolder folder;
+  const DString path(folder.File("Layout.txt").c_str());
+  {
+    CPlayfieldLayout layout;
+    layout.SetName("Grouped");
+    auto* plain = new CPlayfieldLayer;
+    plain->SetName("Back");
+    plain->AppendProp(Named("Lone", 5, 5));
+    layout.AddLayer(plain);
+    EXPECT_FALSE(layout.KeepsObjectReferences());
+    auto* front = new CPlayfieldLayer;
+    front->SetName("Front");
+    CProp* a = Named("A", 10, 10);
+    auto* group = new CPropGroup;
+    front->AppendProp(a);
+    front->AppendProp(group);
+    group->AddMember(a);
+    layout.AddLayer(front);
+    EXPECT_TRUE(layout.KeepsObjectReferences());
+    ASSERT_TRUE(layout.SaveToFile(path, kOpenUnchangedName));
+  }
+  const std::string text = folder.Read("Layout.txt");
+  EXPECT_NE(text.find("Member Of Group=0x"), std::string::npos) << text;
+  EXPECT_NE(text.find("Referenced Objects"), std::string::npos);
+  CObject* loaded = LoadObjectFromFile(path, kOpenUnchangedName, false, nullptr, true);
+  auto* layout = dynamic_cast<CPlayfieldLayout*>(loaded);
+  ASSERT_NE(layout, nullptr);
+  ASSERT_EQ(layout->GetLayerCount(), 2u);
+  CPlayfieldLayer* front = layout->GetLayer(1);
+  ASSERT_EQ(front->GetPropCount(), 2u);
+  auto* group = dynamic_cast<CPropGroup*>(front->GetProp(1));
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->GetMembers().size(), 1u);
+  EXPECT_EQ(group->GetMembers()[0], front->GetProp(0));
+  EXPECT_EQ(CPropGroup::FindGroupOfProp(layout->GetLayer(0)->GetProp(0)), nullptr);
   delete loaded;
 }

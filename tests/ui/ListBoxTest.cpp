@@ -150,3 +150,30 @@ TEST_F(ListBoxes, TreeKeysAndCollapsingKeepsTheItem) {
   list.OnKeyDown(11);  // depth 0 and closed: nothing
   EXPECT_EQ(list.GetSelectedId(), 4);
 }
+
+TEST_F(ListBoxes, SelectLastJumpsAndTheKeepSwitchHoldsTheOffsetThroughARefresh) {
+  CJWindow root(nullptr);
+  CJListBox list(&root, &source, 50, 1);
+  list.SetVisibleRows(3);
+  const int32_t bottom = (list.GetRowCount() - 3) * list.GetRowHeight();
+  ASSERT_GT(bottom, 0);
+  EXPECT_TRUE(list.SelectLastAndJump());
+  EXPECT_EQ(list.GetSelectedRow(), list.GetRowCount() - 1);
+  EXPECT_EQ(list.GetScrollOffset(), bottom);  // no glide
+
+  list.Refresh();
+  EXPECT_EQ(list.GetScrollOffset(), 0);
+  list.ScrollTo(bottom);
+  CJListBox::SetKeepScrollPosition(true);
+  list.Refresh();
+  EXPECT_EQ(list.GetScrollOffset(), bottom);
+  source.items.resize(2);  // a shorter list clamps the kept offset
+  list.Refresh();
+  CJListBox::SetKeepScrollPosition(false);
+  EXPECT_EQ(list.GetScrollOffset(), 0);
+  source.items = {{"a", -1}, {"b", -1}, {"c", -1}, {"d", -1}, {"e", -1}};
+  list.Refresh();
+  list.ScrollTo(bottom);
+  list.Refresh();
+  EXPECT_EQ(list.GetScrollOffset(), 0);
+}

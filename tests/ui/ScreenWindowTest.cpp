@@ -165,3 +165,30 @@ TEST_F(ScreenFixture, ToolTipsSitBelowTheCursorAndInsideTheScreen) {
   EXPECT_EQ(box.bottom, 600 - 3);
   screen->HideToolTip();
 }
+
+TEST_F(ScreenFixture, AStyledToolTipTakesTheCallersColoursAndUnderlinesItsHighlight) {
+  CTestFont font;
+  recorder->SetFont(&font);
+  recorder->SetFillColourRGB(10, 20, 30);
+  recorder->SetOutlineColourRGB(200, 0, 0);
+  recorder->SetTextColourRGB(0, 0, 250);
+  recorder->ShowToolTipTextHighlighted(DString("abcdef"), 100, 100, 2, 3);
+  CRect box;
+  ASSERT_TRUE(screen->GetToolTipRect(box));
+  EXPECT_EQ(box, (CRect{100, 100, 136, 112}));  // at least a line and 2 high
+  frame.ClearAll();
+  screen->DrawTree();
+  auto at = [&](int32_t x, int32_t y) { return frame.GetPixelValue(x, y) & 0xFFFFFF; };
+  EXPECT_EQ(at(99, 99), 0xC80000u);    // the outline round the grown box
+  EXPECT_EQ(at(105, 110), 0x0A141Eu);  // the fill, under no glyph
+  EXPECT_EQ(at(112, 111), 0x0000FAu);  // the underline from the third character
+  EXPECT_EQ(at(129, 111), 0x0000FAu);  // to the end of the fifth
+  EXPECT_EQ(at(111, 111), 0x0A141Eu);
+  EXPECT_EQ(at(130, 111), 0x0A141Eu);
+  screen->SetFont(&font);
+  screen->ShowRootToolTip(1, DString("Plain"), 100, 100);  // no style window, no highlight
+  frame.ClearAll();
+  screen->DrawTree();
+  EXPECT_EQ(at(105, 109), 0xFFFFE1u);
+  screen->HideToolTip();
+}

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "TestFont.h"
+#include "frame/Frame.h"
+#include "frame/ProxyFrame.h"
 
 namespace {
 
@@ -108,4 +110,82 @@ TEST_F(Sliders, ProgressLabel) {
   bar.SetValue(5.0f);
   EXPECT_STREQ(bar.GetTitleText(), "5 of 20");
   EXPECT_FLOAT_EQ(bar.GetFraction(), 0.25f);
+}
+
+TEST_F(Sliders, TheCornerBetweenTwoBarsIsTiledWithTheWindowTexture) {
+  CFrame texture;
+  texture.Create(2, 1, 32);
+  texture.FillRect(CRect{0, 0, 1, 1}, CColor::CColorRGBA(255, 0, 0, 255));
+  texture.FillRect(CRect{1, 0, 2, 1}, CColor::CColorRGBA(0, 255, 0, 255));
+  CJWindow::SetWindowTextures(&texture, nullptr, nullptr, nullptr);
+  Parent parent;
+  auto* pane = new CJWindow(&parent);
+  pane->SetRectXYWH(0, 0, 200, 100);
+  parent.AddChild(pane, 0, nullptr, 0, 0, 1);
+  pane->SetScrollRange(400, 400);
+  pane->SetScrollBarsEnabled(true);
+  pane->Update(0.0f);
+  ASSERT_NE(pane->GetScrollState()->m_pHorizontalBar, nullptr);
+  ASSERT_NE(pane->GetScrollState()->m_pVerticalBar, nullptr);
+  CFrame screen;
+  screen.Create(200, 100, 32);
+  screen.ClearAll();
+  COffsetClippedProxyFrame proxy;
+  proxy.SetSourceFrame(&screen);
+  proxy.SetOffset(0, 0);
+  proxy.SetClipRect(CRect{0, 0, 200, 100});
+  pane->Draw(&proxy);
+  CJWindow::SetWindowTextures(nullptr, nullptr, nullptr, nullptr);
+  const int32_t left = pane->GetClientWidth(), top = pane->GetClientHeight();
+  ASSERT_LT(left, 199);
+  ASSERT_LT(top, 99);
+  for (int32_t x = left; x < 200; ++x)
+    for (int32_t y = top; y < 100; y += 7)
+      EXPECT_EQ(screen.GetPixelValue(x, y) & 0xFFFFFF, (x - left) % 2 ? 0x00FF00u : 0xFF0000u)
+          << x << "," << y;
+}
+
+TEST_F(Sliders, ImageScrollBarTakesItsArrowLengthsAndLooksFromItsImages) {
+  auto solid = [](CFrame& f, int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b) {
+    f.Create(w, h, 32);
+    f.FillRect(CRect{0, 0, w, h}, CColor::CColorRGBA(r, g, b, 255));
+  };
+  CFrame up, upPressed, down, thumb;
+  solid(up, 15, 20, 255, 0, 0);
+  solid(upPressed, 15, 20, 0, 255, 0);
+  solid(down, 15, 30, 0, 0, 255);
+  solid(thumb, 3, 3, 200, 200, 200);
+  Parent parent;
+  auto* bar = new CJImageScrollBar(&parent, 1);
+  parent.AddChild(bar, 0, nullptr, 0, 0, 1);
+  bar->SetTransparent(true);
+  EXPECT_EQ(bar->GetTrackRect(), (CRect{0, 15, 15, 400}));  // no images yet: the plain bar's
+  bar->SetArrowImages(&up, &upPressed);
+  bar->SetSecondArrowImages(&down, nullptr);
+  bar->SetThumbImage(&thumb);
+  bar->SetOutline(CColor::CColorRGBA(255, 255, 0, 255));
+  EXPECT_EQ(bar->GetTrackRect(), (CRect{0, 20, 15, 385}));
+  bar->SetScrollRange(0, 365);
+  const CRect thumbRect = bar->GetThumbRect();
+  EXPECT_EQ(thumbRect.top, 20);
+
+  CFrame screen;
+  screen.Create(15, 415, 32);
+  screen.ClearAll();
+  COffsetClippedProxyFrame proxy;
+  proxy.SetSourceFrame(&screen);
+  proxy.SetOffset(0, 0);
+  proxy.SetClipRect(CRect{0, 0, 15, 415});
+  bar->Draw(&proxy);
+  auto at = [&](int32_t x, int32_t y) { return screen.GetPixelValue(x, y) & 0xFFFFFF; };
+  EXPECT_EQ(at(7, 10), 0xFF0000u);
+  EXPECT_EQ(at(7, 400), 0x0000FFu);
+  EXPECT_EQ(at(7, thumbRect.top + thumbRect.GetHeight() / 2), 0xC8C8C8u);  // stretched over the thumb
+  EXPECT_EQ(at(0, 300), 0xFFFF00u);  // the track's outline, nothing inside it
+  EXPECT_EQ(at(7, 300), 0u);
+  EXPECT_TRUE(bar->OnMouseDown(0, CJPoint{5, 5}));
+  bar->Draw(&proxy);
+  EXPECT_EQ(at(7, 10), 0x00FF00u);
+  bar->OnMouseUp(0, CJPoint{5, 5});
+  CJWindow::ClearMouseRepeat();
 }
