@@ -11,6 +11,7 @@
 #include "playfield/ParticlePlugin.h"
 #include "playfield/ParticleSystem.h"
 #include "script/PropDraw.h"
+#include "script/PropServices.h"
 #include "script/Script.h"
 
 namespace {
@@ -129,7 +130,9 @@ bool GhostIsLevelEditorEnabled() {
                                                : IsLevelEditorEnabled();
 }
 
-bool GhostIsPlayFlagSet() { return !g_EditorHooks.m_pIsPlayFlagSet || g_EditorHooks.m_pIsPlayFlagSet(); }
+bool GhostIsPlayFlagSet() {
+  return g_EditorHooks.m_pIsPlayFlagSet ? g_EditorHooks.m_pIsPlayFlagSet() : IsGamePlayFlagSet();
+}
 
 // The block types
 

@@ -172,8 +172,7 @@ void GhostWriteUnitByte(CMessageStream& stream, float value, float lo, float hi)
 float GhostReadUnitByte(CMessageStream& stream, float lo, float hi);
 
 // What the recorder asks of the editors above it: whether the level editor is enabled and the
-// game manager's play flag. Until installed: the game's own switch, and the flag set, as at
-// start-up.
+// game manager's play flag. Until installed: the game's own switch and the game's play flag.
 struct SGhostEditorHooks {
   bool (*m_pIsLevelEditorEnabled)() = nullptr;
   bool (*m_pIsPlayFlagSet)() = nullptr;

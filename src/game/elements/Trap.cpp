@@ -186,10 +186,11 @@ void CPropTazelTrap::DrawTrap() {
   GetPosition(at);
   const float level = m_fPlatformLevel;
   if (m_PlatformSequence != 0)
-    BlitSequenceAtFraction(m_PlatformSequence, 0.0f,
-                           at.x + m_PlatformStartOffset.x + (m_PlatformEndOffset.x - m_PlatformStartOffset.x) * level,
-                           at.y + m_PlatformStartOffset.y + (m_PlatformEndOffset.y - m_PlatformStartOffset.y) * level,
-                           0.0f, 1.0f, ColorWhite, 0, 0, 0);
+    BlitSequenceAtFraction(
+        m_PlatformSequence, 0.0f,
+        at.x + m_PlatformStartOffset.x + (m_PlatformEndOffset.x - m_PlatformStartOffset.x) * level,
+        at.y + m_PlatformStartOffset.y + (m_PlatformEndOffset.y - m_PlatformStartOffset.y) * level, 0.0f,
+        1.0f, ColorWhite, 0, 0, 0);
   if (m_BaseSequence != 0)
     BlitSequenceAtFraction(m_BaseSequence, 0.0f, at.x + m_BaseOffset.x, at.y + m_BaseOffset.y, 0.0f, 1.0f,
                            ColorWhite, 0, 0, 0);
@@ -227,19 +228,19 @@ void CPropTazelTrap::RegisterProperties(ClassInfo* info) {
   // Older files name a property by its bare name; the group was never stored.
   auto number = [info](const char* name, const char* units, uint32_t offset, float value,
                        const char* oldName = nullptr) {
-    auto* property =
-        new CFloatProperty(name, units, offset, sizeof(float), 0, kPropertyShown, value, nullptr, 0.0f, 0.0f, 0.0f);
+    auto* property = new CFloatProperty(name, units, offset, sizeof(float), 0, kPropertyShown, value, nullptr,
+                                        0.0f, 0.0f, 0.0f);
     if (oldName) property->SetOldName(oldName);
     info->AddProperty(property);
   };
   auto event = [info](const char* name, uint32_t offset, const char* oldName = nullptr) {
-    auto* property = new CObjectPointerProperty(name, offset, sizeof(CObject*), 0, CStatement::SGetClassInfo(),
-                                                kPropertyShown);
+    auto* property = new CObjectPointerProperty(name, offset, sizeof(CObject*), 0,
+                                                CStatement::SGetClassInfo(), kPropertyShown);
     if (oldName) property->SetOldName(oldName);
     info->AddProperty(property);
   };
-  info->AddProperty(new CStringProperty("Conveyor Name", PROPERTY_OFFSET(T, m_ConveyorName), sizeof(DString), 0,
-                                        kPropertyShown, "", nullptr));
+  info->AddProperty(new CStringProperty("Conveyor Name", PROPERTY_OFFSET(T, m_ConveyorName), sizeof(DString),
+                                        0, kPropertyShown, "", nullptr));
   sequence("Base/Base", PROPERTY_OFFSET(T, m_BaseSequence));
   pair("Base/Base Offset", PROPERTY_OFFSET(T, m_BaseOffset));
   sequence("Moving Platform/Moving Platform", PROPERTY_OFFSET(T, m_PlatformSequence));
@@ -247,7 +248,8 @@ void CPropTazelTrap::RegisterProperties(ClassInfo* info) {
   pair("Moving Platform/Moving Platform End Offset", PROPERTY_OFFSET(T, m_PlatformEndOffset));
   number("Moving Platform/Platform Down Rate", "percent per second", PROPERTY_OFFSET(T, m_fPlatformDownRate),
          20.0f);
-  number("Moving Platform/Platform Up Rate", "percent per second", PROPERTY_OFFSET(T, m_fPlatformUpRate), 20.0f);
+  number("Moving Platform/Platform Up Rate", "percent per second", PROPERTY_OFFSET(T, m_fPlatformUpRate),
+         20.0f);
   audio("Moving Platform/Platform Down Begin Sound", PROPERTY_OFFSET(T, m_PlatformDownBeginSound));
   sound("Moving Platform/Moving Platform Down", PROPERTY_OFFSET(T, m_PlatformDownLoop));
   audio("Moving Platform/Platform Down End Sound", PROPERTY_OFFSET(T, m_PlatformDownEndSound));
@@ -316,9 +318,9 @@ void CPropTazelTrapEyes::Draw() {
 
 void CPropTazelTrapEyes::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Tazel");
-  info->AddProperty(new CResourceReferenceProperty("Opening Eyes Sequence",
-                                                   PROPERTY_OFFSET(CPropTazelTrapEyes, m_OpeningEyesSequence),
-                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty(
+      "Opening Eyes Sequence", PROPERTY_OFFSET(CPropTazelTrapEyes, m_OpeningEyesSequence), sizeof(int32_t), 0,
+      &GetSequenceList(), kPropertyShown, nullptr));
 }
 
 IMPLEMENT_CLASS(CPropTazelTrapEyes, 1.0f, &CPropTazelTrapEyes::RegisterProperties);

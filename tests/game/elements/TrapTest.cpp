@@ -12,12 +12,12 @@
 #include "core/FileOpen.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
-#include "platform/ScreenFrame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/LevelObjectResets.h"
 #include "game/PlayerServices.h"
 #include "game/elements/GamePlayMode.h"
+#include "platform/ScreenFrame.h"
 #include "platform/SoundTestFiles.h"
 #include "platform/sound/AudioObjects.h"
 #include "platform/sound/Sound.h"
@@ -364,7 +364,8 @@ class CSolidSequence : public CSequence {
 
 TEST(TrapDraw, PlatformFollowsItsLevelUnderTheBaseAlsoAsEditorIcon) {
   GetSequenceList().AddWithObject(new CSequence, DString("!None"));
-  GetSequenceList().AddWithObject(new CSolidSequence(CColor::CColorRGBA(255, 0, 0, 255)), DString("Platform"));
+  GetSequenceList().AddWithObject(new CSolidSequence(CColor::CColorRGBA(255, 0, 0, 255)),
+                                  DString("Platform"));
   GetSequenceList().AddWithObject(new CSolidSequence(CColor::CColorRGBA(0, 0, 255, 255)), DString("Base"));
   CDirtyRectFrame screen;
   screen.Create(200, 200, 32);
