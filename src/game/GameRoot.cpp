@@ -181,6 +181,8 @@ CGameRoot::CGameRoot(CSplash* splash)
 }
 
 CGameRoot::~CGameRoot() {
+  DeactivateWatchers();
+  RemoveAllKeySequences();
   GetPlayfieldStack().Clear();
   SetCurrentSpeedChangeSource(nullptr);
   SetListLoadingCallback(nullptr);

@@ -205,6 +205,7 @@ TEST_F(GameStartupTest, ShowFpsIsStoredAndEveryStartShowsTheRateOff) {
 
 TEST_F(GameStartupTest, CheatsNeedTheMarkerFileAndStopSaves) {
   RecordingPlayerData players;
+  CPlayerDataService* const previous = &GetPlayerDataService();
   SetPlayerDataService(&players);
   ResetLevelEditorEnabledForTest();
   {
@@ -214,12 +215,13 @@ TEST_F(GameStartupTest, CheatsNeedTheMarkerFileAndStopSaves) {
     EXPECT_FALSE(players.m_bSavesDisabled);
     delete game;
   }
-  SetPlayerDataService(nullptr);
+  SetPlayerDataService(previous);  // the player data the game installed
 }
 
 TEST_F(GameStartupTest, WithTheMarkerFileCheatsRunAndSavesStop) {
   m_Folder.Write("Enable Unsupported Level Editor.txt", "");
   RecordingPlayerData players;
+  CPlayerDataService* const previous = &GetPlayerDataService();
   SetPlayerDataService(&players);
   ResetLevelEditorEnabledForTest();
   CGameBase* game = CreateGameApplication();
@@ -231,7 +233,7 @@ TEST_F(GameStartupTest, WithTheMarkerFileCheatsRunAndSavesStop) {
   Type("showcenter");
   EXPECT_TRUE(GetTazelGame()->ShowsCentres());
   delete game;
-  SetPlayerDataService(nullptr);
+  SetPlayerDataService(previous);  // the player data the game installed
   ResetLevelEditorEnabledForTest();
 }
 
