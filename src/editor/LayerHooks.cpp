@@ -1,5 +1,6 @@
 // What the editors answer for the game below them, installed at program load.
 #include "editor/GameManager.h"
+#include "editor/PlayerGameLink.h"
 #include "game/BoardServices.h"
 #include "object/StaticInit.h"
 #include "script/PropServices.h"
@@ -22,6 +23,8 @@ void InstallEditorHooks() {
   static CGameManagerForBoard s_View;
   SetGameManagerView(&s_View);
   SetGameManagerModeHook([](uint32_t mode) { GetGameManager().SetMode(static_cast<int32_t>(mode)); });
+  static CManagerPlayerGameLink s_PlayerLink;
+  SetPlayerGameLink(&s_PlayerLink);
 }
 
 const CStaticInitCall s_InstallEditorHooks(&InstallEditorHooks);
