@@ -14,6 +14,7 @@
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
+#include "player/LevelInProgress.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropFrameSequence.h"
@@ -162,7 +163,10 @@ void CGameManager::ResetLevelObjects() {
   if (CProp* display = FindVisiblePropOfClass(g_KeyPropClasses[KEY_PROP_METASHAPE_DISPLAY])) {
     RunLevelObjectStep(LEVEL_RESET_METASHAPE_DISPLAY, display);
   }
-  if (GetCurrentProfileView() != nullptr) RunLevelObjectStep(LEVEL_START_LEVEL_IN_PROGRESS, nullptr);
+  if (GetCurrentProfileView() != nullptr) {
+    CLevelInProgress::SetCurrentLevelScore(0);
+    CLevelInProgress::GetInstance()->ResetForLevelStart();
+  }
 }
 
 bool CGameManager::LoadSettings() {

@@ -1,5 +1,6 @@
 // What the editors answer for the game below them, installed at program load.
 #include "editor/GameManager.h"
+#include "editor/PlayerGameLink.h"
 #include "game/BoardServices.h"
 #include "game/elements/Trap.h"
 #include "object/StaticInit.h"
@@ -24,6 +25,8 @@ void InstallEditorHooks() {
   SetGameManagerView(&s_View);
   SetGameTrapSource([] { return GetGameManager().GetKeyProp(KEY_PROP_TRAP); });
   SetGameManagerModeHook([](uint32_t mode) { GetGameManager().SetMode(static_cast<int32_t>(mode)); });
+  static CManagerPlayerGameLink s_PlayerLink;
+  SetPlayerGameLink(&s_PlayerLink);
 }
 
 const CStaticInitCall s_InstallEditorHooks(&InstallEditorHooks);

@@ -185,6 +185,8 @@ CGameRoot::CGameRoot(CSplash* splash)
 }
 
 CGameRoot::~CGameRoot() {
+  DeactivateWatchers();
+  RemoveAllKeySequences();
   GetPlayfieldStack().Clear();
   SetCurrentSpeedChangeSource(nullptr);
   SetListLoadingCallback(nullptr);

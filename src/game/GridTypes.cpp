@@ -162,13 +162,14 @@ const STileLinks* const kLinks[GRID_TYPE_COUNT] = {kKiteLinks,   kMiniamondLinks
 bool g_bShowConnections = false;
 
 // The style sheet of a name, looked up once per name for the run.
+struct SCachedStyle {
+  const char* m_pName;
+  int32_t m_Index;
+};
+std::vector<SCachedStyle> s_Cache;
+
 int32_t StyleSheetIndex(const char* name) {
-  struct SCached {
-    const char* m_pName;
-    int32_t m_Index;
-  };
-  static std::vector<SCached> s_Cache;
-  for (const SCached& entry : s_Cache)
+  for (const SCachedStyle& entry : s_Cache)
     if (entry.m_pName == name) return entry.m_Index;
   const int32_t index = GetPrimitiveStyleSheetList().FindOrReport(name);
   s_Cache.push_back({name, index});
@@ -338,8 +339,16 @@ void CTazelGridType::DrawNeighbourLinks() const {
   }
 }
 
+namespace {
+std::unique_ptr<CTazelGridType> s_Grids[GRID_TYPE_COUNT];
+}  // namespace
+
+void DiscardGridTypes() {
+  for (std::unique_ptr<CTazelGridType>& grid : s_Grids) grid.reset();
+  s_Cache.clear();
+}
+
 CTazelGridType* GetGridType(int32_t index) {
-  static std::unique_ptr<CTazelGridType> s_Grids[GRID_TYPE_COUNT];
   if (index < 0 || index >= int32_t(GRID_TYPE_COUNT)) return nullptr;
   if (!s_Grids[0])
     for (uint32_t i = 0; i < GRID_TYPE_COUNT; ++i) s_Grids[i] = std::make_unique<CTazelGridType>(i);

@@ -59,6 +59,9 @@ class CTazelGridType {
 
 // The template of a tiling, 0 to 6 (null otherwise); the first call builds all seven.
 CTazelGridType* GetGridType(int32_t index);
+// The templates name primitive style sheets by index: they go with the list they were built
+// over, and the next use builds them again.
+void DiscardGridTypes();
 // A new cell from the tiling's builder (owned by the caller), relative to the board origin;
 // null when the builder refuses it or the position is not one of the tiling's.
 CTazelPrimitive* CreateBoardPrimitive(uint32_t gridType, uint32_t u, uint32_t v, uint32_t w,

@@ -1,7 +1,7 @@
 // What the game manager does to the level screen's key props when a level starts fresh or
 // resumes. The classes behind them (level, conveyor, trap, falcon generator, trash can,
-// obelisk, metashape display) and the level in progress belong to other parts, each of which
-// installs its own steps; a step nobody installed does nothing.
+// obelisk, metashape display) belong to other parts, each of which installs its own steps; a
+// step nobody installed does nothing.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,6 @@ enum ELevelObjectStep : uint32_t {
   LEVEL_RESUME_OBELISK,           // its two pause flags cleared
   LEVEL_RESUME_CONVEYOR,          // its speed state only
   LEVEL_RESUME_TRASH_CAN,         // the mallets stop jiggling
-  LEVEL_START_LEVEL_IN_PROGRESS,  // "Current Level Score" 0, then the level-start reset (no prop)
   LEVEL_OBJECT_STEP_COUNT
 };
 

@@ -21,6 +21,7 @@
 #include "game/BoardServices.h"
 #include "game/GameServices.h"
 #include "game/GameStartup.h"
+#include "game/GridTypes.h"
 #include "game/LevelSet.h"
 #include "game/TazelData.h"
 #include "platform/Keyboard.h"
@@ -243,6 +244,7 @@ CTazelGame::CTazelGame(CSplash* splash) : CGameRoot(splash) { g_pTazelGame = thi
 CTazelGame::~CTazelGame() {
   if (!IsBuildAllDataRun()) GetPlayerDataService().SuspendGameInPlay();
   if (g_pTazelGame == this) g_pTazelGame = nullptr;
+  DiscardGridTypes();  // built over this run's primitive style sheets
 }
 
 void CTazelGame::Init(int32_t argument) {

@@ -43,6 +43,9 @@
 
 namespace {
 
+// The data folder as it was before the game's file system, put back when the game goes.
+std::string g_DataFolderBeforeGame = ".";
+
 CGameBase* g_pGameBase = nullptr;
 bool g_bUnderConstruction = false;
 CTimingStat g_TimingStats[4];
@@ -177,6 +180,7 @@ void CGameBase::RunStartup() {
   GetSettingsFile().SetFileName(GetConfigFileName(title.GetText(), m_bWritable).GetText());
   LoadAllSettings();
 
+  g_DataFolderBeforeGame = GetDataFolder();
   InitFileSystem("Data", false, false);
 
   CFile artist;
@@ -233,6 +237,7 @@ CGameBase::~CGameBase() {
   SetApplicationClosing(true);
   GetSoundDevice()->ShutdownBase();
   CloseArchives();
+  SetDataFolder(g_DataFolderBeforeGame.c_str());
   if (m_pRootWindow != nullptr && g_RootWindowHooks.m_Destroy != nullptr)
     g_RootWindowHooks.m_Destroy(m_pRootWindow);
   m_pRootWindow = nullptr;

@@ -89,6 +89,10 @@ float GetKeyRepeatIntervalSeconds() { return KeyRepeatIntervalFromSetting(31); }
 
 CKeySequenceWatchers::~CKeySequenceWatchers() {
   if (m_bRegistered) GetKeyboard()->RemoveCharCallbacks(this);
+  RemoveAll();
+}
+
+void CKeySequenceWatchers::RemoveAll() {
   while (m_pFirst != nullptr) {
     Entry* next = m_pFirst->m_pNext;
     delete m_pFirst;
@@ -138,3 +142,4 @@ void AddKeySequence(const char* text, void (*callback)()) {
 }
 void ActivateWatchers() { GetKeySequenceWatchers().Activate(); }
 void DeactivateWatchers() { GetKeySequenceWatchers().Deactivate(); }
+void RemoveAllKeySequences() { GetKeySequenceWatchers().RemoveAll(); }

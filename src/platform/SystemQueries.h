@@ -50,6 +50,8 @@ class CKeySequenceWatchers {
   CKeySequenceWatchers& operator=(const CKeySequenceWatchers&) = delete;
 
   void AddKeySequence(const char* text, void (*callback)());
+  // Forgets every sequence (the game that added them is going).
+  void RemoveAll();
   void Activate() { m_bActive = true; }
   void Deactivate() { m_bActive = false; }
   bool IsActive() const { return m_bActive; }
@@ -72,3 +74,5 @@ CKeySequenceWatchers& GetKeySequenceWatchers();
 void AddKeySequence(const char* text, void (*callback)());
 void ActivateWatchers();
 void DeactivateWatchers();
+// The game's sequences go with it; a later game adds its own.
+void RemoveAllKeySequences();

@@ -2,6 +2,9 @@
 #include "game/GameServices.h"
 #include "game/LevelSet.h"
 #include "game/PlayerServices.h"
+#include "game/Shape.h"
+#include "game/elements/GamePlayMode.h"
+#include "game/elements/MouseParty.h"
 #include "game/elements/Trap.h"
 #include "object/StaticInit.h"
 #include "player/LevelInProgress.h"
@@ -61,12 +64,47 @@ class CApplicationPlayerData : public CPlayerDataService {
   }
 };
 
+class CPlayerPlayModeSource : public CCurrentPlayModeSource {
+ public:
+  bool HasCurrentPlayer() override { return GetCurrentPlayerProfile() != nullptr; }
+  uint32_t GetCurrentPlayModeIndex() override {
+    CPlayerProfile* profile = GetCurrentPlayerProfile();
+    const int32_t index = profile ? profile->GetCurrentPlayMode() : 0;
+    return index > 0 ? static_cast<uint32_t>(index) : 0;
+  }
+  void SetCurrentPlayModeIndex(uint32_t index) override {
+    if (CPlayerProfile* profile = GetCurrentPlayerProfile())
+      profile->SetCurrentPlayMode(static_cast<int32_t>(index));
+  }
+};
+
+// The system mouse's carried shape is the level in progress's. The party deletes a shape it
+// lets go of itself, so handing one over never deletes the one before.
+class CLevelInProgressPartyView : public CMousePartyGameView {
+ public:
+  CPropTazelShape* GetShapeOnSystemMouse() override {
+    CProp* shape = CLevelInProgress::GetInstance()->m_pShapeOnSystemMouse;
+    return shape && shape->IsKindOf(CPropTazelShape::SGetClassInfo()) ? static_cast<CPropTazelShape*>(shape)
+                                                                      : nullptr;
+  }
+  void SetShapeOnSystemMouse(CPropTazelShape* shape) override {
+    CLevelInProgress::GetInstance()->m_pShapeOnSystemMouse = shape;
+  }
+  void RecordShapeAction(CPropTazelShape* shape, int32_t action) override {
+    CLevelInProgress::GetInstance()->RecordShapeAction(action, shape ? shape->GetStyleSheetIndex() : -1);
+  }
+};
+
 void InstallPlayerHooks() {
   static CPlayerDataServices s_Services;
   SetPlayerServices(&s_Services);
   SetTrapLevelResultHook(&RecordLevelResult);
   static CApplicationPlayerData s_ApplicationData;
   SetPlayerDataService(&s_ApplicationData);
+  static CPlayerPlayModeSource s_PlayModes;
+  SetCurrentPlayModeSource(&s_PlayModes);
+  static CLevelInProgressPartyView s_PartyView;
+  SetMousePartyGameView(&s_PartyView);
 }
 
 const CStaticInitCall s_InstallPlayerHooks(&InstallPlayerHooks);

@@ -16,6 +16,7 @@
 #include "platform/InputMessages.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/MusicStream.h"
+#include "platform/sound/MusicVolumeSetting.h"
 #include "platform/sound/SoundDevice.h"
 #include "script/ExpressionValue.h"
 #include "script/PropDraw.h"
@@ -55,7 +56,7 @@ void ApplyMusicVolume(float volume) {
   const auto hundredths = static_cast<int32_t>(volume * 33.33f - 3333.0f);
   if (music && hundredths == music->GetVolume() && g_bMusicApplied && volume > 0.0f) return;
   if (music) music->SetVolume(hundredths > kMusicOff ? hundredths : kMusicSilent);
-  GetSettingsFile().WriteFloat("Music Volume", volume * 0.01f);
+  WriteMusicVolumeSetting(volume * 0.01f);
   if (music) music->Refresh();
   g_bMusicApplied = true;
 }
@@ -70,9 +71,7 @@ void ApplyScreenBrightness(float brightness) {
 
 void ApplyEffectsVolumeFromSettings() { ApplyEffectsVolume(GetSettingsFile().ReadFloat("SFx Voume", 1.0f)); }
 
-void ApplyMusicVolumeFromSettings() {
-  ApplyMusicVolume(100.0f * GetSettingsFile().ReadFloat("Music Volume", 0.68f));
-}
+void ApplyMusicVolumeFromSettings() { ApplyMusicVolume(100.0f * ReadMusicVolumeSetting(0.68f)); }
 
 void ApplyScreenBrightnessFromSettings() {
   ApplyScreenBrightness(GetSettingsFile().ReadFloat("Screen Brightness", 1.0f));
@@ -196,8 +195,7 @@ void SetCategoryUI(ClassInfo* info) { info->SetCategory("UI"); }
 TROVEL_SETTING_SLIDER_BODY(CPropSoundSlider, 3333.0f,
                            std::trunc((GetSettingsFile().ReadFloat("SFx Voume", 1.0f) - 0.5f) * 6666.0f),
                            ApplyEffectsVolume(value * 0.000150015f + 0.5f))
-TROVEL_SETTING_SLIDER_BODY(CPropMusicSlider, 100.0f,
-                           GetSettingsFile().ReadFloat("Music Volume", 0.68f) * 100.0f,
+TROVEL_SETTING_SLIDER_BODY(CPropMusicSlider, 100.0f, ReadMusicVolumeSetting(0.68f) * 100.0f,
                            ApplyMusicVolume(value))
 TROVEL_SETTING_SLIDER_BODY(CPropGammaSlider, 100.0f,
                            (GetSettingsFile().ReadFloat("Screen Brightness", 1.0f) - 1.0f) * 200.0f,

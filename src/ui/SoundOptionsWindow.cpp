@@ -5,6 +5,7 @@
 #include "core/ConfigFile.h"
 #include "core/LocalizedString.h"
 #include "platform/sound/MusicStream.h"
+#include "platform/sound/MusicVolumeSetting.h"
 #include "platform/sound/SoundDevice.h"
 #include "ui/Button.h"
 #include "ui/Slider.h"
@@ -53,7 +54,7 @@ CSoundOptionsWindow::CSoundOptionsWindow(CJWindow* owner) : CJFramedWindow(owner
   m_pEffectsSlider->SetValue(std::clamp(fromEffects == fromEffects ? int32_t(fromEffects) : 0, 0, kTop),
                              true);
   m_pEffectsMute->SetChecked(settings.ReadInt("SFx Mute", 0) != 0);
-  const int32_t music = settings.ReadInt("Music Volume", -1112);
+  const int32_t music = MusicVolumeToHundredths(ReadMusicVolumeSetting(MusicVolumeFromHundredths(-1112)));
   m_pMusicSlider->SetValue(std::clamp(music + kTop, 0, kTop), true);
   m_pMusicMute->SetChecked(settings.ReadInt("Music Mute", 0) != 0);
   RefreshEnables();
@@ -106,7 +107,7 @@ void CSoundOptionsWindow::OnChildNotify(CJWindow* child, int32_t code) {
       RefreshEnables();
     } else if (child == m_pMusicSlider) {
       const int32_t volume = m_pMusicSlider->GetValue() - kTop;
-      settings.WriteInt("Music Volume", volume);
+      WriteMusicVolumeSetting(MusicVolumeFromHundredths(volume));
       settings.WriteInt("Music Mute", 0);
       m_pMusicMute->SetChecked(false);
       RefreshEnables();

@@ -15,6 +15,7 @@
 #include "object/ClassList.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
+#include "player/LevelInProgress.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropServices.h"
@@ -79,18 +80,36 @@ class GameManagerFixture : public ::testing::Test {
     LOGGING_STEP(LEVEL_RESET_TRASH_CAN, "trash can");
     LOGGING_STEP(LEVEL_RESET_OBELISK, "obelisk");
     LOGGING_STEP(LEVEL_RESET_LEVEL, "level");
-    LOGGING_STEP(LEVEL_RESET_METASHAPE_DISPLAY, "metashape display");
+    // The level in progress starts after every key prop: its score is still the old one here.
+    SetLevelObjectStep(LEVEL_RESET_METASHAPE_DISPLAY, [](CProp*) {
+      g_Log.push_back(CLevelInProgress::GetCurrentLevelScore() == kOldScore
+                          ? "metashape display"
+                          : "metashape display, level started");
+    });
     LOGGING_STEP(LEVEL_RESUME_LEVEL, "rebuild level");
     LOGGING_STEP(LEVEL_RESUME_OBELISK, "obelisk pauses");
     LOGGING_STEP(LEVEL_RESUME_CONVEYOR, "conveyor speed");
     LOGGING_STEP(LEVEL_RESUME_TRASH_CAN, "mallets");
-    LOGGING_STEP(LEVEL_START_LEVEL_IN_PROGRESS, "level in progress");
     g_Log.clear();
     CGameManager& manager = GetGameManager();
     manager.m_Mode = CGameManager::MODE_IDLE;
     manager.m_bResumePending = 0;
     for (CProp*& prop : manager.m_pKeyProps) prop = nullptr;
     SetCurrentProfileView(&m_Profile);
+    CLevelInProgress::SetInstanceForTest(&m_Level);
+    PlayOneLevel();
+  }
+
+  // A level played for a while: a score, a shape's record, the set and level it belongs to.
+  void PlayOneLevel() {
+    m_Level.m_CurrentLevelScore = kOldScore;
+    m_Level.m_LevelStats.m_LevelSet = 2;
+    m_Level.m_LevelStats.m_WhichLevel = 4;
+    m_Level.FindOrAddShapeStats(3);
+  }
+  bool LevelStarted() const {
+    return m_Level.m_CurrentLevelScore == 0 && m_Level.m_LevelStats.m_ShapeStats.m_Count == 0 &&
+           m_Level.m_LevelStats.m_LevelSet == 2 && m_Level.m_LevelStats.m_WhichLevel == 4;
   }
 
   void TearDown() override {
@@ -99,6 +118,7 @@ class GameManagerFixture : public ::testing::Test {
     for (uint32_t i = 0; i < KEY_PROP_COUNT; ++i)
       SetKeyPropClassNameForTest(static_cast<EGameKeyProp>(i), nullptr);
     SetCurrentProfileView(nullptr);
+    CLevelInProgress::SetInstanceForTest(nullptr);
     GetGameManager().m_Mode = CGameManager::MODE_IDLE;
     for (CProp*& prop : GetGameManager().m_pKeyProps) prop = nullptr;
     SetGameManagerLevelProp(nullptr);
@@ -118,7 +138,9 @@ class GameManagerFixture : public ::testing::Test {
     GetPlayfieldStack().Push(layout);
   }
 
+  static constexpr int32_t kOldScore = 1234;
   FakeProfile m_Profile;
+  CLevelInProgress m_Level;
 };
 
 TEST_F(GameManagerFixture, SettingsLoadFromTheProfileWithTheirCorrections) {
@@ -165,10 +187,10 @@ TEST_F(GameManagerFixture, AFreshStartResetsTheKeyPropsInOrderAndAPauseResetsNot
   m_Profile.m_Variables["flashcaste"] = 7;
   CGameManager& manager = GetGameManager();
   manager.SetMode(CGameManager::MODE_PLAY);
-  const std::vector<std::string> fresh = {
-      "conveyor", "trap",  "rank flash 0",      "falcon generator",           "trash can",
-      "obelisk",  "level", "metashape display", "level in progress (no prop)"};
+  const std::vector<std::string> fresh = {"conveyor",  "trap",    "rank flash 0", "falcon generator",
+                                          "trash can", "obelisk", "level",        "metashape display"};
   EXPECT_EQ(g_Log, fresh);
+  EXPECT_TRUE(LevelStarted()) << "score 0, then the level-start reset";
   EXPECT_TRUE(IsGamePlayFlagSet());
   EXPECT_EQ(GetGameManagerMode(), 5u);
   SetGameManagerMode(CGameManager::MODE_LEVEL_EDIT_PROPS);  // as the game asks on F6
@@ -186,9 +208,11 @@ TEST_F(GameManagerFixture, AFreshStartResetsTheKeyPropsInOrderAndAPauseResetsNot
 
   // Without a player the level in progress is left alone.
   SetCurrentProfileView(nullptr);
+  PlayOneLevel();
   manager.SetMode(CGameManager::MODE_IDLE);
   manager.SetMode(CGameManager::MODE_PLAY);
   EXPECT_EQ(g_Log.back(), "metashape display");
+  EXPECT_EQ(m_Level.m_CurrentLevelScore, kOldScore);
 }
 
 TEST_F(GameManagerFixture, EditingGlyphsRestartsTheLevelWhenThePlayersLevelSetChanges) {
@@ -202,8 +226,10 @@ TEST_F(GameManagerFixture, EditingGlyphsRestartsTheLevelWhenThePlayersLevelSetCh
   manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);  // already editing: no reset
   EXPECT_TRUE(g_Log.empty());
   m_Profile.m_Variables["level set"] = 4;
+  PlayOneLevel();
   manager.Update(0.1f);
-  EXPECT_EQ(g_Log.size(), 9u);
+  EXPECT_EQ(g_Log.size(), 8u);
+  EXPECT_TRUE(LevelStarted());
   g_Log.clear();
   manager.Update(0.1f);
   EXPECT_TRUE(g_Log.empty());
@@ -227,7 +253,8 @@ TEST_F(GameManagerFixture, AResumeRebuildsOnceAndTheNextStartIsFresh) {
 TEST_F(GameManagerFixture, MissingKeyPropsAreSkippedAndEditingPropsForgetsTheLevel) {
   CGameManager& manager = GetGameManager();
   manager.SetMode(CGameManager::MODE_PLAY);  // nothing shown: only the level in progress
-  EXPECT_EQ(g_Log, std::vector<std::string>{"level in progress (no prop)"});
+  EXPECT_TRUE(g_Log.empty());
+  EXPECT_TRUE(LevelStarted());
   EXPECT_EQ(manager.GetCurrentGridType(), -1);
   EXPECT_EQ(manager.GetLevelProp(), nullptr);
   EXPECT_EQ(manager.GetObelisk(), nullptr);

@@ -2,6 +2,7 @@
 // grid templates are built), doubles of the game around the board, and a small target.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BoardContentState.h"
 #include "frame/DirtyRectFrame.h"
 #include "game/BoardLists.h"
 #include "game/BoardPrimitive.h"
@@ -26,12 +28,18 @@ namespace boardtest {
 
 // The board content in memory, the templates built over it.
 inline void EnsureBoardContent() {
-  static bool s_Done = [] {
-    InstallBoardContent();
-    GetGridType(0);
-    return true;
-  }();
-  (void)s_Done;
+  if (BoardContentInstalled()) return;
+  // Whatever a game application left in the lists goes first, and the grids built over it.
+  DiscardGridTypes();
+  for (CResourceListBase* list : std::initializer_list<CResourceListBase*>{
+           &GetPrimitiveStyleSheetList(), &GetShapeStyleSheetList(), &GetShapePlaySetList()}) {
+    list->DeleteAllEntries();
+    list->SetSource(nullptr, "Resources/NoBoardContent", 0);
+    list->GetCount();
+  }
+  InstallBoardContent();
+  GetGridType(0);
+  BoardContentInstalled() = true;
 }
 
 inline int32_t PrimitiveStyle(const char* name) { return GetPrimitiveStyleSheetList().Find(name); }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BoardContentState.h"
 #include "blit/Color.h"
 #include "core/Application.h"
 #include "core/CommandLine.h"
@@ -29,6 +30,7 @@ class GameFixture : public ::testing::Test {
   void SetUp() override {
     // A game deleted by an earlier test of this binary left the application marked closing.
     SetApplicationClosing(false);
+    boardtest::BoardContentInstalled() = false;  // the game's start puts the shipped data in the lists
     // The launcher's record names the settings file "Trovel.CFG".
     static const CStartupRecord s_Record{"Trovel", nullptr};
     KeepStartupRecord(&s_Record);

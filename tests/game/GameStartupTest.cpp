@@ -208,6 +208,7 @@ TEST_F(GameStartupTest, ShowFpsIsStoredAndEveryStartShowsTheRateOff) {
 
 TEST_F(GameStartupTest, CheatsNeedTheMarkerFileAndStopSaves) {
   RecordingPlayerData players;
+  CPlayerDataService* const previous = &GetPlayerDataService();
   SetPlayerDataService(&players);
   ResetLevelEditorEnabledForTest();
   {
@@ -217,12 +218,13 @@ TEST_F(GameStartupTest, CheatsNeedTheMarkerFileAndStopSaves) {
     EXPECT_FALSE(players.m_bSavesDisabled);
     delete game;
   }
-  SetPlayerDataService(nullptr);
+  SetPlayerDataService(previous);  // the player data the game installed
 }
 
 TEST_F(GameStartupTest, WithTheMarkerFileCheatsRunAndSavesStop) {
   m_Folder.Write("Enable Unsupported Level Editor.txt", "");
   RecordingPlayerData players;
+  CPlayerDataService* const previous = &GetPlayerDataService();
   SetPlayerDataService(&players);
   ResetLevelEditorEnabledForTest();
   CGameBase* game = CreateGameApplication();
@@ -239,7 +241,7 @@ TEST_F(GameStartupTest, WithTheMarkerFileCheatsRunAndSavesStop) {
   Type("dfont");
   EXPECT_EQ(AreGlyphBoxesShown(), boxes);
   delete game;
-  SetPlayerDataService(nullptr);
+  SetPlayerDataService(previous);  // the player data the game installed
   ResetLevelEditorEnabledForTest();
 }
 

@@ -134,3 +134,13 @@ TEST(PropScrollingMeter, BarFollowsTheDistancesAndClicksSetTheDesiredPosition) {
   static_cast<CExpressionNumber*>(meter.m_pDistanceBelow)->m_fValue = 0.0f;
   EXPECT_EQ(meter.GetBarFraction(), 0.0f);
 }
+
+TEST_F(SettingsFixture, TheMusicSliderReadsTheOldWholeNumberFormAsTheSameVolume) {
+  GetSettingsFile().WriteInt("Music Volume", -1112);  // hundredths of a decibel
+  CPropMusicSlider music;
+  music.StartScript();
+  EXPECT_NEAR(music.GetValue(), 100.0f * 2221.0f / 3333.0f, 1e-3f);
+  ApplyMusicVolumeFromSettings();
+  EXPECT_NEAR(GetMusicStream()->GetVolume(), -1112, 2);
+  EXPECT_NEAR(Setting("Music Volume"), 2221.0f / 3333.0f, 1e-3f) << "written back as the fraction";
+}

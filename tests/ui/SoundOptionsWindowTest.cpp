@@ -5,6 +5,7 @@
 #include "TestFont.h"
 #include "core/ConfigFile.h"
 #include "platform/sound/MusicStream.h"
+#include "platform/sound/MusicVolumeSetting.h"
 #include "platform/sound/SoundDevice.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
@@ -38,7 +39,9 @@ TEST(SoundOptionsWindow, SlidersWriteAtOnceAndMutingDisables) {
     EXPECT_TRUE(window->GetEffectsSlider()->IsEnabled());
 
     window->GetMusicSlider()->SetValue(3000, false);
-    EXPECT_EQ(GetSettingsFile().ReadInt("Music Volume", 0), -333);
+    EXPECT_NEAR(GetSettingsFile().ReadFloat("Music Volume", 0.0f), 3000.0f / 3333.0f, 1e-4)
+        << "stored as the fraction the game's sliders read";
+    EXPECT_EQ(MusicVolumeToHundredths(ReadMusicVolumeSetting(0.0f)), -333);
     EXPECT_EQ(GetMusicStream()->GetVolume(), -333);
 
     window->GetDoneButton()->Press();

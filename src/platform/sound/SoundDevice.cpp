@@ -6,6 +6,7 @@
 #include "core/ConfigFile.h"
 #include "object/StaticInit.h"
 #include "platform/sound/MusicStream.h"
+#include "platform/sound/MusicVolumeSetting.h"
 #include "port/AudioOutput.h"
 
 namespace {
@@ -180,7 +181,7 @@ CMusicStream* CSoundDevice::ApplySoundSettings() {
   if (settings.ReadInt("Music Mute", 0) != 0) {
     music->SetVolume(kAudibleFloor);
   } else {
-    music->SetVolume(settings.ReadInt("Music Volume", -1112));
+    music->SetVolume(MusicVolumeToHundredths(ReadMusicVolumeSetting(MusicVolumeFromHundredths(-1112))));
   }
   return music;
 }

@@ -69,6 +69,7 @@ class MousePartyTest : public BoardFixture {
   void SetUp() override {
     BoardFixture::SetUp();
     MouseParty::Reset();
+    m_pPreviousView = GetMousePartyGameView();
     SetMousePartyGameView(&m_View);
     SetFloatingScoreHook(&CatchScore);
     g_Scores.clear();
@@ -90,7 +91,7 @@ class MousePartyTest : public BoardFixture {
     GetMouse()->AddWheel(static_cast<float>(m_WheelStart - GetMouse()->GetWheelPosition()));
     GetMouse()->SetButtonBits(0, 0xFFFFFFFFu);
     SetFloatingScoreHook(nullptr);
-    SetMousePartyGameView(nullptr);
+    SetMousePartyGameView(m_pPreviousView);  // the view the player data installed
     GetSequenceList().DeleteAllEntries();
     BoardFixture::TearDown();
   }
@@ -130,6 +131,7 @@ class MousePartyTest : public BoardFixture {
   }
 
   ViewDouble m_View;
+  CMousePartyGameView* m_pPreviousView = nullptr;
   int32_t m_WheelStart = 0;
   std::vector<std::unique_ptr<CPropTazelShapeStyleSheet>> m_Sheets;
 };
