@@ -1,8 +1,10 @@
 // What the player data answers for the game below it, installed at program load.
+#include "game/ClickArea.h"
 #include "game/GameServices.h"
 #include "game/LevelSet.h"
 #include "game/PlayerServices.h"
 #include "game/elements/Trap.h"
+#include "game/elements/Worm.h"
 #include "object/StaticInit.h"
 #include "player/LevelInProgress.h"
 #include "player/PlayerGameLink.h"
@@ -61,12 +63,26 @@ class CApplicationPlayerData : public CPlayerDataService {
   }
 };
 
+// The worms eat from and score on the level in progress of the current level.
+bool HasCurrentLevel() { return GetCurrentLevelSet() && GetCurrentLevelStyleSheet(); }
+const Polygon2D* ClickAreaPolygon() { return &GetClickOnGlyphAreaPolygon(); }
+void CountPieceEaten() { ++CLevelInProgress::GetInstance()->m_LevelStats.m_PiecesEatenByWorm; }
+void CountWormStomped() { ++CLevelInProgress::GetInstance()->m_LevelStats.m_WormsStomped; }
+
 void InstallPlayerHooks() {
   static CPlayerDataServices s_Services;
   SetPlayerServices(&s_Services);
   SetTrapLevelResultHook(&RecordLevelResult);
   static CApplicationPlayerData s_ApplicationData;
   SetPlayerDataService(&s_ApplicationData);
+  SWormHooks worms;
+  worms.m_HasCurrentLevel = &HasCurrentLevel;
+  worms.m_GetClickAreaPolygon = &ClickAreaPolygon;
+  worms.m_GetLevelScore = &CLevelInProgress::GetCurrentLevelScore;
+  worms.m_SetLevelScore = &CLevelInProgress::SetCurrentLevelScore;
+  worms.m_CountPieceEaten = &CountPieceEaten;
+  worms.m_CountWormStomped = &CountWormStomped;
+  SetWormHooks(worms);
 }
 
 const CStaticInitCall s_InstallPlayerHooks(&InstallPlayerHooks);
