@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/DirtyRectFrame.h"
+#include "game/Conveyor.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/GridTypes.h"
 #include "game/LevelObjectResets.h"
@@ -218,6 +219,14 @@ CTazelObeliskView* CGameManager::GetObelisk() {
 
 CTazelLevelPropView* CGameManager::GetLevelProp() {
   return dynamic_cast<CTazelLevelPropView*>(m_pKeyProps[KEY_PROP_LEVEL]);
+}
+
+CPropTazelShapeConveyor* CGameManager::GetConveyor() {
+  return dynamic_cast<CPropTazelShapeConveyor*>(m_pKeyProps[KEY_PROP_CONVEYOR]);
+}
+
+CTazelLevelTextView* CGameManager::GetLevelText() {
+  return dynamic_cast<CTazelLevelTextView*>(m_pKeyProps[KEY_PROP_LEVEL_TEXT]);
 }
 
 void CGameManager::Update(float seconds) {

@@ -126,6 +126,8 @@ class CGameManager : public CTazelGameManagerView {
   float GetBoardScale() override { return m_fPrimitiveSize; }
   CTazelObeliskView* GetObelisk() override;
   CTazelLevelPropView* GetLevelProp() override;
+  CPropTazelShapeConveyor* GetConveyor() override;
+  CTazelLevelTextView* GetLevelText() override;
   CProp* GetKeyProp(EGameKeyProp kind) const {
     return kind < KEY_PROP_METASHAPE_DISPLAY ? m_pKeyProps[kind] : nullptr;
   }

@@ -3,6 +3,9 @@
 #include "game/ClickArea.h"
 #include "game/GameRoot.h"
 #include "game/GameStartup.h"
+#include "game/LevelProp.h"
+#include "game/LevelSet.h"
+#include "game/MetaShape.h"
 #include "game/ShapeSearch.h"
 #include "object/StaticInit.h"
 #include "platform/MainWindow.h"
@@ -21,6 +24,13 @@ CDrawingTargets* RootDrawingTargets() {
   return root ? &root->GetDrawingTargets() : nullptr;
 }
 
+CPropTazelLevelStyleSheet* ShownLevel() {
+  if (!FindVisibleGameProp(CPropTazelLevel::SGetClassInfo()) || !GetCurrentLevelSet()) return nullptr;
+  return GetCurrentLevelStyleSheet();
+}
+
+bool HasPlayLevel() { return FindPlayLevelProp() != nullptr; }
+
 void InstallGameHooks() {
   SGameStartupHooks hooks;
   hooks.m_RegisterFileTypes = &RegisterLevelSetFileType;
@@ -29,6 +39,10 @@ void InstallGameHooks() {
   SetFindClosestHook(&FindClosestPlacement);
   InstallClickAreaForSearch();
   SetDrawingTargetsHook(&RootDrawingTargets);
+  SMetaShapeLevelHooks metaShapes;
+  metaShapes.m_GetShownLevel = &ShownLevel;
+  metaShapes.m_HasPlayLevel = &HasPlayLevel;
+  SetMetaShapeLevelHooks(metaShapes);
 }
 
 const CStaticInitCall s_InstallGameHooks(&InstallGameHooks);

@@ -1,4 +1,5 @@
 // What the player data answers for the game below it, installed at program load.
+#include "game/ClickArea.h"
 #include "game/GameServices.h"
 #include "game/LevelSet.h"
 #include "game/PlayerServices.h"
@@ -6,6 +7,7 @@
 #include "game/elements/GamePlayMode.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/Trap.h"
+#include "game/elements/Worm.h"
 #include "object/StaticInit.h"
 #include "player/LevelInProgress.h"
 #include "player/PlayerGameLink.h"
@@ -95,6 +97,12 @@ class CLevelInProgressPartyView : public CMousePartyGameView {
   }
 };
 
+// The worms eat from and score on the level in progress of the current level.
+bool HasCurrentLevel() { return GetCurrentLevelSet() && GetCurrentLevelStyleSheet(); }
+const Polygon2D* ClickAreaPolygon() { return &GetClickOnGlyphAreaPolygon(); }
+void CountPieceEaten() { ++CLevelInProgress::GetInstance()->m_LevelStats.m_PiecesEatenByWorm; }
+void CountWormStomped() { ++CLevelInProgress::GetInstance()->m_LevelStats.m_WormsStomped; }
+
 void InstallPlayerHooks() {
   static CPlayerDataServices s_Services;
   SetPlayerServices(&s_Services);
@@ -105,6 +113,15 @@ void InstallPlayerHooks() {
   SetCurrentPlayModeSource(&s_PlayModes);
   static CLevelInProgressPartyView s_PartyView;
   SetMousePartyGameView(&s_PartyView);
+
+  SWormHooks worms;
+  worms.m_HasCurrentLevel = &HasCurrentLevel;
+  worms.m_GetClickAreaPolygon = &ClickAreaPolygon;
+  worms.m_GetLevelScore = &CLevelInProgress::GetCurrentLevelScore;
+  worms.m_SetLevelScore = &CLevelInProgress::SetCurrentLevelScore;
+  worms.m_CountPieceEaten = &CountPieceEaten;
+  worms.m_CountWormStomped = &CountWormStomped;
+  SetWormHooks(worms);
 }
 
 const CStaticInitCall s_InstallPlayerHooks(&InstallPlayerHooks);

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "game/Conveyor.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelObjectResets.h"
 #include "game/LevelSet.h"
 #include "game/LevelSetCache.h"
 #include "game/LevelSetContent.h"
 #include "game/LevelStyleSheet.h"
+#include "game/LevelText.h"
 #include "object/ClassList.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
@@ -267,6 +269,26 @@ TEST_F(GameManagerFixture, MissingKeyPropsAreSkippedAndEditingPropsForgetsTheLev
   manager.FindKeyProps();
   EXPECT_NE(manager.GetKeyProp(KEY_PROP_LEVEL), nullptr);
   EXPECT_EQ(GetGameManagerLevelProp(), manager.GetKeyProp(KEY_PROP_LEVEL));
+}
+
+TEST_F(GameManagerFixture, TheConveyorAndLevelTextAreFoundAsKeyProps) {
+  SetKeyPropClassNameForTest(KEY_PROP_CONVEYOR, "CPropTazelShapeConveyor");
+  SetKeyPropClassNameForTest(KEY_PROP_LEVEL_TEXT, "CPropTazelLevelText");
+  CGameManager& manager = GetGameManager();
+  manager.FindKeyProps();
+  EXPECT_EQ(manager.GetConveyor(), nullptr);
+  EXPECT_EQ(manager.GetLevelText(), nullptr);
+  auto* layout = new CPlayfieldLayout;
+  auto* layer = new CPlayfieldLayer;
+  layout->AddLayer(layer);
+  auto* conveyor = new CPropTazelShapeConveyor;
+  auto* text = new CPropTazelLevelText;
+  layer->AddProp(conveyor);
+  layer->AddProp(text);
+  GetPlayfieldStack().Push(layout);
+  manager.FindKeyProps();
+  EXPECT_EQ(manager.GetConveyor(), conveyor);
+  EXPECT_EQ(manager.GetLevelText(), static_cast<CTazelLevelTextView*>(text));
 }
 
 class RecordingSpy : public CGhostRecorder {

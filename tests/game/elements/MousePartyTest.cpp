@@ -8,6 +8,8 @@
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/BoardTestSupport.h"
+#include "game/ClickArea.h"
+#include "game/Conveyor.h"
 #include "game/GameServices.h"
 #include "game/elements/RawInputMice.h"
 #include "platform/InputMessages.h"
@@ -258,6 +260,37 @@ TEST_F(MousePartyTest, TakingAShapeOffNeverDestroysItReplacingItDoes) {
   EXPECT_EQ(g_Destroyed, 0);
   MouseParty::SetShapeOnMouse(Loose({1}), -1);
   EXPECT_EQ(g_Destroyed, 1);
+}
+
+// The conveyor and the click area reach the same per-mouse state through their views.
+TEST_F(MousePartyTest, TheConveyorAndClickAreaViewsAreThePartysOwnState) {
+  CConveyorMiceView* belt = GetConveyorMiceView();
+  CClickAreaMiceView* area = GetClickAreaMiceView();
+  ASSERT_NE(belt, nullptr);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(belt->GetNumCarriedShapes(), 0u);
+  CPropTazelShape* shape = Loose({0});
+  belt->SetShapeOnMouse(-1, shape);
+  EXPECT_EQ(MouseParty::GetShapeOnMouse(-1), shape);
+  EXPECT_EQ(area->GetShapeOnMouse(-1), shape);
+  ASSERT_EQ(belt->GetNumCarriedShapes(), 1u);
+  EXPECT_EQ(belt->GetCarriedShape(0), shape);
+  EXPECT_EQ(belt->GetCarriedShape(1), nullptr);
+  area->SetShapeOnMouse(-1, nullptr);
+  EXPECT_EQ(g_Destroyed, 0);
+  EXPECT_EQ(belt->GetNumCarriedShapes(), 0u);
+  delete shape;
+
+  area->SetPressedInArea(-1, true);
+  area->SetDragging(-1, true);
+  EXPECT_TRUE(MouseParty::IsPressedInArea(-1));
+  EXPECT_TRUE(MouseParty::IsDragging(-1));
+  area->SetFalconAttachedToMouse(-1, true);
+  EXPECT_TRUE(MouseParty::IsFalconAttachedToMouse(-1));
+  area->SetFalconAttachedToMouse(-1, false);
+  area->SetDragging(-1, false);
+  area->SetPressedInArea(-1, false);
+  EXPECT_FALSE(area->IsPieceTargeted(nullptr));
 }
 
 class PartyMice : public MousePartyTest {
