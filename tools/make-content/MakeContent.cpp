@@ -473,15 +473,8 @@ void WriteSounds() {
              OggVorbis(Tone(8.0, rate, {220.0, 277.2, 329.6, 440.0, 329.6, 277.2, 246.9, 293.7}, 0.15), rate));
 
   GetSoundList().Scan("Sounds", "Sounds", ".wav", ".ogg");
-  CAudioList& audio = GetAudioList();
-  audio.SetTypeList("Audio");
-  CAudioSound none;
-  Set(&none, "Sound", "!None.wav");
-  Save(&none, "Sounds/!None.Audio");
-  CAudioSound click;
-  Set(&click, "Sound", "UI/Button Switch.wav");
-  Save(&click, "Sounds/UI/Button Switch.Audio");
-  audio.SetSource("Audio", "Sounds", 0);
+  // Every sound is its own audio object ("!None" first by name); "Audio.txt" adds none yet.
+  GetAudioList().Setup();
 }
 
 // "!None" first among the particle systems (the prop with no particles), and the two quality
@@ -553,7 +546,6 @@ int main(int argc, char** argv) {
   const ListSource lists[] = {{&GetPlayfieldLayoutList(), "PlayfieldLayout", "Resources/Levels"},
                               {&GetFontList(), nullptr, "Resources|Fonts"},
                               {&CResourceList<CObject>::GetObjectList(), "General Objects", "Resources"},
-                              {&GetAudioList(), "Audio", "Sounds"},
                               {&GetParticleSystemList(), "ParticleSystem", "Resources/ParticleSystems"},
                               {&GetQualityLevelList(), "QualityLevel", "Resources"},
                               {&GetWormStyleSheetList(), "WormStyleSheet", "Resources/Worms"}};
