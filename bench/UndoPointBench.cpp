@@ -29,8 +29,12 @@ std::unique_ptr<CPropTazelGlyphStyleSheet> MakeGlyph() {
 nlohmann::json MakeDocument() {
   nlohmann::json doc;
   for (int i = 0; i < kProps; ++i)
-    doc["props"].push_back({{"class", "CPropPositionMarker"}, {"x", (i % 20) * 40.0}, {"y", (i / 20) * 40.0},
-                            {"kind", i & 1}, {"name", "marker"}, {"visible", true}});
+    doc["props"].push_back({{"class", "CPropPositionMarker"},
+                            {"x", (i % 20) * 40.0},
+                            {"y", (i / 20) * 40.0},
+                            {"kind", i & 1},
+                            {"name", "marker"},
+                            {"visible", true}});
   for (int i = 0; i < kCells; ++i)
     doc["cells"].push_back({{"grid", 0}, {"u", i % 25}, {"v", i / 25}, {"w", 0}, {"depth", 1}, {"style", 0}});
   return doc;

@@ -148,6 +148,9 @@ class LevelTextWidths : public fonttest::FontDataFolder {
   void SetUp() override {
     FontDataFolder::SetUp();
     WriteDefaultFonts();
+    // A game started earlier in this process leaves the list over its own font folder.
+    GetFontList().SetSource(nullptr, "Resources/NoFonts", 0);
+    GetFontList().RemoveAll();
     GetFontList().AddWithObject(new CFont, "!None");
     SetGameManagerView(&m_Services);
     SetLevelInProgressBoard(&m_Board);
