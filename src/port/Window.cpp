@@ -362,8 +362,13 @@ bool IsWindowFullScreen(HWND window) { return window != nullptr && window == Han
 
 void SetWindowFullScreen(HWND window, bool fullScreen) {
   if (window == nullptr || window != Handle()) return;
-  // There the picture stays in its window, which the game still counts as its full screen.
+  // There the window itself is laid over the whole display, which SDL's request would not do.
   if (fullScreen && IsUnmanagedX11()) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_Window), &bounds) == 0) {
+      SDL_SetWindowPosition(g_Window, bounds.x, bounds.y);
+      SDL_SetWindowSize(g_Window, bounds.w, bounds.h);
+    }
     g_FullScreen = true;
     return;
   }
