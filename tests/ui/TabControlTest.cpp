@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFont.h"
 #include "core/Message.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
@@ -15,24 +16,9 @@
 namespace {
 
 // Every character 10 pixels wide, a line height of 10.
-class WideFont : public CFont {
+class WideFont : public CTestFont {
  public:
-  WideFont() {
-    SetKnownLineHeight(10);
-    m_Block.Create(4, 8, 32);
-    m_Block.FillAll(CColor::CColorRGBA(255, 255, 255, 255));
-    m_Glyph.m_pFrame = &m_Block;
-    m_Glyph.m_Advance = 10;
-    m_Glyph.m_InkBottom = 8;
-  }
-  ~WideFont() override { m_Glyph.m_pFrame = nullptr; }
-  const CFontGlyph& GetCharGlyph(uint8_t) override { return m_Glyph; }
-  const CFontGlyph& GetWideCharGlyph(uint16_t) override { return m_Glyph; }
-  const CFontGlyph& GetGlyph(uint32_t) override { return m_Glyph; }
-
- private:
-  CFrame m_Block;
-  CFontGlyph m_Glyph;
+  WideFont() : CTestFont(10) {}
 };
 
 class Sounds : public CMessageHandler {

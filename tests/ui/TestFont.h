@@ -1,5 +1,5 @@
-// A font of fixed metrics for the toolkit's tests: every character 6 pixels wide, a line
-// height of 10 (so a unit of 2 pixels), each glyph a solid 4 x 8 block.
+// A font of fixed metrics for the toolkit's tests: every character 6 pixels wide unless asked
+// otherwise, a line height of 10 (so a unit of 2 pixels), each glyph a solid 4 x 8 block.
 #pragma once
 
 #include "frame/Frame.h"
@@ -7,12 +7,12 @@
 
 class CTestFont : public CFont {
  public:
-  CTestFont() {
+  explicit CTestFont(int32_t advance = 6) {
     SetKnownLineHeight(10);
     m_Block.Create(4, 8, 32);
     m_Block.FillAll(CColor::CColorRGBA(255, 255, 255, 255));
     m_Glyph.m_pFrame = &m_Block;
-    m_Glyph.m_Advance = 6;
+    m_Glyph.m_Advance = advance;
     m_Glyph.m_InkBottom = 8;
   }
   ~CTestFont() override { m_Glyph.m_pFrame = nullptr; }

@@ -10,6 +10,7 @@
 
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
+#include "game/BoardTestSupport.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
@@ -20,17 +21,10 @@
 
 namespace {
 
-class CStats : public CPlayerLevelStatsView {
+// New records are locked.
+class CStats : public boardtest::CLevelStatsDouble {
  public:
-  uint32_t GetLocked() override { return m_Locked; }
-  void SetLocked(uint32_t value) override { m_Locked = value; }
-  uint32_t GetSuccesses() override { return 0; }
-  float GetBestWinTime() override { return 0.0f; }
-  uint32_t GetBestWinScore() override { return 0; }
-  void SetSuccesses(uint32_t) override {}
-  void SetBestWinTime(float) override {}
-  void SetBestWinScore(uint32_t) override {}
-  uint32_t m_Locked = LOCK_LOCKED;  // new records are locked
+  CStats() { m_Locked = LOCK_LOCKED; }
 };
 
 class CState : public CTazelGameManagerView, public CPlayerProfileView {

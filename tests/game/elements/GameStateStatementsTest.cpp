@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/BoardServices.h"
+#include "game/BoardTestSupport.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/PlayerServices.h"
@@ -17,17 +18,10 @@
 
 namespace {
 
-class CStats : public CPlayerLevelStatsView {
+// New records are locked.
+class CStats : public boardtest::CLevelStatsDouble {
  public:
-  uint32_t GetLocked() override { return m_Locked; }
-  void SetLocked(uint32_t value) override { m_Locked = value; }
-  uint32_t GetSuccesses() override { return 0; }
-  float GetBestWinTime() override { return 0.0f; }
-  uint32_t GetBestWinScore() override { return 0; }
-  void SetSuccesses(uint32_t) override {}
-  void SetBestWinTime(float) override {}
-  void SetBestWinScore(uint32_t) override {}
-  uint32_t m_Locked = LOCK_LOCKED;
+  CStats() { m_Locked = LOCK_LOCKED; }
 };
 
 class CFlow : public CTazelGameManagerView, public CPlayerProfileView, public CPlayerServices {
