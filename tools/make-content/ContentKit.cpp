@@ -1,0 +1,364 @@
+#include "ContentKit.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include <vorbis/vorbisenc.h>
+
+#include "core/FileOpen.h"
+#include "core/FileUtils.h"
+#include "frame/Frame.h"
+#include "frame/TgaFileIO.h"
+#include "game/LevelSet.h"
+#include "game/TazelData.h"
+#include "vector/Font.h"
+#include "object/ClassInfo.h"
+#include "object/Property.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
+#include "script/PropButton.h"
+#include "script/PropText.h"
+#include "script/SmallProps.h"
+
+namespace fs = std::filesystem;
+
+namespace content {
+
+void MakeParent(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent);
+}
+
+int g_Failures = 0;
+
+void Fail(const std::string& what) {
+  std::fprintf(stderr, "make-content: %s\n", what.c_str());
+  ++g_Failures;
+}
+
+void Set(CObject* object, const char* property, const char* text) {
+  CProperty* descriptor = object->GetClassInfo()->FindProperty(property);
+  if (!descriptor) {
+    Fail(std::string("no property \"") + property + "\" in " + object->GetClassInfo()->GetName());
+    return;
+  }
+  descriptor->ValueFromText(object, DString(text), nullptr);
+}
+
+void Save(CObject* object, const std::string& path) {
+  MakeParent(path);
+  // Rewritten every time, so the folder holds exactly what this program makes.
+  if (!object->SaveToFile(DString(path.c_str()), 0)) Fail("could not write " + path);
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  MakeParent(path);
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  if (!out) Fail("could not write " + path);
+}
+
+// Images
+
+void WriteImage(const std::string& path, int width, int height, const Painter& paint) {
+  CFrame frame;
+  frame.Create(width, height, 32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) frame.SetPixel(x, y, paint(x, y));
+  MakeParent(path);
+  if (!WriteFrameAsTGA(&frame, path.c_str(), kOpenUnchangedName)) Fail("could not write " + path);
+}
+
+// The arrow of the mouse: white with a black rim, its tip at the top left.
+CColor ArrowPixel(int x, int y, const CColor& fill) {
+  const bool inside = x <= y && x + y / 2 < 14 && y < 18;
+  const bool rim = inside && (x == 0 || x == y || x + y / 2 >= 12 || y == 17);
+  if (rim) return CColor::CColorRGBA(0, 0, 0, 255);
+  if (inside) return fill;
+  return CColor::CColorRGBA(0, 0, 0, 0);
+}
+
+void MakeCursor(const std::string& name, const CColor& fill) {
+  WriteImage("Resources/-" + name + "/a.tga", 20, 20, [&](int x, int y) { return ArrowPixel(x, y, fill); });
+}
+
+// Sounds
+
+void PutWord(std::string& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+void PutHalf(std::string& out, uint16_t value) {
+  out.push_back(static_cast<char>(value & 0xFF));
+  out.push_back(static_cast<char>(value >> 8));
+}
+
+std::vector<float> Tone(double seconds, long rate, const std::vector<double>& notes, double volume) {
+  std::vector<float> samples(static_cast<size_t>(seconds * rate));
+  const size_t per = notes.empty() ? samples.size() : samples.size() / notes.size() + 1;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (notes.empty()) break;
+    const double hz = notes[i / per];
+    const double t = static_cast<double>(i % per) / rate;
+    const double envelope = std::exp(-3.0 * t) * std::min(1.0, t * 200.0);
+    samples[i] = static_cast<float>(volume * envelope * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate));
+  }
+  return samples;
+}
+
+std::string PcmWave(const std::vector<float>& samples, uint32_t rate) {
+  std::string data;
+  for (float s : samples) PutHalf(data, static_cast<uint16_t>(static_cast<int16_t>(s * 32000.0f)));
+  std::string format;
+  PutHalf(format, 1);
+  PutHalf(format, 1);
+  PutWord(format, rate);
+  PutWord(format, rate * 2);
+  PutHalf(format, 2);
+  PutHalf(format, 16);
+  std::string body = "WAVE";
+  body += "fmt ";
+  PutWord(body, static_cast<uint32_t>(format.size()));
+  body += format;
+  body += "data";
+  PutWord(body, static_cast<uint32_t>(data.size()));
+  body += data;
+  std::string out = "RIFF";
+  PutWord(out, static_cast<uint32_t>(body.size()));
+  return out + body;
+}
+
+std::string OggVorbis(const std::vector<float>& samples, long rate) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, 1, rate, 0.3f) != 0) {
+    vorbis_info_clear(&info);
+    Fail("the Vorbis encoder refused its settings");
+    return {};
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 4711);  // fixed: the same input gives the same file
+  std::string out;
+  auto put = [&](const ogg_page& page) {
+    out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+    out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+  };
+  ogg_page page;
+  ogg_packet header, commentPacket, codePacket;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codePacket);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &commentPacket);
+  ogg_stream_packetin(&stream, &codePacket);
+  while (ogg_stream_flush(&stream, &page) != 0) put(page);
+  size_t done = 0;
+  bool ended = false;
+  while (!ended) {
+    const size_t count = std::min<size_t>(1024, samples.size() - done);
+    if (count > 0) {
+      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+      for (size_t i = 0; i < count; ++i) buffer[0][i] = samples[done + i];
+      vorbis_analysis_wrote(&dsp, static_cast<int>(count));
+      done += count;
+    } else {
+      vorbis_analysis_wrote(&dsp, 0);
+    }
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page) != 0) {
+          put(page);
+          if (ogg_page_eos(&page)) ended = true;
+        }
+      }
+    }
+    if (count == 0 && !ended) {
+      while (ogg_stream_flush(&stream, &page) != 0) put(page);
+      ended = true;
+    }
+  }
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return out;
+}
+
+// Props
+
+void Rectangle(CPropPolygon* prop, float left, float top, float right, float bottom) {
+  const FPoint corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  Polygon2D& polygon = prop->GetPolygonRef();
+  polygon.Clear();
+  polygon.AppendPoints(corners, 4);
+  polygon.Close();
+}
+
+CPropPolygonFilled* Panel(const char* name, float left, float top, float right, float bottom, const char* colour) {
+  auto* panel = new CPropPolygonFilled;
+  panel->SetName(name);
+  // The outline is relative to the prop's position, which is the screen's top left here.
+  panel->SetInitialPositionInt({0, 0});
+  Rectangle(panel, left, top, right, bottom);
+  Set(panel, "Color", colour);
+  return panel;
+}
+
+CPropText* Text(const char* name, const char* text, int x, int y, const char* font) {
+  auto* prop = new CPropText;
+  prop->SetName(name);
+  prop->SetInitialPositionInt({x, y});
+  Set(prop, "Display Text", text);
+  Set(prop, "Font", font);
+  Set(prop, "Text Justification", "Justify Center");
+  return prop;
+}
+
+CPropButton* Button(const char* name, const char* label, int x, int y, CStatement* onRelease) {
+  auto* button = new CPropButton;
+  button->SetName(name);
+  button->SetInitialPositionInt({x, y});
+  Rectangle(button, -100.0f, -25.0f, 100.0f, 25.0f);
+  Set(button, "Button Text", label);
+  for (const char* font : {"Normal Text Font", "Mouse Over Text Font", "Mouse Pressed Text Font"})
+    Set(button, font, "Small White");
+  Set(button, "Color", "40,70,140,255");
+  Set(button, "Over Polygon Color", "70,110,200,255");
+  Set(button, "Press Polygon Color", "20,40,90,255");
+  for (const char* fill : {"Normal Fill Polygon", "Over Fill Polygon", "Press Fill Polygon"})
+    Set(button, fill, "1");
+  Set(button, "Horizontal Justification", "Justify Center");
+  Set(button, "Release Sound", "UI/Button Switch");
+  button->m_pLeftReleased = onRelease;
+  return button;
+}
+
+CPlayfieldLayer* Layer(const char* name) {
+  auto* layer = new CPlayfieldLayer;
+  layer->SetName(name);
+  return layer;
+}
+
+// Layouts
+
+namespace {
+
+const char kLayoutFolder[] = "Resources/Levels/";
+
+std::vector<std::string>& DeclaredLayouts() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+std::map<std::string, std::unique_ptr<CPlayfieldLayout>>& FilledLayouts() {
+  static std::map<std::string, std::unique_ptr<CPlayfieldLayout>> layouts;
+  return layouts;
+}
+
+std::map<std::string, std::unique_ptr<CPropTazelLevelSet>>& LevelSets() {
+  static std::map<std::string, std::unique_ptr<CPropTazelLevelSet>> sets;
+  return sets;
+}
+
+bool IsDeclared(const std::string& name) {
+  for (const std::string& declared : DeclaredLayouts())
+    if (declared == name) return true;
+  return false;
+}
+
+}  // namespace
+
+LayoutNames::LayoutNames(std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (!IsDeclared(name)) DeclaredLayouts().push_back(name);
+}
+
+void SaveEmptyLayouts() {
+  for (const std::string& name : DeclaredLayouts()) {
+    CPlayfieldLayout layout;
+    layout.SetName(name.c_str());
+    Save(&layout, kLayoutFolder + name + ".PlayfieldLayout");
+  }
+  GetPlayfieldLayoutList().SetSource("PlayfieldLayout", "Resources/Levels", 0);
+}
+
+int32_t LayoutIndex(const char* name) {
+  const int32_t index = GetPlayfieldLayoutList().Find(name);
+  if (index < 0) Fail(std::string("no layout ") + name);
+  return index;
+}
+
+CPlayfieldLayout* ContentLayout(const char* name) {
+  if (!IsDeclared(name)) Fail(std::string("layout ") + name + " is filled but was never named");
+  std::unique_ptr<CPlayfieldLayout>& layout = FilledLayouts()[name];
+  if (!layout) {
+    layout = std::make_unique<CPlayfieldLayout>();
+    layout->SetName(name);
+  }
+  return layout.get();
+}
+
+CPlayfieldLayer* ContentLayer(CPlayfieldLayout* layout, const char* name) {
+  for (uint32_t i = 0; i < layout->GetLayerCount(); ++i) {
+    CPlayfieldLayer* layer = layout->GetLayer(i);
+    if (layer != nullptr && layer->GetName().CompareToText(name) == 0) return layer;
+  }
+  CPlayfieldLayer* layer = Layer(name);
+  layout->AddLayer(layer);
+  return layer;
+}
+
+void SaveContentLayouts() {
+  for (auto& [name, layout] : FilledLayouts()) Save(layout.get(), kLayoutFolder + name + ".PlayfieldLayout");
+  FilledLayouts().clear();
+}
+
+CPropTazelLevelSet* ContentLevelSet(const char* name) {
+  std::unique_ptr<CPropTazelLevelSet>& set = LevelSets()[name];
+  if (!set) {
+    set = std::make_unique<CPropTazelLevelSet>();
+    set->ResetAllPropertiesToDefault();
+    set->SetName(DString(name));
+  }
+  return set.get();
+}
+
+void SaveContentLevelSets() {
+  const std::string folder = "Resources/LevelSets";
+  if (!LevelSets().empty() && !CreateFolderChain(folder.c_str())) Fail("could not make " + folder);
+  for (auto& [name, set] : LevelSets()) {
+    const std::string path = folder + "/" + name + ".VarnelOrv";
+    if (!set->SaveToFile(DString(path.c_str()), 0x20)) Fail("could not write " + path);
+  }
+  LevelSets().clear();
+}
+
+void WriteFont(const char* name, const char* pointSize, const char* colour) {
+  CFont font;
+  Set(&font, "Font Family", "Resources/Fonts/DejaVuSans.ttf");
+  Set(&font, "Point Size", pointSize);
+  Set(&font, "Generated Color", colour);
+  Save(&font, std::string("Resources/Fonts/") + name + ".FONT.TXT");
+}
+
+CTazelData& ContentTazelData() {
+  // Never destroyed: it outlives the lists its properties name.
+  static CTazelData* common = new CTazelData;
+  return *common;
+}
+
+void SaveContentTazelData() { Save(&ContentTazelData(), "Resources/CommonTazelData.Object"); }
+
+}  // namespace content

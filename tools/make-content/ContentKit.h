@@ -1,0 +1,93 @@
+// The content tool's shared kit: writing objects, images and sounds, building props, and the
+// layouts and level sets that several areas of the content fill before they are saved once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "blit/Color.h"
+
+class CObject;
+class CPropPolygon;
+class CPropPolygonFilled;
+class CPropText;
+class CPropButton;
+class CStatement;
+class CPlayfieldLayer;
+class CPlayfieldLayout;
+class CPropTazelLevelSet;
+class CTazelData;
+
+namespace content {
+
+extern int g_Failures;
+
+void MakeParent(const std::string& path);
+void Fail(const std::string& what);
+// Sets a property from its text form, as a data file would.
+void Set(CObject* object, const char* property, const char* text);
+void Save(CObject* object, const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+
+using Painter = std::function<CColor(int x, int y)>;
+void WriteImage(const std::string& path, int width, int height, const Painter& paint);
+CColor ArrowPixel(int x, int y, const CColor& fill);
+void MakeCursor(const std::string& name, const CColor& fill);
+
+std::vector<float> Tone(double seconds, long rate, const std::vector<double>& notes, double volume);
+std::string PcmWave(const std::vector<float>& samples, uint32_t rate);
+std::string OggVorbis(const std::vector<float>& samples, long rate);
+
+void Rectangle(CPropPolygon* prop, float left, float top, float right, float bottom);
+CPropPolygonFilled* Panel(const char* name, float left, float top, float right, float bottom, const char* colour);
+CPropText* Text(const char* name, const char* text, int x, int y, const char* font);
+// A 200 x 50 button centred on (x, y) whose release runs the statement.
+CPropButton* Button(const char* name, const char* label, int x, int y, CStatement* onRelease);
+CPlayfieldLayer* Layer(const char* name);
+
+// Layouts name each other by list index, so every layout exists (empty) before any is filled.
+// An area names its layouts with a namespace-scope LayoutNames; main saves them all empty, then
+// the areas fill them through ContentLayout and SaveContentLayouts writes each once.
+struct LayoutNames {
+  LayoutNames(std::initializer_list<const char*> names);
+};
+void SaveEmptyLayouts();
+int32_t LayoutIndex(const char* name);
+CPlayfieldLayout* ContentLayout(const char* name);
+// The layout's layer of that name, appended if it has none yet.
+CPlayfieldLayer* ContentLayer(CPlayfieldLayout* layout, const char* name);
+void SaveContentLayouts();
+
+// A font of the content's family ("Resources/Fonts/<name>.FONT.TXT"); written with the files.
+void WriteFont(const char* name, const char* pointSize, const char* colour);
+
+// The game's common tuning values ("CommonTazelData"), which areas set and main saves once.
+CTazelData& ContentTazelData();
+void SaveContentTazelData();
+
+// A level set of the content, made on first use and saved once at the end into
+// "Resources/LevelSets".
+CPropTazelLevelSet* ContentLevelSet(const char* name);
+void SaveContentLevelSets();
+
+// The areas of the content, each in its own file. Files (images, sounds) are written before the
+// lists are scanned; objects (style sheets, layouts, level sets) after.
+void WritePlayFiles();
+void WritePlayObjects();
+void WriteWormFiles();
+void WriteWormObjects();
+void WriteFlowFiles();
+void WriteFlowObjects();
+void WriteElementFiles();
+void WriteElementObjects();
+void WritePowerUpFiles();
+void WritePowerUpObjects();
+void WriteLevelSetWindowFiles();
+void WriteLevelSetWindowObjects();
+void WriteEditorFiles();
+void WriteEditorObjects();
+
+}  // namespace content
