@@ -19,7 +19,7 @@ class CGameManagerForBoard : public CTazelGameManagerView {
   CTazelObeliskView* GetObelisk() override { return GetGameManager().GetObelisk(); }
   CTazelLevelPropView* GetLevelProp() override { return GetGameManager().GetLevelProp(); }
   CPropTazelShapeConveyor* GetConveyor() override { return GetGameManager().GetConveyor(); }
-  void StartCurrentLevel() override { GetGameManager().ResetLevelObjects(); }
+  void StartCurrentLevel() override { GetGameManager().StartCurrentLevel(); }
 };
 
 void InstallEditorHooks() {
