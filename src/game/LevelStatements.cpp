@@ -41,8 +41,10 @@ void RegisterExpression(ClassInfo* info, const char* name, uint32_t offset) {
 }
 
 void PlayVoiceOverOf(CPropTazelLevelStyleSheet* level) {
-  StopLevelVoiceOver();
-  if (level) PlayLevelVoiceOver(static_cast<int32_t>(level->m_LevelVoiceOverAudio));
+  if (level)
+    PlayLevelVoiceOver(static_cast<int32_t>(level->m_LevelVoiceOverAudio));
+  else
+    StopLevelVoiceOver();
 }
 
 // A level whose last glyph's words end a sentence is followed by a pause.
@@ -65,6 +67,7 @@ bool IsNextLevelOpen(CPlayerProfileView& profile, int32_t set, int32_t level) {
 }  // namespace
 
 void PlayLevelVoiceOver(int32_t audioIndex) {
+  StopLevelVoiceOver();
   CAudioList& audio = GetAudioList();
   if (audioIndex < 0 || audioIndex >= audio.GetCount()) return;
   auto* entry = dynamic_cast<CAudioSound*>(audio.GetAt(audioIndex));

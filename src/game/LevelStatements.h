@@ -13,7 +13,8 @@
 
 #include "script/Script.h"
 
-// Plays an audio-list entry as the voice-over; only a plain sound entry plays.
+// Stops the voice-over, then plays an audio-list entry as the new one; only a plain sound
+// entry plays.
 void PlayLevelVoiceOver(int32_t audioIndex);
 void StopLevelVoiceOver();
 // The sound-list index of the voice-over; -1 without one.
