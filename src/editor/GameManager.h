@@ -115,6 +115,7 @@ class CGameManager : public CTazelGameManagerView {
   int32_t GetMode() const { return m_Mode; }
   void FindKeyProps();
   void ResetLevelObjects();
+  void StartCurrentLevel() override { ResetLevelObjects(); }
   // Reads the editor settings from the current player; false (nothing read) without one.
   bool LoadSettings();
 

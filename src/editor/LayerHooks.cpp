@@ -18,6 +18,8 @@ class CGameManagerForBoard : public CTazelGameManagerView {
   void SetLevelSetIndex(int32_t index) override { GetGameManager().SetLevelSetIndex(index); }
   CTazelObeliskView* GetObelisk() override { return GetGameManager().GetObelisk(); }
   CTazelLevelPropView* GetLevelProp() override { return GetGameManager().GetLevelProp(); }
+  CPropTazelShapeConveyor* GetConveyor() override { return GetGameManager().GetConveyor(); }
+  void StartCurrentLevel() override { GetGameManager().StartCurrentLevel(); }
 };
 
 void InstallEditorHooks() {

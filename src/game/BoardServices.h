@@ -45,6 +45,10 @@ class CTazelTrapView {
   virtual void SetActive(bool active) = 0;
   // While it fires no carried shape is placed.
   virtual bool IsFiring() { return false; }
+  // Seconds counted towards firing; 0 while not counting.
+  virtual float GetCountdown() { return 0.0f; }
+  // 0 with the platform at the top .. 1 fully down, following the belt's fullness.
+  virtual float GetPlatformLevel() { return 0.0f; }
 };
 
 // The level reveal text: whether a glyph's words, or the whole level, are uncovered.
@@ -73,6 +77,8 @@ class CTazelGameManagerView {
   // A visible trap in its active state holds the belt still.
   virtual bool IsTrapActive() { return false; }
   virtual CTazelLevelTextView* GetLevelText() { return nullptr; }
+  // Restarts the current level's game props on the playfield (or resumes a suspended game).
+  virtual void StartCurrentLevel() {}
   // 1 idle, 2 and 3 the editors, 4 paused, 5 playing.
   virtual int32_t GetMode() { return m_Mode; }
   virtual void SetMode(int32_t mode) { m_Mode = mode; }
@@ -167,6 +173,8 @@ class CPlayerProfileView {
   virtual void SetIntegerVariable(const char* name, int32_t value) = 0;
   // Created when missing.
   virtual CPlayerLevelStatsView* GetLevelStats(int32_t levelSetIndex, int32_t levelIndex) = 0;
+  // Records with "Successes" or "Best Win Score" not 0, over every level set.
+  virtual uint32_t CountPlayedLevels() { return 0; }
 };
 
 // The current player's profile; null without a current player.

@@ -126,6 +126,9 @@ class CPropTazelShapeConveyor : public CPropMovePath {
   float GetPause() const { return m_fPause; }
   uint32_t GetMinChainLightningPercent() const { return m_MinChainLightningPercent; }
   bool IsEntryBlocked() const { return m_bEntryBlocked; }
+  // A script's request for a power-up; no conveyor step consults it yet, Reset clears it.
+  void RequestPowerUp() { m_bPowerUpRequested = true; }
+  bool IsPowerUpRequested() const { return m_bPowerUpRequested; }
 
   float GetFullness();
   float GetItemFullness();

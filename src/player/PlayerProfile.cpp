@@ -97,7 +97,7 @@ float CPlayerProfile::GetLevelStatistic(int32_t kind, int32_t levelSet, uint32_t
   return stats ? stats->GetStatistic(kind) : 0.0f;
 }
 
-uint32_t CPlayerProfile::CountPlayedLevels() const {
+uint32_t CPlayerProfile::CountPlayedLevels() {
   uint32_t played = 0;
   for (uint32_t i = 0; i < m_LevelStats.m_Count; ++i) {
     CPlayerLevelStats* stats = m_LevelStats.m_pData[i];

@@ -36,7 +36,7 @@ class CPlayerProfile : public CObject, public CPlayerProfileView {
   CPlayerLevelStats* CreateLevelStats(int32_t levelSet, uint32_t level);
   // 0 without a record; none is made.
   float GetLevelStatistic(int32_t kind, int32_t levelSet, uint32_t level) const;
-  uint32_t CountPlayedLevels() const;
+  uint32_t CountPlayedLevels() override;
 
   int32_t GetDifficulty() const { return m_Difficulty; }
   void SetDifficulty(int32_t value) { m_Difficulty = value; }

@@ -207,6 +207,11 @@ TEST_F(GameManagerFixture, AFreshStartResetsTheKeyPropsInOrderAndAPauseResetsNot
   EXPECT_FALSE(IsGamePlayFlagSet());
   manager.SetMode(CGameManager::MODE_PLAY);
   EXPECT_TRUE(g_Log.empty());
+  GetGameManagerView()->StartCurrentLevel();
+  ASSERT_EQ(g_Log.size(), fresh.size()) << "a script's restart, through the board's view of the manager";
+  EXPECT_EQ(g_Log.front(), "conveyor");
+  EXPECT_EQ(g_Log.back(), "metashape display, level started");
+  g_Log.clear();
 
   // Without a player the level in progress is left alone.
   SetCurrentProfileView(nullptr);
@@ -288,6 +293,7 @@ TEST_F(GameManagerFixture, TheConveyorAndLevelTextAreFoundAsKeyProps) {
   GetPlayfieldStack().Push(layout);
   manager.FindKeyProps();
   EXPECT_EQ(manager.GetConveyor(), conveyor);
+  EXPECT_EQ(GetGameManagerView()->GetConveyor(), conveyor) << "the board's view of the manager";
   EXPECT_EQ(manager.GetLevelText(), static_cast<CTazelLevelTextView*>(text));
 }
 

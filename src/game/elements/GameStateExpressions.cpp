@@ -2,10 +2,17 @@
 
 #include "core/FileUtils.h"
 #include "game/BoardServices.h"
+#include "game/BoardState.h"
+#include "game/Conveyor.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/GridTypes.h"
+#include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/MetaShape.h"
+#include "game/ShapeSearch.h"
+#include "game/ShapeStyleSheet.h"
+#include "game/elements/MouseParty.h"
 #include "game/elements/TazelRank.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
@@ -297,3 +304,92 @@ void CExpressionGetRevealTextForLevelIfRevealed::RegisterProperties(ClassInfo* i
 }
 IMPLEMENT_CLASS(CExpressionGetRevealTextForLevelIfRevealed, 1.0f,
                 &CExpressionGetRevealTextForLevelIfRevealed::RegisterProperties);
+
+namespace {
+
+bool HasLevelProp() { return GetGameManagerView()->GetLevelProp() != nullptr; }
+CPropTazelLevelStyleSheet* CurrentLevel() {
+  return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
+}
+
+}  // namespace
+
+void CExpressionGetNumberOfGlyphs::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
+  CPropTazelLevelStyleSheet* level = HasLevelProp() ? CurrentLevel() : nullptr;
+  if (level) out.SetInt(static_cast<int32_t>(level->GetNumGlyphs()));
+}
+TAZEL_NO_PROPERTIES(CExpressionGetNumberOfGlyphs)
+IMPLEMENT_CLASS(CExpressionGetNumberOfGlyphs, 1.0f, &CExpressionGetNumberOfGlyphs::RegisterProperties);
+
+void CExpressionGetNumberOfMetaShapesOnLevel::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
+  CPropTazelLevelStyleSheet* level = HasLevelProp() ? CurrentLevel() : nullptr;
+  out.SetInt(level ? static_cast<int32_t>(level->GetNumMetaShapesForGrid()) : 0);
+}
+TAZEL_NO_PROPERTIES(CExpressionGetNumberOfMetaShapesOnLevel)
+IMPLEMENT_CLASS(CExpressionGetNumberOfMetaShapesOnLevel, 1.0f,
+                &CExpressionGetNumberOfMetaShapesOnLevel::RegisterProperties);
+
+void CExpressionGetCurrentMetaShapeOnLevel::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
+  out.SetInt(HasLevelProp() ? GetLevelInProgressBoard()->GetCurrentMetaShapeIndex() : 0);
+}
+TAZEL_NO_PROPERTIES(CExpressionGetCurrentMetaShapeOnLevel)
+IMPLEMENT_CLASS(CExpressionGetCurrentMetaShapeOnLevel, 1.0f,
+                &CExpressionGetCurrentMetaShapeOnLevel::RegisterProperties);
+
+void CExpressionGetCurrentLevelGridIndex::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
+  // The manager answers -1 itself without a level or play set.
+  out.SetInt(HasLevelProp() ? GetGameManagerView()->GetCurrentGridType() : -1);
+}
+TAZEL_NO_PROPERTIES(CExpressionGetCurrentLevelGridIndex)
+IMPLEMENT_CLASS(CExpressionGetCurrentLevelGridIndex, 1.0f,
+                &CExpressionGetCurrentLevelGridIndex::RegisterProperties);
+
+void CExpressionIsCurrentMetaShapeCompleted::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
+  auto* display = static_cast<CPropTazelMetaShapeDisplay*>(
+      FindVisibleGameProp(CPropTazelMetaShapeDisplay::SGetClassInfo()));
+  out.SetInt(display && display->IsCompleted() ? 1 : 0);
+}
+TAZEL_NO_PROPERTIES(CExpressionIsCurrentMetaShapeCompleted)
+IMPLEMENT_CLASS(CExpressionIsCurrentMetaShapeCompleted, 1.0f,
+                &CExpressionIsCurrentMetaShapeCompleted::RegisterProperties);
+
+void CExpressionGetNumAvailableShapes::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
+  CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor();
+  out.SetInt(conveyor ? static_cast<int32_t>(conveyor->CountShapesInPlay(m_Reference)) : 0);
+}
+void CExpressionGetNumAvailableShapes::RegisterProperties(ClassInfo* info) {
+  RegisterReference(info, "Shape Style Sheet", PROPERTY_OFFSET(CExpressionGetNumAvailableShapes, m_Reference),
+                    &GetShapeStyleSheetList());
+}
+IMPLEMENT_CLASS(CExpressionGetNumAvailableShapes, 1.0f,
+                &CExpressionGetNumAvailableShapes::RegisterProperties);
+
+void CExpressionGetNumPlacesToFitShape::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
+  CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor();
+  LargestPossibleShapeMagic* search = nullptr;
+  if (conveyor && m_Reference >= 0 && m_Reference < GetShapeStyleSheetList().GetCount())
+    search = conveyor->GetSearch();
+  out.SetInt(search ? search->CountPlacesForKind(m_Reference) : 0);
+}
+void CExpressionGetNumPlacesToFitShape::RegisterProperties(ClassInfo* info) {
+  RegisterReference(info, "Shape Style Sheet",
+                    PROPERTY_OFFSET(CExpressionGetNumPlacesToFitShape, m_Reference),
+                    &GetShapeStyleSheetList());
+}
+IMPLEMENT_CLASS(CExpressionGetNumPlacesToFitShape, 1.0f,
+                &CExpressionGetNumPlacesToFitShape::RegisterProperties);
+
+void CExpressionGetNumCompletedLevels::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
+  CPlayerProfileView* profile = GetCurrentProfileView();
+  out.SetInt(profile ? static_cast<int32_t>(profile->CountPlayedLevels()) : 0);
+}
+TAZEL_NO_PROPERTIES(CExpressionGetNumCompletedLevels)
+IMPLEMENT_CLASS(CExpressionGetNumCompletedLevels, 1.0f,
+                &CExpressionGetNumCompletedLevels::RegisterProperties);
+
+void CExpressionIsFalconAttachedToMouse::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
+  out.SetBool(MouseParty::IsFalconAttachedToMouse(-1));
+}
+TAZEL_NO_PROPERTIES(CExpressionIsFalconAttachedToMouse)
+IMPLEMENT_CLASS(CExpressionIsFalconAttachedToMouse, 1.0f,
+                &CExpressionIsFalconAttachedToMouse::RegisterProperties);

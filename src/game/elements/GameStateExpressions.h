@@ -1,6 +1,7 @@
 // Script expressions that read the state of the game: the current level set and level, their
-// names and sizes, glyph names, the player's rank texts and whether a level's reveal text has
-// been earned. They only read, except that the reveal text creates a missing level record.
+// names and sizes, glyph names, the player's rank texts, the metashapes and shapes in play and
+// whether a level's reveal text has been earned. They only read, except that the reveal text
+// creates a missing level record.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,7 @@
     int32_t m_Reference = 0;                         \
   }
 
+TAZEL_STATE_EXPRESSION(CExpressionGetNumberOfGlyphs);
 TAZEL_STATE_EXPRESSION(CExpressionGetLevelSetName);
 TAZEL_STATE_EXPRESSION(CExpressionGetNumberOfLevelSets);
 TAZEL_STATE_EXPRESSION(CExpressionGetCurrentEditingLevel);
@@ -50,12 +52,20 @@ TAZEL_STATE_EXPRESSION(CExpressionGetCurrentEditingGlyph);
 TAZEL_STATE_EXPRESSION_WITH_INDEX(CExpressionGetNumberOfPrimitives);
 TAZEL_STATE_EXPRESSION_WITH_INDEX(CExpressionPlayerRankTitle);
 TAZEL_STATE_EXPRESSION_WITH_INDEX(CExpressionPlayerRankDescription);
+TAZEL_STATE_EXPRESSION(CExpressionGetNumberOfMetaShapesOnLevel);
+TAZEL_STATE_EXPRESSION(CExpressionGetCurrentMetaShapeOnLevel);
+TAZEL_STATE_EXPRESSION(CExpressionGetCurrentLevelGridIndex);
 TAZEL_STATE_EXPRESSION_WITH_REFERENCE(CExpressionSpecificGridIndex);
+TAZEL_STATE_EXPRESSION(CExpressionIsCurrentMetaShapeCompleted);
 TAZEL_STATE_EXPRESSION_WITH_REFERENCE(CExpressionIsCurrentLevelSet);
 TAZEL_STATE_EXPRESSION(CExpressionIsCurrentLevelLastInSet);
 TAZEL_STATE_EXPRESSION(CExpressionDoesEnableUnsupportedLevelEditorTextFileExist);
+TAZEL_STATE_EXPRESSION_WITH_REFERENCE(CExpressionGetNumAvailableShapes);
+TAZEL_STATE_EXPRESSION_WITH_REFERENCE(CExpressionGetNumPlacesToFitShape);
 TAZEL_STATE_EXPRESSION_WITH_REFERENCE(CExpressionGetSpecificLevelSetIndex);
 TAZEL_STATE_EXPRESSION_WITH_INDEX(CExpressionGetSpecificLevelSetNameFromIndex);
+TAZEL_STATE_EXPRESSION(CExpressionGetNumCompletedLevels);
+TAZEL_STATE_EXPRESSION(CExpressionIsFalconAttachedToMouse);
 
 class CExpressionGetRevealTextForLevelIfRevealed : public CExpression {
   TAZEL_STATE_EXPRESSION_BODY(CExpressionGetRevealTextForLevelIfRevealed)

@@ -1,9 +1,15 @@
 #include "game/elements/GameStateStatements.h"
 
 #include "frame/SequenceList.h"
+#include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
+#include "game/BoardState.h"
+#include "game/Conveyor.h"
+#include "game/LevelProp.h"
 #include "game/LevelSet.h"
+#include "game/LevelStyleSheet.h"
 #include "game/PlayerServices.h"
+#include "game/Shape.h"
 #include "game/TazelData.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/TazelRank.h"
@@ -224,3 +230,105 @@ void CStatementPlayRankVoiceOver::RegisterProperties(ClassInfo* info) {
       CExpression::SGetClassInfo(), kPropertyShown));
 }
 IMPLEMENT_CLASS(CStatementPlayRankVoiceOver, 1.0f, &CStatementPlayRankVoiceOver::RegisterProperties);
+
+namespace {
+
+void RegisterIndex(ClassInfo* info, const char* name, uint32_t offset) {
+  info->SetCategory("Tazel");
+  info->AddProperty(new CObjectPointerProperty(name, offset, sizeof(CObject*), 0,
+                                               CExpression::SGetClassInfo(), kPropertyShown));
+}
+
+bool EvaluateIndex(CExpression* argument, ScriptExecutionContext& context, int32_t& out) {
+  if (argument == nullptr) return false;
+  CExpressionValue value;
+  argument->Evaluate(context, value);
+  out = value.GetInt();
+  return true;
+}
+
+}  // namespace
+
+void CStatementSetCurrentEditingLevel::Execute(ScriptExecutionContext& context) {
+  CPropTazelLevelSet* set = GetCurrentLevelSet();
+  if (!set) return;
+  int32_t index = -1;
+  EvaluateIndex(m_pIndex, context, index);
+  set->SetCurrentLevelIndex(index);
+  GetGameManagerView()->StartCurrentLevel();
+}
+void CStatementSetCurrentEditingLevel::RegisterProperties(ClassInfo* info) {
+  RegisterIndex(info, "Level Index", PROPERTY_OFFSET(CStatementSetCurrentEditingLevel, m_pIndex));
+}
+IMPLEMENT_CLASS(CStatementSetCurrentEditingLevel, 1.0f,
+                &CStatementSetCurrentEditingLevel::RegisterProperties);
+
+void CStatementSetCurrentEditingGlyph::Execute(ScriptExecutionContext& context) {
+  int32_t index = -1;
+  if (!EvaluateIndex(m_pIndex, context, index) || index == -1) return;
+  CPropTazelLevelStyleSheet* level = GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
+  if (!level) return;
+  // The level refuses an index past its glyph limit (other negative numbers among them) and
+  // keeps its glyphs; the level is then not restarted either.
+  if (!level->SetRecentlyEditedGlyph(static_cast<uint32_t>(index))) return;
+  GetGameManagerView()->StartCurrentLevel();
+}
+void CStatementSetCurrentEditingGlyph::RegisterProperties(ClassInfo* info) {
+  RegisterIndex(info, "Glyph Index", PROPERTY_OFFSET(CStatementSetCurrentEditingGlyph, m_pIndex));
+}
+IMPLEMENT_CLASS(CStatementSetCurrentEditingGlyph, 1.0f,
+                &CStatementSetCurrentEditingGlyph::RegisterProperties);
+
+void CStatementSetCurrentMetaShapeOnLevel::Execute(ScriptExecutionContext& context) {
+  int32_t index = -1;
+  if (!EvaluateIndex(m_pIndex, context, index) || index == -1) return;
+  if (!GetGameManagerView()->GetLevelProp()) return;
+  GetLevelInProgressBoard()->SetCurrentMetaShapeIndex(index);
+}
+void CStatementSetCurrentMetaShapeOnLevel::RegisterProperties(ClassInfo* info) {
+  RegisterIndex(info, "Current Metashape", PROPERTY_OFFSET(CStatementSetCurrentMetaShapeOnLevel, m_pIndex));
+}
+IMPLEMENT_CLASS(CStatementSetCurrentMetaShapeOnLevel, 1.0f,
+                &CStatementSetCurrentMetaShapeOnLevel::RegisterProperties);
+
+void CStatementForceSpawnPowerup::Execute(ScriptExecutionContext&) {
+  if (CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor()) conveyor->RequestPowerUp();
+}
+void CStatementForceSpawnPowerup::RegisterProperties(ClassInfo* info) { RegisterNothing(info); }
+IMPLEMENT_CLASS(CStatementForceSpawnPowerup, 1.0f, &CStatementForceSpawnPowerup::RegisterProperties);
+
+void CStatementAddPowerupToConveyor::Execute(ScriptExecutionContext&) {
+  CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor();
+  if (!conveyor || !m_pPowerUp) return;
+  CObject* copy = m_pPowerUp->Clone();
+  auto* powerUp = dynamic_cast<CPropTazelPowerUp*>(copy);
+  if (!powerUp || !conveyor->AddItem(powerUp)) delete copy;
+}
+void CStatementAddPowerupToConveyor::RegisterProperties(ClassInfo* info) {
+  info->SetCategory("Tazel");
+  info->AddProperty(
+      new CObjectPointerProperty("Power Up", PROPERTY_OFFSET(CStatementAddPowerupToConveyor, m_pPowerUp),
+                                 sizeof(CObject*), 0, CPropTazelPowerUp::SGetClassInfo(), kPropertyShown));
+}
+IMPLEMENT_CLASS(CStatementAddPowerupToConveyor, 1.0f, &CStatementAddPowerupToConveyor::RegisterProperties);
+
+void CStatementFillInPrimitiveClosestTo::Execute(ScriptExecutionContext&) {
+  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp());
+  if (!level) return;
+  CLevelInProgressBoard* board = GetLevelInProgressBoard();
+  int32_t glyph = -1;
+  CTazelPrimitive* cell = board->FindClosestOpenPrimitive(m_ScreenPosition, &glyph);
+  if (!cell || glyph < 0) return;
+  CPropTazelShape* shape = CPropTazelShape::CreateFromPrimitive(cell);
+  if (!shape) return;
+  if (cell->PlayOneDepth(shape)) board->ClosePrimitive(static_cast<uint32_t>(glyph), cell);
+  level->AddPlacedShapeStamped(shape, static_cast<uint32_t>(glyph));
+}
+void CStatementFillInPrimitiveClosestTo::RegisterProperties(ClassInfo* info) {
+  info->SetCategory("Tazel");
+  info->AddProperty(new CIntPairProperty(
+      "Screen Position", PROPERTY_OFFSET(CStatementFillInPrimitiveClosestTo, m_ScreenPosition),
+      sizeof(CIntPair), 0, kPropertyShown, 400, 300, nullptr));
+}
+IMPLEMENT_CLASS(CStatementFillInPrimitiveClosestTo, 1.0f,
+                &CStatementFillInPrimitiveClosestTo::RegisterProperties);

@@ -1,10 +1,12 @@
 // Script statements that drive the flow of play: which level set and level to play next,
-// unlocking the next level and opening the next set, raising the player's rank, the scripted
-// mouse cursor and the rank voice-overs. Each finishes inside its Execute.
+// unlocking the next level and opening the next set, raising the player's rank, the level and
+// glyph the editor works on, the scripted mouse cursor, power-ups on the belt, filling a cell and
+// the rank voice-overs. Each finishes inside its Execute.
 #pragma once
 
 #include <cstdint>
 
+#include "object/PairProperty.h"
 #include "script/Script.h"
 
 // The progression rules over the player's level records (missing records are created).
@@ -30,6 +32,27 @@ void UnlockLevelForCurrentPlayer(int32_t levelSet, int32_t level);
                                                           \
  public:
 
+class CPropTazelPowerUp;
+
+class CStatementSetCurrentEditingLevel : public CStatement {
+  TAZEL_STATE_STATEMENT_BODY(CStatementSetCurrentEditingLevel)
+  CExpression* m_pIndex = nullptr;
+};
+
+class CStatementSetCurrentEditingGlyph : public CStatement {
+  TAZEL_STATE_STATEMENT_BODY(CStatementSetCurrentEditingGlyph)
+  CExpression* m_pIndex = nullptr;
+};
+
+class CStatementSetCurrentMetaShapeOnLevel : public CStatement {
+  TAZEL_STATE_STATEMENT_BODY(CStatementSetCurrentMetaShapeOnLevel)
+  CExpression* m_pIndex = nullptr;
+};
+
+class CStatementForceSpawnPowerup : public CStatement {
+  TAZEL_STATE_STATEMENT_BODY(CStatementForceSpawnPowerup)
+};
+
 class CStatementUnlockNextLevel : public CStatement {
   TAZEL_STATE_STATEMENT_BODY(CStatementUnlockNextLevel)
 };
@@ -49,6 +72,18 @@ class CStatementSetMouseCursor : public CStatement {
 
 class CStatementForceCreateObjectOnConveyor : public CStatement {
   TAZEL_STATE_STATEMENT_BODY(CStatementForceCreateObjectOnConveyor)
+};
+
+// Puts copies of its own power-up on the belt.
+class CStatementAddPowerupToConveyor : public CStatement {
+  TAZEL_STATE_STATEMENT_BODY(CStatementAddPowerupToConveyor)
+  CPropTazelPowerUp* m_pPowerUp = nullptr;  // owned
+};
+
+// Fills the open cell nearest a screen point with a one-cell shape, without score or effects.
+class CStatementFillInPrimitiveClosestTo : public CStatement {
+  TAZEL_STATE_STATEMENT_BODY(CStatementFillInPrimitiveClosestTo)
+  CIntPair m_ScreenPosition{400, 300};
 };
 
 class CStatementPlayRankVoiceOver : public CStatement {
