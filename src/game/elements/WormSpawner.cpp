@@ -111,7 +111,8 @@ void CWormSpawner::Update(float seconds) {
       SpawnWeightedWorm();
   }
   m_fTimer = random.RandomFloatRange(m_fMinTimeBetweenSpawns, m_fMaxTimeBetweenSpawns);
-  if (random.RandomFloatRange(0.0f, 1.0f) < m_fChanceToSpawnAgain) m_fTimer = random.RandomFloatRange(0.0f, 1.0f);
+  if (random.RandomFloatRange(0.0f, 1.0f) < m_fChanceToSpawnAgain)
+    m_fTimer = random.RandomFloatRange(0.0f, 1.0f);
 }
 
 void CWormSpawner::SpawnWeightedWorm() {
@@ -155,12 +156,13 @@ void CWormSpawner::AddSpawnInfo(CWormTypeSpawnInfo* info) {
 void CWormSpawner::RegisterProperties(ClassInfo* info) {
   using T = CWormSpawner;
   info->AddProperty(g_pSpawnInfoArray = new ArrayProperty(
-      "Info by Type", PROPERTY_OFFSET(T, m_SpawnInfo.m_Count), sizeof(uint32_t),
-      PROPERTY_OFFSET(T, m_SpawnInfo.m_Capacity), sizeof(uint32_t), PROPERTY_OFFSET(T, m_SpawnInfo.m_pData),
-      sizeof(CWormTypeSpawnInfo**), "m_SpawnInfo", false,
-      new CObjectPointerProperty("Worm Type", 0, sizeof(CObject*), 0, CWormTypeSpawnInfo::SGetClassInfo(),
-                                 kPropertyShown),
-      kPropertyShown, nullptr));
+                        "Info by Type", PROPERTY_OFFSET(T, m_SpawnInfo.m_Count), sizeof(uint32_t),
+                        PROPERTY_OFFSET(T, m_SpawnInfo.m_Capacity), sizeof(uint32_t),
+                        PROPERTY_OFFSET(T, m_SpawnInfo.m_pData), sizeof(CWormTypeSpawnInfo**), "m_SpawnInfo",
+                        false,
+                        new CObjectPointerProperty("Worm Type", 0, sizeof(CObject*), 0,
+                                                   CWormTypeSpawnInfo::SGetClassInfo(), kPropertyShown),
+                        kPropertyShown, nullptr));
   info->AddProperty(Count("Num to Spawn at Start", PROPERTY_OFFSET(T, m_NumToSpawnAtStart), 0, 0, 0));
   info->AddProperty(Float("Initial Wait before Spawning", "seconds", PROPERTY_OFFSET(T, m_fInitialWait), 3.0f,
                           0.01f, 1000.0f));
@@ -168,12 +170,11 @@ void CWormSpawner::RegisterProperties(ClassInfo* info) {
       Float("Min Time Between Spawns", "", PROPERTY_OFFSET(T, m_fMinTimeBetweenSpawns), 5.0f, 0.0f, 360.0f));
   info->AddProperty(
       Float("Max Time Between Spawns", "", PROPERTY_OFFSET(T, m_fMaxTimeBetweenSpawns), 15.0f, 0.0f, 360.0f));
-  info->AddProperty(
-      Count("Num Open Pieces Needed to Spawn", PROPERTY_OFFSET(T, m_NumOpenNeeded), 3, 0, 100));
-  info->AddProperty(Count("Num Open Pieces to Decrease Spawn Rate", PROPERTY_OFFSET(T, m_NumOpenToDecreaseRate),
-                          6, 0, 100));
-  info->AddProperty(Float("Chance To Spawn Again Immediately", "ratio", PROPERTY_OFFSET(T, m_fChanceToSpawnAgain),
-                          0.01f, 0.0f, 1.0f, 0.01f));
+  info->AddProperty(Count("Num Open Pieces Needed to Spawn", PROPERTY_OFFSET(T, m_NumOpenNeeded), 3, 0, 100));
+  info->AddProperty(Count("Num Open Pieces to Decrease Spawn Rate",
+                          PROPERTY_OFFSET(T, m_NumOpenToDecreaseRate), 6, 0, 100));
+  info->AddProperty(Float("Chance To Spawn Again Immediately", "ratio",
+                          PROPERTY_OFFSET(T, m_fChanceToSpawnAgain), 0.01f, 0.0f, 1.0f, 0.01f));
 }
 
 IMPLEMENT_CLASS(CWormSpawner, 1.0f, &CWormSpawner::RegisterProperties);
@@ -296,7 +297,8 @@ void CWormStomper::Step(float dt) {
       const FPoint head = m_LastHeadPoint;
       if (!worm) m_State = STATE_FLY_OFF;
       const float share = m_fTimeToFall != 0.0f ? dt / m_fTimeToFall : 1.0f;
-      SetPosition(FPoint{at.x + (head.x - m_FallStartPoint.x) * share, at.y + (head.y - m_FallStartPoint.y) * share});
+      SetPosition(
+          FPoint{at.x + (head.x - m_FallStartPoint.x) * share, at.y + (head.y - m_FallStartPoint.y) * share});
       m_fScale += (m_fStartAndFinishScale - m_fFallStartScale) * share;
       break;
     }
@@ -343,7 +345,8 @@ void CWormStomper::RegisterProperties(ClassInfo* info) {
   using T = CWormStomper;
   VirtualArray* sequences = &GetSequenceList();
   VirtualArray* sounds = &GetAudioList();
-  info->AddProperty(Reference("Sequences/Stomper Sequence", PROPERTY_OFFSET(T, m_StomperSequence), sequences));
+  info->AddProperty(
+      Reference("Sequences/Stomper Sequence", PROPERTY_OFFSET(T, m_StomperSequence), sequences));
   info->AddProperty(
       Reference("Sequences/Squish Effect Sequence", PROPERTY_OFFSET(T, m_SquishSequence), sequences));
   info->AddProperty(Reference("Sounds/Start Flight Sound", PROPERTY_OFFSET(T, m_StartFlightSound), sounds));
@@ -364,7 +367,8 @@ void CWormStomper::RegisterProperties(ClassInfo* info) {
   info->AddProperty(
       Float("Z Velocity Damper", "", PROPERTY_OFFSET(T, m_fScaleVelocityDamper), 1.01f, 0.0f, 0.0f));
   info->AddProperty(Float("Time To Fall", "", PROPERTY_OFFSET(T, m_fTimeToFall), 0.5f, 0.0f, 0.0f));
-  info->AddProperty(Float("Time To Pause On Board", "", PROPERTY_OFFSET(T, m_fTimeToPause), 1.0f, 0.0f, 0.0f));
+  info->AddProperty(
+      Float("Time To Pause On Board", "", PROPERTY_OFFSET(T, m_fTimeToPause), 1.0f, 0.0f, 0.0f));
   info->AddProperty(
       Float("Rotations Per Second", "", PROPERTY_OFFSET(T, m_fRotationsPerSecond), 1.0f, 0.0f, 0.0f));
   info->AddProperty(Float("Added Rotations Per Second At Full Speed Up", "",

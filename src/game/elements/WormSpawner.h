@@ -48,7 +48,7 @@ class CWormSpawner : public CObject {
   // Takes ownership; appended to "Info by Type".
   void AddSpawnInfo(CWormTypeSpawnInfo* info);
 
-  float m_fTimer = 0.0f;  // not stored
+  float m_fTimer = 0.0f;   // not stored
   uint8_t m_bRestart = 0;  // not stored
   float m_fInitialWait = 3.0f;
   float m_fMinTimeBetweenSpawns = 5.0f;

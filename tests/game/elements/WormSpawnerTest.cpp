@@ -34,8 +34,8 @@ class Spawners : public BoardFixture {
     BoardFixture::SetUp();
     m_Board.SetUpGlyphs(1);
     g_Area.Clear();
-    const FPoint corners[] = {{-10000.0f, -10000.0f}, {10000.0f, -10000.0f}, {10000.0f, 10000.0f},
-                              {-10000.0f, 10000.0f}};
+    const FPoint corners[] = {
+        {-10000.0f, -10000.0f}, {10000.0f, -10000.0f}, {10000.0f, 10000.0f}, {-10000.0f, 10000.0f}};
     g_Area.AppendPoints(corners, 4);
     g_Area.Close();
     SWormHooks hooks;
@@ -67,7 +67,8 @@ class Spawners : public BoardFixture {
       const CTazelPrimitive* next = m_Walk[m_Opened];
       for (uint32_t k = 0; k < next->GetNeighbourCount(); ++k) {
         const CTazelPrimitive* around = next->GetNeighbour(k);
-        if (around && std::find(m_Walk.begin(), m_Walk.end(), around) == m_Walk.end()) m_Walk.push_back(around);
+        if (around && std::find(m_Walk.begin(), m_Walk.end(), around) == m_Walk.end())
+          m_Walk.push_back(around);
       }
       OpenCell(0, kGrid, next->GetGridU(), next->GetGridV(), next->GetGridW());
       ++m_Opened;
