@@ -97,7 +97,8 @@ TEST_F(ChainLightning, TheCostFavoursOpenCellsAndNeverStaysInPlace) {
   };
   for (const auto& k : cases) EXPECT_FLOAT_EQ(cost.GetCost(k.a, k.b), k.cost) << k.name;
   Close(Open(m_pC));
-  EXPECT_FLOAT_EQ(cost.GetCost(c, m_Board.GetClosedPrimitive(0, 1)->GetPositionRef()), 5.0f) << "closed to closed";
+  EXPECT_FLOAT_EQ(cost.GetCost(c, m_Board.GetClosedPrimitive(0, 1)->GetPositionRef()), 5.0f)
+      << "closed to closed";
 }
 
 TEST_F(ChainLightning, NeighbouringMarkersFillTheirOpenCellsWithLightningPieces) {

@@ -12,6 +12,8 @@
 #include "frame/SequenceList.h"
 #include "game/BoardTestSupport.h"
 #include "platform/ScreenFrame.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
 #include "script/PropServices.h"
 #include "vector/Polygon2D.h"
 #include "vector/Shape2D.h"
@@ -317,6 +319,22 @@ TEST_F(WormMoves, EatingTakesItsTimeAndThePenaltyStopsAtZero) {
     EXPECT_EQ(g_Score, c.after) << c.before;
     EXPECT_FLOAT_EQ(worm->m_fDesiredLength, 1.5f);
     worm->MarkWormForDeletion();
+  }
+  m_pHead->SetPlayableDepth(1);
+}
+
+TEST_F(WormMoves, AFurtherLayerIsEatenTheVeryNextStep) {
+  // No level prop takes the eaten piece away, so the head cell stays filled: a second layer.
+  m_pSheet->m_fTimeToEat = 1.0f;
+  CTazelWorm* worm = WormOn({m_pHead, m_pAround[0]}, 1.0f, 0.5f);
+  worm->m_WormDepth = 1;
+  m_pHead->SetPlayableDepth(2);
+  g_Eaten = 0;
+  const int expected[] = {0, 1, 2};
+  const float steps[] = {0.5f, 0.5f, 0.01f};
+  for (int i = 0; i < 3; ++i) {
+    worm->Update(steps[i]);
+    EXPECT_EQ(g_Eaten, expected[i]) << "step " << i;
   }
   m_pHead->SetPlayableDepth(1);
 }
@@ -647,6 +665,52 @@ TEST_F(WormDraw, TheInvalidatedAreaIsTheRoundedCellBoundsGrownBy16) {
   EXPECT_FALSE(grid.IsCellDirty(3, 2));
   EXPECT_FALSE(grid.IsCellDirty(1, 1));  // 80 - 16 = 64: the third row is the first
   for (uint32_t slot = 0; slot < 2; ++slot) EXPECT_TRUE(m_Screen.GetPendingGrid(slot).IsCellDirty(1, 2));
+}
+
+TEST_F(WormCuts, TheSquishPropLandsWhereTheHeadWasUnlessATailSurvived) {
+  auto* layout = new CPlayfieldLayout;
+  auto* layer = new CPlayfieldLayer;
+  layout->AddLayer(layer);
+  GetPlayfieldStack().Push(layout);
+  m_pSheet->m_pSquishProp = new CProp;
+  const struct {
+    const char* what;
+    uint32_t cells, cut;
+    float length, offset;
+    uint8_t headDies, tailDies;
+    bool squished;
+  } cases[] = {
+      {"piece before the middle of the head cell", 2, 0, 1.0f, 0.2f, 0, 1, true},
+      {"head dies, tail dies too", 3, 1, 2.0f, 0.0f, 1, 1, true},
+      {"head dies, tail crawls off", 3, 1, 2.0f, 0.0f, 1, 0, false},
+  };
+  for (const auto& c : cases) {
+    m_Board.ClearWorms();
+    while (layer->GetPropCount() > 0) layer->RemovePropAt(0);
+    m_pSheet->m_bHeadDiesWhenCut = c.headDies;
+    m_pSheet->m_bTailDiesWhenCut = c.tailDies;
+    CTazelWorm* worm = LineWorm(c.cells, c.length, c.offset);
+    const FPoint head = worm->GetHeadPoint();
+    Fill(m_Line[c.cut]);
+    worm->CheckCuts();
+    m_Line[c.cut]->SetPlayableDepth(1);
+    EXPECT_TRUE(worm->IsWormMarkedForDeletion()) << c.what;
+    // The kill's floating score may share the layer: the squish prop is the plain prop.
+    std::vector<CProp*> squishes;
+    for (uint32_t i = 0; i < layer->GetPropCount(); ++i)
+      if (layer->GetProp(i)->GetClassInfo() == CProp::SGetClassInfo()) squishes.push_back(layer->GetProp(i));
+    ASSERT_EQ(squishes.size(), c.squished ? 1u : 0u) << c.what;
+    if (!c.squished) continue;
+    FPoint at;
+    squishes[0]->GetPosition(at);
+    EXPECT_FLOAT_EQ(at.x, head.x) << c.what;
+    EXPECT_FLOAT_EQ(at.y, head.y) << c.what;
+  }
+  delete m_pSheet->m_pSquishProp;
+  m_pSheet->m_pSquishProp = nullptr;
+  m_pSheet->m_bHeadDiesWhenCut = 0;
+  m_pSheet->m_bTailDiesWhenCut = 1;
+  GetPlayfieldStack().Clear();
 }
 
 }  // namespace
