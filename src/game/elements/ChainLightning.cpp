@@ -42,8 +42,8 @@ void ConnectNeighbours(CWayPointMap& map, const CTazelPrimitive* cell, const CLe
   if (!cell) return;
   const CTazelGridType* grid = GetGridType(static_cast<int32_t>(cell->GetGridType()));
   if (!grid || cell->GetGridW() >= grid->GetTilesPerCell()) return;
-  const CTazelPrimitive* place = grid->GetTemplatePrimitive(static_cast<int32_t>(cell->GetGridU()),
-                                                            static_cast<int32_t>(cell->GetGridV()), cell->GetGridW());
+  const CTazelPrimitive* place = grid->GetTemplatePrimitive(
+      static_cast<int32_t>(cell->GetGridU()), static_cast<int32_t>(cell->GetGridV()), cell->GetGridW());
   for (uint32_t k = 0; place && k < place->GetNeighbourCount(); ++k)
     if (const CTazelPrimitive* next = FindPrimitiveAtCell(place->GetNeighbour(k), board, glyph))
       map.ConnectPositions(cell->GetPositionRef(), next->GetPositionRef());
@@ -117,7 +117,8 @@ CPropTazelChainLightning::CPropTazelChainLightning(CPropTazelShape* placed, CPro
   for (uint32_t i = 0; i < closed; ++i)
     if (const CTazelPrimitive* cell = board->GetClosedPrimitive(glyph, i))
       m_Map.AddWayPoint(CFloatPair{cell->GetPositionRef().x, cell->GetPositionRef().y}, false);
-  for (uint32_t i = 0; i < open; ++i) ConnectNeighbours(m_Map, board->GetOpenPrimitive(glyph, i), board, glyph);
+  for (uint32_t i = 0; i < open; ++i)
+    ConnectNeighbours(m_Map, board->GetOpenPrimitive(glyph, i), board, glyph);
   for (uint32_t i = 0; i < closed; ++i)
     ConnectNeighbours(m_Map, board->GetClosedPrimitive(glyph, i), board, glyph);
 
@@ -128,7 +129,8 @@ CPropTazelChainLightning::CPropTazelChainLightning(CPropTazelShape* placed, CPro
   if (route && route->GetPointCount() > 1) {
     steps = route->GetPointCount() - 1;
     found = 1;
-    if (const int32_t sound = GetBoardTuning()->GetLightningStrikeSound()) GetAudioList().PlayAudio(sound, CAudioPlayParams{});
+    if (const int32_t sound = GetBoardTuning()->GetLightningStrikeSound())
+      GetAudioList().PlayAudio(sound, CAudioPlayParams{});
     const int32_t particles = GetBoardTuning()->GetChainLightningStrikesParticles();
     for (uint32_t n = 0; n < route->GetPointCount(); ++n) {
       const CFloatPair point = route->GetPoint(n);
