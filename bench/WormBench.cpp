@@ -6,17 +6,16 @@
 //                                                                       same graph and costs
 //   MetaShapeSearch      the display's completion search, 60 shapes    the same matches through a
 //                                                                       std::unordered_map by position
-#include <cairo.h>
-
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/astar_search.hpp>
+#include <cairo.h>
 
 #include "core/MathTables.h"
 #include "frame/DirtyRectFrame.h"
@@ -72,8 +71,8 @@ struct SBoard {
         for (const CTazelPrimitive* w : walk) seen |= w == next;
         if (next && !seen) walk.push_back(next);
       }
-      CTazelPrimitive* cell =
-          CreateBoardPrimitive(0, place->GetGridU(), place->GetGridV(), place->GetGridW(), PRIMITIVE_START_SCROLL);
+      CTazelPrimitive* cell = CreateBoardPrimitive(0, place->GetGridU(), place->GetGridV(), place->GetGridW(),
+                                                   PRIMITIVE_START_SCROLL);
       if (!cell) continue;
       cell->SetPlayableDepth(1);
       cell->RebuildOutline();
@@ -124,7 +123,8 @@ struct SWorms {
         for (uint32_t k = 0; place && k < place->GetNeighbourCount() && !next; ++k) {
           const CTazelPrimitive* n = place->GetNeighbour(k);
           if (!n) continue;
-          CTazelPrimitive* open = board.m_pBoard->FindOpenPrimitive(0, n->GetGridU(), n->GetGridV(), n->GetGridW());
+          CTazelPrimitive* open =
+              board.m_pBoard->FindOpenPrimitive(0, n->GetGridU(), n->GetGridV(), n->GetGridW());
           if (open && !worm->IsPrimitiveInBody(open)) next = open;
         }
         cell = next;
@@ -185,7 +185,8 @@ void BM_CairoWormStroke(benchmark::State& state) {
         if (s.m_Kind == kShapeMoveTo)
           cairo_move_to(cr, s.m_End.x, s.m_End.y);
         else
-          cairo_curve_to(cr, s.m_Control1.x, s.m_Control1.y, s.m_Control2.x, s.m_Control2.y, s.m_End.x, s.m_End.y);
+          cairo_curve_to(cr, s.m_Control1.x, s.m_Control1.y, s.m_Control2.x, s.m_Control2.y, s.m_End.x,
+                         s.m_End.y);
       }
       cairo_set_source(cr, pattern);
       cairo_stroke(cr);
@@ -235,8 +236,8 @@ void BM_ChainLightningStrike(benchmark::State& state) {
   for (auto _ : state) {
     uint32_t filled = 0;
     uint8_t found = 0;
-    CPropTazelChainLightning prop(strike.m_Markers[0], strike.m_Markers[1], Board().m_pBoard, nullptr, 0, filled,
-                                  steps, found);
+    CPropTazelChainLightning prop(strike.m_Markers[0], strike.m_Markers[1], Board().m_pBoard, nullptr, 0,
+                                  filled, steps, found);
     benchmark::DoNotOptimize(found);
   }
   state.counters["path steps"] = double(steps);
@@ -349,7 +350,8 @@ struct SFigure {
     for (uint32_t i = 0; i < 60; ++i) {
       auto* shape = new CPropTazelShape;
       shape->SetStyleSheetIndex(i % 2 ? m_B : m_A);
-      shape->SetAngleAndPosition(float(i * 7 % 360), FPoint{40.0f + float(i % 10) * 45.0f, 40.0f + float(i / 10) * 60.0f});
+      shape->SetAngleAndPosition(float(i * 7 % 360),
+                                 FPoint{40.0f + float(i % 10) * 45.0f, 40.0f + float(i / 10) * 60.0f});
       m_Board.AddPlacedShape(0, shape);
     }
     SetLevelInProgressBoard(&m_Board);
@@ -406,11 +408,11 @@ void BM_UnorderedMapSearch(benchmark::State& state) {
           for (CPropTazelShape* other : it->second) {
             FPoint there;
             other->GetPosition(there);
-            const float d = std::fabs(std::fmod(std::fabs(other->GetAngle() - shape->GetAngle() - 90.0f) + 180.0f,
-                                                360.0f) -
-                                      180.0f);
-            if (other->GetStyleSheetIndex() == figure.m_B && (there.x - x) * (there.x - x) + (there.y - y) * (there.y - y) < 16.0f &&
-                d < 1.0f)
+            const float d = std::fabs(
+                std::fmod(std::fabs(other->GetAngle() - shape->GetAngle() - 90.0f) + 180.0f, 360.0f) -
+                180.0f);
+            if (other->GetStyleSheetIndex() == figure.m_B &&
+                (there.x - x) * (there.x - x) + (there.y - y) * (there.y - y) < 16.0f && d < 1.0f)
               ++found;
           }
         }
