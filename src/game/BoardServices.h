@@ -199,6 +199,8 @@ class CBoardTuningView {
   virtual int32_t GetPowerBuildCreateParticles() { return 0; }
   virtual int32_t GetPowerBuildDestroyParticles() { return 0; }
   virtual int32_t GetChainLightningMarkerParticles() { return 0; }
+  virtual int32_t GetChainLightningStrikesParticles() { return 0; }
+  virtual int32_t GetLightningStrikeSound() { return 0; }
   virtual int32_t GetFoldOutSmallEffect() { return 0; }
   virtual int32_t GetFoldOutMediumEffect() { return 0; }
   virtual int32_t GetFoldOutLargeEffect() { return 0; }

@@ -197,6 +197,8 @@ class CCommonTuning : public CBoardTuningView {
   int32_t GetPowerBuildCreateParticles() override { return GetCreateParticles(); }
   int32_t GetPowerBuildDestroyParticles() override { return GetDestroyParticles(); }
   int32_t GetChainLightningMarkerParticles() override { return ::GetChainLightningMarkerParticles(); }
+  int32_t GetChainLightningStrikesParticles() override { return ::GetChainLightningStrikesParticles(); }
+  int32_t GetLightningStrikeSound() override { return ::GetLightningStrikeSound(); }
   int32_t GetFoldOutSmallEffect() override { return GetFoldOutEffect(0); }
   int32_t GetFoldOutMediumEffect() override { return GetFoldOutEffect(1); }
   int32_t GetFoldOutLargeEffect() override { return GetFoldOutEffect(2); }

@@ -1,12 +1,17 @@
 #include "game/elements/Worm.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 #include "blit/ColorProperty.h"
+#include "core/Profiling.h"
 #include "core/Random.h"
+#include "frame/BlitX.h"
+#include "frame/DirtyRectFrame.h"
+#include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
@@ -24,12 +29,16 @@
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "object/StaticInit.h"
+#include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/ParticlePlugin.h"
 #include "playfield/ParticleSystem.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "script/PropServices.h"
 #include "vector/Polygon2D.h"
+#include "vector/Shape2D.h"
+#include "vector/TexturedRenderer.h"
 
 namespace {
 
@@ -720,9 +729,152 @@ void CTazelWorm::Die() {
   m_bMarkedForDeletion = 1;
 }
 
-void CTazelWorm::Draw() {}
+namespace {
 
-void CTazelWorm::InvalidateArea() {}
+CProfileZone g_WormDrawZone("TazelWorm_Draw");
+
+CFrame* FrameNow(int32_t sequenceIndex) {
+  CSequence* sequence = sequenceIndex > 0 ? GetSequenceList().GetAt(sequenceIndex) : nullptr;
+  return sequence ? sequence->GetFrameAtTime() : nullptr;
+}
+
+// Sprites go through the transformed blit even unrotated, so the pivot rules stay the same.
+void DrawSprite(CDirtyRectFrame* target, int32_t sequenceIndex, const CShapePoint& at, float radians) {
+  CFrame* frame = FrameNow(sequenceIndex);
+  if (!frame || !target) return;
+  CBlitXParams params(frame, at.x, at.y, radians * 57.29578f, 1.0f, 1.0f, ColorWhite, 0, 0.0f, 0.0f, 1);
+  target->DrawRenderable(&params);
+}
+
+float DirectionAngle(float x, float y) { return WrapAngle(std::atan2(y, x)); }
+
+bool IsZero(float x, float y) { return x == 0.0f && y == 0.0f; }
+
+}  // namespace
+
+void CTazelWorm::BuildBodyPath(CShape2D& path) {
+  const uint32_t count = m_Waypoints.m_Count;
+  const CTazelWormStyleSheet* sheet = GetStyleSheet();
+  if (count == 0) return;
+  const float curvature = sheet ? sheet->m_fCurvature : 0.0f;
+  FPoint p = m_Waypoints.m_pData[count - 1]->GetPosition();
+  FPoint t = GetWaypointDirection(count - 1);
+  path.MoveTo(p.x, p.y);
+  for (uint32_t i = count - 1; i-- > 0;) {
+    const FPoint q = m_Waypoints.m_pData[i]->GetPosition();
+    if (q.x == p.x && q.y == p.y) continue;  // backed up onto the same cell: no curve, same tangent
+    const FPoint ti = GetWaypointDirection(i);
+    const float k = std::hypot(q.x - p.x, q.y - p.y) * curvature * 0.5f;
+    path.Curve4To(p.x + t.x * k, p.y + t.y * k, q.x - ti.x * k, q.y - ti.y * k, q.x, q.y);
+    p = q;
+    t = ti;
+  }
+}
+
+void CTazelWorm::Draw() {
+  CProfileZoneScope zone(g_WormDrawZone);
+  const uint32_t count = m_Waypoints.m_Count;
+  CTazelWormStyleSheet* sheet = GetStyleSheet();
+  if (count == 0 || !sheet) return;
+  CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
+  const FPoint head = GetHeadPoint();
+  const float curvature = sheet->m_fCurvature;
+  if (sheet->m_BodyTexture > 0 && target) {
+    CShape2D path(1, 10);
+    BuildBodyPath(path);
+    path.TrimStart(static_cast<float>(count - 1) - m_fCurrentOffset - m_fCurrentLength);
+
+    // The tail: where the trimmed path starts and the way its first curve leaves.
+    CShape2DSegment segment;
+    CShapePoint start = path.GetPointCount() ? path.GetPoint(0) : CShapePoint{head.x, head.y};
+    float tailAngle = 0.0f;
+    if (path.GetSegment(1, segment)) {
+      start = segment.m_Start;
+      float vx = segment.m_Control1.x - start.x, vy = segment.m_Control1.y - start.y;
+      CShape2DSegment next;
+      if (IsZero(vx, vy) && path.GetCommandCount() > 2 && path.GetSegment(2, next)) {
+        vx = next.m_Control1.x - next.m_Start.x;
+        vy = next.m_Control1.y - next.m_Start.y;
+      }
+      // Straight curves (curvature 0) have their handles on their ends: the chord shows the way.
+      if (IsZero(vx, vy)) {
+        vx = segment.m_End.x - start.x;
+        vy = segment.m_End.y - start.y;
+      }
+      tailAngle = DirectionAngle(vx, vy);
+    }
+    DrawSprite(target, sheet->m_TailSequence, start, tailAngle);
+
+    path.TrimEnd(m_fCurrentOffset);
+    path.TrimEndByLength(sheet->m_fEatPointToNeckDistance);
+    if (path.GetCommandCount() <= 1) {
+      DrawSprite(target, sheet->m_HeadSequence, start, tailAngle);
+    } else {
+      CShape2DTexturedOutlineRenderer body;
+      body.m_pTexture = FrameNow(sheet->m_BodyTexture);
+      body.m_pShape = &path;
+      if (body.m_pTexture) target->DrawRenderable(&body);
+      const uint32_t last = path.GetCommandCount() - 1;
+      path.GetSegment(last, segment);
+      const CShapePoint neck = segment.m_End;
+      float vx = neck.x - segment.m_Control2.x, vy = neck.y - segment.m_Control2.y;
+      CShape2DSegment before;
+      if (IsZero(vx, vy)) {
+        if (path.GetCommandCount() > 2 && path.GetSegment(last - 1, before)) {
+          vx = before.m_End.x - before.m_Control2.x;
+          vy = before.m_End.y - before.m_Control2.y;
+        } else {
+          vx = neck.x - start.x;
+          vy = neck.y - start.y;
+        }
+      }
+      if (IsZero(vx, vy)) {
+        vx = segment.m_End.x - segment.m_Start.x;
+        vy = segment.m_End.y - segment.m_Start.y;
+      }
+      DrawSprite(target, sheet->m_HeadSequence, neck, DirectionAngle(vx, vy));
+    }
+  }
+
+  // The game root's debug-outline flag, read where it is kept, so a worm draws it with no root.
+  if (!target || !GetGameRootState().m_bEditorReveal) return;
+  const CColor green = CColor::CColorRGBA(0, 255, 0, 128);
+  const CColor yellow = CColor::CColorRGBA(255, 255, 0, 255);
+  auto square = [&](const FPoint& at, float half) {
+    target->FillRect(CRect{static_cast<int32_t>(at.x - half), static_cast<int32_t>(at.y - half),
+                           static_cast<int32_t>(at.x + half), static_cast<int32_t>(at.y + half)},
+                     green);
+  };
+  square(head, 4.0f);
+  for (uint32_t i = 1; i < count; ++i) {
+    const FPoint w0 = m_Waypoints.m_pData[i - 1]->GetPosition();
+    const FPoint w1 = m_Waypoints.m_pData[i]->GetPosition();
+    const FPoint t0 = GetWaypointDirection(i - 1);
+    const FPoint t1 = GetWaypointDirection(i);
+    const float k = std::hypot(w1.x - w0.x, w1.y - w0.y) * curvature * 0.5f;
+    square(w1, 2.0f);
+    target->DrawLine(w0.x, w0.y, w0.x - t0.x * k, w0.y - t0.y * k, yellow, 1.0f);
+    target->DrawLine(w1.x + t1.x * k, w1.y + t1.y * k, w1.x, w1.y, yellow, 1.0f);
+  }
+}
+
+void CTazelWorm::InvalidateArea() {
+  const uint32_t count = m_Waypoints.m_Count;
+  CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
+  if (count == 0 || !target) return;
+  int32_t left = 10000, top = 10000, right = -10000, bottom = -10000;
+  for (uint32_t i = 0; i < count; ++i) {
+    const FPoint at = m_Waypoints.m_pData[i]->GetPosition();
+    const int32_t x = static_cast<int32_t>(std::lround(at.x));
+    const int32_t y = static_cast<int32_t>(std::lround(at.y));
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x);
+    bottom = std::max(bottom, y);
+  }
+  const CRect area{left - 16, top - 16, right + 16, bottom + 16};
+  target->MarkDirty(5, &area);
+}
 
 void CTazelWorm::RegisterProperties(ClassInfo* info) {
   using T = CTazelWorm;
@@ -774,6 +926,22 @@ uint32_t CountOpenNeighbours(uint32_t glyph, const CTazelPrimitive* cell) {
     if (next && board->FindOpenPrimitive(glyph, next->GetGridU(), next->GetGridV(), next->GetGridW())) ++open;
   }
   return open;
+}
+
+bool HasWormLevel() { return g_Hooks.m_HasCurrentLevel && g_Hooks.m_HasCurrentLevel(); }
+
+const Polygon2D* GetWormClickArea() {
+  return g_Hooks.m_GetClickAreaPolygon ? g_Hooks.m_GetClickAreaPolygon() : nullptr;
+}
+
+uint32_t CountWormsOfStyle(int32_t styleIndex) {
+  CLevelInProgressBoard* board = GetLevelInProgressBoard();
+  uint32_t n = 0;
+  for (uint32_t i = 0; board && i < board->GetNumWorms(); ++i) {
+    auto* worm = dynamic_cast<CTazelWorm*>(board->GetWorm(i));
+    if (worm && !worm->IsWormMarkedForDeletion() && worm->m_StyleSheet == styleIndex) ++n;
+  }
+  return n;
 }
 
 CTazelWorm* SpawnWorm(const FPoint& point, int32_t styleIndex) {

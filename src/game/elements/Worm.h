@@ -14,6 +14,7 @@
 #include "script/Script.h"
 
 class CTazelPrimitive;
+class CShape2D;
 class Polygon2D;
 
 enum : int32_t {
@@ -111,7 +112,10 @@ class CTazelWorm : public CProp {
 
   void Update(float seconds) override;
   void Draw() override;
+  // Marks the cells' bounds, grown by the sprites' reach, on the current dirty-rectangle frame.
   virtual void InvalidateArea();
+  // The body as cubic curves through the cell centres from the tail cell to the head cell.
+  void BuildBodyPath(CShape2D& path);
 
   CTazelWormStyleSheet* GetStyleSheet();
   uint32_t GetWaypointCount() const { return m_Waypoints.m_Count; }
@@ -146,6 +150,9 @@ class CTazelWorm : public CProp {
   // Fills the covered cells when the kind says so, then the death effects; marked for deletion.
   void Die();
 
+  // The level deletes and skips props by the prop's mark: a worm's is its own stored flag.
+  void MarkForDeletion() override { m_bMarkedForDeletion = 1; }
+  bool IsMarkedForDeletion() override { return m_bMarkedForDeletion != 0 || CProp::IsMarkedForDeletion(); }
   void MarkWormForDeletion() { m_bMarkedForDeletion = 1; }
   bool IsWormMarkedForDeletion() const { return m_bMarkedForDeletion != 0; }
 
@@ -183,6 +190,12 @@ struct SWormHooks {
   void (*m_CountWormStomped)() = nullptr;
 };
 void SetWormHooks(const SWormHooks& hooks);
+
+// Whether a level is current, and the click area's outline (null when none), as the worms see them.
+bool HasWormLevel();
+const Polygon2D* GetWormClickArea();
+// Living worms (not marked for deletion) of the level in progress of the kind.
+uint32_t CountWormsOfStyle(int32_t styleIndex);
 
 // A worm of the kind on the open cell with the most open neighbours near the point, added to
 // the level in progress; null when there is no level or no such cell.

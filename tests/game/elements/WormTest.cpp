@@ -7,8 +7,16 @@
 #include <gtest/gtest.h>
 
 #include "core/Random.h"
+#include "frame/DirtyRectFrame.h"
+#include "frame/Sequence.h"
+#include "frame/SequenceList.h"
 #include "game/BoardTestSupport.h"
+#include "platform/ScreenFrame.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
+#include "script/PropServices.h"
 #include "vector/Polygon2D.h"
+#include "vector/Shape2D.h"
 
 using namespace boardtest;
 
@@ -315,6 +323,22 @@ TEST_F(WormMoves, EatingTakesItsTimeAndThePenaltyStopsAtZero) {
   m_pHead->SetPlayableDepth(1);
 }
 
+TEST_F(WormMoves, AFurtherLayerIsEatenTheVeryNextStep) {
+  // No level prop takes the eaten piece away, so the head cell stays filled: a second layer.
+  m_pSheet->m_fTimeToEat = 1.0f;
+  CTazelWorm* worm = WormOn({m_pHead, m_pAround[0]}, 1.0f, 0.5f);
+  worm->m_WormDepth = 1;
+  m_pHead->SetPlayableDepth(2);
+  g_Eaten = 0;
+  const int expected[] = {0, 1, 2};
+  const float steps[] = {0.5f, 0.5f, 0.01f};
+  for (int i = 0; i < 3; ++i) {
+    worm->Update(steps[i]);
+    EXPECT_EQ(g_Eaten, expected[i]) << "step " << i;
+  }
+  m_pHead->SetPlayableDepth(1);
+}
+
 TEST_F(WormMoves, ALoneWaypointGrowsToTwoOnItsFirstAdvance) {
   CTazelWorm* worm = WormOn({m_pHead}, 1.5f);
   worm->m_WormDepth = 1;
@@ -467,6 +491,226 @@ TEST_F(WormCuts, FillingOnDeathSkipsAHeadCellPastTheMiddle) {
   EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 1u);
   EXPECT_EQ(m_Line[0]->GetPlayableDepth(), 1);
   EXPECT_EQ(m_Line[1]->GetPlayableDepth(), 0);
+}
+
+// One solid square frame at every time.
+class CSquareSequence : public CSequence {
+ public:
+  CSquareSequence(const CColor& colour, int32_t size) {
+    m_Frame.Create(size, size, 32);
+    m_Frame.FillAll(colour);
+  }
+  uint32_t GetFrameCount() override { return 1; }
+  CFrame* GetFrame(uint32_t index) override { return index == 0 ? &m_Frame : nullptr; }
+  CFrame* GetFrameAtTime() override { return &m_Frame; }
+  CFrame m_Frame;
+};
+
+class WormDraw : public Worms {
+ protected:
+  void SetUp() override {
+    Worms::SetUp();
+    CSequenceList& sequences = GetSequenceList();
+    sequences.AddWithObject(new CSequence, DString("!None"));
+    sequences.AddWithObject(new CSquareSequence(Red(), 20), DString("Tail"));
+    sequences.AddWithObject(new CSquareSequence(Blue(), 20), DString("Head"));
+    sequences.AddWithObject(new CSquareSequence(Green(), 16), DString("Body"));
+    static int s_Kinds = 0;
+    m_Style = StyleNamed(("Drawn Worm " + std::to_string(++s_Kinds)).c_str());
+    m_pSheet = GetWormStyleSheetList().GetAt(m_Style);
+    m_pSheet->m_TailSequence = sequences.Find(DString("Tail"));
+    m_pSheet->m_HeadSequence = sequences.Find(DString("Head"));
+    m_pSheet->m_BodyTexture = sequences.Find(DString("Body"));
+    m_Screen.Create(200, 200, 32);
+    m_Screen.FillAll(Black());
+    SetCurrentDirtyRectFrame(&m_Screen);
+  }
+  void TearDown() override {
+    GetGameRootState().m_bEditorReveal = 0;
+    SetCurrentDirtyRectFrame(nullptr);
+    GetSequenceList().RemoveAll();
+    Worms::TearDown();
+  }
+  static CColor Red() { return CColor::CColorRGBA(255, 0, 0, 255); }
+  static CColor Green() { return CColor::CColorRGBA(0, 255, 0, 255); }
+  static CColor Blue() { return CColor::CColorRGBA(0, 0, 255, 255); }
+  static CColor Black() { return CColor::CColorRGBA(0, 0, 0, 255); }
+  // 'r', 'g', 'b', 'y' (yellow), 'k' (black) or '?' for a blend.
+  char At(int32_t x, int32_t y) {
+    CColor c;
+    m_Screen.GetPixel(x, y, c);
+    const bool r = c.GetRed() > 100, g = c.GetGreen() > 100, b = c.GetBlue() > 100;
+    if (r && g && !b) return 'y';
+    if (r && !g && !b) return 'r';
+    if (!r && g && !b) return 'g';
+    if (!r && !g && b) return 'b';
+    if (c.GetRed() == 0 && c.GetGreen() == 0 && c.GetBlue() == 0) return 'k';
+    return '?';
+  }
+  // Cells placed where the test wants them, head first, each drawn along the line to the head.
+  CTazelWorm* WormAt(std::initializer_list<FPoint> points, float length, float offset) {
+    std::vector<CTazelPrimitive*> cells;
+    uint32_t u = 2;
+    for (const FPoint& at : points) {
+      CTazelPrimitive* cell = OpenCell(0, kGrid, u++, 1, 0);
+      cell->SetPosition(at.x, at.y);
+      cells.push_back(cell);
+    }
+    auto* worm = new CTazelWorm;
+    for (CTazelPrimitive* cell : cells) {
+      auto* waypoint = new CTazelWormWaypoint;
+      waypoint->SetCell(0, cell);
+      worm->InsertWaypoint(waypoint);
+    }
+    for (uint32_t i = 0; i < worm->GetWaypointCount(); ++i)
+      worm->GetWaypoint(i)->m_fDrawnAngle = worm->GetBodyAngle(i);
+    worm->m_StyleSheet = m_Style;
+    worm->m_fCurrentLength = length;
+    worm->m_fCurrentOffset = offset;
+    m_Board.AddWorm(worm);
+    return worm;
+  }
+
+  CTazelWormStyleSheet* m_pSheet = nullptr;
+  CDirtyRectFrame m_Screen;
+};
+
+TEST_F(WormDraw, TailBodyAndHeadLieAlongTheWorm) {
+  // Head at x 40, tail at x 140: both sprites point left, the head at the neck 9 px back.
+  CTazelWorm* worm = WormAt({{40.0f, 100.0f}, {140.0f, 100.0f}}, 1.0f, 0.0f);
+  worm->Draw();
+  EXPECT_EQ(At(130, 84), 'r');
+  EXPECT_EQ(At(40, 84), 'b');
+  EXPECT_EQ(At(95, 100), 'g');
+  EXPECT_EQ(At(95, 84), 'k');    // the body is 16 px thick
+  EXPECT_EQ(At(150, 100), 'k');  // nothing past the tail
+}
+
+TEST_F(WormDraw, ALoneWaypointOrAWormShorterThanTheNeckDrawsOnlyTheHeadAtTheTail) {
+  CTazelWorm* lone = WormAt({{100.0f, 100.0f}}, 1.5f, 0.0f);
+  CShape2D path(1, 10);
+  lone->BuildBodyPath(path);
+  EXPECT_EQ(path.GetCommandCount(), 1u);
+  lone->Draw();
+  EXPECT_EQ(At(110, 110), 'b');  // unturned, from the tail point
+  EXPECT_EQ(At(95, 95), 'k');
+  lone->MarkWormForDeletion();
+
+  m_Screen.FillAll(Black());
+  m_pSheet->m_fEatPointToNeckDistance = 30.0f;
+  CTazelWorm* stub = WormAt({{40.0f, 150.0f}, {60.0f, 150.0f}}, 1.0f, 0.0f);
+  stub->Draw();
+  EXPECT_EQ(At(50, 140), 'b');  // the head turned left at the tail point, over the tail
+  EXPECT_EQ(At(50, 152), 'k');  // and no body
+  m_pSheet->m_fEatPointToNeckDistance = 9.0f;
+}
+
+TEST_F(WormDraw, ADoubledWaypointAddsNoCurveAndCurvatureZeroIsAPolyline) {
+  const FPoint a{40.0f, 100.0f}, b{100.0f, 100.0f}, c{100.0f, 160.0f};
+  CTazelWorm* worm = WormAt({a, b, b, c}, 3.0f, 0.0f);
+  // Walking from the tail, waypoint 1 repeats waypoint 2: its tangent must not be used.
+  worm->GetWaypoint(1)->m_fDrawnAngle = 0.3f;
+  CShape2D path(1, 10);
+  worm->BuildBodyPath(path);
+  ASSERT_EQ(path.GetCommandCount(), 3u);
+  CShape2DSegment second;
+  ASSERT_TRUE(path.GetSegment(2, second));
+  const FPoint kept = worm->GetWaypointDirection(2);
+  const float k = 60.0f * m_pSheet->m_fCurvature * 0.5f;
+  EXPECT_NEAR(second.m_Start.x, b.x, 1e-4f);
+  EXPECT_NEAR(second.m_Control1.x, b.x + kept.x * k, 1e-3f);
+  EXPECT_NEAR(second.m_Control1.y, b.y + kept.y * k, 1e-3f);
+  EXPECT_NEAR(second.m_End.x, a.x, 1e-4f);
+
+  m_pSheet->m_fCurvature = 0.0f;
+  CShape2D straight(1, 10);
+  worm->BuildBodyPath(straight);
+  for (uint32_t i = 1; i < straight.GetCommandCount(); ++i) {
+    CShape2DSegment s;
+    ASSERT_TRUE(straight.GetSegment(i, s));
+    EXPECT_FLOAT_EQ(s.m_Control1.x, s.m_Start.x) << i;
+    EXPECT_FLOAT_EQ(s.m_Control1.y, s.m_Start.y) << i;
+    EXPECT_FLOAT_EQ(s.m_Control2.x, s.m_End.x) << i;
+    EXPECT_FLOAT_EQ(s.m_Control2.y, s.m_End.y) << i;
+  }
+  m_pSheet->m_fCurvature = 0.8f;
+}
+
+TEST_F(WormDraw, WithoutABodyTextureOnlyTheDebugOverlayDraws) {
+  m_pSheet->m_BodyTexture = 0;
+  CTazelWorm* worm = WormAt({{40.0f, 100.0f}, {140.0f, 100.0f}}, 1.0f, 0.0f);
+  worm->Draw();
+  for (const auto& p : {std::make_pair(40, 100), std::make_pair(130, 84), std::make_pair(95, 100)})
+    EXPECT_EQ(At(p.first, p.second), 'k') << p.first;
+  GetGameRootState().m_bEditorReveal = 1;
+  worm->Draw();
+  EXPECT_EQ(At(37, 97), 'g');   // the head point's square, half green over black
+  EXPECT_EQ(At(139, 98), 'g');  // the second cell's square
+  EXPECT_EQ(At(130, 84), 'k');  // no sprite
+  // The handles run along the body: from the head cell backwards and into the tail cell.
+  EXPECT_EQ(At(60, 100), 'y');
+  EXPECT_EQ(At(120, 100), 'y');
+}
+
+TEST_F(WormDraw, TheInvalidatedAreaIsTheRoundedCellBoundsGrownBy16) {
+  // 47.6 rounds to 48, 48 - 16 = 32: the second column of 32-px cells, not the first.
+  CTazelWorm* worm = WormAt({{47.6f, 80.4f}, {79.4f, 80.4f}}, 1.0f, 0.0f);
+  m_Screen.SetHistoryCount(2);
+  m_Screen.ClearDirtyGrid();
+  worm->InvalidateArea();
+  const CDirtyGrid& grid = m_Screen.GetMainGrid();
+  EXPECT_FALSE(grid.IsCellDirty(0, 2));
+  EXPECT_TRUE(grid.IsCellDirty(1, 2));
+  EXPECT_TRUE(grid.IsCellDirty(2, 2));  // 79 + 16 = 95 ends inside the third column
+  EXPECT_FALSE(grid.IsCellDirty(3, 2));
+  EXPECT_FALSE(grid.IsCellDirty(1, 1));  // 80 - 16 = 64: the third row is the first
+  for (uint32_t slot = 0; slot < 2; ++slot) EXPECT_TRUE(m_Screen.GetPendingGrid(slot).IsCellDirty(1, 2));
+}
+
+TEST_F(WormCuts, TheSquishPropLandsWhereTheHeadWasUnlessATailSurvived) {
+  auto* layout = new CPlayfieldLayout;
+  auto* layer = new CPlayfieldLayer;
+  layout->AddLayer(layer);
+  GetPlayfieldStack().Push(layout);
+  m_pSheet->m_pSquishProp = new CProp;
+  const struct {
+    const char* what;
+    uint32_t cells, cut;
+    float length, offset;
+    uint8_t headDies, tailDies;
+    bool squished;
+  } cases[] = {
+      {"piece before the middle of the head cell", 2, 0, 1.0f, 0.2f, 0, 1, true},
+      {"head dies, tail dies too", 3, 1, 2.0f, 0.0f, 1, 1, true},
+      {"head dies, tail crawls off", 3, 1, 2.0f, 0.0f, 1, 0, false},
+  };
+  for (const auto& c : cases) {
+    m_Board.ClearWorms();
+    while (layer->GetPropCount() > 0) layer->RemovePropAt(0);
+    m_pSheet->m_bHeadDiesWhenCut = c.headDies;
+    m_pSheet->m_bTailDiesWhenCut = c.tailDies;
+    CTazelWorm* worm = LineWorm(c.cells, c.length, c.offset);
+    const FPoint head = worm->GetHeadPoint();
+    Fill(m_Line[c.cut]);
+    worm->CheckCuts();
+    m_Line[c.cut]->SetPlayableDepth(1);
+    EXPECT_TRUE(worm->IsWormMarkedForDeletion()) << c.what;
+    // The kill's floating score may share the layer: the squish prop is the plain prop.
+    std::vector<CProp*> squishes;
+    for (uint32_t i = 0; i < layer->GetPropCount(); ++i)
+      if (layer->GetProp(i)->GetClassInfo() == CProp::SGetClassInfo()) squishes.push_back(layer->GetProp(i));
+    ASSERT_EQ(squishes.size(), c.squished ? 1u : 0u) << c.what;
+    if (!c.squished) continue;
+    FPoint at;
+    squishes[0]->GetPosition(at);
+    EXPECT_FLOAT_EQ(at.x, head.x) << c.what;
+    EXPECT_FLOAT_EQ(at.y, head.y) << c.what;
+  }
+  delete m_pSheet->m_pSquishProp;
+  m_pSheet->m_pSquishProp = nullptr;
+  m_pSheet->m_bHeadDiesWhenCut = 0;
+  m_pSheet->m_bTailDiesWhenCut = 1;
+  GetPlayfieldStack().Clear();
 }
 
 }  // namespace
