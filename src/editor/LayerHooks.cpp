@@ -1,6 +1,7 @@
 // What the editors answer for the game below them, installed at program load.
 #include "editor/GameManager.h"
 #include "editor/PlayerGameLink.h"
+#include "editor/PropertyEditors.h"
 #include "editor/PropertyWindow.h"
 #include "game/BoardServices.h"
 #include "game/elements/Trap.h"
@@ -30,6 +31,7 @@ void InstallEditorHooks() {
   static CManagerPlayerGameLink s_PlayerLink;
   SetPlayerGameLink(&s_PlayerLink);
   SetObjectDeletedHandler(&ForgetObjectInPropertyHistory);
+  InstallScalarPropertyEditors();
 }
 
 const CStaticInitCall s_InstallEditorHooks(&InstallEditorHooks);
