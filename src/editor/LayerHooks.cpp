@@ -1,8 +1,11 @@
 // What the editors answer for the game below them, installed at program load.
 #include "editor/GameManager.h"
 #include "editor/PlayerGameLink.h"
+#include "editor/PropertyEditors.h"
+#include "editor/PropertyWindow.h"
 #include "game/BoardServices.h"
 #include "game/elements/Trap.h"
+#include "object/PropertyWindow.h"
 #include "object/StaticInit.h"
 #include "script/PropServices.h"
 
@@ -29,6 +32,8 @@ void InstallEditorHooks() {
   SetGameManagerModeHook([](uint32_t mode) { GetGameManager().SetMode(static_cast<int32_t>(mode)); });
   static CManagerPlayerGameLink s_PlayerLink;
   SetPlayerGameLink(&s_PlayerLink);
+  SetObjectDeletedHandler(&ForgetObjectInPropertyHistory);
+  InstallScalarPropertyEditors();
 }
 
 const CStaticInitCall s_InstallEditorHooks(&InstallEditorHooks);

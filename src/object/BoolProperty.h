@@ -9,6 +9,7 @@
 
 #include "core/DString.h"
 #include "object/Property.h"
+#include "object/PropertyWindow.h"
 
 class CMessageStream;
 class CObjectFile;
@@ -21,6 +22,10 @@ class CBoolProperty : public CProperty {
                 uint8_t defaultValue, Setter setter);
 
   CProperty* Clone() override { return new CBoolProperty(*this); }
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override {
+    AddPropertyEditorRow(kEditorBool, this, window, object, rowDescriptor, rowLabel);
+  }
   bool IsPlainValue() override { return true; }
   void CopyValue(void* destination, void* source, CProperty* sourceProperty) override;
   bool ValuesEqual(void* a, void* b, CProperty* propertyOfB) override;
@@ -58,6 +63,10 @@ class CBitFlagProperty : public CProperty {
                    uint32_t visibility, uint8_t defaultValue, Setter setter);
 
   CProperty* Clone() override { return new CBitFlagProperty(*this); }
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override {
+    AddPropertyEditorRow(kEditorBitFlag, this, window, object, rowDescriptor, rowLabel);
+  }
   bool IsPlainValue() override { return true; }
   void CopyValue(void* destination, void* source, CProperty* sourceProperty) override;
   bool ValuesEqual(void* a, void* b, CProperty* propertyOfB) override;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "object/Property.h"
+#include "object/PropertyWindow.h"
 
 class CObject;
 
@@ -34,6 +35,10 @@ class CCharStringProperty : public CProperty {
   char* TakeDynamicValue(CObject* object);
 
   CProperty* Clone() override { return new CCharStringProperty(*this); }
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override {
+    AddPropertyEditorRow(kEditorCharString, this, window, object, rowDescriptor, rowLabel);
+  }
   bool IsPlainValue() override { return true; }
   void CopyValue(void* destination, void* source, CProperty* descriptor) override;
   bool ValuesEqual(void* a, void* b, CProperty* descriptor) override;

@@ -62,6 +62,10 @@ class CFloatProperty : public TFloatProperty<float, CValueConversion, CNamedFloa
  public:
   using TFloatProperty::TFloatProperty;
   CProperty* Clone() override { return new CFloatProperty(*this); }
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override {
+    AddPropertyEditorRow(kEditorFloat, this, window, object, rowDescriptor, rowLabel);
+  }
 };
 
 // The registration form that names the units (the constructor above with a units text).
@@ -77,4 +81,8 @@ class CDoubleProperty : public TFloatProperty<double, CDoubleValueConversion, CN
  public:
   using TFloatProperty::TFloatProperty;
   CProperty* Clone() override { return new CDoubleProperty(*this); }
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override {
+    AddPropertyEditorRow(kEditorDouble, this, window, object, rowDescriptor, rowLabel);
+  }
 };

@@ -20,6 +20,7 @@
 #include "object/NamedList.h"
 #include "object/NamedValues.h"
 #include "object/Property.h"
+#include "object/PropertyWindow.h"
 
 class CMessageStream;
 class CObjectFile;
@@ -228,6 +229,10 @@ class CIntProperty : public TSignedIntProperty<CIntPropertyConversion> {
  public:
   using TSignedIntProperty::TSignedIntProperty;
   CProperty* Clone() override { return new CIntProperty(*this); }
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override {
+    AddPropertyEditorRow(kEditorInt, this, window, object, rowDescriptor, rowLabel);
+  }
 };
 
 // Behaves exactly as `CIntProperty`; a kind of its own so that it gets an editor of its own.
@@ -235,6 +240,10 @@ class CLongProperty : public TSignedIntProperty<CLongPropertyConversion> {
  public:
   using TSignedIntProperty::TSignedIntProperty;
   CProperty* Clone() override { return new CLongProperty(*this); }
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override {
+    AddPropertyEditorRow(kEditorLong, this, window, object, rowDescriptor, rowLabel);
+  }
 };
 
 // Unsigned 32-bit integers, the kind of enumerations: named values are written and read by
@@ -252,6 +261,10 @@ class CUIntProperty : public TNumericProperty<uint32_t, CIntValueConversion> {
   ~CUIntProperty() override;
 
   CProperty* Clone() override { return new CUIntProperty(*this); }
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override {
+    AddPropertyEditorRow(kEditorUInt, this, window, object, rowDescriptor, rowLabel);
+  }
   void ValueToText(void* object, DString& out) override;
   void ValueFromText(void* object, const DString& text, CObjectFile* file) override;
   void WriteMessage(void* object, CMessageStream* stream, void* baseline) override;
@@ -279,6 +292,10 @@ class CInt64Property : public TNumericProperty<int64_t, CInt64ValueConversion> {
   ~CInt64Property() override;
 
   CProperty* Clone() override { return new CInt64Property(*this); }
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override {
+    AddPropertyEditorRow(kEditorInt64, this, window, object, rowDescriptor, rowLabel);
+  }
   void ValueToText(void* object, DString& out) override;
   void ValueFromText(void* object, const DString& text, CObjectFile* file) override;
   void WriteMessage(void* object, CMessageStream* stream, void* baseline) override;

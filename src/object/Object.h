@@ -124,6 +124,8 @@ class CObject {
   virtual ClassInfo* GetClassInfo() const;
   virtual void AddEditorPanels(CPropertyWindow* window);
   virtual void AddEditorButtons(CPropertyWindow* window);
+  // The property window on the object closes after an edit; base nothing.
+  virtual void OnPropertiesEdited() {}
   virtual void VisitProperties();
   virtual void Accept(CPropertyVisitor* visitor);
   // Open flags that SaveToFile ORs into the caller's.

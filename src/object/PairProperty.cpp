@@ -5,8 +5,9 @@
 #include "object/IntProperty.h"
 #include "object/PropertyWindow.h"
 
-void AddEmptyPropertyRow(CPropertyWindow* window, const DString& rowLabel) {
-  if (window) window->AddPropertyRow(nullptr, rowLabel);
+void AddPairPropertyRow(int32_t kind, CProperty* descriptor, CPropertyWindow* window, void* object,
+                        CProperty* rowDescriptor, const DString& rowLabel) {
+  AddPropertyEditorRow(kind, descriptor, window, object, rowDescriptor, rowLabel);
 }
 
 void WritePairBytes(CObjectFile* file, const void* x, const void* y) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "object/Property.h"
+#include "object/PropertyWindow.h"
 
 struct CIntPair {
   int32_t x;
@@ -18,7 +20,9 @@ struct CFloatPair {
 };
 
 void WritePairBytes(CObjectFile* file, const void* x, const void* y);
-void AddEmptyPropertyRow(CPropertyWindow* window, const DString& rowLabel);
+// The row of a pair kind (kind: kEditorIntPair or kEditorFloatPair).
+void AddPairPropertyRow(int32_t kind, CProperty* descriptor, CPropertyWindow* window, void* object,
+                        CProperty* rowDescriptor, const DString& rowLabel);
 bool ReadPairBytes(CObjectFile* file, void* x, void* y);
 
 template <typename TPair>
@@ -39,8 +43,8 @@ class TPairProperty : public CProperty {
         m_Default(defaultPair ? *defaultPair : TPair{}),
         m_pSetter(setter) {}
 
-  // The two-number row comes with the property window; until then the kinds offer no row.
-  void CreateEditor(CPropertyWindow* window, void*, CProperty*, const DString& rowLabel) override;
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override;
 
   bool IsPlainValue() override { return true; }
   void CopyValue(void* destination, void* source, CProperty* sourceProperty) override {
@@ -85,8 +89,10 @@ class TPairProperty : public CProperty {
 };
 
 template <typename TPair>
-void TPairProperty<TPair>::CreateEditor(CPropertyWindow* window, void*, CProperty*, const DString& rowLabel) {
-  AddEmptyPropertyRow(window, rowLabel);
+void TPairProperty<TPair>::CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                                        const DString& rowLabel) {
+  AddPairPropertyRow(std::is_same_v<Element, float> ? kEditorFloatPair : kEditorIntPair, this, window, object,
+                     rowDescriptor, rowLabel);
 }
 
 class CIntPairProperty : public TPairProperty<CIntPair> {

@@ -3,6 +3,7 @@
 namespace {
 
 ObjectDeletedHandler g_ObjectDeletedHandler = nullptr;
+PropertyEditorFactory g_EditorFactories[kEditorKindCount] = {};
 
 }  // namespace
 
@@ -16,4 +17,17 @@ ObjectDeletedHandler SetObjectDeletedHandler(ObjectDeletedHandler handler) {
   ObjectDeletedHandler previous = g_ObjectDeletedHandler;
   g_ObjectDeletedHandler = handler;
   return previous;
+}
+
+PropertyEditorFactory SetPropertyEditorFactory(int32_t kind, PropertyEditorFactory factory) {
+  if (kind < 0 || kind >= kEditorKindCount) return nullptr;
+  PropertyEditorFactory previous = g_EditorFactories[kind];
+  g_EditorFactories[kind] = factory;
+  return previous;
+}
+
+void AddPropertyEditorRow(int32_t kind, CProperty* descriptor, CPropertyWindow* window, void* object,
+                          CProperty* rowDescriptor, const DString& rowLabel) {
+  if (!window || kind < 0 || kind >= kEditorKindCount || !g_EditorFactories[kind]) return;
+  window->AddPropertyRow(g_EditorFactories[kind](descriptor, object, window, rowDescriptor), rowLabel);
 }

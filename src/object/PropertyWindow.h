@@ -28,7 +28,41 @@ class CPropertyWindow {
   virtual void RebuildAndSelect(void* target, CProperty* descriptor, int32_t flag) = 0;
   // Opens a further property window on the same objects.
   virtual void OpenOnSameTargets() = 0;
+  // Pixels by which the next row label is moved down, once.
+  virtual void SetPendingLabelOffset(int32_t pixels) { (void)pixels; }
+  // The shown object and the object whose file is saved at close.
+  virtual CObject* GetEditedObject() { return nullptr; }
+  virtual CObject* GetOwner() { return nullptr; }
+  // Whether the rows accept changes.
+  virtual bool IsEditable() { return true; }
 };
+
+// The editor rows of the property kinds come from the editors, which install one factory
+// per kind; until then a kind offers no row.
+enum : int32_t {
+  kEditorInt,
+  kEditorLong,
+  kEditorUInt,
+  kEditorInt64,
+  kEditorFloat,
+  kEditorDouble,
+  kEditorBool,
+  kEditorBitFlag,
+  kEditorCharString,
+  kEditorString,
+  kEditorColor,
+  kEditorIntPair,
+  kEditorFloatPair,
+  kEditorObjectReference,
+  kEditorResourceReference,
+  kEditorKindCount,
+};
+using PropertyEditorFactory = CPropertyEditor* (*)(CProperty* descriptor, void* object,
+                                                   CPropertyWindow* window, CProperty* rowDescriptor);
+PropertyEditorFactory SetPropertyEditorFactory(int32_t kind, PropertyEditorFactory factory);
+// Makes the kind's editor and adds it to the window as a row under the label.
+void AddPropertyEditorRow(int32_t kind, CProperty* descriptor, CPropertyWindow* window, void* object,
+                          CProperty* rowDescriptor, const DString& rowLabel);
 
 // Tells the property windows that an object is about to be deleted, so rows on it go away.
 // Does nothing until the editors install a handler.

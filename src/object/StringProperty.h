@@ -8,6 +8,7 @@
 
 #include "core/DString.h"
 #include "object/Property.h"
+#include "object/PropertyWindow.h"
 
 class CMessageStream;
 class CObjectFile;
@@ -36,6 +37,10 @@ class CStringProperty : public CProperty {
   bool IsLocalized() const { return m_bLocalized != 0; }
 
   CProperty* Clone() override { return new CStringProperty(*this); }
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override {
+    AddPropertyEditorRow(kEditorString, this, window, object, rowDescriptor, rowLabel);
+  }
   bool IsPlainValue() override { return true; }
   void CopyValue(void* destination, void* source, CProperty* sourceProperty) override;
   bool ValuesEqual(void* a, void* b, CProperty* propertyOfB) override;

@@ -16,6 +16,11 @@ namespace {
 CLocalizedString g_CloseHint("Close", "Hint of a window's close button");
 CLocalizedString g_OkLabel("OK", "Default button of a message box");
 
+// Plain texts: the caption stands for Transparent.
+constexpr const char* kTransparencyCaption = "T";
+constexpr const char* kTransparencyHint = "Transparent Background Toggle";
+constexpr const char* kPictureWindowName = "CJPictureWindow";
+
 constexpr int32_t kTitleButtonSize = 13;
 constexpr int32_t kMessageWidth = 500;
 
@@ -185,8 +190,26 @@ void CJFramedWindow::AddResizeControl() {
   AddChild(m_pResizeControl, 4, nullptr, 1, 1, kPlaceNoGrow | kPlacePixelGaps);
 }
 
+void CJFramedWindow::AddTransparencyButton() {
+  if (m_pTransparencyButton) return;
+  m_pTransparencyButton = new CJSwitchButton(this, kTransparencyCaption, nullptr);
+  m_pTransparencyButton->SetSize(kTitleButtonSize, kTitleButtonSize);
+  m_pTransparencyButton->SetFocusable(false);
+  m_pTransparencyButton->SetChecked(m_bTransparent);
+  m_pTransparencyButton->SetToolTipText(kTransparencyHint, 1);
+  AddChild(m_pTransparencyButton, 3, nullptr, 2, 2, kPlaceNoGrow | kPlacePixelGaps);
+  PlaceTitleButtons();
+}
+
 void CJFramedWindow::PlaceTitleButtons() {
   if (m_pCloseButton) m_pCloseButton->Place(3, nullptr, 2, 2, kPlaceNoGrow | kPlacePixelGaps);
+  if (m_pTransparencyButton) {
+    m_pTransparencyButton->Place(3, nullptr, 2, 2, kPlaceNoGrow | kPlacePixelGaps);
+    if (m_pCloseButton) {
+      m_pTransparencyButton->MoveToX(m_pCloseButton->GetRect().left - 5 - m_pTransparencyButton->GetWidth());
+    }
+    m_pTransparencyButton->SetChecked(m_bTransparent);
+  }
   if (m_pResizeControl) m_pResizeControl->Place(4, nullptr, 1, 1, kPlaceNoGrow | kPlacePixelGaps);
 }
 
@@ -288,6 +311,11 @@ void CJFramedWindow::OnChildNotify(CJWindow* child, int32_t code) {
     CloseLater();
     return;
   }
+  if (code == 0 && child && child == m_pTransparencyButton) {
+    SetTransparent(!m_bTransparent);
+    m_pTransparencyButton->SetChecked(m_bTransparent);
+    return;
+  }
   CJPanelWindow::OnChildNotify(child, code);
 }
 
@@ -371,4 +399,105 @@ void CJMessageBox::OnChildNotify(CJWindow* child, int32_t code) {
     return;
   }
   CJFramedWindow::OnChildNotify(child, code);
+}
+
+// ---- Dialog base -------------------------------------------------------------------------
+
+CJContentHostWindow::CJContentHostWindow(CJWindow* parent) : CJFramedWindow(parent) { SetMovable(false); }
+
+CJContentHostWindow::CJContentHostWindow(CJWindow* parent, const DString& title)
+    : CJFramedWindow(parent, title) {
+  SetMovable(false);
+}
+
+bool CJContentHostWindow::OnKeyDown(int32_t key) {
+  if (CJFramedWindow::OnKeyDown(key)) return true;
+  switch (key) {
+    case 6:   // Up
+    case 11:  // Left
+      FocusPrevious();
+      return true;
+    case 10:  // Down
+    case 12:  // Right
+      FocusNext();
+      return true;
+    case 13:
+      if (auto* active = dynamic_cast<CJButton*>(m_pFirstChild); active && active->IsEnabled()) {
+        active->Press();
+      } else if (m_pDefaultButton) {
+        m_pDefaultButton->Press();
+      }
+      return true;
+    case 27:
+      if (m_pCancelButton) m_pCancelButton->Press();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- Picture window ----------------------------------------------------------------------
+
+CJPictureWindow::CJPictureWindow(CJWindow* parent, CFrame* frame, int32_t x, int32_t y)
+    : CJContentHostWindow(parent, DString(kPictureWindowName)) {
+  SetLineSpacing(2);
+  SetPicture(frame, x, y);
+}
+
+void CJPictureWindow::SetPicture(CFrame* frame, int32_t x, int32_t y) {
+  m_pPicture = frame;
+  m_X = x;
+  m_Y = y;
+  if (frame) {
+    CFrameInterface* f = frame;
+    SetSize(f->GetWidth(), f->GetHeight());
+  }
+}
+
+void CJPictureWindow::Draw(COffsetClippedProxyFrame* target) {
+  if (m_pPicture) {
+    CFrameInterface* source = m_pPicture;
+    const int32_t w = source->GetWidth(), h = source->GetHeight();
+    target->Blit(source, CRect{0, 0, w, h}, CRect{m_X, m_Y, m_X + w, m_Y + h}, GetNormalBlitType());
+  }
+  CJWindow::Draw(target);
+}
+
+bool CJPictureWindow::OnDrag(CJPoint point, CJPoint moveInfo, uint32_t buttonBits, int32_t& cursor) {
+  return CJWindow::OnDrag(point, moveInfo, buttonBits, cursor);
+}
+
+// ---- Grip window -------------------------------------------------------------------------
+
+CJGripWindow::CJGripWindow(CJWindow* parent, int32_t orientation)
+    : CJFramedWindow(parent), m_Orientation(orientation) {
+  const int32_t u = JWindowLineHeight(m_pFont) / 5;
+  m_nSpacingX = int8_t(std::min(2 * u, 127));
+  m_nSpacingY = int8_t(std::min(u, 127));
+}
+
+int32_t CJGripWindow::GetStripWidth() { return 8 * (JWindowLineHeight(m_pFont) / 5); }
+
+int32_t CJGripWindow::GetTopInset() {
+  return CJFramedWindow::GetTopInset() + (m_Orientation == 1 ? GetStripWidth() : 0);
+}
+
+int32_t CJGripWindow::GetLeftInset() { return m_Orientation == 0 ? GetStripWidth() : 0; }
+
+void CJGripWindow::DrawDecorationBack(CFrameInterface* target) { CJFramedWindow::DrawDecorationBack(target); }
+
+void CJGripWindow::Draw(COffsetClippedProxyFrame* target) {
+  DrawDecorationBack(target);
+  const int32_t u = JWindowLineHeight(m_pFont) / 5;
+  const int32_t strip = GetStripWidth();
+  const int32_t top = CJFramedWindow::GetTopInset();
+  // Two raised grooves along the strip.
+  for (int32_t i = 0; i < 2; ++i) {
+    const int32_t at = 2 * u + i * 3 * u;
+    const CRect line = m_Orientation == 0 ? CRect{at, top + 2 * u, at + 2 * u, GetHeight() - 2 * u}
+                                          : CRect{2 * u, top + at, GetWidth() - 2 * u, top + at + 2 * u};
+    if (line.right > line.left && line.bottom > line.top && at + 2 * u <= strip)
+      DrawJWindowFrame(m_pFont, target, line, true, 15, 0);
+  }
+  CJWindow::Draw(target);
 }

@@ -6,8 +6,10 @@
 #include "object/Callback.h"
 #include "ui/Menu.h"
 
+class CFrame;
 class CJButton;
 class CJFramedWindow;
+class CJSwitchButton;
 class VirtualArray;
 
 // The look of one framed window, made by its theme and deleted with it.
@@ -60,6 +62,9 @@ class CJFramedWindow : public CJPanelWindow {
   bool IsFrameActive() override { return m_bActive; }
 
   void AddCloseButton();
+  // The "T" switch that flips the transparent background of the window and its children.
+  void AddTransparencyButton();
+  CJSwitchButton* GetTransparencyButton() const { return m_pTransparencyButton; }
   // The corner grip; the window becomes resizable and keeps its minimum size.
   void AddResizeControl();
   CJWindow* GetResizeControl() const { return m_pResizeControl; }
@@ -83,6 +88,7 @@ class CJFramedWindow : public CJPanelWindow {
 
   CJButton* m_pCloseButton = nullptr;
   CJWindow* m_pResizeControl = nullptr;
+  CJSwitchButton* m_pTransparencyButton = nullptr;
   bool m_bResizable = false;
   bool m_bMovable = true;
   CJFrameDecoration* m_pDecoration = nullptr;
@@ -117,4 +123,51 @@ class CJMessageBox : public CJFramedWindow {
  private:
   CJButton* m_pOkButton = nullptr;
   CJButton* m_pLastButton = nullptr;
+};
+
+// The dialog base: arrow keys walk the focus, Enter presses the active child or the default
+// button, Escape the cancel button. Not movable.
+class CJContentHostWindow : public CJFramedWindow {
+ public:
+  explicit CJContentHostWindow(CJWindow* parent);
+  CJContentHostWindow(CJWindow* parent, const DString& title);
+  bool OnKeyDown(int32_t key) override;
+  void SetDefaultButton(CJButton* button) { m_pDefaultButton = button; }
+  void SetCancelButton(CJButton* button) { m_pCancelButton = button; }
+  CJButton* GetDefaultButton() const { return m_pDefaultButton; }
+  CJButton* GetCancelButton() const { return m_pCancelButton; }
+
+ protected:
+  CJButton* m_pDefaultButton = nullptr;  // children, not owned here
+  CJButton* m_pCancelButton = nullptr;
+};
+
+// Shows one frame (not owned) at an offset; neither moved nor resized by dragging.
+class CJPictureWindow : public CJContentHostWindow {
+ public:
+  CJPictureWindow(CJWindow* parent, CFrame* frame, int32_t x, int32_t y);
+  void SetPicture(CFrame* frame, int32_t x, int32_t y);
+  CFrame* GetPicture() const { return m_pPicture; }
+  void Draw(COffsetClippedProxyFrame* target) override;
+  bool OnDrag(CJPoint point, CJPoint moveInfo, uint32_t buttonBits, int32_t& cursor) override;
+
+ private:
+  CFrame* m_pPicture = nullptr;
+  int32_t m_X = 0;
+  int32_t m_Y = 0;
+};
+
+// A framed window with a grip strip: on the left (orientation 0) or at the top (1).
+class CJGripWindow : public CJFramedWindow {
+ public:
+  CJGripWindow(CJWindow* parent, int32_t orientation);
+  void Draw(COffsetClippedProxyFrame* target) override;
+  int32_t GetTopInset() override;
+  int32_t GetLeftInset() override;
+  void DrawDecorationBack(CFrameInterface* target) override;
+  int32_t GetOrientation() const { return m_Orientation; }
+  int32_t GetStripWidth();
+
+ private:
+  int32_t m_Orientation;
 };

@@ -378,6 +378,13 @@ void CJNumberField::SetRange(int32_t minimum, int32_t maximum, int32_t step) {
   m_pEdit->SetValueRange(m_Minimum, m_Maximum);
 }
 
+void CJNumberField::SetLimits(float minimum, float maximum, float step) {
+  m_Minimum = minimum;
+  m_Maximum = maximum;
+  m_Step = step;
+  m_pEdit->SetValueRange(m_Minimum, m_Maximum);
+}
+
 void CJNumberField::SetChangeCallback(CCallback* record) {
   if (record != m_pChange) delete m_pChange;
   m_pChange = record;

@@ -96,6 +96,11 @@ class CJNumberField : public CJWindow {
   void StepUp() { Step(m_Step); }
   void StepDown() { Step(-m_Step); }
   void SetRange(int32_t minimum, int32_t maximum, int32_t step);
+  // Limits and step in display units; both limits 0: none.
+  void SetLimits(float minimum, float maximum, float step);
+  float GetMinimum() const { return m_Minimum; }
+  float GetMaximum() const { return m_Maximum; }
+  float GetStep() const { return m_Step; }
   void SetChangeCallback(CCallback* record);
   void SetToolTip(const char* text, int32_t kind);
   void FireChange();

@@ -109,6 +109,7 @@ struct RowCounter : CPropertyWindow {
   void AddPropertyRow(CPropertyEditor* editor, const DString&) override {
     ++m_Rows;
     if (!editor) ++m_NullRows;
+    delete editor;
   }
   CJWindow* GetCategoryPage(const DString&) override { return nullptr; }
   CPropertyEditor* GetActiveRow() override { return nullptr; }
@@ -157,12 +158,14 @@ TEST(PairKinds, TextBinaryAndDefaults) {
   EXPECT_EQ(read.x, -2);
   EXPECT_EQ(read.y, 0x01020304);
 
-  // No row editor yet: the window is handed a null row.
+  // Each kind hands the window one row; the pairs' are their editors.
   RowCounter window;
   intKind.CreateEditor(&window, &pair, nullptr, DString("At"));
   floatKind.CreateEditor(&window, &floats, nullptr, DString("Offset"));
+  EXPECT_EQ(window.m_Rows, 2);
+  EXPECT_EQ(window.m_NullRows, 0);
   TargetProperty()->CreateEditor(&window, nullptr, nullptr, DString("Target"));
-  EXPECT_EQ(window.m_NullRows, 3);
+  EXPECT_EQ(window.m_Rows, 3);
 }
 
 TEST(ObjectReferenceKind, ARoundTripInOneFileResolvesTheReference) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFont.h"
+#include "frame/Frame.h"
 #include "ui/Button.h"
 
 namespace {
@@ -165,4 +166,153 @@ TEST_F(Framed, ResizeControlDragsTheCornerDownToTheMinimum) {
   EXPECT_EQ(window->GetHeight(), 100);
   EXPECT_EQ(window->GetRect().left, 100);  // the other edges stay
   root.OnMouseUp(0, at);
+}
+
+namespace {
+
+// Line height 15: a unit of 3 pixels.
+class CTallTestFont : public CTestFont {
+ public:
+  CTallTestFont() { SetKnownLineHeight(15); }
+};
+
+}  // namespace
+
+TEST(FramedWindow, TitleBarEdgesAndCursorsOfALineHeightOf15) {
+  CTallTestFont tall;
+  CJWindow::SetDefaultFont(&tall);
+  {
+    CJWindow root(nullptr);
+    root.SetRectXYWH(0, 0, 800, 600);
+    auto* window = new CJFramedWindow(&root, DString("Edges"));
+    window->SetRectXYWH(0, 0, 200, 100);
+    window->SetResizable(true);
+    EXPECT_EQ(window->GetTopInset(), 29);
+    struct Case {
+      CJPoint at;
+      uint32_t edges;
+      int32_t cursor;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {{10, 3}, 3, 11},    {{100, 3}, 2, 9},   {{100, 97}, 8, 9},   {{2, 50}, 1, 7},
+        {{198, 50}, 4, 7},   {{197, 97}, 12, 11}, {{197, 3}, 6, 13},  {{3, 97}, 9, 13},
+        {{100, 50}, 0, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+      EXPECT_EQ(window->HitTestEdges(c.at), c.edges);
+      if (c.cursor) EXPECT_EQ(window->GetCursorAt(c.at), c.cursor);
+    }
+    // Each edge kind's drag cursor is its hover cursor + 1.
+    root.AddChild(window, 0, nullptr, 0, 0, 1);
+    const CJPoint grabs[] = {{2, 50}, {100, 3}, {3, 3}, {197, 3}};
+    const int32_t drag[] = {8, 10, 12, 14};
+    for (int i = 0; i < 4; ++i) {
+      window->SetRectXYWH(0, 0, 200, 100);
+      int32_t cursor = 0;
+      ASSERT_TRUE(root.OnMouseDown(0, grabs[i]));
+      root.OnMouseMove(CJPoint{grabs[i].x + 1, grabs[i].y + 1}, CJPoint{1, 1}, cursor);
+      EXPECT_EQ(cursor, drag[i]) << i;
+      root.OnMouseUp(0, grabs[i]);
+    }
+  }
+  CJWindow::SetDefaultFont(nullptr);
+}
+
+TEST_F(Framed, TransparencyToggleTwiceRestoresEveryChild) {
+  auto* window = new CJFramedWindow(&root, DString("Panel"));
+  window->SetRectXYWH(0, 0, 200, 100);
+  auto* inner = new CJButton(window, "Inner", nullptr);
+  window->AddChild(inner, 1, nullptr, CJWindow::kDefaultGap, CJWindow::kDefaultGap, 0);
+  inner->SetTransparent(true);  // a child that starts otherwise
+  window->AddCloseButton();
+  window->AddTransparencyButton();
+  window->AddTransparencyButton();  // a second call adds nothing
+  CJSwitchButton* toggle = window->GetTransparencyButton();
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_STREQ(toggle->GetTitleText(), "T");
+  EXPECT_EQ(toggle->GetRect().right, window->GetCloseButton()->GetRect().left - 5);
+  int switches = 0;
+  for (CJWindow* w = window->GetFirstChild(); w; w = w->GetNextSibling()) switches += w == toggle;
+  EXPECT_EQ(switches, 1);
+
+  toggle->Press();
+  EXPECT_TRUE(window->IsTransparent());
+  EXPECT_TRUE(inner->IsTransparent());
+  EXPECT_TRUE(toggle->IsChecked());
+  toggle->Press();
+  EXPECT_FALSE(window->IsTransparent());
+  EXPECT_FALSE(inner->IsTransparent());
+  EXPECT_FALSE(toggle->IsChecked());
+  delete window;
+}
+
+TEST_F(Framed, DialogKeysWalkTheFocusAndPressDefaultAndCancel) {
+  auto* dialog = new CJContentHostWindow(&root, DString("Dialog"));
+  dialog->SetRectXYWH(0, 0, 300, 200);
+  root.AddChild(dialog, 0, nullptr, 0, 0, 1);
+  int okCount = 0, cancelCount = 0;
+  auto* ok = new CJButton(dialog, "OK", nullptr);
+  ok->SetClickHandler(new CountingCallback(&okCount));
+  auto* cancel = new CJButton(dialog, "Cancel", nullptr);
+  cancel->SetClickHandler(new CountingCallback(&cancelCount));
+  auto* field = new CJStaticText(dialog, "Text");
+  for (CJWindow* w : {static_cast<CJWindow*>(ok), static_cast<CJWindow*>(cancel)}) {
+    w->SetFocusable(true);
+    dialog->AddChild(w, 1, nullptr, CJWindow::kDefaultGap, CJWindow::kDefaultGap, 0);
+  }
+  dialog->AddChildInFront(field, 1, nullptr, CJWindow::kDefaultGap, CJWindow::kDefaultGap, 0);
+  dialog->SetDefaultButton(ok);
+  dialog->SetCancelButton(cancel);
+  EXPECT_EQ(dialog->GetFirstChild(), field);
+  EXPECT_TRUE(dialog->OnKeyDown(13));  // the front child is no button: the default one
+  EXPECT_EQ(okCount, 1);
+  EXPECT_TRUE(dialog->OnKeyDown(27));
+  EXPECT_EQ(cancelCount, 1);
+  EXPECT_TRUE(dialog->OnKeyDown(10));  // Down: the next focusable child
+  CJWindow* first = dialog->GetFirstChild();
+  EXPECT_TRUE(first == ok || first == cancel);
+  EXPECT_TRUE(dialog->OnKeyDown(12));  // Right
+  EXPECT_NE(dialog->GetFirstChild(), first);
+  EXPECT_TRUE(dialog->OnKeyDown(6));  // Up goes back
+  EXPECT_EQ(dialog->GetFirstChild(), first);
+  const int before = first == ok ? okCount : cancelCount;
+  EXPECT_TRUE(dialog->OnKeyDown(13));  // Enter presses the active button
+  EXPECT_EQ(first == ok ? okCount : cancelCount, before + 1);
+  EXPECT_FALSE(dialog->OnKeyDown('q'));
+
+  // Not movable: a drag in the middle leaves it where it is.
+  int32_t cursor = 0;
+  ASSERT_TRUE(root.OnMouseDown(0, CJPoint{150, 150}));
+  root.OnMouseMove(CJPoint{160, 160}, CJPoint{10, 10}, cursor);
+  root.OnMouseUp(0, CJPoint{160, 160});
+  EXPECT_EQ(dialog->GetRect().left, 0);
+}
+
+TEST_F(Framed, PictureAndGripWindows) {
+  CFrame picture;
+  picture.Create(40, 30, 32);
+  auto* shown = new CJPictureWindow(&root, &picture, 0, 0);
+  EXPECT_STREQ(shown->GetTitleText(), "CJPictureWindow");
+  EXPECT_EQ(shown->GetWidth(), 40);
+  EXPECT_EQ(shown->GetHeight(), 30);
+  CFrame other;
+  other.Create(12, 8, 32);
+  shown->SetPicture(&other, 2, 3);
+  EXPECT_EQ(shown->GetPicture(), &other);
+  EXPECT_EQ(shown->GetWidth(), 12);
+  delete shown;
+
+  auto* left = new CJGripWindow(&root, 0);
+  EXPECT_EQ(left->GetLeftInset(), 16);  // 8 units of 2 pixels
+  EXPECT_EQ(left->GetTopInset(), 0);
+  EXPECT_EQ(left->GetSpacingX(), 4);
+  EXPECT_EQ(left->GetSpacingY(), 2);
+  auto* top = new CJGripWindow(&root, 1);
+  EXPECT_EQ(top->GetLeftInset(), 0);
+  EXPECT_EQ(top->GetTopInset(), 16);
+  delete top;
+  delete left;
 }
