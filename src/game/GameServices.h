@@ -31,6 +31,8 @@ class CPlayerDataService {
   virtual void ChangeRank(int32_t delta) { (void)delta; }
   // At exit: a game in play is suspended into the current profile.
   virtual void SuspendGameInPlay() {}
+  // At exit, after the suspend: the caches kept beside the player data are written.
+  virtual void SaveAtExit() {}
 };
 
 class CBoardService {

@@ -29,6 +29,7 @@ class CPropTazelLevelSet : public CObject {
   const DString& GetName() const { return m_Name; }
   void SetName(const DString& name) { m_Name = name; }
   int32_t GetSortRank() const { return m_SortRank; }
+  void SetSortRank(int32_t rank) { m_SortRank = rank; }
   uint32_t GetNumLevels() const { return m_Levels.m_Count; }
 
   // Level i; -1: the current level. An index outside the levels reads level 0 (for -1 the

@@ -1,4 +1,6 @@
 // What the player data answers for the game below it, installed at program load.
+#include <cstdio>
+
 #include "game/ClickArea.h"
 #include "game/GameServices.h"
 #include "game/LevelSet.h"
@@ -10,6 +12,7 @@
 #include "game/elements/Worm.h"
 #include "object/StaticInit.h"
 #include "player/LevelInProgress.h"
+#include "player/LevelSetInfoCache.h"
 #include "player/PlayerGameLink.h"
 #include "player/PlayerProfileSet.h"
 #include "player/PlayerRecords.h"
@@ -63,6 +66,11 @@ class CApplicationPlayerData : public CPlayerDataService {
     CPropTazelLevelSet* set = GetCurrentLevelSet();
     if (set && set->GetName().CompareToText("Tutorial") == 0) return;
     profile->SaveSuspendedGame();
+  }
+  void SaveAtExit() override {
+    if (!CLevelSetInfoCache::SaveAndDestroyInstance())
+      std::fprintf(stderr, "The level-set summaries could not be saved to \"%s\".\n",
+                   CLevelSetInfoCache::kFileName);
   }
 };
 

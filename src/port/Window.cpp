@@ -98,6 +98,12 @@ void QueueKey(const SDL_KeyboardEvent& key) {
   g_ScanDown[scan & 0x1FF] = down;
   uint32_t message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   Queue(message, vk, static_cast<LPARAM>(lParam));
+  // The keyboard's context-menu request, as Windows makes it for the Applications key and
+  // Shift+F10: the position -1, -1 says it came from the keyboard.
+  bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+  if (down && (vk == VK_APPS || (vk == VK_F1 + 9 && shift))) {
+    Queue(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), static_cast<LPARAM>(-1));
+  }
 }
 
 void QueueText(const char* utf8) {

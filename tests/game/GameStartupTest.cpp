@@ -290,12 +290,14 @@ TEST_F(GameStartupTest, TheLoadingBarFillsTwoPixelsAPercentInsideItsOutline) {
   CGameBase* game = CreateGameApplication();
   CScreenFrame* screen = GetScreenFrame();
   screen->FillAll(CColor::CColorRGBA(0, 0, 0, 255));
-  // The loaded sequences and images; the game's own share (the level sets) is none yet.
+  // The loaded sequences and images, and the game's own share (the level sets).
   const int32_t total = CGameRoot::GetLoadingTotal();
   int32_t loaded = 0;
   for (CResourceListBase* list :
        {static_cast<CResourceListBase*>(&GetSequenceList()), GetStartupList(kStartupListFrames)})
     for (int32_t i = 0; i < list->GetCount(); ++i) loaded += list->IsItemLoaded(i) ? 1 : 0;
+  // The content's level sets, each a whole share of a hundred.
+  loaded += static_cast<CGameRoot*>(game)->GetLoadedItemCount();
   EXPECT_EQ(total, 120 + GetSequenceList().GetCount() + GetStartupList(kStartupListFrames)->GetCount());
   const int32_t percent = static_cast<int32_t>(static_cast<float>(loaded) / total * 100.0f);
   ASSERT_GT(percent, 0);

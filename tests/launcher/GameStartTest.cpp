@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -427,6 +428,90 @@ TEST_F(GameStart, ADeepProgramFolderKeepsItsLockAndLosesDeadSavesLeftovers) {
   }
   std::string entry = m_Folder.Read("data-home/applications/trovel-tazel-proptazellevelsetusermade.desktop");
   EXPECT_NE(entry.find("Exec=\"" + quoted + "\" %f\n"), std::string::npos) << entry;
+}
+
+// "Level Sets" on the main menu as a player uses it: the selection window appears over the
+// menu (an xwd shot of it is kept as "level-sets.png"), Down and Enter select a set and close
+// it, "Play" plays, and the summaries of the content's sets are in "Levelsets.dat" at exit.
+TEST_F(GameStart, TheLevelSetSelectionOpensFromTheMenuUnderXvfb) {
+  RequireTools({"Xvfb", "xwd", "convert", "compare", "xdotool"});
+  XServer server(false);
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  std::vector<std::string> env = {
+      "XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
+      "DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
+  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+  std::string window;
+  for (int i = 0; i < 100 && window.empty(); ++i) {
+    window = server.Run("xdotool search --onlyvisible --name '^Trovel$'");
+    window = window.substr(0, window.find('\n'));
+    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
+  server.Run("xdotool mousemove --window " + window + " 10 10");
+  auto shot = [&](const std::string& name) {
+    const std::string path = m_Folder.File(name);
+    server.Run("xwd -silent -id " + window + " | convert xwd:- '" + path + "'");
+    return path;
+  };
+  // Pixels that differ between two shots.
+  auto changed = [&](const std::string& a, const std::string& b) {
+    std::string text = server.Run("compare -metric AE '" + a + "' '" + b + "' null: 2>&1 | cat");
+    return std::atol(text.c_str());
+  };
+  auto pixel = [&](int x, int y) {
+    return server.Run("xwd -silent -id " + window + " | convert xwd:- -format '%[pixel:p{" +
+                      std::to_string(x) + "," + std::to_string(y) + "}]' info:");
+  };
+  auto waitFor = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 100; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  auto click = [&](int x, int y) {
+    server.Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.Run("xdotool mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    server.Run("xdotool mouseup 1");
+  };
+  ASSERT_TRUE(waitFor([&] { return pixel(20, 20).find("(16,20,48)") != std::string::npos; }))
+      << m_Folder.Read("stderr.txt");
+  // The "Level Sets" button under "Quit".
+  EXPECT_NE(pixel(300, 490).find("(40,70,140)"), std::string::npos) << pixel(300, 490);
+  const std::string menu = shot("menu.png");
+  click(400, 490);
+  // The button acts on a frame that still sees the pointer over it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  server.Run("xdotool mousemove --window " + window + " 10 10");
+  std::string selection;
+  EXPECT_TRUE(waitFor([&] {
+    selection = shot("level-sets.png");
+    return changed(menu, selection) > 20000;
+  })) << "no window over the menu: "
+      << changed(menu, selection);
+
+  server.Run("xdotool key --window " + window + " Down");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  server.Run("xdotool key --window " + window + " Return");
+  std::string after;
+  EXPECT_TRUE(waitFor([&] {
+    after = shot("after.png");
+    return changed(menu, after) < 2000;
+  })) << "Select left the window open: "
+      << changed(menu, after);
+
+  click(400, 330);
+  EXPECT_TRUE(waitFor([&] { return pixel(20, 20).find("(24,40,24)") != std::string::npos; }))
+      << "Play did not reach the play screen";
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+  const std::string cache = m_Folder.Read("game/Levelsets.dat");
+  EXPECT_NE(cache.find("Classic"), std::string::npos) << cache;
+  EXPECT_NE(cache.find("Relaxed"), std::string::npos) << cache;
 }
 
 }  // namespace

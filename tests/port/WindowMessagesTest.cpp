@@ -105,6 +105,34 @@ TEST_F(WindowMessages, AltMakesSystemKeysAndAltEnterReleasesAsSysKeyUp) {
   EXPECT_EQ(m[3].wParam, 121u);
 }
 
+TEST_F(WindowMessages, ApplicationsKeyAndShiftF10AskForTheContextMenuPlainF10DoesNot) {
+  struct Case {
+    const char* name;
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    uint16_t mod;
+    bool menu;
+  };
+  const Case cases[] = {
+      {"Applications", SDL_SCANCODE_APPLICATION, SDLK_APPLICATION, KMOD_NONE, true},
+      {"Shift+F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_LSHIFT, true},
+      {"F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, false},
+      {"Shift+F9", SDL_SCANCODE_F9, SDLK_F9, KMOD_LSHIFT, false},
+  };
+  for (const Case& c : cases) {
+    ClearMessageQueue();
+    QueueMessagesForSdlEvent(Key(SDL_KEYDOWN, c.scancode, c.sym, c.mod));
+    QueueMessagesForSdlEvent(Key(SDL_KEYUP, c.scancode, c.sym, c.mod));
+    int menus = 0;
+    for (const MSG& m : Drain()) {
+      if (m.message != WM_CONTEXTMENU) continue;
+      ++menus;
+      EXPECT_EQ(m.lParam, -1) << c.name;
+    }
+    EXPECT_EQ(menus, c.menu ? 1 : 0) << c.name;
+  }
+}
+
 TEST_F(WindowMessages, TranslateMakesTheCharactersSdlLeavesOut) {
   struct Case {
     std::vector<SDL_Event> events;

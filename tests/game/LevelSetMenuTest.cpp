@@ -1,0 +1,74 @@
+// The main menu's "Level Sets" over the real content set, driven by scripted input: the
+// selection lists the content's sets, Enter selects the highlighted one for the game manager,
+// and "Play" goes on to play it.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "editor/GameManager.h"
+#include "editor/SelectLevelSetWindow.h"
+#include "game/LevelSet.h"
+#include "port/Keys.h"
+#include "ui/Header.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+using LevelSetMenuTest = GameFixture;
+
+CSelectLevelSetWindow* FindSelection(CJWindow* root) {
+  for (CJWindow* w = root ? root->GetFirstChild() : nullptr; w; w = w->GetNextSibling())
+    if (auto* window = dynamic_cast<CSelectLevelSetWindow*>(w)) return window;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(LevelSetMenuTest, LevelSetsListsTheContentsSetsAndSelectingOnePlaysIt) {
+  CGameBase* game = CreateGameApplication();
+  ASSERT_NE(game, nullptr);
+  // A key as the window receives it: the virtual key, and the scan code in bits 16 to 24.
+  auto key = [&](uint32_t virtualKey, uint32_t scan) {
+    const auto lParam = static_cast<port::LPARAM>(1u | (scan << 16));
+    port::PostWindowMessage(port::GetMainWindow(), port::WM_KEYDOWN, virtualKey, lParam);
+    port::PostWindowMessage(port::GetMainWindow(), port::WM_KEYUP, virtualKey, lParam | (3 << 30));
+    Frames(game, 3);
+  };
+  EXPECT_EQ(TopName(), "MenuMain");
+  Frames(game, 10);
+  Click(game, 400, 490);
+  CSelectLevelSetWindow* window = FindSelection(game->GetRootWindow());
+  ASSERT_NE(window, nullptr) << "Level Sets opened nothing";
+  EXPECT_STREQ(window->GetTitleText(), "Select Level Set");
+  EXPECT_FALSE(window->IsEditorMode());
+  EXPECT_EQ(window->GetHeader()->GetColumnTitle(0), "Name");
+  EXPECT_EQ(window->GetHeader()->GetColumnTitle(1), "Levels");
+  EXPECT_EQ(window->GetHeader()->GetColumnTitle(2), "Completed");
+  std::vector<std::string> rows;
+  for (int32_t r = 0; r < window->GetListBox()->GetRowCount(); ++r) {
+    DString text;
+    window->GetListBox()->GetRowText(text, r);
+    rows.emplace_back(text.GetText());
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"Classic\t3\t0", "Relaxed\t2\t0"}));
+
+  // Down to "Relaxed", then Enter presses Select.
+  window->GetListBox()->SelectRow(0, true);
+  key(port::VK_DOWN, 0x150);
+  key(port::VK_RETURN, 0x1C);
+  EXPECT_EQ(FindSelection(game->GetRootWindow()), nullptr) << "Select closes the window";
+  const int32_t relaxed = GetLevelSetList().Find("Relaxed");
+  ASSERT_GT(relaxed, 0);
+  EXPECT_EQ(GetGameManager().GetLevelSetIndex(), relaxed);
+  ASSERT_NE(GetCurrentLevelSet(), nullptr);
+  EXPECT_STREQ(GetCurrentLevelSet()->GetName().GetText(), "Relaxed");
+
+  Click(game, 400, 330);
+  EXPECT_EQ(TopName(), "PlayGame");
+  EXPECT_STREQ(GetCurrentLevelSet()->GetName().GetText(), "Relaxed");
+  delete game;
+  GetGameManager().m_LevelSetIndex = 0;
+  EXPECT_TRUE(m_Folder.Exists("Levelsets.dat")) << "written at exit";
+}
