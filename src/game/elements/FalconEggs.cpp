@@ -33,8 +33,8 @@ CResourceReferenceProperty* AudioReference(const char* name, uint32_t offset) {
                                         nullptr);
 }
 
-CFloatProperty* Number(const char* name, const char* units, uint32_t offset, float value, float minimum = 0.0f,
-                       float maximum = 0.0f) {
+CFloatProperty* Number(const char* name, const char* units, uint32_t offset, float value,
+                       float minimum = 0.0f, float maximum = 0.0f) {
   return new CFloatProperty(name, units, offset, sizeof(float), 0, kPropertyShown, value, nullptr, minimum,
                             maximum, 0.0f);
 }
@@ -145,19 +145,22 @@ void CPropTazelFalconEgg::RegisterProperties(ClassInfo* info) {
   info->AddProperty(SequenceReference("Add Falcon Effect Sequence", PROPERTY_OFFSET(T, m_AddFalconEffect)));
   info->AddProperty(AudioReference("Bounce Sound", PROPERTY_OFFSET(T, m_BounceSound)));
   info->AddProperty(AudioReference("Award Sound", PROPERTY_OFFSET(T, m_AwardSound)));
-  info->AddProperty(Number("Max Fall Speed", "Pixels Per Second", PROPERTY_OFFSET(T, m_fMaxFallSpeed), 800.0f));
+  info->AddProperty(
+      Number("Max Fall Speed", "Pixels Per Second", PROPERTY_OFFSET(T, m_fMaxFallSpeed), 800.0f));
   info->AddProperty(Number("Fall Acceleration", "", PROPERTY_OFFSET(T, m_fFallAcceleration), 500.0f));
   info->AddProperty(Number("Fraction To Multiply Bounce", "", PROPERTY_OFFSET(T, m_fBounceFactor), 0.25f));
   info->AddProperty(Number("Horizontal Drag", "", PROPERTY_OFFSET(T, m_fHorizontalDrag), 0.985f));
-  info->AddProperty(Number("Max Rotations Per Second", "", PROPERTY_OFFSET(T, m_fMaxRotationsPerSecond), 4.0f));
+  info->AddProperty(
+      Number("Max Rotations Per Second", "", PROPERTY_OFFSET(T, m_fMaxRotationsPerSecond), 4.0f));
   info->AddProperty(Number("Rotation Drag", "", PROPERTY_OFFSET(T, m_fRotationDrag), 0.99f));
-  info->AddProperty(Number("Percent Chance To Bounce", "", PROPERTY_OFFSET(T, m_fChanceToBounce), 0.5f, 0.0f, 1.0f));
+  info->AddProperty(
+      Number("Percent Chance To Bounce", "", PROPERTY_OFFSET(T, m_fChanceToBounce), 0.5f, 0.0f, 1.0f));
   info->AddProperty(Number("Min X Value", "pixels", PROPERTY_OFFSET(T, m_fMinX), 10.0f));
   info->AddProperty(Number("Max X Value", "pixels", PROPERTY_OFFSET(T, m_fMaxX), 100.0f));
-  info->AddProperty(Number("Starting Values/Min Starting Fall Speed", "", PROPERTY_OFFSET(T, m_fMinStartFallSpeed),
-                           -50.0f));
-  info->AddProperty(Number("Starting Values/Max Starting Fall Speed", "", PROPERTY_OFFSET(T, m_fMaxStartFallSpeed),
-                           20.0f));
+  info->AddProperty(Number("Starting Values/Min Starting Fall Speed", "",
+                           PROPERTY_OFFSET(T, m_fMinStartFallSpeed), -50.0f));
+  info->AddProperty(
+      Number("Starting Values/Max Starting Fall Speed", "", PROPERTY_OFFSET(T, m_fMaxStartFallSpeed), 20.0f));
   info->AddProperty(Number("Starting Values/Min Starting Horizontal Speed", "",
                            PROPERTY_OFFSET(T, m_fMinStartHorizontalSpeed), -100.0f));
   info->AddProperty(Number("Starting Values/Max Starting Horizontal Speed", "",
@@ -167,7 +170,8 @@ void CPropTazelFalconEgg::RegisterProperties(ClassInfo* info) {
   info->AddProperty(Number("Starting Values/Max Starting Rotation Per Sec", "rotations per second",
                            PROPERTY_OFFSET(T, m_fMaxStartRotation), 4.0f));
   info->AddProperty(Number("Scale", "", PROPERTY_OFFSET(T, m_fScale), 0.5f));
-  info->AddProperty(Number("Final Y Position To Bounce Off", "pixels", PROPERTY_OFFSET(T, m_fFloorY), 500.0f));
+  info->AddProperty(
+      Number("Final Y Position To Bounce Off", "pixels", PROPERTY_OFFSET(T, m_fFloorY), 500.0f));
 }
 
 IMPLEMENT_CLASS(CPropTazelFalconEgg, 1.0f, &CPropTazelFalconEgg::RegisterProperties);
@@ -209,8 +213,8 @@ void CStatementAwardFalcons::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CObjectPointerProperty("Number Of Falcons", PROPERTY_OFFSET(T, m_pNumberOfFalcons),
                                                sizeof(CObject*), 0, CExpression::SGetClassInfo(),
                                                kPropertyShown));
-  info->AddProperty(new CObjectPointerProperty("Egg To Clone", PROPERTY_OFFSET(T, m_pEgg), sizeof(CObject*), 0,
-                                               CPropTazelFalconEgg::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty("Egg To Clone", PROPERTY_OFFSET(T, m_pEgg), sizeof(CObject*),
+                                               0, CPropTazelFalconEgg::SGetClassInfo(), kPropertyShown));
   info->AddProperty(SequenceReference("Effect Sequence", PROPERTY_OFFSET(T, m_EffectSequence)));
 }
 
@@ -245,7 +249,8 @@ void CStatementSetFalconGeneratorPause::RegisterProperties(ClassInfo* info) {
                                       sizeof(uint8_t), 0, kPropertyShown, 1, nullptr));
 }
 
-IMPLEMENT_CLASS(CStatementSetFalconGeneratorPause, 1.0f, &CStatementSetFalconGeneratorPause::RegisterProperties);
+IMPLEMENT_CLASS(CStatementSetFalconGeneratorPause, 1.0f,
+                &CStatementSetFalconGeneratorPause::RegisterProperties);
 
 CExpressionGetNumFalcons::CExpressionGetNumFalcons() { ConstructOwnProperties(); }
 CExpressionGetNumFalcons::~CExpressionGetNumFalcons() { DestructOwnProperties(); }

@@ -78,8 +78,8 @@ CResourceReferenceProperty* AudioReference(const char* name, uint32_t offset) {
                                         nullptr);
 }
 
-CFloatProperty* Number(const char* name, const char* units, uint32_t offset, float value, float minimum = 0.0f,
-                       float maximum = 0.0f) {
+CFloatProperty* Number(const char* name, const char* units, uint32_t offset, float value,
+                       float minimum = 0.0f, float maximum = 0.0f) {
   return new CFloatProperty(name, units, offset, sizeof(float), 0, kPropertyShown, value, nullptr, minimum,
                             maximum, 0.0f);
 }
@@ -354,7 +354,8 @@ void CPropTazelFalcon::Update(float seconds) {
       const float f = FramesPerSecond(m_AttackSequence);
       if (n > 0) {
         const float steps = f > 0.0f ? std::floor(d * m_fFlightTime / f) : 0.0f;
-        const auto whole = static_cast<int64_t>(std::isfinite(steps) ? std::clamp(steps, -1e15f, 1e15f) : 0.0f);
+        const auto whole =
+            static_cast<int64_t>(std::isfinite(steps) ? std::clamp(steps, -1e15f, 1e15f) : 0.0f);
         const int64_t frame = int64_t(n) - ((whole % int64_t(n)) + int64_t(n)) % int64_t(n);
         m_fAttackFrame = static_cast<float>(std::min<int64_t>(frame, int64_t(n) - 1));
       }
@@ -394,8 +395,8 @@ void CPropTazelFalcon::Draw() {
           BlitSequenceFrameAndRecord(m_IdleSequence, 0, at.x, at.y, 180.0f, m_fScale, ColorWhite, 0, 0, 0);
         CPropTazelFalconGenerator* generator = FindVisibleFalconGenerator();
         const FPoint perch = generator ? ToPoint(generator->m_PerchPosition) : at;
-        BlitSequenceFrameAndRecord(m_WakeUpSequence, static_cast<int32_t>(m_fWakeUpClock), perch.x, perch.y, 0.0f,
-                                   1.0f, ColorWhite, 0, 0, 0);
+        BlitSequenceFrameAndRecord(m_WakeUpSequence, static_cast<int32_t>(m_fWakeUpClock), perch.x, perch.y,
+                                   0.0f, 1.0f, ColorWhite, 0, 0, 0);
       }
       break;
     case STATE_FLYING:
@@ -403,15 +404,15 @@ void CPropTazelFalcon::Draw() {
       if (m_State == STATE_LEAVING && m_bCarrying)
         if (CPropTazelShape* carried = GetTarget()) carried->Draw();
       if (m_FlightSequence > 0)
-        BlitSequenceFrameAndRecord(m_FlightSequence, static_cast<int32_t>(m_fFlightFrame), at.x, at.y, m_fAngle,
-                                   m_fScale, ColorWhite, 0, 0, 0);
+        BlitSequenceFrameAndRecord(m_FlightSequence, static_cast<int32_t>(m_fFlightFrame), at.x, at.y,
+                                   m_fAngle, m_fScale, ColorWhite, 0, 0, 0);
       break;
     case STATE_ATTACKING:
       if (m_pTargetConveyor)
         if (CPropTazelShape* target = GetTarget()) target->Draw();
       if (m_AttackSequence > 0)
-        BlitSequenceFrameAndRecord(m_AttackSequence, static_cast<int32_t>(m_fAttackFrame), at.x, at.y, m_fAngle,
-                                   m_fScale, ColorWhite, 0, 0, 0);
+        BlitSequenceFrameAndRecord(m_AttackSequence, static_cast<int32_t>(m_fAttackFrame), at.x, at.y,
+                                   m_fAngle, m_fScale, ColorWhite, 0, 0, 0);
       break;
     default:
       break;
@@ -599,7 +600,8 @@ void CPropTazelFalconGenerator::RegisterProperties(ClassInfo* info) {
                                                kPropertyShown));
   info->AddProperty(new CIntProperty("Max Falcons", PROPERTY_OFFSET(T, m_MaxFalcons), sizeof(int32_t), 0,
                                      kPropertyShown, 15, nullptr, 0, 0));
-  info->AddProperty(Number("Falcon Selection Radius", "pixels", PROPERTY_OFFSET(T, m_fSelectionRadius), 24.0f));
+  info->AddProperty(
+      Number("Falcon Selection Radius", "pixels", PROPERTY_OFFSET(T, m_fSelectionRadius), 24.0f));
   info->AddProperty(Pair("Perchs/Falcon Perch Position", PROPERTY_OFFSET(T, m_PerchPosition)));
   info->AddProperty(Pair("Falcon Spawn Position", PROPERTY_OFFSET(T, m_SpawnPosition)));
   info->AddProperty(Pair("Falcon Exit Position", PROPERTY_OFFSET(T, m_ExitPosition)));

@@ -140,7 +140,7 @@ class CPropTazelFalconGenerator : public CProp {
   void PlayNoFalconsSound();
   void PlayAttachSound();
 
-  float m_fLightTime = 20.0f;  // seconds
+  float m_fLightTime = 20.0f;                         // seconds
   CPropTazelFalcon* m_pFalconTemplate = nullptr;      // owned
   CPropTazelFalconPerch* m_pPerchTemplate = nullptr;  // owned
   CFloatPair m_PerchPosition{0.0f, 0.0f};
@@ -157,7 +157,7 @@ class CPropTazelFalconGenerator : public CProp {
   void GenerateLight();
 
   CPropTazelFalconPerch* m_pPerch = nullptr;  // owned
-  std::vector<CPropTazelFalcon*> m_Falcons;    // owned
+  std::vector<CPropTazelFalcon*> m_Falcons;   // owned
   uint8_t m_bPaused = 0;
 };
 
@@ -197,7 +197,7 @@ class CPropTazelFalconEgg : public CProp {
   int32_t m_AddFalconEffect = 0;
   int32_t m_BounceSound = 0;
   int32_t m_AwardSound = 0;
-  float m_fMaxFallSpeed = 800.0f;     // pixels per second
+  float m_fMaxFallSpeed = 800.0f;      // pixels per second
   float m_fFallAcceleration = 500.0f;  // pixels per second squared
   float m_fBounceFactor = 0.25f;
   float m_fHorizontalDrag = 0.985f;

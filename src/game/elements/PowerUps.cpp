@@ -117,10 +117,10 @@ void CPropTazelPowerUpStyleSheet::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Tazel");
   info->AddProperty(SequenceReference("Conveyor Icon Sequence", PROPERTY_OFFSET(T, m_ConveyorIconSequence)));
   info->AddProperty(new CObjectPointerProperty("On Selection Statement",
-                                               PROPERTY_OFFSET(T, m_pOnSelectionStatement), sizeof(CObject*), 0,
-                                               CStatement::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(new CObjectPointerProperty("Tool Tip", PROPERTY_OFFSET(T, m_pToolTip), sizeof(CObject*), 0,
-                                               CPropPluginToolTip::SGetClassInfo(), kPropertyShown));
+                                               PROPERTY_OFFSET(T, m_pOnSelectionStatement), sizeof(CObject*),
+                                               0, CStatement::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CObjectPointerProperty("Tool Tip", PROPERTY_OFFSET(T, m_pToolTip), sizeof(CObject*),
+                                               0, CPropPluginToolTip::SGetClassInfo(), kPropertyShown));
 }
 
 IMPLEMENT_CLASS(CPropTazelPowerUpStyleSheet, 1.0f, &CPropTazelPowerUpStyleSheet::RegisterProperties);
@@ -188,8 +188,8 @@ void CPowerUpPowerUpSpawner::RegisterProperties(ClassInfo* info) {
   info->AddProperty(Seconds("Min Time Between Spawns", PROPERTY_OFFSET(T, m_fMinTimeBetweenSpawns), 2.0f));
   info->AddProperty(Seconds("Max Time Between Spawns", PROPERTY_OFFSET(T, m_fMaxTimeBetweenSpawns), 10.0f));
   info->AddProperty(new CUIntProperty("Number of Power Ups On Conveyor To Slow Spawn",
-                                      PROPERTY_OFFSET(T, m_PowerUpsOnConveyorToSlowSpawn), sizeof(uint32_t), 0,
-                                      kPropertyShown, 1, nullptr, 0, 0));
+                                      PROPERTY_OFFSET(T, m_PowerUpsOnConveyorToSlowSpawn), sizeof(uint32_t),
+                                      0, kPropertyShown, 1, nullptr, 0, 0));
   info->AddProperty(
       Plain("Time To Slow Spawns If Too Many", PROPERTY_OFFSET(T, m_fTimeToSlowSpawnsIfTooMany), 20.0f));
   info->AddProperty(new CFloatProperty("Percent Zero To One To Stop Spawner",

@@ -21,7 +21,7 @@ class CPropTazelPowerUpStyleSheet : public CObject {
   CPropTazelPowerUpStyleSheet();
   ~CPropTazelPowerUpStyleSheet() override;
 
-  int32_t m_ConveyorIconSequence = 0;            // frame 0 is also the item's extent and hit mask
+  int32_t m_ConveyorIconSequence = 0;             // frame 0 is also the item's extent and hit mask
   CStatement* m_pOnSelectionStatement = nullptr;  // owned
   CPropPluginToolTip* m_pToolTip = nullptr;       // owned; the template of the item's hover text
 
@@ -47,8 +47,8 @@ class CPowerUpPowerUpSpawner : public CObject {
   float GetCountdown() const { return m_fCountdown; }
   void SetCountdown(float seconds) { m_fCountdown = seconds; }
 
-  float m_fMinTimeBetweenSpawns = 2.0f;        // seconds
-  float m_fMaxTimeBetweenSpawns = 10.0f;       // seconds
+  float m_fMinTimeBetweenSpawns = 2.0f;   // seconds
+  float m_fMaxTimeBetweenSpawns = 10.0f;  // seconds
   uint32_t m_PowerUpsOnConveyorToSlowSpawn = 1;
   float m_fTimeToSlowSpawnsIfTooMany = 20.0f;  // seconds
   float m_fShareOfBeltToStopSpawner = 0.45f;   // 0..1

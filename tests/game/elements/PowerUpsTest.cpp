@@ -149,8 +149,9 @@ class PowerUps : public BoardFixture {
     ClassInfo* info = m_pLevel->GetClassInfo();
     ArrayProperty* list = nullptr;
     for (uint32_t i = 0; i < info->GetPropertyCount() && !list; ++i)
-      if (info->GetProperty(i) && info->GetProperty(i)->GetFieldOffset() ==
-                                      PROPERTY_OFFSET(CPropTazelLevelStyleSheet, m_PowerUpProbabilities.m_Count))
+      if (info->GetProperty(i) &&
+          info->GetProperty(i)->GetFieldOffset() ==
+              PROPERTY_OFFSET(CPropTazelLevelStyleSheet, m_PowerUpProbabilities.m_Count))
         list = dynamic_cast<ArrayProperty*>(info->GetProperty(i));
     ASSERT_NE(list, nullptr);
     list->SetCount(m_pLevel, 0);
@@ -199,9 +200,8 @@ class PowerUps : public BoardFixture {
 TEST_F(PowerUps, ExtentsAndHitsComeFromFrameZeroOfTheIcon) {
   CPropTazelPowerUp powerUp;
   powerUp.SetPosition(FPoint{100.0f, 100.0f});
-  EXPECT_EQ(powerUp.GetIconFrame(), m_Sheets[0]->m_ConveyorIconSequence > 0
-                                        ? GetSequenceList().GetAt(m_Icon)->GetFrame(0)
-                                        : nullptr);
+  EXPECT_EQ(powerUp.GetIconFrame(),
+            m_Sheets[0]->m_ConveyorIconSequence > 0 ? GetSequenceList().GetAt(m_Icon)->GetFrame(0) : nullptr);
   EXPECT_FLOAT_EQ(powerUp.GetFrontExtent(), 4.0f);
   EXPECT_FLOAT_EQ(powerUp.GetBackExtent(), 6.0f);
   EXPECT_TRUE(powerUp.HitTestPoint(CIntPair{95, 100}));
@@ -325,7 +325,8 @@ TEST_F(PowerUps, ABoardPowerUpCoveredOnItsLastFrameIsTakenFliesToTheBeltAndScore
   for (int i = 0; i < 16; ++i) {
     target->Update(0.05f);
     onBoard->Update(0.05f);
-    if (onBoard->GetState() == CPropTazelPowerupPowerup::STATE_FLYING) EXPECT_FLOAT_EQ(target->m_fScale, 0.0f);
+    if (onBoard->GetState() == CPropTazelPowerupPowerup::STATE_FLYING)
+      EXPECT_FLOAT_EQ(target->m_fScale, 0.0f);
   }
   FPoint from, to;
   onBoard->GetPosition(from);
