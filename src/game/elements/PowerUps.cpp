@@ -89,7 +89,9 @@ VirtualArray* StyleSheetsForLevels() { return &GetPowerUpStyleSheetList(); }
 // The level's spawner, else the play mode's.
 void UpdateLevelSpawner(CPropTazelLevelStyleSheet* level, float seconds) {
   CObject* spawner = level ? level->m_pPowerUpSpawner : nullptr;
-  if (!spawner) spawner = GetCurrentGamePlayMode()->m_pDefaultPowerUpSpawner;
+  // Without play modes the defaults have no spawner: the player is not even asked.
+  if (!spawner && GetPlayModeList().GetCount() > 0)
+    spawner = GetCurrentGamePlayMode()->m_pDefaultPowerUpSpawner;
   if (auto* own = dynamic_cast<CPowerUpPowerUpSpawner*>(spawner)) own->Update(seconds);
 }
 

@@ -56,6 +56,10 @@ class Falcons : public BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
+    // The level in progress becomes the board on its first use (the mouse party's carried
+    // shape); that happens here, not in the middle of a test.
+    MouseParty::GetShapeOnMouse(-1);
+    SetLevelInProgressBoard(&m_Board);
     m_PreviousOutput = port::SetAudioOutput(&m_Output);
     m_PreviousDevice = GetSoundDevice();
     SetSoundDevice(&m_Device);
@@ -188,7 +192,8 @@ TEST_F(Falcons, ThePerchGivesAFalconFromTheStockAndTakesItBack) {
 
 TEST_F(Falcons, AnEmptyStockSendsNothingAndTheStartMovesWithTheTarget) {
   Stock() = 1;
-  std::unique_ptr<CPropTazelShape> far(CPropTazelShape::CreateFromPrimitive(OpenCell(0, kRhombuses, 3, 3, 0)));
+  std::unique_ptr<CPropTazelShape> far(
+      CPropTazelShape::CreateFromPrimitive(OpenCell(0, kRhombuses, 3, 3, 0)));
   far->SetPosition(FPoint{500.0f, 100.0f});
   ASSERT_TRUE(m_pGenerator->SendFalconToBoardShape(0, far.get()));
   EXPECT_EQ(Stock(), 0u);
@@ -252,7 +257,8 @@ TEST_F(Falcons, AGrabbedPlacedShapeReopensItsCellShowsItsEffectAndLeavesWithTheF
   EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 0u);
   EXPECT_EQ(m_pEffects->GetPropCount(), 1u) << "the effect of a one-cell shape";
   EXPECT_EQ(falcon->GetState(), CPropTazelFalcon::STATE_LEAVING);
-  for (int i = 0; i < 1200 && m_pGenerator->GetNumFlyingFalcons() > 0; ++i) m_pGenerator->Update(1.0f / 60.0f);
+  for (int i = 0; i < 1200 && m_pGenerator->GetNumFlyingFalcons() > 0; ++i)
+    m_pGenerator->Update(1.0f / 60.0f);
   EXPECT_EQ(m_pGenerator->GetNumFlyingFalcons(), 0u) << "the shape went with it";
 }
 
