@@ -172,7 +172,8 @@ void BM_SDL_RenderCopyEx_LevelElements(benchmark::State& state) {
   }
   for (auto _ : state) {
     for (const Sprite& sprite : sprites)
-      SDL_RenderCopyExF(renderer, texture, nullptr, &sprite.destination, sprite.angle, nullptr, SDL_FLIP_NONE);
+      SDL_RenderCopyExF(renderer, texture, nullptr, &sprite.destination, sprite.angle, nullptr,
+                        SDL_FLIP_NONE);
     SDL_RenderFlush(renderer);
     benchmark::ClobberMemory();
   }

@@ -37,7 +37,9 @@ class CSolidSequence : public CSequence {
     }
   }
   ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
-  CFrame* GetFrame(uint32_t index) override { return index < m_Frames.size() ? m_Frames[index].get() : nullptr; }
+  CFrame* GetFrame(uint32_t index) override {
+    return index < m_Frames.size() ? m_Frames[index].get() : nullptr;
+  }
   CFrame* GetFrameAtTime() override { return m_Frames.empty() ? nullptr : m_Frames[0].get(); }
   uint32_t GetFrameCount() override { return static_cast<uint32_t>(m_Frames.size()); }
   std::vector<std::unique_ptr<CFrame>> m_Frames;
@@ -88,7 +90,8 @@ void WriteSeeds(const std::string& folder) {
   if (!recording.m_pRecording) return;
   std::memcpy(recording.m_pRecording, bytes.data(), bytes.size());
   recording.m_RecordingLength = static_cast<uint32_t>(bytes.size());
-  if (recording.SaveToFile(DString("seed.Ghost"), 0)) fuzz::WriteSeed(folder, "recorded.txt", fuzz::ReadFile("seed.Ghost"));
+  if (recording.SaveToFile(DString("seed.Ghost"), 0))
+    fuzz::WriteSeed(folder, "recorded.txt", fuzz::ReadFile("seed.Ghost"));
 }
 
 void Play(CGhostRecording& recording) {

@@ -21,7 +21,8 @@ const char kFile[] = "Levels/Fuzz.VarnelOrv";
 void WriteSeeds(const std::string& folder) {
   {
     CPropTazelLevelSet* set = MakeTemplateLevelSet();
-    if (set && set->SaveToFile(DString("template.txt"), 0x20)) fuzz::WriteSeed(folder, "template.txt", fuzz::ReadFile("template.txt"));
+    if (set && set->SaveToFile(DString("template.txt"), 0x20))
+      fuzz::WriteSeed(folder, "template.txt", fuzz::ReadFile("template.txt"));
     delete set;
   }
   {
@@ -34,7 +35,8 @@ void WriteSeeds(const std::string& folder) {
       level->DistributeRevealText();
       set.InsertLevel(static_cast<uint32_t>(i), level);
     }
-    if (set.SaveToFile(DString("mine.txt"), 0x20)) fuzz::WriteSeed(folder, "user-made.txt", fuzz::ReadFile("mine.txt"));
+    if (set.SaveToFile(DString("mine.txt"), 0x20))
+      fuzz::WriteSeed(folder, "user-made.txt", fuzz::ReadFile("mine.txt"));
   }
 }
 

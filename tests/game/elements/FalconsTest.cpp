@@ -13,6 +13,7 @@
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/BoardTestSupport.h"
+#include "game/Conveyor.h"
 #include "game/LevelObjectResets.h"
 #include "game/PlayerServices.h"
 #include "game/elements/MouseParty.h"
@@ -260,6 +261,46 @@ TEST_F(Falcons, AGrabbedPlacedShapeReopensItsCellShowsItsEffectAndLeavesWithTheF
   for (int i = 0; i < 1200 && m_pGenerator->GetNumFlyingFalcons() > 0; ++i)
     m_pGenerator->Update(1.0f / 60.0f);
   EXPECT_EQ(m_pGenerator->GetNumFlyingFalcons(), 0u) << "the shape went with it";
+}
+
+TEST_F(Falcons, TwoBeltClicksOnOneShapeSendOneFalconAndAHeldFalconOfAnEmptyStockNone) {
+  auto* belt = new CPropTazelShapeConveyor;
+  const FPoint path[] = {{0.0f, 0.0f}, {0.0f, 500.0f}};
+  belt->GetPolygonRef().AppendPoints(path, 2);
+  m_pLayer->AddProp(belt);
+  auto onBelt = [&](float y) {
+    CPropTazelShape* shape = CPropTazelShape::CreateFromPrimitive(OpenCell(0, kRhombuses, 3, 3, 0));
+    EXPECT_TRUE(belt->AddItem(shape));
+    shape->SetAngleAndPosition(0.0f, FPoint{50.0f, y});
+    shape->BuildPrimitives();
+    return shape;
+  };
+  CPropTazelShape* first = onBelt(200.0f);
+  CPropTazelShape* second = onBelt(400.0f);
+  auto click = [&](float y) {
+    CMouseDownMessage down(1, CMessagePoint{50, int32_t(y)}, 0);
+    belt->HandleMessage(&down);
+    return down.m_Handled != 0;
+  };
+  Stock() = 1;
+  MouseParty::SetFalconAttachedToMouse(true, -1);
+  EXPECT_TRUE(click(200.0f));
+  EXPECT_FALSE(MouseParty::IsFalconAttachedToMouse(-1));
+  EXPECT_EQ(m_pGenerator->GetNumFlyingFalcons(), 1u);
+  EXPECT_NE(m_pGenerator->FindFalconTargeting(first), nullptr);
+  EXPECT_EQ(m_Player.m_Actions, std::vector<int32_t>{4});
+  MouseParty::SetFalconAttachedToMouse(true, -1);
+  EXPECT_FALSE(click(200.0f)) << "a falcon already flies at it";
+  EXPECT_EQ(m_pGenerator->GetNumFlyingFalcons(), 1u);
+  // A falcon still on a mouse when the stock is empty goes back and sends nothing.
+  EXPECT_TRUE(click(400.0f));
+  EXPECT_EQ(Stock(), 0u);
+  EXPECT_EQ(m_pGenerator->GetNumFlyingFalcons(), 1u);
+  EXPECT_EQ(m_pGenerator->FindFalconTargeting(second), nullptr);
+  EXPECT_FALSE(MouseParty::IsFalconAttachedToMouse(-1));
+  EXPECT_EQ(m_Player.m_Actions.size(), 1u);
+  m_pGenerator->GetFlyingFalcon(0)->ReleaseTarget();
+  m_Board.ClearConveyor();
 }
 
 TEST_F(Falcons, AnEggAtTheLeftWallBouncesBackAndTheFloorBouncesOnce) {
