@@ -4,6 +4,7 @@
 #include "editor/PropertyEditors.h"
 #include "editor/PropertyWindow.h"
 #include "game/BoardServices.h"
+#include "game/elements/Falcons.h"
 #include "game/elements/Trap.h"
 #include "object/PropertyWindow.h"
 #include "object/StaticInit.h"
@@ -29,6 +30,7 @@ void InstallEditorHooks() {
   static CGameManagerForBoard s_View;
   SetGameManagerView(&s_View);
   SetGameTrapSource([] { return GetGameManager().GetKeyProp(KEY_PROP_TRAP); });
+  SetGameFalconGeneratorSource([] { return GetGameManager().GetKeyProp(KEY_PROP_FALCON_GENERATOR); });
   SetGameManagerModeHook([](uint32_t mode) { GetGameManager().SetMode(static_cast<int32_t>(mode)); });
   static CManagerPlayerGameLink s_PlayerLink;
   SetPlayerGameLink(&s_PlayerLink);

@@ -413,7 +413,12 @@ void CLevelInProgressBoard::ClearClosedLists() { BoardArrays().m_pClosed->SetCou
 void CLevelInProgressBoard::ClearPlacedLists() { BoardArrays().m_pPlaced->SetCount(this, 0); }
 void CLevelInProgressBoard::ClearGlyphStatuses() { BoardArrays().m_pStatus->SetCount(this, 0); }
 void CLevelInProgressBoard::ClearWorms() { BoardArrays().m_pWorms->SetCount(this, 0); }
-void CLevelInProgressBoard::ClearBoardPowerUps() { m_PowerUps.clear(); }
+void CLevelInProgressBoard::ClearBoardPowerUps() {
+  // The list owns them: nothing else deletes a board power-up that the clean-up has not met.
+  std::vector<CProp*> powerUps;
+  powerUps.swap(m_PowerUps);
+  for (CProp* prop : powerUps) delete prop;
+}
 
 void CLevelInProgressBoard::DeleteOpenPrimitives(uint32_t glyph) {
   if (CGameBoardOpenPrimitives* list = m_GlyphOpen.GetAt(glyph)) list->GetArrayProperty()->SetCount(list, 0);

@@ -65,18 +65,6 @@ SShapeGenerationValues GetShapeGenerationValues() {
 void SetConveyorMiceView(CConveyorMiceView* mice) { g_pMice = mice; }
 CConveyorMiceView* GetConveyorMiceView() { return g_pMice; }
 
-// Power-up.
-
-CPropTazelPowerUp::CPropTazelPowerUp() { ConstructOwnProperties(); }
-CPropTazelPowerUp::~CPropTazelPowerUp() { DestructOwnProperties(); }
-
-void CPropTazelPowerUp::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CIntProperty("Kind", PROPERTY_OFFSET(ThisClass, m_Kind), sizeof(int32_t), 0,
-                                     kPropertyShown, 0, nullptr, 0, 0));
-}
-
-IMPLEMENT_CLASS(CPropTazelPowerUp, 1.0f, &CPropTazelPowerUp::RegisterProperties);
-
 // Wrapper.
 
 CWrappedPropOnConveyor::CWrappedPropOnConveyor() { ConstructOwnProperties(); }
@@ -581,8 +569,7 @@ bool CPropTazelShapeConveyor::TakeItem(uint32_t index, int32_t mouse) {
   }
   if (CPropTazelPowerUp* powerUp = item->GetPowerUp()) {
     board->DetachConveyorItem(index)->Release();
-    powerUp->Activate();
-    delete powerUp;
+    powerUp->Select();  // deletes it
     if (g_pMice) g_pMice->RecordShapeAction(7, -1);
     return true;
   }
@@ -604,6 +591,19 @@ void CPropTazelShapeConveyor::HandleMessage(CMessage* message) {
   const int32_t mouse =
       GetMouseParty()->HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
   const FPoint point{static_cast<float>(down->m_X), static_cast<float>(down->m_Y)};
+  if (g_pMice && g_pMice->IsFalconAttachedToMouse(mouse)) {
+    for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i) {
+      CPropTazelShape* shape = board->GetConveyorItem(i)->GetShape();
+      if (!shape || !shape->HitTestPrimitives(point) || g_pMice->IsPieceTargeted(shape)) continue;
+      // The falcon leaves the mouse even when the stock had none to send.
+      if (g_pMice->SendFalconToConveyorShape(this, shape)) PlayAudio(m_ShapeTargetedAudio);
+      g_pMice->SetFalconAttachedToMouse(mouse, false);
+      g_pMice->ShowMenuCursor();
+      message->m_Handled = 1;
+      return;
+    }
+    return;
+  }
   CPropTazelShape* carried = g_pMice ? g_pMice->GetShapeOnMouse(mouse) : nullptr;
   if (carried) {
     if (PutBack(carried)) {
@@ -655,6 +655,13 @@ void CPropTazelShapeConveyor::Draw() {
     else if (CProp* prop = item->GetProp())
       prop->Draw();
   }
+}
+
+void CPropTazelShapeConveyor::DrawToolTip() {
+  CPropMovePath::DrawToolTip();
+  CLevelInProgressBoard* board = GetLevelInProgressBoard();
+  for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i)
+    if (CPropTazelPowerUp* powerUp = board->GetConveyorItem(i)->GetPowerUp()) powerUp->DrawToolTip();
 }
 
 void CPropTazelShapeConveyor::RegisterProperties(ClassInfo* info) {

@@ -17,24 +17,67 @@
 #include "script/Prop.h"
 #include "script/Script.h"
 
+class CFrame;
+class CPropPluginToolTip;
 class CPropTazelShape;
+class CPropTazelShapeConveyor;
+class CStatement;
 class LargestPossibleShapeMagic;
 
-// A conveyor power-up of a kind of the power-up style sheets; what it does when taken comes
-// from the game elements.
+// A conveyor power-up of one kind of the power-up style sheets. The belt spaces it by the
+// extents of its picture, draws it, hands it a press and discards it; what a kind looks like
+// and does when taken comes from the game elements (CPowerUpKinds), so until they are installed
+// a power-up has no picture, no extent and no effect.
 class CPropTazelPowerUp : public CProp {
   DECLARE_CLASS_INFO(CPropTazelPowerUp, CProp)
  public:
   CPropTazelPowerUp();
   ~CPropTazelPowerUp() override;
-  virtual float GetFrontExtent() { return 16.0f; }
-  virtual float GetBackExtent() { return 16.0f; }
-  virtual void Activate() {}
-  int32_t m_Kind = 0;
+
+  void Update(float seconds) override;
+  void Draw() override;
+  void DrawToolTip() override;
+  // Transparent pixels of the picture do not count.
+  bool HitTestPoint(const CIntPair& point) override;
+
+  // Frame 0 of the kind's belt picture; null without one.
+  CFrame* GetIconFrame();
+  // Along the belt, from the picture's origin: towards the start and towards the end.
+  virtual float GetFrontExtent();
+  virtual float GetBackExtent();
+  // A press on the belt took it (off the belt already): its effect, then it deletes itself.
+  virtual void Select();
+
+  int32_t m_Kind = 0;                        // index into the power-up style sheets
+  float m_fScale = 1.0f;                     // a board power-up flying here holds it at 0 until it arrives
+  CPropPluginToolTip* m_pToolTip = nullptr;  // owned; made on the first update
 
  private:
   static void RegisterProperties(ClassInfo* info);
 };
+
+// The power-up kinds as the belt sees them; a kind outside the list answers none.
+class CPowerUpKinds {
+ public:
+  virtual ~CPowerUpKinds() = default;
+  // The "Conveyor Icon Sequence" (an index of the sequence list); 0 for none.
+  virtual int32_t GetIconSequence(int32_t kind) {
+    (void)kind;
+    return 0;
+  }
+  virtual CStatement* GetSelectionStatement(int32_t kind) {
+    (void)kind;
+    return nullptr;
+  }
+  // The template of the item's hover text.
+  virtual CPropPluginToolTip* GetToolTip(int32_t kind) {
+    (void)kind;
+    return nullptr;
+  }
+};
+// Null puts the empty kinds back; the caller keeps them alive while installed.
+void SetPowerUpKinds(CPowerUpKinds* kinds);
+CPowerUpKinds& GetPowerUpKinds();
 
 // One belt item as the level in progress stores it: the shape or power-up it owns and its
 // distance along the path.
@@ -87,6 +130,26 @@ class CConveyorMiceView {
   virtual CPropTazelShape* GetCarriedShape(uint32_t index) = 0;
   // Statistics: 0 put back on the belt, 7 a power-up taken.
   virtual void RecordShapeAction(int32_t kind, int32_t shapeKind) = 0;
+  // The falcon a mouse may carry, and the falcon generator's: whether a falcon already flies at
+  // a shape, sending one at a belt shape (false when none could go), the cursor after a send.
+  virtual bool IsFalconAttachedToMouse(int32_t mouse) {
+    (void)mouse;
+    return false;
+  }
+  virtual void SetFalconAttachedToMouse(int32_t mouse, bool attached) {
+    (void)mouse;
+    (void)attached;
+  }
+  virtual bool IsPieceTargeted(CPropTazelShape* piece) {
+    (void)piece;
+    return false;
+  }
+  virtual bool SendFalconToConveyorShape(CPropTazelShapeConveyor* conveyor, CPropTazelShape* shape) {
+    (void)conveyor;
+    (void)shape;
+    return false;
+  }
+  virtual void ShowMenuCursor() {}
 };
 void SetConveyorMiceView(CConveyorMiceView* mice);
 CConveyorMiceView* GetConveyorMiceView();
@@ -103,6 +166,7 @@ class CPropTazelShapeConveyor : public CPropMovePath {
   void HandleMessage(CMessage* message) override;
   void Update(float seconds) override;
   void Draw() override;
+  void DrawToolTip() override;
 
   // Only shapes and power-ups; false for anything else (the caller keeps it).
   bool AddItem(CProp* prop);

@@ -27,6 +27,16 @@ class CPlayerServices {
   virtual CTrashCanProgress* GetTrashCanProgress() { return nullptr; }
   // Writes the player data unless saving is off.
   virtual void SavePlayerData() {}
+  // The level in progress's falcon counters: the stock, the lights towards the next falcon and
+  // the seconds since the last light. Until installed the services keep their own.
+  virtual uint32_t& NumFalconsGenerated() { return m_NumFalconsGenerated; }
+  virtual uint32_t& NumFalconLights() { return m_NumFalconLights; }
+  virtual float& FalconSecondsSinceLastGeneration() { return m_fFalconSeconds; }
+
+ private:
+  uint32_t m_NumFalconsGenerated = 0;
+  uint32_t m_NumFalconLights = 0;
+  float m_fFalconSeconds = 0.0f;
 };
 
 CPlayerServices& GetPlayerServices();

@@ -31,6 +31,11 @@ class CPlayerDataServices : public CPlayerServices {
   CObeliskProgress* GetObeliskProgress() override { return &CLevelInProgress::GetInstance()->m_Obelisk; }
   CTrashCanProgress* GetTrashCanProgress() override { return &CLevelInProgress::GetInstance()->m_TrashCan; }
   void SavePlayerData() override { CPlayerProfileSet::GetInstance()->Save(); }
+  uint32_t& NumFalconsGenerated() override { return CLevelInProgress::GetInstance()->m_NumFalconsGenerated; }
+  uint32_t& NumFalconLights() override { return CLevelInProgress::GetInstance()->m_NumFalconLights; }
+  float& FalconSecondsSinceLastGeneration() override {
+    return CLevelInProgress::GetInstance()->m_fFalconSecondsSinceLastGeneration;
+  }
 };
 
 // What the application object asks of the player data.

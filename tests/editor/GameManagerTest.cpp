@@ -1,6 +1,7 @@
 #include "editor/GameManager.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,35 @@ TEST_F(GameManagerFixture, AResumeRebuildsOnceAndTheNextStartIsFresh) {
   g_Log.clear();
   manager.ResetLevelObjects();
   EXPECT_EQ(g_Log.front(), "conveyor");
+}
+
+TEST_F(GameManagerFixture, AResumedLevelKeepsItsFalconCountersAndHintTimingAndAFreshStartClearsThem) {
+  ShowKeyProps();
+  m_Level.m_NumFalconsGenerated = 3;
+  m_Level.m_NumFalconLights = 2;
+  m_Level.m_fFalconSecondsSinceLastGeneration = 7.5f;
+  m_Level.m_ShapeHintEyeState = CLevelInProgress::HINT_FULL;
+  m_Level.m_fTimeRemaining = 12.0f;
+  m_Level.m_fFullHintTime = 20.0f;
+  // Suspended and resumed: the clone is copied back.
+  std::unique_ptr<CLevelInProgress> suspended(static_cast<CLevelInProgress*>(m_Level.Clone()));
+  m_Level.ResetAllPropertiesToDefault();
+  m_Level.CopyFrom(suspended.get());
+  CGameManager& manager = GetGameManager();
+  manager.SetResumePending(true);
+  manager.SetMode(CGameManager::MODE_PLAY);
+  EXPECT_EQ(m_Level.m_NumFalconsGenerated, 3u);
+  EXPECT_EQ(m_Level.m_NumFalconLights, 2u);
+  EXPECT_FLOAT_EQ(m_Level.m_fFalconSecondsSinceLastGeneration, 7.5f);
+  EXPECT_EQ(m_Level.m_ShapeHintEyeState, CLevelInProgress::HINT_FULL);
+  EXPECT_FLOAT_EQ(m_Level.m_fTimeRemaining, 12.0f);
+  EXPECT_FLOAT_EQ(m_Level.m_fFullHintTime, 20.0f);
+  manager.SetMode(CGameManager::MODE_IDLE);
+  manager.SetMode(CGameManager::MODE_PLAY);
+  EXPECT_EQ(m_Level.m_NumFalconsGenerated, 0u);
+  EXPECT_EQ(m_Level.m_NumFalconLights, 0u);
+  EXPECT_EQ(m_Level.m_ShapeHintEyeState, CLevelInProgress::HINT_NO_POWER_UP);
+  EXPECT_FLOAT_EQ(m_Level.m_fTimeRemaining, 0.0f);
 }
 
 TEST_F(GameManagerFixture, MissingKeyPropsAreSkippedAndEditingPropsForgetsTheLevel) {

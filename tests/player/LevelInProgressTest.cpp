@@ -82,8 +82,7 @@ void FillLevel(CLevelInProgress& level) {
   level.m_LevelStats.m_ObelisksRaised = 2;
   level.m_LevelStats.m_WormsStomped = 6;
   level.FindOrAddShapeStats(1)->m_Crushed = 7;
-  static CProp s_PowerUp;  // the layer's, not the level's
-  level.AddBoardPowerUp(&s_PowerUp);
+  level.AddBoardPowerUp(new CProp);  // the list owns it
 }
 
 TEST(LevelInProgress, ASuspendedGameComesBackFromTheFileWithEveryStoredMember) {

@@ -361,4 +361,6 @@ CTazelData& ContentTazelData() {
 
 void SaveContentTazelData() { Save(&ContentTazelData(), "Resources/CommonTazelData.Object"); }
 
+bool HasContentLevelSet(const char* name) { return LevelSets().count(name) != 0; }
+
 }  // namespace content

@@ -90,4 +90,7 @@ void WriteLevelSetWindowObjects();
 void WriteEditorFiles();
 void WriteEditorObjects();
 
+// Whether an area made the level set already (ContentLevelSet would make it).
+bool HasContentLevelSet(const char* name);
+
 }  // namespace content

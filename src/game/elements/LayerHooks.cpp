@@ -8,6 +8,7 @@
 #include "game/GameServices.h"
 #include "game/PlayerServices.h"
 #include "game/TazelGame.h"
+#include "game/elements/Falcons.h"
 #include "game/elements/FloatingScore.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/elements/MouseParty.h"
@@ -45,8 +46,8 @@ CIntPair ToPair(const FPoint& point) {
   return {static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
 }
 
-// The conveyor's and the click area's view of the mice. No falcon flies yet, so no piece is
-// targeted and none is launched.
+// The conveyor's and the click area's view of the mice; falcons go through the visible
+// falcon generator.
 class CGameMiceView : public CConveyorMiceView, public CClickAreaMiceView {
  public:
   CPropTazelShape* GetShapeOnMouse(int32_t mouse) override { return MouseParty::GetShapeOnMouse(mouse); }
@@ -84,12 +85,16 @@ class CGameMiceView : public CConveyorMiceView, public CClickAreaMiceView {
     MouseParty::SetPressedInArea(pressed, mouse);
   }
   bool IsPieceTargeted(CPropTazelShape* piece) override {
-    (void)piece;
-    return false;
+    CPropTazelFalconGenerator* generator = FindVisibleFalconGenerator();
+    return generator && generator->FindFalconTargeting(piece) != nullptr;
   }
   void LaunchFalconAt(CPropTazelShape* piece, uint32_t glyph) override {
-    (void)piece;
-    (void)glyph;
+    if (CPropTazelFalconGenerator* generator = FindVisibleFalconGenerator())
+      generator->SendFalconToBoardShape(glyph, piece);
+  }
+  bool SendFalconToConveyorShape(CPropTazelShapeConveyor* conveyor, CPropTazelShape* shape) override {
+    CPropTazelFalconGenerator* generator = FindVisibleFalconGenerator();
+    return generator && generator->SendFalconToConveyorShape(conveyor, shape);
   }
   void ShowMenuCursor() override {
     CSequenceList& list = GetSequenceList();

@@ -11,7 +11,9 @@
 #include "frame/SequenceList.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
+#include "game/PlayerServices.h"
 #include "game/Shape.h"
+#include "game/elements/Falcons.h"
 #include "game/elements/RawInputMice.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
@@ -331,6 +333,18 @@ bool PickSystemCursor() {
 }  // namespace
 
 CMousePartyGameView::~CMousePartyGameView() = default;
+
+bool CMousePartyGameView::CanAttachFalcon() {
+  return FindVisibleFalconGenerator() != nullptr && GetPlayerServices().NumFalconsGenerated() > 0;
+}
+
+void CMousePartyGameView::PlayAttachFalconSound() {
+  if (CPropTazelFalconGenerator* generator = FindVisibleFalconGenerator()) generator->PlayAttachSound();
+}
+
+void CMousePartyGameView::PlayNoFalconsSound() {
+  if (CPropTazelFalconGenerator* generator = GetGameFalconGenerator()) generator->PlayNoFalconsSound();
+}
 
 int32_t CMousePartyGameView::GetGameManagerMode() { return static_cast<int32_t>(::GetGameManagerMode()); }
 

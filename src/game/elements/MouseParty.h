@@ -20,7 +20,7 @@ class CSequence;
 // What the mouse party asks of the game around it. The default answers from the engine (the
 // game manager's mode, the editor window, the playfield stack, the engine cursor) and keeps
 // the system mouse's carried shape itself until the level in progress takes it over; no
-// sounds, no falcons.
+// sounds but the falcon generator's.
 class CMousePartyGameView {
  public:
   enum : int32_t { MODE_PAUSE = 4, MODE_PLAY = 5 };
@@ -49,9 +49,9 @@ class CMousePartyGameView {
   virtual void PlayBuildUpSound() {}
   virtual void PlayShapeRotateSound() {}
   // The falcon generator's: whether one is visible and a falcon may come, and its sounds.
-  virtual bool CanAttachFalcon() { return false; }
-  virtual void PlayAttachFalconSound() {}
-  virtual void PlayNoFalconsSound() {}
+  virtual bool CanAttachFalcon();
+  virtual void PlayAttachFalconSound();
+  virtual void PlayNoFalconsSound();
   // A click area and a conveyor are visible, the point is outside the area and on no belt
   // shape.
   virtual bool IsOffGlyphAreaAndConveyor(const CIntPair& point) {
