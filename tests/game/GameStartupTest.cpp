@@ -290,9 +290,9 @@ TEST_F(GameStartupTest, TheLoadingBarFillsTwoPixelsAPercentInsideItsOutline) {
   CGameBase* game = CreateGameApplication();
   CScreenFrame* screen = GetScreenFrame();
   screen->FillAll(CColor::CColorRGBA(0, 0, 0, 255));
-  // The loaded sequences and images; the game's own share (the level sets) is none yet.
+  // The loaded sequences and images, and the game's own share: the level sets it has loaded.
   const int32_t total = CGameRoot::GetLoadingTotal();
-  int32_t loaded = 0;
+  int32_t loaded = GetGameRoot()->GetLoadedItemCount();
   for (CResourceListBase* list :
        {static_cast<CResourceListBase*>(&GetSequenceList()), GetStartupList(kStartupListFrames)})
     for (int32_t i = 0; i < list->GetCount(); ++i) loaded += list->IsItemLoaded(i) ? 1 : 0;
