@@ -36,6 +36,7 @@
 #include "playfield/PerformanceGraph.h"
 #include "playfield/PlayfieldLayout.h"
 #include "playfield/QualityLevel.h"
+#include "playfield/TutorialMovie.h"
 #include "script/PropServices.h"
 #include "script/PropStyleSheet.h"
 #include "vector/Font.h"
@@ -289,7 +290,7 @@ void CTazelGame::SetUpResourceLists() {
   start(&GetBurnStyleSheetList(), "ABBurnTransitionStyleSheet", "Resources/ABBurnTransitionStyleSheets");
   start(&GetGlowStyleSheetList(), "ABGlowTransitionStyleSheet", "Resources/ABBurnTransitionStyleSheets");
   handedOver("TazelGamePlayMode", "Resources/PlayModes");
-  handedOver("Tutorial", "Movies");
+  start(&GetTutorialList(), "Tutorial", "Movies");
   GetPlayerDataService().LoadProfiles();
   start(&GetQualityLevelList(), "QualityLevel", "Resources");
   CTazelLevelSetList& levelSets = GetLevelSetList();

@@ -1,10 +1,330 @@
 // The game's flow: ranks, the story and bonus sets, level select, options and tutorials.
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "ContentKit.h"
+#include "frame/SequenceList.h"
+#include "game/BoardPrimitive.h"
+#include "game/GlyphStyleSheet.h"
+#include "game/LevelSet.h"
+#include "game/LevelSetContent.h"
+#include "game/LevelSetMap.h"
+#include "game/LevelStyleSheet.h"
+#include "game/elements/GameStateStatements.h"
+#include "game/elements/TazelRank.h"
+#include "player/PlayerVocabulary.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
+#include "playfield/QualityLevel.h"
+#include "playfield/TutorialMovie.h"
+#include "script/FlowStatements.h"
+#include "script/PolygonProps.h"
+#include "script/PropButton.h"
+#include "script/PropFrameSequence.h"
+#include "script/PropText.h"
+#include "script/SmallProps.h"
 
 namespace content {
 
-void WriteFlowFiles() {}
+namespace {
 
-void WriteFlowObjects() {}
+const LayoutNames kFlowLayouts{"LevelSelect", "Ranks", "Options", "Tutorial"};
+
+struct SetInfo {
+  const char* m_Name;
+  int m_Levels;
+  double m_Note;  // the voice-overs' pitch
+};
+// The progression statements find these by name; the story sets first.
+const SetInfo kSets[] = {{"Anubis", 3, 330.0},      {"Isis", 3, 392.0},   {"Ra", 3, 440.0},
+                         {"Tutankhamun", 2, 494.0}, {"Bonus1", 2, 523.0}, {"Bonus2", 2, 587.0}};
+constexpr int kMostLevels = 3;
+
+// The map: a row per set, the level markers along it.
+constexpr int kMapLeft = 220;
+constexpr int kMapTop = 150;
+constexpr int kRowHeight = 55;
+constexpr int kMarkerGap = 120;
+
+std::string Number(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  return text;
+}
+
+CColor Clear() { return CColor::CColorRGBA(0, 0, 0, 0); }
+
+void WriteRankPictures() {
+  // Two ranks: a plain and a crowned head, a man's and a woman's, and one shared frame.
+  for (int rank = 0; rank < 2; ++rank) {
+    for (int female = 0; female < 2; ++female) {
+      const std::string name = "Rank " + Number(rank + 1) + (female ? " Woman" : " Man");
+      WriteImage("Resources/-" + name + "/a.tga", 64, 64, [rank, female](int x, int y) {
+        const float head = std::hypot(x - 31.5f, y - 26.0f);
+        const bool body = y > 42 && std::fabs(x - 31.5f) < (y - 34) * 0.9f;
+        const bool crown = rank == 1 && y >= 6 && y < 14 && std::fabs(x - 31.5f) < 12 && (x / 4) % 2 == 0;
+        if (crown) return CColor::CColorRGBA(255, 214, 80, 255);
+        if (head < 13.0f) return CColor::CColorRGBA(220, 170, 120, 255);
+        if (body) return female ? CColor::CColorRGBA(200, 90, 150, 255) : CColor::CColorRGBA(70, 110, 200, 255);
+        return Clear();
+      });
+    }
+  }
+  WriteImage("Resources/-Rank Frame/a.tga", 64, 64, [](int x, int y) {
+    const bool rim = x < 2 || y < 2 || x >= 62 || y >= 62;
+    return rim ? CColor::CColorRGBA(255, 214, 120, 255) : Clear();
+  });
+}
+
+void WriteMapPictures() {
+  // Path piece i runs from the first marker to marker i.
+  for (int piece = 0; piece < kMostLevels; ++piece) {
+    const int width = piece * kMarkerGap + 12;
+    WriteImage("Resources/-Map Path " + Number(piece + 1) + "/a.tga", width, 12, [](int, int y) {
+      return y >= 3 && y < 9 ? CColor::CColorRGBA(230, 190, 90, 255) : Clear();
+    });
+  }
+  WriteImage("Resources/-Map Marker/a.tga", 12, 12, [](int x, int y) {
+    return std::hypot(x - 5.5f, y - 5.5f) < 6.0f ? CColor::CColorRGBA(120, 90, 40, 255) : Clear();
+  });
+  // The walker bobs in four frames.
+  for (int frame = 0; frame < 4; ++frame) {
+    const float lift = frame < 2 ? static_cast<float>(frame) : static_cast<float>(4 - frame);
+    WriteImage("Resources/-Map Walker/f0" + Number(frame) + ".tga", 16, 24, [lift](int x, int y) {
+      const float head = std::hypot(x - 7.5f, y - 5.0f + lift);
+      const bool body = y > 9 - lift && y < 22 - lift && x > 4 && x < 11;
+      if (head < 4.0f) return CColor::CColorRGBA(250, 230, 200, 255);
+      return body ? CColor::CColorRGBA(250, 120, 60, 255) : Clear();
+    });
+  }
+}
+
+void WriteVoiceOvers() {
+  const long rate = 22050;
+  for (const SetInfo& set : kSets)
+    for (int level = 0; level < set.m_Levels; ++level) {
+      // A short phrase per level: the set's note, then one step higher per level.
+      const double step = std::pow(2.0, (level + 2) / 12.0);
+      WriteBytes(std::string("Sounds/VoiceOvers/") + set.m_Name + " " + Number(level + 1) + ".wav",
+                 PcmWave(Tone(0.6, rate, {set.m_Note, set.m_Note * step}, 0.3), rate));
+    }
+}
+
+CStatementGotoPlayfieldLayout* Goto(const char* layout) {
+  auto* go = new CStatementGotoPlayfieldLayout;
+  go->m_Playfield = LayoutIndex(layout);
+  return go;
+}
+
+CStatementUnlockLevel* UnlockFirstLevel(const char* set) {
+  auto* unlock = new CStatementUnlockLevel;
+  Set(unlock, "Level Set Name", set);
+  Set(unlock, "Level In Set", "0");
+  return unlock;
+}
+
+void AddBackButton(CPlayfieldLayout* layout) {
+  ContentLayer(layout, "Front")->AppendProp(Button("Back", "Back", 400, 550, Goto("MenuMain")));
+}
+
+CPlayfieldLayout* Screen(const char* name, const char* title, const char* ground) {
+  CPlayfieldLayout* layout = ContentLayout(name);
+  ContentLayer(layout, "Background")->AppendProp(Panel("Backdrop", 0, 0, 800, 600, ground));
+  ContentLayer(layout, "Front")->AppendProp(Text("Title", title, 400, 40, "Small White"));
+  return layout;
+}
+
+void WriteRankSheets() {
+  struct Rank {
+    const char* m_File;
+    const char* m_Male;
+    const char* m_Female;
+    const char* m_Description;
+  };
+  const Rank ranks[] = {{"1 Scribe", "Scribe", "Scribe", "Keeps the records of the temple."},
+                        {"2 Priest", "High Priest", "High Priestess", "Reads the glyphs of the gods."}};
+  for (int r = 0; r < 2; ++r) {
+    CTazelRankStyleSheet sheet;
+    const std::string pictures = "Rank " + Number(r + 1);
+    Set(&sheet, "Male Base Sequence", (pictures + " Man").c_str());
+    Set(&sheet, "Female Base Sequence", (pictures + " Woman").c_str());
+    Set(&sheet, "Male Overlay Sequence", "Rank Frame");
+    Set(&sheet, "Female Overlay Sequence", "Rank Frame");
+    Set(&sheet, "Male Title", ranks[r].m_Male);
+    Set(&sheet, "Female Title", ranks[r].m_Female);
+    Set(&sheet, "Male Description", ranks[r].m_Description);
+    Set(&sheet, "Female Description", ranks[r].m_Description);
+    Save(&sheet, std::string("Resources/RankStyleSheets/") + ranks[r].m_File + ".TazelRankStyleSheet");
+  }
+}
+
+void WriteSets() {
+  std::unique_ptr<CPropTazelLevelSet> model(MakeTemplateLevelSet());
+  CPropTazelLevelStyleSheet* first = model ? model->GetLevel(0) : nullptr;
+  if (!first) {
+    Fail("no model level for the story sets");
+    return;
+  }
+  int rank = 10;
+  for (const SetInfo& info : kSets) {
+    CPropTazelLevelSet* set = ContentLevelSet(info.m_Name);
+    Set(set, "Sort Rank", Number(rank++).c_str());
+    for (int level = 0; level < info.m_Levels; ++level) {
+      auto* copy = static_cast<CPropTazelLevelStyleSheet*>(first->Clone());
+      const std::string name = std::string(info.m_Name) + " " + Number(level + 1);
+      Set(copy, "Name", name.c_str());
+      Set(copy, "Level Voice Over Audio", ("VoiceOvers/" + name).c_str());
+      Set(copy, "Reveal Text", (std::string(info.m_Name) + ", level " + Number(level + 1)).c_str());
+      Set(copy, "Shape Set To Play", "Diponominoes");
+      // A row of whole Diponomino cells, one more each level, all seven tiles of each.
+      if (CPropTazelGlyphStyleSheet* glyph = copy->GetGlyph(0)) {
+        for (int cell = 0; cell <= level; ++cell)
+          for (int tile = 0; tile < 7; ++tile) {
+            auto* primitive = new CTazelPrimitive;
+            primitive->ResetAllPropertiesToDefault();
+            Set(primitive, "Grid Type", "2");
+            Set(primitive, "Grid Position U", Number(2 + cell).c_str());
+            Set(primitive, "Grid Position V", "3");
+            Set(primitive, "Grid Position W", Number(tile).c_str());
+            glyph->AddPrimitive(primitive);
+          }
+      }
+      set->InsertLevel(static_cast<uint32_t>(level), copy);
+    }
+  }
+}
+
+void WriteLevelSelect() {
+  // The sets are saved at the end; the map names them before that, in the game's order of the
+  // list ("Anubis" first, item 0, so that its references are written as the game writes them).
+  for (const SetInfo& info : kSets)
+    if (GetLevelSetList().Find(info.m_Name) < 0) GetLevelSetList().AddEntry(DString(info.m_Name));
+  CPlayfieldLayout* layout = Screen("LevelSelect", "Choose your way", "30,24,16,255");
+  CPlayfieldLayer* map = ContentLayer(layout, "Map");
+  const int32_t markerPicture = GetSequenceList().Find("Map Marker");
+  int32_t pieces[kMostLevels];
+  for (int i = 0; i < kMostLevels; ++i) pieces[i] = GetSequenceList().Find(("Map Path " + Number(i + 1)).c_str());
+  for (int s = 0; s < 6; ++s) {
+    const SetInfo& info = kSets[s];
+    const int y = kMapTop + s * kRowHeight;
+    map->AppendProp(Text((std::string(info.m_Name) + " Label").c_str(), info.m_Name, 110, y - 10, "Small Blue"));
+    auto* paths = new CPropTazelMapPaths;
+    paths->SetName((std::string(info.m_Name) + " Path").c_str());
+    Set(paths, "Name Of Path", info.m_Name);
+    paths->SetPieces(pieces, static_cast<uint32_t>(info.m_Levels));
+    paths->SetInitialPositionInt({kMapLeft - 6, y - 6});
+    map->AppendProp(paths);
+    // The walker stands on "<set><level + 1>"; each marker shows a dot.
+    for (int level = 0; level < info.m_Levels; ++level) {
+      auto* marker = new CPropFrameSequence;
+      marker->SetName((std::string(info.m_Name) + Number(level + 1)).c_str());
+      marker->m_FrameSequence = static_cast<uint32_t>(markerPicture);
+      marker->SetInitialPositionInt({kMapLeft + level * kMarkerGap - 6, y - 6});
+      map->AppendProp(marker);
+    }
+  }
+  auto* walker = new CPropTazelMapWalker;
+  walker->SetName("Walker");
+  Set(walker, "Sequence", "Map Walker");
+  walker->SetInitialPositionInt({kMapLeft - 8, kMapTop - 26});
+  map->AppendProp(walker);
+
+  // Level 0 of each story set is open to every player; the choice then picks the set and level.
+  auto* play = new CStatementSequence;
+  for (const char* set : {"Anubis", "Isis", "Ra"}) play->AddStatement(UnlockFirstLevel(set));
+  play->AddStatement(new CStatementSelectLevelForPlay);
+  play->AddStatement(Goto("PlayGame"));
+  ContentLayer(layout, "Front")->AppendProp(Button("Play Level", "Play", 400, 490, play));
+  AddBackButton(layout);
+}
+
+void WriteRanksScreen() {
+  CPlayfieldLayout* layout = Screen("Ranks", "Your rank", "24,20,40,255");
+  auto* rank = new CTazelRank;
+  rank->SetName("Rank");
+  rank->SetInitialPositionInt({368, 220});
+  Set(rank, "Draw Scale", "1.0");
+  ContentLayer(layout, "Front")->AppendProp(rank);
+  AddBackButton(layout);
+}
+
+void WriteOptionsScreen() {
+  CPlayfieldLayout* layout = Screen("Options", "Options", "20,32,32,255");
+  // The levels were written with the general objects; the buttons name them.
+  GetQualityLevelList().SetSource("QualityLevel", "Resources", 0);
+  CPlayfieldLayer* front = ContentLayer(layout, "Front");
+  struct Choice {
+    const char* m_Label;
+    const char* m_Level;
+    int m_Y;
+  };
+  for (const Choice& choice : {Choice{"Full effects", "Default", 250}, Choice{"Fewer effects", "Reduced", 330}}) {
+    auto* quality = new CStatementSetCurrentQualityLevel;
+    Set(quality, "Quality Level", choice.m_Level);
+    front->AppendProp(Button(choice.m_Label, choice.m_Label, 400, choice.m_Y, quality));
+  }
+  AddBackButton(layout);
+}
+
+void WriteTutorial() {
+  CTutorialMovieInfo none;
+  Save(&none, "Movies/!None.Tutorial");
+  CTutorialMovieInfo basics;
+  Set(&basics, "Tutorial Font", "Small White");
+  const char* const texts[] = {"Pick up a shape from the conveyor and drop it on the glyph.",
+                               "Fill every cell of the glyph to reveal its words."};
+  for (const char* text : texts) {
+    auto* stage = new CTutorialMovieStage;
+    Set(stage, "Tutorial Text", text);
+    Set(stage, "Tutorial Text Position", "205,260");
+    Set(stage, "Time In Stage", "6");
+    basics.AddStage(stage);
+  }
+  Save(&basics, "Movies/Basics.Tutorial");
+  // The game scans the list itself; here it is read back to be sure it loads.
+  GetTutorialList().SetSource("Tutorial", "Movies", 0);
+  const int32_t index = GetTutorialList().Find("Basics");
+  if (index <= 0 || !GetTutorialList().GetAt(index)) Fail("the tutorial Basics does not load");
+
+  CPlayfieldLayout* layout = Screen("Tutorial", "How to play", "16,28,36,255");
+  auto* movie = new CPropTutorialMovie;
+  movie->SetName("Tutorial Movie");
+  movie->m_Tutorial = index;
+  ContentLayer(layout, "Front")->AppendProp(movie);
+  AddBackButton(layout);
+}
+
+void WriteMenuButtons() {
+  // Below the menu's Play and Quit, two by two.
+  CPlayfieldLayer* front = ContentLayer(ContentLayout("MenuMain"), "Front");
+  auto* select = new CStatementSequence;
+  for (const char* set : {"Anubis", "Isis", "Ra"}) select->AddStatement(UnlockFirstLevel(set));
+  select->AddStatement(Goto("LevelSelect"));
+  front->AppendProp(Button("Level Select", "Level Select", 290, 490, select));
+  front->AppendProp(Button("Tutorial", "Tutorial", 510, 490, Goto("Tutorial")));
+  front->AppendProp(Button("Ranks", "Ranks", 290, 550, Goto("Ranks")));
+  front->AppendProp(Button("Options", "Options", 510, 550, Goto("Options")));
+}
+
+}  // namespace
+
+void WriteFlowFiles() {
+  WriteRankPictures();
+  WriteMapPictures();
+  WriteVoiceOvers();
+}
+
+void WriteFlowObjects() {
+  WriteRankSheets();
+  WriteSets();
+  WriteLevelSelect();
+  WriteRanksScreen();
+  WriteOptionsScreen();
+  WriteTutorial();
+  WriteMenuButtons();
+}
 
 }  // namespace content
