@@ -35,7 +35,8 @@ class Folder {
     for (int i = 0; i < kSets; ++i) {
       // Scrambled so that the sort has work to do.
       const int key = (i * 7919) % 1000;
-      Write("Levels/Set " + std::to_string(key) + ".VarnelOrv", ("My Levels " + std::to_string(key)).c_str(), 10);
+      Write("Levels/Set " + std::to_string(key) + ".VarnelOrv", ("My Levels " + std::to_string(key)).c_str(),
+            10);
     }
     CJWindow::SetDefaultFont(&m_Font);
   }
@@ -83,7 +84,8 @@ void BM_FirstOpening(benchmark::State& state) {
     CSelectLevelSetWindow window(nullptr, false);
     benchmark::DoNotOptimize(window.GetListBox()->GetRowCount());
   }
-  state.counters["sets/s"] = benchmark::Counter(double(kSets) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["sets/s"] =
+      benchmark::Counter(double(kSets) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FirstOpening)->Unit(benchmark::kMillisecond);
 
@@ -101,7 +103,8 @@ void BM_SecondOpening(benchmark::State& state) {
     benchmark::DoNotOptimize(window.GetListBox()->GetRowCount());
   }
   state.counters["loaded"] = double(GetLevelSetList().GetLoadedCount());
-  state.counters["sets/s"] = benchmark::Counter(double(kSets) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["sets/s"] =
+      benchmark::Counter(double(kSets) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SecondOpening)->Unit(benchmark::kMillisecond);
 
@@ -114,7 +117,8 @@ void BM_FilesystemListAndSort(benchmark::State& state) {
     std::sort(names.begin(), names.end());
     benchmark::DoNotOptimize(names.data());
   }
-  state.counters["sets/s"] = benchmark::Counter(double(kSets) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["sets/s"] =
+      benchmark::Counter(double(kSets) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FilesystemListAndSort)->Unit(benchmark::kMillisecond);
 

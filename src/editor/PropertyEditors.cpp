@@ -33,7 +33,9 @@ DString NumberText(T value) {
 }
 
 template <typename TProperty>
-concept HasNamedValues = requires(TProperty* p) { p->GetNamedValues(); };
+concept HasNamedValues = requires(TProperty* p) {
+  p->GetNamedValues();
+};
 
 template <typename TProperty>
 CPropertyEditor* MakeNumberEditor(CProperty* d, void* object, CPropertyWindow* window, CProperty* row) {
@@ -66,7 +68,8 @@ int32_t TNumberPropertyEditor<TProperty>::NamedCount() const {
 }
 
 template <typename TProperty>
-typename TNumberPropertyEditor<TProperty>::Value TNumberPropertyEditor<TProperty>::NamedValueAt(int32_t i) const {
+typename TNumberPropertyEditor<TProperty>::Value TNumberPropertyEditor<TProperty>::NamedValueAt(
+    int32_t i) const {
   if constexpr (HasNamedValues<TProperty>) {
     return Value(m_pTyped->GetNamedValues()->GetValueAt(i));
   } else {
@@ -190,13 +193,17 @@ template class TNumberPropertyEditor<CDoubleProperty>;
 
 // ---- Yes/no ------------------------------------------------------------------------------
 
-bool CBoolPropertyEditor::ReadValue() { return static_cast<CBoolProperty*>(m_pDescriptor)->GetValue(m_pObject) != 0; }
+bool CBoolPropertyEditor::ReadValue() {
+  return static_cast<CBoolProperty*>(m_pDescriptor)->GetValue(m_pObject) != 0;
+}
 
 void CBoolPropertyEditor::WriteValue(bool on) {
   static_cast<CBoolProperty*>(m_pDescriptor)->SetValue(m_pObject, on ? 1 : 0);
 }
 
-bool CBitFlagPropertyEditor::ReadValue() { return static_cast<CBitFlagProperty*>(m_pDescriptor)->GetValue(m_pObject); }
+bool CBitFlagPropertyEditor::ReadValue() {
+  return static_cast<CBitFlagProperty*>(m_pDescriptor)->GetValue(m_pObject);
+}
 
 void CBitFlagPropertyEditor::WriteValue(bool on) {
   static_cast<CBitFlagProperty*>(m_pDescriptor)->SetValue(m_pObject, on);
@@ -360,5 +367,6 @@ void InstallScalarPropertyEditors() {
   SetPropertyEditorFactory(kEditorCharString, &MakeEditor<CCharStringPropertyEditor, CCharStringProperty>);
   SetPropertyEditorFactory(kEditorString, &MakeEditor<CStringPropertyEditor, CStringProperty>);
   SetPropertyEditorFactory(kEditorIntPair, &MakeNumberEditorOf<CIntPairPropertyEditor, CIntPairProperty>);
-  SetPropertyEditorFactory(kEditorFloatPair, &MakeNumberEditorOf<CFloatPairPropertyEditor, CFloatPairProperty>);
+  SetPropertyEditorFactory(kEditorFloatPair,
+                           &MakeNumberEditorOf<CFloatPairPropertyEditor, CFloatPairProperty>);
 }

@@ -91,7 +91,9 @@ bool SameText(const DString& a, const DString& b) {
 
 // A page's children form a ring (focusing one rotates the order), so "after" wraps around.
 CJWindow* RingNext(CJWindow* w) {
-  return w->GetNextSibling() ? w->GetNextSibling() : w->GetParent() ? w->GetParent()->GetFirstChild() : nullptr;
+  return w->GetNextSibling() ? w->GetNextSibling()
+         : w->GetParent()    ? w->GetParent()->GetFirstChild()
+                             : nullptr;
 }
 
 // The first focusable, visible child after the label, before coming round to it again.
@@ -235,7 +237,8 @@ bool CPropertyPage::OnMouseDown(int32_t button, CJPoint point) {
 
 // ---- Window ------------------------------------------------------------------------------
 
-CEditorPropertyWindow::CEditorPropertyWindow(CJWindow* parent, CObject* object, CObject* owner, bool keepHistory)
+CEditorPropertyWindow::CEditorPropertyWindow(CJWindow* parent, CObject* object, CObject* owner,
+                                             bool keepHistory)
     : CJFramedWindow(parent, DString(object ? object->GetClassInfo()->GetName() : "")) {
   m_Object.Set(object);
   m_Owner.Set(owner);
@@ -406,11 +409,11 @@ void CEditorPropertyWindow::BuildMenu() {
   auto* edit = new CJMenuEntry(m_pMenuBar, "Edit", new CNoCommand, 0);
   m_pMenuBar->AddEntry(edit);
   auto* popup = new CJPopupMenu(this);
-  popup->AddEntry(new CJMenuEntry(popup, "Brows Asset Dependencies",
-                                  new CMemberCommand<CEditorPropertyWindow>(
-                                      this, &CEditorPropertyWindow::BrowseAssetDependencies,
-                                      &CEditorPropertyWindow::IsRegisteredItem),
-                                  0));
+  popup->AddEntry(new CJMenuEntry(
+      popup, "Brows Asset Dependencies",
+      new CMemberCommand<CEditorPropertyWindow>(this, &CEditorPropertyWindow::BrowseAssetDependencies,
+                                                &CEditorPropertyWindow::IsRegisteredItem),
+      0));
   auto* insert = new CJMenuEntry(popup, "Insert Property   ", new CNoCommand, 0);
   popup->AddEntry(insert);
   auto* properties = new CJPopupMenu(this);
@@ -429,7 +432,8 @@ void CEditorPropertyWindow::BuildMenu() {
       m_InsertableProperties.push_back(property);
       auto* entry = new CJMenuEntry(
           properties, property->GetName().GetText(),
-          new CMemberIndexCommand<CEditorPropertyWindow>(this, index, &CEditorPropertyWindow::InsertProperty), 0);
+          new CMemberIndexCommand<CEditorPropertyWindow>(this, index, &CEditorPropertyWindow::InsertProperty),
+          0);
       entry->SetEnabled(state == 0);
       properties->AddEntry(entry);
       ++entries;
@@ -449,7 +453,8 @@ bool CEditorPropertyWindow::IsRegisteredItem() {
 void CEditorPropertyWindow::BrowseAssetDependencies() {
   int32_t list = -1, item = -1;
   if (!m_Object.Get() || !GetListRegistry().FindObject(m_Object.Get(), list, item)) return;
-  if (OpenAssetDependencyBrowser) OpenAssetDependencyBrowser(GetListRegistry().GetListAt(list), item, m_pParent);
+  if (OpenAssetDependencyBrowser)
+    OpenAssetDependencyBrowser(GetListRegistry().GetListAt(list), item, m_pParent);
 }
 
 void CEditorPropertyWindow::InsertProperty(int32_t index) {
@@ -466,7 +471,8 @@ CPropertyGroup* CEditorPropertyWindow::FindOrCreateGroup(const DString& category
   }
   auto* group = new CPropertyGroup;
   group->m_Category = name;
-  group->m_pPage = new CPropertyPage(m_pTabControl ? static_cast<CJWindow*>(m_pTabControl) : this, name, this);
+  group->m_pPage =
+      new CPropertyPage(m_pTabControl ? static_cast<CJWindow*>(m_pTabControl) : this, name, this);
   group->m_pPage->SetLineSpacing(2);
   m_Groups.push_back(group);
   return group;
@@ -484,7 +490,8 @@ CPropertyGroup* CEditorPropertyWindow::FindGroupOfPage(const CJWindow* page) {
   return nullptr;
 }
 
-CJWindow* CEditorPropertyWindow::CreateRowLabel(const DString& text, CPropertyGroup* group, const DString& help) {
+CJWindow* CEditorPropertyWindow::CreateRowLabel(const DString& text, CPropertyGroup* group,
+                                                const DString& help) {
   std::string t = text.GetText() ? text.GetText() : "";
   t += t.empty() ? " " : ":";
   auto* label = new CJStaticText(group->m_pPage, DString(t.c_str()));

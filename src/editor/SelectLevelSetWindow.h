@@ -15,7 +15,7 @@
 #include "object/Callback.h"
 #include "object/NamedList.h"
 #include "script/Script.h"
-#include "ui/ContentHostWindow.h"
+#include "ui/FramedWindow.h"
 
 class CJButton;
 class CJHeader;

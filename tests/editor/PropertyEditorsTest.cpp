@@ -52,22 +52,22 @@ void CScalars::RegisterProperties(ClassInfo* info) {
                                   kPropertyShown, 0xFFFFFFFFu, nullptr, 0, 600);
   width->AddNamedValue(0xFFFFFFFFu, "No Limit");
   info->AddProperty(width);
-  info->AddProperty(new CFloatProperty("Coarse", PROPERTY_OFFSET(CScalars, m_Coarse), 4, 0, kPropertyShown, 1.0f,
-                                       nullptr, 0.0f, 10.0f, 0.0f));
+  info->AddProperty(new CFloatProperty("Coarse", PROPERTY_OFFSET(CScalars, m_Coarse), 4, 0, kPropertyShown,
+                                       1.0f, nullptr, 0.0f, 10.0f, 0.0f));
   info->AddProperty(new CFloatProperty("Fine", PROPERTY_OFFSET(CScalars, m_Fine), 4, 0, kPropertyShown, 0.2f,
                                        nullptr, 0.0f, 1.0f, 0.05f));
-  auto* angle = new CFloatProperty("Angle", "radians", PROPERTY_OFFSET(CScalars, m_Angle), 4, 0, kPropertyShown,
-                                   0.0f, nullptr, -0.7853982f, 0.7853982f, 0.0f);
+  auto* angle = new CFloatProperty("Angle", "radians", PROPERTY_OFFSET(CScalars, m_Angle), 4, 0,
+                                   kPropertyShown, 0.0f, nullptr, -0.7853982f, 0.7853982f, 0.0f);
   angle->SetConversion(&DegreesConversion, "degrees");
   info->AddProperty(angle);
-  info->AddProperty(new CBoolProperty("Stubborn", PROPERTY_OFFSET(CScalars, m_Stubborn), 1, 0, kPropertyShown, 0,
-                                      &RefuseChange));
-  info->AddProperty(new CBitFlagProperty("Loop", PROPERTY_OFFSET(CScalars, m_Flags), 4, 0, 4, kPropertyShown, 0,
-                                         nullptr));
+  info->AddProperty(new CBoolProperty("Stubborn", PROPERTY_OFFSET(CScalars, m_Stubborn), 1, 0, kPropertyShown,
+                                      0, &RefuseChange));
+  info->AddProperty(
+      new CBitFlagProperty("Loop", PROPERTY_OFFSET(CScalars, m_Flags), 4, 0, 4, kPropertyShown, 0, nullptr));
   info->AddProperty(new CCharStringProperty("Name", PROPERTY_OFFSET(CScalars, m_pName), sizeof(char*), 0,
                                             kPropertyShown, ""));
-  info->AddProperty(new CIntPairProperty("Offset", PROPERTY_OFFSET(CScalars, m_Offset), 8, 0, kPropertyShown, 0,
-                                         0, &StoreOffset));
+  info->AddProperty(new CIntPairProperty("Offset", PROPERTY_OFFSET(CScalars, m_Offset), 8, 0, kPropertyShown,
+                                         0, 0, &StoreOffset));
   info->AddProperty(new CStringProperty("Text", PROPERTY_OFFSET(CScalars, m_Text), sizeof(DString), 0,
                                         kPropertyShown, "", nullptr));
 }

@@ -1,7 +1,5 @@
 #include "editor/PropertyWindow.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "../support/TestSupport.h"
 #include "../ui/TestFont.h"
@@ -102,16 +101,17 @@ class CPropWinTall : public CObject {
 };
 
 void CPropWinThing::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CFieldProperty("Speed", PROPERTY_OFFSET(CPropWinThing, m_Speed), 4, 0, kPropertyShown, 0,
-                                       nullptr, 0, 100));
+  info->AddProperty(new CFieldProperty("Speed", PROPERTY_OFFSET(CPropWinThing, m_Speed), 4, 0, kPropertyShown,
+                                       0, nullptr, 0, 100));
   info->AddProperty(new CFieldProperty("Sounds/Loud", PROPERTY_OFFSET(CPropWinThing, m_Loud), 4, 0,
                                        kPropertyShown, 0, nullptr, 0, 100));
   info->AddProperty(new CFieldProperty("SOUNDS/Quiet", PROPERTY_OFFSET(CPropWinThing, m_Quiet), 4, 0,
                                        kPropertyShown, 0, nullptr, 0, 100));
-  info->AddProperty(new CFieldProperty("A Rather Long Property Name For The Column", PROPERTY_OFFSET(CPropWinThing, m_Size),
-                                       4, 0, kPropertyShown, 0, nullptr, 0, 100));
-  info->AddProperty(new CFieldProperty("Hidden", PROPERTY_OFFSET(CPropWinThing, m_Hidden), 4, 0, kPropertyHidden,
-                                       0, nullptr, 0, 100));
+  info->AddProperty(new CFieldProperty("A Rather Long Property Name For The Column",
+                                       PROPERTY_OFFSET(CPropWinThing, m_Size), 4, 0, kPropertyShown, 0,
+                                       nullptr, 0, 100));
+  info->AddProperty(new CFieldProperty("Hidden", PROPERTY_OFFSET(CPropWinThing, m_Hidden), 4, 0,
+                                       kPropertyHidden, 0, nullptr, 0, 100));
   info->AddProperty(new CFieldProperty("Debug/State", PROPERTY_OFFSET(CPropWinThing, m_State), 4, 0,
                                        kPropertyRunTimeState, 0, nullptr, 0, 100));
 }
@@ -120,8 +120,9 @@ void CPropWinTall::RegisterProperties(ClassInfo* info) {
   static std::string names[40];
   for (int i = 0; i < 40; ++i) {
     names[i] = "Value " + std::to_string(i);
-    info->AddProperty(new CFieldProperty(names[i].c_str(), uint32_t(PROPERTY_OFFSET(CPropWinTall, m_Values) + 4 * i),
-                                         4, 0, kPropertyShown, 0, nullptr, 0, 100));
+    info->AddProperty(new CFieldProperty(names[i].c_str(),
+                                         uint32_t(PROPERTY_OFFSET(CPropWinTall, m_Values) + 4 * i), 4, 0,
+                                         kPropertyShown, 0, nullptr, 0, 100));
   }
 }
 
@@ -193,7 +194,8 @@ std::vector<std::string> PropertyWindow::s_Boxes;
 
 CJMenuEntry* FindEntry(CJWindow* menu, const char* title) {
   for (CJWindow* w = menu ? menu->GetFirstChild() : nullptr; w; w = w->GetNextSibling()) {
-    if (std::string(w->GetTitleText() ? w->GetTitleText() : "") == title) return dynamic_cast<CJMenuEntry*>(w);
+    if (std::string(w->GetTitleText() ? w->GetTitleText() : "") == title)
+      return dynamic_cast<CJMenuEntry*>(w);
   }
   return nullptr;
 }
@@ -202,7 +204,6 @@ CJMenu* EditMenu(CEditorPropertyWindow* window) {
   CJMenuEntry* edit = FindEntry(window->GetMenuBar(), "Edit");
   return edit ? edit->GetSubMenu() : nullptr;
 }
-
 
 // A page keeps its children's order around a ring: focusing a child rotates it.
 CJWindow* Next(CJWindow* w) {
@@ -219,7 +220,8 @@ CJWindow* LabelOf(CEditorPropertyWindow* w, const char* property) {
 
 CFieldEditor* RowOf(CEditorPropertyWindow* w, const char* property) {
   for (CPropertyEditor* row : w->GetRows()) {
-    if (row->GetDescriptor()->GetName().CompareNoCaseToText(property) == 0) return static_cast<CFieldEditor*>(row);
+    if (row->GetDescriptor()->GetName().CompareNoCaseToText(property) == 0)
+      return static_cast<CFieldEditor*>(row);
   }
   return nullptr;
 }
@@ -296,9 +298,7 @@ TEST_F(PropertyWindow, AnObjectWithoutRowsHasAMenuAndNoPages) {
 
 TEST_F(PropertyWindow, ReadOnlyOwnerDisablesRowsUnlessShiftIsHeld) {
   CPropWinThing thing;
-  {
-    std::ofstream("locked.txt") << "x";
-  }
+  { std::ofstream("locked.txt") << "x"; }
   chmod("locked.txt", 0444);
   Files()[&thing] = "locked.txt";
   CEditorPropertyWindow* w = OpenPropertyWindow(&thing, &thing);
@@ -409,7 +409,8 @@ TEST_F(PropertyWindow, RowsEventsBandsAndClosing) {
   // A click in the row's band, left of its control, focuses the control.
   const CRect band = w->GetRowBand(size);
   EXPECT_EQ(band.right, 99999);
-  const CJPoint at{page->GetScreenRect().left + 1, page->GetScreenRect().top + band.top + 1 - page->GetScrollY()};
+  const CJPoint at{page->GetScreenRect().left + 1,
+                   page->GetScreenRect().top + band.top + 1 - page->GetScrollY()};
   EXPECT_TRUE(page->OnMouseDown(0, at));
   EXPECT_EQ(page->GetFirstChild(), size->m_pField);
   EXPECT_EQ(w->GetActiveRow(), size);
