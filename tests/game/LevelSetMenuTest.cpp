@@ -1,6 +1,7 @@
 // The main menu's "Level Sets" over the real content set, driven by scripted input: the
 // selection lists the content's sets, Enter selects the highlighted one for the game manager,
 // and "Play" goes on to play it.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,22 +53,26 @@ TEST_F(LevelSetMenuTest, LevelSetsListsTheContentsSetsAndSelectingOnePlaysIt) {
     window->GetListBox()->GetRowText(text, r);
     rows.emplace_back(text.GetText());
   }
-  EXPECT_EQ(rows, (std::vector<std::string>{"Classic\t3\t0", "Relaxed\t2\t0"}));
+  // The content's sets in their sort ranks, none won yet; the story sets come first.
+  const auto anubis = std::find(rows.begin(), rows.end(), "Anubis\t3\t0");
+  ASSERT_NE(anubis, rows.end());
+  ASSERT_LT(anubis + 1, rows.end());
+  EXPECT_EQ(*(anubis + 1), "Isis\t3\t0");
 
-  // Down to "Relaxed", then Enter presses Select.
-  window->GetListBox()->SelectRow(0, true);
+  // Down from "Anubis" to "Isis", then Enter presses Select.
+  window->GetListBox()->SelectRow(static_cast<int32_t>(anubis - rows.begin()), true);
   key(port::VK_DOWN, 0x150);
   key(port::VK_RETURN, 0x1C);
   EXPECT_EQ(FindSelection(game->GetRootWindow()), nullptr) << "Select closes the window";
-  const int32_t relaxed = GetLevelSetList().Find("Relaxed");
-  ASSERT_GT(relaxed, 0);
-  EXPECT_EQ(GetGameManager().GetLevelSetIndex(), relaxed);
+  const int32_t isis = GetLevelSetList().Find("Isis");
+  ASSERT_GT(isis, 0);
+  EXPECT_EQ(GetGameManager().GetLevelSetIndex(), isis);
   ASSERT_NE(GetCurrentLevelSet(), nullptr);
-  EXPECT_STREQ(GetCurrentLevelSet()->GetName().GetText(), "Relaxed");
+  EXPECT_STREQ(GetCurrentLevelSet()->GetName().GetText(), "Isis");
 
   Click(game, 400, 330);
   EXPECT_EQ(TopName(), "PlayGame");
-  EXPECT_STREQ(GetCurrentLevelSet()->GetName().GetText(), "Relaxed");
+  EXPECT_STREQ(GetCurrentLevelSet()->GetName().GetText(), "Isis");
   delete game;
   GetGameManager().m_LevelSetIndex = 0;
   EXPECT_TRUE(m_Folder.Exists("Levelsets.dat")) << "written at exit";

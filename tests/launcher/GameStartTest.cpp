@@ -510,8 +510,8 @@ TEST_F(GameStart, TheLevelSetSelectionOpensFromTheMenuUnderXvfb) {
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
   const std::string cache = m_Folder.Read("game/Levelsets.dat");
-  EXPECT_NE(cache.find("Classic"), std::string::npos) << cache;
-  EXPECT_NE(cache.find("Relaxed"), std::string::npos) << cache;
+  EXPECT_NE(cache.find("Anubis"), std::string::npos) << cache;
+  EXPECT_NE(cache.find("Bonus2"), std::string::npos) << cache;
 }
 
 }  // namespace
