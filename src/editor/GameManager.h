@@ -198,6 +198,10 @@ class CGameManager : public CTazelGameManagerView {
 
 CGameManager& GetGameManager();
 
+// What the editors answer for the game below them (the board's view of the manager, the key
+// props, the player link): installed at program load; a test that replaced one puts them back.
+void InstallEditorHooks();
+
 // Placed on the level screen: its update, draw and messages are the game manager's.
 class CPropTazelGameManager : public CProp {
   DECLARE_CLASS_INFO(CPropTazelGameManager, CProp)

@@ -26,6 +26,8 @@ class CGameManagerForBoard : public CTazelGameManagerView {
   void StartCurrentLevel() override { GetGameManager().StartCurrentLevel(); }
 };
 
+}  // namespace
+
 void InstallEditorHooks() {
   static CGameManagerForBoard s_View;
   SetGameManagerView(&s_View);
@@ -37,6 +39,8 @@ void InstallEditorHooks() {
   SetObjectDeletedHandler(&ForgetObjectInPropertyHistory);
   InstallScalarPropertyEditors();
 }
+
+namespace {
 
 const CStaticInitCall s_InstallEditorHooks(&InstallEditorHooks);
 

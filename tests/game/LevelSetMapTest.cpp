@@ -74,16 +74,21 @@ class LevelSetMap : public ::testing::Test {
       GetSequenceList().AddWithObject(new CFrames(1, 0.0f), DString("Piece") += char('0' + i));
     GetSequenceList().AddWithObject(new CFrames(10, 20.0f), DString("Walk"));
     GetSequenceList().AddWithObject(new CFrames(0, 20.0f), DString("Empty"));
+    // The run's own views come back after the test: later tests start the game with them.
+    m_pOldManager = GetGameManagerView();
+    m_pOldProfile = GetCurrentProfileView();
     SetGameManagerView(&m_Manager);
     SetCurrentProfileView(&m_Profile);
   }
   void TearDown() override {
-    SetCurrentProfileView(nullptr);
-    SetGameManagerView(nullptr);
+    SetCurrentProfileView(m_pOldProfile);
+    SetGameManagerView(m_pOldManager);
     GetPlayfieldStack().Clear();
     GetSequenceList().RemoveAll();
     GetLevelSetList().DeleteAllEntries();
   }
+  CTazelGameManagerView* m_pOldManager = nullptr;
+  CPlayerProfileView* m_pOldProfile = nullptr;
   static int32_t Sequence(const char* name) { return GetSequenceList().Find(DString(name)); }
   void Pieces(CPropTazelMapPaths& paths, int count) {
     int32_t pieces[5];

@@ -17,7 +17,14 @@
 
 namespace {
 
-using LevelSetMenuTest = GameFixture;
+class LevelSetMenuTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    // Earlier tests of this program put fakes in the manager's place.
+    InstallEditorHooks();
+  }
+};
 
 CSelectLevelSetWindow* FindSelection(CJWindow* root) {
   for (CJWindow* w = root ? root->GetFirstChild() : nullptr; w; w = w->GetNextSibling())
