@@ -23,8 +23,17 @@ int32_t g_LiveFaces = 0;
 // Read, and the two bits the face's open has always carried.
 constexpr uint32_t kFontOpenFlags = kOpenRead | kOpenOwnHandle | kOpenArchiveFile;
 
-// A damaged face can claim any metrics; no glyph of a usable font comes near this.
+// A damaged face can claim any metrics; no glyph of a usable font comes near this, nor near
+// eight times its size (the smaller bound keeps a crafted face from costing seconds a glyph).
 constexpr int32_t kMaxCellSide = 4096;
+constexpr int32_t kEmsPerCellSide = 8;
+constexpr int32_t kMinCellBound = 256;
+
+int32_t MaxCellSideOf(FT_Face face) {
+  if (face == nullptr || face->size == nullptr) return kMaxCellSide;
+  const int32_t em = std::max<int32_t>(face->size->metrics.x_ppem, face->size->metrics.y_ppem);
+  return std::min(kMaxCellSide, std::max(kMinCellBound, em * kEmsPerCellSide));
+}
 
 void ReleaseLibraryWhenUnused() {
   if (g_LiveFaces == 0 && g_Library != nullptr) {
@@ -114,7 +123,8 @@ bool CFreeTypeFont::RenderGlyph(CFrame& frame, uint32_t code, const CColor& colo
   FT_BBox box;
   FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_PIXELS, &box);
   // The bitmap is allocated from this box: a damaged face must not choose its size.
-  const bool tooLarge = box.xMax - box.xMin > kMaxCellSide || box.yMax - box.yMin > kMaxCellSide;
+  const int32_t bound = MaxCellSideOf(m_Face);
+  const bool tooLarge = box.xMax - box.xMin > bound || box.yMax - box.yMin > bound;
   if (tooLarge || FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
     FT_Done_Glyph(glyph);
     return false;
@@ -138,8 +148,8 @@ bool CFreeTypeFont::BuildGlyphCell(CFrame& frame, const CColor& colour, const FT
   const int32_t rows = static_cast<int32_t>(bitmap.rows);
   const int32_t cellWidth = std::max(width, std::max(advance, 1));
   const int32_t cellHeight = std::max(ascent + descent, std::max(rows, 1));
-  if (width > kMaxCellSide || rows > kMaxCellSide || cellWidth > kMaxCellSide || cellHeight > kMaxCellSide)
-    return false;
+  const int32_t bound = MaxCellSideOf(m_Face);
+  if (width > bound || rows > bound || cellWidth > bound || cellHeight > bound) return false;
 
   CFrame coverage;
   const bool hasBitmap = width > 0 && rows > 0 && bitmap.buffer != nullptr;

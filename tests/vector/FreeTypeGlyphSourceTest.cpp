@@ -233,6 +233,10 @@ TEST_F(FreeTypeGlyphSourceTest, AGlyphTooLargeForACellIsNotRendered) {
   CFreeTypeFont face("Resources/Fonts/Huge.ttf", 72.0f);
   CFrame frame;
   EXPECT_FALSE(face.RenderGlyph(frame, 'A', CColor::CColorRGBA(1, 1, 1, 255)));
+  // At 12 points the capital is about a thousand pixels: within the largest cell, but dozens
+  // of ems, which no usable font draws (and which costs a crafted face seconds a glyph).
+  CFreeTypeFont small("Resources/Fonts/Huge.ttf", 12.0f);
+  EXPECT_FALSE(small.RenderGlyph(frame, 'A', CColor::CColorRGBA(1, 1, 1, 255)));
   CFreeTypeFont normal("Resources/Fonts/DejaVuSans.ttf", 72.0f);
   EXPECT_TRUE(normal.RenderGlyph(frame, 'A', CColor::CColorRGBA(1, 1, 1, 255)));
 }
