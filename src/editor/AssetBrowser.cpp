@@ -7,6 +7,8 @@
 #include "core/FileUtils.h"
 #include "core/VirtualArray.h"
 #include "editor/AssetDependencyBrowser.h"
+#include "editor/PropertyWindow.h"
+#include "editor/SkinBrowseView.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
 #include "frame/StandAloneFrame.h"
@@ -20,6 +22,7 @@
 #include "ui/Callback.h"
 #include "ui/ListBox.h"
 #include "ui/Menu.h"
+#include "ui/SkinTheme.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
 
@@ -29,8 +32,6 @@ constexpr uint32_t kFirstLoadDelayMs = 1500;
 constexpr uint32_t kLongestLoadWaitMs = 10000;
 constexpr int32_t kMinimumViewWidth = 80;
 constexpr int32_t kNameOnlyWidth = 1000;
-
-BrowserPropertyWindowOpener g_PropertyWindowOpener = nullptr;
 
 CFont* FontNamed(const char* name) {
   CFontList& fonts = GetFontList();
@@ -78,6 +79,8 @@ int32_t CountLines(CFont* font, const DString& text, int32_t width) {
 }
 
 ItemPreviewFactory FactoryOf(VirtualArray* list) {
+  // Skins show a live sample of themselves.
+  if (list == &GetSkinList()) return &MakeSkinView;
   CResourceListBase* resources = AsResourceList(list);
   CListRegistryEntry* entry = resources ? GetListRegistry().FindEntryForList(resources) : nullptr;
   return entry ? reinterpret_cast<ItemPreviewFactory>(entry->m_Tag) : nullptr;
@@ -85,9 +88,8 @@ ItemPreviewFactory FactoryOf(VirtualArray* list) {
 
 }  // namespace
 
-void SetBrowserPropertyWindowOpener(BrowserPropertyWindowOpener opener) { g_PropertyWindowOpener = opener; }
 void OpenItemInPropertyWindow(CObject* object) {
-  if (object && g_PropertyWindowOpener) g_PropertyWindowOpener(object);
+  if (object) OpenPropertyWindow(object, nullptr);
 }
 
 // ---- Views -------------------------------------------------------------------------------
@@ -114,7 +116,9 @@ void CBrowseFolderView::GetBounds(CRect& bounds) {
   bounds = m_pFrame ? CRect{0, 0, m_pFrame->GetWidth(), m_pFrame->GetHeight()} : CRect{0, 0, 0, 0};
 }
 
-CVisitorBase* MakeNameOnlyView(CResourceListBase* list, int32_t index) { return new CBrowseNameView(list, index); }
+CVisitorBase* MakeNameOnlyView(CResourceListBase* list, int32_t index) {
+  return new CBrowseNameView(list, index);
+}
 
 // ---- Folder-only tree --------------------------------------------------------------------
 
@@ -244,22 +248,25 @@ void CImageBrowserWindow::AddFolderCells(int32_t folder) {
   CResourceListBase* list = AsResourceList(m_pList);
   if (folder != m_pTree->GetRoot()) {
     const int32_t parent = m_pTree->GetParent(folder);
-    m_Cells.push_back(MeasureCell(new CBrowseFolderView(list, parent, StandAloneFrame("Parent Folder")), parent, false));
+    m_Cells.push_back(
+        MeasureCell(new CBrowseFolderView(list, parent, StandAloneFrame("Parent Folder")), parent, false));
   }
   for (int32_t i = 0, n = m_pTree->GetChildCount(folder); i < n; ++i) {
     const int32_t child = m_pTree->GetChild(folder, i);
     if (m_pTree->GetChildCount(child) > 0)
-      m_Cells.push_back(MeasureCell(new CBrowseFolderView(list, child, StandAloneFrame("Large Folder")), child, false));
+      m_Cells.push_back(
+          MeasureCell(new CBrowseFolderView(list, child, StandAloneFrame("Large Folder")), child, false));
   }
   m_bLayoutDirty = 1;
 }
 
 void CImageBrowserWindow::AddItemCell(int32_t node) {
   CResourceListBase* list = AsResourceList(m_pList);
-  const bool placeholder = m_pTree && m_pList && !m_pList->IsItemLoaded(node) &&
-                           m_Factory != &MakeNameOnlyView;
+  const bool placeholder =
+      m_pTree && m_pList && !m_pList->IsItemLoaded(node) && m_Factory != &MakeNameOnlyView;
   if (placeholder) {
-    m_Cells.push_back(MeasureCell(new CBrowseTextView(list, node, DString("Not Loaded"), PlaceholderFont()), node, true));
+    m_Cells.push_back(
+        MeasureCell(new CBrowseTextView(list, node, DString("Not Loaded"), PlaceholderFont()), node, true));
     ScheduleDue(port::PortTickCount() + kFirstLoadDelayMs);
   } else {
     CVisitorBase* view = m_Factory(list, node);
@@ -398,21 +405,25 @@ void CImageBrowserWindow::Draw(COffsetClippedProxyFrame* target) {
   if (mouse) mouse->GetPosition(&mx, &my);
   const CJPoint pointer = mouse ? ToContentPoint(CJPoint{mx, my}) : CJPoint{-1, -1};
   const bool leftOnly = mouse && mouse->GetButtons() == CMouse::BUTTON_LEFT;
-  const CRect visible{GetScrollX(), GetScrollY(), GetScrollX() + GetClientWidth(), GetScrollY() + GetClientHeight()};
+  const CRect visible{GetScrollX(), GetScrollY(), GetScrollX() + GetClientWidth(),
+                      GetScrollY() + GetClientHeight()};
   for (int32_t i = 0; i < GetCellCount(); ++i) {
     CBrowseCell* c = m_Cells[size_t(i)];
     const CRect cellRect{c->m_X, c->m_Y, c->m_Right, c->m_Bottom};
-    const CRect inner{cellRect.left + shrink, cellRect.top + shrink, cellRect.right - shrink, cellRect.bottom - shrink};
+    const CRect inner{cellRect.left + shrink, cellRect.top + shrink, cellRect.right - shrink,
+                      cellRect.bottom - shrink};
     if (i == m_SelectedCell) target->FillRect(inner, m_SelectionColour);
-    const bool inside = pointer.x >= cellRect.left && pointer.x < cellRect.right && pointer.y >= cellRect.top &&
-                        pointer.y < cellRect.bottom && pointer.x >= visible.left && pointer.x < visible.right &&
-                        pointer.y >= visible.top && pointer.y < visible.bottom;
+    const bool inside = pointer.x >= cellRect.left && pointer.x < cellRect.right &&
+                        pointer.y >= cellRect.top && pointer.y < cellRect.bottom &&
+                        pointer.x >= visible.left && pointer.x < visible.right && pointer.y >= visible.top &&
+                        pointer.y < visible.bottom;
     if (IsEnabled() && inside && !leftOnly) {
       DrawJWindowFrame(GetFont(), target, cellRect, true, 15, 0);
       DrawJWindowFrame(GetFont(), target, inner, false, 15, 0);
       m_HoveredCell = i;
     }
-    if (c->m_pView) c->m_pView->Draw(target, c->m_X + c->m_ViewOffsetX, c->m_Y + c->m_ViewOffsetY + c->m_RowOffset);
+    if (c->m_pView)
+      c->m_pView->Draw(target, c->m_X + c->m_ViewOffsetX, c->m_Y + c->m_ViewOffsetY + c->m_RowOffset);
     if (font == nullptr || c->m_Name.IsEmpty()) continue;
     if (c->m_Width < static_cast<uint32_t>(kNameOnlyWidth)) {
       font->DrawTextWrapped(target, c->m_X, c->m_Bottom - pointSize * c->m_NameLines - 1, c->m_Name,
@@ -465,13 +476,17 @@ bool CImageBrowserWindow::OnKeyDown(int32_t key) {
   switch (key) {
     case 6:
     case 11:
-      if (m_SelectedCell < 0 && count > 0) SelectCell(0);
-      else if (m_SelectedCell > 0) SelectCell(m_SelectedCell - 1);
+      if (m_SelectedCell < 0 && count > 0)
+        SelectCell(0);
+      else if (m_SelectedCell > 0)
+        SelectCell(m_SelectedCell - 1);
       return true;
     case 10:
     case 12:
-      if (m_SelectedCell < 0 && count > 0) SelectCell(count - 1);
-      else if (m_SelectedCell >= 0 && m_SelectedCell < count - 1) SelectCell(m_SelectedCell + 1);
+      if (m_SelectedCell < 0 && count > 0)
+        SelectCell(count - 1);
+      else if (m_SelectedCell >= 0 && m_SelectedCell < count - 1)
+        SelectCell(m_SelectedCell + 1);
       return true;
     case 13:
       if (m_SelectedCell < 0) return false;
@@ -509,14 +524,17 @@ void CImageBrowserWindow::OpenContextMenu() {
   static CGridCommands* s_pCommands = nullptr;
   delete s_pCommands;
   s_pCommands = new CGridCommands(this);
-  menu->AddEntry(new CJMenuEntry(menu, "Open", MakeCallback(s_pCommands, &CGridCommands::Open, &CGridCommands::HasSelection), 0));
+  menu->AddEntry(new CJMenuEntry(
+      menu, "Open", MakeCallback(s_pCommands, &CGridCommands::Open, &CGridCommands::HasSelection), 0));
   if (IsFeatureEnabled("Brows Asset Dependencies"))
-    menu->AddEntry(new CJMenuEntry(menu, "Brows Asset Dependencies",
-                                   MakeCallback(s_pCommands, &CGridCommands::Dependencies, &CGridCommands::HasSelection), 0));
+    menu->AddEntry(new CJMenuEntry(
+        menu, "Brows Asset Dependencies",
+        MakeCallback(s_pCommands, &CGridCommands::Dependencies, &CGridCommands::HasSelection), 0));
   if (m_pNewItemRequest && IsFeatureEnabled("Create New Asset")) {
     DString title = "Create new ";
     title += m_pNewItemRequest->m_ClassName;
-    menu->AddEntry(new CJMenuEntry(menu, title.GetText(), MakeCallback(s_pCommands, &CGridCommands::Create), 0));
+    menu->AddEntry(
+        new CJMenuEntry(menu, title.GetText(), MakeCallback(s_pCommands, &CGridCommands::Create), 0));
   }
   root->AddModalToTopLevel(menu, 0);
 }
@@ -670,7 +688,8 @@ void CAssetBrowserWindow::SelectFolder(int32_t folder) {
   // Opens the folders above it, root first, so that its row exists.
   std::vector<int32_t> chain;
   const int32_t root = m_pCurrentTree->GetRoot();
-  for (int32_t f = m_pCurrentTree->GetParent(folder); f >= 0 && chain.size() < 256; f = m_pCurrentTree->GetParent(f)) {
+  for (int32_t f = m_pCurrentTree->GetParent(folder); f >= 0 && chain.size() < 256;
+       f = m_pCurrentTree->GetParent(f)) {
     chain.push_back(f);
     if (f == root) break;
   }
@@ -683,7 +702,8 @@ void CAssetBrowserWindow::SelectFolder(int32_t folder) {
 
 int32_t CAssetBrowserWindow::GetChosenItem() const {
   const CBrowseCell* cell = m_pImageBrowser->GetCell(m_pImageBrowser->GetSelectedCell());
-  if (cell == nullptr || m_pCurrentTree == nullptr || m_pCurrentTree->GetChildCount(cell->m_Node) > 0) return -1;
+  if (cell == nullptr || m_pCurrentTree == nullptr || m_pCurrentTree->GetChildCount(cell->m_Node) > 0)
+    return -1;
   return cell->m_Node;
 }
 
@@ -798,7 +818,8 @@ void CAssetBrowserWindow::Layout() {
     m_pSplitBar->SetVisible(true, 0);
     m_pSplitBar->SetRectXYWH(split, top + toggleHeight, 8, std::max(bottom - top - toggleHeight, 1));
     const int32_t left = split + 8;
-    m_pImageBrowser->SetRectXYWH(left, top, std::max(width - m - left, 1), std::max(bottom - top - actionHeight, 1));
+    m_pImageBrowser->SetRectXYWH(left, top, std::max(width - m - left, 1),
+                                 std::max(bottom - top - actionHeight, 1));
   } else {
     m_pSplitBar->SetVisible(false, 0);
     int32_t x = m;

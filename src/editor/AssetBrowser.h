@@ -169,9 +169,9 @@ class CImageBrowserWindow : public CJWindow {
   void ScheduleDue(uint32_t due);
   void OnRequestDone();
 
-  CFileNameRequest* m_pNewItemRequest = nullptr;   // owned
-  CFileNameRequest* m_pRetiredRequest = nullptr;   // owned; kept while its dialog may call back
-  std::vector<CBrowseCell*> m_Cells;               // owned
+  CFileNameRequest* m_pNewItemRequest = nullptr;  // owned
+  CFileNameRequest* m_pRetiredRequest = nullptr;  // owned; kept while its dialog may call back
+  std::vector<CBrowseCell*> m_Cells;              // owned
   uint8_t m_bLayoutDirty = 0;
   uint8_t m_bInsideScrollUpdate = 0;
   int32_t m_SelectedCell = -1;
@@ -240,7 +240,7 @@ class CAssetBrowserWindow : public CJFramedWindow {
   VirtualArray* m_pCurrentList = nullptr;
   CListFolderTree* m_pCurrentTree = nullptr;
   ItemPreviewFactory m_CurrentFactory = nullptr;
-  CFolderOnlyTreeSource* m_pTreeSource = nullptr;  // owned
+  CFolderOnlyTreeSource* m_pTreeSource = nullptr;     // owned
   CFolderOnlyTreeSource* m_pRetiredSource = nullptr;  // owned; the box may still read it
   uint8_t m_bLayoutReady = 0;
   int32_t m_Top = 0;
@@ -250,8 +250,5 @@ class CAssetBrowserWindow : public CJFramedWindow {
   DString m_Section;
 };
 
-// Opens an item in the property window; installed by the property window's owner. Until
-// then activating an item does nothing.
-using BrowserPropertyWindowOpener = void (*)(CObject* object);
-void SetBrowserPropertyWindowOpener(BrowserPropertyWindowOpener opener);
+// Opens an item of a list in the property window; nothing for null.
 void OpenItemInPropertyWindow(CObject* object);

@@ -7,6 +7,7 @@
 #include "core/FileUtils.h"
 #include "core/VirtualArray.h"
 #include "editor/AssetBrowser.h"
+#include "editor/PropertyWindow.h"
 #include "object/ListFolderTree.h"
 #include "object/ListRegistry.h"
 #include "object/ResourceList.h"
@@ -226,7 +227,8 @@ void CAssetDependencyBrowser::Recompute() {
 
 void CAssetDependencyBrowser::SelectListAndItem(int32_t registryIndex, int32_t item) {
   if (registryIndex < 0 || registryIndex >= GetListRegistry().GetCount()) return;
-  if (!m_pListChooser->SelectItemById(registryIndex, false) || m_pChosenList != GetListRegistry().GetListAt(registryIndex))
+  if (!m_pListChooser->SelectItemById(registryIndex, false) ||
+      m_pChosenList != GetListRegistry().GetListAt(registryIndex))
     ShowChosenList();
   if (item >= 0 && !m_pItemList->SelectItemById(item, false)) Recompute();
 }
@@ -273,9 +275,10 @@ void CAssetDependencyBrowser::SetRect(const CRect& rect) {
   if (!m_bReady) return;
   const int32_t w = GetWidth() - GetSpacingX() - m_pItemList->GetRect().left;
   if (w > 10 && w != m_pItemList->GetWidth()) {
-    for (CJWindow* window : {static_cast<CJWindow*>(m_pItemList), static_cast<CJWindow*>(m_pReferrerHeader),
-                             static_cast<CJWindow*>(m_pReferenceHeader), static_cast<CJWindow*>(m_pReferrerList),
-                             static_cast<CJWindow*>(m_pReferenceList)})
+    for (CJWindow* window :
+         {static_cast<CJWindow*>(m_pItemList), static_cast<CJWindow*>(m_pReferrerHeader),
+          static_cast<CJWindow*>(m_pReferenceHeader), static_cast<CJWindow*>(m_pReferrerList),
+          static_cast<CJWindow*>(m_pReferenceList)})
       window->SetWidth(w);
     m_pReferrerHeader->m_FitWidth = w;
     m_pReferenceHeader->m_FitWidth = w;
@@ -292,4 +295,10 @@ CAssetDependencyBrowser* OpenAssetDependencyBrowser(CJWindow* owner, int32_t reg
   owner->AddChild(browser, 6, nullptr, CJWindow::kDefaultGap, CJWindow::kDefaultGap, CJWindow::kPlaceNoGrow);
   if (registryIndex >= 0) browser->SelectListAndItem(registryIndex, item);
   return browser;
+}
+
+void OpenAssetDependencyBrowser(VirtualArray* list, int32_t item, CJWindow* parent) {
+  CJWindow* owner = parent ? parent : nullptr;
+  if (owner == nullptr) return;
+  OpenAssetDependencyBrowser(owner, RegistryIndex(list), item);
 }
