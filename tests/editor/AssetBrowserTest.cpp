@@ -1,5 +1,6 @@
 #include "editor/AssetBrowser.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "../ui/TestFont.h"
 #include "core/ConfigFile.h"
 #include "editor/AssetDependencyBrowser.h"
+#include "editor/ListBrowserWindow.h"
+#include "editor/SkinBrowseView.h"
 #include "object/FileNameRequest.h"
 #include "object/IntProperty.h"
 #include "object/ListFolderTree.h"
@@ -18,9 +21,11 @@
 #include "port/Clock.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
+#include "ui/FramedWindow.h"
 #include "ui/Header.h"
 #include "ui/ListBox.h"
 #include "ui/Menu.h"
+#include "ui/SkinTheme.h"
 
 // Items of the browsers' test lists: a picture has a width, a holder refers to a picture.
 class CBrowserPicture : public CObject {
@@ -30,8 +35,8 @@ class CBrowserPicture : public CObject {
   ~CBrowserPicture() override { DestructOwnProperties(); }
   int32_t m_Width = 40;
   static void RegisterProperties(ClassInfo* info) {
-    info->AddProperty(new CIntProperty("Width", PROPERTY_OFFSET(CBrowserPicture, m_Width), 4, 0, kPropertyShown, 40,
-                                       nullptr, 0, 0));
+    info->AddProperty(new CIntProperty("Width", PROPERTY_OFFSET(CBrowserPicture, m_Width), 4, 0,
+                                       kPropertyShown, 40, nullptr, 0, 0));
   }
 };
 IMPLEMENT_CLASS(CBrowserPicture, 1.0f, &CBrowserPicture::RegisterProperties);
@@ -73,8 +78,8 @@ class CBrowserHolder : public CObject {
     info->AddProperty(new CResourceReferenceProperty("Picture", PROPERTY_OFFSET(CBrowserHolder, m_Picture), 4,
                                                      PROPERTY_OFFSET(CBrowserHolder, m_Picture),
                                                      &browsertest::Pictures(), kPropertyShown, nullptr));
-    info->AddProperty(new CResourceReferenceProperty("Backdrop", PROPERTY_OFFSET(CBrowserHolder, m_Backdrop), 4,
-                                                     PROPERTY_OFFSET(CBrowserHolder, m_Backdrop),
+    info->AddProperty(new CResourceReferenceProperty("Backdrop", PROPERTY_OFFSET(CBrowserHolder, m_Backdrop),
+                                                     4, PROPERTY_OFFSET(CBrowserHolder, m_Backdrop),
                                                      &browsertest::Pictures(), kPropertyShown, nullptr));
   }
 };
@@ -85,7 +90,8 @@ namespace browsertest {
 // A view as wide as the picture's "Width".
 class WidthView : public CVisitorBase {
  public:
-  WidthView(CResourceListBase* list, int32_t index, int32_t width) : CVisitorBase(list, index), m_Width(width) {}
+  WidthView(CResourceListBase* list, int32_t index, int32_t width)
+      : CVisitorBase(list, index), m_Width(width) {}
   void Draw(CFrameInterface*, int32_t, int32_t) override {}
   void Update(float) override {}
   void GetBounds(CRect& bounds) override { bounds = CRect{0, 0, m_Width, 30}; }
@@ -131,8 +137,9 @@ class Browsers : public ::testing::Test {
     CJWindow::SetSettingsFileName("./Browser.INI");
     m_Root.SetRectXYWH(0, 0, 800, 600);
     m_Root.SetActive(true);
-    for (auto* list : {static_cast<CResourceListBase*>(&Pictures()), static_cast<CResourceListBase*>(&Holders()),
-                       static_cast<CResourceListBase*>(&Plain())})
+    for (auto* list :
+         {static_cast<CResourceListBase*>(&Pictures()), static_cast<CResourceListBase*>(&Holders()),
+          static_cast<CResourceListBase*>(&Plain())})
       list->RemoveAll();
     g_LoadMs = 0;
     g_Factories = 0;
@@ -151,11 +158,12 @@ class Browsers : public ::testing::Test {
     if (!loaded) Pictures().UnloadItem(index);
     return index;
   }
-  CAssetBrowserWindow* Open(VirtualArray* list, const char* title = "Image Browser", const char* action = nullptr,
-                            CCallback* onChosen = nullptr) {
-    auto* window = new CAssetBrowserWindow(nullptr, DString(title), action ? CAssetBrowserWindow::kModePicker
-                                                                            : CAssetBrowserWindow::kModeListChooser,
-                                           action, onChosen, list);
+  CAssetBrowserWindow* Open(VirtualArray* list, const char* title = "Image Browser",
+                            const char* action = nullptr, CCallback* onChosen = nullptr) {
+    auto* window = new CAssetBrowserWindow(
+        nullptr, DString(title),
+        action ? CAssetBrowserWindow::kModePicker : CAssetBrowserWindow::kModeListChooser, action, onChosen,
+        list);
     m_Root.AddToTopLevel(window, 0);
     return window;
   }
@@ -209,7 +217,8 @@ TEST_F(Browsers, CellsAreAtLeastEightyWideCentredAndGrowTwoOnEverySide) {
 }
 
 TEST_F(Browsers, AListWithoutFactoryShowsOneNamePerRowAndNoPlaceholder) {
-  for (const char* name : {"One", "Two", "Three"}) Plain().UnloadItem(Plain().AddWithObject(new CBrowserPicture, DString(name)));
+  for (const char* name : {"One", "Two", "Three"})
+    Plain().UnloadItem(Plain().AddWithObject(new CBrowserPicture, DString(name)));
   CAssetBrowserWindow* window = Open(&Plain());
   CImageBrowserWindow* grid = window->GetImageBrowser();
   ASSERT_EQ(grid->GetCellCount(), 3);
@@ -313,7 +322,8 @@ TEST_F(Browsers, FoldersOpenFromTheirCellsAndBackspaceCtrlAndAltWork) {
   EXPECT_EQ(CellNames(grid), (std::vector<std::string>{"Glyphs", "Menus", "Top"}));
 
   SelectFolder(window, "Glyphs/Desert");
-  EXPECT_EQ(CellNames(grid), (std::vector<std::string>{"Glyphs", "Sun", "Dune"})) << "the parent, then the items";
+  EXPECT_EQ(CellNames(grid), (std::vector<std::string>{"Glyphs", "Sun", "Dune"}))
+      << "the parent, then the items";
   window->OnKeyDown(8);
   EXPECT_EQ(grid->GetCurrentFolderPath(), "Glyphs") << "Backspace goes up";
   window->OnKeyDown(8);
@@ -324,12 +334,14 @@ TEST_F(Browsers, FoldersOpenFromTheirCellsAndBackspaceCtrlAndAltWork) {
   GetKeyboard()->KeyDown(56);
   SelectFolder(window, "Glyphs");
   GetKeyboard()->KeyUp(56);
-  EXPECT_EQ(CellNames(grid), (std::vector<std::string>{"Sun", "Dune", "Moon"})) << "Alt: items below, no folders";
+  EXPECT_EQ(CellNames(grid), (std::vector<std::string>{"Sun", "Dune", "Moon"}))
+      << "Alt: items below, no folders";
   GetKeyboard()->KeyDown(29);
   SelectFolder(window, "Menus");
   GetKeyboard()->KeyUp(29);
   EXPECT_EQ(CellNames(grid), (std::vector<std::string>{"Sun", "Dune", "Moon", "", "Back"})) << "Ctrl appends";
-  EXPECT_EQ(grid->GetCell(3)->m_Node, window->GetImageBrowser()->GetTree()->GetRoot()) << "Menus' parent, the root";
+  EXPECT_EQ(grid->GetCell(3)->m_Node, window->GetImageBrowser()->GetTree()->GetRoot())
+      << "Menus' parent, the root";
 }
 
 TEST_F(Browsers, SettingsAreWrittenAtOnceInTheSectionOfTheTitle) {
@@ -374,8 +386,10 @@ TEST_F(Browsers, TheContextMenuOffersOpenDependenciesAndCreate) {
   auto* menu = dynamic_cast<CJPopupMenu*>(m_Root.GetFirstChild());
   ASSERT_NE(menu, nullptr);
   std::vector<std::string> titles;
-  for (CJWindow* w = menu->GetFirstChild(); w; w = w->GetNextSibling()) titles.emplace_back(w->GetTitleText());
-  EXPECT_EQ(titles, (std::vector<std::string>{"Open", "Brows Asset Dependencies", "Create new BrowserPicture"}));
+  for (CJWindow* w = menu->GetFirstChild(); w; w = w->GetNextSibling())
+    titles.emplace_back(w->GetTitleText());
+  EXPECT_EQ(titles,
+            (std::vector<std::string>{"Open", "Brows Asset Dependencies", "Create new BrowserPicture"}));
   menu->Close();
 
   // A created item is shown selected.
@@ -533,6 +547,94 @@ TEST_F(Browsers, ACloseDuringTheSearchActsAfterIt) {
   EXPECT_EQ(m_Root.GetFirstChild(), browser) << "still open after the search";
   m_Root.Update(0.0f);
   EXPECT_EQ(m_Root.GetFirstChild(), nullptr);
+}
+
+// ---- List browser ------------------------------------------------------------------------
+
+TEST_F(Browsers, TheListBrowserProposesTheFolderOfTheSelectionAndSelectsTheNewItem) {
+  const int32_t sun = AddPicture("Glyphs/Desert/Sun", 40);
+  const int32_t top = AddPicture("Top", 40);
+  WriteConfigString("./Browser.INI", "List Browser", "Selected List", "Browser Pictures");
+  auto* browser = new CListBrowserWindow(nullptr);
+  m_Root.AddToTopLevel(browser, 0);
+  ASSERT_EQ(browser->GetChosenList(), &Pictures());
+  ASSERT_NE(browser->GetRequest(), nullptr);
+  EXPECT_TRUE(browser->GetNewButton()->IsEnabled());
+  CJListBox* items = browser->GetItemList();
+  items->ExpandAllRows();
+
+  struct Case {
+    int32_t entry;
+    const char* folder;
+  };
+  CListFolderTree* tree = Pictures().GetFolderTree();
+  const Case cases[] = {{sun, "Glyphs/Desert"}, {tree->GetParent(sun), "Glyphs/Desert"}, {top, ""}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(items->SelectItemById(c.entry, true)) << c.folder;
+    browser->GetNewButton()->Press();
+    EXPECT_EQ(browser->GetRequest()->m_Location, c.folder) << c.entry;
+    EXPECT_EQ(browser->GetRequest()->m_Title, "Create new BrowserPicture");
+    EXPECT_EQ(browser->GetRequest()->GetObject(), nullptr);
+    while (m_Root.GetFirstChild() != browser) m_Root.GetFirstChild()->Close();
+  }
+
+  // Duplicate copies the selected item; the new one is selected in the refreshed list.
+  Pictures().GetAt(sun)->m_Width = 77;
+  items->SelectItemById(sun, true);
+  browser->GetDuplicateButton()->Press();
+  CFileNameRequest* request = browser->GetRequest();
+  ASSERT_NE(request->GetObject(), nullptr);
+  request->m_RelativePath = "Glyphs/Desert/Sun Copy";
+  request->GetCallback()->Invoke();
+  const int32_t copy = Pictures().Find("Glyphs/Desert/Sun Copy");
+  ASSERT_GE(copy, 0);
+  EXPECT_EQ(Pictures().GetAt(copy)->m_Width, 77);
+  EXPECT_EQ(browser->GetItemList()->GetSelectedId(), copy);
+  EXPECT_NE(browser->GetRequest(), request) << "a fresh request";
+}
+
+TEST_F(Browsers, WithoutASelectionDuplicateDoesNothingAndNewKeepsTheFolder) {
+  AddPicture("A", 40);
+  WriteConfigString("./Browser.INI", "List Browser", "Selected List", "Browser Pictures");
+  auto* browser = new CListBrowserWindow(nullptr);
+  m_Root.AddToTopLevel(browser, 0);
+  browser->GetItemList()->SelectItemById(-1, true);
+  if (browser->GetItemList()->GetSelectedId() >= 0) GTEST_SKIP() << "the list keeps a selection";
+  browser->GetRequest()->m_Location = "Kept";
+  browser->GetDuplicateButton()->Press();
+  EXPECT_EQ(m_Root.GetFirstChild(), browser) << "no dialog";
+  browser->GetNewButton()->Press();
+  EXPECT_EQ(browser->GetRequest()->m_Location, "Kept");
+  EXPECT_NE(m_Root.GetFirstChild(), browser) << "the dialog";
+}
+
+// ---- Skin view ---------------------------------------------------------------------------
+
+TEST_F(Browsers, TheSkinSampleIsAWindowOfFourControlsRebuiltOnEveryThirdTenthOfASecond) {
+  CBrowseSkinView view(nullptr, 0);
+  ASSERT_NE(view.GetSample(), nullptr);
+  EXPECT_STREQ(view.GetSample()->GetTitleText(), "Window");
+  std::vector<std::string> titles;
+  for (CJWindow* w = view.GetSample()->GetFirstChild(); w; w = w->GetNextSibling())
+    if (w != view.GetSample()->GetCloseButton()) titles.emplace_back(w->GetTitleText());
+  for (const char* t : {"Button", "Check Box", "Static Text", "Text Edit"})
+    EXPECT_NE(std::find(titles.begin(), titles.end(), t), titles.end()) << t;
+  CRect bounds;
+  view.GetBounds(bounds);
+  EXPECT_EQ(bounds.left, -50);
+  EXPECT_EQ(bounds.top, -50);
+  EXPECT_EQ(bounds.right, view.GetSample()->GetWidth() + 50);
+  EXPECT_EQ(bounds.bottom, view.GetSample()->GetHeight() + 50);
+  const int32_t built = view.GetBuildCount();
+  std::vector<int32_t> builds;
+  for (int i = 0; i < 6; ++i) {
+    view.Update(0.1f);
+    builds.push_back(view.GetBuildCount() - built);
+  }
+  EXPECT_EQ(builds, (std::vector<int32_t>{0, 0, 1, 1, 1, 2}));
+  CFrame frame;
+  frame.Create(400, 300, 32);
+  view.Draw(&frame, 60, 60);
 }
 
 }  // namespace browsertest
