@@ -118,7 +118,8 @@ void BM_GridFillLayoutDraw(benchmark::State& state) {
     f.m_pGrid->Draw(&proxy);
     benchmark::DoNotOptimize(f.m_pGrid->GetCellCount());
   }
-  state.counters["cells/s"] = benchmark::Counter(double(kCells) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["cells/s"] =
+      benchmark::Counter(double(kCells) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GridFillLayoutDraw)->Unit(benchmark::kMillisecond);
 
@@ -152,7 +153,8 @@ void BM_CairoCellsAndNames(benchmark::State& state) {
   }
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
-  state.counters["cells/s"] = benchmark::Counter(double(kCells) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["cells/s"] =
+      benchmark::Counter(double(kCells) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CairoCellsAndNames)->Unit(benchmark::kMillisecond);
 
@@ -165,7 +167,8 @@ class SearchFixture {
     m_Previous = std::filesystem::current_path();
     std::filesystem::current_path(m_Path);
     std::filesystem::create_directories("Holders");
-    for (int32_t i = 0; i < 10; ++i) Pictures().AddWithObject(new CBenchPicture, DString(("Picture " + std::to_string(i)).c_str()));
+    for (int32_t i = 0; i < 10; ++i)
+      Pictures().AddWithObject(new CBenchPicture, DString(("Picture " + std::to_string(i)).c_str()));
     for (int32_t i = 0; i < kHolders; ++i) {
       CBenchHolder holder;
       holder.m_Picture = i % 10;
@@ -202,7 +205,8 @@ void BM_ReferrerSearch(benchmark::State& state) {
     benchmark::DoNotOptimize(collector.GetEntries().size());
   }
   state.counters["referrers"] = double(collector.GetEntries().size());
-  state.counters["objects/s"] = benchmark::Counter(double(kHolders) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["objects/s"] =
+      benchmark::Counter(double(kHolders) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReferrerSearch)->Unit(benchmark::kMillisecond);
 
@@ -220,7 +224,8 @@ void BM_ReadFilesAndFindName(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
   }
   state.counters["referrers"] = double(found);
-  state.counters["objects/s"] = benchmark::Counter(double(kHolders) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["objects/s"] =
+      benchmark::Counter(double(kHolders) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReadFilesAndFindName)->Unit(benchmark::kMillisecond);
 
