@@ -11,6 +11,7 @@
 #include "game/LevelStyleSheet.h"
 #include "game/ShapePlaySet.h"
 #include "game/elements/TazelRank.h"
+#include "game/elements/Trap.h"
 #include "object/ClassList.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
@@ -223,6 +224,31 @@ CTazelLevelPropView* CGameManager::GetLevelProp() {
 
 CPropTazelShapeConveyor* CGameManager::GetConveyor() {
   return dynamic_cast<CPropTazelShapeConveyor*>(m_pKeyProps[KEY_PROP_CONVEYOR]);
+}
+
+namespace {
+
+// The trap prop as the level sees it: active while the board is not busy, firing from the
+// first fire step on.
+class CTrapPropView : public CTazelTrapView {
+ public:
+  void SetActive(bool active) override {
+    if (m_pTrap != nullptr) m_pTrap->SetEnabled(active);
+  }
+  bool IsFiring() override { return m_pTrap != nullptr && m_pTrap->HasFireBegun(); }
+  CPropTazelTrap* m_pTrap = nullptr;
+};
+
+}  // namespace
+
+CTazelTrapView* CGameManager::GetTrap() {
+  CProp* prop = m_pKeyProps[KEY_PROP_TRAP];
+  if (auto* view = dynamic_cast<CTazelTrapView*>(prop)) return view;
+  auto* trap = dynamic_cast<CPropTazelTrap*>(prop);
+  if (trap == nullptr) return nullptr;
+  static CTrapPropView s_View;
+  s_View.m_pTrap = trap;
+  return &s_View;
 }
 
 CTazelLevelTextView* CGameManager::GetLevelText() {

@@ -128,6 +128,8 @@ class CGameManager : public CTazelGameManagerView {
   CTazelObeliskView* GetObelisk() override;
   CTazelLevelPropView* GetLevelProp() override;
   CPropTazelShapeConveyor* GetConveyor() override;
+  // The visible trap as the level and the click area see it; null without one.
+  CTazelTrapView* GetTrap() override;
   CTazelLevelTextView* GetLevelText() override;
   CProp* GetKeyProp(EGameKeyProp kind) const {
     return kind < KEY_PROP_METASHAPE_DISPLAY ? m_pKeyProps[kind] : nullptr;
@@ -197,6 +199,9 @@ class CGameManager : public CTazelGameManagerView {
 };
 
 CGameManager& GetGameManager();
+// The manager as the board asks it; installed at program load (tests that put in a double of
+// their own put this back).
+CTazelGameManagerView* GetGameManagerBoardView();
 
 // What the editors answer for the game below them (the board's view of the manager, the key
 // props, the player link): installed at program load; a test that replaced one puts them back.

@@ -22,15 +22,18 @@ class CGameManagerForBoard : public CTazelGameManagerView {
   void SetLevelSetIndex(int32_t index) override { GetGameManager().SetLevelSetIndex(index); }
   CTazelObeliskView* GetObelisk() override { return GetGameManager().GetObelisk(); }
   CTazelLevelPropView* GetLevelProp() override { return GetGameManager().GetLevelProp(); }
+  CTazelTrapView* GetTrap() override { return GetGameManager().GetTrap(); }
   CPropTazelShapeConveyor* GetConveyor() override { return GetGameManager().GetConveyor(); }
+  CTazelLevelTextView* GetLevelText() override { return GetGameManager().GetLevelText(); }
   void StartCurrentLevel() override { GetGameManager().StartCurrentLevel(); }
+  int32_t GetMode() override { return GetGameManager().GetMode(); }
+  void SetMode(int32_t mode) override { GetGameManager().SetMode(mode); }
 };
 
 }  // namespace
 
 void InstallEditorHooks() {
-  static CGameManagerForBoard s_View;
-  SetGameManagerView(&s_View);
+  SetGameManagerView(GetGameManagerBoardView());
   SetGameTrapSource([] { return GetGameManager().GetKeyProp(KEY_PROP_TRAP); });
   SetGameFalconGeneratorSource([] { return GetGameManager().GetKeyProp(KEY_PROP_FALCON_GENERATOR); });
   SetGameManagerModeHook([](uint32_t mode) { GetGameManager().SetMode(static_cast<int32_t>(mode)); });
@@ -45,3 +48,8 @@ namespace {
 const CStaticInitCall s_InstallEditorHooks(&InstallEditorHooks);
 
 }  // namespace
+
+CTazelGameManagerView* GetGameManagerBoardView() {
+  static CGameManagerForBoard s_View;
+  return &s_View;
+}

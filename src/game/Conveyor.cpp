@@ -493,6 +493,8 @@ void CPropTazelShapeConveyor::TryGenerate() {
 }
 
 void CPropTazelShapeConveyor::Update(float seconds) {
+  // The screen sends only what changed: where the items were, and where they are after moving.
+  MarkDirtyArea();
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   CPropTazelLevel* level = CurrentLevelProp();
   const bool running = m_bEnabled && level && !level->IsBoardBusy();
@@ -507,6 +509,7 @@ void CPropTazelShapeConveyor::Update(float seconds) {
     board->m_fSecondsSinceGeneration = 0.0f;
   }
   MoveItems(seconds, running);
+  MarkDirtyArea();
 }
 
 void CPropTazelShapeConveyor::MoveItems(float seconds, bool running) {

@@ -1,8 +1,10 @@
 // What the game answers for the engine below it, installed at program load.
 #include "game/BoardServices.h"
 #include "game/ClickArea.h"
+#include "game/Conveyor.h"
 #include "game/GameRoot.h"
 #include "game/GameStartup.h"
+#include "game/LevelObjectResets.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/MetaShape.h"
@@ -31,6 +33,20 @@ CPropTazelLevelStyleSheet* ShownLevel() {
 
 bool HasPlayLevel() { return FindPlayLevelProp() != nullptr; }
 
+// The game manager's fresh start and resume of the level and its belt.
+void StartLevelStep(CProp* prop) {
+  if (auto* level = dynamic_cast<CPropTazelLevel*>(prop)) level->StartLevel();
+}
+void RestoreLevelStep(CProp* prop) {
+  if (auto* level = dynamic_cast<CPropTazelLevel*>(prop)) level->RestoreLevel();
+}
+void ResetConveyorStep(CProp* prop) {
+  if (auto* belt = dynamic_cast<CPropTazelShapeConveyor*>(prop)) belt->Reset();
+}
+void ResumeConveyorStep(CProp* prop) {
+  if (auto* belt = dynamic_cast<CPropTazelShapeConveyor*>(prop)) belt->ResetTimers();
+}
+
 void InstallGameHooks() {
   SGameStartupHooks hooks;
   hooks.m_RegisterFileTypes = &RegisterLevelSetFileType;
@@ -43,6 +59,10 @@ void InstallGameHooks() {
   metaShapes.m_GetShownLevel = &ShownLevel;
   metaShapes.m_HasPlayLevel = &HasPlayLevel;
   SetMetaShapeLevelHooks(metaShapes);
+  SetLevelObjectStep(LEVEL_RESET_LEVEL, &StartLevelStep);
+  SetLevelObjectStep(LEVEL_RESUME_LEVEL, &RestoreLevelStep);
+  SetLevelObjectStep(LEVEL_RESET_CONVEYOR, &ResetConveyorStep);
+  SetLevelObjectStep(LEVEL_RESUME_CONVEYOR, &ResumeConveyorStep);
 }
 
 const CStaticInitCall s_InstallGameHooks(&InstallGameHooks);

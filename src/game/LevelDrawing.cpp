@@ -181,8 +181,10 @@ void CPropTazelLevel::DrawGlyphBoardBackground(uint32_t glyph) {
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   const int32_t s = GlyphTop(board, glyph);
   const CRect rect = GetBoardRect();
+  // A proxy point (x, y) is (x - ox, y - oy) on the target: the negated corner puts the
+  // proxy's origin on the board's left edge at height s.
   COffsetClippedProxyFrame proxy(target);
-  proxy.SetOffset(rect.left, s);
+  proxy.SetOffset(-rect.left, -s);
   proxy.SetClipRect(
       CRect{0, rect.top - s, rect.right - rect.left, rect.bottom + (rect.bottom - rect.top) - s});
   DrawBoardSequenceTiled(&proxy);
@@ -199,8 +201,8 @@ void CPropTazelLevel::RedrawBoardCache() {
   CPropTazelLevelStyleSheet* level = CurrentLevel();
   if (!cache || !level) return;
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
-  // Areas that nothing covers any more show the background colour, not what was there.
-  cache->RedrawBackground();
+  // No clearing first: a revealed glyph's picture lives only in the cache, and the bands of
+  // the glyphs in play are drawn over opaque.
   CTargetScope scope(cache, 2, 0);
   const int32_t oy = cache->GetOffsetY();
   const int32_t ox = cache->GetOffsetX();
@@ -550,7 +552,7 @@ void CPropTazelLevelBackgroundProxy::Draw() {
   if (!level || !target) return;
   const CRect rect = level->GetBoardRect();
   COffsetClippedProxyFrame proxy(target);
-  proxy.SetOffset(rect.left, rect.top);
+  proxy.SetOffset(-rect.left, -rect.top);
   proxy.SetClipRect(CRect{0, 0, rect.right - rect.left, rect.bottom - rect.top});
   level->DrawBoardSequenceTiled(&proxy);
 }

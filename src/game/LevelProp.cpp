@@ -424,7 +424,8 @@ void CPropTazelLevel::Update(float seconds) {
   UpdateBoardPowerUps(seconds);
 
   bool busy = false;
-  bool allDone = true;
+  // A board not built for this level (fewer glyph records than glyphs) is not a won level.
+  bool allDone = board->GetNumGlyphs() >= level->GetNumGlyphs();
   const uint32_t glyphs = std::min(level->GetNumGlyphs(), board->GetNumGlyphs());
   for (uint32_t g = 0; g < glyphs; ++g) {
     CGlyphStatus* status = board->GetGlyphStatus(g);

@@ -1,5 +1,6 @@
 #include "player/LevelInProgress.h"
 
+#include "game/Conveyor.h"
 #include "game/Shape.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"
@@ -217,9 +218,11 @@ void CLevelInProgress::CountShapesLeftOnConveyor() {
   TOwnedArray<CPerShapeStats>& stats = m_LevelStats.m_ShapeStats;
   for (uint32_t i = 0; i < stats.m_Count; ++i)
     if (stats.m_pData[i]) stats.m_pData[i]->m_LeftOnConveyor = 0;
-  for (uint32_t i = 0; i < m_PropOnConveyor.m_Count; ++i) {
-    const int32_t style = GetPlayerGameLink().GetConveyorItemShapeStyle(m_PropOnConveyor.m_pData[i]);
-    if (style < 0) continue;
+  for (uint32_t i = 0; i < GetNumConveyorItems(); ++i) {
+    CWrappedPropOnConveyor* item = GetConveyorItem(i);
+    CPropTazelShape* shape = item ? item->GetShape() : nullptr;
+    if (shape == nullptr) continue;
+    const int32_t style = shape->GetStyleSheetIndex();
     if (CPerShapeStats* record = FindOrAddShapeStats(style)) record->m_LeftOnConveyor += 1;
   }
 }
@@ -235,7 +238,6 @@ void CLevelInProgress::RegisterProperties(ClassInfo* info) {
   using O = CLevelInProgress;
   info->AddProperty(Int("Vertical Scroll", PROPERTY_OFFSET(O, m_VerticalScroll)));
   info->AddProperty(UInt("Which Metashape is Current", PROPERTY_OFFSET(O, m_WhichMetashapeIsCurrent)));
-  ClassInfo* any = CObject::SGetClassInfo();
   info->AddProperty(OwnedArray("Glyph Open/Glyph Open", PROPERTY_OFFSET(O, m_GlyphOpen), "Primitive",
                                CGameBoardOpenPrimitives::SGetClassInfo(), "m_pOpenPrimitivesPerGlyph"));
   info->AddProperty(OwnedArray("Glyph Closed/Glyph Closed", PROPERTY_OFFSET(O, m_GlyphClosed), "Primitive",
@@ -248,8 +250,8 @@ void CLevelInProgress::RegisterProperties(ClassInfo* info) {
       OwnedArray("Worms/Worms", PROPERTY_OFFSET(O, m_Worms), "Worm", CProp::SGetClassInfo(), "m_pWorm"));
   info->AddProperty(
       Float("Conveyor/Seconds since Generation", PROPERTY_OFFSET(O, m_fSecondsSinceGeneration)));
-  info->AddProperty(
-      OwnedArray("Conveyor/Conveyor", PROPERTY_OFFSET(O, m_PropOnConveyor), "Prop", any, "m_PropOnConveyor"));
+  info->AddProperty(OwnedArray("Conveyor/Conveyor", PROPERTY_OFFSET(O, m_Conveyor), "Prop",
+                               CWrappedPropOnConveyor::SGetClassInfo(), "m_PropOnConveyor"));
   info->AddProperty(new CFloatPairProperty("Last Shape Added Position",
                                            PROPERTY_OFFSET(O, m_LastShapeAddedPosition), sizeof(CFloatPair),
                                            0, kPropertyShown, 0.0f, 0.0f, nullptr));

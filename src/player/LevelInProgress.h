@@ -73,8 +73,6 @@ class CLevelInProgress : public CObject, public CLevelInProgressBoard {
 
   CLevelAttempt m_LevelStats;
   int32_t m_CurrentLevelScore = 0;
-  TOwnedArray<CObject> m_PropOnConveyor;
-  float m_fSecondsSinceGeneration = 0.0f;
   CObeliskProgress m_Obelisk;
   CTrashCanProgress m_TrashCan;
   CProp* m_pShapeOnSystemMouse = nullptr;  // owned
@@ -89,7 +87,6 @@ class CLevelInProgress : public CObject, public CLevelInProgressBoard {
   float m_fTimeSinceLastAction = 0.0f;
   uint8_t m_bWheelRotatedPiece = 0;
   uint8_t m_bClickRotatedPiece = 0;
-  uint8_t m_bLevelCompletedSoundPlayed = 0;  // run-time only
 
  private:
   static void RegisterProperties(ClassInfo* info);

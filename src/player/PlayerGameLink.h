@@ -37,11 +37,6 @@ class CPlayerGameLink {
   virtual bool IsCurrentLevelSetUserMade();
   virtual int32_t GetCurrentLevelIndex();
   virtual void SetCurrentLevelIndex(int32_t index);
-  // The shape style-sheet index of the shape a conveyor item wraps; -1 for anything else.
-  virtual int32_t GetConveyorItemShapeStyle(CObject* item) {
-    (void)item;
-    return -1;
-  }
   // Whether the game manager is playing or pausing a game (modes 5 and 4).
   virtual bool IsGameInPlay() { return false; }
   // The number of ranks a player's "rank" wraps over; 0 while there is no rank list.

@@ -29,7 +29,7 @@ TEST_F(GameMenuTest, TheMenuShowsItsTitleAndButtonsAndPlayGoesThereAndBack) {
   EXPECT_EQ(GetPlayfieldStack().GetCount(), 1u);
   Frames(game, 5);
   EXPECT_EQ(At(20, 20).GetGreen(), 40);
-  Click(game, 400, 540);
+  Click(game, 690, 570);
   EXPECT_EQ(TopName(), "MenuMain");
   delete game;
 }

@@ -10,8 +10,11 @@
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "object/ObjectPointerProperty.h"
 #include "platform/sound/AudioObjects.h"
+#include "playfield/ABTransition.h"
 #include "playfield/PlayfieldLayer.h"
+#include "script/PolygonProps.h"
 
 using namespace boardtest;
 
@@ -614,6 +617,56 @@ TEST_F(BoardCache, TheCacheShowsTheOpenCellsAndTheBoardBehindThem) {
   const FPoint cell = m_Board.GetOpenPrimitive(0, 0)->GetPositionRef();
   ASSERT_TRUE(target.GetPixel(int32_t(cell.x), int32_t(cell.y), open));
   EXPECT_NE(open.GetRed(), 10) << "an open cell over it";
+}
+
+}  // namespace
+
+namespace {
+
+// The play screen's board lies right of the belt: the whole band and the glyph's revealed
+// picture land where the board is, not shifted by its position.
+TEST_F(BoardCache, ABoardAwayFromTheOriginIsDrawnWholeWithItsRevealedPicture) {
+  m_Prop.SetInitialPositionInt(CIntPair{150, 0});
+  m_Prop.SetPosition(FPoint{150.0f, 0.0f});
+  Level({true});
+  auto* revealed = new CPropPolygonFilled;
+  revealed->SetInitialPositionInt(CIntPair{0, 0});
+  revealed->GetPolygonRef().AppendPoints(std::vector<FPoint>{{0, 0}, {500, 0}, {500, 477}, {0, 477}}.data(),
+                                         4);
+  revealed->GetPolygonRef().Close();
+  revealed->m_Color = CColor::CColorRGBA(0, 200, 0, 255);
+  CPropTazelGlyphStyleSheet* glyph = m_Level->GetGlyph(0);
+  glyph->AddProp(0, revealed);
+  static_cast<CObjectPointerProperty*>(glyph->GetClassInfo()->FindProperty("Reveal"))
+      ->SetPointer(glyph, new CABAlphaTransition);
+  CDirtyRectFrame target;
+  target.Create(800, 600, 32);
+  target.SetBlitMode(1);
+  SetCurrentDirtyRectFrame(&target);
+  auto red = [&](int32_t x, int32_t y) {
+    CColor colour;
+    target.GetPixel(x, y, colour);
+    return colour.GetRed();
+  };
+  m_Prop.LateUpdate(0.0f);
+  m_Prop.Draw();
+  for (int32_t x : {152, 400, 645}) EXPECT_EQ(red(x, 470), 10) << "board at x " << x;
+  EXPECT_NE(red(148, 470), 10);
+  EXPECT_NE(red(652, 470), 10);
+
+  const FPoint cell = m_Board.GetOpenPrimitive(0, 0)->GetPositionRef();
+  CPropTazelShape* shape = Shape({0, 1});
+  shape->SetAngleAndPosition(0.0f, FPoint{150.0f, 0.0f});
+  shape->BuildPrimitives();
+  ASSERT_TRUE(m_Prop.PlaceFittedShape(shape, false));
+  RunReveal(0);
+  m_Prop.LateUpdate(0.0f);
+  m_Prop.Draw();
+  CColor colour;
+  target.GetPixel(int32_t(cell.x), int32_t(cell.y), colour);
+  EXPECT_EQ(colour.GetGreen(), 200) << "the revealed picture over the glyph";
+  target.GetPixel(640, 400, colour);
+  EXPECT_EQ(colour.GetGreen(), 200);
 }
 
 }  // namespace

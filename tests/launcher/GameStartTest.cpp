@@ -307,7 +307,7 @@ TEST_F(GameStart, TheMainMenuShowsAndItsButtonsWorkUnderXvfb) {
   click(400, 330);
   EXPECT_NE(waitForPixel(20, 20, "(24,40,24)").find("(24,40,24)"), std::string::npos)
       << "Play did not reach the play screen";
-  click(400, 540);
+  click(690, 570);
   EXPECT_NE(waitForPixel(20, 20, "(16,20,48)").find("(16,20,48)"), std::string::npos)
       << "Back did not reach the menu";
   click(400, 410, true);

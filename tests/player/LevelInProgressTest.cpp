@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerTestSupport.h"
+#include "game/Conveyor.h"
 #include "game/Shape.h"
 #include "script/Prop.h"
 
@@ -82,6 +83,11 @@ void FillLevel(CLevelInProgress& level) {
   level.m_LevelStats.m_ObelisksRaised = 2;
   level.m_LevelStats.m_WormsStomped = 6;
   level.FindOrAddShapeStats(1)->m_Crushed = 7;
+  auto* onBelt = new CPropTazelShape;
+  onBelt->SetName(DString("On Belt"));
+  CWrappedPropOnConveyor* item = CWrappedPropOnConveyor::Wrap(onBelt);
+  item->SetDistance(180.0f);
+  level.InsertConveyorItem(0, item);
   level.AddBoardPowerUp(new CProp);  // the list owns it
 }
 
@@ -116,6 +122,14 @@ TEST(LevelInProgress, ASuspendedGameComesBackFromTheFileWithEveryStoredMember) {
   EXPECT_EQ(back->FindOrAddShapeStats(1)->m_Crushed, 7u);
   EXPECT_EQ(back->GetNumBoardPowerUps(), 0u);
   EXPECT_EQ(back->m_LevelStats.m_WormsStomped, 0u);
+  // The belt the board plays with is the one stored.
+  ASSERT_EQ(back->GetNumConveyorItems(), 1u);
+  ASSERT_NE(back->GetConveyorItem(0)->GetShape(), nullptr);
+  EXPECT_EQ(back->GetConveyorItem(0)->GetShape()->GetName(), DString("On Belt"));
+  EXPECT_EQ(back->GetConveyorItem(0)->GetDistance(), 180.0f);
+  EXPECT_EQ(back->m_fSecondsSinceGeneration, 1.25f);
+  back->CountShapesLeftOnConveyor();
+  EXPECT_EQ(back->FindOrAddShapeStats(0)->m_LeftOnConveyor, 1u);
 
   // Resuming copies it back and asks the next level reset for the resume path, once.
   CLevelInProgress& level = folder.Level();
@@ -124,6 +138,8 @@ TEST(LevelInProgress, ASuspendedGameComesBackFromTheFileWithEveryStoredMember) {
   EXPECT_TRUE(profile->ResumeSuspendedGame(false));
   EXPECT_EQ(level.m_CurrentLevelScore, 1250);
   EXPECT_EQ(level.GetNumBoardPowerUps(), 0u);
+  ASSERT_EQ(level.GetNumConveyorItems(), 1u);
+  EXPECT_EQ(level.GetConveyorItem(0)->GetShape()->GetName(), DString("On Belt"));
   EXPECT_EQ(folder.Link().GetLevelSetIndex(), 2);
   EXPECT_EQ(profile->GetIntegerVariable("level set"), 2);
   EXPECT_EQ(profile->GetIntegerVariable("level index"), 3);

@@ -53,14 +53,6 @@ const char kDefaultFontFile[] = "Resources/Fonts/!default.ttf";
 const LayoutNames kBaseLayouts{"!None", "EditorGlyphs", "MenuMain", "PlayGame"};
 
 void WriteBaseLayouts() {
-  // The marker of where the level's board sits; the level editor places it.
-  {
-    CPlayfieldLayer* glyphs = ContentLayer(ContentLayout("EditorGlyphs"), "Glyphs");
-    auto* marker = new CPropPositionMarker;
-    marker->SetName("edit level");
-    marker->SetInitialPositionInt({0, 0});
-    glyphs->AppendProp(marker);
-  }
   {
     CPlayfieldLayout* layout = ContentLayout("MenuMain");
     CPlayfieldLayer* background = ContentLayer(layout, "Background");
@@ -72,15 +64,6 @@ void WriteBaseLayouts() {
     play->m_Playfield = LayoutIndex("PlayGame");
     front->AppendProp(Button("Play", "Play", 400, 330, play));
     front->AppendProp(Button("Quit", "Quit", 400, 410, new CStatementExitGame));
-  }
-  {
-    CPlayfieldLayout* layout = ContentLayout("PlayGame");
-    ContentLayer(layout, "Background")->AppendProp(Panel("Backdrop", 0, 0, 800, 600, "24,40,24,255"));
-    CPlayfieldLayer* front = ContentLayer(layout, "Front");
-    front->AppendProp(Text("Caption", "The board comes here", 400, 60, "Small White"));
-    auto* back = new CStatementGotoPlayfieldLayout;
-    back->m_Playfield = LayoutIndex("MenuMain");
-    front->AppendProp(Button("Back", "Back", 400, 540, back));
   }
   {
     CPlayfieldLayout* layout = ContentLayout("!None");

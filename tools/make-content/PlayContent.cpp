@@ -1,10 +1,289 @@
 // Playing a level: the "Demo" set, the play screen and the level-complete screen.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "ContentKit.h"
+#include "editor/GameManager.h"
+#include "editor/GameManagerVocabulary.h"
+#include "game/BoardLists.h"
+#include "game/BoardPrimitive.h"
+#include "game/ClickArea.h"
+#include "game/Conveyor.h"
+#include "game/GlyphStyleSheet.h"
+#include "game/GridTypes.h"
+#include "game/LevelProp.h"
+#include "game/LevelSet.h"
+#include "game/LevelStyleSheet.h"
+#include "game/LevelText.h"
+#include "game/ShapePlaySet.h"
+#include "game/ShapeStyleSheet.h"
+#include "game/elements/Trap.h"
+#include "object/ObjectPointerProperty.h"
+#include "player/PlayerVocabulary.h"
+#include "playfield/ABTransition.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
+#include "script/FlowStatements.h"
+#include "script/GenericExpressions.h"
+#include "script/PolygonProps.h"
+#include "script/PropButton.h"
+#include "script/PropText.h"
+#include "script/Script.h"
+#include "script/SmallProps.h"
+#include "vector/Polygon2D.h"
 
 namespace content {
 
-void WritePlayFiles() {}
+namespace {
 
-void WritePlayObjects() {}
+const LayoutNames kPlayLayouts{"PlayGame", "LevelComplete", "EditorGlyphs", "MenuMain"};
+
+constexpr uint32_t kRhombuses = 6;
+constexpr int kBoardLeft = 150, kBoardWidth = 500, kBoardHeight = 477;
+constexpr float kShapeScale = 28.0f;  // board pixels per shape-width unit
+// The glyph: the three rhombuses of each of the two cells.
+constexpr uint32_t kGlyphCells[2][2] = {{2, 2}, {3, 2}};
+const char kRevealedColour[] = "255,140,0,255";
+
+// Hands an owned object to an object property of the owner (named without its category);
+// the one held before goes.
+void SetOwned(CObject* owner, const char* property, CObject* object) {
+  auto* descriptor = dynamic_cast<CObjectPointerProperty*>(owner->GetClassInfo()->FindProperty(property));
+  if (descriptor == nullptr) {
+    Fail(std::string("no object property \"") + property + "\" in " + owner->GetClassInfo()->GetName());
+    delete object;
+    return;
+  }
+  descriptor->SetPointer(owner, object);
+}
+
+CStatement* PushLayout(const char* name) {
+  auto* push = new CStatementPushPlayfieldLayout;
+  push->m_PlayfieldToPush = LayoutIndex(name);
+  return push;
+}
+
+CStatement* GotoLayout(const char* name) {
+  auto* go = new CStatementGotoPlayfieldLayout;
+  go->m_Playfield = LayoutIndex(name);
+  return go;
+}
+
+// A script of one state that runs the statements once, in order.
+CScript* RunOnce(std::initializer_list<CStatement*> statements) {
+  auto* state = new CState;
+  state->SetName(DString("Start"));
+  state->SetWhenDoneGoto(CState::STOP_WHEN_DONE);
+  for (CStatement* statement : statements) state->AddStatement(statement);
+  auto* script = new CScript;
+  script->AddState(state);
+  return script;
+}
+
+void Polyline(CPropPolygon* prop, std::initializer_list<FPoint> points) {
+  Polygon2D& polygon = prop->GetPolygonRef();
+  polygon.Clear();
+  for (const FPoint& point : points) polygon.AppendPoints(&point, 1);
+}
+
+// The board's cells of the glyph, relative to the board's top left.
+std::vector<FPoint> GlyphCellPositions() {
+  std::vector<FPoint> positions;
+  for (const auto& cell : kGlyphCells)
+    for (uint32_t w = 0; w < 3; ++w)
+      if (CTazelPrimitive* made = CreateBoardPrimitive(kRhombuses, cell[0], cell[1], w, PRIMITIVE_UNDEFINED)) {
+        positions.push_back(made->GetPositionRef());
+        delete made;
+      }
+  return positions;
+}
+
+// A shape of rhombuses of one hexagon, its origin at their middle.
+void AddRhombusShape(const char* name, std::initializer_list<uint32_t> corners) {
+  CShapeStyleSheetList& shapes = GetShapeStyleSheetList();
+  auto* shape = new CPropTazelShapeStyleSheet;
+  FPoint middle{0.0f, 0.0f};
+  uint32_t count = 0;
+  for (uint32_t w : corners) {
+    CTazelPrimitive* cell = CreateBoardPrimitive(kRhombuses, 1, 1, w, PRIMITIVE_TRANSITION);
+    if (cell == nullptr) {
+      Fail(std::string("no rhombus cell for ") + name);
+      continue;
+    }
+    middle.x += cell->GetPositionRef().x;
+    middle.y += cell->GetPositionRef().y;
+    ++count;
+    shape->AddPrimitive(cell);
+  }
+  if (count) shape->m_OffsetToOrigin = {middle.x / count / kShapeScale, middle.y / count / kShapeScale};
+  shape->m_SymmetryOrder = count == 1 ? 2 : 1;
+  shape->m_fObeliskSuccessPlacement = 1.0f;
+  shape->m_fObeliskSuccessFoldOut = 0.25f;
+  for (float angle = 0.0f; angle < 359.0f; angle += 60.0f) shape->AddMatchingAngle(angle);
+  shapes.AddWithObject(shape, DString(name));
+  Save(shape, std::string("Resources/ShapeStyleSheets/") + name + ".TazelShapeStyleSheet");
+}
+
+// The demo's play set: the lone rhombus and a pair of them.
+void WriteDemoPlaySet() {
+  AddRhombusShape("Double Rhombus", {0, 1});
+  auto* set = new CPropTazelShapePlaySet;
+  set->m_GridForSet = static_cast<int32_t>(kRhombuses);
+  auto* group = new CPropTazelShapePriorityGroup;
+  group->AddShape(GetShapeStyleSheetList().Find("Single Rhombus"));
+  group->AddShape(GetShapeStyleSheetList().Find("Double Rhombus"));
+  set->AddPriorityGroup(group);
+  GetShapePlaySetList().AddWithObject(set, DString("Demo Rhombuses"));
+  Save(set, "Resources/ShapePlaySets/Demo Rhombuses.TazelShapePlaySet");
+}
+
+void WriteDemoLevelSet() {
+  CPropTazelLevelSet* set = ContentLevelSet("Demo");
+  Set(set, "Sort Rank", "-100");
+  auto* level = new CPropTazelLevelStyleSheet;
+  level->ResetAllPropertiesToDefault();
+  level->m_Name = "First Light";
+  Set(level, "Shape Set To Play", "Demo Rhombuses");
+  Set(level, "Chain Lightning Chance", "0");
+  Set(level, "Fold Out Chance", "0");
+  level->SetRecentlyEditedGlyph(0);
+  CPropTazelGlyphStyleSheet* glyph = level->GetGlyph(0);
+  glyph->SetName(DString("Hexagons"));
+  for (const auto& cell : kGlyphCells)
+    for (uint32_t w = 0; w < 3; ++w)
+      if (CTazelPrimitive* made = CreateBoardPrimitive(kRhombuses, cell[0], cell[1], w, PRIMITIVE_UNDEFINED))
+        glyph->AddPrimitive(made);
+  // What the glyph turns into: one colour over its cells, in board coordinates.
+  const std::vector<FPoint> cells = GlyphCellPositions();
+  float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+  for (const FPoint& at : cells) {
+    left = std::min(left, at.x);
+    top = std::min(top, at.y);
+    right = std::max(right, at.x);
+    bottom = std::max(bottom, at.y);
+  }
+  glyph->AddProp(0, Panel("Revealed", left - 30.0f, top - 30.0f, right + 30.0f, bottom + 30.0f, kRevealedColour));
+  SetOwned(glyph, "Reveal", new CABAlphaTransition);
+  SetOwned(glyph, "Next Glyph", new CABAlphaTransition);
+  level->SetRevealText(DString("WELL DONE"));
+  level->DistributeRevealText();
+  if (set->InsertLevel(0, level) < 0) {
+    Fail("could not add the demo level");
+    delete level;
+  }
+}
+
+void WritePlayGame() {
+  CPlayfieldLayout* layout = ContentLayout("PlayGame");
+  CPlayfieldLayer* background = ContentLayer(layout, "Background");
+  background->AppendProp(Panel("Backdrop", 0, 0, 800, 600, "24,40,24,255"));
+  background->AppendProp(Panel("Belt Track", 30, 0, 80, 535, "44,48,58,255"));
+
+  CPlayfieldLayer* board = ContentLayer(layout, "Board");
+  auto* level = new CPropTazelLevel;
+  level->SetName("play level");
+  level->SetInitialPositionInt({kBoardLeft, 0});
+  Set(level, "Is Play Mode", "1");
+  Set(level, "Board Sequence", "Board");
+  Set(level, "Shape Placed", "Game/Shape Placed");
+  Set(level, "Glyph Completed", "Game/Glyph Completed");
+  Set(level, "Level Completed", "Game/Level Completed");
+  SetOwned(level, "When Level Completed", PushLayout("LevelComplete"));
+  board->AppendProp(level);
+
+  auto* area = new CPropTazelClickOnGlyphArea;
+  area->SetName("board area");
+  area->SetInitialPositionInt({kBoardLeft, 0});
+  Rectangle(area, 0.0f, 0.0f, static_cast<float>(kBoardWidth), static_cast<float>(kBoardHeight));
+  board->AppendProp(area);
+
+  auto* belt = new CPropTazelShapeConveyor;
+  belt->SetName("Belt");
+  belt->SetInitialPositionInt({55, 0});
+  Polyline(belt, {{0.0f, 0.0f}, {0.0f, 520.0f}});
+  Set(belt, "Shape Attached To Mouse", "UI/Button Switch");
+  board->AppendProp(belt);
+
+  auto* trap = new CPropTazelTrap;
+  trap->SetName("Trap");
+  trap->SetInitialPositionInt({55, 540});
+  trap->m_ConveyorName = DString("Belt");
+  board->AppendProp(trap);
+
+  CPlayfieldLayer* front = ContentLayer(layout, "Front");
+  auto* start = new CPropPositionMarker;
+  start->SetName("start play");
+  start->SetInitialPositionInt({0, 0});
+  auto* play = new CStatementSetGameManagerMode;
+  play->m_ModeToSet = CGameManager::MODE_PLAY;
+  SetPropScript(start, RunOnce({play, new CStatementResetLevelText}));
+  front->AppendProp(start);
+  // Leaving the board ends the attempt: the next "Play" starts the level afresh.
+  auto* idle = new CStatementSetGameManagerMode;
+  idle->m_ModeToSet = CGameManager::MODE_IDLE;
+  auto* back = new CStatementSequence;
+  back->AddStatement(idle);
+  back->AddStatement(GotoLayout("MenuMain"));
+  front->AppendProp(Button("Back", "Back", 690, 570, back));
+
+  ContentLayer(layout, "chain lightning");
+  ContentLayer(layout, "effects");
+  ContentLayer(layout, "particles");
+  CPlayfieldLayer* hud = ContentLayer(layout, "hud");
+  auto* text = new CPropTazelLevelText;
+  text->SetName("level text");
+  text->SetInitialPositionInt({kBoardLeft + kBoardWidth / 2, 500});
+  Set(text, "Font", "Small White");
+  hud->AppendProp(text);
+}
+
+// Pushed over the play screen, which stays drawn below: no background layer.
+void WriteLevelComplete() {
+  CPlayfieldLayout* layout = ContentLayout("LevelComplete");
+  CPlayfieldLayer* front = ContentLayer(layout, "Front");
+  front->AppendProp(Panel("Band", 200, 200, 600, 400, "32,44,96,220"));
+  front->AppendProp(Text("Caption", "Level complete", 400, 230, "Small White"));
+  front->AppendProp(Button("Menu", "Menu", 400, 340, GotoLayout("MenuMain")));
+}
+
+void WriteMenuAndEditor() {
+  auto* add = new CStatementAddPlayer;
+  auto* name = new CExpressionText;
+  name->m_Constant = DString("Player");
+  add->m_pPlayerName = name;
+  ContentLayer(ContentLayout("MenuMain"), "Front")->AppendProp(Button("New player", "New player", 400, 270, add));
+
+  // The editor's board, where the level editor shows the glyph being edited.
+  auto* level = new CPropTazelLevel;
+  level->SetName("edit level");
+  // The tilings' templates lie at its position; the glyphs' cells are stored from (0, 0).
+  level->SetInitialPositionInt({0, 0});
+  Set(level, "Board Sequence", "Board");
+  ContentLayer(ContentLayout("EditorGlyphs"), "Glyphs")->AppendProp(level);
+}
+
+}  // namespace
+
+void WritePlayFiles() {
+  // The board's ground: one band of the board's size with a faint hexagon-row pattern.
+  WriteImage("Resources/-Board/a.tga", kBoardWidth, kBoardHeight, [](int x, int y) {
+    const bool line = (y % 42) == 0 || (x % 48) == 0;
+    return line ? CColor::CColorRGBA(44, 52, 70, 255) : CColor::CColorRGBA(30, 36, 52, 255);
+  });
+  const long rate = 22050;
+  WriteBytes("Sounds/Game/Shape Placed.wav", PcmWave(Tone(0.08, rate, {660.0}, 0.4), rate));
+  WriteBytes("Sounds/Game/Glyph Completed.wav", PcmWave(Tone(0.3, rate, {523.3, 659.3, 784.0}, 0.35), rate));
+  WriteBytes("Sounds/Game/Level Completed.wav",
+             PcmWave(Tone(0.8, rate, {523.3, 659.3, 784.0, 1046.5}, 0.35), rate));
+}
+
+void WritePlayObjects() {
+  WriteDemoPlaySet();
+  WriteDemoLevelSet();
+  WritePlayGame();
+  WriteLevelComplete();
+  WriteMenuAndEditor();
+}
 
 }  // namespace content

@@ -1,4 +1,6 @@
 // What the game's elements answer for the engine below them, installed at program load.
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/SequenceList.h"
@@ -13,6 +15,7 @@
 #include "game/elements/GamePlayMode.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/TazelRank.h"
+#include "game/elements/Trap.h"
 #include "object/StaticInit.h"
 #include "script/MouseParty.h"
 
@@ -118,6 +121,26 @@ class CGameMiceView : public CConveyorMiceView, public CClickAreaMiceView {
   std::vector<CPropTazelShape*> m_Carried;
 };
 
+// The trap's view of a belt: one per conveyor, kept for the run (the trap holds on to it).
+class CTrapBeltView : public CTrapConveyorView {
+ public:
+  explicit CTrapBeltView(CPropTazelShapeConveyor* belt) : m_pBelt(belt) {}
+  float GetFullness() override { return m_pBelt->GetFullness(); }
+  void SetPlatformInset(float pixels) override { m_pBelt->SetPlatformInset(pixels); }
+
+ private:
+  CPropTazelShapeConveyor* m_pBelt;
+};
+
+CTrapConveyorView* ResolveTrapConveyor(CProp* prop) {
+  auto* belt = dynamic_cast<CPropTazelShapeConveyor*>(prop);
+  if (belt == nullptr) return dynamic_cast<CTrapConveyorView*>(prop);
+  static std::unordered_map<CPropTazelShapeConveyor*, std::unique_ptr<CTrapBeltView>> s_Views;
+  std::unique_ptr<CTrapBeltView>& view = s_Views[belt];
+  if (!view) view = std::make_unique<CTrapBeltView>(belt);
+  return view.get();
+}
+
 CGameMouseParty g_Party;
 CGameMiceView g_MiceView;
 CGameMousePartyService g_PartyService;
@@ -128,6 +151,7 @@ void InstallElementHooks() {
   SetMousePartyService(&g_PartyService);
   SetConveyorMiceView(&g_MiceView);
   SetClickAreaMiceView(&g_MiceView);
+  SetTrapConveyorResolver(&ResolveTrapConveyor);
   SetGameList("TazelGamePlayMode", &GetPlayModeList());
   SetGameList("TazelRankStyleSheet", &GetRankStyleSheetList());
 }

@@ -1,0 +1,25 @@
+// The game manager's script vocabulary: the screens' data switch the manager between idle,
+// the editors, pause and play.
+#pragma once
+
+#include <cstdint>
+
+#include "object/NamedList.h"
+#include "script/Script.h"
+
+// "Undefined (do not use)", "Idle", "Level Edit Props", "Level Edit Glyphs", "Pause Game",
+// "Play Game": the mode numbers 0 to 5.
+CStaticArrayList& GetGameManagerModeNames();
+
+class CStatementSetGameManagerMode : public CStatement {
+  DECLARE_CLASS_INFO(CStatementSetGameManagerMode, CStatement)
+ public:
+  CStatementSetGameManagerMode();
+  ~CStatementSetGameManagerMode() override;
+  void Execute(ScriptExecutionContext& context) override;
+
+  int32_t m_ModeToSet = 0;
+
+ private:
+  static void RegisterProperties(ClassInfo* info);
+};
