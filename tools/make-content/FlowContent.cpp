@@ -298,15 +298,16 @@ void WriteTutorial() {
 }
 
 void WriteMenuButtons() {
-  // Below the menu's Play and Quit, two by two.
+  // Below the menu's Play and Quit, at the sides: the middle column is the level sets' and the
+  // players'.
   CPlayfieldLayer* front = ContentLayer(ContentLayout("MenuMain"), "Front");
   auto* select = new CStatementSequence;
   for (const char* set : {"Anubis", "Isis", "Ra"}) select->AddStatement(UnlockFirstLevel(set));
   select->AddStatement(Goto("LevelSelect"));
-  front->AppendProp(Button("Level Select", "Level Select", 290, 490, select));
-  front->AppendProp(Button("Tutorial", "Tutorial", 510, 490, Goto("Tutorial")));
-  front->AppendProp(Button("Ranks", "Ranks", 290, 550, Goto("Ranks")));
-  front->AppendProp(Button("Options", "Options", 510, 550, Goto("Options")));
+  front->AppendProp(Button("Level Select", "Level Select", 130, 490, select));
+  front->AppendProp(Button("Tutorial", "Tutorial", 670, 490, Goto("Tutorial")));
+  front->AppendProp(Button("Ranks", "Ranks", 130, 550, Goto("Ranks")));
+  front->AppendProp(Button("Options", "Options", 670, 550, Goto("Options")));
 }
 
 }  // namespace
