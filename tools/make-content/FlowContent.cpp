@@ -198,8 +198,9 @@ void WriteSets() {
 }
 
 void WriteLevelSelect() {
-  // The sets are saved at the end; the map names them before that, in the game's order of the
-  // list ("Anubis" first, item 0, so that its references are written as the game writes them).
+  // The sets are saved at the end; the map names them before that. Item 0 is "!None", as in
+  // the game's list, so that every set's reference is written by its name.
+  if (GetLevelSetList().Find("!None") < 0) GetLevelSetList().AddEntry(DString("!None"));
   for (const SetInfo& info : kSets)
     if (GetLevelSetList().Find(info.m_Name) < 0) GetLevelSetList().AddEntry(DString(info.m_Name));
   CPlayfieldLayout* layout = Screen("LevelSelect", "Choose your way", "30,24,16,255");
