@@ -16,6 +16,7 @@
 #include "game/Conveyor.h"
 #include "game/LevelObjectResets.h"
 #include "game/PlayerServices.h"
+#include "game/ShapeStyleSheet.h"
 #include "game/elements/MouseParty.h"
 #include "object/ClassList.h"
 #include "platform/InputMessages.h"
@@ -128,13 +129,24 @@ class Falcons : public BoardFixture {
     m_pGenerator->HandleMessage(&down);
     return down.m_Handled != 0;
   }
-  // A one-cell shape placed on a new cell of glyph 0 at the grid place.
-  CPropTazelShape* Placed(uint32_t u, uint32_t v) {
-    CTazelPrimitive* cell = OpenCell(0, kRhombuses, u, v, 0);
-    CPropTazelShape* shape = CPropTazelShape::CreateFromPrimitive(cell);
+  // A shape of the tiles {u, w} of row 3 placed on glyph 0, one depth played off each cell.
+  CPropTazelShape* Placed(const std::vector<std::pair<uint32_t, uint32_t>>& tiles) {
+    auto* sheet = new CPropTazelShapeStyleSheet;
+    m_Sheets.emplace_back(sheet);
+    std::vector<CTazelPrimitive*> cells;
+    for (auto [u, w] : tiles) {
+      sheet->AddPrimitive(CreateBoardPrimitive(kRhombuses, u, 3, w, PRIMITIVE_TRANSITION));
+      cells.push_back(OpenCell(0, kRhombuses, u, 3, w));
+    }
+    sheet->AddMatchingAngle(0.0f);
+    auto* shape = new CPropTazelShape;
+    shape->SetStyleSheetOverride(sheet);
+    shape->SetAngleAndPosition(0.0f, FPoint{0.0f, 0.0f});
+    shape->BuildPrimitives(cells.data(), static_cast<uint32_t>(cells.size()));
     shape->SetGlyphIndex(0);
     shape->SetPlacementStamp(1);
-    if (cell->PlayOneDepth(shape)) m_Board.ClosePrimitive(0, cell);
+    for (CTazelPrimitive* cell : cells)
+      if (cell->PlayOneDepth(shape)) m_Board.ClosePrimitive(0, cell);
     m_Board.AddPlacedShape(0, shape);
     return shape;
   }
@@ -150,6 +162,7 @@ class Falcons : public BoardFixture {
   CPlayfieldLayer* m_pEffects = nullptr;
   CPlayfieldLayer* m_pHud = nullptr;
   CPropTazelFalconGenerator* m_pGenerator = nullptr;
+  std::vector<std::unique_ptr<CPropTazelShapeStyleSheet>> m_Sheets;
 };
 
 TEST_F(Falcons, TheFirstLightComesASecondAfterTheScriptStartsThenEveryTwentySeconds) {
@@ -241,26 +254,44 @@ TEST_F(Falcons, APickedUpTargetMakesTheFalconLeaveWithoutARefund) {
   EXPECT_EQ(value.GetInt(), 0);
 }
 
-TEST_F(Falcons, AGrabbedPlacedShapeReopensItsCellShowsItsEffectAndLeavesWithTheFalcon) {
-  Stock() = 1;
-  m_pGenerator->m_pFalconTemplate->m_SmallEffect = m_Lights;
-  m_pGenerator->m_pFalconTemplate->m_LargeEffect = 0;
-  CPropTazelShape* shape = Placed(3, 3);
-  ASSERT_TRUE(m_pGenerator->SendFalconToBoardShape(0, shape));
-  CPropTazelFalcon* falcon = m_pGenerator->GetFlyingFalcon(0);
-  int updates = 0;
-  while (!falcon->IsCarrying() && updates < 1200) {
-    m_pGenerator->Update(1.0f / 60.0f);
-    ++updates;
+TEST_F(Falcons, AGrabbedPlacedShapeLeavesTheBoardWithTheEffectOfItsSizeAndGoesWithTheFalcon) {
+  struct Case {
+    std::vector<std::pair<uint32_t, uint32_t>> tiles;
+    int32_t CPropTazelFalcon::*effect;
+    bool shown;
+  };
+  const std::vector<std::pair<uint32_t, uint32_t>> one{{3, 0}}, three{{3, 0}, {3, 1}, {3, 2}},
+      six{{3, 0}, {3, 1}, {3, 2}, {4, 0}, {4, 1}, {4, 2}};
+  const Case cases[] = {{one, &CPropTazelFalcon::m_SmallEffect, true},
+                        {one, &CPropTazelFalcon::m_MediumEffect, false},
+                        {three, &CPropTazelFalcon::m_MediumEffect, true},
+                        {six, &CPropTazelFalcon::m_LargeEffect, true},
+                        {six, &CPropTazelFalcon::m_MediumEffect, false}};
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(run++);
+    m_Board.SetUpGlyphs(1);
+    m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
+    CPropTazelFalcon& falcon = *m_pGenerator->m_pFalconTemplate;
+    falcon.m_SmallEffect = falcon.m_MediumEffect = falcon.m_LargeEffect = 0;
+    falcon.*c.effect = m_Lights;
+    const uint32_t effects = m_pEffects->GetPropCount();
+    const int removals = m_Manager.m_LevelProp.m_Removals;
+    Stock() = 1;
+    CPropTazelShape* shape = Placed(c.tiles);
+    ASSERT_TRUE(m_pGenerator->SendFalconToBoardShape(0, shape));
+    CPropTazelFalcon* flying = m_pGenerator->GetFlyingFalcon(0);
+    for (int i = 0; i < 1200 && !flying->IsCarrying(); ++i) m_pGenerator->Update(1.0f / 60.0f);
+    ASSERT_TRUE(flying->IsCarrying());
+    EXPECT_EQ(flying->GetState(), CPropTazelFalcon::STATE_LEAVING);
+    EXPECT_EQ(m_Manager.m_LevelProp.m_Removals, removals + 1);
+    EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 0u);
+    EXPECT_EQ(m_Board.GetNumOpenPrimitives(0), c.tiles.size()) << "its cells are open again";
+    EXPECT_EQ(m_pEffects->GetPropCount(), effects + (c.shown ? 1u : 0u));
+    for (int i = 0; i < 1200 && m_pGenerator->GetNumFlyingFalcons() > 0; ++i)
+      m_pGenerator->Update(1.0f / 60.0f);
+    EXPECT_EQ(m_pGenerator->GetNumFlyingFalcons(), 0u) << "the shape went with it";
   }
-  ASSERT_TRUE(falcon->IsCarrying());
-  EXPECT_EQ(m_Manager.m_LevelProp.m_Removals, 1);
-  EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 0u);
-  EXPECT_EQ(m_pEffects->GetPropCount(), 1u) << "the effect of a one-cell shape";
-  EXPECT_EQ(falcon->GetState(), CPropTazelFalcon::STATE_LEAVING);
-  for (int i = 0; i < 1200 && m_pGenerator->GetNumFlyingFalcons() > 0; ++i)
-    m_pGenerator->Update(1.0f / 60.0f);
-  EXPECT_EQ(m_pGenerator->GetNumFlyingFalcons(), 0u) << "the shape went with it";
 }
 
 TEST_F(Falcons, TwoBeltClicksOnOneShapeSendOneFalconAndAHeldFalconOfAnEmptyStockNone) {
