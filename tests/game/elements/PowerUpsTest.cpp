@@ -2,6 +2,7 @@
 // random kind) and on the board (the spawner and a board power-up taken by a placed shape).
 #include "game/elements/PowerUps.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -362,6 +363,28 @@ TEST_F(PowerUps, WithoutAKindToMakeACoveredPowerUpGoesAndAnUncoveredOneExpires) 
   EXPECT_EQ(other->GetState(), CPropTazelPowerupPowerup::STATE_GONE);
   other->Update(0.0f);
   EXPECT_TRUE(other->IsMarkedForDeletion());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PowerUps, AFlightTimeOfZeroArrivesAtOnceAtTheTarget) {
+  Chances({{20, 0}});
+  CTazelPrimitive* cell = OpenCell(0, kRhombuses, 3, 3, 0);
+  Template()->m_fTimeToFlyToTarget = 0.0f;
+  CPowerUpPowerUpSpawner spawner;
+  spawner.Update(0.0f);
+  ASSERT_EQ(m_Board.GetNumBoardPowerUps(), 1u);
+  CPropTazelPowerupPowerup* onBoard = BoardPowerUp(0);
+  PlaceOn(cell, 0);
+  onBoard->Update(0.02f);
+  ASSERT_EQ(onBoard->GetState(), CPropTazelPowerupPowerup::STATE_FLYING);
+  onBoard->Update(0.02f);
+  EXPECT_EQ(onBoard->GetState(), CPropTazelPowerupPowerup::STATE_ARRIVED);
+  FPoint at;
+  onBoard->GetPosition(at);
+  EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y));
 }
 
 }  // namespace
