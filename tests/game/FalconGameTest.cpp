@@ -1,0 +1,46 @@
+// The falcons of the shipped play screen in the running game: the perch is drawn below the
+// belt, a click on it with a falcon in the stock puts the falcon on the mouse and a second
+// click gives it back; a falcon sent at a shape takes off towards it.
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "game/PlayerServices.h"
+#include "game/Shape.h"
+#include "game/elements/Falcons.h"
+#include "game/elements/MouseParty.h"
+
+using FalconGameTest = GameFixture;
+
+TEST_F(FalconGameTest, ThePlayScreensPerchGivesAFalconThatIsSentAtAShape) {
+  CGameBase* game = CreateGameApplication();
+  ASSERT_NE(game, nullptr);
+  Frames(game, 10);
+  Click(game, 400, 330);
+  ASSERT_EQ(TopName(), "PlayGame");
+  Frames(game, 5);
+  CPropTazelFalconGenerator* generator = FindVisibleFalconGenerator();
+  ASSERT_NE(generator, nullptr);
+  ASSERT_NE(generator->GetPerch(), nullptr);
+  bool nest = false;
+  for (int x = 20; x < 110 && !nest; ++x)
+    for (int y = 545; y < 600 && !nest; ++y) nest = At(x, y).GetRed() == 150 && At(x, y).GetBlue() == 55;
+  EXPECT_TRUE(nest);
+
+  GetPlayerServices().NumFalconsGenerated() = 1;
+  Click(game, 60, 570);
+  EXPECT_TRUE(MouseParty::IsFalconAttachedToMouse(-1));
+  Click(game, 60, 570);
+  EXPECT_FALSE(MouseParty::IsFalconAttachedToMouse(-1)) << "given back";
+  EXPECT_EQ(GetPlayerServices().NumFalconsGenerated(), 1u);
+
+  auto* shape = new CPropTazelShape;
+  shape->SetPosition(FPoint{500.0f, 300.0f});
+  ASSERT_TRUE(generator->SendFalconToConveyorShape(nullptr, shape));
+  EXPECT_EQ(GetPlayerServices().NumFalconsGenerated(), 0u);
+  Frames(game, 30);
+  ASSERT_EQ(generator->GetNumFlyingFalcons(), 1u);
+  EXPECT_EQ(generator->GetFlyingFalcon(0)->GetTarget(), shape);
+  generator->GetFlyingFalcon(0)->ReleaseTarget();
+  delete shape;
+  delete game;
+}
