@@ -326,8 +326,9 @@ TEST_F(PowerUps, ABoardPowerUpCoveredOnItsLastFrameIsTakenFliesToTheBeltAndScore
   for (int i = 0; i < 16; ++i) {
     target->Update(0.05f);
     onBoard->Update(0.05f);
-    if (onBoard->GetState() == CPropTazelPowerupPowerup::STATE_FLYING)
+    if (onBoard->GetState() == CPropTazelPowerupPowerup::STATE_FLYING) {
       EXPECT_FLOAT_EQ(target->m_fScale, 0.0f);
+    }
   }
   FPoint from, to;
   onBoard->GetPosition(from);
