@@ -14,8 +14,8 @@
 
 #include "GameFixture.h"
 #include "core/Application.h"
-#include "game/BoardPrimitive.h"
 #include "editor/GameManager.h"
+#include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/Conveyor.h"
@@ -118,10 +118,11 @@ class PlayLevelTest : public GameFixture {
       if (CPropTazelShape* shape = board->GetConveyorItem(i)->GetShape()) return shape;
     return nullptr;
   }
-  static CPropTazelShape* Carried() { return CLevelInProgress::GetInstance()->m_pShapeOnSystemMouse
-                                                 ? dynamic_cast<CPropTazelShape*>(
-                                                       CLevelInProgress::GetInstance()->m_pShapeOnSystemMouse)
-                                                 : nullptr; }
+  static CPropTazelShape* Carried() {
+    return CLevelInProgress::GetInstance()->m_pShapeOnSystemMouse
+               ? dynamic_cast<CPropTazelShape*>(CLevelInProgress::GetInstance()->m_pShapeOnSystemMouse)
+               : nullptr;
+  }
   static bool Fits(CPropTazelShape* shape) {
     CLevelInProgressBoard* board = GetLevelInProgressBoard();
     std::vector<CTazelPrimitive*> matched;
@@ -140,7 +141,8 @@ class PlayLevelTest : public GameFixture {
         for (uint32_t p = 0; p < shape->GetPrimitiveCount(); ++p) {
           const FPoint cell = board->GetOpenPrimitive(0, c)->GetPositionRef();
           const FPoint at = shape->GetPrimitive(p)->GetPositionRef();
-          MoveTo(m_X + static_cast<int>(std::lround(cell.x - at.x)), m_Y + static_cast<int>(std::lround(cell.y - at.y)));
+          MoveTo(m_X + static_cast<int>(std::lround(cell.x - at.x)),
+                 m_Y + static_cast<int>(std::lround(cell.y - at.y)));
           if (Fits(shape)) return true;
         }
       }
@@ -183,7 +185,8 @@ void PlayLevelTest::PlayTheDemoLevel() {
   ASSERT_GE(soundIndex, 0);
   CProp* levelProp = GetPlayfieldStack().FindVisiblePropByName(DString("play level"));
   ASSERT_NE(levelProp, nullptr);
-  levelProp->GetClassInfo()->FindProperty("Level Completed")
+  levelProp->GetClassInfo()
+      ->FindProperty("Level Completed")
       ->ValueFromText(levelProp, DString("Counted Level Completed"), nullptr);
 
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
@@ -223,7 +226,8 @@ void PlayLevelTest::PlayTheDemoLevel() {
   // The reveal, the words, the completion: the level-complete screen over the board.
   for (int i = 0; i < 1200 && TopName() != "LevelComplete"; ++i) Step();
   ASSERT_EQ(TopName(), "LevelComplete");
-  CPlayerLevelStats* stats = players->GetCurrentProfile()->FindLevelStats(0, 0);
+  CPlayerLevelStats* stats =
+      players->GetCurrentProfile()->FindLevelStats(GetGameManager().GetLevelSetIndex(), 0);
   ASSERT_NE(stats, nullptr);
   EXPECT_EQ(stats->GetSuccesses(), 1u);
   EXPECT_EQ(sound->m_Plays, 1);

@@ -252,7 +252,17 @@ void WriteMenuAndEditor() {
   auto* name = new CExpressionText;
   name->m_Constant = DString("Player");
   add->m_pPlayerName = name;
-  ContentLayer(ContentLayout("MenuMain"), "Front")->AppendProp(Button("New player", "New player", 400, 270, add));
+  // A new player starts on the demo set.
+  // Named, not the list's first item: a reference to the first is the default and not written.
+  for (const char* set : {"!None", "Demo"})
+    if (GetLevelSetList().Find(set) < 0) GetLevelSetList().AddEntry(DString(set));
+  auto* demo = new CStatementSetGameManagerLevelSet;
+  Set(demo, "Level Set", "Demo");
+  auto* newPlayer = new CStatementSequence;
+  newPlayer->AddStatement(add);
+  newPlayer->AddStatement(demo);
+  ContentLayer(ContentLayout("MenuMain"), "Front")
+      ->AppendProp(Button("New player", "New player", 400, 270, newPlayer));
 
   // The editor's board, where the level editor shows the glyph being edited.
   auto* level = new CPropTazelLevel;
