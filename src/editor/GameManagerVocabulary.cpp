@@ -1,8 +1,11 @@
 #include "editor/GameManagerVocabulary.h"
 
 #include "editor/GameManager.h"
+#include "game/LevelSet.h"
 #include "object/ClassInfo.h"
+#include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
+#include "script/ExpressionValue.h"
 
 namespace {
 
@@ -34,3 +37,29 @@ void CStatementSetGameManagerMode::RegisterProperties(ClassInfo* info) {
 }
 
 IMPLEMENT_CLASS(CStatementSetGameManagerMode, 1.0f, &CStatementSetGameManagerMode::RegisterProperties);
+
+CStatementSetGameManagerLevelSet::CStatementSetGameManagerLevelSet() { ConstructOwnProperties(); }
+CStatementSetGameManagerLevelSet::~CStatementSetGameManagerLevelSet() { DestructOwnProperties(); }
+
+void CStatementSetGameManagerLevelSet::Execute(ScriptExecutionContext& context) {
+  int32_t index = m_LevelSet;
+  if (m_pIndexExpression != nullptr) {
+    CExpressionValue value;
+    m_pIndexExpression->Evaluate(context, value);
+    index = value.GetInt();
+  }
+  GetGameManager().SetLevelSetIndex(index);
+}
+
+void CStatementSetGameManagerLevelSet::RegisterProperties(ClassInfo* info) {
+  info->SetCategory("Tazel");
+  info->AddProperty(new CResourceReferenceProperty("Level Set", PROPERTY_OFFSET(ThisClass, m_LevelSet),
+                                                   sizeof(int32_t), 0, &GetLevelSetList(), kPropertyShown,
+                                                   nullptr));
+  info->AddProperty(new CObjectPointerProperty(
+      "Optional Level Set Index Expression", PROPERTY_OFFSET(ThisClass, m_pIndexExpression), sizeof(CObject*),
+      0, CExpression::SGetClassInfo(), kPropertyShown));
+}
+
+IMPLEMENT_CLASS(CStatementSetGameManagerLevelSet, 1.0f,
+                &CStatementSetGameManagerLevelSet::RegisterProperties);

@@ -23,3 +23,19 @@ class CStatementSetGameManagerMode : public CStatement {
  private:
   static void RegisterProperties(ClassInfo* info);
 };
+
+// Picks the level set the manager plays: "Level Set", or the value of the optional index
+// expression when there is one; a current player keeps it as "level set".
+class CStatementSetGameManagerLevelSet : public CStatement {
+  DECLARE_CLASS_INFO(CStatementSetGameManagerLevelSet, CStatement)
+ public:
+  CStatementSetGameManagerLevelSet();
+  ~CStatementSetGameManagerLevelSet() override;
+  void Execute(ScriptExecutionContext& context) override;
+
+  int32_t m_LevelSet = 0;
+  CExpression* m_pIndexExpression = nullptr;  // owned; may be null
+
+ private:
+  static void RegisterProperties(ClassInfo* info);
+};

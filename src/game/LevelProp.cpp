@@ -424,8 +424,13 @@ void CPropTazelLevel::Update(float seconds) {
   UpdateBoardPowerUps(seconds);
 
   bool busy = false;
-  // A board not built for this level (fewer glyph records than glyphs) is not a won level.
-  bool allDone = board->GetNumGlyphs() >= level->GetNumGlyphs();
+  // A board not built for this level (fewer glyph records than glyphs) is not a won level,
+  // nor is a level without a single cell (the stand-in level of an empty set).
+  bool anyCell = false;
+  for (uint32_t g = 0; g < level->GetNumGlyphs() && !anyCell; ++g)
+    if (CPropTazelGlyphStyleSheet* sheet = level->GetGlyph(static_cast<int32_t>(g)))
+      anyCell = sheet->GetNumPrimitives() > 0;
+  bool allDone = anyCell && board->GetNumGlyphs() >= level->GetNumGlyphs();
   const uint32_t glyphs = std::min(level->GetNumGlyphs(), board->GetNumGlyphs());
   for (uint32_t g = 0; g < glyphs; ++g) {
     CGlyphStatus* status = board->GetGlyphStatus(g);

@@ -152,12 +152,7 @@ IMPLEMENT_CLASS(CStatementSetCurrentDifficulty, 1.0f, &CStatementSetCurrentDiffi
 
 void CStatementSetIntegerVariable::Execute(ScriptExecutionContext& context) {
   const int32_t value = SlotInt(m_pValue, context, 0);
-  if (CPlayerProfile* profile = Current()) {
-    // "level set" mirrors the game manager's set: the manager takes it too, as a choice made
-    // in the set windows would.
-    profile->SetIntegerVariable(m_VariableName.GetText(), value);
-    if (m_VariableName.CompareNoCaseToText("level set") == 0) GetPlayerGameLink().SetLevelSetIndex(value);
-  }
+  if (CPlayerProfile* profile = Current()) profile->SetIntegerVariable(m_VariableName.GetText(), value);
   Finish(context);
 }
 void CStatementSetIntegerVariable::RegisterProperties(ClassInfo* info) {

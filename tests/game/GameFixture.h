@@ -13,6 +13,7 @@
 #include "core/Application.h"
 #include "core/CommandLine.h"
 #include "core/StartGame.h"
+#include "editor/GameManager.h"
 #include "frame/DirtyRectFrame.h"
 #include "game/TazelGame.h"
 #include "platform/Keyboard.h"
@@ -31,6 +32,8 @@ class GameFixture : public ::testing::Test {
     // A game deleted by an earlier test of this binary left the application marked closing.
     SetApplicationClosing(false);
     boardtest::BoardContentInstalled() = false;  // the game's start puts the shipped data in the lists
+    // Board tests earlier in the binary put in a game-manager double and took it out again.
+    SetGameManagerView(GetGameManagerBoardView());
     // The launcher's record names the settings file "Trovel.CFG".
     static const CStartupRecord s_Record{"Trovel", nullptr};
     KeepStartupRecord(&s_Record);

@@ -20,7 +20,6 @@
 #include "game/BoardState.h"
 #include "game/Conveyor.h"
 #include "game/LevelProp.h"
-#include "game/LevelSet.h"
 #include "game/Shape.h"
 #include "game/elements/MouseParty.h"
 #include "platform/MainWindow.h"
@@ -227,11 +226,8 @@ void PlayLevelTest::PlayTheDemoLevel() {
   // The reveal, the words, the completion: the level-complete screen over the board.
   for (int i = 0; i < 1200 && TopName() != "LevelComplete"; ++i) Step();
   ASSERT_EQ(TopName(), "LevelComplete");
-  // "New player" chose the demo set: its first level holds the win.
-  const int32_t demo = GetLevelSetList().Find("Demo");
-  ASSERT_GT(demo, 0);
-  EXPECT_EQ(players->GetCurrentProfile()->GetIntegerVariable("level set"), demo);
-  CPlayerLevelStats* stats = players->GetCurrentProfile()->FindLevelStats(demo, 0);
+  CPlayerLevelStats* stats =
+      players->GetCurrentProfile()->FindLevelStats(GetGameManager().GetLevelSetIndex(), 0);
   ASSERT_NE(stats, nullptr);
   EXPECT_EQ(stats->GetSuccesses(), 1u);
   EXPECT_EQ(sound->m_Plays, 1);

@@ -11,7 +11,6 @@
 #include "PlayerTestSupport.h"
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
-#include "game/BoardServices.h"
 #include "object/ClassList.h"
 #include "object/ObjectPointerProperty.h"
 #include "script/ExpressionValue.h"
@@ -108,20 +107,6 @@ TEST(PlayerVocabulary, PlayersLocksAndStatistics) {
   profile->GetLevelStats(1, 3)->Unlock();
   EXPECT_EQ(Evaluate(highest).GetInt(), 1);
   EXPECT_NE(profile->FindLevelStats(1, 4), nullptr);
-
-  // Setting "level set" chooses the set the game plays, not only the player's variable.
-  CStatementSetIntegerVariable choose;
-  choose.m_VariableName = DString("Level Set");
-  choose.m_pValue = Number(3);
-  RunStatement(choose);
-  EXPECT_EQ(profile->GetIntegerVariable("level set"), 3);
-  EXPECT_EQ(GetGameManagerView()->GetLevelSetIndex(), 3);
-  choose.m_VariableName = DString("decal");
-  delete choose.m_pValue;
-  choose.m_pValue = Number(7);
-  RunStatement(choose);
-  EXPECT_EQ(GetGameManagerView()->GetLevelSetIndex(), 3);
-  GetGameManagerView()->SetLevelSetIndex(0);
 
   CStatementUnlockLevel unlock;
   unlock.m_LevelSet = 1;

@@ -18,7 +18,6 @@
 #include "game/LevelText.h"
 #include "game/ShapePlaySet.h"
 #include "game/ShapeStyleSheet.h"
-#include "game/elements/GameStateExpressions.h"
 #include "game/elements/Trap.h"
 #include "object/ObjectPointerProperty.h"
 #include "player/PlayerVocabulary.h"
@@ -253,19 +252,15 @@ void WriteMenuAndEditor() {
   auto* name = new CExpressionText;
   name->m_Constant = DString("Player");
   add->m_pPlayerName = name;
-  // A new player's "level set" is item 0, the list's "!None"; the demo is where play starts.
-  // The set is named, so the index is the one of the running game's list, user sets and all.
-  CTazelLevelSetList& sets = GetLevelSetList();
-  if (sets.Find("!None") < 0) sets.AddEntry(DString("!None"));
-  if (sets.Find("Demo") < 0) sets.AddEntry(DString("Demo"));
-  auto* demo = new CExpressionGetSpecificLevelSetIndex;
-  Set(demo, "Level Set Name", "Demo");
-  auto* choose = new CStatementSetIntegerVariable;
-  choose->m_VariableName = DString("level set");
-  choose->m_pValue = demo;
+  // A new player starts on the demo set.
+  // Named, not the list's first item: a reference to the first is the default and not written.
+  for (const char* set : {"!None", "Demo"})
+    if (GetLevelSetList().Find(set) < 0) GetLevelSetList().AddEntry(DString(set));
+  auto* demo = new CStatementSetGameManagerLevelSet;
+  Set(demo, "Level Set", "Demo");
   auto* newPlayer = new CStatementSequence;
   newPlayer->AddStatement(add);
-  newPlayer->AddStatement(choose);
+  newPlayer->AddStatement(demo);
   ContentLayer(ContentLayout("MenuMain"), "Front")
       ->AppendProp(Button("New player", "New player", 400, 270, newPlayer));
 
