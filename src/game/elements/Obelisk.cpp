@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "blit/ColorProperty.h"
 #include "core/Profiling.h"
+#include "frame/BlitX.h"
 #include "frame/DirtyRectDrawingSwitch.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
@@ -24,7 +26,6 @@
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
-#include "blit/ColorProperty.h"
 #include "platform/InputMessages.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
@@ -35,7 +36,6 @@
 #include "script/MouseParty.h"
 #include "script/PropDraw.h"
 #include "script/PropServices.h"
-#include "frame/BlitX.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
 
@@ -44,10 +44,12 @@ namespace {
 constexpr float kTimerOff = 9e9f;
 constexpr float kWarningZone = 1.8f;           // seconds left on the fall timer
 constexpr float kSlotsPerSecond = 13.888889f;  // 25 slots of 0.072 s
-constexpr float kWobble[25] = {0, 0, 0, 0, 0, 0, 0, 0, 0.6f, 0, 0.5f, 0.2f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.3f, 0.1f};
+constexpr float kWobble[25] = {0, 0, 0, 0, 0, 0, 0, 0, 0.6f, 0, 0.5f, 0.2f, 0,
+                               0, 0, 0, 0, 0, 0, 0, 0, 0,    0, 0.3f, 0.1f};
 constexpr float kInsetHalfWidth = 32.0f;
 
 CProfileZone g_ObeliskDrawZone("Obelisk_Draw");
+ArrayProperty* g_pMoveUpArray = nullptr;
 
 void PlayAudioItem(int32_t index) {
   if (index != 0) GetAudioList().PlayAudio(index, CAudioPlayParams{1.0f, 1.0f});
@@ -79,7 +81,9 @@ float Finite(float value, float fallback) { return std::isfinite(value) ? value 
 
 }  // namespace
 
-CPropTazelObelisk* GetGameObelisk() { return dynamic_cast<CPropTazelObelisk*>(GetGameManagerView()->GetObelisk()); }
+CPropTazelObelisk* GetGameObelisk() {
+  return dynamic_cast<CPropTazelObelisk*>(GetGameManagerView()->GetObelisk());
+}
 
 ObeliskInset::~ObeliskInset() { delete m_pShape; }
 
@@ -118,6 +122,12 @@ FPoint CPropTazelObelisk::GetTowerPosition() {
   return {at.x, at.y + m_fTowerPeekABoo - v * m_fTowerSlideRange / 100.0f};
 }
 
+void CPropTazelObelisk::SetMoveUpAudios(const std::vector<int32_t>& audios) {
+  if (!g_pMoveUpArray) return;
+  g_pMoveUpArray->SetCount(this, static_cast<uint32_t>(audios.size()));
+  for (uint32_t i = 0; i < m_MoveUpAudioCount && i < audios.size(); ++i) m_MoveUpAudioArray[i] = audios[i];
+}
+
 // The board
 
 bool CPropTazelObelisk::HasBoard() { return LevelProp() != nullptr; }
@@ -151,7 +161,8 @@ void CPropTazelObelisk::GetPlaySetKinds(std::vector<int32_t>& out) {
   const int32_t key = GetPlaySetKey();
   CPropTazelShapePlaySet* set = key != 0 ? GetShapePlaySetList().GetAt(key) : nullptr;
   for (uint32_t g = 0; set && g < set->GetPriorityGroupCount(); ++g)
-    for (uint32_t j = 0; j < set->GetPriorityGroupSize(g); ++j) out.push_back(set->GetPriorityGroupShape(g, j));
+    for (uint32_t j = 0; j < set->GetPriorityGroupSize(g); ++j)
+      out.push_back(set->GetPriorityGroupShape(g, j));
 }
 
 // Success
@@ -172,7 +183,8 @@ void CPropTazelObelisk::AddSuccess(float amount) {
 void CPropTazelObelisk::AddSuccessWithBonus(float amount, uint32_t bonusShapes) {
   CObeliskProgress& p = Progress();
   if (p.m_State == CObeliskProgress::STATE_AT_MAXIMUM) {
-    AddRemainingMagicShapes(static_cast<int32_t>(std::min<uint32_t>(bonusShapes ? bonusShapes : 4, INT32_MAX)));
+    AddRemainingMagicShapes(
+        static_cast<int32_t>(std::min<uint32_t>(bonusShapes ? bonusShapes : 4, INT32_MAX)));
     PlayMoveUp(m_MoveUpAudioCount - 1);
     return;
   }
@@ -296,8 +308,8 @@ void CPropTazelObelisk::Update(float seconds) {
 
 CFrame* CPropTazelObelisk::InsetFrame(const ObeliskInset& inset) {
   CPropTazelShapeStyleSheet* sheet = GetShapeStyleSheetList().GetAt(inset.m_StyleSheet);
-  CSequence* sequence = sheet && sheet->m_CenterSequence != 0 ? GetSequenceList().GetAt(sheet->m_CenterSequence)
-                                                              : nullptr;
+  CSequence* sequence =
+      sheet && sheet->m_CenterSequence != 0 ? GetSequenceList().GetAt(sheet->m_CenterSequence) : nullptr;
   if (!sequence || sequence->GetFrameCount() == 0) return nullptr;
   return sequence->GetFrame(sequence->GetFrameCount() / 2);
 }
@@ -322,7 +334,8 @@ void CPropTazelObelisk::LayoutInsets() {
       inset->m_fExtentAbove = Finite(sheet->GetUpperExtent(), 0.0f);
       inset->m_fExtentBelow = Finite(sheet->GetLowerExtent(), 0.0f);
       m_fStackHeight += inset->m_fExtentAbove + inset->m_fExtentBelow + m_fSpacing;
-      if (CFrame* frame = InsetFrame(*inset)) widest = std::max(widest, static_cast<float>(frame->GetWidth()));
+      if (CFrame* frame = InsetFrame(*inset))
+        widest = std::max(widest, static_cast<float>(frame->GetWidth()));
       m_Insets.push_back(std::move(inset));
     }
     m_LayoutKey = playSetIndex;
@@ -388,8 +401,8 @@ void CPropTazelObelisk::UpdateInsetFit(ObeliskInset& inset) {
     if (CFrame* frame = InsetFrame(inset)) {
       m_pTowerFrame->SetBlitMode(0);
       m_pTowerFrame->SetDirtyFlags(CDirtyRectFrame::DIRTY_MAIN);
-      DrawPropFrame(m_pTowerFrame.get(), frame, inset.m_fX, inset.m_fY, 0.0f, m_fEmbeddedShapeScale, ColorWhite,
-                    0, 0, 0);
+      DrawPropFrame(m_pTowerFrame.get(), frame, inset.m_fX, inset.m_fY, 0.0f, m_fEmbeddedShapeScale,
+                    ColorWhite, 0, 0, 0);
       m_pTowerFrame->SetBlitMode(1);
     }
   }
@@ -402,8 +415,8 @@ int32_t CPropTazelObelisk::HitTestInset(const FPoint& point) {
     const ObeliskInset& inset = *m_Insets[i];
     const float cx = tower.x + inset.m_fX;
     const float cy = tower.y + inset.m_fY;
-    if (point.x >= cx - kInsetHalfWidth && point.x <= cx + kInsetHalfWidth && point.y >= cy - inset.m_fExtentAbove * s &&
-        point.y <= cy + inset.m_fExtentBelow * s)
+    if (point.x >= cx - kInsetHalfWidth && point.x <= cx + kInsetHalfWidth &&
+        point.y >= cy - inset.m_fExtentAbove * s && point.y <= cy + inset.m_fExtentBelow * s)
       return static_cast<int32_t>(i);
   }
   return -1;
@@ -431,8 +444,10 @@ void CPropTazelObelisk::MarkCountDirty() {
     char text[16];
     std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(Progress().m_RemainingMagicShapes));
     const DString string(text);
-    const int32_t x = static_cast<int32_t>(std::lround(at.x + m_MagicShapesCountOffset.x)) - font->GetStringWidth(string) / 2;
-    font->DrawText(target, x, static_cast<int32_t>(std::lround(at.y + m_MagicShapesCountOffset.y)), string, 0, 0);
+    const int32_t x = static_cast<int32_t>(std::lround(at.x + m_MagicShapesCountOffset.x)) -
+                      font->GetStringWidth(string) / 2;
+    font->DrawText(target, x, static_cast<int32_t>(std::lround(at.y + m_MagicShapesCountOffset.y)), string, 0,
+                   0);
   });
 }
 
@@ -518,9 +533,11 @@ void CPropTazelObelisk::UpdateThrownShapes(float seconds) {
 void CPropTazelObelisk::HandleMessage(CMessage* message) {
   if (!message || Progress().m_State != CObeliskProgress::STATE_AT_MAXIMUM) return;
   const uint32_t type = message->GetType();
-  if (type != MouseDownMessageType() && type != MouseUpMessageType() && type != MouseMovedMessageType()) return;
+  if (type != MouseDownMessageType() && type != MouseUpMessageType() && type != MouseMovedMessageType())
+    return;
   auto* mouse = static_cast<CMouseMessage*>(message);
-  const int32_t index = GetMouseParty()->HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
+  const int32_t index =
+      GetMouseParty()->HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
   const FPoint point{static_cast<float>(mouse->m_X), static_cast<float>(mouse->m_Y)};
   const bool carrying = MouseParty::GetShapeOnMouse(index) != nullptr;
   if (type == MouseDownMessageType()) {
@@ -563,8 +580,8 @@ void CPropTazelObelisk::DrawInsets(CFrameInterface* target) {
     } else {
       CGrayscaleFrameProperty* grey = GetGrayscaleFrameProperty(frame);
       CFrame* greyFrame = grey && grey->GetFrame() ? grey->GetFrame() : frame;
-      DrawPropFrame(target, greyFrame, inset.m_fX, inset.m_fY, 0.0f, m_fEmbeddedShapeScale, m_EmbeddedShapeGray, 0,
-                    0, 0);
+      DrawPropFrame(target, greyFrame, inset.m_fX, inset.m_fY, 0.0f, m_fEmbeddedShapeScale,
+                    m_EmbeddedShapeGray, 0, 0, 0);
     }
   }
 }
@@ -620,13 +637,14 @@ void CPropTazelObelisk::Draw() {
     if (m_HoveredInset >= 0 && inset->m_bLit && !inset->m_bThrown) {
       const int32_t g = static_cast<int32_t>(std::lround(std::cos(m_fGlowPhase) * 65.0f));
       if (inset->m_pShape)
-        inset->m_pShape->DrawSolid(CColor::CColorRGBA(static_cast<uint8_t>(190 + g), static_cast<uint8_t>(190 + g), 0,
-                                                      static_cast<uint8_t>(190 + g)));
+        inset->m_pShape->DrawSolid(CColor::CColorRGBA(
+            static_cast<uint8_t>(190 + g), static_cast<uint8_t>(190 + g), 0, static_cast<uint8_t>(190 + g)));
       if (CFrame* frame = InsetFrame(*inset)) {
         const bool dark = g < 0;
         const CColor colour = dark ? CColor::CColorRGBA(0, 0, 0, static_cast<uint8_t>(-g))
                                    : CColor::CColorRGBA(255, 255, 255, static_cast<uint8_t>(g));
-        DrawPropFrame(target, frame, tower.x + inset->m_fX, tower.y + inset->m_fY, 0.0f, m_fEmbeddedShapeScale, colour,
+        DrawPropFrame(target, frame, tower.x + inset->m_fX, tower.y + inset->m_fY, 0.0f,
+                      m_fEmbeddedShapeScale, colour,
                       dark ? 0u : static_cast<uint32_t>(CBlitXParams::kFlagAdditive), 0, 0);
       }
     }
@@ -639,9 +657,10 @@ void CPropTazelObelisk::Draw() {
       char text[16];
       std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(p.m_RemainingMagicShapes));
       const DString string(text);
-      const int32_t x =
-          static_cast<int32_t>(std::lround(at.x + m_MagicShapesCountOffset.x)) - font->GetStringWidth(string) / 2;
-      font->DrawText(target, x, static_cast<int32_t>(std::lround(at.y + m_MagicShapesCountOffset.y)), string, 0, 0);
+      const int32_t x = static_cast<int32_t>(std::lround(at.x + m_MagicShapesCountOffset.x)) -
+                        font->GetStringWidth(string) / 2;
+      font->DrawText(target, x, static_cast<int32_t>(std::lround(at.y + m_MagicShapesCountOffset.y)), string,
+                     0, 0);
     }
   }
   for (auto& inset : m_Insets)
@@ -651,9 +670,10 @@ void CPropTazelObelisk::Draw() {
 void CPropTazelObelisk::DrawEditorIcon() {
   FPoint at;
   GetPosition(at);
-  BlitSequenceFrameAndRecord(m_TowerSequence, 0, at.x, at.y + m_fTowerPeekABoo - m_fTowerSlideRange, 0.0f, 1.0f,
-                             ColorWhite, 0, 0, 0);
-  BlitSequenceFrameAndRecord(m_TowerSequence, 0, at.x, at.y + m_fTowerPeekABoo, 0.0f, 1.0f, ColorWhite, 0, 0, 0);
+  BlitSequenceFrameAndRecord(m_TowerSequence, 0, at.x, at.y + m_fTowerPeekABoo - m_fTowerSlideRange, 0.0f,
+                             1.0f, ColorWhite, 0, 0, 0);
+  BlitSequenceFrameAndRecord(m_TowerSequence, 0, at.x, at.y + m_fTowerPeekABoo, 0.0f, 1.0f, ColorWhite, 0, 0,
+                             0);
   BlitSequenceFrameAndRecord(m_BaseSequence, 0, at.x, at.y, 0.0f, 1.0f, ColorWhite, 0, 0, 0);
   CProp::DrawEditorIcon();
 }
@@ -664,8 +684,8 @@ void CPropTazelObelisk::RegisterProperties(ClassInfo* info) {
   using T = CPropTazelObelisk;
   info->SetCategory("Tazel");
   auto number = [info](const char* name, const char* units, uint32_t offset, float value) {
-    auto* property =
-        new CFloatProperty(name, units, offset, sizeof(float), 0, kPropertyShown, value, nullptr, 0.0f, 0.0f, 0.0f);
+    auto* property = new CFloatProperty(name, units, offset, sizeof(float), 0, kPropertyShown, value, nullptr,
+                                        0.0f, 0.0f, 0.0f);
     info->AddProperty(property);
     return property;
   };
@@ -678,13 +698,16 @@ void CPropTazelObelisk::RegisterProperties(ClassInfo* info) {
         new CFloatPairProperty(name, offset, sizeof(CFloatPair), 0, kPropertyShown, 0.0f, 0.0f, nullptr));
   };
   auto object = [info](const char* name, uint32_t offset, ClassInfo* required) {
-    info->AddProperty(new CObjectPointerProperty(name, offset, sizeof(CObject*), 0, required, kPropertyShown));
+    info->AddProperty(
+        new CObjectPointerProperty(name, offset, sizeof(CObject*), 0, required, kPropertyShown));
   };
   VirtualArray* audio = &GetAudioList();
   number("Max Time Before Falling", "seconds", PROPERTY_OFFSET(T, m_fMaxTimeBeforeFalling), 8.0f);
-  number("Time Before Fall Per Success", "seconds per success", PROPERTY_OFFSET(T, m_fTimeBeforeFallPerSuccess), 3.0f);
+  number("Time Before Fall Per Success", "seconds per success",
+         PROPERTY_OFFSET(T, m_fTimeBeforeFallPerSuccess), 3.0f);
   number("Fall Rate", "success per second", PROPERTY_OFFSET(T, m_fFallRate), 1.0f);
-  number("Max Visual Success Increase", "percent per second", PROPERTY_OFFSET(T, m_fMaxVisualSuccessIncrease), 10.0f)
+  number("Max Visual Success Increase", "percent per second", PROPERTY_OFFSET(T, m_fMaxVisualSuccessIncrease),
+         10.0f)
       ->SetOldName("Max Success Change Rate");
   reference("Base Sequence", PROPERTY_OFFSET(T, m_BaseSequence), &GetSequenceList());
   reference("Tower Sequence", PROPERTY_OFFSET(T, m_TowerSequence), &GetSequenceList());
@@ -697,10 +720,12 @@ void CPropTazelObelisk::RegisterProperties(ClassInfo* info) {
   reference("Shape Count Font", PROPERTY_OFFSET(T, m_ShapeCountFont), &GetFontList());
   reference("Throw Shape Audio", PROPERTY_OFFSET(T, m_ThrowShapeAudio), audio);
   reference("Thrown Shape Placed Audio", PROPERTY_OFFSET(T, m_ThrownShapePlacedAudio), audio);
-  object("Thrown Shape Placed Effect", PROPERTY_OFFSET(T, m_pThrownShapePlacedEffect), CProp::SGetClassInfo());
+  object("Thrown Shape Placed Effect", PROPERTY_OFFSET(T, m_pThrownShapePlacedEffect),
+         CProp::SGetClassInfo());
   reference("All Used Up Audio", PROPERTY_OFFSET(T, m_AllUsedUpAudio), audio);
-  auto* grey = new CColorProperty("Embedded Shape Gray", PROPERTY_OFFSET(T, m_EmbeddedShapeGray), sizeof(CColor),
-                                  PROPERTY_OFFSET(T, m_EmbeddedShapeGray), kPropertyShown, 255, 255, 255, 255, nullptr);
+  auto* grey = new CColorProperty("Embedded Shape Gray", PROPERTY_OFFSET(T, m_EmbeddedShapeGray),
+                                  sizeof(CColor), PROPERTY_OFFSET(T, m_EmbeddedShapeGray), kPropertyShown,
+                                  255, 255, 255, 255, nullptr);
   grey->SetShowAlpha(true);
   info->AddProperty(grey);
   info->AddProperty(new CUIntProperty("Number Of Magic Shapes", PROPERTY_OFFSET(T, m_NumberOfMagicShapes),
@@ -710,17 +735,19 @@ void CPropTazelObelisk::RegisterProperties(ClassInfo* info) {
   reference("Progress Audio/Second Fall Warning Audio", PROPERTY_OFFSET(T, m_SecondFallWarningAudio), audio);
   reference("Progress Audio/Progress Stopped Audio", PROPERTY_OFFSET(T, m_ProgressStoppedAudio), audio);
   reference("Progress Audio/Progress Maxed Out", PROPERTY_OFFSET(T, m_ProgressMaxedOutAudio), audio);
-  info->AddProperty(new ArrayProperty(
-      "Progress Audio/Move Up Audios", PROPERTY_OFFSET(T, m_MoveUpAudioCount), sizeof(uint32_t),
-      PROPERTY_OFFSET(T, m_MoveUpAudioCapacity), sizeof(uint32_t), PROPERTY_OFFSET(T, m_MoveUpAudioArray),
-      sizeof(int32_t*), "m_MoveUpAudioArray", true,
-      new CResourceReferenceProperty("Progress Audio/Move Up Audio", 0, sizeof(int32_t), 0, audio, kPropertyShown,
-                                     nullptr),
-      kPropertyShown, nullptr));
-  info->AddProperty(new CFloatProperty("Max Inset Shape Width", "pixels", PROPERTY_OFFSET(T, m_fMaxInsetShapeWidth),
-                                       sizeof(float), 0, kPropertyShown, 60.0f, nullptr, 0.0f, 200.0f, 1.0f));
+  info->AddProperty(g_pMoveUpArray = new ArrayProperty(
+                        "Progress Audio/Move Up Audios", PROPERTY_OFFSET(T, m_MoveUpAudioCount),
+                        sizeof(uint32_t), PROPERTY_OFFSET(T, m_MoveUpAudioCapacity), sizeof(uint32_t),
+                        PROPERTY_OFFSET(T, m_MoveUpAudioArray), sizeof(int32_t*), "m_MoveUpAudioArray", true,
+                        new CResourceReferenceProperty("Progress Audio/Move Up Audio", 0, sizeof(int32_t), 0,
+                                                       audio, kPropertyShown, nullptr),
+                        kPropertyShown, nullptr));
+  info->AddProperty(new CFloatProperty("Max Inset Shape Width", "pixels",
+                                       PROPERTY_OFFSET(T, m_fMaxInsetShapeWidth), sizeof(float), 0,
+                                       kPropertyShown, 60.0f, nullptr, 0.0f, 200.0f, 1.0f));
   object("Events/Fully Raised", PROPERTY_OFFSET(T, m_pFullyRaised), CStatement::SGetClassInfo());
-  object("Events/Shape Button Pressed", PROPERTY_OFFSET(T, m_pShapeButtonPressed), CStatement::SGetClassInfo());
+  object("Events/Shape Button Pressed", PROPERTY_OFFSET(T, m_pShapeButtonPressed),
+         CStatement::SGetClassInfo());
 }
 
 IMPLEMENT_CLASS(CPropTazelObelisk, 1.0f, &CPropTazelObelisk::RegisterProperties);

@@ -39,7 +39,7 @@ struct ObeliskInset {
   float m_fY = 0.0f;
   float m_fExtentAbove = 0.0f;
   float m_fExtentBelow = 0.0f;
-  bool m_bPositioned = false;          // its kind has a centre sequence
+  bool m_bPositioned = false;           // its kind has a centre sequence
   CPropTazelShape* m_pShape = nullptr;  // owned; fitted and thrown
   bool m_bLit = false;
   bool m_bThrown = false;
@@ -82,6 +82,8 @@ class CPropTazelObelisk : public CProp, public CTazelObeliskView {
   CDirtyRectFrame* GetTowerFrame();
   bool RedrawTowerFrame();
 
+  // Replaces "Progress Audio/Move Up Audios" (audio-list indexes).
+  void SetMoveUpAudios(const std::vector<int32_t>& audios);
   // The level in progress's record, else the obelisk's own.
   CObeliskProgress& Progress();
   uint32_t GetInsetCount() const { return static_cast<uint32_t>(m_Insets.size()); }

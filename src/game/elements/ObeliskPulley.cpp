@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/elements/Obelisk.h"
@@ -11,7 +12,6 @@
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
-#include "frame/DirtyRectFrame.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayer.h"
@@ -62,10 +62,11 @@ void CPropTazelWeight::Draw() {
 void CPropTazelWeight::RegisterProperties(ClassInfo* info) {
   using T = CPropTazelWeight;
   info->SetCategory("Tazel");
-  info->AddProperty(new CResourceReferenceProperty("Sequence Index", PROPERTY_OFFSET(T, m_Sequence), sizeof(int32_t),
-                                                   0, &GetSequenceList(), kPropertyShown, nullptr));
-  info->AddProperty(new CFloatProperty("Scale", "", PROPERTY_OFFSET(T, m_fScale), sizeof(float), 0, kPropertyShown,
-                                       1.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(new CResourceReferenceProperty("Sequence Index", PROPERTY_OFFSET(T, m_Sequence),
+                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown,
+                                                   nullptr));
+  info->AddProperty(new CFloatProperty("Scale", "", PROPERTY_OFFSET(T, m_fScale), sizeof(float), 0,
+                                       kPropertyShown, 1.0f, nullptr, 0.0f, 0.0f, 0.0f));
   info->AddProperty(new CFloatPairProperty("Offset", PROPERTY_OFFSET(T, m_Offset), sizeof(CFloatPair), 0,
                                            kPropertyShown, 2.0f, -15.0f, nullptr));
 }
@@ -130,7 +131,8 @@ void CPropTazelObeliskPulley::RopeStep(float seconds) {
   m_fSwingPhase += (rise * m_fRopeLengthSwingFactor + m_fMinimumSwingRate) * seconds;
   m_fSwingAngle = length > 0.0f ? std::sin(m_fSwingPhase) * m_fRopeSwingAngleDamper * rise / length : 0.0f;
   if (!std::isfinite(m_fSwingAngle)) m_fSwingAngle = 0.0f;
-  m_RopePoint = {at.x - m_fWheelRadius + length * std::sin(m_fSwingAngle), at.y + length * std::cos(m_fSwingAngle)};
+  m_RopePoint = {at.x - m_fWheelRadius + length * std::sin(m_fSwingAngle),
+                 at.y + length * std::cos(m_fSwingAngle)};
   if (m_pWeight) {
     m_pWeight->SetPosition(m_RopePoint);
     const float dx = m_RopePoint.x - (at.x - m_fWheelRadius);
@@ -172,7 +174,8 @@ void CPropTazelObeliskPulley::Update(float seconds) {
         m_State = STATE_HANDING_OVER;
         Deliver();
       }
-      if (m_pObelisk && m_pObelisk->Progress().m_fVisualSuccessPercent >= 100.0f) m_State = STATE_WEIGHT_TO_OBELISK;
+      if (m_pObelisk && m_pObelisk->Progress().m_fVisualSuccessPercent >= 100.0f)
+        m_State = STATE_WEIGHT_TO_OBELISK;
       m_RopePoint = {at.x - m_fWheelRadius, at.y + RopeLength()};
       if (m_pWeightToClone && !m_pWeight) {
         m_pWeight = dynamic_cast<CPropTazelWeight*>(m_pWeightToClone->Clone());
@@ -243,7 +246,9 @@ void CPropTazelObeliskPulley::Update(float seconds) {
         m_fFlightTimer += seconds;
         if (m_fFlightTimer > m_fWeightFlyTime) Deliver();
       } else if (m_fFadeTimer <= m_fSecondsToFadeOut) {
-        if (m_pWeight) m_pWeight->m_Colour = CColor::CColorRGBA(255, 255, 255, Alpha(255.0f * (1.0f - Share(m_fFadeTimer, m_fSecondsToFadeOut))));
+        if (m_pWeight)
+          m_pWeight->m_Colour = CColor::CColorRGBA(
+              255, 255, 255, Alpha(255.0f * (1.0f - Share(m_fFadeTimer, m_fSecondsToFadeOut))));
         m_fFadeTimer += seconds;
       } else {
         Remove();
@@ -285,8 +290,8 @@ void CPropTazelObeliskPulley::Draw() {
     BlitSequenceFrameAndRecord(m_BracketSequence, 0, at.x, at.y, 0.0f, m_fScale, m_Colour, 0, 0, 0);
   }
   if (m_pWeight) m_pWeight->Draw();
-  BlitSequenceFrameAndRecord(m_RopeKnotSequence, 0, m_ObeliskEnd.x, m_ObeliskEnd.y, 0.0f, m_fScale, m_Colour, 0, 0,
-                             0);
+  BlitSequenceFrameAndRecord(m_RopeKnotSequence, 0, m_ObeliskEnd.x, m_ObeliskEnd.y, 0.0f, m_fScale, m_Colour,
+                             0, 0, 0);
 }
 
 void CPropTazelObeliskPulley::RegisterProperties(ClassInfo* info) {
@@ -297,8 +302,8 @@ void CPropTazelObeliskPulley::RegisterProperties(ClassInfo* info) {
         new CResourceReferenceProperty(name, offset, sizeof(int32_t), 0, list, kPropertyShown, nullptr));
   };
   auto number = [info](const char* name, const char* units, uint32_t offset, float value) {
-    info->AddProperty(
-        new CFloatProperty(name, units, offset, sizeof(float), 0, kPropertyShown, value, nullptr, 0.0f, 0.0f, 0.0f));
+    info->AddProperty(new CFloatProperty(name, units, offset, sizeof(float), 0, kPropertyShown, value,
+                                         nullptr, 0.0f, 0.0f, 0.0f));
   };
   reference("Bracket Sequence", PROPERTY_OFFSET(T, m_BracketSequence), &GetSequenceList());
   reference("Wheel Sequence", PROPERTY_OFFSET(T, m_WheelSequence), &GetSequenceList());
@@ -320,7 +325,8 @@ void CPropTazelObeliskPulley::RegisterProperties(ClassInfo* info) {
   number("Weight/Minimum Swing Rate", "", PROPERTY_OFFSET(T, m_fMinimumSwingRate), 4.0f);
   number("Weight/Rope Length Swing Factor", "", PROPERTY_OFFSET(T, m_fRopeLengthSwingFactor), 0.005f);
   number("Weight/Rope Swing Angle Damper", "", PROPERTY_OFFSET(T, m_fRopeSwingAngleDamper), 0.25f);
-  number("Obelisk/Obelisk Rope Length Offset", "pixels", PROPERTY_OFFSET(T, m_fObeliskRopeLengthOffset), 25.0f);
+  number("Obelisk/Obelisk Rope Length Offset", "pixels", PROPERTY_OFFSET(T, m_fObeliskRopeLengthOffset),
+         25.0f);
 }
 
 IMPLEMENT_CLASS(CPropTazelObeliskPulley, 1.0f, &CPropTazelObeliskPulley::RegisterProperties);
@@ -355,15 +361,15 @@ void CStatementObeliskSuccess::Execute(ScriptExecutionContext& context) {
 void CStatementObeliskSuccess::RegisterProperties(ClassInfo* info) {
   using T = CStatementObeliskSuccess;
   info->SetCategory("Tazel");
-  info->AddProperty(new CFloatProperty("Success Amount", "", PROPERTY_OFFSET(T, m_fSuccessAmount), sizeof(float), 0,
-                                       kPropertyShown, 1.0f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(new CFloatProperty("Success Amount", "", PROPERTY_OFFSET(T, m_fSuccessAmount),
+                                       sizeof(float), 0, kPropertyShown, 1.0f, nullptr, 0.0f, 0.0f, 0.0f));
   info->AddProperty(new CUIntProperty("Bonus Shapes", PROPERTY_OFFSET(T, m_BonusShapes), sizeof(uint32_t), 0,
                                       kPropertyShown, 0, nullptr, 0, 0));
-  info->AddProperty(new CObjectPointerProperty("Obelisk Pulley To Clone", PROPERTY_OFFSET(T, m_pPulleyToClone),
-                                               sizeof(CObject*), 0, CPropTazelObeliskPulley::SGetClassInfo(),
-                                               kPropertyShown));
-  info->AddProperty(new CBoolProperty("Success Is Absolute Level", PROPERTY_OFFSET(T, m_bAbsolute), sizeof(uint8_t),
-                                      0, kPropertyShown, 0, nullptr));
+  info->AddProperty(new CObjectPointerProperty("Obelisk Pulley To Clone",
+                                               PROPERTY_OFFSET(T, m_pPulleyToClone), sizeof(CObject*), 0,
+                                               CPropTazelObeliskPulley::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CBoolProperty("Success Is Absolute Level", PROPERTY_OFFSET(T, m_bAbsolute),
+                                      sizeof(uint8_t), 0, kPropertyShown, 0, nullptr));
 }
 
 IMPLEMENT_CLASS(CStatementObeliskSuccess, 1.0f, &CStatementObeliskSuccess::RegisterProperties);

@@ -42,7 +42,8 @@ CPropTazelShapeHintEye::STimes CPropTazelShapeHintEye::Times() {
   SShapeHintTimes times;
   if (GetPlayerServices().GetShapeHintTimes(times) && times.m_pState && times.m_pTimeRemaining &&
       times.m_pRampUpTime && times.m_pFullHintTime && times.m_pDecayTime)
-    return {times.m_pState, times.m_pTimeRemaining, times.m_pRampUpTime, times.m_pFullHintTime, times.m_pDecayTime};
+    return {times.m_pState, times.m_pTimeRemaining, times.m_pRampUpTime, times.m_pFullHintTime,
+            times.m_pDecayTime};
   return {&m_OwnState, &m_fOwnRemaining, &m_fOwnRampUp, &m_fOwnFull, &m_fOwnDecay};
 }
 
@@ -146,9 +147,11 @@ void CPropTazelShapeHintEye::Update(float seconds) {
   const float h = std::clamp(Finite(GetForcedHintLevel()), 0.0f, 1.0f);
   if (h > 0.0f) s = (1.0f - h) * s + h;
   CTazelGamePlayMode* mode = GetCurrentGamePlayMode();
-  m_fMaxDistance = mode->m_fMaxDistanceDefault + s * (mode->m_fMaxDistanceWithPowerUp - mode->m_fMaxDistanceDefault);
-  m_fDistancePerAngle = mode->m_fDistancePerAngleDifferenceDefault +
-                        s * (mode->m_fDistancePerAngleDifferenceWithPowerUp - mode->m_fDistancePerAngleDifferenceDefault);
+  m_fMaxDistance =
+      mode->m_fMaxDistanceDefault + s * (mode->m_fMaxDistanceWithPowerUp - mode->m_fMaxDistanceDefault);
+  m_fDistancePerAngle =
+      mode->m_fDistancePerAngleDifferenceDefault +
+      s * (mode->m_fDistancePerAngleDifferenceWithPowerUp - mode->m_fDistancePerAngleDifferenceDefault);
   m_fMaxTrashDistance = mode->m_fMaxTrashHintDistanceDefault +
                         s * (mode->m_fMaxTrashHintDistanceWithPowerUp - mode->m_fMaxTrashHintDistanceDefault);
   if (changed) MarkDirtyArea();
@@ -166,7 +169,8 @@ int32_t CPropTazelShapeHintEye::GetEyeFrame() {
   CSequence* eye = m_EyeSequence != 0 ? GetSequenceList().GetAt(m_EyeSequence) : nullptr;
   if (!eye || eye->GetFrameCount() == 0) return -1;
   const int32_t n = static_cast<int32_t>(eye->GetFrameCount()) - 1;
-  int32_t m = static_cast<int32_t>(std::min<uint32_t>(GetCurrentGamePlayMode()->m_MinimumEyeFrameIndex, INT32_MAX));
+  int32_t m =
+      static_cast<int32_t>(std::min<uint32_t>(GetCurrentGamePlayMode()->m_MinimumEyeFrameIndex, INT32_MAX));
   if (m > n) m = 0;
   const float ratio = std::clamp(Finite(GetLevelInProgressBoard()->m_fShapeHintPulseRatio), 0.0f, 1.0f);
   const float frame = static_cast<float>(m + static_cast<int32_t>((n - m) * ShownStrength())) * ratio;
@@ -185,7 +189,8 @@ uint32_t CPropTazelShapeHintEye::CountLitTicks() {
   const float total = GetCurrentGamePlayMode()->m_fTimeToRemainFull;
   const float strength = ShownStrength();
   uint32_t lit = 0;
-  for (uint32_t i = 0; static_cast<float>(i) < total && i < kMostTicks; ++i) lit += IsTickLit(i, strength) ? 1 : 0;
+  for (uint32_t i = 0; static_cast<float>(i) < total && i < kMostTicks; ++i)
+    lit += IsTickLit(i, strength) ? 1 : 0;
   return lit;
 }
 
@@ -194,15 +199,16 @@ void CPropTazelShapeHintEye::Draw() {
   FPoint at;
   GetPosition(at);
   const int32_t frame = GetEyeFrame();
-  if (frame >= 0) BlitSequenceFrameAndRecord(m_EyeSequence, frame, at.x, at.y, 0.0f, 1.0f, ColorWhite, 0, 0, 0);
+  if (frame >= 0)
+    BlitSequenceFrameAndRecord(m_EyeSequence, frame, at.x, at.y, 0.0f, 1.0f, ColorWhite, 0, 0, 0);
   const float total = GetCurrentGamePlayMode()->m_fTimeToRemainFull;
   if (!(total > 0.0f)) return;
   const float strength = ShownStrength();
   for (uint32_t i = 0; static_cast<float>(i) < total && i < kMostTicks; ++i) {
     const float a = static_cast<float>(i) * kTwoPi / total;
     const int32_t sequence = IsTickLit(i, strength) ? m_TickGlowSequence : m_TickSequence;
-    BlitSequenceFrameAndRecord(sequence, 0, at.x + std::sin(a) * m_fTickRadius, at.y - std::cos(a) * m_fTickRadius,
-                               0.0f, 1.0f, ColorWhite, 0, 0, 0);
+    BlitSequenceFrameAndRecord(sequence, 0, at.x + std::sin(a) * m_fTickRadius,
+                               at.y - std::cos(a) * m_fTickRadius, 0.0f, 1.0f, ColorWhite, 0, 0, 0);
   }
 }
 
@@ -216,13 +222,14 @@ void CPropTazelShapeHintEye::RegisterProperties(ClassInfo* info) {
   sequence("Eye Sequence Index", PROPERTY_OFFSET(T, m_EyeSequence));
   sequence("Tick Sequence Index", PROPERTY_OFFSET(T, m_TickSequence));
   sequence("Tick Glow Sequence Index", PROPERTY_OFFSET(T, m_TickGlowSequence));
-  info->AddProperty(new CFloatProperty("Tick Radius", "pixels", PROPERTY_OFFSET(T, m_fTickRadius), sizeof(float), 0,
-                                       kPropertyShown, 1.2f, nullptr, 0.0f, 0.0f, 0.0f));
-  info->AddProperty(new CObjectPointerProperty("Begin Decay Statement", PROPERTY_OFFSET(T, m_pBeginDecayStatement),
-                                               sizeof(CObject*), 0, CStatement::SGetClassInfo(), kPropertyShown));
+  info->AddProperty(new CFloatProperty("Tick Radius", "pixels", PROPERTY_OFFSET(T, m_fTickRadius),
+                                       sizeof(float), 0, kPropertyShown, 1.2f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(new CObjectPointerProperty("Begin Decay Statement",
+                                               PROPERTY_OFFSET(T, m_pBeginDecayStatement), sizeof(CObject*),
+                                               0, CStatement::SGetClassInfo(), kPropertyShown));
   info->AddProperty(new CObjectPointerProperty("End Of Power Up Statement",
-                                               PROPERTY_OFFSET(T, m_pEndOfPowerUpStatement), sizeof(CObject*), 0,
-                                               CStatement::SGetClassInfo(), kPropertyShown));
+                                               PROPERTY_OFFSET(T, m_pEndOfPowerUpStatement), sizeof(CObject*),
+                                               0, CStatement::SGetClassInfo(), kPropertyShown));
 }
 
 IMPLEMENT_CLASS(CPropTazelShapeHintEye, 1.0f, &CPropTazelShapeHintEye::RegisterProperties);

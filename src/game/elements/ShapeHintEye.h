@@ -36,7 +36,7 @@ class CPropTazelShapeHintEye : public CProp {
   int32_t m_TickSequence = 0;
   int32_t m_TickGlowSequence = 0;
   float m_fTickRadius = 1.2f;
-  CStatement* m_pBeginDecayStatement = nullptr;  // owned
+  CStatement* m_pBeginDecayStatement = nullptr;    // owned
   CStatement* m_pEndOfPowerUpStatement = nullptr;  // owned
 
  protected:

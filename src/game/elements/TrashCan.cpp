@@ -120,17 +120,18 @@ void CPropTazelMallet::Draw() {
 void CPropTazelMallet::RegisterProperties(ClassInfo* info) {
   using T = CPropTazelMallet;
   info->SetCategory("Tazel");
-  info->AddProperty(new CResourceReferenceProperty("Mallet Sequence", PROPERTY_OFFSET(T, m_Sequence), sizeof(int32_t),
-                                                   0, &GetSequenceList(), kPropertyShown, nullptr));
-  info->AddProperty(new CBoolProperty("Should Mallet Start Ready", PROPERTY_OFFSET(T, m_bStartReady), sizeof(uint8_t),
-                                      0, kPropertyShown, 0, nullptr));
+  info->AddProperty(new CResourceReferenceProperty("Mallet Sequence", PROPERTY_OFFSET(T, m_Sequence),
+                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown,
+                                                   nullptr));
+  info->AddProperty(new CBoolProperty("Should Mallet Start Ready", PROPERTY_OFFSET(T, m_bStartReady),
+                                      sizeof(uint8_t), 0, kPropertyShown, 0, nullptr));
   auto* side = new CUIntProperty("Comes From Side Of Screen", PROPERTY_OFFSET(T, m_Side), sizeof(uint32_t), 0,
                                  kPropertyShown, 0, nullptr, 0, 1);
   side->AddNamedValue(SIDE_LEFT, "From Left Side Of Screen");
   side->AddNamedValue(SIDE_RIGHT, "From Right Side Of Screen");
   info->AddProperty(side);
-  info->AddProperty(new CFloatProperty("Time To Jiggle", "Seconds", PROPERTY_OFFSET(T, m_fJiggleTime), sizeof(float), 0,
-                                       kPropertyShown, 0.75f, nullptr, 0.0f, 0.0f, 0.0f));
+  info->AddProperty(new CFloatProperty("Time To Jiggle", "Seconds", PROPERTY_OFFSET(T, m_fJiggleTime),
+                                       sizeof(float), 0, kPropertyShown, 0.75f, nullptr, 0.0f, 0.0f, 0.0f));
   info->AddProperty(new CIntProperty("Distance Jiggle Spreads", "pixels", PROPERTY_OFFSET(T, m_JiggleSpread),
                                      sizeof(int32_t), 0, kPropertyShown, 1, nullptr, 0, 0));
 }
@@ -228,7 +229,8 @@ void CPropTazelTrashCan::Reset() {
 
 void CPropTazelTrashCan::SetEnabled(bool enabled) {
   m_bEnabled = enabled ? 1 : 0;
-  if (!enabled && Progress().m_State != CTrashCanProgress::STATE_DISABLED) SetState(CTrashCanProgress::STATE_DISABLED);
+  if (!enabled && Progress().m_State != CTrashCanProgress::STATE_DISABLED)
+    SetState(CTrashCanProgress::STATE_DISABLED);
 }
 
 void CPropTazelTrashCan::Update(float seconds) {
@@ -313,7 +315,8 @@ void CPropTazelTrashCan::HandleMessage(CMessage* message) {
   FPoint at;
   GetPosition(at);
   if (!GetPolygonRef().ContainsPoint(point.x - at.x, point.y - at.y)) return;
-  const int32_t index = GetMouseParty()->HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
+  const int32_t index =
+      GetMouseParty()->HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
   CPropTazelShape* shape = MouseParty::GetShapeOnMouse(index);
   CTrashCanProgress& p = Progress();
   if (!shape || p.GetShapeTarget()) return;
@@ -345,15 +348,16 @@ void CPropTazelTrashCan::RegisterProperties(ClassInfo* info) {
                                                      kPropertyShown, nullptr));
   };
   auto number = [info](const char* name, const char* units, uint32_t offset, float value) {
-    info->AddProperty(
-        new CFloatProperty(name, units, offset, sizeof(float), 0, kPropertyShown, value, nullptr, 0.0f, 0.0f, 0.0f));
+    info->AddProperty(new CFloatProperty(name, units, offset, sizeof(float), 0, kPropertyShown, value,
+                                         nullptr, 0.0f, 0.0f, 0.0f));
   };
   auto mallet = [info](const char* name, uint32_t offset) {
-    info->AddProperty(new CObjectPointerProperty(name, offset, sizeof(CObject*), 0, CPropTazelMallet::SGetClassInfo(),
-                                                 kPropertyShown));
+    info->AddProperty(new CObjectPointerProperty(name, offset, sizeof(CObject*), 0,
+                                                 CPropTazelMallet::SGetClassInfo(), kPropertyShown));
   };
-  info->AddProperty(new CResourceReferenceProperty("Shape Squished Sequence", PROPERTY_OFFSET(T, m_SquishSequence),
-                                                   sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown, nullptr));
+  info->AddProperty(new CResourceReferenceProperty("Shape Squished Sequence",
+                                                   PROPERTY_OFFSET(T, m_SquishSequence), sizeof(int32_t), 0,
+                                                   &GetSequenceList(), kPropertyShown, nullptr));
   audio("Sounds/Drop Shape On Trash Can Sound", PROPERTY_OFFSET(T, m_DropSound));
   audio("Sounds/Fully Charged Sound", PROPERTY_OFFSET(T, m_ChargedSound));
   audio("Sounds/Pause Before Release Sound", PROPERTY_OFFSET(T, m_PauseSound));

@@ -75,7 +75,9 @@ class CPropTazelTrashCan : public CPropPolygon {
   bool MoveMallets(float seconds);
   // The level in progress's record, else the can's own.
   CTrashCanProgress& Progress();
-  CPropTazelMallet* GetMallet(uint32_t side) const { return side == 0 ? m_pLeft : side == 1 ? m_pRight : nullptr; }
+  CPropTazelMallet* GetMallet(uint32_t side) const {
+    return side == 0 ? m_pLeft : side == 1 ? m_pRight : nullptr;
+  }
 
   CPropTazelMallet* m_pLeftTemplate = nullptr;   // owned
   CPropTazelMallet* m_pRightTemplate = nullptr;  // owned

@@ -29,7 +29,8 @@ class CElementAudio {
     m_Folder.Write("Data/Sounds/0 none.wav", wave);
     for (const std::string& name : names) m_Folder.Write("Data/Sounds/" + name + ".wav", wave);
     ASSERT_TRUE(m_Device.Init());
-    ASSERT_EQ(GetSoundList().Scan("Sounds", "Sounds", ".wav", ".ogg"), static_cast<int32_t>(names.size() + 1));
+    ASSERT_EQ(GetSoundList().Scan("Sounds", "Sounds", ".wav", ".ogg"),
+              static_cast<int32_t>(names.size() + 1));
     GetAudioList().AddAutomaticSounds();
   }
   void TearDown() {

@@ -182,16 +182,13 @@ TEST_F(ObeliskTest, SuccessIsRefusedWhenFallingNotPositiveOrGrowPaused) {
 }
 
 TEST_F(ObeliskTest, MoveUpSoundFollowsTheLevelOnlyWithTwoOrMore) {
-  m_Obelisk.m_MoveUpAudioArray = new int32_t[1]{CElementAudio::Audio("Up 0")};
-  m_Obelisk.m_MoveUpAudioCount = m_Obelisk.m_MoveUpAudioCapacity = 1;
+  m_Obelisk.SetMoveUpAudios({CElementAudio::Audio("Up 0")});
   m_Obelisk.AddSuccessWithBonus(10.0f, 0);
   m_Obelisk.AddSuccess(10.0f);
   EXPECT_EQ(Progress().m_fSuccessLevel, 20.0f);  // applied, but silent
   EXPECT_FALSE(CElementAudio::Playing("Up 0"));
-  delete[] m_Obelisk.m_MoveUpAudioArray;
-  m_Obelisk.m_MoveUpAudioArray =
-      new int32_t[3]{CElementAudio::Audio("Up 0"), CElementAudio::Audio("Up 1"), CElementAudio::Audio("Up 2")};
-  m_Obelisk.m_MoveUpAudioCount = m_Obelisk.m_MoveUpAudioCapacity = 3;
+  m_Obelisk.SetMoveUpAudios(
+      {CElementAudio::Audio("Up 0"), CElementAudio::Audio("Up 1"), CElementAudio::Audio("Up 2")});
   m_Obelisk.AddSuccess(40.0f);  // 60 %: floor(2 x 0.6) = 1
   EXPECT_TRUE(CElementAudio::Playing("Up 1"));
   EXPECT_FALSE(CElementAudio::Playing("Up 2"));
@@ -362,7 +359,8 @@ class PulleyTest : public ObeliskTest {
   }
   void TearDown() override {
     // The layer must not delete the fixture's obelisk.
-    if (CPlayfieldLayout* layout = GetPlayfieldStack().GetTopLayout()) layout->GetLayer(0)->DetachProp(&m_Obelisk);
+    if (CPlayfieldLayout* layout = GetPlayfieldStack().GetTopLayout())
+      layout->GetLayer(0)->DetachProp(&m_Obelisk);
     GetPlayfieldStack().Clear();
     ObeliskTest::TearDown();
   }
