@@ -32,7 +32,6 @@
 #include "playfield/ParticleSystem.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
-#include "script/HelpTextDisplay.h"
 #include "script/MouseParty.h"
 #include "script/PropDraw.h"
 #include "script/PropServices.h"
@@ -89,6 +88,8 @@ ObeliskInset::~ObeliskInset() { delete m_pShape; }
 
 CPropTazelObelisk::CPropTazelObelisk() {
   ConstructOwnProperties();
+  // Constructing the colour field leaves it black.
+  m_EmbeddedShapeGray = CColor::CColorRGBA(255, 255, 255, 255);
   m_OwnProgress.m_fSecondsUntilAutoDecrease = kTimerOff;
 }
 
@@ -319,6 +320,7 @@ void CPropTazelObelisk::LayoutInsets() {
   const int32_t playSetIndex = GetPlaySetKey();
   if (playSetIndex != m_LayoutKey) {
     m_Insets.clear();
+    m_GreyFrames.clear();
     m_HoveredInset = -1;
     m_RoundRobin = 0;
     m_fSpacing = 8.0f;
@@ -578,12 +580,34 @@ void CPropTazelObelisk::DrawInsets(CFrameInterface* target) {
     if (inset.m_bLit) {
       DrawPropFrame(target, frame, inset.m_fX, inset.m_fY, 0.0f, m_fEmbeddedShapeScale, ColorWhite, 0, 0, 0);
     } else {
-      CGrayscaleFrameProperty* grey = GetGrayscaleFrameProperty(frame);
-      CFrame* greyFrame = grey && grey->GetFrame() ? grey->GetFrame() : frame;
+      CFrame* greyFrame = GreyFrame(frame);
       DrawPropFrame(target, greyFrame, inset.m_fX, inset.m_fY, 0.0f, m_fEmbeddedShapeScale,
                     m_EmbeddedShapeGray, 0, 0, 0);
     }
   }
+}
+
+CFrame* CPropTazelObelisk::GreyFrame(CFrame* frame) {
+  std::unique_ptr<CFrame>& grey = m_GreyFrames[frame];
+  if (!grey) {
+    grey = std::make_unique<CFrame>();
+    const int32_t width = frame->GetWidth(), height = frame->GetHeight();
+    if (width > 0 && height > 0 && grey->Create(width, height, 32)) {
+      grey->SetOffset(frame->GetOffsetX(), frame->GetOffsetY());
+      for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+          CColor c;
+          if (!frame->GetPixel(x, y, c)) c = CColor::CColorRGBA(0, 0, 0, 0);
+          // The lightness: halfway between the strongest and the weakest channel.
+          const int32_t high = std::max({c.GetRed(), c.GetGreen(), c.GetBlue()});
+          const int32_t low = std::min({c.GetRed(), c.GetGreen(), c.GetBlue()});
+          const auto value = static_cast<uint8_t>((high + low) / 2);
+          grey->SetPixel(x, y, CColor::CColorRGBA(value, value, value, c.GetAlpha()));
+        }
+      }
+    }
+  }
+  return grey->GetWidth() > 0 ? grey.get() : frame;
 }
 
 CDirtyRectFrame* CPropTazelObelisk::GetTowerFrame() {
@@ -606,6 +630,9 @@ bool CPropTazelObelisk::RedrawTowerFrame() {
   CDirtyRectFrame* frame = GetTowerFrame();
   CFrame* tower = FirstFrame(m_TowerSequence);
   if (!frame || !tower || !frame->IsDirty(CDirtyRectFrame::DIRTY_MAIN)) return false;
+  // The changed parts, before composing again marks the whole frame.
+  m_DirtyRuns.clear();
+  frame->GetMainGrid().ForEachRun([&](const CRect& run) { m_DirtyRuns.push_back(run); });
   frame->SetBlitMode(1);
   frame->SetDirtyFlags(0);
   frame->FillAll(CColor::CColorRGBA(0, 0, 0, 0));
@@ -615,10 +642,10 @@ bool CPropTazelObelisk::RedrawTowerFrame() {
   const int32_t dx = static_cast<int32_t>(std::lround(at.x));
   const int32_t dy = static_cast<int32_t>(std::lround(at.y));
   if (CDirtyRectFrame* target = GetDirtyRectDrawingSwitch() ? GetCurrentDirtyRectFrame() : nullptr) {
-    frame->GetMainGrid().ForEachRun([&](CRect run) {
+    for (CRect run : m_DirtyRuns) {
       run.Offset(dx, dy);
       target->MarkDirty(5, &run);
-    });
+    }
   }
   frame->ClearDirtyGrid();
   return frame->IsDirty(CDirtyRectFrame::DIRTY_MAIN);
@@ -723,9 +750,10 @@ void CPropTazelObelisk::RegisterProperties(ClassInfo* info) {
   object("Thrown Shape Placed Effect", PROPERTY_OFFSET(T, m_pThrownShapePlacedEffect),
          CProp::SGetClassInfo());
   reference("All Used Up Audio", PROPERTY_OFFSET(T, m_AllUsedUpAudio), audio);
-  auto* grey = new CColorProperty("Embedded Shape Gray", PROPERTY_OFFSET(T, m_EmbeddedShapeGray),
-                                  sizeof(CColor), PROPERTY_OFFSET(T, m_EmbeddedShapeGray), kPropertyShown,
-                                  255, 255, 255, 255, nullptr);
+  const CColor white = CColor::CColorRGBA(255, 255, 255, 255);
+  auto* grey = CColorProperty::CColorPropertyFromColor(
+      "Embedded Shape Gray", PROPERTY_OFFSET(T, m_EmbeddedShapeGray), sizeof(CColor),
+      PROPERTY_OFFSET(T, m_EmbeddedShapeGray), kPropertyShown, &white, nullptr);
   grey->SetShowAlpha(true);
   info->AddProperty(grey);
   info->AddProperty(new CUIntProperty("Number Of Magic Shapes", PROPERTY_OFFSET(T, m_NumberOfMagicShapes),

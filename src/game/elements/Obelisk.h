@@ -12,9 +12,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "blit/Clip.h"
 #include "blit/Color.h"
+#include "frame/Frame.h"
 #include "game/BoardServices.h"
 #include "game/elements/ElementProgress.h"
 #include "object/PairProperty.h"
@@ -22,7 +25,6 @@
 #include "script/Script.h"
 
 class CDirtyRectFrame;
-class CFrame;
 class CFrameInterface;
 class CPropTazelLevel;
 class CPropTazelShape;
@@ -113,7 +115,7 @@ class CPropTazelObelisk : public CProp, public CTazelObeliskView {
   int32_t m_ThrownShapePlacedAudio = 0;
   CProp* m_pThrownShapePlacedEffect = nullptr;  // owned
   int32_t m_AllUsedUpAudio = 0;
-  CColor m_EmbeddedShapeGray;
+  CColor m_EmbeddedShapeGray = CColor::CColorRGBA(255, 255, 255, 255);
   uint32_t m_NumberOfMagicShapes = 10;
   float m_fFlyIntoPlace = 1.0f;
   int32_t m_FirstFallWarningAudio = 0;
@@ -151,6 +153,8 @@ class CPropTazelObelisk : public CProp, public CTazelObeliskView {
   void DrawInsets(CFrameInterface* target);
   void ThrowInset(ObeliskInset& inset);
   CFrame* InsetFrame(const ObeliskInset& inset);
+  // The frame's grey form, made once.
+  CFrame* GreyFrame(CFrame* frame);
   CRect InsetRect(const ObeliskInset& inset, const FPoint& origin);
 
   CObeliskProgress m_OwnProgress;
@@ -167,6 +171,8 @@ class CPropTazelObelisk : public CProp, public CTazelObeliskView {
   bool m_bFirstWarningPlayed = false;
   bool m_bSecondWarningPlayed = false;
   std::unique_ptr<CDirtyRectFrame> m_pTowerFrame;
+  std::vector<CRect> m_DirtyRuns;  // reused by each redraw
+  std::unordered_map<CFrame*, std::unique_ptr<CFrame>> m_GreyFrames;
   uint8_t m_bFallPause = 0;
   uint8_t m_bGrowPause = 0;
   uint64_t m_FitSearches = 0;

@@ -47,7 +47,10 @@ CPlayfieldLayer* HudLayer() {
 
 // Weight
 
-CPropTazelWeight::CPropTazelWeight() { ConstructOwnProperties(); }
+CPropTazelWeight::CPropTazelWeight() {
+  ConstructOwnProperties();
+  m_Offset = CFloatPair{2.0f, -15.0f};
+}
 CPropTazelWeight::~CPropTazelWeight() { DestructOwnProperties(); }
 
 void CPropTazelWeight::Draw() {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ElementAudio.h"
+#include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
@@ -18,6 +19,7 @@
 #include "game/ShapeStyleSheet.h"
 #include "game/elements/ObeliskPulley.h"
 #include "platform/InputMessages.h"
+#include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 
@@ -335,6 +337,48 @@ TEST_F(ObeliskTest, WithoutInsetsTheScaleStaysAndTheOldRateNameLoads) {
   CPropTazelObelisk loaded;
   ASSERT_TRUE(loaded.LoadFromFile(path, kOpenUnchangedName));
   EXPECT_EQ(loaded.m_fMaxVisualSuccessIncrease, 33.0f);
+}
+
+TEST_F(ObeliskTest, TheTowerShowsItsInsetsGreyUntilLitAndRedrawsOnlyWhatChanged) {
+  AddInsets(1);
+  const int32_t tower = GetSequenceList().AddWithObject(new CSolid, DString("Tower"));
+  static_cast<CSolid*>(GetSequenceList().GetAt(tower))->m_Frame.Create(40, 200, 32);
+  static_cast<CSolid*>(GetSequenceList().GetAt(tower))->m_Frame.FillAll(CColor::CColorRGBA(0, 0, 255, 255));
+  m_Obelisk.m_TowerSequence = tower;
+  m_Obelisk.m_EmbeddedShapesOffset = CFloatPair{10.0f, 150.0f};
+  m_Obelisk.m_fTowerSlideRange = 8.0f;  // one inset of no height: a vertical scale of 1
+  m_Obelisk.m_fMaxInsetShapeWidth = 20.0f;
+  m_Obelisk.SetPosition(FPoint{100.0f, 300.0f});
+  CDirtyRectFrame screen;
+  screen.Create(800, 600, 32);
+  screen.SetBlitMode(1);
+  SetCurrentDirtyRectFrame(&screen);
+  auto colour = [&screen](int x, int y) {
+    CColor c;
+    screen.GetPixel(x, y, c);
+    return std::vector<int>{c.GetRed(), c.GetGreen(), c.GetBlue()};
+  };
+  m_Obelisk.Update(kStep);
+  m_Obelisk.Draw();
+  const std::vector<int> grey = colour(115, 455);
+  EXPECT_EQ(grey[0], grey[1]);  // the inset's grey form
+  EXPECT_GT(grey[0], 0);
+  EXPECT_EQ(colour(130, 310), (std::vector<int>{0, 0, 255}));  // the tower
+  // Lit at the maximum: only the inset's part of the tower is sent to the screen again.
+  m_Obelisk.SetFallPause(true);
+  Progress().m_fSuccessLevel = Progress().m_fVisualSuccessPercent = 100.0f;
+  Progress().m_State = CObeliskProgress::STATE_AT_MAXIMUM;
+  screen.ClearDirtyGrid();
+  m_Obelisk.Update(kStep);
+  ASSERT_TRUE(m_Obelisk.GetInset(0)->m_bLit);
+  const CDirtyGrid& grid = screen.GetMainGrid();
+  // Risen by the slide range of 8 pixels.
+  EXPECT_TRUE(grid.IsCellDirty(115 / 32, 447 / 32));
+  EXPECT_FALSE(grid.IsCellDirty(130 / 32, 310 / 32));
+  m_Obelisk.Draw();
+  EXPECT_EQ(colour(115, 447), (std::vector<int>{200, 0, 0}));
+  m_Obelisk.DrawEditorIcon();
+  SetCurrentDirtyRectFrame(nullptr);
 }
 
 // Pulleys and statements
