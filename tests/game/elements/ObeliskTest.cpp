@@ -283,6 +283,20 @@ TEST_F(ObeliskTest, PressingAThrownInsetQueuesThrowsAndTheLastLandingFalls) {
   EXPECT_EQ(Progress().m_State, CObeliskProgress::STATE_FALLING);
 }
 
+TEST_F(ObeliskTest, AFlightTimeOfZeroLandsAtOnce) {
+  AddInsets(1);
+  RaiseToMaximum();
+  m_Obelisk.m_fFlyIntoPlace = 0.0f;
+  m_Obelisk.Update(kStep);
+  Press(InsetPoint(0));
+  ASSERT_TRUE(m_Obelisk.GetInset(0)->m_bThrown);
+  m_Obelisk.Update(kStep);
+  EXPECT_EQ(m_Obelisk.m_Placed.size(), 1u);
+  FPoint at;
+  m_Obelisk.m_Placed[0]->GetPosition(at);
+  EXPECT_EQ(at.x, 300.0f);
+}
+
 TEST_F(ObeliskTest, WithNoShapesLeftAPressOnlyRecordsTheAction) {
   AddInsets(1);
   RaiseToMaximum();

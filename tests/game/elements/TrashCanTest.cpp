@@ -204,6 +204,16 @@ TEST_F(TrashCanTest, AResumedCanMakesItsMalletsAtTheStoredDistance) {
   EXPECT_NEAR(right.x - left.x, 160.0f, 1.0f);
 }
 
+TEST_F(TrashCanTest, TimesOfZeroCompleteAtOnce) {
+  m_pCan->m_fReleaseTime = m_pCan->m_fPauseTime = m_pCan->m_fCrunchTime = m_pCan->m_fReboundTime = 0.0f;
+  MakeReady();
+  Drop();
+  EXPECT_GE(RunUntil(CTrashCanProgress::STATE_REBOUNDING, 0.1f), 0.0f);
+  m_pCan->Update(kStep);
+  EXPECT_TRUE(std::isfinite(m_pCan->GetMallet(0)->GetDistance()));
+  EXPECT_EQ(m_Player.m_Progress.m_fRetractionDistance, 35.0f);
+}
+
 TEST(TrashCanPosition, WithoutAVisibleCanItIsTheScreenCentre) {
   const FPoint at = GetTrashCanPosition();
   EXPECT_EQ(at.x, 400.0f);
