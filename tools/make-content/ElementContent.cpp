@@ -152,7 +152,7 @@ void WriteTrashCan(CPlayfieldLayout* layout) {
   Put(can, "Sounds/Fully Charged Sound", "Elements/Charged");
   Put(can, "Sounds/Pause Before Release Sound", "Elements/Pause");
   Put(can, "Sounds/Release Mallot Sound", "Elements/Release");
-  Put(can, "Sounds/Squish Sound", "Elements/Squish");
+  Put(can, "Sounds/Squish Sound", "Elements/Trash Squish");
   Put(can, "Sounds/Rebound Sound", "Elements/Rebound");
   Put(can, "Should Trash Can Start Ready", "1");
   Put(can, "Distance From Squishing To Ready", "70");
@@ -246,7 +246,7 @@ void WriteElementFiles() {
   Sound("Charged", 0.12, {880.0, 1108.7});
   Sound("Pause", 0.1, {200.0});
   Sound("Release", 0.1, {400.0});
-  Sound("Squish", 0.2, {120.0, 90.0});
+  Sound("Trash Squish", 0.2, {120.0, 90.0});
   Sound("Rebound", 0.1, {250.0});
 }
 
