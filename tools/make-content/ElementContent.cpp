@@ -107,13 +107,13 @@ void WriteObelisk(CPlayfieldLayout* layout) {
   CPlayfieldLayer* board = ContentLayer(layout, "Board");
   auto* obelisk = new CPropTazelObelisk;
   obelisk->SetName("Obelisk");
-  obelisk->SetInitialPositionInt({kObeliskX - 45, kObeliskY});
+  obelisk->SetInitialPositionInt({kObeliskX - 30, kObeliskY});
   Put(obelisk, "Base Sequence", "Obelisk Base");
   Put(obelisk, "Tower Sequence", "Obelisk Tower");
-  Put(obelisk, "Tower Peek-A-Boo", "-120");
+  Put(obelisk, "Tower Peek-A-Boo", "-20");
   Put(obelisk, "Tower Slide Range", "200");
-  Put(obelisk, "Embedded Shapes Offset", "30,230");
-  Put(obelisk, "Magic Shapes Count Offset", "45,20");
+  Put(obelisk, "Embedded Shapes Offset", "30,205");
+  Put(obelisk, "Magic Shapes Count Offset", "30,30");
   Put(obelisk, "Shape Count Font", "Small White");
   Put(obelisk, "Throw Shape Audio", "Elements/Throw");
   Put(obelisk, "Thrown Shape Placed Audio", "Elements/Placed");
@@ -196,7 +196,8 @@ void WriteElementFiles() {
     const uint8_t shade = static_cast<uint8_t>(120 + (x * 2) % 40);
     return CColor::CColorRGBA(shade, static_cast<uint8_t>(shade - 10), static_cast<uint8_t>(shade - 30), 255);
   });
-  WriteImage("Resources/-Obelisk Base/a.tga", 90, 50, [](int x, int y) {
+  // Tall enough to hide the tower's foot at every height.
+  WriteImage("Resources/-Obelisk Base/a.tga", 60, 180, [](int x, int y) {
     const bool rim = y < 3;
     (void)x;
     return rim ? CColor::CColorRGBA(160, 140, 90, 255) : CColor::CColorRGBA(70, 60, 40, 255);
