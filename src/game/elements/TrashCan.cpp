@@ -9,6 +9,7 @@
 #include "game/BoardState.h"
 #include "game/PlayerServices.h"
 #include "game/Shape.h"
+#include "game/elements/Falcons.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/ShapeHintEye.h"
 #include "object/BoolProperty.h"
@@ -325,7 +326,12 @@ void CPropTazelTrashCan::HandleMessage(CMessage* message) {
   p.SetShapeTarget(shape);
   GetPlayerServices().RecordShapeAction(1, shape->GetStyleSheetIndex());
   MouseParty::SetShapeOnMouse(nullptr, index);
-  if (g_FalconRelease) g_FalconRelease(shape);
+  if (g_FalconRelease) {
+    g_FalconRelease(shape);
+  } else if (auto* generator = dynamic_cast<CPropTazelFalconGenerator*>(
+                 GetPlayfieldStack().FindVisiblePropOfClass(CPropTazelFalconGenerator::SGetClassInfo()))) {
+    if (CPropTazelFalcon* falcon = generator->FindFalconTargeting(shape)) falcon->ReleaseTarget();
+  }
   shape->SetAngleAndPosition(shape->GetAngle(), at);
   if (CPropTazelShapeHintEye* eye = FindShapeHintEye()) eye->SetPulsing(false);
   MarkDirtyArea();

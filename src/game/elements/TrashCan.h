@@ -138,6 +138,6 @@ CPropTazelTrashCan* FindVisibleTrashCan();
 CPropTazelTrashCan* GetGameTrashCan();
 using GameTrashCanSource = CProp* (*)();
 void SetGameTrashCanSource(GameTrashCanSource source);
-// A falcon that has the shape as its target gives it up; installed by the falcons.
+// In place of the visible falcon generator's falcon giving up the shape (a test's own).
 using TrashCanFalconRelease = void (*)(CPropTazelShape* shape);
 void SetTrashCanFalconRelease(TrashCanFalconRelease release);

@@ -84,7 +84,8 @@ class ElementRun : public BoardFixture {
     auto* group = new CPropTazelShapePriorityGroup;
     group->AddShape(m_Lone);
     playSet->AddPriorityGroup(group);
-    m_pLevelSheet->m_ShapeSetToPlay = uint32_t(GetShapePlaySetList().AddWithObject(playSet, DString("Run Lone")));
+    m_pLevelSheet->m_ShapeSetToPlay =
+        uint32_t(GetShapePlaySetList().AddWithObject(playSet, DString("Run Lone")));
     // The lone rhombus shows on the obelisk with a picture of its own.
     GetSequenceList().AddWithObject(new CSequence, DString("!None"));
     m_SavedCentre = GetShapeStyleSheetList().GetAt(m_Lone)->m_CenterSequence;
@@ -151,9 +152,8 @@ TEST_F(ElementRun, TheObeliskThrowsAMagicShapeOntoTheBoard) {
   ASSERT_EQ(obelisk->GetInsetCount(), 1u);
   ASSERT_TRUE(obelisk->GetInset(0)->m_bLit) << "the rhombus fits on the open cells";
   const FPoint tower = obelisk->GetTowerPosition();
-  CMouseDownMessage press(
-      1, CMessagePoint{static_cast<int32_t>(tower.x + obelisk->GetInset(0)->m_fX),
-                       static_cast<int32_t>(tower.y + obelisk->GetInset(0)->m_fY)});
+  CMouseDownMessage press(1, CMessagePoint{static_cast<int32_t>(tower.x + obelisk->GetInset(0)->m_fX),
+                                           static_cast<int32_t>(tower.y + obelisk->GetInset(0)->m_fY)});
   obelisk->HandleMessage(&press);
   ASSERT_TRUE(obelisk->GetInset(0)->m_bThrown);
   for (int i = 0; i < 70; ++i) obelisk->Update(kStep);

@@ -14,6 +14,7 @@
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/BoardServices.h"
+#include "game/BoardTestSupport.h"
 #include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/ShapeStyleSheet.h"
@@ -104,6 +105,7 @@ class ObeliskTest : public ::testing::Test {
     SetGameManagerView(nullptr);
     SetPlayerServices(nullptr);
     GetShapeStyleSheetList().RemoveAll();
+    boardtest::BoardContentInstalled() = false;  // the next board test puts its kinds back
     GetSequenceList().RemoveAll();
     m_Audio.TearDown();
   }
