@@ -30,7 +30,6 @@ class CGameManagerForBoard : public CTazelGameManagerView {
   void StartCurrentLevel() override { GetGameManager().StartCurrentLevel(); }
   int32_t GetMode() override { return GetGameManager().GetMode(); }
   void SetMode(int32_t mode) override { GetGameManager().SetMode(mode); }
-  CTazelTrapView* GetTrap() override { return GetGameManager().GetTrap(); }
   bool IsTrapActive() override { return GetGameManager().IsTrapActive(); }
   void GetShapeHintValues(float& maxDistance, float& perAngle, float& trashMaxDistance) override {
     CPropTazelShapeHintEye* eye = FindVisibleShapeHintEye();

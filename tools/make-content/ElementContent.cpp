@@ -77,7 +77,7 @@ void WriteTrap(CPlayfieldLayout* layout) {
   Put(trap, "Base/Base Offset", "0,0");
   Put(trap, "Moving Platform/Moving Platform", "Trap Platform");
   Put(trap, "Moving Platform/Moving Platform Start Offset", "0,-530");
-  Put(trap, "Moving Platform/Moving Platform End Offset", "0,-290");
+  Put(trap, "Moving Platform/Moving Platform End Offset", "0,-450");
   Put(trap, "Moving Platform/Moving Platform Down", "Elements/Platform Loop.wav");
   Put(trap, "Moving Platform/Moving Platform Up", "Elements/Platform Loop.wav");
   Put(trap, "Moving Platform/Platform Down End Sound", "Elements/Platform Stop");
