@@ -49,7 +49,7 @@ target_link_libraries(trovel_script PRIVATE PkgConfig::AGG)
 target_link_libraries(trovel_game PRIVATE PkgConfig::AGG)
 # The laser-worm transition draws its burns and trails as shapes.
 target_link_libraries(trovel_playfield PRIVATE PkgConfig::AGG)
-# Worms build their bodies as shapes.
+# Worms build their bodies as shapes; the obelisk pulley's rope is a textured outline.
 target_link_libraries(trovel_game_elements PRIVATE PkgConfig::AGG)
 
 # trovel_engine: everything in Trovel.bin, for the tests and benchmarks to link whole.

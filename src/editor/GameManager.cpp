@@ -226,29 +226,11 @@ CPropTazelShapeConveyor* CGameManager::GetConveyor() {
   return dynamic_cast<CPropTazelShapeConveyor*>(m_pKeyProps[KEY_PROP_CONVEYOR]);
 }
 
-namespace {
+CTazelTrapView* CGameManager::GetTrap() { return dynamic_cast<CTazelTrapView*>(m_pKeyProps[KEY_PROP_TRAP]); }
 
-// The trap prop as the level sees it: active while the board is not busy, firing from the
-// first fire step on.
-class CTrapPropView : public CTazelTrapView {
- public:
-  void SetActive(bool active) override {
-    if (m_pTrap != nullptr) m_pTrap->SetEnabled(active);
-  }
-  bool IsFiring() override { return m_pTrap != nullptr && m_pTrap->HasFireBegun(); }
-  CPropTazelTrap* m_pTrap = nullptr;
-};
-
-}  // namespace
-
-CTazelTrapView* CGameManager::GetTrap() {
-  CProp* prop = m_pKeyProps[KEY_PROP_TRAP];
-  if (auto* view = dynamic_cast<CTazelTrapView*>(prop)) return view;
-  auto* trap = dynamic_cast<CPropTazelTrap*>(prop);
-  if (trap == nullptr) return nullptr;
-  static CTrapPropView s_View;
-  s_View.m_pTrap = trap;
-  return &s_View;
+bool CGameManager::IsTrapActive() {
+  CTazelTrapView* trap = GetTrap();
+  return trap != nullptr && trap->HasFireBegun();
 }
 
 CTazelLevelTextView* CGameManager::GetLevelText() {

@@ -130,6 +130,7 @@ class CGameManager : public CTazelGameManagerView {
   CPropTazelShapeConveyor* GetConveyor() override;
   // The visible trap as the level and the click area see it; null without one.
   CTazelTrapView* GetTrap() override;
+  bool IsTrapActive() override;
   CTazelLevelTextView* GetLevelText() override;
   CProp* GetKeyProp(EGameKeyProp kind) const {
     return kind < KEY_PROP_METASHAPE_DISPLAY ? m_pKeyProps[kind] : nullptr;

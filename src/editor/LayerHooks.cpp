@@ -5,7 +5,9 @@
 #include "editor/PropertyWindow.h"
 #include "game/BoardServices.h"
 #include "game/elements/Falcons.h"
+#include "game/elements/ShapeHintEye.h"
 #include "game/elements/Trap.h"
+#include "game/elements/TrashCan.h"
 #include "object/PropertyWindow.h"
 #include "object/StaticInit.h"
 #include "script/PropServices.h"
@@ -28,6 +30,21 @@ class CGameManagerForBoard : public CTazelGameManagerView {
   void StartCurrentLevel() override { GetGameManager().StartCurrentLevel(); }
   int32_t GetMode() override { return GetGameManager().GetMode(); }
   void SetMode(int32_t mode) override { GetGameManager().SetMode(mode); }
+  bool IsTrapActive() override { return GetGameManager().IsTrapActive(); }
+  void GetShapeHintValues(float& maxDistance, float& perAngle, float& trashMaxDistance) override {
+    CPropTazelShapeHintEye* eye = FindVisibleShapeHintEye();
+    maxDistance = eye ? eye->GetMaxDistance() : 0.0f;
+    perAngle = eye ? eye->GetDistancePerAngle() : 0.0f;
+    trashMaxDistance = eye ? eye->GetMaxTrashDistance() : 0.0f;
+  }
+  void SetShapeHintDrawn(bool drawn) override {
+    if (CPropTazelShapeHintEye* eye = FindVisibleShapeHintEye()) eye->SetPulsing(drawn);
+  }
+  bool GetTrashDropPoint(FPoint& out) override {
+    if (!FindVisibleTrashCan()) return false;
+    out = GetTrashCanPosition();
+    return true;
+  }
 };
 
 }  // namespace
@@ -36,6 +53,7 @@ void InstallEditorHooks() {
   SetGameManagerView(GetGameManagerBoardView());
   SetGameTrapSource([] { return GetGameManager().GetKeyProp(KEY_PROP_TRAP); });
   SetGameFalconGeneratorSource([] { return GetGameManager().GetKeyProp(KEY_PROP_FALCON_GENERATOR); });
+  SetGameTrashCanSource([] { return GetGameManager().GetKeyProp(KEY_PROP_TRASH_CAN); });
   SetGameManagerModeHook([](uint32_t mode) { GetGameManager().SetMode(static_cast<int32_t>(mode)); });
   static CManagerPlayerGameLink s_PlayerLink;
   SetPlayerGameLink(&s_PlayerLink);

@@ -38,17 +38,17 @@ class CTazelLevelPropView {
   }
 };
 
-// The trap over the conveyor: active only while the board is still.
+// The trap over the conveyor: enabled only while the board is still.
 class CTazelTrapView {
  public:
   virtual ~CTazelTrapView() = default;
-  virtual void SetActive(bool active) = 0;
-  // While it fires no carried shape is placed.
-  virtual bool IsFiring() { return false; }
+  virtual void SetEnabled(bool enabled) = 0;
+  // From the fire's beginning no carried shape is placed and no click is taken.
+  virtual bool HasFireBegun() const { return false; }
   // Seconds counted towards firing; 0 while not counting.
-  virtual float GetCountdown() { return 0.0f; }
+  virtual float GetCountdown() const { return 0.0f; }
   // 0 with the platform at the top .. 1 fully down, following the belt's fullness.
-  virtual float GetPlatformLevel() { return 0.0f; }
+  virtual float GetPlatformLevel() const { return 0.0f; }
 };
 
 // The level reveal text: whether a glyph's words, or the whole level, are uncovered.
@@ -74,7 +74,7 @@ class CTazelGameManagerView {
   virtual CTazelLevelPropView* GetLevelProp() { return nullptr; }
   virtual CTazelTrapView* GetTrap() { return nullptr; }
   virtual CPropTazelShapeConveyor* GetConveyor() { return nullptr; }
-  // A visible trap in its active state holds the belt still.
+  // True once the visible trap's fire has begun: the belt takes no clicks then.
   virtual bool IsTrapActive() { return false; }
   virtual CTazelLevelTextView* GetLevelText() { return nullptr; }
   // Restarts the current level's game props on the playfield (or resumes a suspended game).

@@ -69,7 +69,7 @@ void CPropTazelClickOnGlyphArea::HandleMessage(CMessage* message) {
   if (type == MouseDownMessageType() && left) {
     CTazelTrapView* trap = GetGameManagerView()->GetTrap();
     CPropTazelShape* carried = g_pMice->GetShapeOnMouse(m);
-    if (carried && trap && !trap->IsFiring()) {
+    if (carried && trap && !trap->HasFireBegun()) {
       CPropTazelLevel* level = CurrentLevelProp();
       if (IsInArea(p) && level && GetCurrentLevelSet() && level->PlaceFittedShape(carried, false)) {
         g_pMice->SetPowerBuildShape(m, carried);

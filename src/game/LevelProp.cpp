@@ -511,7 +511,7 @@ void CPropTazelLevel::Update(float seconds) {
   m_bLevelComplete = allDone;
   if (allDone) busy = true;
   m_bBoardBusy = busy;
-  if (CTazelTrapView* trap = GetGameManagerView()->GetTrap()) trap->SetActive(!busy);
+  if (CTazelTrapView* trap = GetGameManagerView()->GetTrap()) trap->SetEnabled(!busy);
 
   if (m_bLevelComplete && !IsCoveredByScreen()) {
     CTazelLevelTextView* text = GetGameManagerView()->GetLevelText();

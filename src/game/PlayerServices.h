@@ -9,6 +9,15 @@
 class CObeliskProgress;
 class CTrashCanProgress;
 
+// The shape-hint eye's timing in the level in progress.
+struct SShapeHintTimes {
+  int32_t* m_pState = nullptr;  // 0 no power-up, 1 ramp up, 2 full, 3 decay
+  float* m_pTimeRemaining = nullptr;
+  float* m_pRampUpTime = nullptr;
+  float* m_pFullHintTime = nullptr;
+  float* m_pDecayTime = nullptr;
+};
+
 class CPlayerServices {
  public:
   virtual ~CPlayerServices();
@@ -25,6 +34,13 @@ class CPlayerServices {
   // The level in progress's records; null without one.
   virtual CObeliskProgress* GetObeliskProgress() { return nullptr; }
   virtual CTrashCanProgress* GetTrashCanProgress() { return nullptr; }
+  // The attempt's count of obelisks raised; null without a level in progress.
+  virtual uint32_t* GetObelisksRaised() { return nullptr; }
+  // False without a level in progress.
+  virtual bool GetShapeHintTimes(SShapeHintTimes& out) {
+    (void)out;
+    return false;
+  }
   // Writes the player data unless saving is off.
   virtual void SavePlayerData() {}
   // The level in progress's falcon counters: the stock, the lights towards the next falcon and

@@ -30,6 +30,18 @@ class CPlayerDataServices : public CPlayerServices {
   void AddLevelTime(float seconds) override { CLevelInProgress::GetInstance()->AddTime(seconds); }
   CObeliskProgress* GetObeliskProgress() override { return &CLevelInProgress::GetInstance()->m_Obelisk; }
   CTrashCanProgress* GetTrashCanProgress() override { return &CLevelInProgress::GetInstance()->m_TrashCan; }
+  uint32_t* GetObelisksRaised() override {
+    return &CLevelInProgress::GetInstance()->m_LevelStats.m_ObelisksRaised;
+  }
+  bool GetShapeHintTimes(SShapeHintTimes& out) override {
+    CLevelInProgress* level = CLevelInProgress::GetInstance();
+    out.m_pState = &level->m_ShapeHintEyeState;
+    out.m_pTimeRemaining = &level->m_fTimeRemaining;
+    out.m_pRampUpTime = &level->m_fRampUpTime;
+    out.m_pFullHintTime = &level->m_fFullHintTime;
+    out.m_pDecayTime = &level->m_fDecayTime;
+    return true;
+  }
   void SavePlayerData() override { CPlayerProfileSet::GetInstance()->Save(); }
   uint32_t& NumFalconsGenerated() override { return CLevelInProgress::GetInstance()->m_NumFalconsGenerated; }
   uint32_t& NumFalconLights() override { return CLevelInProgress::GetInstance()->m_NumFalconLights; }

@@ -48,8 +48,8 @@ class CAreaMice : public CClickAreaMiceView {
 
 class CTrap : public CTazelTrapView {
  public:
-  void SetActive(bool) override {}
-  bool IsFiring() override { return m_bFiring; }
+  void SetEnabled(bool) override {}
+  bool HasFireBegun() const override { return m_bFiring; }
   bool m_bFiring = false;
 };
 

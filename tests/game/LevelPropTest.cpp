@@ -54,7 +54,7 @@ class CTextDouble : public CTazelLevelTextView {
 
 class CTrapDouble : public CTazelTrapView {
  public:
-  void SetActive(bool active) override { m_States.push_back(active); }
+  void SetEnabled(bool active) override { m_States.push_back(active); }
   std::vector<bool> m_States;
 };
 

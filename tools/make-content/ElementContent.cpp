@@ -1,10 +1,263 @@
 // The board's elements in play: trap, obelisk, eye and trash can.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "ContentKit.h"
+#include "game/TazelData.h"
+#include "game/elements/Obelisk.h"
+#include "game/elements/ObeliskPulley.h"
+#include "game/elements/ShapeHintEye.h"
+#include "game/elements/Trap.h"
+#include "game/elements/TrashCan.h"
+#include "platform/sound/AudioObjects.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
+#include "script/SystemStatements.h"
 
 namespace content {
 
-void WriteElementFiles() {}
+namespace {
 
-void WriteElementObjects() {}
+// A property by its full name; the group before the last '/' is not part of the stored name.
+void Put(CObject* object, const char* property, const char* text) {
+  const char* slash = std::strrchr(property, '/');
+  Set(object, slash ? slash + 1 : property, text);
+}
+
+const CColor kClear = CColor::CColorRGBA(0, 0, 0, 0);
+
+// Where the elements stand around the board (x 150 to 650) and the belt (x 55).
+constexpr int kTrapX = 55, kTrapY = 540;
+constexpr int kObeliskX = 725, kObeliskY = 420;
+constexpr int kEyeX = 725, kEyeY = 60;
+constexpr int kCanX = 250, kCanY = 545;
+
+void Frames(const char* sequence, int count, int width, int height,
+            const std::function<CColor(int frame, int x, int y)>& paint) {
+  for (int frame = 0; frame < count; ++frame) {
+    char path[128];
+    std::snprintf(path, sizeof path, "Resources/-%s/f%02d.tga", sequence, frame);
+    WriteImage(path, width, height, [&](int x, int y) { return paint(frame, x, y); });
+  }
+}
+
+void Sound(const char* name, double seconds, const std::vector<double>& notes) {
+  const long rate = 22050;
+  WriteBytes(std::string("Sounds/Elements/") + name + ".wav", PcmWave(Tone(seconds, rate, notes, 0.35), rate));
+}
+
+CStatement* PlayAudio(const char* name) {
+  auto* play = new CStatementPlayAudio;
+  Put(play, "Which Audio", (std::string("Elements/") + name).c_str());
+  return play;
+}
+
+CProp* FindProp(CPlayfieldLayer* layer, const char* name) {
+  for (uint32_t i = 0; i < layer->GetPropCount(); ++i)
+    if (layer->GetProp(i)->GetName() == name) return layer->GetProp(i);
+  return nullptr;
+}
+
+void WriteTrap(CPlayfieldLayout* layout) {
+  // The play screen may have placed the trap over its belt already; it is dressed here.
+  CPlayfieldLayer* board = ContentLayer(layout, "Board");
+  auto* trap = dynamic_cast<CPropTazelTrap*>(FindProp(board, "Trap"));
+  if (!trap) {
+    trap = new CPropTazelTrap;
+    trap->SetName("Trap");
+    trap->SetInitialPositionInt({kTrapX, kTrapY});
+    trap->m_ConveyorName = DString("Belt");
+    board->AppendProp(trap);
+  }
+  Put(trap, "Base/Base", "Trap Base");
+  Put(trap, "Base/Base Offset", "0,0");
+  Put(trap, "Moving Platform/Moving Platform", "Trap Platform");
+  Put(trap, "Moving Platform/Moving Platform Start Offset", "0,-530");
+  Put(trap, "Moving Platform/Moving Platform End Offset", "0,-450");
+  Put(trap, "Moving Platform/Moving Platform Down", "Elements/Platform Loop.wav");
+  Put(trap, "Moving Platform/Moving Platform Up", "Elements/Platform Loop.wav");
+  Put(trap, "Moving Platform/Platform Down End Sound", "Elements/Platform Stop");
+  Put(trap, "Moving Platform/Platform Up End Sound", "Elements/Platform Stop");
+  delete trap->m_pFirstWarningEvent;
+  delete trap->m_pSecondWarningEvent;
+  delete trap->m_pFinalWarningEvent;
+  delete trap->m_pBeginFireEvent;
+  delete trap->m_pEndFireEvent;
+  trap->m_pFirstWarningEvent = PlayAudio("Trap Warning");
+  trap->m_pSecondWarningEvent = PlayAudio("Trap Warning");
+  trap->m_pFinalWarningEvent = PlayAudio("Trap Final Warning");
+  trap->m_pBeginFireEvent = PlayAudio("Trap Fire");
+  // The fire's end has lost the level; the trap records it, the screen goes back to the menu.
+  auto* menu = new CStatementGotoPlayfieldLayout;
+  menu->m_Playfield = LayoutIndex("MenuMain");
+  trap->m_pEndFireEvent = menu;
+
+  auto* eyes = new CPropTazelTrapEyes;
+  eyes->SetName("Trap Eyes");
+  eyes->SetInitialPositionInt({kTrapX, kTrapY + 18});
+  Put(eyes, "Opening Eyes Sequence", "Trap Eyes");
+  board->AppendProp(eyes);
+}
+
+void WriteObelisk(CPlayfieldLayout* layout) {
+  CPlayfieldLayer* board = ContentLayer(layout, "Board");
+  auto* obelisk = new CPropTazelObelisk;
+  obelisk->SetName("Obelisk");
+  obelisk->SetInitialPositionInt({kObeliskX - 30, kObeliskY});
+  Put(obelisk, "Base Sequence", "Obelisk Base");
+  Put(obelisk, "Tower Sequence", "Obelisk Tower");
+  Put(obelisk, "Tower Peek-A-Boo", "-20");
+  Put(obelisk, "Tower Slide Range", "200");
+  Put(obelisk, "Embedded Shapes Offset", "30,205");
+  Put(obelisk, "Magic Shapes Count Offset", "30,30");
+  Put(obelisk, "Shape Count Font", "Small White");
+  Put(obelisk, "Throw Shape Audio", "Elements/Throw");
+  Put(obelisk, "Thrown Shape Placed Audio", "Elements/Placed");
+  Put(obelisk, "All Used Up Audio", "Elements/Used Up");
+  Put(obelisk, "Embedded Shape Gray", "150,150,150,255");
+  Put(obelisk, "Progress Audio/First Fall Warning Audio", "Elements/Fall Warning");
+  Put(obelisk, "Progress Audio/Second Fall Warning Audio", "Elements/Fall Warning");
+  Put(obelisk, "Progress Audio/Progress Stopped Audio", "Elements/Progress Stopped");
+  Put(obelisk, "Progress Audio/Progress Maxed Out", "Elements/Maxed Out");
+  Put(obelisk, "Max Inset Shape Width", "50");
+  std::vector<int32_t> moveUp;
+  for (const char* name : {"Elements/Move Up 0", "Elements/Move Up 1", "Elements/Move Up 2"})
+    moveUp.push_back(std::max(0, GetAudioList().FindAudio(name)));
+  obelisk->SetMoveUpAudios(moveUp);
+  board->AppendProp(obelisk);
+}
+
+void WriteEye(CPlayfieldLayout* layout) {
+  auto* eye = new CPropTazelShapeHintEye;
+  eye->SetName("Shape Hint Eye");
+  eye->SetInitialPositionInt({kEyeX, kEyeY});
+  Put(eye, "Eye Sequence Index", "Hint Eye");
+  Put(eye, "Tick Sequence Index", "Hint Tick");
+  Put(eye, "Tick Glow Sequence Index", "Hint Tick Glow");
+  Put(eye, "Tick Radius", "34");
+  ContentLayer(layout, "hud")->AppendProp(eye);
+}
+
+void WriteTrashCan(CPlayfieldLayout* layout) {
+  auto* can = new CPropTazelTrashCan;
+  can->SetName("Trash Can");
+  can->SetInitialPositionInt({kCanX, kCanY});
+  Rectangle(can, -30.0f, -25.0f, 30.0f, 25.0f);
+  Put(can, "Shape Squished Sequence", "Trash Squish");
+  Put(can, "Sounds/Drop Shape On Trash Can Sound", "Elements/Drop");
+  Put(can, "Sounds/Fully Charged Sound", "Elements/Charged");
+  Put(can, "Sounds/Pause Before Release Sound", "Elements/Pause");
+  Put(can, "Sounds/Release Mallot Sound", "Elements/Release");
+  Put(can, "Sounds/Squish Sound", "Elements/Trash Squish");
+  Put(can, "Sounds/Rebound Sound", "Elements/Rebound");
+  Put(can, "Should Trash Can Start Ready", "1");
+  Put(can, "Distance From Squishing To Ready", "70");
+  Put(can, "Distance From Squishing To Idle", "20");
+  Put(can, "Time To Fully Charge Mallets", "8");
+  for (int side = 0; side < 2; ++side) {
+    auto* mallet = new CPropTazelMallet;
+    Put(mallet, "Mallet Sequence", side == 0 ? "Mallet Left" : "Mallet Right");
+    Put(mallet, "Comes From Side Of Screen", side == 0 ? "From Left Side Of Screen" : "From Right Side Of Screen");
+    (side == 0 ? can->m_pLeftTemplate : can->m_pRightTemplate) = mallet;
+  }
+  ContentLayer(layout, "Board")->AppendProp(can);
+  // The squish effect plays there.
+  ContentLayer(layout, "effects");
+}
+
+}  // namespace
+
+void WriteElementFiles() {
+  // The trap: a dark base under the belt's end, a platform bar and eyes that open in 8 steps.
+  WriteImage("Resources/-Trap Base/a.tga", 80, 40, [](int x, int y) {
+    const bool rim = x < 2 || y < 2 || x >= 78 || y >= 38;
+    return rim ? CColor::CColorRGBA(200, 60, 40, 255) : CColor::CColorRGBA(70, 30, 30, 255);
+  });
+  WriteImage("Resources/-Trap Platform/a.tga", 70, 14, [](int x, int y) {
+    const bool stripe = ((x + y) / 6) % 2 == 0;
+    return stripe ? CColor::CColorRGBA(230, 190, 40, 255) : CColor::CColorRGBA(40, 40, 40, 255);
+  });
+  Frames("Trap Eyes", 8, 40, 14, [](int frame, int x, int y) {
+    const float open = (frame + 1) / 8.0f * 6.0f;
+    for (float cx : {10.0f, 30.0f}) {
+      const float dx = (x - cx) / 7.0f, dy = (y - 6.5f) / std::max(open, 0.5f);
+      if (dx * dx + dy * dy <= 1.0f) return CColor::CColorRGBA(255, 40, 30, 255);
+    }
+    return kClear;
+  });
+  // The obelisk: a stone tower and the ground it slides out of.
+  WriteImage("Resources/-Obelisk Tower/a.tga", 60, 260, [](int x, int y) {
+    const int half = 30 - (y < 30 ? (30 - y) : 0);
+    if (std::abs(x - 30) > half) return kClear;
+    const uint8_t shade = static_cast<uint8_t>(120 + (x * 2) % 40);
+    return CColor::CColorRGBA(shade, static_cast<uint8_t>(shade - 10), static_cast<uint8_t>(shade - 30), 255);
+  });
+  // Tall enough to hide the tower's foot at every height.
+  WriteImage("Resources/-Obelisk Base/a.tga", 60, 180, [](int x, int y) {
+    const bool rim = y < 3;
+    (void)x;
+    return rim ? CColor::CColorRGBA(160, 140, 90, 255) : CColor::CColorRGBA(70, 60, 40, 255);
+  });
+  // The eye: 10 steps from shut to wide open, and the clock's ticks.
+  Frames("Hint Eye", 10, 48, 32, [](int frame, int x, int y) {
+    const float open = 1.0f + frame * 1.6f;
+    const float dx = (x - 23.5f) / 22.0f, dy = (y - 15.5f) / open;
+    if (dx * dx + dy * dy > 1.0f) return kClear;
+    if (std::hypot(x - 23.5f, y - 15.5f) < std::min(open, 7.0f)) return CColor::CColorRGBA(30, 60, 160, 255);
+    return CColor::CColorRGBA(240, 240, 240, 255);
+  });
+  WriteImage("Resources/-Hint Tick/a.tga", 6, 6, [](int x, int y) {
+    return std::hypot(x - 2.5f, y - 2.5f) < 3.0f ? CColor::CColorRGBA(80, 80, 80, 255) : kClear;
+  });
+  WriteImage("Resources/-Hint Tick Glow/a.tga", 6, 6, [](int x, int y) {
+    return std::hypot(x - 2.5f, y - 2.5f) < 3.0f ? CColor::CColorRGBA(255, 230, 90, 255) : kClear;
+  });
+  // The trash can's mallets and the squish.
+  WriteImage("Resources/-Mallet Left/a.tga", 40, 30, [](int x, int y) {
+    return x > 30 || (y > 10 && y < 20) ? CColor::CColorRGBA(150, 110, 60, 255) : kClear;
+  });
+  WriteImage("Resources/-Mallet Right/a.tga", 40, 30, [](int x, int y) {
+    return x < 10 || (y > 10 && y < 20) ? CColor::CColorRGBA(150, 110, 60, 255) : kClear;
+  });
+  Frames("Trash Squish", 4, 40, 40, [](int frame, int x, int y) {
+    const float r = 6.0f + frame * 5.0f;
+    const float d = std::hypot(x - 19.5f, y - 19.5f);
+    return d < r && d > r - 4.0f ? CColor::CColorRGBA(255, 255, 255, static_cast<uint8_t>(255 - frame * 60)) : kClear;
+  });
+
+  Sound("Trap Warning", 0.12, {660.0});
+  Sound("Trap Final Warning", 0.25, {660.0, 880.0});
+  Sound("Trap Fire", 0.4, {220.0, 110.0});
+  Sound("Platform Loop", 0.5, {98.0});
+  Sound("Platform Stop", 0.08, {147.0});
+  Sound("Throw", 0.15, {523.3, 784.0});
+  Sound("Placed", 0.1, {1046.5});
+  Sound("Used Up", 0.3, {392.0, 261.6});
+  Sound("Fall Warning", 0.1, {330.0});
+  Sound("Progress Stopped", 0.3, {196.0});
+  Sound("Maxed Out", 0.2, {1318.5});
+  Sound("Move Up 0", 0.08, {440.0});
+  Sound("Move Up 1", 0.08, {554.4});
+  Sound("Move Up 2", 0.08, {659.3});
+  Sound("Drop", 0.08, {300.0});
+  Sound("Charged", 0.12, {880.0, 1108.7});
+  Sound("Pause", 0.1, {200.0});
+  Sound("Release", 0.1, {400.0});
+  Sound("Trash Squish", 0.2, {120.0, 90.0});
+  Sound("Rebound", 0.1, {250.0});
+}
+
+void WriteElementObjects() {
+  CPlayfieldLayout* layout = ContentLayout("PlayGame");
+  WriteTrap(layout);
+  WriteObelisk(layout);
+  WriteEye(layout);
+  WriteTrashCan(layout);
+  Put(&ContentTazelData(), "Score/Floating Text Font", "Small White");
+}
 
 }  // namespace content

@@ -45,7 +45,7 @@ STrapReading ReadTrap() {
   STrapReading reading;
   if (CTazelTrapView* trap = GetGameManagerView()->GetTrap()) {
     reading.m_fCountdown = trap->GetCountdown();
-    reading.m_bFiring = trap->IsFiring();
+    reading.m_bFiring = trap->HasFireBegun();
     reading.m_fPlatformLevel = trap->GetPlatformLevel();
   }
   return reading;

@@ -15,6 +15,7 @@
 #include "game/Shape.h"
 #include "game/elements/Falcons.h"
 #include "game/elements/RawInputMice.h"
+#include "game/elements/ShapeHintEye.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
@@ -535,6 +536,9 @@ CPropTazelShape* GetShapeOnMouse(int32_t index) {
 }
 
 void SetShapeOnMouse(CPropTazelShape* shape, int32_t index) {
+  // A new carried shape has shown no hint yet.
+  if (shape != GetShapeOnMouse(index))
+    if (CPropTazelShapeHintEye* eye = FindVisibleShapeHintEye()) eye->SetPulsing(false);
   if (IsSystem(index)) {
     CPropTazelShape* old = g_pView->GetShapeOnSystemMouse();
     if (old != nullptr && shape != nullptr && old != shape) delete old;

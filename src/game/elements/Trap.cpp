@@ -6,6 +6,7 @@
 #include "blit/Color.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
+#include "game/Conveyor.h"
 #include "game/PlayerServices.h"
 #include "game/elements/GamePlayMode.h"
 #include "object/FloatProperty.h"
@@ -46,6 +47,12 @@ CPropTazelTrap* GetGameTrap() {
 void SetTrapLevelResultHook(TrapLevelResultHook hook) { g_LevelResult = hook; }
 
 // Trap
+
+float CTrapBeltView::GetFullness() { return m_pBelt ? m_pBelt->GetFullness() : 0.0f; }
+
+void CTrapBeltView::SetPlatformInset(float pixels) {
+  if (m_pBelt) m_pBelt->SetPlatformInset(pixels);
+}
 
 CPropTazelTrap::CPropTazelTrap() { ConstructOwnProperties(); }
 
@@ -111,8 +118,15 @@ void CPropTazelTrap::Reset() {
 }
 
 void CPropTazelTrap::Update(float seconds) {
-  if (m_pConveyor == nullptr)
-    m_pConveyor = g_ResolveConveyor(GetPlayfieldStack().FindVisiblePropByName(m_ConveyorName));
+  if (m_pConveyor == nullptr) {
+    CProp* found = GetPlayfieldStack().FindVisiblePropByName(m_ConveyorName);
+    if (auto* belt = dynamic_cast<CPropTazelShapeConveyor*>(found)) {
+      m_Belt.m_pBelt = belt;
+      m_pConveyor = &m_Belt;
+    } else {
+      m_pConveyor = g_ResolveConveyor(found);
+    }
+  }
   if (m_pConveyor == nullptr) return;
   const float fullness = m_pConveyor->GetFullness();
   // A broken reading must not carry into the platform's position.

@@ -6,11 +6,13 @@
 #include <cstdint>
 
 #include "core/DString.h"
+#include "game/BoardServices.h"
 #include "object/PairProperty.h"
 #include "script/Prop.h"
 #include "script/Script.h"
 
 class CSound;
+class CPropTazelShapeConveyor;
 
 // What the trap reads from and tells the conveyor it hangs over.
 class CTrapConveyorView {
@@ -26,7 +28,15 @@ class CTrapConveyorView {
 using TrapConveyorResolver = CTrapConveyorView* (*)(CProp* prop);
 void SetTrapConveyorResolver(TrapConveyorResolver resolver);
 
-class CPropTazelTrap : public CProp {
+// The game's conveyor as the trap sees it.
+class CTrapBeltView : public CTrapConveyorView {
+ public:
+  float GetFullness() override;
+  void SetPlatformInset(float pixels) override;
+  CPropTazelShapeConveyor* m_pBelt = nullptr;
+};
+
+class CPropTazelTrap : public CProp, public CTazelTrapView {
   DECLARE_CLASS_INFO(CPropTazelTrap, CProp)
  public:
   enum : uint32_t { FIRED_BEGIN = 0, FIRED_END, FIRED_FIRST, FIRED_SECOND, FIRED_FINAL, FIRED_COUNT };
@@ -41,15 +51,15 @@ class CPropTazelTrap : public CProp {
   void DrawEditorIcon() override;
   virtual void UpdateCountdown(float seconds);
 
-  void SetEnabled(bool enabled);
+  void SetEnabled(bool enabled) override;
   bool IsEnabled() const { return m_bEnabled != 0; }
   void Reset();
   void StopLoopingSounds();
   // Clicks on the belt and the obelisk are ignored from here on.
-  bool HasFireBegun() const { return m_bFired[FIRED_BEGIN] != 0; }
+  bool HasFireBegun() const override { return m_bFired[FIRED_BEGIN] != 0; }
   bool HasFired(uint32_t step) const { return step < FIRED_COUNT && m_bFired[step] != 0; }
-  float GetPlatformLevel() const { return m_fPlatformLevel; }
-  float GetCountdown() const { return m_fCountdown; }
+  float GetPlatformLevel() const override { return m_fPlatformLevel; }
+  float GetCountdown() const override { return m_fCountdown; }
   bool IsDownLoopPlaying() const { return m_pDownLoop != nullptr; }
   bool IsUpLoopPlaying() const { return m_pUpLoop != nullptr; }
 
@@ -91,6 +101,7 @@ class CPropTazelTrap : public CProp {
   void RunStep(CStatement* statement, bool begin);
 
   CTrapConveyorView* m_pConveyor = nullptr;
+  CTrapBeltView m_Belt;
   float m_fPlatformLevel = 0.0f;
   float m_fTargetLevel = 0.0f;
   float m_fCountdown = 0.0f;

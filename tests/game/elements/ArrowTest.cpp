@@ -17,10 +17,10 @@ namespace {
 
 class CFakeTrap : public CTazelTrapView {
  public:
-  void SetActive(bool) override {}
-  bool IsFiring() override { return m_bFiring; }
-  float GetCountdown() override { return m_fCountdown; }
-  float GetPlatformLevel() override { return m_fLevel; }
+  void SetEnabled(bool) override {}
+  bool HasFireBegun() const override { return m_bFiring; }
+  float GetCountdown() const override { return m_fCountdown; }
+  float GetPlatformLevel() const override { return m_fLevel; }
   bool m_bFiring = false;
   float m_fCountdown = 0.0f;
   float m_fLevel = 0.0f;
