@@ -7,6 +7,7 @@
 
 #include "blit/Color.h"
 #include "object/Property.h"
+#include "object/PropertyWindow.h"
 
 class CObject;
 class CObjectFile;
@@ -30,6 +31,10 @@ class CColorProperty : public CProperty {
   const CColor& GetDefault() const { return m_Default; }
 
   CProperty* Clone() override { return new CColorProperty(*this); }
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override {
+    AddPropertyEditorRow(kEditorColor, this, window, object, rowDescriptor, rowLabel);
+  }
   bool IsPlainValue() override { return true; }
   void CopyValue(void* destination, void* source, CProperty* sourceProperty) override;
   // Red, green and blue only: alpha is not compared.

@@ -1,6 +1,9 @@
 // What the editors answer for the game below them, installed at program load.
+#include "editor/ArrayEditors.h"
 #include "editor/GameManager.h"
+#include "editor/ObjectReferenceEditor.h"
 #include "editor/PlayerGameLink.h"
+#include "editor/PreviewRows.h"
 #include "editor/PropertyEditors.h"
 #include "editor/PropertyWindow.h"
 #include "game/BoardServices.h"
@@ -59,6 +62,9 @@ void InstallEditorHooks() {
   SetPlayerGameLink(&s_PlayerLink);
   SetObjectDeletedHandler(&ForgetObjectInPropertyHistory);
   InstallScalarPropertyEditors();
+  InstallObjectReferenceEditor();
+  InstallArrayEditors();
+  InstallPreviewRows();
 }
 
 namespace {

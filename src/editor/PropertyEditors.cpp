@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "blit/ColorProperty.h"
 #include "core/LocalizedString.h"
+#include "editor/ColorPicker.h"
+#include "frame/ProxyFrame.h"
 #include "object/PropertyWindow.h"
 #include "ui/Button.h"
+#include "ui/Callback.h"
 #include "ui/TextEdit.h"
 
 namespace {
@@ -355,7 +359,149 @@ bool TPairPropertyEditor<TProperty>::OnControlEvent(CJWindow* control, int32_t c
 template class TPairPropertyEditor<CIntPairProperty>;
 template class TPairPropertyEditor<CFloatPairProperty>;
 
+// ---- Colours -----------------------------------------------------------------------------
+
+// The 22 x 22 spot that shows the field's colour and, on an editable row, opens the picker.
+class CColorSpot : public CJWindow {
+ public:
+  CColorSpot(CJWindow* parent, CColorPropertyEditor* editor)
+      : CJWindow(parent, "Color Spot"), m_pEditor(editor) {
+    SetSize(22, 22);
+  }
+  void Draw(COffsetClippedProxyFrame* target) override {
+    const CRect all{0, 0, GetWidth(), GetHeight()};
+    target->FillRect(all, m_pEditor->GetValue());
+    target->DrawRectOutline(all, GetColour(kColourOutline));
+  }
+  bool OnMouseDown(int32_t button, CJPoint point) override {
+    const CRect& r = m_ScreenRect;
+    if (button != 0 || point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom)
+      return CJWindow::OnMouseDown(button, point);
+    if (m_pEditor->IsRowEditable()) m_pEditor->OpenPicker();
+    return true;
+  }
+
+ private:
+  CColorPropertyEditor* m_pEditor;
+};
+
+// Between a row and its picker: the picker's closing tells the row, the row's end stops that.
+class CPickerLink : public CCallback {
+ public:
+  explicit CPickerLink(CColorPropertyEditor* editor) : m_pEditor(editor) {}
+  void Invoke() override {
+    if (m_pEditor) m_pEditor->ForgetPicker();
+  }
+  CColorPropertyEditor* m_pEditor;
+};
+
+class CPickerChanged : public CCallback {
+ public:
+  explicit CPickerChanged(CColorPropertyEditor* editor) : m_pEditor(editor) {}
+  void Invoke() override { m_pEditor->OnPickerChanged(); }
+
+ private:
+  CColorPropertyEditor* m_pEditor;
+};
+
+CColorPropertyEditor::CColorPropertyEditor(CProperty* descriptor, void* object, CPropertyWindow* window,
+                                           CProperty* row)
+    : CPropertyEditor(descriptor, object, window, 0, row),
+      m_pColor(static_cast<CColorProperty*>(descriptor)) {}
+
+CColorPropertyEditor::~CColorPropertyEditor() {
+  if (m_pPicker) {
+    m_pPicker->SetTargetColor(nullptr);
+    m_pPicker->SetChangeHandler(nullptr);
+  }
+  if (m_pLink) m_pLink->m_pEditor = nullptr;
+}
+
+CJWindow* CColorPropertyEditor::GetSpot() const { return m_pSpot; }
+
+const CColor& CColorPropertyEditor::GetValue() { return m_pColor->Colour(m_pObject); }
+
+void CColorPropertyEditor::BuildControls(bool enabled) {
+  CJWindow* page = GetCategoryPage();
+  if (!page) return;
+  m_bEnabled = enabled;
+  static const char* const kLabels[4] = {"R:", "G:", "B:", "A:"};
+  const int32_t channels = m_pColor->GetShowAlpha() ? 4 : 3;
+  for (int32_t i = 0; i < channels; ++i) {
+    AddRowControl(page, new CJStaticText(page, kLabels[i]));
+    m_pFields[i] = new CJNumberField(page, "", "255");
+    m_pFields[i]->SetRange(0, 255, 1);
+    m_pFields[i]->SetEnabled(enabled);
+    AddRowControl(page, m_pFields[i]);
+  }
+  m_pSpot = new CColorSpot(page, this);
+  AddRowControl(page, m_pSpot);
+  UpdateFromValue();
+}
+
+void CColorPropertyEditor::UpdateFromValue() {
+  const CColor& c = GetValue();
+  const uint8_t* bgr = c.Get24();
+  const int32_t values[4] = {bgr[2], bgr[1], bgr[0], c.GetAlpha()};
+  for (int32_t i = 0; i < 4; ++i) {
+    if (m_pFields[i]) m_pFields[i]->SetTitle(NumberText(values[i]));
+  }
+}
+
+void CColorPropertyEditor::SetEnabled(bool enabled) {
+  m_bEnabled = enabled;
+  for (CJNumberField* f : m_pFields) {
+    if (f) f->SetEnabled(enabled);
+  }
+}
+
+bool CColorPropertyEditor::OnControlEvent(CJWindow* control, int32_t code) {
+  if (code != 1 || !control) return false;
+  bool ours = false;
+  for (CJNumberField* f : m_pFields) ours = ours || (f && f == control);
+  if (!ours) return false;
+  auto channel = [this](int32_t i) {
+    const int32_t v = m_pFields[i] ? m_pFields[i]->GetTitle().ToInt() : 255;
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+  };
+  CColor c;
+  c.Set(channel(0), channel(1), channel(2), m_pFields[3] ? channel(3) : 255);
+  m_pColor->Store(m_pObject, c);
+  return true;
+}
+
+void CColorPropertyEditor::OpenPicker() {
+  if (m_pPicker) {
+    if (CJWindow* parent = m_pPicker->GetParent()) parent->BringChildToFront(m_pPicker);
+    return;
+  }
+  CJWindow* root = m_pSpot ? m_pSpot->GetRoot() : nullptr;
+  if (!root) return;
+  m_PickerColour = GetValue();
+  m_pPicker = new ColorPickerWindow(root);
+  m_pPicker->SetTargetColor(&m_PickerColour);
+  m_pPicker->SetChangeHandler(new CPickerChanged(this));
+  m_pLink = new CPickerLink(this);
+  m_pPicker->AddChild(new CJCloseCallbackWindow(m_pLink), 0, nullptr, 0, 0, CJWindow::kPlaceNoGrow);
+  root->AddChildInFront(m_pPicker, 0, nullptr, 0, 0, 0);
+}
+
+void CColorPropertyEditor::OnPickerChanged() {
+  m_pColor->Store(m_pObject, m_PickerColour);
+  UpdateFromValue();
+}
+
+void CColorPropertyEditor::ForgetPicker() {
+  m_pPicker = nullptr;
+  m_pLink = nullptr;
+}
+
+CPropertyEditor* MakeColorEditor(CProperty* d, void* object, CPropertyWindow* window, CProperty* row) {
+  return dynamic_cast<CColorProperty*>(d) ? new CColorPropertyEditor(d, object, window, row) : nullptr;
+}
+
 void InstallScalarPropertyEditors() {
+  SetPropertyEditorFactory(kEditorColor, &MakeColorEditor);
   SetPropertyEditorFactory(kEditorInt, &MakeNumberEditor<CIntProperty>);
   SetPropertyEditorFactory(kEditorLong, &MakeNumberEditor<CLongProperty>);
   SetPropertyEditorFactory(kEditorUInt, &MakeNumberEditor<CUIntProperty>);

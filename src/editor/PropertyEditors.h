@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "blit/Color.h"
 #include "object/BoolProperty.h"
 #include "object/CharStringProperty.h"
 #include "object/FloatProperty.h"
@@ -130,6 +131,43 @@ class TPairPropertyEditor : public CPropertyEditor {
   TProperty* m_pPair;
   CJNumberField* m_pX = nullptr;
   CJNumberField* m_pY = nullptr;
+};
+
+class CColorProperty;
+class ColorPickerWindow;
+class CColorSpot;
+class CPickerLink;
+
+// "R:", "G:", "B:" (and "A:") number fields and the colour spot that opens the picker. The
+// picker can outlive the row: it writes into the row's own copy, and the row's destructor
+// clears the picker's target and handler.
+class CColorPropertyEditor : public CPropertyEditor {
+ public:
+  CColorPropertyEditor(CProperty* descriptor, void* object, CPropertyWindow* window, CProperty* row);
+  ~CColorPropertyEditor() override;
+  void BuildControls(bool enabled) override;
+  bool OnControlEvent(CJWindow* control, int32_t code) override;
+  void SetEnabled(bool enabled) override;
+  void UpdateFromValue() override;
+
+  void OpenPicker();
+  // The picker changed the row's copy: store it by the hook rule and show it.
+  void OnPickerChanged();
+  void ForgetPicker();
+  ColorPickerWindow* GetPicker() const { return m_pPicker; }
+  CJNumberField* GetField(int32_t channel) const { return m_pFields[channel]; }
+  CJWindow* GetSpot() const;
+  const CColor& GetValue();
+  bool IsRowEditable() const { return m_bEnabled; }
+
+ private:
+  CColorProperty* m_pColor;
+  ColorPickerWindow* m_pPicker = nullptr;
+  CPickerLink* m_pLink = nullptr;  // owned by the picker's close window
+  CJNumberField* m_pFields[4] = {};
+  CColorSpot* m_pSpot = nullptr;
+  CColor m_PickerColour;
+  bool m_bEnabled = false;
 };
 
 // Installs the factories of the kinds above.

@@ -493,7 +493,12 @@ CPropertyGroup* CEditorPropertyWindow::FindGroupOfPage(const CJWindow* page) {
 CJWindow* CEditorPropertyWindow::CreateRowLabel(const DString& text, CPropertyGroup* group,
                                                 const DString& help) {
   std::string t = text.GetText() ? text.GetText() : "";
-  t += t.empty() ? " " : ":";
+  // A blank label (rows that only carry a button) gets no colon.
+  if (t.find_first_not_of(' ') != std::string::npos) {
+    t += ":";
+  } else {
+    t = " ";
+  }
   auto* label = new CJStaticText(group->m_pPage, DString(t.c_str()));
   label->SetEnabled(m_bEditable);
   label->SetAlignment(CFont::kAlignRight);

@@ -10,6 +10,7 @@
 #include "object/MessageStream.h"
 #include "object/NamedList.h"
 #include "object/ObjectFile.h"
+#include "object/PropertyWindow.h"
 
 namespace {
 
@@ -657,4 +658,27 @@ bool ArrayProperty::MatchesName(const DString& name) {
     return true;
   }
   return m_bBlockForm ? false : m_pElement->MatchesName(name);
+}
+
+void ArrayProperty::CreateEditor(CPropertyWindow* window, void* object, CProperty*, const DString& rowLabel) {
+  if (!window || !object) return;
+  if (m_bShowCountRow) {
+    DString label;
+    label.Format("%s Count", rowLabel.GetText() ? rowLabel.GetText() : "");
+    AddPropertyEditorRow(kEditorArrayCount, this, window, object, this, label);
+  }
+  if (m_pElement && m_pElement->GetVisibility() != kPropertyHidden) {
+    const uint32_t count = GetCount(object);
+    for (uint32_t i = 0; i < count; ++i) {
+      DString label;
+      if (m_pNames) {
+        const DString item = m_pNames->GetItemName(static_cast<int32_t>(i));
+        label.Format("%s %s", m_pElement->GetName().GetText(), item.GetText() ? item.GetText() : "");
+      } else {
+        label.Format("%s %d", m_pElement->GetName().GetText(), static_cast<int32_t>(i + 1));
+      }
+      m_pElement->CreateEditor(window, GetElement(object, i), this, label);
+    }
+  }
+  if (m_bShowCountRow) AddPropertyEditorRow(kEditorArrayNewSlot, this, window, object, this, DString(" "));
 }

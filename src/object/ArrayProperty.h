@@ -32,6 +32,10 @@ class ArrayProperty : public CProperty {
 
   CProperty* Clone() override { return new ArrayProperty(*this); }
   bool IsPlainValue() override { return false; }
+  // The count row, one row per element (named by the names list or "%s %d") and the
+  // new-slot row; element rows place themselves by the array's category.
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override;
   void ConstructField(void* object) override;
   void DestructField(void* object) override;
   void ResetToDefault(void* object) override;

@@ -308,3 +308,14 @@ void CDynamicPropertiesProperty::ReadMessage(void* object, CMessageStream* strea
     Store(object) = new CDynamicPropertyStore;
   }
 }
+
+void CDynamicPropertiesProperty::CreateEditor(CPropertyWindow* window, void* object, CProperty*,
+                                              const DString&) {
+  CDynamicPropertyStore* store = object ? Store(object) : nullptr;
+  if (!window || !store) return;
+  for (uint32_t i = 0; i < store->GetCount(); ++i) {
+    CProperty* property = store->GetPropertyAt(i);
+    if (!property || property->GetVisibility() == kPropertyHidden || property->IsHiddenRow()) continue;
+    property->CreateEditor(window, View(property, store->GetStorageAt(i)), property, property->GetName());
+  }
+}

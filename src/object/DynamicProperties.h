@@ -29,6 +29,9 @@ class CDynamicPropertiesProperty : public CProperty {
   CDynamicPropertiesProperty(const char* name, uint32_t offset, uint32_t size, uint32_t, uint32_t visibility);
 
   CProperty* Clone() override { return new CDynamicPropertiesProperty(*this); }
+  // Each visible attached property's own rows on its storage, under its name.
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override;
   bool IsPlainValue() override { return false; }
   void ConstructField(void* object) override;
   void DestructField(void* object) override;

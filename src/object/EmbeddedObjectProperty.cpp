@@ -38,6 +38,21 @@ void CEmbeddedObjectProperty::ResetToDefault(void* object) {
   GetEmbedded(object)->ResetAllPropertiesToDefault();
 }
 
+void CEmbeddedObjectProperty::CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                                           const DString& rowLabel) {
+  CObject* embedded = object ? GetEmbedded(object) : nullptr;
+  if (!window || !embedded) return;
+  ClassInfo* info = embedded->GetClassInfo();
+  for (uint32_t i = 0; i < info->GetPropertyCount(); ++i) {
+    CProperty* property = info->GetProperty(i);
+    if (!property || property->GetVisibility() == 0 || property->IsHiddenRow()) continue;
+    DString label = rowLabel;
+    if (!label.IsEmpty() && !property->GetName().IsEmpty()) label += ' ';
+    label += property->GetName();
+    property->CreateEditor(window, embedded, rowDescriptor, label);
+  }
+}
+
 void CEmbeddedObjectProperty::AddEditorButtons(CPropertyWindow* window, void* object) {
   CObject* embedded = GetEmbedded(object);
   embedded->AddEditorButtons(window);

@@ -26,6 +26,9 @@ class CEmbeddedObjectProperty : public CProperty {
   bool ValuesEqual(void* a, void* b, CProperty* propertyOfB) override;
   bool IsDefault(void* object) override;
   void ResetToDefault(void* object) override;
+  // The embedded object's rows, each labelled by the given label, a blank and its name.
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override;
   void AddEditorButtons(CPropertyWindow* window, void* object) override;
   void AfterRead(void* object, bool withReplacementSlot) override;
   void ValueToText(void* object, DString& out) override;

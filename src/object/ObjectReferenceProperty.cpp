@@ -60,9 +60,9 @@ void CObjectReferenceProperty::Resolve(void* object, uint32_t identity, const ch
 }
 
 // The row editor comes with the property window; until then the kind offers no row.
-void CObjectReferenceProperty::CreateEditor(CPropertyWindow* window, void*, CProperty*,
+void CObjectReferenceProperty::CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
                                             const DString& rowLabel) {
-  if (window) window->AddPropertyRow(nullptr, rowLabel);
+  AddPropertyEditorRow(kEditorObjectReference, this, window, object, rowDescriptor, rowLabel);
 }
 
 void CObjectReferenceProperty::Store(void* object, CObject* target) {

@@ -64,6 +64,10 @@ class CObjectReferenceProperty : public CProperty {
   // storage when a reference is set).
   void SetReference(CObject* object, CObject* target);
 
+  // The field of the object or storage block the caller already holds (an editor's row).
+  CObject* LoadReference(void* field) const { return Load(field); }
+  void StoreReference(void* field, CObject* target) { Store(field, target); }
+
   ClassInfo* GetRequiredClass() const { return m_pRequiredClass; }
   bool HoldsWeakly() const { return m_bWeak; }
 

@@ -55,6 +55,8 @@ enum : int32_t {
   kEditorFloatPair,
   kEditorObjectReference,
   kEditorResourceReference,
+  kEditorArrayCount,
+  kEditorArrayNewSlot,
   kEditorKindCount,
 };
 using PropertyEditorFactory = CPropertyEditor* (*)(CProperty* descriptor, void* object,

@@ -20,6 +20,7 @@
 #include "object/ObjectFile.h"
 #include "object/ResourceReferenceProperty.h"
 #include "vector/FontList.h"
+#include "vector/FontPreviewHook.h"
 #include "vector/FreeTypeGlyphSource.h"
 
 namespace {
@@ -141,9 +142,18 @@ void CFont::BeforeRead() {
   ReleaseGlyphs();
 }
 
+FontPreviewRowMaker g_FontPreviewRowMaker = nullptr;
+
+FontPreviewRowMaker SetFontPreviewRowMaker(FontPreviewRowMaker maker) {
+  FontPreviewRowMaker previous = g_FontPreviewRowMaker;
+  g_FontPreviewRowMaker = maker;
+  return previous;
+}
+
 void CFont::AddEditorPanels(CPropertyWindow* window) {
   CObject::AddEditorPanels(window);
   m_pFace.reset();
+  if (g_FontPreviewRowMaker) g_FontPreviewRowMaker(window, this);
 }
 
 CFrame* CFont::GetGlyphFrame(uint32_t code) {
