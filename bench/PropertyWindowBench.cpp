@@ -67,12 +67,12 @@ void CWideObject::RegisterProperties(ClassInfo* info) {
     const uint32_t base = uint32_t(PROPERTY_OFFSET(CWideObject, m_Rows) + slot * sizeof(SRowValues));
     switch (i % 5) {
       case 0:
-        info->AddProperty(new CIntProperty(n, base + offsetof(SRowValues, m_Int), 4, 0, kPropertyShown, 0, nullptr,
-                                           0, 1000));
+        info->AddProperty(new CIntProperty(n, base + offsetof(SRowValues, m_Int), 4, 0, kPropertyShown, 0,
+                                           nullptr, 0, 1000));
         break;
       case 1:
-        info->AddProperty(new CFloatProperty(n, base + offsetof(SRowValues, m_Float), 4, 0, kPropertyShown, 0.5f,
-                                             nullptr, 0.0f, 1.0f, 0.05f));
+        info->AddProperty(new CFloatProperty(n, base + offsetof(SRowValues, m_Float), 4, 0, kPropertyShown,
+                                             0.5f, nullptr, 0.0f, 1.0f, 0.05f));
         break;
       case 2:
         info->AddProperty(
@@ -87,8 +87,8 @@ void CWideObject::RegisterProperties(ClassInfo* info) {
           info->AddProperty(new CColorProperty(n, base + offsetof(SRowValues, m_Colour), sizeof(CColor), 0,
                                                kPropertyShown, 10, 20, 30, 255, nullptr));
         } else {
-          info->AddProperty(new CIntPairProperty(n, base + offsetof(SRowValues, m_Pair), 8, 0, kPropertyShown, 1,
-                                                 2, nullptr));
+          info->AddProperty(new CIntPairProperty(n, base + offsetof(SRowValues, m_Pair), 8, 0, kPropertyShown,
+                                                 1, 2, nullptr));
         }
         break;
     }

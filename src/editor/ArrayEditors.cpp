@@ -117,7 +117,8 @@ bool CArrayNewSlotEditor::OnControlEvent(CJWindow* control, int32_t code) {
   if (!m_pButton || control != m_pButton || code != 0) return false;
   const int32_t index = m_pArray->AppendElement(m_pObject);
   if (index >= 0) {
-    m_pWindow->RebuildAndSelect(m_pArray->GetElement(m_pObject, uint32_t(index)), m_pArray->GetElementProperty(), 0);
+    m_pWindow->RebuildAndSelect(m_pArray->GetElement(m_pObject, uint32_t(index)),
+                                m_pArray->GetElementProperty(), 0);
   }
   return true;
 }

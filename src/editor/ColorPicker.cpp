@@ -41,7 +41,8 @@ void HlsToRgb(float hue, float lightness, float saturation, float& red, float& g
     red = green = blue = lightness;
     return;
   }
-  const float m2 = lightness <= 0.5f ? lightness * (1.0f + saturation) : lightness + saturation - lightness * saturation;
+  const float m2 =
+      lightness <= 0.5f ? lightness * (1.0f + saturation) : lightness + saturation - lightness * saturation;
   const float m1 = 2.0f * lightness - m2;
   red = HlsValue(m1, m2, hue + 120.0f);
   green = HlsValue(m1, m2, hue);
@@ -77,15 +78,16 @@ void CHueGradientControl::SetLightness(float lightness) {
 void CHueGradientControl::Draw(COffsetClippedProxyFrame* target) {
   if (m_bShowGradient) {
     CFrameInterface* source = &m_Gradient;
-    target->Blit(source, CRect{0, 0, kGradientWidth, kGradientHeight}, CRect{0, 0, kGradientWidth, kGradientHeight},
-                 GetNormalBlitType());
+    target->Blit(source, CRect{0, 0, kGradientWidth, kGradientHeight},
+                 CRect{0, 0, kGradientWidth, kGradientHeight}, GetNormalBlitType());
   }
   target->DrawRectOutline(CRect{0, 0, GetWidth(), GetHeight()}, GetColour(kColourOutline));
 }
 
 bool CHueGradientControl::Pick(CJPoint p) {
   const CRect& r = m_ScreenRect;
-  if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom || r.GetWidth() <= 0 || r.GetHeight() <= 0)
+  if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom || r.GetWidth() <= 0 ||
+      r.GetHeight() <= 0)
     return false;
   m_Hue = float(p.x - r.left) / float(r.GetWidth()) * 360.0f;
   m_Saturation = float(p.y - r.top) / float(r.GetHeight());

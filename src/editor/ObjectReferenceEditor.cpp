@@ -199,7 +199,8 @@ bool CObjectReferenceEditor::OnControlEvent(CJWindow* control, int32_t code) {
   }
   if (code != 0) return false;
   if (control == m_pObjectButton) {
-    if (CObject* target = GetReference()) OpenPropertyWindow(target, m_pWindow ? m_pWindow->GetOwner() : nullptr);
+    if (CObject* target = GetReference())
+      OpenPropertyWindow(target, m_pWindow ? m_pWindow->GetOwner() : nullptr);
     return true;
   }
   if (control == m_pMoreButton) {
@@ -251,4 +252,6 @@ bool CObjectReferenceEditor::Cut(bool queryOnly) {
   return true;
 }
 
-void InstallObjectReferenceEditor() { SetPropertyEditorFactory(kEditorObjectReference, &MakeReferenceEditor); }
+void InstallObjectReferenceEditor() {
+  SetPropertyEditorFactory(kEditorObjectReference, &MakeReferenceEditor);
+}

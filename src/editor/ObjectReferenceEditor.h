@@ -15,8 +15,8 @@ class CJWindow;
 
 class CObjectReferenceEditor : public CPropertyEditor {
  public:
-  CObjectReferenceEditor(CObjectReferenceProperty* descriptor, CProperty* row, CPropertyWindow* window, void* object,
-                         bool allowNone, bool listEnabled);
+  CObjectReferenceEditor(CObjectReferenceProperty* descriptor, CProperty* row, CPropertyWindow* window,
+                         void* object, bool allowNone, bool listEnabled);
   ~CObjectReferenceEditor() override;
 
   void BuildControls(bool enabled) override;

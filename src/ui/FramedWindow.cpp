@@ -422,15 +422,22 @@ bool CJContentHostWindow::OnKeyDown(int32_t key) {
       FocusNext();
       return true;
     case 13:
-      if (auto* active = dynamic_cast<CJButton*>(m_pFirstChild); active && active->IsEnabled()) {
+      if (auto* active = dynamic_cast<CJButton*>(m_pFirstChild);
+          active && active->IsActive() && active->IsEnabled()) {
         active->Press();
-      } else if (m_pDefaultButton) {
-        m_pDefaultButton->Press();
+        return true;
       }
-      return true;
+      if (m_pDefaultButton && m_pDefaultButton->IsEnabled()) {
+        m_pDefaultButton->Press();
+        return true;
+      }
+      return false;
     case 27:
-      if (m_pCancelButton) m_pCancelButton->Press();
-      return true;
+      if (m_pCancelButton && m_pCancelButton->IsEnabled()) {
+        m_pCancelButton->Press();
+        return true;
+      }
+      return false;
     default:
       return false;
   }

@@ -1,11 +1,10 @@
 // Rows of the container kinds: arrays (count, slot buttons, elements, new slot), embedded
 // objects (their rows under the owner's label) and attached dynamic properties.
-#include "editor/ArrayEditors.h"
-
 #include <gtest/gtest.h>
 
 #include "../support/TestSupport.h"
 #include "../ui/TestFont.h"
+#include "editor/ArrayEditors.h"
 #include "editor/PropertyEditors.h"
 #include "editor/PropertyWindow.h"
 #include "object/ArrayProperty.h"
@@ -29,8 +28,8 @@ class CScore : public CObject {
 
  private:
   static void RegisterProperties(ClassInfo* info) {
-    info->AddProperty(new CIntProperty("Score", PROPERTY_OFFSET(CScore, m_Score), 4, 0, kPropertyShown, 0, nullptr,
-                                       0, 0));
+    info->AddProperty(
+        new CIntProperty("Score", PROPERTY_OFFSET(CScore, m_Score), 4, 0, kPropertyShown, 0, nullptr, 0, 0));
   }
 };
 
@@ -46,10 +45,10 @@ class CBag : public CObject {
 
  private:
   static void RegisterProperties(ClassInfo* info) {
-    info->AddProperty(new ArrayProperty("Values", PROPERTY_OFFSET(CBag, m_Count), 4, PROPERTY_OFFSET(CBag, m_Capacity),
-                                        4, PROPERTY_OFFSET(CBag, m_pValues), sizeof(int32_t*), "m_pValues", true,
-                                        new CIntProperty("Value", 0, 4, 0, kPropertyShown, 0, nullptr, 0, 0),
-                                        kPropertyShown, nullptr));
+    info->AddProperty(new ArrayProperty(
+        "Values", PROPERTY_OFFSET(CBag, m_Count), 4, PROPERTY_OFFSET(CBag, m_Capacity), 4,
+        PROPERTY_OFFSET(CBag, m_pValues), sizeof(int32_t*), "m_pValues", true,
+        new CIntProperty("Value", 0, 4, 0, kPropertyShown, 0, nullptr, 0, 0), kPropertyShown, nullptr));
     info->AddProperty(new CEmbeddedObjectProperty("Level", PROPERTY_OFFSET(CBag, m_Level), sizeof(CScore), 0,
                                                   CScore::SGetClassInfo(), kPropertyShown));
   }

@@ -25,8 +25,8 @@ class CRefTarget : public CObject {
 
  private:
   static void RegisterProperties(ClassInfo* info) {
-    info->AddProperty(new CIntProperty("Weight", PROPERTY_OFFSET(CRefTarget, m_Weight), 4, 0, kPropertyShown, 0,
-                                       nullptr, 0, 0));
+    info->AddProperty(new CIntProperty("Weight", PROPERTY_OFFSET(CRefTarget, m_Weight), 4, 0, kPropertyShown,
+                                       0, nullptr, 0, 0));
   }
 };
 
@@ -46,8 +46,9 @@ class CRefHolder : public CObject {
 
  private:
   static void RegisterProperties(ClassInfo* info) {
-    info->AddProperty(new CObjectReferenceProperty("Target", PROPERTY_OFFSET(CRefHolder, m_pTarget), sizeof(CObject*),
-                                                   0, CRefTarget::SGetClassInfo(), kPropertyShown));
+    info->AddProperty(new CObjectReferenceProperty("Target", PROPERTY_OFFSET(CRefHolder, m_pTarget),
+                                                   sizeof(CObject*), 0, CRefTarget::SGetClassInfo(),
+                                                   kPropertyShown));
   }
 };
 
@@ -87,8 +88,8 @@ using namespace reftest;
 
 TEST_F(ReferenceRows, TheObjectButtonOpensTheTargetAndBackReturns) {
   CRefTarget target;
-  GetCommentProperty()->ValueFromText(GetOrCreateDynamicField(&target, GetCommentProperty()), DString("a note"),
-                                      nullptr);
+  GetCommentProperty()->ValueFromText(GetOrCreateDynamicField(&target, GetCommentProperty()),
+                                      DString("a note"), nullptr);
   CRefHolder holder;
   holder.m_pTarget = &target;
   OpenPropertyWindow(&holder, &holder);
