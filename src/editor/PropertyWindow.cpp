@@ -611,8 +611,8 @@ void CEditorPropertyWindow::GoBack() {
 }
 
 void CEditorPropertyWindow::Update(float dt) {
-  if (m_bFinished || !ObjectsAlive()) {
-    // Its object or owner died, or it was replaced: it goes now, before it draws again.
+  if (m_bFinished || m_bCloseRequested || !ObjectsAlive()) {
+    // Replaced, asked to close, or its object or owner died: it goes now, before it draws.
     Close();
     return;
   }
@@ -620,8 +620,18 @@ void CEditorPropertyWindow::Update(float dt) {
     row->Update(dt);
     if (m_bFinished) break;
   }
-  CJFramedWindow::Update(dt);
-  if (m_bFinished) return;
+  // The children's updates as the window base runs them; the close request is handled here,
+  // after which nothing of this window is touched.
+  for (CJWindow* child = m_pFirstChild; child;) {
+    CJWindow* next = child->GetNextSibling();
+    child->Update(dt);
+    child = next;
+  }
+  if (m_pScrollState && m_pScrollState->m_bScrollBarsEnabled) UpdateScrollBars();
+  if (m_bFinished || m_bCloseRequested || !ObjectsAlive()) {
+    Close();
+    return;
+  }
   CPropertyEditor* active = GetActiveRow();
   if (active != m_pActiveRow) {
     m_pActiveRow = active;
