@@ -1,5 +1,6 @@
 // What the editors answer for the game below them, installed at program load.
 #include "editor/GameManager.h"
+#include "editor/ObjectClipboard.h"
 #include "editor/PlayerGameLink.h"
 #include "editor/PropertyEditors.h"
 #include "editor/PropertyWindow.h"
@@ -9,8 +10,20 @@
 #include "object/PropertyWindow.h"
 #include "object/StaticInit.h"
 #include "script/PropServices.h"
+#include "vector/ShapeEditHooks.h"
 
 namespace {
+
+CObject* PasteShapeEditObject(ClassInfo* info) {
+  CClipboard* clipboard = GetClipboard();
+  if (!clipboard || !clipboard->HoldsObjectOfClass(info)) return nullptr;
+  CObject* object = clipboard->PasteObject(false);
+  if (object && !object->GetClassInfo()->IsDerivedFrom(info)) {
+    delete object;
+    return nullptr;
+  }
+  return object;
+}
 
 // The board's view of the game manager. It reaches the manager only when asked, so the
 // manager is made on first use, after every registration it relies on.
@@ -41,6 +54,8 @@ void InstallEditorHooks() {
   SetPlayerGameLink(&s_PlayerLink);
   SetObjectDeletedHandler(&ForgetObjectInPropertyHistory);
   InstallScalarPropertyEditors();
+  SetShapeEditClipboard([](CObject* object) { GetClipboard()->CopyObject(object); }, &PasteShapeEditObject,
+                        [](ClassInfo* info) { return GetClipboard()->HoldsObjectOfClass(info); });
 }
 
 namespace {
