@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include "blit/Clip.h"
@@ -252,13 +253,21 @@ void CSelectedProps::BringToFront() {
   }
 }
 
+std::unordered_set<CProp*> CSelectedProps::SelectedSet() {
+  std::unordered_set<CProp*> set;
+  for (uint32_t i = 0; i < m_Count; ++i)
+    if (CProp* prop = m_ppEntries[i] ? m_ppEntries[i]->GetProp() : nullptr) set.insert(prop);
+  return set;
+}
+
 void CSelectedProps::SendBackward() {
+  const std::unordered_set<CProp*> selected = SelectedSet();
   for (uint32_t i = 0; i < m_Count; ++i) {
     int32_t at = -1;
     CPlayfieldLayer* layer = LayerOfEntry(m_ppEntries[i], &at);
     if (!layer || at == 0) continue;
     int32_t place = at - 1;
-    while (place > 0 && Contains(layer->GetProp(uint32_t(place)))) --place;
+    while (place > 0 && selected.count(layer->GetProp(uint32_t(place)))) --place;
     CProp* prop = m_ppEntries[i]->GetProp();
     layer->DetachProp(prop);  // removing would delete it
     layer->AddProp(prop, uint32_t(place));
@@ -266,6 +275,7 @@ void CSelectedProps::SendBackward() {
 }
 
 void CSelectedProps::BringForward() {
+  const std::unordered_set<CProp*> selected = SelectedSet();
   for (uint32_t i = 0; i < m_Count; ++i) {
     int32_t at = -1;
     CPlayfieldLayer* layer = LayerOfEntry(m_ppEntries[i], &at);
@@ -273,7 +283,7 @@ void CSelectedProps::BringForward() {
     const int32_t last = int32_t(layer->GetPropCount()) - 1;
     if (at >= last) continue;
     int32_t place = at + 1;
-    while (place < last && Contains(layer->GetProp(uint32_t(place)))) ++place;
+    while (place < last && selected.count(layer->GetProp(uint32_t(place)))) ++place;
     CProp* prop = m_ppEntries[i]->GetProp();
     layer->DetachProp(prop);  // removing would delete it
     layer->AddProp(prop, uint32_t(place));

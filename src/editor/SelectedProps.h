@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 
 #include "core/DString.h"
 #include "object/Object.h"
@@ -94,6 +95,7 @@ class CSelectedProps : public CObject {
   static void RegisterProperties(ClassInfo* info);
   void Add(CProp* prop);
   void RemoveAt(uint32_t index);
+  std::unordered_set<CProp*> SelectedSet();
   // The entry's layer when it still holds the entry's prop, else null.
   CPlayfieldLayer* LayerOfEntry(CSelectedProp* entry, int32_t* index);
 
