@@ -51,6 +51,9 @@ target_link_libraries(trovel_game PRIVATE PkgConfig::AGG)
 target_link_libraries(trovel_playfield PRIVATE PkgConfig::AGG)
 # Worms build their bodies as shapes; the obelisk pulley's rope is a textured outline.
 target_link_libraries(trovel_game_elements PRIVATE PkgConfig::AGG)
+# The shape editor tools edit shapes in the toolkit and in the level editor.
+target_link_libraries(trovel_ui PRIVATE PkgConfig::AGG)
+target_link_libraries(trovel_editor PRIVATE PkgConfig::AGG)
 
 # trovel_engine: everything in Trovel.bin, for the tests and benchmarks to link whole.
 add_library(trovel_engine INTERFACE)

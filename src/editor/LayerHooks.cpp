@@ -2,6 +2,7 @@
 #include "editor/ArrayEditors.h"
 #include "editor/GameManager.h"
 #include "editor/ObjectReferenceEditor.h"
+#include "editor/ObjectClipboard.h"
 #include "editor/PlayerGameLink.h"
 #include "editor/PreviewRows.h"
 #include "editor/PropertyEditors.h"
@@ -14,8 +15,20 @@
 #include "object/PropertyWindow.h"
 #include "object/StaticInit.h"
 #include "script/PropServices.h"
+#include "vector/ShapeEditHooks.h"
 
 namespace {
+
+CObject* PasteShapeEditObject(ClassInfo* info) {
+  CClipboard* clipboard = GetClipboard();
+  if (!clipboard || !clipboard->HoldsObjectOfClass(info)) return nullptr;
+  CObject* object = clipboard->PasteObject(false);
+  if (object && !object->GetClassInfo()->IsDerivedFrom(info)) {
+    delete object;
+    return nullptr;
+  }
+  return object;
+}
 
 // The board's view of the game manager. It reaches the manager only when asked, so the
 // manager is made on first use, after every registration it relies on.
@@ -65,6 +78,8 @@ void InstallEditorHooks() {
   InstallObjectReferenceEditor();
   InstallArrayEditors();
   InstallPreviewRows();
+  SetShapeEditClipboard([](CObject* object) { GetClipboard()->CopyObject(object); }, &PasteShapeEditObject,
+                        [](ClassInfo* info) { return GetClipboard()->HoldsObjectOfClass(info); });
 }
 
 namespace {

@@ -17,7 +17,8 @@ const char* const kNames[kJWindowCursorCount] = {
     "Can Move Cursor", "Moving Cursor", "Can Move X Cursor", "Moving X Cursor",
     "Can Move Y Cursor", "Moving Y Cursor", "Can Resize Cursor", "Resizing Cursor",
     "Can Resize Other Cursor", "Resizing Other Cursor", nullptr, "Page Up Cursor", nullptr,
-    "Page Down Cursor", nullptr, "Page Left Cursor", nullptr, "Page Right Cursor"};
+    "Page Down Cursor", nullptr, "Page Left Cursor", nullptr, "Page Right Cursor",
+    "Add Point", "New Polygon", "Delete"};
 // clang-format on
 
 class CSequenceCursor : public CCursorSequence {

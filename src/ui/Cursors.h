@@ -12,7 +12,13 @@ class CCursorSequence;
 class CSequence;
 class VirtualArray;
 
-enum : int32_t { kJWindowCursorCount = 23 };
+// The slots past the 23 of the game's table hold the editors' cursors.
+enum : int32_t {
+  kJWindowCursorAddPoint = 23,
+  kJWindowCursorNewPolygon = 24,
+  kJWindowCursorDelete = 25,
+  kJWindowCursorCount = 26
+};
 
 // The slot's cursor, else slot 0's; null when neither is set.
 CCursorSequence* GetJWindowCursor(int32_t index);
