@@ -1,8 +1,8 @@
 // What the editors answer for the game below them, installed at program load.
 #include "editor/ArrayEditors.h"
 #include "editor/GameManager.h"
-#include "editor/ObjectReferenceEditor.h"
 #include "editor/ObjectClipboard.h"
+#include "editor/ObjectReferenceEditor.h"
 #include "editor/PlayerGameLink.h"
 #include "editor/PreviewRows.h"
 #include "editor/PropertyEditors.h"
