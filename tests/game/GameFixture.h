@@ -16,6 +16,7 @@
 #include "editor/GameManager.h"
 #include "frame/DirtyRectFrame.h"
 #include "game/TazelGame.h"
+#include "game/elements/MouseParty.h"
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "platform/MessagePump.h"
@@ -31,6 +32,8 @@ class GameFixture : public ::testing::Test {
   void SetUp() override {
     // A game deleted by an earlier test of this binary left the application marked closing.
     SetApplicationClosing(false);
+    // Nor may it leave the mouse party's cursors of its own, now gone with their sequences.
+    MouseParty::Reset();
     boardtest::BoardContentInstalled() = false;  // the game's start puts the shipped data in the lists
     // Board tests earlier in the binary put in a game-manager double and took it out again.
     SetGameManagerView(GetGameManagerBoardView());
