@@ -1,17 +1,15 @@
 #include "core/ClipboardData.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "port/Window.h"
+#include "support/XServer.h"
 
 namespace {
 
@@ -57,31 +55,14 @@ TEST(ClipboardData, NamedFormatsRoundTripInTheProcess) {
 
 // Text goes to the desktop's clipboard: under an X server of the test's own, SDL holds it.
 TEST(ClipboardData, TextGoesThroughSdlUnderXvfb) {
-  ASSERT_TRUE(std::filesystem::exists("/usr/bin/Xvfb")) << "Xvfb must be installed (scripts/setup)";
-  int displayPipe[2];
-  ASSERT_EQ(pipe(displayPipe), 0);
-  const pid_t server = fork();
-  if (server == 0) {
-    close(displayPipe[0]);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    const std::string fd = std::to_string(displayPipe[1]);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(displayPipe[1]);
-  std::string number;
-  char c;
-  while (read(displayPipe[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-  close(displayPipe[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  testsupport::RequireTools({"Xvfb"});
+  testsupport::XServer server(false, "640x480x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
 
   // The video driver is the process's for good: the check runs in a child of its own.
   const pid_t child = fork();
   if (child == 0) {
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("DISPLAY", server.Display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     if (!port::InitVideo()) _exit(2);
     PutClipboardData("Text", "Gr\xFC\xDF dich", 10);
@@ -100,8 +81,6 @@ TEST(ClipboardData, TextGoesThroughSdlUnderXvfb) {
   }
   int status = -1;
   waitpid(child, &status, 0);
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

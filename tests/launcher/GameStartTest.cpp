@@ -16,10 +16,13 @@
 #include <unistd.h>
 
 #include "support/TestSupport.h"
+#include "support/XServer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::RequireTools;
+using testsupport::XServer;
 
 class GameProcess {
  public:
@@ -103,6 +106,21 @@ class GameStart : public ::testing::Test {
     }
     return false;
   }
+  // The environment of a game shown on the server's display.
+  std::vector<std::string> XEnv(const XServer& server) {
+    return {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
+            "DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  }
+  // The game's visible window, or empty when none shows within ten seconds.
+  static std::string FindGameWindow(const XServer& server) {
+    std::string window;
+    for (int i = 0; i < 100 && window.empty(); ++i) {
+      window = server.Run("xdotool search --onlyvisible --name '^Trovel$'");
+      window = window.substr(0, window.find('\n'));
+      if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return window;
+  }
   testsupport::TempDataFolder m_Folder;
   std::string m_Game;
   std::vector<std::string> m_Env;
@@ -144,89 +162,12 @@ TEST_F(GameStart, AProgramFolderThatCannotBeWrittenReturnsZeroWithItsMessage) {
       << m_Folder.Read("stderr.txt");
 }
 
-// An X server of the test's own (Xvfb picks a free display), optionally with a window
-// manager on it.
-class XServer {
- public:
-  explicit XServer(bool withWindowManager) {
-    int displayPipe[2];
-    if (pipe(displayPipe) != 0) return;
-    m_Server = fork();
-    if (m_Server == 0) {
-      close(displayPipe[0]);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      std::string fd = std::to_string(displayPipe[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-            "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(displayPipe[1]);
-    std::string number;
-    char c;
-    while (read(displayPipe[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(displayPipe[0]);
-    if (number.empty()) return;
-    m_Display = ":" + number;
-    if (!withWindowManager) return;
-    m_Manager = fork();
-    if (m_Manager == 0) {
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      setenv("DISPLAY", m_Display.c_str(), 1);
-      execl("/usr/bin/openbox", "openbox", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // The manager owns the screen once it holds the window-manager selection.
-    for (int i = 0; i < 100; ++i) {
-      if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  ~XServer() {
-    for (pid_t pid : {m_Manager, m_Server}) {
-      if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-      }
-    }
-  }
-  const std::string& Display() const { return m_Display; }
-  // Runs an X client against this server; its standard output.
-  std::string Run(const std::string& command) const {
-    std::string text;
-    std::FILE* out = popen(("DISPLAY=" + m_Display + " " + command + " 2>/dev/null").c_str(), "r");
-    if (out == nullptr) return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
-    pclose(out);
-    return text;
-  }
-
- private:
-  pid_t m_Server = -1;
-  pid_t m_Manager = -1;
-  std::string m_Display;
-};
-
-// Tools that scripts/setup installs: a test that needs one fails without it.
-void RequireTools(const std::vector<std::string>& tools) {
-  for (const std::string& tool : tools) {
-    ASSERT_TRUE(fs::exists("/usr/bin/" + tool)) << tool << " is missing: run scripts/setup";
-  }
-}
-
 // A real 800 x 600 window on an X server of the test's own, and a screenshot of it.
 TEST_F(GameStart, ShowsAnEightHundredBySixHundredWindowUnderXvfb) {
   RequireTools({"Xvfb", "xwininfo", "import"});
-  XServer server(false);
+  XServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  std::vector<std::string> env = {
-      "XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
-      "DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  std::vector<std::string> env = XEnv(server);
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
   ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
   bool found = false;
@@ -253,19 +194,12 @@ TEST_F(GameStart, ShowsAnEightHundredBySixHundredWindowUnderXvfb) {
 // ends the game with 0.
 TEST_F(GameStart, TheMainMenuShowsAndItsButtonsWorkUnderXvfb) {
   RequireTools({"Xvfb", "xwd", "convert", "xdotool"});
-  XServer server(false);
+  XServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  std::vector<std::string> env = {
-      "XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
-      "DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  std::vector<std::string> env = XEnv(server);
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
   ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
-  std::string window;
-  for (int i = 0; i < 100 && window.empty(); ++i) {
-    window = server.Run("xdotool search --onlyvisible --name '^Trovel$'");
-    window = window.substr(0, window.find('\n'));
-    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  std::string window = FindGameWindow(server);
   ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
   server.Run("xdotool mousemove --window " + window + " 10 10");
   // "r,g,b" of window pixels, and the mean red of the title's area.
@@ -321,17 +255,10 @@ TEST_F(GameStart, AltEnterFromFullScreenGivesAWindowWithBordersUnderAWindowManag
   m_Folder.Write("game/Trovel.CFG", "[Options]\r\nFull Screen=01\r\n");
   XServer server(true);
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  std::vector<std::string> env = {
-      "XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
-      "DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  std::vector<std::string> env = XEnv(server);
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
   ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
-  std::string window;
-  for (int i = 0; i < 100 && window.empty(); ++i) {
-    window = server.Run("xdotool search --onlyvisible --name '^Trovel$'");
-    window = window.substr(0, window.find('\n'));
-    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  std::string window = FindGameWindow(server);
   ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
   // MWM hints: flags, functions, decorations, ...; decorations 0 is a bare window.
   auto hints = [&] { return server.Run("xprop -id " + window + " _MOTIF_WM_HINTS"); };
@@ -435,19 +362,12 @@ TEST_F(GameStart, ADeepProgramFolderKeepsItsLockAndLosesDeadSavesLeftovers) {
 // it, "Play" plays, and the summaries of the content's sets are in "Levelsets.dat" at exit.
 TEST_F(GameStart, TheLevelSetSelectionOpensFromTheMenuUnderXvfb) {
   RequireTools({"Xvfb", "xwd", "convert", "compare", "xdotool"});
-  XServer server(false);
+  XServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  std::vector<std::string> env = {
-      "XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
-      "DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  std::vector<std::string> env = XEnv(server);
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
   ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
-  std::string window;
-  for (int i = 0; i < 100 && window.empty(); ++i) {
-    window = server.Run("xdotool search --onlyvisible --name '^Trovel$'");
-    window = window.substr(0, window.find('\n'));
-    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  std::string window = FindGameWindow(server);
   ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
   server.Run("xdotool mousemove --window " + window + " 10 10");
   auto shot = [&](const std::string& name) {

@@ -1,17 +1,15 @@
 #include "port/RawMouse.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "support/XServer.h"
 
 namespace {
 
@@ -33,45 +31,7 @@ TEST(RawMousePackets, AreTakenOnceAndOnlyTheNewestAreKept) {
   EXPECT_TRUE(port::TakeRawMousePacket(last, &out));
 }
 
-// An X server of the test's own; Xvfb picks a free display.
-class XServer {
- public:
-  XServer() {
-    int displayPipe[2];
-    if (pipe(displayPipe) != 0) return;
-    m_Server = fork();
-    if (m_Server == 0) {
-      close(displayPipe[0]);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      std::string fd = std::to_string(displayPipe[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-            "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(displayPipe[1]);
-    std::string number;
-    char c;
-    while (read(displayPipe[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(displayPipe[0]);
-    if (!number.empty()) m_Display = ":" + number;
-  }
-  ~XServer() {
-    if (m_Server > 0) {
-      kill(m_Server, SIGTERM);
-      waitpid(m_Server, nullptr, 0);
-    }
-  }
-  const std::string& Display() const { return m_Display; }
-  int Run(const std::string& arguments) const {
-    return std::system(("DISPLAY=" + m_Display + " xdotool " + arguments + " >/dev/null 2>&1").c_str());
-  }
-
- private:
-  pid_t m_Server = -1;
-  std::string m_Display;
-};
+using testsupport::XServer;
 
 // Everything the source hands over within a short while.
 std::vector<port::RawMousePacket> Collect(port::RawMouseSource* source, size_t atLeast) {
@@ -85,18 +45,16 @@ std::vector<port::RawMousePacket> Collect(port::RawMouseSource* source, size_t a
 }
 
 TEST(XInputRawMice, XTestInputReachesOneDeviceAndWarpsMakeNoEvent) {
-  for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool"}) {
-    ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is missing: run scripts/setup";
-  }
+  testsupport::RequireTools({"Xvfb", "xdotool"});
   XServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   std::unique_ptr<port::RawMouseSource> source = port::CreateXInputRawMouseSource(server.Display().c_str());
   ASSERT_NE(source, nullptr);
 
-  ASSERT_EQ(server.Run("mousemove 100 100"), 0);
+  ASSERT_EQ(server.Status("xdotool mousemove 100 100"), 0);
   EXPECT_TRUE(Collect(source.get(), 1).empty());
 
-  ASSERT_EQ(server.Run("mousemove_relative 5 7"), 0);
+  ASSERT_EQ(server.Status("xdotool mousemove_relative 5 7"), 0);
   std::vector<port::RawMousePacket> moves = Collect(source.get(), 1);
   ASSERT_FALSE(moves.empty());
   int32_t dx = 0, dy = 0;
@@ -108,7 +66,7 @@ TEST(XInputRawMice, XTestInputReachesOneDeviceAndWarpsMakeNoEvent) {
   EXPECT_EQ(dx, 5);
   EXPECT_EQ(dy, 7);
 
-  ASSERT_EQ(server.Run("click 1 click 3 click 4 click 5"), 0);
+  ASSERT_EQ(server.Status("xdotool click 1 click 3 click 4 click 5"), 0);
   std::vector<port::RawMousePacket> clicks = Collect(source.get(), 6);
   uint32_t pressed = 0, released = 0;
   int32_t wheel = 0, wheelEvents = 0;

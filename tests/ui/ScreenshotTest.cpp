@@ -1,7 +1,6 @@
 // Under an X server of the test's own: the sound options window and a file-name dialog on
 // an 800 x 600 screen window, drawn in DejaVu Sans, driven by scripted keys, presented and
 // captured from the server's root window.
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +26,7 @@
 #include "port/Display.h"
 #include "port/Window.h"
 #include "support/TestSupport.h"
+#include "support/XServer.h"
 #include "ui/FileNameDialog.h"
 #include "ui/ScreenWindow.h"
 #include "ui/SoundOptionsWindow.h"
@@ -129,7 +129,7 @@ TEST(Screenshot, SoundOptionsAndFileNameDialogUnderXvfb) {
   if (const char* childShot = std::getenv("TROVEL_SCREENSHOT_CHILD")) {
     std::_Exit(ShowAndCapture(std::getenv("DISPLAY"), childShot));
   }
-  ASSERT_TRUE(std::filesystem::exists("/usr/bin/Xvfb")) << "Xvfb must be installed (scripts/setup)";
+  testsupport::RequireTools({"Xvfb"});
   ASSERT_EQ(RunProgram({"sh", "-c", "command -v import identify >/dev/null"}), 0)
       << "imagemagick (scripts/setup)";
   const std::string fontBytes = ReadHostFile(kDejaVuSans);
@@ -139,29 +139,12 @@ TEST(Screenshot, SoundOptionsAndFileNameDialogUnderXvfb) {
   folder.Write("Data/Levels/Old.Level", "x");
   const std::string shot = folder.File("toolkit.png");
 
-  int displayPipe[2];
-  ASSERT_EQ(pipe(displayPipe), 0);
-  const pid_t server = fork();
-  if (server == 0) {
-    close(displayPipe[0]);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    const std::string fd = std::to_string(displayPipe[1]);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(displayPipe[1]);
-  std::string number;
-  char c;
-  while (read(displayPipe[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-  close(displayPipe[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  testsupport::XServer server(false, "800x600x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
 
   const pid_t child = fork();
   if (child == 0) {
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("DISPLAY", server.Display().c_str(), 1);
     setenv("TROVEL_SCREENSHOT_CHILD", shot.c_str(), 1);
     execl("/proc/self/exe", "test_ui", "--gtest_filter=Screenshot.SoundOptionsAndFileNameDialogUnderXvfb",
           static_cast<char*>(nullptr));
@@ -169,8 +152,6 @@ TEST(Screenshot, SoundOptionsAndFileNameDialogUnderXvfb) {
   }
   int status = -1;
   waitpid(child, &status, 0);
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
 
