@@ -7,8 +7,6 @@
 #include <map>
 #include <memory>
 
-#include <vorbis/vorbisenc.h>
-
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
 #include "frame/Frame.h"
@@ -18,6 +16,8 @@
 #include "vector/Font.h"
 #include "object/ClassInfo.h"
 #include "object/Property.h"
+#include "platform/sound/OggVorbisWriter.h"
+#include "platform/sound/WaveFileWriter.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropButton.h"
@@ -88,14 +88,6 @@ void MakeCursor(const std::string& name, const CColor& fill) {
 
 // Sounds
 
-void PutWord(std::string& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-void PutHalf(std::string& out, uint16_t value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>(value >> 8));
-}
-
 std::vector<float> Tone(double seconds, long rate, const std::vector<double>& notes, double volume) {
   std::vector<float> samples(static_cast<size_t>(seconds * rate));
   const size_t per = notes.empty() ? samples.size() : samples.size() / notes.size() + 1;
@@ -111,88 +103,15 @@ std::vector<float> Tone(double seconds, long rate, const std::vector<double>& no
 
 std::string PcmWave(const std::vector<float>& samples, uint32_t rate) {
   std::string data;
-  for (float s : samples) PutHalf(data, static_cast<uint16_t>(static_cast<int16_t>(s * 32000.0f)));
-  std::string format;
-  PutHalf(format, 1);
-  PutHalf(format, 1);
-  PutWord(format, rate);
-  PutWord(format, rate * 2);
-  PutHalf(format, 2);
-  PutHalf(format, 16);
-  std::string body = "WAVE";
-  body += "fmt ";
-  PutWord(body, static_cast<uint32_t>(format.size()));
-  body += format;
-  body += "data";
-  PutWord(body, static_cast<uint32_t>(data.size()));
-  body += data;
-  std::string out = "RIFF";
-  PutWord(out, static_cast<uint32_t>(body.size()));
-  return out + body;
+  for (float s : samples) soundfile::PutHalf(data, static_cast<uint16_t>(static_cast<int16_t>(s * 32000.0f)));
+  return soundfile::PcmWave(1, 16, rate, data);
 }
 
 std::string OggVorbis(const std::vector<float>& samples, long rate) {
-  vorbis_info info;
-  vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, 1, rate, 0.3f) != 0) {
-    vorbis_info_clear(&info);
-    Fail("the Vorbis encoder refused its settings");
-    return {};
-  }
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_dsp_state dsp;
-  vorbis_analysis_init(&dsp, &info);
-  vorbis_block block;
-  vorbis_block_init(&dsp, &block);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 4711);  // fixed: the same input gives the same file
-  std::string out;
-  auto put = [&](const ogg_page& page) {
-    out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
-    out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
-  };
-  ogg_page page;
-  ogg_packet header, commentPacket, codePacket;
-  vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codePacket);
-  ogg_stream_packetin(&stream, &header);
-  ogg_stream_packetin(&stream, &commentPacket);
-  ogg_stream_packetin(&stream, &codePacket);
-  while (ogg_stream_flush(&stream, &page) != 0) put(page);
-  size_t done = 0;
-  bool ended = false;
-  while (!ended) {
-    const size_t count = std::min<size_t>(1024, samples.size() - done);
-    if (count > 0) {
-      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-      for (size_t i = 0; i < count; ++i) buffer[0][i] = samples[done + i];
-      vorbis_analysis_wrote(&dsp, static_cast<int>(count));
-      done += count;
-    } else {
-      vorbis_analysis_wrote(&dsp, 0);
-    }
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-      vorbis_analysis(&block, nullptr);
-      vorbis_bitrate_addblock(&block);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
-        ogg_stream_packetin(&stream, &packet);
-        while (ogg_stream_pageout(&stream, &page) != 0) {
-          put(page);
-          if (ogg_page_eos(&page)) ended = true;
-        }
-      }
-    }
-    if (count == 0 && !ended) {
-      while (ogg_stream_flush(&stream, &page) != 0) put(page);
-      ended = true;
-    }
-  }
-  ogg_stream_clear(&stream);
-  vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
+  std::string out =
+      soundfile::OggVorbis(1, rate, static_cast<long>(samples.size()), 0.3f, 4711,
+                           [&](int, long frame) { return samples[static_cast<size_t>(frame)]; });
+  if (out.empty()) Fail("the Vorbis encoder refused its settings");
   return out;
 }
 
