@@ -120,11 +120,15 @@ class CProfileDouble : public CPlayerProfileView {
   void SetIntegerVariable(const char* name, int32_t value) override { m_Variables[name] = value; }
   CPlayerLevelStatsView* GetLevelStats(int32_t set, int32_t level) override {
     auto& stats = m_Stats[{set, level}];
-    if (!stats) stats = std::make_unique<CLevelStatsDouble>();
+    if (!stats) {
+      stats = std::make_unique<CLevelStatsDouble>();
+      stats->m_Locked = m_NewRecordLock;
+    }
     return stats.get();
   }
   std::map<std::string, int32_t> m_Variables;
   std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CLevelStatsDouble>> m_Stats;
+  uint32_t m_NewRecordLock = CPlayerLevelStatsView::LOCK_UNDEFINED;  // the player data makes them locked
 };
 
 class CTuningDouble : public CBoardTuningView {

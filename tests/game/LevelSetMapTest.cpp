@@ -19,26 +19,12 @@
 namespace {
 
 // New records are locked, as the player data makes them.
-class CMapProfile : public CPlayerProfileView {
+class CMapProfile : public boardtest::CProfileDouble {
  public:
-  int32_t GetIntegerVariable(const char* name) override {
-    auto found = m_Variables.find(name);
-    return found == m_Variables.end() ? 0 : found->second;
-  }
-  void SetIntegerVariable(const char* name, int32_t value) override { m_Variables[name] = value; }
-  CPlayerLevelStatsView* GetLevelStats(int32_t set, int32_t level) override {
-    auto& stats = m_Stats[{set, level}];
-    if (!stats) {
-      stats = std::make_unique<boardtest::CLevelStatsDouble>();
-      stats->m_Locked = CPlayerLevelStatsView::LOCK_LOCKED;
-    }
-    return stats.get();
-  }
+  CMapProfile() { m_NewRecordLock = CPlayerLevelStatsView::LOCK_LOCKED; }
   void OpenUpTo(int32_t set, int32_t last) {
     for (int32_t i = 0; i <= last; ++i) GetLevelStats(set, i)->Unlock();
   }
-  std::map<std::string, int32_t> m_Variables;
-  std::map<std::pair<int32_t, int32_t>, std::unique_ptr<boardtest::CLevelStatsDouble>> m_Stats;
 };
 
 class CFrames : public CSequence {

@@ -20,38 +20,19 @@
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/SoundList.h"
 #include "port/AudioOutput.h"
+#include "script/ExpressionTestSupport.h"
 #include "script/GenericExpressions.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 // New records are locked.
-class CStats : public boardtest::CLevelStatsDouble {
+class CProfile : public boardtest::CProfileDouble {
  public:
-  CStats() { m_Locked = LOCK_LOCKED; }
+  CProfile() { m_NewRecordLock = CPlayerLevelStatsView::LOCK_LOCKED; }
 };
 
-class CProfile : public CPlayerProfileView {
- public:
-  int32_t GetIntegerVariable(const char* name) override {
-    auto found = m_Variables.find(name);
-    return found == m_Variables.end() ? 0 : found->second;
-  }
-  void SetIntegerVariable(const char* name, int32_t value) override { m_Variables[name] = value; }
-  CPlayerLevelStatsView* GetLevelStats(int32_t set, int32_t level) override {
-    auto& stats = m_Stats[{set, level}];
-    if (!stats) stats = std::make_unique<CStats>();
-    return stats.get();
-  }
-  std::map<std::string, int32_t> m_Variables;
-  std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CStats>> m_Stats;
-};
-
-CExpressionNumber* Number(float value) {
-  auto* number = new CExpressionNumber;
-  number->m_fValue = value;
-  return number;
-}
+using scripttest::Number;
 
 constexpr uint32_t kVoiceFrames = 2205;  // 0.1 s at 22050 Hz
 

@@ -8,6 +8,7 @@
 #include "platform/InputMessages.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayout.h"
+#include "script/ExpressionTestSupport.h"
 #include "script/GenericExpressions.h"
 #include "script/PropPluginKinds.h"
 #include "script/PropText.h"
@@ -53,11 +54,7 @@ class CTestPainter : public CProp {
 
 IMPLEMENT_CLASS(CTestPainter, 1.0f, nullptr);
 
-CExpressionNumber* Number(float value) {
-  auto* number = new CExpressionNumber;
-  number->m_fValue = value;
-  return number;
-}
+using scripttest::Number;
 
 class ScrollingLayerFixture : public ::testing::Test {
  protected:

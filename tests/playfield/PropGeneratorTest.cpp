@@ -6,6 +6,7 @@
 
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "script/ExpressionTestSupport.h"
 #include "script/FlowStatements.h"
 #include "script/GenericExpressions.h"
 
@@ -18,11 +19,7 @@ class CDoneStatement : public CStatementGotoNextState {
   void Execute(ScriptExecutionContext&) override { ++g_Done; }
 };
 
-CExpressionNumber* Number(float value) {
-  auto* number = new CExpressionNumber;
-  number->m_fValue = value;
-  return number;
-}
+using scripttest::Number;
 
 class GeneratorFixture : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "playfield/PlayfieldLayout.h"
 #include "playfield/PlayfieldTestProps.h"
 #include "port/Window.h"
+#include "script/ExpressionTestSupport.h"
 #include "script/FlowStatements.h"
 #include "script/GenericExpressions.h"
 #include "script/PropServices.h"
@@ -20,11 +21,7 @@
 
 namespace {
 
-CExpressionNumber* Number(float value) {
-  auto* number = new CExpressionNumber;
-  number->m_fValue = value;
-  return number;
-}
+using scripttest::Number;
 
 CStatementWait* Wait(float seconds) {
   auto* wait = new CStatementWait;

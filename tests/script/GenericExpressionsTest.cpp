@@ -4,17 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "script/ExpressionTestSupport.h"
 #include "script/Prop.h"
 #include "script/PropPluginKinds.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-CExpressionNumber* Number(float value) {
-  auto* number = new CExpressionNumber;
-  number->m_fValue = value;
-  return number;
-}
+using scripttest::Number;
 
 CExpressionText* Text(const char* text) {
   auto* constant = new CExpressionText;

@@ -10,6 +10,7 @@
 #include "platform/ScreenFrame.h"
 #include "platform/sound/MusicStream.h"
 #include "platform/sound/SoundDevice.h"
+#include "script/ExpressionTestSupport.h"
 #include "script/GenericExpressions.h"
 #include "support/TestSupport.h"
 
@@ -33,11 +34,7 @@ bool Send(CProp& prop, T message) {
   return message.m_Handled != 0;
 }
 
-CExpressionNumber* Number(float value) {
-  auto* number = new CExpressionNumber;
-  number->m_fValue = value;
-  return number;
-}
+using scripttest::Number;
 
 }  // namespace
 

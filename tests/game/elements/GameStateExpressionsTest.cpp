@@ -15,6 +15,7 @@
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/elements/TazelRank.h"
+#include "script/ExpressionTestSupport.h"
 #include "script/ExpressionValue.h"
 #include "script/GenericExpressions.h"
 #include "support/TestSupport.h"
@@ -22,34 +23,14 @@
 namespace {
 
 // New records are locked.
-class CStats : public boardtest::CLevelStatsDouble {
+class CState : public CTazelGameManagerView, public boardtest::CProfileDouble {
  public:
-  CStats() { m_Locked = LOCK_LOCKED; }
-};
-
-class CState : public CTazelGameManagerView, public CPlayerProfileView {
- public:
-  int32_t GetIntegerVariable(const char* name) override {
-    auto found = m_Variables.find(name);
-    return found == m_Variables.end() ? 0 : found->second;
-  }
-  void SetIntegerVariable(const char* name, int32_t value) override { m_Variables[name] = value; }
-  CPlayerLevelStatsView* GetLevelStats(int32_t set, int32_t level) override {
-    auto& stats = m_Stats[{set, level}];
-    if (!stats) stats = std::make_unique<CStats>();
-    return stats.get();
-  }
+  CState() { m_NewRecordLock = CPlayerLevelStatsView::LOCK_LOCKED; }
   int32_t GetLevelSetIndex() override { return m_LevelSetIndex; }
-  std::map<std::string, int32_t> m_Variables;
-  std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CStats>> m_Stats;
   int32_t m_LevelSetIndex = 0;
 };
 
-CExpressionNumber* Number(float value) {
-  auto* number = new CExpressionNumber;
-  number->m_fValue = value;
-  return number;
-}
+using scripttest::Number;
 
 std::string Evaluate(CExpression& expression) {
   ScriptExecutionContext context;

@@ -12,6 +12,7 @@
 #include "game/elements/GameStateExpressions.h"
 #include "game/elements/GameStateStatements.h"
 #include "game/elements/MouseParty.h"
+#include "script/ExpressionTestSupport.h"
 #include "script/ExpressionValue.h"
 #include "script/GenericExpressions.h"
 
@@ -52,11 +53,7 @@ class CProfile : public CProfileDouble {
   uint32_t m_Played = 0;
 };
 
-CExpressionNumber* Number(float value) {
-  auto* number = new CExpressionNumber;
-  number->m_fValue = value;
-  return number;
-}
+using scripttest::Number;
 
 // The value's text, or "none" when the expression left the value alone.
 std::string Evaluate(CExpression& expression) {

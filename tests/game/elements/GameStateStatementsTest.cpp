@@ -19,23 +19,9 @@
 namespace {
 
 // New records are locked.
-class CStats : public boardtest::CLevelStatsDouble {
+class CFlow : public CTazelGameManagerView, public boardtest::CProfileDouble, public CPlayerServices {
  public:
-  CStats() { m_Locked = LOCK_LOCKED; }
-};
-
-class CFlow : public CTazelGameManagerView, public CPlayerProfileView, public CPlayerServices {
- public:
-  int32_t GetIntegerVariable(const char* name) override {
-    auto found = m_Variables.find(name);
-    return found == m_Variables.end() ? 0 : found->second;
-  }
-  void SetIntegerVariable(const char* name, int32_t value) override { m_Variables[name] = value; }
-  CPlayerLevelStatsView* GetLevelStats(int32_t set, int32_t level) override {
-    auto& stats = m_Stats[{set, level}];
-    if (!stats) stats = std::make_unique<CStats>();
-    return stats.get();
-  }
+  CFlow() { m_NewRecordLock = CPlayerLevelStatsView::LOCK_LOCKED; }
   bool HasCurrentPlayer() override { return true; }
   void SavePlayerData() override { ++m_Saves; }
   bool IsLocked(int32_t set, int32_t level) { return GetLevelStats(set, level)->IsLocked(); }
@@ -43,8 +29,6 @@ class CFlow : public CTazelGameManagerView, public CPlayerProfileView, public CP
   void OpenUpTo(int32_t set, int32_t last, int32_t count) {
     for (int32_t i = 0; i < count; ++i) GetLevelStats(set, i)->SetLocked(i <= last ? 2u : 1u);
   }
-  std::map<std::string, int32_t> m_Variables;
-  std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CStats>> m_Stats;
   int m_Saves = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "object/ClassInfo.h"
 #include "object/ClassList.h"
 #include "object/Property.h"
+#include "script/ExpressionTestSupport.h"
 #include "script/GenericExpressions.h"
 
 namespace {
@@ -25,11 +26,7 @@ class CRankProfile : public CPlayerProfileView {
   std::map<std::string, int32_t> m_Variables;
 };
 
-CExpressionNumber* Number(float value) {
-  auto* number = new CExpressionNumber;
-  number->m_fValue = value;
-  return number;
-}
+using scripttest::Number;
 
 class Ranks : public ::testing::Test {
  protected:
