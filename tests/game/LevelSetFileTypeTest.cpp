@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "port/ShellAssociation.h"
+#include "support/DesktopExec.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -105,45 +106,6 @@ TEST_F(LevelSetFileTypeTest, WithoutIconAndProgramNothingIsWritten) {
   EXPECT_EQ(results.m_Extension, 1);
 }
 
-// The arguments a desktop takes from an Exec value: the value's own escapes first, then the
-// quoting (\" \` \$ \\ inside quotes stand for themselves), and %% for one percent sign.
-std::vector<std::string> ExecArguments(const std::string& value) {
-  std::string text;
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '\\' && i + 1 < value.size()) {
-      char c = value[++i];
-      text.push_back(c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c);
-    } else {
-      text.push_back(value[i]);
-    }
-  }
-  std::vector<std::string> words;
-  std::string word;
-  bool quoted = false, inWord = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (quoted && c == '\\' && i + 1 < text.size()) {
-      word.push_back(text[++i]);
-    } else if (c == '"') {
-      quoted = !quoted;
-      inWord = true;
-    } else if (!quoted && c == ' ') {
-      if (inWord) words.push_back(word);
-      word.clear();
-      inWord = false;
-    } else if (c == '%' && i + 1 < text.size() && text[i + 1] == '%') {
-      word.push_back('%');
-      ++i;
-      inWord = true;
-    } else {
-      word.push_back(c);
-      inWord = true;
-    }
-  }
-  if (inWord) words.push_back(word);
-  return words;
-}
-
 TEST_F(LevelSetFileTypeTest, AProgramFolderOfAnyCharactersIsTheOpenerTheDesktopRuns) {
   const std::string folder = ProgramFolder("say \"hi\" \\ $HOME 100% `id`", {"Tazel.exe"});
   ASSERT_EQ(RegisterLevelSetFileTypeFrom(folder).m_Command, 1);
@@ -151,7 +113,7 @@ TEST_F(LevelSetFileTypeTest, AProgramFolderOfAnyCharactersIsTheOpenerTheDesktopR
   size_t at = entry.find("\nExec=");
   ASSERT_NE(at, std::string::npos) << entry;
   std::string exec = entry.substr(at + 6, entry.find('\n', at + 1) - at - 6);
-  std::vector<std::string> arguments = ExecArguments(exec);
+  std::vector<std::string> arguments = testsupport::DesktopExecArguments(exec);
   ASSERT_EQ(arguments.size(), 2u) << exec;
   EXPECT_EQ(arguments[0], folder + "Tazel.exe") << exec;
   EXPECT_EQ(arguments[1], "%f");

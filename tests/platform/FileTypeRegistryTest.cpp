@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "port/ShellAssociation.h"
+#include "support/DesktopExec.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -61,42 +62,6 @@ TEST_F(FileTypeRegistryTest, TheCommandBecomesOneWordPerArgumentAndNothingElse) 
   EXPECT_EQ(m_Folder.Read("share/applications/trovel-tazel-proptazellevelsetusermade.desktop"), entry);
 }
 
-// The arguments a desktop reads from an Exec value: the value's escapes first (\\ is one
-// backslash), then the quoting (\" \` \$ \\ inside quotes stand for themselves).
-std::vector<std::string> ExecArguments(const std::string& value) {
-  std::string text;
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '\\' && i + 1 < value.size()) {
-      char c = value[++i];
-      text.push_back(c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c);
-      EXPECT_TRUE(c == '\\' || c == 's' || c == 'n' || c == 't' || c == 'r') << "invalid escape in " << value;
-    } else {
-      text.push_back(value[i]);
-    }
-  }
-  std::vector<std::string> words;
-  std::string word;
-  bool quoted = false, inWord = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (quoted && c == '\\' && i + 1 < text.size()) {
-      word.push_back(text[++i]);
-    } else if (c == '"') {
-      quoted = !quoted;
-      inWord = true;
-    } else if (!quoted && c == ' ') {
-      if (inWord) words.push_back(word);
-      word.clear();
-      inWord = false;
-    } else {
-      word.push_back(c);
-      inWord = true;
-    }
-  }
-  if (inWord) words.push_back(word);
-  return words;
-}
-
 std::string QuotedForWindows(const std::string& path) {
   std::string out = "\"";
   for (char c : path) {
@@ -121,14 +86,9 @@ TEST_F(FileTypeRegistryTest, ExecNamesTheProgramWhateverItsFolderHolds) {
     size_t at = entry.find("\nExec=");
     ASSERT_NE(at, std::string::npos) << entry;
     std::string exec = entry.substr(at + 6, entry.find('\n', at + 1) - at - 6);
-    std::vector<std::string> arguments = ExecArguments(exec);
+    std::vector<std::string> arguments = testsupport::DesktopExecArguments(exec);
     ASSERT_EQ(arguments.size(), 2u) << exec;
-    std::string program;
-    for (size_t i = 0; i < arguments[0].size(); ++i) {
-      program.push_back(arguments[0][i]);
-      if (arguments[0][i] == '%') ++i;  // %% is one percent sign
-    }
-    EXPECT_EQ(program, path) << exec;
+    EXPECT_EQ(arguments[0], path) << exec;
     EXPECT_EQ(arguments[1], "%f");
   }
 }
