@@ -13,6 +13,7 @@
 #include "frame/Frame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/Sequence.h"
+#include "frame/SequenceTestFiles.h"
 #include "frame/TgaFileIO.h"
 #include "support/TestSupport.h"
 
@@ -29,23 +30,9 @@ bool NameTestSequence(CObject* object, DString& fileName) {
   return true;
 }
 
-void WriteImage(const std::string& path, uint8_t red, int32_t width, int32_t height) {
-  CFrame frame;
-  ASSERT_TRUE(frame.Create(width, height, 24));
-  frame.FillAll(CColor::CColorRGBA(red, 40, 60, 255));
-  fs::create_directories(fs::path(path).parent_path());
-  ASSERT_TRUE(WriteFrameAsTGA(&frame, path.c_str(), 0));
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using sequencetest::ReadAll;
+using sequencetest::WriteImage;
+using sequencetest::WriteText;
 
 uint32_t Le32(const std::string& bytes, size_t at) {
   return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |

@@ -23,6 +23,7 @@
 #include "frame/FrameProcessSteps.h"
 #include "frame/SequenceList.h"
 #include "frame/SequencePreview.h"
+#include "frame/SequenceTestFiles.h"
 #include "frame/TgaFileIO.h"
 #include "object/BoolProperty.h"
 #include "object/ClassInfo.h"
@@ -37,25 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteImage(const std::string& path, uint8_t red, int32_t width = 4, int32_t height = 3) {
-  CFrame frame;
-  ASSERT_TRUE(frame.Create(width, height, 24));
-  CColor colour;
-  colour.Set(red, 40, 60, 255);
-  frame.FillAll(colour);
-  fs::create_directories(fs::path(path).parent_path());
-  ASSERT_TRUE(WriteFrameAsTGA(&frame, path.c_str(), 0));
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using sequencetest::ReadAll;
+using sequencetest::WriteImage;
+using sequencetest::WriteText;
 
 void Age(const std::string& path, int seconds) {
   fs::last_write_time(path, fs::last_write_time(path) - std::chrono::seconds(seconds));

@@ -13,17 +13,10 @@
 #include "platform/Keyboard.h"
 
 using fonttest::FontDataFolder;
+using fonttest::FontText;
+using fonttest::SamePixels;
 
 namespace {
-
-std::string FontText(const char* lines) { return std::string("CFont\r\n{\r\n") + lines + "}\r\n"; }
-
-bool SamePixels(CFrame& a, CFrame& b) {
-  for (int32_t y = 0; y < a.GetHeight(); ++y)
-    for (int32_t x = 0; x < a.GetWidth(); ++x)
-      if (a.GetPixelValue(x, y) != b.GetPixelValue(x, y)) return false;
-  return true;
-}
 
 class FontListTest : public FontDataFolder {
  protected:

@@ -22,6 +22,17 @@ namespace fonttest {
 
 inline const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// An object file of one font with the given property lines.
+inline std::string FontText(const char* lines) { return std::string("CFont\r\n{\r\n") + lines + "}\r\n"; }
+
+// Frames of the same size drawn alike.
+inline bool SamePixels(CFrame& a, CFrame& b) {
+  for (int32_t y = 0; y < a.GetHeight(); ++y)
+    for (int32_t x = 0; x < a.GetWidth(); ++x)
+      if (a.GetPixelValue(x, y) != b.GetPixelValue(x, y)) return false;
+  return true;
+}
+
 inline std::string ReadHostFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;

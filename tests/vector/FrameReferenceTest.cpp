@@ -14,17 +14,10 @@
 #include "vector/FontList.h"
 
 using fonttest::FontDataFolder;
+using fonttest::FontText;
+using fonttest::SamePixels;
 
 namespace {
-
-std::string FontText(const char* lines) { return std::string("CFont\r\n{\r\n") + lines + "}\r\n"; }
-
-bool SamePixels(CFrame& a, CFrame& b) {
-  for (int32_t y = 0; y < a.GetHeight(); ++y)
-    for (int32_t x = 0; x < a.GetWidth(); ++x)
-      if (a.GetPixelValue(x, y) != b.GetPixelValue(x, y)) return false;
-  return true;
-}
 
 void Clear(CFrame& frame, int32_t width = 200, int32_t height = 120) {
   ASSERT_TRUE(frame.Create(width, height, 32));
