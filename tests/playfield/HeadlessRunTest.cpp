@@ -7,10 +7,12 @@
 
 #include "frame/DirtyRectFrame.h"
 #include "object/ObjectSaveLoad.h"
+#include "object/ObjectTextOf.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "script/ExpressionTestSupport.h"
 #include "script/FlowStatements.h"
 #include "script/GenericExpressions.h"
 #include "script/Prop.h"
@@ -28,11 +30,7 @@ class CountingAudio : public CAudio {
   int m_Plays = 0;
 };
 
-CExpressionNumber* Number(float value) {
-  auto* number = new CExpressionNumber;
-  number->m_fValue = value;
-  return number;
-}
+using scripttest::Number;
 
 CExpressionText* Text(const char* text) {
   auto* constant = new CExpressionText;
@@ -115,23 +113,7 @@ CPlayfieldLayer* BuildLayer(int32_t beepIndex) {
   return layer;
 }
 
-std::string TextOf(CObject* object) {
-  uint32_t size = 0;
-  void* data = object->WriteTextToMemory(size);
-  std::string text(static_cast<const char*>(data), size);
-  std::free(data);
-  // Object ids are handed out per run.
-  std::string out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size() - 1;
-    const std::string line = text.substr(start, end - start + 1);
-    if (line.find("Object ID=") == std::string::npos) out += line;
-    start = end + 1;
-  }
-  return out;
-}
+using objecttest::TextWithoutIds;
 
 }  // namespace
 
@@ -145,13 +127,13 @@ TEST(HeadlessRun, ScriptedLayerRunsAsStored) {
   const int32_t beepIndex = GetAudioList().Find("Beep");
 
   CPlayfieldLayer* built = BuildLayer(beepIndex);
-  const std::string stored = TextOf(built);
+  const std::string stored = TextWithoutIds(built);
   delete built;
   folder.Write("Front.txt", stored);
   CObject* loaded = CreateObjectFromMemory(stored.data(), static_cast<uint32_t>(stored.size()));
   ASSERT_NE(loaded, nullptr) << stored;
   ASSERT_TRUE(loaded->IsKindOf(CPlayfieldLayer::SGetClassInfo()));
-  EXPECT_TRUE(TextOf(loaded) == stored);
+  EXPECT_TRUE(TextWithoutIds(loaded) == stored);
 
   CDirtyRectFrame screen;
   screen.Create(800, 600, 32);

@@ -8,6 +8,7 @@
 
 #include "PresentationFixtures.h"
 #include "object/ObjectSaveLoad.h"
+#include "object/ObjectTextOf.h"
 #include "playfield/ParticleSystem.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
@@ -73,13 +74,7 @@ class ParticlePluginFixture : public ::testing::Test {
   CPresentationScene m_Scene;
 };
 
-std::string TextOf(CObject* object) {
-  uint32_t size = 0;
-  void* data = object->WriteTextToMemory(size);
-  std::string text(static_cast<const char*>(data), size);
-  std::free(data);
-  return text;
-}
+using objecttest::TextOf;
 
 }  // namespace
 

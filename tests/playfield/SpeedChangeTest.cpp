@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "object/ObjectSaveLoad.h"
+#include "object/ObjectTextOf.h"
 #include "script/PropServices.h"
 #include "script/SystemStatements.h"
 
@@ -25,13 +26,7 @@ CSpeedChangeCheckPoint* Stage(float seconds, float general, float exempt = 1.0f,
   return stage;
 }
 
-std::string TextOf(CObject* object) {
-  uint32_t size = 0;
-  void* data = object->WriteTextToMemory(size);
-  std::string text(static_cast<const char*>(data), size);
-  std::free(data);
-  return text;
-}
+using objecttest::TextOf;
 
 class SpeedChangeFixture : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include "object/ClassInfo.h"
 #include "object/ClassList.h"
 #include "object/ObjectSaveLoad.h"
+#include "object/ObjectTextOf.h"
 #include "platform/sound/AudioObjects.h"
 #include "platform/sound/MusicMixer.h"
 #include "playfield/WayPointMap.h"
@@ -23,13 +24,7 @@ CObject* Load(const std::string& text) {
   return CreateObjectFromMemory(text.data(), static_cast<uint32_t>(text.size()));
 }
 
-std::string TextOf(CObject* object) {
-  uint32_t size = 0;
-  void* data = object->WriteTextToMemory(size);
-  std::string text(static_cast<const char*>(data), size);
-  std::free(data);
-  return text;
-}
+using objecttest::TextOf;
 
 }  // namespace
 

@@ -8,18 +8,13 @@
 
 #include "blit/Clip.h"
 #include "frame/DirtyRectFrame.h"
+#include "object/ObjectTextOf.h"
 #include "platform/ScreenFrame.h"
 #include "script/ScriptTestStatements.h"
 
 namespace {
 
-std::string TextOf(CObject* object) {
-  uint32_t size = 0;
-  void* data = object->WriteTextToMemory(size);
-  std::string text(static_cast<const char*>(data), size);
-  std::free(data);
-  return text;
-}
+using objecttest::TextOf;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "frame/DirtyRectFrame.h"
 #include "object/ClassInfo.h"
 #include "object/ObjectSaveLoad.h"
+#include "object/ObjectTextOf.h"
 #include "object/Property.h"
 #include "platform/ScreenFrame.h"
 #include "script/PropPlugins.h"
@@ -19,23 +20,7 @@
 
 namespace {
 
-std::string TextOf(CObject* object) {
-  uint32_t size = 0;
-  void* data = object->WriteTextToMemory(size);
-  std::string text(static_cast<const char*>(data), size);
-  std::free(data);
-  // Object ids are handed out per run; the rest is the stored form.
-  std::string out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size() - 1;
-    std::string line = text.substr(start, end - start + 1);
-    if (line.find("Object ID=") == std::string::npos) out += line;
-    start = end + 1;
-  }
-  return out;
-}
+using objecttest::TextWithoutIds;
 
 // An 800x600 drawing target for the clamp and the dirty marks.
 class ScreenTarget {
@@ -188,7 +173,7 @@ TEST(Prop, StoredFormRoundTripsWithItsScript) {
   script->AddState(state);
   SetPropScript(&prop, script);
 
-  const std::string text = TextOf(&prop);
+  const std::string text = TextWithoutIds(&prop);
   EXPECT_NE(text.find("Gem09"), std::string::npos) << text;
   EXPECT_NE(text.find("12,34"), std::string::npos) << text;
   EXPECT_NE(text.find("Stop When Done"), std::string::npos) << text;
@@ -203,11 +188,11 @@ TEST(Prop, StoredFormRoundTripsWithItsScript) {
   ASSERT_EQ(loadedScript->GetStateCount(), 1u);
   EXPECT_EQ(loadedScript->GetState(0)->GetWhenDoneGoto(), uint32_t(CState::STOP_WHEN_DONE));
   EXPECT_EQ(loadedScript->GetState(0)->GetStatementCount(), 1u);
-  EXPECT_EQ(TextOf(loaded), text);
+  EXPECT_EQ(TextWithoutIds(loaded), text);
 
   // Defaults are omitted: a fresh prop writes neither its name nor its position.
   CProp fresh;
-  const std::string plain = TextOf(&fresh);
+  const std::string plain = TextWithoutIds(&fresh);
   EXPECT_EQ(plain.find("Initial Position"), std::string::npos) << plain;
   delete copy;
 }

@@ -14,6 +14,7 @@
 #include "core/MemoryFile.h"
 #include "object/ClassInfo.h"
 #include "object/ObjectSaveLoad.h"
+#include "object/ObjectTextOf.h"
 #include "vector/PolygonPoints.h"
 #include "vector/ShapeEditHooks.h"
 
@@ -32,14 +33,6 @@ struct Source : CShape2DSource {
 std::set<uint32_t> g_Keys;
 std::string g_Clip;
 
-std::string ToText(CObject* object) {
-  uint32_t size = 0;
-  void* text = object->WriteTextToMemory(size);
-  std::string out(static_cast<const char*>(text), size);
-  std::free(text);
-  return out;
-}
-
 CObject* FromText(std::string text) {
   auto* stream = new CMemoryFile(reinterpret_cast<uint8_t*>(text.data()), uint32_t(text.size()), false);
   return CreateObjectFromStream(stream, 0, nullptr, true, true, true);
@@ -52,7 +45,7 @@ class ShapeEditing : public ::testing::Test {
     saved = GetShapeEditHooks();
     CShapeEditHooks hooks;
     hooks.m_pIsKeyDown = [](uint32_t code) { return g_Keys.count(code) != 0; };
-    hooks.m_pCopyObject = [](CObject* object) { g_Clip = ToText(object); };
+    hooks.m_pCopyObject = [](CObject* object) { g_Clip = objecttest::TextOf(object); };
     hooks.m_pHoldsObjectOfClass = [](ClassInfo* info) {
       std::unique_ptr<CObject> held(g_Clip.empty() ? nullptr : FromText(g_Clip));
       return held && held->GetClassInfo()->IsDerivedFrom(info);
@@ -294,7 +287,7 @@ TEST(ShapeContainers, ShapeAndPolygonPointsTravelAsText) {
   CShape2DContainer container;
   container.m_Shape.MoveTo(1, 2);
   container.m_Shape.Curve3To(3, 4, 5, 6);
-  std::unique_ptr<CObject> back(FromText(ToText(&container)));
+  std::unique_ptr<CObject> back(FromText(objecttest::TextOf(&container)));
   auto* copy = dynamic_cast<CShape2DContainer*>(back.get());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->m_Shape.GetCommandCount(), 2u);
@@ -304,7 +297,7 @@ TEST(ShapeContainers, ShapeAndPolygonPointsTravelAsText) {
   points.m_IsWhole = 1;
   points.Append(1.5f, -2);
   points.Append(3, 4);
-  back.reset(FromText(ToText(&points)));
+  back.reset(FromText(objecttest::TextOf(&points)));
   auto* polygon = dynamic_cast<CPolygonPoints*>(back.get());
   ASSERT_NE(polygon, nullptr);
   EXPECT_EQ(polygon->GetCount(), 2u);
