@@ -1,6 +1,7 @@
 // What the editors answer for the game below them, installed at program load.
 #include "editor/ArrayEditors.h"
 #include "editor/GameManager.h"
+#include "editor/LevelEditorWindow.h"
 #include "editor/ObjectClipboard.h"
 #include "editor/ObjectReferenceEditor.h"
 #include "editor/PlayerGameLink.h"
@@ -78,6 +79,7 @@ void InstallEditorHooks() {
   InstallObjectReferenceEditor();
   InstallArrayEditors();
   InstallPreviewRows();
+  InstallLevelEditorHooks();
   SetShapeEditClipboard([](CObject* object) { GetClipboard()->CopyObject(object); }, &PasteShapeEditObject,
                         [](ClassInfo* info) { return GetClipboard()->HoldsObjectOfClass(info); });
 }

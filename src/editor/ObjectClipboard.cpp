@@ -1,7 +1,9 @@
 #include "editor/ObjectClipboard.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "core/Clipboard.h"
 #include "core/ClipboardData.h"
@@ -27,6 +29,10 @@ void ShowReport(const std::string& report) {
 }
 
 CObjectClipboard::ReportHandler g_Report = &ShowReport;
+
+// What the last copy put on the clipboard, to tell it from object text put there otherwise.
+std::vector<uint8_t> g_OwnCopy;
+bool g_bHoldsOwnCopy = false;
 
 struct SPasteRead {
   const uint8_t* m_pData;
@@ -78,6 +84,9 @@ void CObjectClipboard::CopyObject(CObject* object) {
   void* text = object->WriteTextToMemory(size);
   if (!text) return;
   PutClipboardData(kObjectFormat, text, size);
+  const auto* bytes = static_cast<const uint8_t*>(text);
+  g_OwnCopy.assign(bytes, bytes + size);
+  g_bHoldsOwnCopy = true;
   std::free(text);
 }
 
@@ -115,6 +124,13 @@ ClassInfo* CObjectClipboard::GetObjectClass() {
   std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
   std::copy(data, data + size, copy.get());
   return GetClassOfStoredObject(copy.get(), size);
+}
+
+bool CObjectClipboard::IsOwnCopy() {
+  uint32_t size = 0;
+  const uint8_t* data = GetClipboardData(kObjectFormat, &size);
+  return g_bHoldsOwnCopy && data && size == g_OwnCopy.size() &&
+         std::equal(data, data + size, g_OwnCopy.begin());
 }
 
 bool CObjectClipboard::HoldsObjectOfClass(ClassInfo* info) {

@@ -20,6 +20,9 @@ class CClipboard {
   virtual CObject* PasteObject(bool acceptText) = 0;
   // True when the clipboard holds an object whose class derives from the given one.
   virtual bool HoldsObjectOfClass(ClassInfo* info) = 0;
+  // True when the object text held is what this program copied itself; anything else is
+  // outside input.
+  virtual bool IsOwnCopy() { return false; }
 };
 
 // Plain clipboard text as an object.
@@ -44,6 +47,7 @@ class CObjectClipboard : public CClipboard {
   void CopyObject(CObject* object) override;
   CObject* PasteObject(bool acceptText) override;
   bool HoldsObjectOfClass(ClassInfo* info) override;
+  bool IsOwnCopy() override;
   // The class of the object under "CObject", or null; nothing is reported.
   ClassInfo* GetObjectClass();
 

@@ -14,6 +14,7 @@
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/Prop.h"
+#include "script/PropPlugins.h"
 #include "script/SmallProps.h"
 
 namespace {
@@ -27,6 +28,18 @@ int32_t IndexInLayer(CPlayfieldLayer* layer, CProp* prop) {
 }
 
 }  // namespace
+
+void MovePropTo(CProp* prop, const CIntPair& at) {
+  if (!prop) return;
+  prop->SetInitialPositionInt(at);
+  if (!CPropPluginMovement::FindForProp(prop)) return;
+  const FPoint to{float(at.x), float(at.y)};
+  if (prop->IsKindOf(CPropGroup::SGetClassInfo())) {
+    prop->CProp::SetPosition(to);
+  } else {
+    prop->SetPosition(to);
+  }
+}
 
 CSelectedProp::CSelectedProp() { ConstructOwnProperties(); }
 
@@ -85,6 +98,7 @@ IMPLEMENT_CLASS(CSelectedProps, 1.0f, &CSelectedProps::RegisterProperties);
 
 void CSelectedProps::Add(CProp* prop) {
   CPlayfieldLayer* layer = m_pLayout ? m_pLayout->FindLayerContainingProp(prop) : nullptr;
+  if (m_pLayout && !layer) return;  // not a prop of the edited layout
   const uint32_t n = m_Count;
   g_pEntries->SetCount(this, n + 1);
   if (m_Count != n + 1) return;  // no room
@@ -138,12 +152,19 @@ void CSelectedProps::Select(CProp* prop, int32_t mode, bool altHeld) {
 }
 
 void CSelectedProps::MoveSelectionBy(int32_t dx, int32_t dy) {
+  const std::unordered_set<CProp*> selected = SelectedSet();
+  auto moveOne = [dx, dy](CProp* prop) {
+    FPoint p{0.0f, 0.0f};
+    prop->GetPosition(p);
+    MovePropTo(prop, CIntPair{int32_t(p.x) + dx, int32_t(p.y) + dy});
+  };
   for (uint32_t i = 0; i < m_Count; ++i) {
     CProp* prop = m_ppEntries[i] ? m_ppEntries[i]->GetProp() : nullptr;
     if (!prop) continue;
-    FPoint p{0.0f, 0.0f};
-    prop->GetPosition(p);
-    prop->SetPositionInt(CIntPair{int32_t(p.x) + dx, int32_t(p.y) + dy});
+    moveOne(prop);
+    if (!prop->IsKindOf(CPropGroup::SGetClassInfo())) continue;
+    for (CProp* member : static_cast<CPropGroup*>(prop)->GetMembers())
+      if (!selected.count(member)) moveOne(member);
   }
 }
 
@@ -170,7 +191,7 @@ void CSelectedProps::SpreadSelection(float distance) {
     float dx = p.x - f.x, dy = p.y - f.y;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length != 0.0f) dx /= length, dy /= length;
-    prop->SetPositionInt(CIntPair{int32_t(f.x + dx * distance), int32_t(f.y + dy * distance)});
+    MovePropTo(prop, CIntPair{int32_t(f.x + dx * distance), int32_t(f.y + dy * distance)});
   }
 }
 
@@ -294,6 +315,19 @@ void CSelectedProps::UngroupSelectedProps() {
   for (uint32_t i = 0; i < m_Count; ++i) {
     CProp* prop = m_ppEntries[i] ? m_ppEntries[i]->GetProp() : nullptr;
     if (CPropGroup* group = prop ? CPropGroup::FindGroupOfProp(prop) : nullptr) group->RemoveMember(prop);
+  }
+}
+
+void CSelectedProps::MoveSelectedPropsToCurrentLayer() {
+  if (!m_pLayout) return;
+  CPlayfieldLayer* current = m_pLayout->GetLayer(m_pLayout->GetLastSelectedLayer());
+  if (!current) return;
+  for (uint32_t i = m_Count; i-- > 0;) {
+    CProp* prop = m_ppEntries[i] ? m_ppEntries[i]->GetProp() : nullptr;
+    CPlayfieldLayer* from = prop ? m_pLayout->FindLayerContainingProp(prop) : nullptr;
+    if (!from) continue;  // a prop no layer holds stays out
+    from->DetachProp(prop);
+    current->AddProp(prop);
   }
 }
 

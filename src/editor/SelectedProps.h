@@ -18,6 +18,10 @@ class CPlayfieldLayout;
 class CPlayfieldLayer;
 class CProp;
 
+// Places a prop for the editor: its stored (initial) place, and its running place when it has
+// one. A group's marker moves alone; its members are placed on their own.
+void MovePropTo(CProp* prop, const CIntPair& at);
+
 class CSelectedProp : public CObject {
   DECLARE_CLASS_INFO(CSelectedProp, CObject)
 
@@ -68,6 +72,8 @@ class CSelectedProps : public CObject {
   CSelectedProp* GetEntry(uint32_t index) const { return index < m_Count ? m_ppEntries[index] : nullptr; }
   CProp* GetFirstSelectedProp();
 
+  // A selected group moves its members along, except those selected themselves, so that
+  // no prop moves twice.
   void MoveSelectionBy(int32_t dx, int32_t dy);
   void RotateSelectionBy(float degrees);
   void ScaleSelectionBy(float amount);
@@ -78,6 +84,9 @@ class CSelectedProps : public CObject {
   void SendBackward();
   void BringForward();
   void UngroupSelectedProps();
+  // From the last entry to the first, each prop leaves its layer for the layout's current
+  // one; the entries keep their layer names.
+  void MoveSelectedPropsToCurrentLayer();
   // The topmost prop whose point test takes the point, on the layers selected in the editor
   // (all layers when allLayers); layerIndex gets its layer's index, -1 for none.
   CProp* FindPropUnderPoint(const CIntPair& point, bool allLayers, int32_t* layerIndex = nullptr) const;
