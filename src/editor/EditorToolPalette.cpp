@@ -43,7 +43,8 @@ CLevelEditorWindow* Editor() { return GetLevelEditorWindow(); }
 
 CJMenuEntry* AddEntry(CJPopupMenu* menu, const char* title, std::function<void()> run,
                       std::function<bool()> enabled = nullptr, int32_t hotKey = 0) {
-  auto* entry = new CJMenuEntry(menu, title, new CFunctionCommand(std::move(run), std::move(enabled)), hotKey);
+  auto* entry =
+      new CJMenuEntry(menu, title, new CFunctionCommand(std::move(run), std::move(enabled)), hotKey);
   menu->AddEntry(entry);
   return entry;
 }
@@ -170,7 +171,8 @@ void CEditorLayerPanel::OnChildNotify(CJWindow* child, int32_t code) {
 
 // ---- Palette ---------------------------------------------------------------------------
 
-CEditorToolPalette::CEditorToolPalette(CLevelEditorWindow* editor) : CJGripWindow(editor, 1), m_pEditor(editor) {
+CEditorToolPalette::CEditorToolPalette(CLevelEditorWindow* editor)
+    : CJGripWindow(editor, 1), m_pEditor(editor) {
   BuildContents();
   LoadSettings("CEditorToolPalette", true);
 }
@@ -245,9 +247,9 @@ void CEditorToolPalette::BuildMenus() {
       edit, "Image Browser",
       [] {
         if (!Editor()) return;
-        auto* browser = new CAssetBrowserWindow(Editor(), DString("Image Browser"),
-                                                CAssetBrowserWindow::kModeListChooser, nullptr, nullptr,
-                                                &GetSequenceList());
+        auto* browser =
+            new CAssetBrowserWindow(Editor(), DString("Image Browser"), CAssetBrowserWindow::kModeListChooser,
+                                    nullptr, nullptr, &GetSequenceList());
         Editor()->AddChildInFront(browser, 0, nullptr, 0, 0, CJWindow::kPlaceNoGrow);
       },
       nullptr, 'B');
@@ -373,7 +375,8 @@ void CEditorToolPalette::RemoveCurrentLayer() {
   // The selection may name props of that layer: it goes first.
   if (m_pEditor) {
     CPlayfieldLayer* layer = layout->GetLayer(current);
-    for (uint32_t i = 0; layer && i < layer->GetPropCount(); ++i) m_pEditor->ForgetPropBeforeDelete(layer->GetProp(i));
+    for (uint32_t i = 0; layer && i < layer->GetPropCount(); ++i)
+      m_pEditor->ForgetPropBeforeDelete(layer->GetProp(i));
     m_pEditor->GetSelection().Clear();
   }
   layout->RemoveLayerAt(current);

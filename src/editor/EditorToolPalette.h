@@ -39,7 +39,9 @@ class CEditorLayerPanel : public CJWindow {
   void BuildRows();
   uint32_t GetRowCount() const { return uint32_t(m_Buttons.size()); }
   CJButton* GetButton(uint32_t row) const { return row < m_Buttons.size() ? m_Buttons[row] : nullptr; }
-  CEditorLayerToggle* GetToggle(uint32_t row) const { return row < m_Toggles.size() ? m_Toggles[row] : nullptr; }
+  CEditorLayerToggle* GetToggle(uint32_t row) const {
+    return row < m_Toggles.size() ? m_Toggles[row] : nullptr;
+  }
   // The row's title: the layer's name, "Layer n" for an unnamed one.
   static DString RowTitle(CPlayfieldLayer* layer, uint32_t index);
 

@@ -110,8 +110,8 @@ bool Reaches(CObject* root, CObject* object, std::unordered_set<CObject*>& seen)
   if (CDynamicPropertyStore* store = root->GetDynamicPropertyStore()) {
     for (uint32_t i = 0; i < store->GetCount(); ++i) {
       CProperty* descriptor = store->GetPropertyAt(i);
-      if (ReachesThrough(CDynamicPropertyStore::AsObject(descriptor, store->GetStorageAt(i)), descriptor, object,
-                         seen))
+      if (ReachesThrough(CDynamicPropertyStore::AsObject(descriptor, store->GetStorageAt(i)), descriptor,
+                         object, seen))
         return true;
     }
   }
@@ -133,14 +133,22 @@ bool HasSeparatorParent(const std::string& path) {
 
 bool IsInsideFolder(const std::string& path, const std::string& root) {
   if (root == "/") return !path.empty() && path[0] == '/';
-  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                          path[root.size()] == '/');
+  return path == root ||
+         (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
 }
 
 std::string ParentOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The owner a property window saves as it closes: a layout whose file lies outside the data
+// folder is shown but never written.
+CObject* SafeOwner(CPlayfieldLayout* layout) {
+  DString fileName;
+  if (layout && GetFileNameForObject(layout, fileName) && !IsLayoutFileNameSafe(fileName)) return nullptr;
+  return layout;
 }
 
 // Objects read from the clipboard that no layer took: the pasted selection's props.
@@ -190,7 +198,8 @@ const Polygon2D& CEditorPolygonTool::GetPolygon() {
 
 void CEditorPolygonTool::SetPolygon(const Polygon2D& polygon) {
   CProp* prop = GetEditedProp();
-  if (prop && m_pEdited && prop->GetPolygon() == m_pEdited) prop->SetPolygon(const_cast<Polygon2D*>(&polygon));
+  if (prop && m_pEdited && prop->GetPolygon() == m_pEdited)
+    prop->SetPolygon(const_cast<Polygon2D*>(&polygon));
 }
 
 bool CEditorPolygonTool::UpdateEnabledState() {
@@ -356,7 +365,8 @@ void CLevelEditorWindow::Update(float seconds) {
   if (down || pressed) return;
   CSelectedProps& selection = GetSelection();
   for (uint32_t i = 0; i < selection.GetCount(); ++i)
-    if (CProp* prop = selection.GetEntry(i) ? selection.GetEntry(i)->GetProp() : nullptr) prop->MarkSelected();
+    if (CProp* prop = selection.GetEntry(i) ? selection.GetEntry(i)->GetProp() : nullptr)
+      prop->MarkSelected();
 }
 
 void CLevelEditorWindow::Draw(COffsetClippedProxyFrame* target) {
@@ -717,21 +727,21 @@ void CLevelEditorWindow::EditSelectedPropProperties() {
   CProp* prop = GetSelection().GetFirstSelectedProp();
   if (!prop) return;
   SelectPropInLevelEditor(prop, kSelectReplace);
-  OpenPropertyWindow(prop, GetEditedLayout());
+  OpenPropertyWindow(prop, SafeOwner(GetEditedLayout()));
 }
 
 void CLevelEditorWindow::EditLevelProperties() {
-  if (CPlayfieldLayout* layout = GetEditedLayout()) OpenPropertyWindow(layout, layout);
+  if (CPlayfieldLayout* layout = GetEditedLayout()) OpenPropertyWindow(layout, SafeOwner(layout));
 }
 
 void CLevelEditorWindow::OpenCommandMenu() {
   auto* menu = new CJPopupMenu(this);
-  menu->AddEntry(new CJMenuEntry(menu, "Insert New Prop", new CFunctionCommand([this] { OpenInsertPropWindow(); }),
-                                 0));
   menu->AddEntry(
-      new CJMenuEntry(menu, "Group Selected Props", new CFunctionCommand([this] { GroupSelectedProps(); }), 0));
-  menu->AddEntry(
-      new CJMenuEntry(menu, "Ungroup Selected Props", new CFunctionCommand([this] { UngroupSelectedProps(); }), 0));
+      new CJMenuEntry(menu, "Insert New Prop", new CFunctionCommand([this] { OpenInsertPropWindow(); }), 0));
+  menu->AddEntry(new CJMenuEntry(menu, "Group Selected Props",
+                                 new CFunctionCommand([this] { GroupSelectedProps(); }), 0));
+  menu->AddEntry(new CJMenuEntry(menu, "Ungroup Selected Props",
+                                 new CFunctionCommand([this] { UngroupSelectedProps(); }), 0));
   menu->AddEntry(new CJMenuEntry(menu, "Move Selected Props To Current Layer",
                                  new CFunctionCommand([this] { MoveSelectedPropsToCurrentLayer(); }), 0));
   AddToTopLevel(menu, 22);
@@ -773,7 +783,8 @@ void CLevelEditorWindow::DeleteAll() {
   if (!layout) return;
   for (uint32_t l = 0; l < layout->GetLayerCount(); ++l)
     if (CPlayfieldLayer* layer = layout->GetLayer(l))
-      for (uint32_t i = 0; i < layer->GetPropCount(); ++i) selection.Select(layer->GetProp(i), kSelectAddAlone);
+      for (uint32_t i = 0; i < layer->GetPropCount(); ++i)
+        selection.Select(layer->GetProp(i), kSelectAddAlone);
   DeleteSelectedProps();
 }
 
@@ -856,7 +867,8 @@ void CInsertPropDialog::Cancel() { CloseLater(); }
 void CInsertPropDialog::Ok() {
   const int32_t id = m_pClassList ? m_pClassList->GetSelectedId() : -1;
   if (id >= 0 && id < m_ClassNames.GetCount()) m_Chosen = id;
-  const uintptr_t value = m_Chosen >= 0 && m_Chosen < m_ClassNames.GetCount() ? m_ClassNames.GetValueAt(m_Chosen) : 0;
+  const uintptr_t value =
+      m_Chosen >= 0 && m_Chosen < m_ClassNames.GetCount() ? m_ClassNames.GetValueAt(m_Chosen) : 0;
   CloseLater();
   if (value == 0) return;  // "(none)"
   ClassInfo* info = ::GetClassList()->GetClassAt(int32_t(value - 1));
@@ -886,7 +898,8 @@ CPlayfieldLayout* GetEditedLayout() { return GetPlayfieldStack().GetBackgroundLa
 int32_t GetHoveredLayerIndex() { return GetLevelEditorWindow() ? g_HoveredLayer : -1; }
 
 void SelectPropInLevelEditor(CProp* prop, int32_t mode) {
-  if (CLevelEditorWindow* editor = GetLevelEditorWindow()) editor->GetSelection().Select(prop, mode, AltHeld());
+  if (CLevelEditorWindow* editor = GetLevelEditorWindow())
+    editor->GetSelection().Select(prop, mode, AltHeld());
 }
 
 void OpenLevelEditor(bool editLayout) {
@@ -915,7 +928,8 @@ bool IsLayoutFileNameSafe(const DString& fileName) {
   const DString hostName = GetDataPath(text);
   std::string probe = port::ResolvePath(port::NormalizeSeparators(hostName.GetText()).c_str());
   // The deepest part that exists says where the write really lands, links followed.
-  while (!probe.empty() && probe != "." && probe != "/" && !port::PathExists(probe.c_str())) probe = ParentOf(probe);
+  while (!probe.empty() && probe != "." && probe != "/" && !port::PathExists(probe.c_str()))
+    probe = ParentOf(probe);
   const std::string real = port::CanonicalPath(probe.empty() ? "." : probe.c_str());
   return !real.empty() && IsInsideFolder(real, root);
 }

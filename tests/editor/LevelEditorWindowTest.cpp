@@ -124,7 +124,8 @@ class LevelEditor : public ::testing::Test {
   CLevelEditorWindow* Open(bool editLayout) {
     OpenLevelEditor(editLayout);
     CLevelEditorWindow* editor = GetLevelEditorWindow();
-    if (editor && !editor->GetParent()) root.AddChildInFront(editor, 0, nullptr, 0, 0, CJWindow::kPlaceNoGrow);
+    if (editor && !editor->GetParent())
+      root.AddChildInFront(editor, 0, nullptr, 0, 0, CJWindow::kPlaceNoGrow);
     if (editor) editor->GetPalette()->MoveTo(600, 0);  // clear of the props
     return editor;
   }
@@ -150,7 +151,8 @@ class LevelEditor : public ::testing::Test {
   void Release(CLevelEditorWindow* editor) { editor->OnMouseUp(0, last); }
   std::vector<std::string> Names(CPlayfieldLayer* layer) {
     std::vector<std::string> out;
-    for (uint32_t i = 0; i < layer->GetPropCount(); ++i) out.emplace_back(layer->GetProp(i)->GetName().GetText());
+    for (uint32_t i = 0; i < layer->GetPropCount(); ++i)
+      out.emplace_back(layer->GetProp(i)->GetName().GetText());
     return out;
   }
 
@@ -274,7 +276,7 @@ TEST_F(LevelEditor, DraggingWithAOrSRotatesOrScalesTheSelection) {
     prop->m_Scales.clear();
     prop->m_Turns.clear();
     const CJPoint to{200 + c.to.x, 300 + c.to.y};  // from the prop
-    editor->OnMouseDown(0, CJPoint{201, 301});    // on the prop: a drag, no band
+    editor->OnMouseDown(0, CJPoint{201, 301});     // on the prop: a drag, no band
     GetKeyboard()->KeyDown(c.key);
     int32_t cursor = -1;
     editor->OnMouseMove(to, c.delta, cursor);
@@ -458,6 +460,7 @@ TEST_F(LevelEditor, CopyAndPasteASelectionKeepsItsPlacementAndGroups) {
   auto* pasted = static_cast<CPropGroup*>(layer->GetProp(2));
   EXPECT_EQ(pasted->GetMembers(), (std::vector<CProp*>{layer->GetProp(0), layer->GetProp(1)}));
   EXPECT_EQ(group->GetMembers().size(), 2u);  // the original keeps its own
+  EXPECT_EQ(Layer("Renamed")->GetPropCount(), 4u);
   EXPECT_EQ(selection.GetCount(), 3u);
   EXPECT_EQ(selection.GetFirstSelectedProp(), layer->GetProp(0));
 }
@@ -522,7 +525,8 @@ TEST(LayoutFileNames, OnlyNamesInsideTheDataFolderAreWritten) {
   testsupport::TempDataFolder folder;
   folder.Write("Data/Resources/Levels/A.PlayfieldLayout", "x");
   folder.Write("Outside/B.PlayfieldLayout", "x");
-  ASSERT_EQ(std::system(("ln -s " + folder.File("Outside") + " " + folder.File("Data/Resources/Out")).c_str()), 0);
+  ASSERT_EQ(
+      std::system(("ln -s " + folder.File("Outside") + " " + folder.File("Data/Resources/Out")).c_str()), 0);
   SetDataFolder("Data");
   struct Case {
     const char* name;

@@ -42,7 +42,8 @@ class LevelEditorGame : public GameFixture {
   }
   // A key as the window receives it: the virtual key, the scan code in bits 16 to 24.
   void KeyDown(uint32_t virtualKey, uint32_t scan) {
-    port::PostWindowMessage(port::GetMainWindow(), port::WM_KEYDOWN, virtualKey, port::LPARAM(1u | (scan << 16)));
+    port::PostWindowMessage(port::GetMainWindow(), port::WM_KEYDOWN, virtualKey,
+                            port::LPARAM(1u | (scan << 16)));
     Frames(m_pGame, 1);
   }
   void KeyUp(uint32_t virtualKey, uint32_t scan) {
@@ -189,7 +190,8 @@ TEST_F(LevelEditorGame, F6OnTheMainMenuEditsTheLayoutAndEscapeSavesIt) {
   EXPECT_EQ(GetLevelEditorWindow(), nullptr);
   EXPECT_TRUE(GetKeySequenceWatchers().IsActive());
   EXPECT_EQ(TopName(), "MenuMain");
-  EXPECT_NE(GetPlayfieldStack().GetTopLayout(), GetPlayfieldLayoutList().GetAt(GetPlayfieldLayoutList().Find("MenuMain")));
+  EXPECT_NE(GetPlayfieldStack().GetTopLayout(),
+            GetPlayfieldLayoutList().GetAt(GetPlayfieldLayoutList().Find("MenuMain")));
   const std::string text = m_Folder.Read(kMenuFile);
   EXPECT_NE(text.find("prop groups"), std::string::npos);
   CPlayfieldLayout* saved = Reloaded("MenuMain");
