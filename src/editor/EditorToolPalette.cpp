@@ -175,6 +175,8 @@ CEditorToolPalette::CEditorToolPalette(CLevelEditorWindow* editor)
     : CJGripWindow(editor, 1), m_pEditor(editor) {
   BuildContents();
   LoadSettings("CEditorToolPalette", true);
+  // A size remembered for fewer layers must not cut rows off.
+  if (m_pLayerPanel) GrowToFit(m_pLayerPanel, kDefaultGap);
 }
 
 CEditorToolPalette::~CEditorToolPalette() = default;
@@ -347,6 +349,7 @@ void CEditorToolPalette::BuildLayerPanel() {
   m_pLayerPanel->BuildRows();
   AddChild(m_pLayerPanel, 7, m_pAdd, kDefaultGap, kDefaultGap, 0);
   m_pLayerPanel->MoveTo(4, m_pLayerPanel->GetRect().top - 2);
+  GrowToFit(m_pLayerPanel, kDefaultGap);
 }
 
 void CEditorToolPalette::Refresh() {

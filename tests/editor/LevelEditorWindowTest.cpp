@@ -387,6 +387,7 @@ TEST_F(LevelEditor, LayerRowsAddHideAndChooseTheEditedLayers) {
   ASSERT_EQ(rows->GetRowCount(), 3u);
   EXPECT_STREQ(rows->GetButton(2)->GetTitleText(), "Layer 3");
   EXPECT_STREQ(rows->GetButton(0)->GetTitleText(), "Back");
+  EXPECT_GE(palette->GetHeight(), rows->GetRect().bottom);  // every row shows
 
   // Hiding.
   rows->GetToggle(0)->Press();
