@@ -255,6 +255,12 @@ void CEditorToolPalette::BuildMenus() {
         Editor()->AddChildInFront(browser, 0, nullptr, 0, 0, CJWindow::kPlaceNoGrow);
       },
       nullptr, 'B');
+  AddEntry(
+      edit, "Scrapbook",
+      [] {
+        if (Editor() && OpenScrapBookWindow) OpenScrapBookWindow(Editor());
+      },
+      nullptr, 'S');
 
   CJPopupMenu* select = title("Select");
   AddEntry(

@@ -22,6 +22,7 @@
 #include "object/ClassList.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
+#include "platform/SystemQueries.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "port/FileSystem.h"
@@ -197,6 +198,22 @@ TEST_F(LevelEditor, ALiveEditMovesTheRunningCopyAndWritesNothing) {
   EXPECT_EQ(folder.Read(kFile), original);
   EXPECT_EQ(GetPlayfieldStack().GetTopLayout(), running);
   EXPECT_EQ(At(running->FindPropByName(DString("Decal"))).y, 120);
+}
+
+TEST_F(LevelEditor, LeavingByKeyTurnsTheTypedCommandWatcherBackOnLeavingByMenuDoesNot) {
+  for (const bool byKey : {true, false}) {
+    DeactivateWatchers();
+    CLevelEditorWindow* editor = Open(true);
+    ASSERT_NE(editor, nullptr);
+    if (byKey) {
+      EXPECT_TRUE(root.OnKeyDown(27));
+    } else {
+      editor->RequestClose();  // "Exit (&ESC&)"
+      root.Update(0.0f);
+    }
+    EXPECT_EQ(GetLevelEditorWindow(), nullptr);
+    EXPECT_EQ(GetKeySequenceWatchers().IsActive(), byKey);
+  }
 }
 
 TEST_F(LevelEditor, ALayoutThatCannotBeSavedKeepsTheEditorAndItsEdits) {

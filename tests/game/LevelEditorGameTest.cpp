@@ -121,6 +121,14 @@ TEST_F(LevelEditorGame, F6OnTheMainMenuEditsTheLayoutAndEscapeSavesIt) {
   ClickAt(400, 410);
   KeyUp(0x11, 29);
   EXPECT_EQ(editor->GetSelection().GetCount(), 2u);
+  // Home and Page Up are the Align menu's keys: both to the front, then nothing further.
+  CPlayfieldLayer* front = Edited()->GetLayer(1);
+  for (uint32_t key : {36u, 33u}) {
+    Key(key, key == 36 ? 0x147 : 0x149);
+    ASSERT_GE(front->GetPropCount(), 2u);
+    EXPECT_EQ(front->GetProp(front->GetPropCount() - 2), Named("Play")) << key;
+    EXPECT_EQ(front->GetProp(front->GetPropCount() - 1), Named("Quit")) << key;
+  }
   Mouse(port::WM_MOUSEMOVE, 0, 760, 60);
   Mouse(port::WM_RBUTTONDOWN, 0x0002, 760, 60);
   Mouse(port::WM_RBUTTONUP, 0, 760, 60);
@@ -168,7 +176,6 @@ TEST_F(LevelEditorGame, F6OnTheMainMenuEditsTheLayoutAndEscapeSavesIt) {
   Mouse(port::WM_MOUSEMOVE, 0, 150, 150);
   Char(22);
   KeyUp(0x11, 29);
-  CPlayfieldLayer* front = Edited()->GetLayer(1);
   ASSERT_EQ(front->GetProp(front->GetPropCount() - 1)->GetName(), DString("Decal"));
   EXPECT_EQ(At(front->GetProp(front->GetPropCount() - 1)).x, 150);
 
