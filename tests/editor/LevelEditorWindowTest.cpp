@@ -18,6 +18,8 @@
 #include "editor/LevelEditorSwitches.h"
 #include "editor/ObjectClipboard.h"
 #include "editor/PropertyWindow.h"
+#include "frame/Frame.h"
+#include "frame/ProxyFrame.h"
 #include "game/LevelStatements.h"
 #include "object/ClassList.h"
 #include "platform/InputMessages.h"
@@ -176,9 +178,12 @@ TEST_F(LevelEditor, ALayoutEditSavesOnCloseAndRestartsFromAFreshCopy) {
   Release(editor);
   EXPECT_EQ(At(Prop("Button")).x, 130);
 
+  // Switching the layout saves the one left.
+  EXPECT_TRUE(editor->GetPalette()->SwitchToLayout(0));
+  EXPECT_NE(folder.Read(kFile), original);
+  EXPECT_EQ(At(Prop("Button")).x, 130);
   EXPECT_TRUE(CloseLevelEditor());
   EXPECT_EQ(GetLevelEditorWindow(), nullptr);
-  EXPECT_NE(folder.Read(kFile), original);
   ASSERT_EQ(GetPlayfieldStack().GetCount(), 1u);
   CPlayfieldLayout* running = GetPlayfieldStack().GetTopLayout();
   EXPECT_NE(running, GetPlayfieldLayoutList().GetAt(0));
@@ -425,12 +430,28 @@ TEST_F(LevelEditor, LayerRowsAddHideAndChooseTheEditedLayers) {
     EXPECT_TRUE(Edited()->GetLayer(1)->IsSelectedInEditor());
     EXPECT_EQ(Edited()->GetLastSelectedLayer(), 1u);
   }
-  // The hovered prop's layer is marked in the palette.
-  int32_t cursor = -1;
-  editor->OnMouseMove(CJPoint{400, 300}, CJPoint{}, cursor);
+  // The hovered prop's layer row gets an asterisk, at a fixed place of the palette.
+  palette->MoveTo(0, 0);  // frame and screen coordinates agree
+  palette->SetSize(300, 400);
+  auto markAt = [&](CJPoint mouse, int32_t row) {
+    int32_t cursor = -1;
+    editor->OnMouseMove(mouse, CJPoint{}, cursor);
+    CFrame frame;
+    frame.Create(300, 400, 32);
+    COffsetClippedProxyFrame target(&frame);
+    target.SetClipRect(CRect{0, 0, 300, 400});
+    palette->Draw(&target);
+    CColor colour;
+    frame.GetPixel(151, 214 + 20 * row + 2, colour);
+    return colour.GetRed() * 65536 + colour.GetGreen() * 256 + colour.GetBlue();
+  };
+  const int32_t plain[2] = {markAt(CJPoint{5, 590}, 0), markAt(CJPoint{5, 590}, 1)};
+  EXPECT_NE(markAt(CJPoint{400, 300}, 0), plain[0]);  // the sky, on layer 0
   EXPECT_EQ(GetHoveredLayerIndex(), 0);
   EXPECT_STREQ(palette->GetHoverText()->GetTitleText(), "Sky");
-  editor->OnMouseMove(CJPoint{5, 590}, CJPoint{}, cursor);
+  EXPECT_EQ(markAt(CJPoint{400, 300}, 1), plain[1]);
+  EXPECT_NE(markAt(CJPoint{300, 100}, 1), plain[1]);
+  markAt(CJPoint{5, 590}, 1);
   EXPECT_EQ(GetHoveredLayerIndex(), -1);
   EXPECT_STREQ(palette->GetHoverText()->GetTitleText(), "* No Prop Under Mouse *");
 }
