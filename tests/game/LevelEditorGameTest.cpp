@@ -18,6 +18,7 @@
 #include "script/SmallProps.h"
 #include "ui/DropDown.h"
 #include "ui/Menu.h"
+#include "vector/Polygon2D.h"
 
 namespace {
 
@@ -192,6 +193,18 @@ TEST_F(LevelEditorGame, F6OnTheMainMenuEditsTheLayoutAndEscapeSavesIt) {
   ASSERT_EQ(editor->GetSelection().GetFirstSelectedProp(), Named("Backdrop"));
   Char(32);
   EXPECT_EQ(editor->GetSubWindow(), editor->GetPolygonTool());
+  // A corner dragged in, then a point inserted on the left edge.
+  Polygon2D* outline = Named("Backdrop")->GetPolygon();
+  ASSERT_NE(outline, nullptr);
+  const uint32_t corners = outline->GetCount();
+  Drag(797, 597, 770, 570);
+  bool moved = false;
+  for (uint32_t i = 0; i < outline->GetCount(); ++i)
+    moved = moved || (outline->GetPoint(i).x < 790.0f && outline->GetPoint(i).y > 560.0f &&
+                      outline->GetPoint(i).y < 590.0f);
+  EXPECT_TRUE(moved);
+  ClickAt(1, 560);
+  EXPECT_EQ(outline->GetCount(), corners + 1);
 
   Char(27);  // Escape
   EXPECT_EQ(GetLevelEditorWindow(), nullptr);
@@ -207,6 +220,7 @@ TEST_F(LevelEditorGame, F6OnTheMainMenuEditsTheLayoutAndEscapeSavesIt) {
   EXPECT_FALSE(saved->GetLayer(2)->IsVisible());
   EXPECT_EQ(At(saved->FindPropByName(DString("Play"))).x, 420);
   EXPECT_NE(saved->FindPropByName(DString("Decal")), nullptr);
+  EXPECT_EQ(saved->FindPropByName(DString("Backdrop"))->GetPolygon()->GetCount(), corners + 1);
 }
 
 TEST_F(LevelEditorGame, F7InALevelMovesTheRunningPropAndWritesNothing) {
