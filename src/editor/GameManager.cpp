@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/GlyphShapeEditHost.h"
 #include "frame/DirtyRectFrame.h"
 #include "game/Conveyor.h"
 #include "game/GlyphStyleSheet.h"
@@ -13,6 +14,7 @@
 #include "game/elements/TazelRank.h"
 #include "game/elements/Trap.h"
 #include "object/ClassList.h"
+#include "platform/GameBase.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
@@ -25,15 +27,20 @@
 
 namespace {
 
-CGlyphEditing* g_pEditing = nullptr;
+CJWindow* g_pRootWindowForTest = nullptr;
 
 // clang-format off
-const char* g_KeyPropClasses[KEY_PROP_COUNT] = {
+const char* const kKeyPropClasses[KEY_PROP_COUNT] = {
     "CPropTazelLevel",           "CPropTazelObelisk",         "CPropTazelTrap",
     "CPropTazelShapeConveyor",   "CPropTazelLevelText",       "CTazelRank",
     "CPropTazelFalconGenerator", "CPropTazelTrashCan",        "CPropTazelMetaShapeDisplay",
 };
 // clang-format on
+const char* g_KeyPropClasses[KEY_PROP_COUNT] = {};  // a test's own names, else null
+
+const char* KeyPropClass(uint32_t kind) {
+  return g_KeyPropClasses[kind] ? g_KeyPropClasses[kind] : kKeyPropClasses[kind];
+}
 
 // The first prop of the class in the visible layouts, lowest layout first, then layer and
 // prop order; null while the class is not registered.
@@ -57,15 +64,16 @@ CProp* FindVisiblePropOfClass(const char* className) {
 
 }  // namespace
 
-void SetGlyphEditing(CGlyphEditing* editing) { g_pEditing = editing; }
-
-CGlyphEditing* GetGlyphEditing() {
-  static CGlyphEditing s_None;
-  return g_pEditing ? g_pEditing : &s_None;
+CJWindow* GetGlyphEditorRootWindow() {
+  if (g_pRootWindowForTest) return g_pRootWindowForTest;
+  CGameBase* game = GetGameBase();
+  return game ? game->GetRootWindow() : nullptr;
 }
 
+void SetGlyphEditorRootWindowForTest(CJWindow* root) { g_pRootWindowForTest = root; }
+
 const char* GetKeyPropClassName(EGameKeyProp kind) {
-  return kind < KEY_PROP_COUNT ? g_KeyPropClasses[kind] : nullptr;
+  return kind < KEY_PROP_COUNT ? KeyPropClass(kind) : nullptr;
 }
 
 void SetKeyPropClassNameForTest(EGameKeyProp kind, const char* className) {
@@ -74,21 +82,63 @@ void SetKeyPropClassNameForTest(EGameKeyProp kind, const char* className) {
 
 // The selection
 
+CGlyphSelection::CGlyphSelection() = default;
+CGlyphSelection::~CGlyphSelection() = default;
+
+void CGlyphSelection::DropDead() {
+  m_Props.erase(
+      std::remove_if(m_Props.begin(), m_Props.end(), [](const auto& entry) { return !entry->Get(); }),
+      m_Props.end());
+}
+
 void CGlyphSelection::Clear() {
   m_Props.clear();
   if (CShapeEditHost* host = GetGameManager().GetShapeEditHost()) host->ReleaseShape();
 }
 
-bool CGlyphSelection::Contains(CProp* prop) const {
-  return std::find(m_Props.begin(), m_Props.end(), prop) != m_Props.end();
+void CGlyphSelection::Add(CProp* prop) {
+  if (!prop) return;
+  auto entry = std::make_unique<CWeakObjectPointer>();
+  entry->Set(prop);
+  m_Props.push_back(std::move(entry));
+}
+
+bool CGlyphSelection::Contains(CProp* prop) {
+  DropDead();
+  return prop &&
+         std::any_of(m_Props.begin(), m_Props.end(), [prop](const auto& e) { return e->Get() == prop; });
 }
 
 void CGlyphSelection::Remove(CProp* prop) {
-  auto found = std::find(m_Props.begin(), m_Props.end(), prop);
+  auto found =
+      std::find_if(m_Props.begin(), m_Props.end(), [prop](const auto& e) { return e->Get() == prop; });
   if (found != m_Props.end()) m_Props.erase(found);
 }
 
-void CGlyphSelection::SelectAll() { GetGlyphEditing()->SelectAll(GetGameManager()); }
+void CGlyphSelection::SelectAll() { GetGameManager().SelectAll(); }
+
+uint32_t CGlyphSelection::GetCount() {
+  DropDead();
+  return static_cast<uint32_t>(m_Props.size());
+}
+
+CProp* CGlyphSelection::GetAt(uint32_t index) {
+  DropDead();
+  return index < m_Props.size() ? static_cast<CProp*>(m_Props[index]->Get()) : nullptr;
+}
+
+std::vector<CProp*> CGlyphSelection::GetProps() {
+  DropDead();
+  std::vector<CProp*> props;
+  props.reserve(m_Props.size());
+  for (const auto& entry : m_Props) props.push_back(static_cast<CProp*>(entry->Get()));
+  return props;
+}
+
+void CGlyphSelection::SetProps(const std::vector<CProp*>& props) {
+  m_Props.clear();
+  for (CProp* prop : props) Add(prop);
+}
 
 CGlyphSelection& GetGlyphSelection() {
   static CGlyphSelection s_Selection;
@@ -105,7 +155,9 @@ CGameManager::CGameManager() {
 CGameManager::~CGameManager() {
   for (CObject* object : m_Clipboard) delete object;
   m_Clipboard.clear();
-  ClearUndoHistory();
+  // At exit no window is left to close on them.
+  for (CPropTazelGlyphStyleSheet* glyph : m_UndoHistory) delete glyph;
+  m_UndoHistory.clear();
   delete m_pShapeEditHost;
   m_pShapeEditHost = nullptr;
 }
@@ -122,7 +174,7 @@ void CGameManager::SetKeyProp(EGameKeyProp kind, CProp* prop) {
 
 void CGameManager::FindKeyProps() {
   for (uint32_t kind = 0; kind < KEY_PROP_METASHAPE_DISPLAY; ++kind) {
-    SetKeyProp(static_cast<EGameKeyProp>(kind), FindVisiblePropOfClass(g_KeyPropClasses[kind]));
+    SetKeyProp(static_cast<EGameKeyProp>(kind), FindVisiblePropOfClass(KeyPropClass(kind)));
   }
 }
 
@@ -134,7 +186,7 @@ void CGameManager::SetMode(int32_t mode) {
   FindKeyProps();
   if (mode == MODE_LEVEL_EDIT_PROPS) SetKeyProp(KEY_PROP_LEVEL, nullptr);
   if (mode == MODE_LEVEL_EDIT_GLYPHS) {
-    if (m_pShapeEditHost == nullptr) m_pShapeEditHost = GetGlyphEditing()->CreateShapeEditHost();
+    GetOrCreateShapeEditHost();
     if (old != MODE_LEVEL_EDIT_GLYPHS && m_pKeyProps[KEY_PROP_LEVEL] != nullptr) ResetLevelObjects();
   }
   if (mode == MODE_PLAY && old != MODE_PAUSE && old != MODE_PLAY) {
@@ -162,7 +214,7 @@ void CGameManager::ResetLevelObjects() {
   if (key[KEY_PROP_TRASH_CAN]) RunLevelObjectStep(LEVEL_RESET_TRASH_CAN, key[KEY_PROP_TRASH_CAN]);
   if (key[KEY_PROP_OBELISK]) RunLevelObjectStep(LEVEL_RESET_OBELISK, key[KEY_PROP_OBELISK]);
   if (key[KEY_PROP_LEVEL]) RunLevelObjectStep(LEVEL_RESET_LEVEL, key[KEY_PROP_LEVEL]);
-  if (CProp* display = FindVisiblePropOfClass(g_KeyPropClasses[KEY_PROP_METASHAPE_DISPLAY])) {
+  if (CProp* display = FindVisiblePropOfClass(KeyPropClass(KEY_PROP_METASHAPE_DISPLAY))) {
     RunLevelObjectStep(LEVEL_RESET_METASHAPE_DISPLAY, display);
   }
   if (GetCurrentProfileView() != nullptr) {
@@ -246,7 +298,7 @@ void CGameManager::Update(float seconds) {
       FindKeyProps();
       if (m_pKeyProps[KEY_PROP_LEVEL] != nullptr) ResetLevelObjects();
     }
-    GetGlyphEditing()->EditUpdate(*this, seconds);
+    EditUpdate(seconds);
   }
   if (m_Mode == MODE_LEVEL_EDIT_GLYPHS || m_Mode == MODE_PLAY) {
     CGhostRecorder* recorder = GetGhostRecorder();
@@ -270,6 +322,11 @@ void CGameManager::Draw() {
   if (m_pAttachedMarker) DrawPropParticles(m_pAttachedMarker);
   if (m_EditTool == 3) DrawSelection();
   if (m_EditTool == 4 && m_pShapeEditHost && m_pShapeEditHost->HasShape()) m_pShapeEditHost->DrawHandles();
+}
+
+CShapeEditHost* CGameManager::GetOrCreateShapeEditHost() {
+  if (m_pShapeEditHost == nullptr) m_pShapeEditHost = new CShapeEditHost();
+  return m_pShapeEditHost;
 }
 
 void CGameManager::DrawSelection() {
@@ -300,14 +357,19 @@ void CGameManager::DrawSelection() {
 
 void CGameManager::HandleMessage(CMessage* message) {
   if (message != nullptr && message->GetType() == CharacterTypedMessageType()) {
-    GetGlyphEditing()->OnTypedKey(*this, static_cast<CCharacterTypedMessage*>(message));
+    OnCharacterTyped(static_cast<CCharacterTypedMessage*>(message));
   }
 }
 
 // Undo history
 
+void CGameManager::DeleteUndoEntry(CPropTazelGlyphStyleSheet* glyph) {
+  ReleaseEditedObject(glyph);
+  delete glyph;
+}
+
 void CGameManager::ClearUndoHistory() {
-  for (CPropTazelGlyphStyleSheet* glyph : m_UndoHistory) delete glyph;
+  for (CPropTazelGlyphStyleSheet* glyph : m_UndoHistory) DeleteUndoEntry(glyph);
   m_UndoHistory.clear();
   m_UndoPosition = 0;
 }
@@ -330,7 +392,7 @@ void CGameManager::SaveUndoPoint(int32_t key) {
   if (key != UNDO_NONE && key == m_UndoCoalescingKey) return;
   m_UndoCoalescingKey = key;
   if (!CheckUndoHistory()) return;
-  for (uint32_t i = 0; i < m_UndoPosition; ++i) delete m_UndoHistory[i];
+  for (uint32_t i = 0; i < m_UndoPosition; ++i) DeleteUndoEntry(m_UndoHistory[i]);
   m_UndoHistory.erase(m_UndoHistory.begin(), m_UndoHistory.begin() + m_UndoPosition);
   m_UndoPosition = 0;
   CObject* clone = GetCurrentLevelStyleSheet()->GetGlyph(-1)->Clone();
@@ -341,13 +403,16 @@ void CGameManager::SaveUndoPoint(int32_t key) {
   }
   m_UndoHistory.insert(m_UndoHistory.begin(), glyph);
   while (m_UndoHistory.size() > kMaxUndoPoints) {
-    delete m_UndoHistory.back();
+    DeleteUndoEntry(m_UndoHistory.back());
     m_UndoHistory.pop_back();
   }
 }
 
 bool CGameManager::SwapWithUndoEntry(uint32_t entry) {
   CPropTazelLevelStyleSheet* level = GetCurrentLevelStyleSheet();
+  // What is left goes into the history: nothing may go on editing it there.
+  if (CPropTazelGlyphStyleSheet* current = level->GetGlyph(static_cast<int32_t>(m_UndoGlyphIndex)))
+    ReleaseEditedObject(current);
   CPropTazelGlyphStyleSheet* left = level->ExchangeGlyph(m_UndoGlyphIndex, m_UndoHistory[entry]);
   if (left == nullptr) return false;
   m_UndoHistory[entry] = left;

@@ -5,69 +5,60 @@
 // every update), the selection, an internal clipboard and an undo history of glyph states.
 // A prop placed on the level screen, `CPropTazelGameManager`, drives it each frame.
 //
-// The glyph editor's input, its commands and its shape edit host are built apart
-// (`CGlyphEditing`); until they are installed they do nothing.
+// In mode 3 the manager is the glyph editor: the level prop hands it the mouse on the board
+// and its prop the typed keys (GlyphEditInput.cpp); its commands change the current glyph of
+// the current level, saving an undo point first (GlyphEditCommands.cpp); a shape edit host
+// lets the vector-shape tool edit one shape prop (GlyphShapeEditHost.h).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "blit/Color.h"
 #include "game/BoardServices.h"
+#include "object/PointerToBeNulled.h"
 #include "script/Prop.h"
 
 class CCharacterTypedMessage;
 class CGameManager;
+class CJPopupMenu;
+class CJWindow;
 class CPropDecal;
 class CPropPositionMarker;
+class CPropShape;
 class CPropTazelGlyphStyleSheet;
+class CPropTazelLevel;
+class CSequence;
+class CShapeEditHost;
 class CTazelGridType;
 class ClassInfo;
+struct CRect;
 
-// The host through which the vector-shape tool edits one shape prop of the glyph.
-class CShapeEditHost {
- public:
-  virtual ~CShapeEditHost() = default;
-  virtual bool HasShape() { return false; }
-  // The tool lets go of its shape.
-  virtual void ReleaseShape() {}
-  virtual void DrawHandles() {}
-};
-
-class CGlyphEditing {
- public:
-  virtual ~CGlyphEditing() = default;
-  // Mode 3's share of each update: cursor, attached decal or marker.
-  virtual void EditUpdate(CGameManager& manager, float seconds) {
-    (void)manager;
-    (void)seconds;
-  }
-  virtual void OnTypedKey(CGameManager& manager, CCharacterTypedMessage* message) {
-    (void)manager;
-    (void)message;
-  }
-  virtual CShapeEditHost* CreateShapeEditHost() { return new CShapeEditHost(); }
-  virtual void SelectAll(CGameManager& manager) { (void)manager; }
-};
-
-// Null puts back the one that does nothing.
-void SetGlyphEditing(CGlyphEditing* editing);
-CGlyphEditing* GetGlyphEditing();
-
-// The selected props of the current glyph, in selection order; the glyph owns them.
+// The selected props of the current glyph, in selection order; the glyph owns them. Entries
+// hold their props weakly: a prop deleted elsewhere drops out of the list.
 class CGlyphSelection {
  public:
+  CGlyphSelection();
+  ~CGlyphSelection();
+  CGlyphSelection(const CGlyphSelection&) = delete;
+  CGlyphSelection& operator=(const CGlyphSelection&) = delete;
+
   // Also lets the shape edit host go of its shape.
   void Clear();
-  void Add(CProp* prop) { m_Props.push_back(prop); }
-  bool Contains(CProp* prop) const;
+  void Add(CProp* prop);
+  bool Contains(CProp* prop);
   void Remove(CProp* prop);
   void SelectAll();
-  uint32_t GetCount() const { return static_cast<uint32_t>(m_Props.size()); }
-  CProp* GetAt(uint32_t index) const { return index < m_Props.size() ? m_Props[index] : nullptr; }
+  uint32_t GetCount();
+  CProp* GetAt(uint32_t index);
+  // The live props in order; SetProps replaces the order (stacking commands sort it).
+  std::vector<CProp*> GetProps();
+  void SetProps(const std::vector<CProp*>& props);
 
  private:
-  std::vector<CProp*> m_Props;
+  void DropDead();
+  std::vector<std::unique_ptr<CWeakObjectPointer>> m_Props;
 };
 
 CGlyphSelection& GetGlyphSelection();
@@ -85,7 +76,8 @@ enum EGameKeyProp : uint32_t {
   KEY_PROP_METASHAPE_DISPLAY,  // looked up by each fresh start, not cached
   KEY_PROP_COUNT
 };
-// The class a key prop is looked up by ("CPropTazelLevel", ...); a test may name its own.
+// The class a key prop is looked up by ("CPropTazelLevel", ...); a test may name its own
+// (null puts the game's back).
 const char* GetKeyPropClassName(EGameKeyProp kind);
 void SetKeyPropClassNameForTest(EGameKeyProp kind, const char* className);
 
@@ -150,6 +142,59 @@ class CGameManager : public CTazelGameManagerView {
   uint32_t GetUndoPosition() const { return m_UndoPosition; }
 
   CShapeEditHost* GetShapeEditHost() const { return m_pShapeEditHost; }
+  CShapeEditHost* GetOrCreateShapeEditHost();
+
+  // The glyph editor. Points are screen points; glyph coordinates are those minus the level
+  // prop's position. Buttons are the mouse bits (1 left, 2 right); wheel deltas in notches.
+  CPropTazelGlyphStyleSheet* GetCurrentGlyph();
+  // The glyph's list the prop layer names: 0 revealed props, 1 game-board props.
+  uint32_t GetPropListKind() const { return m_PropLayer == 0 ? 0u : 1u; }
+  CPropTazelLevel* GetLevel();
+  FPoint GetLevelOrigin();
+  FPoint ToGlyph(const FPoint& point);
+  // Saves the current level set; false when there is none or the save failed.
+  bool SaveCurrentLevelSet();
+
+  // Presses, moves and releases in mode 3 are always taken; the wheel never is.
+  bool OnMouseDown(uint32_t buttons, const FPoint& point);
+  bool OnMouseUp(uint32_t buttons, const FPoint& point);
+  bool OnMouseMove(const FPoint& point, const FPoint& delta);
+  bool OnMouseDoubleClick(uint32_t buttons, const FPoint& point);
+  bool OnMouseWheel(int32_t delta, const FPoint& point);
+  void OnCharacterTyped(CCharacterTypedMessage* message);
+  void EditUpdate(float seconds);
+  CProp* PickPropAt(int32_t x, int32_t y);
+  void RubberBandSelect(const CRect& rect);
+  // The menu, or null without a root window.
+  CJPopupMenu* OpenContextMenu(const CIntPair& point);
+  void EditPropertiesAt(int32_t x, int32_t y);
+
+  void SelectAll();
+  void ClearSelection();
+  void CopySelection();
+  void CutSelection();
+  void PasteAt(int32_t x, int32_t y);
+  void DeleteSelection();
+  void DeleteProp(CProp* prop);
+  void MoveSelectionBy(int32_t dx, int32_t dy);
+  void RotateSelection(float degrees);
+  void ScaleSelection(float factor);
+  void MoveSelectedUp();
+  void MoveSelectedDown();
+  void MoveSelectedTop();
+  void MoveSelectedBottom();
+  void PaintPrimitive(const FPoint& point);
+  CPropShape* CreateShapeAt(const FPoint& point);
+  void BindShape(CPropShape* prop);
+  // Both take the object: it joins the glyph.
+  void PlaceDecal(CPropDecal* decal);
+  void PlaceMarker(CPropPositionMarker* marker);
+  // Before an object of the glyph (or a glyph state) goes: property windows on it or inside
+  // it close, the property history forgets it and the shape host lets go of it.
+  void ReleaseEditedObject(CObject* object);
+  // Undo or Redo, with the error sound when there is nothing to do.
+  void UndoOrComplain();
+  void RedoOrComplain();
 
   int32_t m_UndoCoalescingKey = UNDO_NONE;
   int32_t m_Mode = MODE_UNDEFINED;
@@ -188,6 +233,9 @@ class CGameManager : public CTazelGameManagerView {
   std::vector<CPropTazelGlyphStyleSheet*> m_UndoHistory;  // owned, newest first
   uint32_t m_UndoPosition = 0;                            // entries at the front that hold redo states
   uint8_t m_bResumePending = 0;
+  int32_t m_AttachedMarkerSystem = 0;  // the particle index running on the attached marker
+  int32_t m_CursorSequences[6] = {-1, -1, -1, -1, -1, -1};  // indices in the sequence list, once found
+  bool m_bCursorsLoaded = false;
 
  private:
   // The history belongs to the current glyph: false (and nothing changed) without one; a
@@ -197,9 +245,24 @@ class CGameManager : public CTazelGameManagerView {
   bool SwapWithUndoEntry(uint32_t entry);
   void SetKeyProp(EGameKeyProp kind, CProp* prop);
   void DrawSelection();
+  void DeleteUndoEntry(CPropTazelGlyphStyleSheet* glyph);
+  void RemoveFromGlyph(CPropTazelGlyphStyleSheet* glyph, CProp* prop);
+  // The centre of the selected props' positions' bounding box; shapes are re-centred first.
+  FPoint GetSelectionCentre(const std::vector<CProp*>& props, bool recentre);
+  void SortSelectionByIndex(std::vector<CProp*>& props);
+  void UpdateCursor();
+  void UpdateAttachedDecal(float seconds);
+  void UpdateAttachedMarker(float seconds);
+  void PaintToolPress(uint32_t buttons, const FPoint& point);
+  void EraseToolPress(uint32_t buttons, const FPoint& point);
+  void SelectToolPress(uint32_t buttons, const FPoint& point);
+  void ShapeToolPress(uint32_t buttons, const FPoint& point);
 };
 
 CGameManager& GetGameManager();
+// The window the glyph editor's menus go on: the game's root window; a test may name its own.
+CJWindow* GetGlyphEditorRootWindow();
+void SetGlyphEditorRootWindowForTest(CJWindow* root);
 // The manager as the board asks it; installed at program load (tests that put in a double of
 // their own put this back).
 CTazelGameManagerView* GetGameManagerBoardView();

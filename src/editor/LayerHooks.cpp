@@ -48,6 +48,25 @@ class CGameManagerForBoard : public CTazelGameManagerView {
   int32_t GetMode() override { return GetGameManager().GetMode(); }
   void SetMode(int32_t mode) override { GetGameManager().SetMode(mode); }
   bool IsTrapActive() override { return GetGameManager().IsTrapActive(); }
+  int32_t GetPropLayer() override { return GetGameManager().m_PropLayer; }
+  bool IsShowDecalsOn() override { return GetGameManager().m_bShowDecals != 0; }
+  bool IsShowShapesOn() override { return GetGameManager().m_bShowShapes != 0; }
+  bool IsShowParticlesOn() override { return GetGameManager().m_bShowParticles != 0; }
+  bool OnMouseDown(uint32_t buttons, const FPoint& point) override {
+    return GetGameManager().OnMouseDown(buttons, point);
+  }
+  bool OnMouseUp(uint32_t buttons, const FPoint& point) override {
+    return GetGameManager().OnMouseUp(buttons, point);
+  }
+  bool OnMouseMove(const FPoint& point, const FPoint& delta) override {
+    return GetGameManager().OnMouseMove(point, delta);
+  }
+  bool OnMouseDoubleClick(uint32_t buttons, const FPoint& point) override {
+    return GetGameManager().OnMouseDoubleClick(buttons, point);
+  }
+  bool OnMouseWheel(int32_t delta, const FPoint& point) override {
+    return GetGameManager().OnMouseWheel(delta, point);
+  }
   void GetShapeHintValues(float& maxDistance, float& perAngle, float& trashMaxDistance) override {
     CPropTazelShapeHintEye* eye = FindVisibleShapeHintEye();
     maxDistance = eye ? eye->GetMaxDistance() : 0.0f;

@@ -93,28 +93,29 @@ class CTazelGameManagerView {
   virtual bool IsShowDecalsOn() { return true; }
   virtual bool IsShowShapesOn() { return true; }
   virtual bool IsShowParticlesOn() { return true; }
-  // The level editor's mouse on the board: whether it took the message.
-  virtual bool EditorMouseDown(uint32_t buttons, const FPoint& point) {
+  // The glyph editor's mouse on the board: whether it took the message. Moves carry the
+  // movement since the last one; wheel deltas are in notches.
+  virtual bool OnMouseDown(uint32_t buttons, const FPoint& point) {
     (void)buttons;
     (void)point;
     return false;
   }
-  virtual bool EditorMouseUp(uint32_t buttons, const FPoint& point) {
+  virtual bool OnMouseUp(uint32_t buttons, const FPoint& point) {
     (void)buttons;
     (void)point;
     return false;
   }
-  virtual bool EditorMouseMoved(const FPoint& point, uint32_t buttons) {
+  virtual bool OnMouseMove(const FPoint& point, const FPoint& delta) {
+    (void)point;
+    (void)delta;
+    return false;
+  }
+  virtual bool OnMouseDoubleClick(uint32_t buttons, const FPoint& point) {
     (void)buttons;
     (void)point;
     return false;
   }
-  virtual bool EditorDoubleClick(uint32_t buttons, const FPoint& point) {
-    (void)buttons;
-    (void)point;
-    return false;
-  }
-  virtual bool EditorWheel(int32_t delta, const FPoint& point) {
+  virtual bool OnMouseWheel(int32_t delta, const FPoint& point) {
     (void)delta;
     (void)point;
     return false;

@@ -577,23 +577,27 @@ void CPropTazelLevel::HandleMessage(CMessage* message) {
     case BOARD_MESSAGE_DOWN:
       if (!onBoard) return;
       m_HeldButtons |= buttons;
-      handled = manager->EditorMouseDown(buttons, point);
+      handled = manager->OnMouseDown(buttons, point);
       break;
     case BOARD_MESSAGE_UP:
       if (m_HeldButtons == 0 && !onBoard) return;
       m_HeldButtons &= ~buttons;
-      handled = manager->EditorMouseUp(buttons, point);
+      handled = manager->OnMouseUp(buttons, point);
       break;
     case BOARD_MESSAGE_MOVED:
       if (m_HeldButtons == 0 && !onBoard) return;
-      handled = manager->EditorMouseMoved(point, buttons);
+      if (auto* moved = static_cast<CMouseMovedMessage*>(message)) {
+        const FPoint delta{static_cast<float>(moved->m_X - moved->m_PreviousX),
+                           static_cast<float>(moved->m_Y - moved->m_PreviousY)};
+        handled = manager->OnMouseMove(point, delta);
+      }
       break;
     case BOARD_MESSAGE_DOUBLE:
       if (!onBoard) return;
-      handled = manager->EditorDoubleClick(buttons, point);
+      handled = manager->OnMouseDoubleClick(buttons, point);
       break;
     case BOARD_MESSAGE_WHEEL:
-      handled = manager->EditorWheel(static_cast<int32_t>(buttons), point);
+      handled = manager->OnMouseWheel(static_cast<int32_t>(buttons), point);
       break;
     default:
       return;

@@ -203,8 +203,10 @@ bool CShape2DEditorTool::CopyCommand(int32_t flag) { return m_Shape.CopyToClipbo
 bool CShape2DEditorTool::PasteCommand(int32_t flag) { return m_Shape.PasteFromClipboard(flag); }
 bool CShape2DEditorTool::DeleteCommand(int32_t flag) { return m_Shape.DeleteAll(flag); }
 
+CJWindow* CShape2DEditorTool::GetContextMenuOwner() { return GetEditorToolMenuOwner(this); }
+
 CJPopupMenu* CShape2DEditorTool::OpenContextMenu(CJPoint position) {
-  CJWindow* owner = GetEditorToolMenuOwner(this);
+  CJWindow* owner = GetContextMenuOwner();
   if (!owner) return nullptr;
   if (m_pMenu) m_pMenu->Destroy();
   CShapePoint p{0.0f, 0.0f};

@@ -39,6 +39,8 @@ class CShape2DEditorTool : public CJWindow {
 
   // The context menu at a window position; the open menu or null.
   CJPopupMenu* OpenContextMenu(CJPoint position);
+  // The window the menu goes on: the level editor's, else this tool's root.
+  virtual CJWindow* GetContextMenuOwner();
   CJPopupMenu* GetOpenMenu() const { return m_pMenu; }
   void OnMenuClosed();
   // The cursor at a shape position: a toolkit cursor slot.

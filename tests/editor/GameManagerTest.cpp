@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/GlyphShapeEditHost.h"
 #include "game/Conveyor.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelObjectResets.h"
@@ -22,6 +23,7 @@
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropServices.h"
+#include "script/PropShape.h"
 #include "support/TestSupport.h"
 
 // Stand-ins for the key props' classes, each its own registered class.
@@ -337,28 +339,6 @@ class RecordingSpy : public CGhostRecorder {
   std::vector<std::vector<int32_t>> m_Calls;
 };
 
-class EditingSpy : public CGlyphEditing {
- public:
-  class Host : public CShapeEditHost {
-   public:
-    explicit Host(int* released) : m_pReleased(released) {}
-    void ReleaseShape() override { ++*m_pReleased; }
-    int* m_pReleased;
-  };
-  void EditUpdate(CGameManager&, float) override { ++m_EditUpdates; }
-  void OnTypedKey(CGameManager&, CCharacterTypedMessage* message) override {
-    m_Keys.push_back(message->m_Character);
-  }
-  CShapeEditHost* CreateShapeEditHost() override {
-    ++m_HostsMade;
-    return new Host(&m_Released);
-  }
-  int m_EditUpdates = 0;
-  int m_HostsMade = 0;
-  int m_Released = 0;
-  std::vector<uint32_t> m_Keys;
-};
-
 TEST_F(GameManagerFixture, PlayingAndEditingGlyphsFeedARecordingRecorderTheMouse) {
   RecordingSpy recorder;
   SetGhostRecorder(&recorder);
@@ -384,32 +364,29 @@ TEST_F(GameManagerFixture, PlayingAndEditingGlyphsFeedARecordingRecorderTheMouse
   EXPECT_EQ(recorder.m_Calls[1], recorder.m_Calls[0]);
 }
 
-TEST_F(GameManagerFixture, EditingGlyphsMakesTheHostOnceAndHandsOnKeysAndUpdates) {
-  EditingSpy editing;
-  SetGlyphEditing(&editing);
+TEST_F(GameManagerFixture, EditingGlyphsMakesTheHostOnceAndClearingTheSelectionReleasesItsShape) {
   CGameManager& manager = GetGameManager();
   delete manager.m_pShapeEditHost;  // as at program start
   manager.m_pShapeEditHost = nullptr;
   manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);
+  CShapeEditHost* host = manager.GetShapeEditHost();
+  ASSERT_NE(host, nullptr);
   manager.SetMode(CGameManager::MODE_IDLE);
   manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);
-  EXPECT_EQ(editing.m_HostsMade, 1);
-  manager.Update(0.25f);
-  EXPECT_EQ(editing.m_EditUpdates, 1);
-  CCharacterTypedMessage key(26);
-  manager.HandleMessage(&key);
-  CMessage other(CharacterTypedMessageType() + 1);
-  manager.HandleMessage(&other);
-  EXPECT_EQ(editing.m_Keys, std::vector<uint32_t>{26});
-  CProp prop;
-  GetGlyphSelection().Add(&prop);
-  EXPECT_TRUE(GetGlyphSelection().Contains(&prop));
+  EXPECT_EQ(manager.GetShapeEditHost(), host);
+  CPropShape shape;
+  manager.BindShape(&shape);
+  EXPECT_TRUE(host->HasShape());
+  EXPECT_TRUE(GetGlyphSelection().Contains(&shape));
   GetGlyphSelection().Clear();
   EXPECT_EQ(GetGlyphSelection().GetCount(), 0u);
-  EXPECT_EQ(editing.m_Released, 1);
-  SetGlyphEditing(nullptr);
-  delete manager.m_pShapeEditHost;  // it points into the spy
-  manager.m_pShapeEditHost = nullptr;
+  EXPECT_FALSE(host->HasShape());
+  {
+    CPropShape gone;
+    manager.BindShape(&gone);
+  }
+  EXPECT_FALSE(host->HasShape()) << "held weakly";
+  EXPECT_EQ(GetGlyphSelection().GetCount(), 0u) << "held weakly";
 }
 
 TEST_F(GameManagerFixture, TheManagerPropIsTheManagersUpdateDrawAndMessages) {
@@ -419,17 +396,20 @@ TEST_F(GameManagerFixture, TheManagerPropIsTheManagersUpdateDrawAndMessages) {
   CObject* object = info->CreateObject();
   auto* prop = dynamic_cast<CPropTazelGameManager*>(object);
   ASSERT_NE(prop, nullptr);
-  EditingSpy editing;
-  SetGlyphEditing(&editing);
   CGameManager& manager = GetGameManager();
   manager.m_fPressTimer = 0.0f;
   prop->Update(0.5f);
   EXPECT_FLOAT_EQ(manager.m_fPressTimer, 0.5f);
-  CCharacterTypedMessage key(13);
+  // Ctrl+D reaches the key handling in any mode.
+  CProp selected;
+  GetGlyphSelection().Add(&selected);
+  GetKeyboard()->KeyDown(29);
+  CCharacterTypedMessage key(4);
   prop->HandleMessage(&key);
-  EXPECT_EQ(editing.m_Keys, std::vector<uint32_t>{13});
+  GetKeyboard()->KeyUp(29);
+  EXPECT_EQ(GetGlyphSelection().GetCount(), 0u);
+  EXPECT_EQ(key.m_Handled, 1);
   prop->Draw();  // not editing glyphs: draws nothing
-  SetGlyphEditing(nullptr);
   delete object;
 }
 

@@ -186,6 +186,19 @@ TEST_F(GameStartupTest, ScreenShotsTakeTheFirstFreeNumber) {
   EXPECT_EQ(static_cast<uint8_t>(jpeg[0]), 0xFF);
   EXPECT_EQ(static_cast<uint8_t>(jpeg[1]), 0xD8);
 
+  // Editing glyphs with Control held they are Ctrl+Z and Ctrl+Y, the glyph editor's.
+  const uint32_t mode = GetGameManagerMode();
+  NoteGameManagerMode(3);
+  GetKeyboard()->KeyDown(29);
+  game->OnCharacterTyped(26);
+  game->OnCharacterTyped(25);
+  GetKeyboard()->KeyUp(29);
+  EXPECT_FALSE(m_Folder.Exists("Screen Shot 01.jpg"));
+  EXPECT_FALSE(m_Folder.Exists("Screen Shot 03.TGA"));
+  game->OnCharacterTyped(26);
+  EXPECT_TRUE(m_Folder.Exists("Screen Shot 01.jpg")) << "without Control it is still F11";
+  NoteGameManagerMode(mode);
+
   // Ctrl+B: at the next draw.
   game->OnCharacterTyped(2);
   EXPECT_TRUE(IsScreenShotRequested());
