@@ -180,3 +180,5 @@ const uint8_t* GetClipboardData(const char* format, uint32_t* size) {
   }
   return Hold(std::move(block), size);
 }
+
+uint32_t GetClipboardChangeCount() { return port::GetClipboardChangeCount(); }

@@ -12,3 +12,5 @@ void PutClipboardData(const char* format, const void* bytes, uint32_t size);
 // clipboard holds no such format. The block stays valid until the next read; each read frees
 // the block before it.
 const uint8_t* GetClipboardData(const char* format, uint32_t* size);
+// Grows with every change this process makes to the clipboard (text or another format).
+uint32_t GetClipboardChangeCount();

@@ -6,6 +6,8 @@
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "script/ExpressionValue.h"
+#include "script/PropFrameSequence.h"
+#include "script/SmallProps.h"
 
 namespace {
 
@@ -63,3 +65,51 @@ void CStatementSetGameManagerLevelSet::RegisterProperties(ClassInfo* info) {
 
 IMPLEMENT_CLASS(CStatementSetGameManagerLevelSet, 1.0f,
                 &CStatementSetGameManagerLevelSet::RegisterProperties);
+
+CExpressionIsInGameManagerModePlay::CExpressionIsInGameManagerModePlay() { ConstructOwnProperties(); }
+CExpressionIsInGameManagerModePlay::~CExpressionIsInGameManagerModePlay() { DestructOwnProperties(); }
+
+void CExpressionIsInGameManagerModePlay::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
+  out.SetBool(GetGameManager().GetMode() == CGameManager::MODE_PLAY);
+}
+
+void CExpressionIsInGameManagerModePlay::RegisterProperties(ClassInfo* info) { info->SetCategory("Tazel"); }
+
+IMPLEMENT_CLASS(CExpressionIsInGameManagerModePlay, 1.0f,
+                &CExpressionIsInGameManagerModePlay::RegisterProperties);
+
+CStatementClearGameManagerSelection::CStatementClearGameManagerSelection() { ConstructOwnProperties(); }
+CStatementClearGameManagerSelection::~CStatementClearGameManagerSelection() { DestructOwnProperties(); }
+
+void CStatementClearGameManagerSelection::Execute(ScriptExecutionContext&) { GetGlyphSelection().Clear(); }
+
+void CStatementClearGameManagerSelection::RegisterProperties(ClassInfo* info) {
+  info->SetCategory("Tazel Editor");
+}
+
+IMPLEMENT_CLASS(CStatementClearGameManagerSelection, 1.0f,
+                &CStatementClearGameManagerSelection::RegisterProperties);
+
+CStatementTrashPrimitiveOrShapeAttachedToMouseOrGroupSelection::
+    CStatementTrashPrimitiveOrShapeAttachedToMouseOrGroupSelection() {
+  ConstructOwnProperties();
+}
+CStatementTrashPrimitiveOrShapeAttachedToMouseOrGroupSelection::
+    ~CStatementTrashPrimitiveOrShapeAttachedToMouseOrGroupSelection() {
+  DestructOwnProperties();
+}
+
+void CStatementTrashPrimitiveOrShapeAttachedToMouseOrGroupSelection::Execute(ScriptExecutionContext&) {
+  CGameManager& manager = GetGameManager();
+  delete manager.m_pAttachedDecal;
+  manager.m_pAttachedDecal = nullptr;
+  delete manager.m_pAttachedMarker;
+  manager.m_pAttachedMarker = nullptr;
+}
+
+void CStatementTrashPrimitiveOrShapeAttachedToMouseOrGroupSelection::RegisterProperties(ClassInfo* info) {
+  info->SetCategory("Tazel");
+}
+
+IMPLEMENT_CLASS(CStatementTrashPrimitiveOrShapeAttachedToMouseOrGroupSelection, 1.0f,
+                &CStatementTrashPrimitiveOrShapeAttachedToMouseOrGroupSelection::RegisterProperties);

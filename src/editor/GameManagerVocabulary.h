@@ -1,5 +1,5 @@
 // The game manager's script vocabulary: the screens' data switch the manager between idle,
-// the editors, pause and play.
+// the editors, pause and play, pick the level set and clear what the glyph editor holds.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,41 @@ class CStatementSetGameManagerLevelSet : public CStatement {
 
   int32_t m_LevelSet = 0;
   CExpression* m_pIndexExpression = nullptr;  // owned; may be null
+
+ private:
+  static void RegisterProperties(ClassInfo* info);
+};
+
+// True while the game is played (mode 5), not when paused.
+class CExpressionIsInGameManagerModePlay : public CExpression {
+  DECLARE_CLASS_INFO(CExpressionIsInGameManagerModePlay, CExpression)
+ public:
+  CExpressionIsInGameManagerModePlay();
+  ~CExpressionIsInGameManagerModePlay() override;
+  void Evaluate(ScriptExecutionContext& context, CExpressionValue& out) override;
+
+ private:
+  static void RegisterProperties(ClassInfo* info);
+};
+
+class CStatementClearGameManagerSelection : public CStatement {
+  DECLARE_CLASS_INFO(CStatementClearGameManagerSelection, CStatement)
+ public:
+  CStatementClearGameManagerSelection();
+  ~CStatementClearGameManagerSelection() override;
+  void Execute(ScriptExecutionContext& context) override;
+
+ private:
+  static void RegisterProperties(ClassInfo* info);
+};
+
+// Deletes the decal and the particle marker that follow the mouse; the selection stays.
+class CStatementTrashPrimitiveOrShapeAttachedToMouseOrGroupSelection : public CStatement {
+  DECLARE_CLASS_INFO(CStatementTrashPrimitiveOrShapeAttachedToMouseOrGroupSelection, CStatement)
+ public:
+  CStatementTrashPrimitiveOrShapeAttachedToMouseOrGroupSelection();
+  ~CStatementTrashPrimitiveOrShapeAttachedToMouseOrGroupSelection() override;
+  void Execute(ScriptExecutionContext& context) override;
 
  private:
   static void RegisterProperties(ClassInfo* info);

@@ -6,6 +6,8 @@
 #include "game/BoardServices.h"
 #include "game/Conveyor.h"
 #include "game/GridTypes.h"
+#include "game/LevelSet.h"
+#include "game/LevelStyleSheet.h"
 #include "game/Shape.h"
 #include "object/ArrayProperty.h"
 #include "object/ObjectPointerProperty.h"
@@ -393,6 +395,11 @@ void CLevelInProgressBoard::AddBoardPowerUp(CProp* prop) { m_PowerUps.push_back(
 
 CProp* CLevelInProgressBoard::GetBoardPowerUp(uint32_t index) const {
   return index < m_PowerUps.size() ? m_PowerUps[index] : nullptr;
+}
+
+uint32_t CLevelInProgressBoard::GetNumMetaShapesForCurrentGrid() {
+  CPropTazelLevelStyleSheet* level = GetCurrentLevelStyleSheet();
+  return level ? level->GetNumMetaShapesForGrid() : 0;
 }
 
 int32_t CLevelInProgressBoard::GetCurrentMetaShapeIndex() {

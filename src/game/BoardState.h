@@ -97,8 +97,8 @@ class CLevelInProgressBoard {
   CLevelInProgressBoard& operator=(const CLevelInProgressBoard&) = delete;
   virtual ~CLevelInProgressBoard();
 
-  // The level's metashapes for the current grid; the level style sheet answers.
-  virtual uint32_t GetNumMetaShapesForCurrentGrid() { return 0; }
+  // The current level's metashapes for the current grid; 0 without a level.
+  virtual uint32_t GetNumMetaShapesForCurrentGrid();
 
   // Empties every list and makes count glyphs with empty records.
   void SetUpGlyphs(uint32_t count);

@@ -79,6 +79,11 @@ class CPropTazelLevel : public CProp, public CTazelLevelPropView {
   void PlayShapeRotateSound();
 
   bool IsBoardBusy() const { return m_bBoardBusy; }
+  // The editor's preview of the edited glyph's transitions: next plays its "Next Glyph"
+  // transition into the following glyph (nothing on the last), else its "Reveal" one.
+  // Nothing while the board is busy. False when nothing started.
+  bool TestGlyphTransition(bool next);
+  bool IsTransitionPreviewShown() const { return m_bPreviewShown && !m_bPreviewFinished; }
   bool IsLevelComplete() const { return m_bLevelComplete; }
   uint32_t GetBoardChangeCount() const { return m_BoardChangeCount; }
   uint32_t GetPlacementEventID() const { return m_PlacementEventID; }

@@ -120,6 +120,30 @@ void CPropTazelLevelStyleSheet::SwapGlyphs(uint32_t first, uint32_t second) {
   m_Glyphs.m_pData[second] = held;
 }
 
+bool CPropTazelLevelStyleSheet::InsertGlyph(uint32_t index, CPropTazelGlyphStyleSheet* glyph) {
+  const uint32_t count = m_Glyphs.m_Count;
+  if (!glyph) return false;
+  if (count >= kMaxGlyphs) {
+    delete glyph;
+    return false;
+  }
+  const uint32_t at = index < count ? index : count;
+  g_pGlyphArray->SetCount(this, count + 1, static_cast<int32_t>(at));
+  if (m_Glyphs.m_Count != count + 1) {
+    delete glyph;
+    return false;
+  }
+  CPropTazelGlyphStyleSheet* filled = m_Glyphs.m_pData[at];  // a fresh slot holds nothing of ours
+  m_Glyphs.m_pData[at] = glyph;
+  if (filled != glyph) delete filled;
+  return true;
+}
+
+void CPropTazelLevelStyleSheet::DeleteGlyph(uint32_t index) {
+  if (index >= m_Glyphs.m_Count) return;
+  g_pGlyphArray->SetCount(this, m_Glyphs.m_Count - 1, static_cast<int32_t>(index));
+}
+
 bool CPropTazelLevelStyleSheet::SetRecentlyEditedGlyph(uint32_t index) {
   if (index >= kMaxGlyphs) return false;
   while (m_Glyphs.m_Count <= index) {
@@ -175,6 +199,19 @@ void CPropTazelLevelStyleSheet::AddMetaShape(uint32_t metaShape) {
   const uint32_t count = m_MetaShapes.m_Count;
   g_pMetaShapeArray->SetCount(this, count + 1);
   if (m_MetaShapes.m_Count == count + 1) m_MetaShapes.m_pData[count] = metaShape;
+}
+
+void CPropTazelLevelStyleSheet::InsertMetaShapeForGrid(uint32_t index, uint32_t metaShape) {
+  const int32_t entry = FindMetaShapeEntryForGrid(index);
+  const uint32_t count = m_MetaShapes.m_Count;
+  const uint32_t at = entry < 0 ? count : static_cast<uint32_t>(entry);
+  g_pMetaShapeArray->SetCount(this, count + 1, static_cast<int32_t>(at));
+  if (m_MetaShapes.m_Count == count + 1) m_MetaShapes.m_pData[at] = metaShape;
+}
+
+void CPropTazelLevelStyleSheet::RemoveMetaShapeForGrid(uint32_t index) {
+  const int32_t entry = FindMetaShapeEntryForGrid(index);
+  if (entry >= 0) g_pMetaShapeArray->SetCount(this, m_MetaShapes.m_Count - 1, entry);
 }
 
 void CPropTazelLevelStyleSheet::SetRevealText(const DString& text) {

@@ -64,6 +64,11 @@ class CPropTazelLevelStyleSheet : public CObject {
   // Takes the glyph; the one held there before is deleted. Nothing for an index past the count.
   void SetGlyph(uint32_t index, CPropTazelGlyphStyleSheet* glyph);
   void SwapGlyphs(uint32_t first, uint32_t second);
+  // Takes the glyph into place i (past the count: appended); false, and the glyph deleted,
+  // when the list is full or cannot grow.
+  bool InsertGlyph(uint32_t index, CPropTazelGlyphStyleSheet* glyph);
+  // Deletes glyph i (below the count) and closes the gap.
+  void DeleteGlyph(uint32_t index);
   // Puts the glyph in place i and hands back the one that was there (the caller owns it);
   // null, and the glyph left with the caller, for an index past the count.
   CPropTazelGlyphStyleSheet* ExchangeGlyph(uint32_t index, CPropTazelGlyphStyleSheet* glyph);
@@ -79,6 +84,10 @@ class CPropTazelLevelStyleSheet : public CObject {
   void SetMetaShapeForGrid(uint32_t index, uint32_t metaShape);
   // Appends an entry (editor).
   void AddMetaShape(uint32_t metaShape);
+  // Before the i-th fitting entry; at the end for an index past them.
+  void InsertMetaShapeForGrid(uint32_t index, uint32_t metaShape);
+  // Removes the i-th fitting entry, when there is one.
+  void RemoveMetaShapeForGrid(uint32_t index);
   uint32_t GetNumMetaShapes() const { return m_MetaShapes.m_Count; }
 
   // Hands each glyph its phrase of the translated reveal text.

@@ -10,6 +10,7 @@ namespace {
 std::string g_Text;
 bool g_HasText = false;
 std::map<std::string, std::vector<uint8_t>> g_Formats;
+uint32_t g_ChangeCount = 0;
 
 bool SdlClipboardUsable() {
   return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetCurrentVideoDriver() != nullptr;
@@ -20,6 +21,7 @@ bool SetClipboardUtf8(const std::string& text) {
   g_Text = text;
   g_HasText = true;
   g_Formats.clear();
+  ++g_ChangeCount;
   if (SdlClipboardUsable()) {
     SDL_SetClipboardText(text.c_str());
   }
@@ -44,6 +46,7 @@ bool ClipboardHasText() {
 
 void SetClipboardData(const std::string& format, const std::vector<uint8_t>& data) {
   g_Formats[format] = data;
+  ++g_ChangeCount;
 }
 
 bool GetClipboardData(const std::string& format, std::vector<uint8_t>* data) {
@@ -52,5 +55,7 @@ bool GetClipboardData(const std::string& format, std::vector<uint8_t>* data) {
   *data = it->second;
   return true;
 }
+
+uint32_t GetClipboardChangeCount() { return g_ChangeCount; }
 
 }  // namespace port

@@ -17,4 +17,8 @@ bool ClipboardHasText();
 void SetClipboardData(const std::string& format, const std::vector<uint8_t>& data);
 bool GetClipboardData(const std::string& format, std::vector<uint8_t>* data);
 
+// Grows with every change this process makes, so a reader can keep what it built from the
+// contents until the next change. Text another program puts there is not counted.
+uint32_t GetClipboardChangeCount();
+
 }  // namespace port

@@ -46,6 +46,8 @@ class CPropButton : public CPropPolygonFilled {
   void ReleaseFromGroup();
   const DString& GetDisplayedText() const { return m_DisplayedText; }
   const CColor& GetDrawColour() const { return m_CurrentColour; }
+  // The colour drawn now; the next update takes "Color" (or the state's colour) again.
+  void SetDrawColour(const CColor& colour) { m_CurrentColour = colour; }
 
   // Stored.
   CStringPair m_ButtonText;
