@@ -59,7 +59,8 @@ DString FolderPart(const DString& name) {
   return last < 0 ? DString() : name.Left(static_cast<uint32_t>(last));
 }
 
-CPropertyEditor* MakeResourceReferenceEditor(CProperty* d, void* object, CPropertyWindow* window, CProperty* row) {
+CPropertyEditor* MakeResourceReferenceEditor(CProperty* d, void* object, CPropertyWindow* window,
+                                             CProperty* row) {
   auto* reference = dynamic_cast<CResourceReferencePropertyBase*>(d);
   if (!reference) return nullptr;
   auto* editor = new CResourceReferenceEditor(reference, object, window, 0, row);
@@ -121,9 +122,10 @@ void CResourceReferenceEditor::BuildControls(bool enabled) {
   CJWindow* page = GetCategoryPage();
   VirtualArray* list = GetList();
   if (!page || !list) return;
-  for (CJWindow* old : {static_cast<CJWindow*>(m_pListControl), static_cast<CJWindow*>(m_pEditButton),
-                        static_cast<CJWindow*>(m_pExtraButton), static_cast<CJWindow*>(m_pNewButton),
-                        static_cast<CJWindow*>(m_pDuplicateButton), static_cast<CJWindow*>(m_pBrowseButton)}) {
+  for (CJWindow* old :
+       {static_cast<CJWindow*>(m_pListControl), static_cast<CJWindow*>(m_pEditButton),
+        static_cast<CJWindow*>(m_pExtraButton), static_cast<CJWindow*>(m_pNewButton),
+        static_cast<CJWindow*>(m_pDuplicateButton), static_cast<CJWindow*>(m_pBrowseButton)}) {
     if (!old) continue;
     old->SetVisible(false, 0);
     old->CloseLater();
@@ -209,8 +211,9 @@ void CResourceReferenceEditor::OpenPicker() {
   VirtualArray* list = GetList();
   CJWindow* page = GetCategoryPage();
   if (m_pPicker || !list || !page || !list->GetFolderTree() || !GetBrowseViewFactory(list)) return;
-  CListRegistryEntry* entry =
-      list->IsResourceList() ? GetListRegistry().FindEntryForList(static_cast<CResourceListBase*>(list)) : nullptr;
+  CListRegistryEntry* entry = list->IsResourceList()
+                                  ? GetListRegistry().FindEntryForList(static_cast<CResourceListBase*>(list))
+                                  : nullptr;
   std::string title = entry && entry->m_ListName.GetText() ? entry->m_ListName.GetText() : "";
   title += " Browser";
   m_pPickerChoice = new CReferencePickerChoice(this);

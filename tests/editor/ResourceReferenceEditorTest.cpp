@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/TestSupport.h"
-#include "../ui/TestFont.h"
+#include "PropertyWindowHost.h"
 #include "editor/AssetBrowser.h"
 #include "editor/PropertyWindow.h"
 #include "object/FileNameRequest.h"
@@ -70,9 +69,10 @@ class CRefEditorHolder : public CObject {
     static_cast<CRefEditorHolder*>(object)->m_Picture = index;
   }
   static void RegisterProperties(ClassInfo* info) {
-    info->AddProperty(new CResourceReferenceProperty(
-        "Picture", PROPERTY_OFFSET(CRefEditorHolder, m_Picture), 4, PROPERTY_OFFSET(CRefEditorHolder, m_Picture),
-        &refeditortest::Pictures(), kPropertyShown, nullptr, &CRefEditorHolder::SetPicture));
+    info->AddProperty(new CResourceReferenceProperty("Picture", PROPERTY_OFFSET(CRefEditorHolder, m_Picture),
+                                                     4, PROPERTY_OFFSET(CRefEditorHolder, m_Picture),
+                                                     &refeditortest::Pictures(), kPropertyShown, nullptr,
+                                                     &CRefEditorHolder::SetPicture));
     info->AddProperty(new CResourceReferenceProperty("Mode", PROPERTY_OFFSET(CRefEditorHolder, m_Mode), 4,
                                                      PROPERTY_OFFSET(CRefEditorHolder, m_Mode),
                                                      &refeditortest::Modes(), kPropertyShown, nullptr));
@@ -82,7 +82,7 @@ IMPLEMENT_CLASS(CRefEditorHolder, 1.0f, &CRefEditorHolder::RegisterProperties);
 
 namespace refeditortest {
 
-class ResourceRows : public ::testing::Test {
+class ResourceRows : public PropertyWindowHost {
  protected:
   void SetUp() override {
     static bool s_Registered = false;
@@ -97,42 +97,18 @@ class ResourceRows : public ::testing::Test {
     m_Top = AddPicture("Top", 30);
     g_SetterCalls = 0;
     g_ItemEvents.clear();
-    CJWindow::SetDefaultFont(&m_Font);
+    PropertyWindowHost::SetUp();
     CJWindow::SetSettingsFileName("./Ref.INI");
-    m_Root.SetRectXYWH(0, 0, 800, 600);
-    s_pRoot = &m_Root;
-    SetPropertyWindowHostSource([] { return s_pRoot; });
-    ClearPropertyHistory();
-  }
-  void TearDown() override {
-    if (CEditorPropertyWindow* w = GetCurrentPropertyWindow()) w->Destroy();
-    DeleteClosedPropertyWindows();
-    m_Root.CloseChildren();
-    SetPropertyWindowHostSource(nullptr);
-    CJWindow::SetDefaultFont(nullptr);
   }
   int32_t AddPicture(const char* name, int32_t width) {
     auto* picture = new CRefEditorPicture;
     picture->m_Width = width;
     return Pictures().AddWithObject(picture, DString(name));
   }
-  // The row of the n-th property of the holder in the open window.
-  CResourceReferenceEditor* Row(int32_t n) {
-    return dynamic_cast<CResourceReferenceEditor*>(GetCurrentPropertyWindow()->GetRows().at(size_t(n)));
-  }
-  // Runs the window's next update, where closed windows go.
-  void Settle() {
-    m_Root.Update(0.0f);
-    DeleteClosedPropertyWindows();
-  }
+  CResourceReferenceEditor* Row(size_t n) { return RowAt<CResourceReferenceEditor>(n); }
 
-  CTestFont m_Font;
-  testsupport::TempDataFolder m_Folder;
-  CJWindow m_Root{nullptr};
   int32_t m_Sun = -1, m_Moon = -1, m_Top = -1;
-  static CJWindow* s_pRoot;
 };
-CJWindow* ResourceRows::s_pRoot = nullptr;
 
 TEST_F(ResourceRows, AChangedChoiceIsStoredOnceThroughTheHookAndTheListIsTold) {
   CRefEditorHolder holder;
