@@ -1,7 +1,6 @@
 // Under an X server of the test's own: the property window on a sequence (its preview page)
 // and on a font (its character grid), drawn in DejaVu Sans on an 800 x 600 screen window,
 // presented and captured with xwd; each preview's part of the picture must not be blank.
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +29,7 @@
 #include "port/Display.h"
 #include "port/Window.h"
 #include "support/TestSupport.h"
+#include "support/XServer.h"
 #include "ui/FramedWindow.h"
 #include "ui/ScreenWindow.h"
 #include "ui/TabControl.h"
@@ -141,7 +141,8 @@ int ShowAndCapture(const std::string& folder) {
 
     // A second font for the grid, so the page's own font is the reference below it.
     CFont shown;
-    info->FindProperty("Font Family")->ValueFromText(&shown, DString("Resources/Fonts/DejaVuSans.ttf"), nullptr);
+    info->FindProperty("Font Family")
+        ->ValueFromText(&shown, DString("Resources/Fonts/DejaVuSans.ttf"), nullptr);
     info->FindProperty("Point Size")->ValueFromText(&shown, DString("18"), nullptr);
     window = result ? nullptr : OpenPropertyWindow(&shown, nullptr);
     CFontPreviewRow* fontRow = nullptr;
@@ -162,7 +163,8 @@ int ShowAndCapture(const std::string& folder) {
 double Spread(const std::string& folder, const std::string& shot) {
   const std::string rect = ReadHostFile(folder + "/" + shot + ".rect");
   const std::string out = folder + "/" + shot + ".spread";
-  if (RunShell("convert '" + folder + "/" + shot + "' -crop " + rect + " -colorspace gray -format '%[fx:standard_deviation*255]' info:",
+  if (RunShell("convert '" + folder + "/" + shot + "' -crop " + rect +
+                   " -colorspace gray -format '%[fx:standard_deviation*255]' info:",
                out) != 0)
     return -1.0;
   return std::atof(ReadHostFile(out).c_str());
@@ -173,48 +175,29 @@ double Spread(const std::string& folder, const std::string& shot) {
 TEST(PreviewShot, ASequencePreviewAndAFontGridInThePropertyWindowUnderXvfb) {
   // The drawing runs in a fresh copy of this program: video is a process's for good, and
   // earlier tests of this run may have started the dummy driver.
-  if (const char* childFolder = std::getenv("TROVEL_PREVIEW_SHOT_CHILD")) std::_Exit(ShowAndCapture(childFolder));
-  ASSERT_TRUE(std::filesystem::exists("/usr/bin/Xvfb")) << "Xvfb must be installed (scripts/setup)";
-  ASSERT_EQ(RunShell("command -v xwd convert identify >/dev/null"), 0) << "x11-apps and imagemagick (scripts/setup)";
+  if (const char* childFolder = std::getenv("TROVEL_PREVIEW_SHOT_CHILD"))
+    std::_Exit(ShowAndCapture(childFolder));
+  testsupport::RequireTools({"Xvfb", "xwd", "convert", "identify"});
   const std::string fontBytes = ReadHostFile(kDejaVuSans);
   ASSERT_GT(fontBytes.size(), 100000u) << "package fonts-dejavu-core";
   testsupport::TempDataFolder folder;
   folder.Write("Data/Resources/Fonts/DejaVuSans.ttf", fontBytes);
   const std::string shots = folder.File("");
-
-  int displayPipe[2];
-  ASSERT_EQ(pipe(displayPipe), 0);
-  const pid_t server = fork();
-  if (server == 0) {
-    close(displayPipe[0]);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    const std::string fd = std::to_string(displayPipe[1]);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(displayPipe[1]);
-  std::string number;
-  char c;
-  while (read(displayPipe[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-  close(displayPipe[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-
-  const pid_t child = fork();
-  if (child == 0) {
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    setenv("TROVEL_PREVIEW_SHOT_CHILD", shots.c_str(), 1);
-    execl("/proc/self/exe", "test_editor",
-          "--gtest_filter=PreviewShot.ASequencePreviewAndAFontGridInThePropertyWindowUnderXvfb",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
   int status = -1;
-  waitpid(child, &status, 0);
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
+  {
+    testsupport::XServer server(false, "800x600x24");
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const pid_t child = fork();
+    if (child == 0) {
+      setenv("DISPLAY", server.Display().c_str(), 1);
+      setenv("TROVEL_PREVIEW_SHOT_CHILD", shots.c_str(), 1);
+      execl("/proc/self/exe", "test_editor",
+            "--gtest_filter=PreviewShot.ASequencePreviewAndAFontGridInThePropertyWindowUnderXvfb",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    waitpid(child, &status, 0);
+  }
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
 
