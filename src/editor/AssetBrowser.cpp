@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "blit/TransparentMaskBlitType.h"
 #include "core/Application.h"
 #include "core/ConfigFile.h"
 #include "core/FileUtils.h"
@@ -32,6 +33,7 @@ constexpr uint32_t kFirstLoadDelayMs = 1500;
 constexpr uint32_t kLongestLoadWaitMs = 10000;
 constexpr int32_t kMinimumViewWidth = 80;
 constexpr int32_t kNameOnlyWidth = 1000;
+constexpr int32_t kNoExtent = -9999;
 
 CFont* FontNamed(const char* name) {
   CFontList& fonts = GetFontList();
@@ -78,15 +80,17 @@ int32_t CountLines(CFont* font, const DString& text, int32_t width) {
   return std::max(lines, 1);
 }
 
-ItemPreviewFactory FactoryOf(VirtualArray* list) {
+ItemPreviewFactory FactoryOf(VirtualArray* list) { return GetBrowseViewFactory(list); }
+
+}  // namespace
+
+ItemPreviewFactory GetBrowseViewFactory(VirtualArray* list) {
   // Skins show a live sample of themselves.
   if (list == &GetSkinList()) return &MakeSkinView;
   CResourceListBase* resources = AsResourceList(list);
   CListRegistryEntry* entry = resources ? GetListRegistry().FindEntryForList(resources) : nullptr;
   return entry ? reinterpret_cast<ItemPreviewFactory>(entry->m_Tag) : nullptr;
 }
-
-}  // namespace
 
 void OpenItemInPropertyWindow(CObject* object) {
   if (object) OpenPropertyWindow(object, nullptr);
@@ -114,6 +118,23 @@ void CBrowseFolderView::Draw(CFrameInterface* frame, int32_t x, int32_t y) {
 
 void CBrowseFolderView::GetBounds(CRect& bounds) {
   bounds = m_pFrame ? CRect{0, 0, m_pFrame->GetWidth(), m_pFrame->GetHeight()} : CRect{0, 0, 0, 0};
+}
+
+CBrowseFrameView::CBrowseFrameView(CResourceListBase* list, int32_t index, CFrame* frame)
+    : CVisitorBase(list, index), m_pFrame(frame) {}
+
+void CBrowseFrameView::Draw(CFrameInterface* frame, int32_t x, int32_t y) {
+  if (!m_pFrame || !frame) return;
+  auto* standAlone = dynamic_cast<CStandAloneFrame*>(m_pFrame);
+  frame->BlitAt(m_pFrame, x, y, standAlone ? standAlone->GetBlitType() : GetTransparentMaskBlitType());
+}
+
+void CBrowseFrameView::GetBounds(CRect& bounds) {
+  if (!m_pFrame || m_pFrame->GetWidth() <= 0 || m_pFrame->GetHeight() <= 0) {
+    bounds = CRect{0, 0, kNoExtent, kNoExtent};
+    return;
+  }
+  m_pFrame->GetBounds(bounds);
 }
 
 CVisitorBase* MakeNameOnlyView(CResourceListBase* list, int32_t index) {

@@ -54,6 +54,19 @@ class CBrowseFolderView : public CVisitorBase {
   CFrame* m_pFrame;  // not owned; null draws nothing
 };
 
+// A frame as a stand-alone frame's item preview draws it: with its own blit type, else
+// "Transparent Mask". A frame without pixels has no fixed extent.
+class CBrowseFrameView : public CVisitorBase {
+ public:
+  CBrowseFrameView(CResourceListBase* list, int32_t index, CFrame* frame);
+  void Draw(CFrameInterface* frame, int32_t x, int32_t y) override;
+  void Update(float) override {}
+  void GetBounds(CRect& bounds) override;
+
+ private:
+  CFrame* m_pFrame;  // not owned; null draws nothing
+};
+
 // Nothing but the name: 1000 pixels wide, so that such a cell takes a row of its own.
 class CBrowseNameView : public CVisitorBase {
  public:
@@ -65,6 +78,9 @@ class CBrowseNameView : public CVisitorBase {
 
 // The default factory.
 CVisitorBase* MakeNameOnlyView(CResourceListBase* list, int32_t index);
+// The factory a list's registry entry keeps (skins: their live sample); null for a list
+// without one or not registered.
+ItemPreviewFactory GetBrowseViewFactory(VirtualArray* list);
 
 // A folder tree seen with its folders only.
 class CFolderOnlyTreeSource : public CListItemSource {

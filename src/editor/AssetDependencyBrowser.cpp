@@ -1,9 +1,7 @@
 #include "editor/AssetDependencyBrowser.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "core/ConfigFile.h"
 #include "core/FileUtils.h"
 #include "core/VirtualArray.h"
 #include "editor/AssetBrowser.h"
@@ -108,7 +106,7 @@ void CReferenceCollector::VisitReference(int32_t index, CProperty* descriptor, v
 
 // ---- Window ------------------------------------------------------------------------------
 
-CAssetDependencyBrowser::CAssetDependencyBrowser(CJWindow* parent) : CJFramedWindow(parent, DString(kTitle)) {
+CAssetDependencyBrowser::CAssetDependencyBrowser(CJWindow* parent) : CRegistryBrowserWindow(parent, kTitle) {
   AddCloseButton();
   AddResizeControl();
   m_pReferrerHeader = new CJHeader(this);
@@ -120,17 +118,7 @@ CAssetDependencyBrowser::CAssetDependencyBrowser(CJWindow* parent) : CJFramedWin
   m_pReferrerList->SetVisibleRows(9);
   AddChild(m_pReferrerList, 8, nullptr, kDefaultGap, 0, 0);
 
-  m_pListChooser = new CJListBox(this, &GetListRegistry(), nullptr, 0, 0);
-  m_pListChooser->SetVisibleRows(5);
-  m_pListChooser->SetWidth(500);
-  AddChild(m_pListChooser, 8, nullptr, kDefaultGap, kDefaultGap, 0);
-  DString stored = GetListRegistry().GetCount() > 0 ? GetListRegistry().GetItemName(0) : DString();
-  char buffer[100] = {};
-  std::snprintf(buffer, sizeof buffer, "%s", stored.GetText());
-  ReadConfigString(GetSettingsFileName(), kTitle, "Selected List", buffer, sizeof buffer);
-  int32_t chosen = GetListRegistry().Find(buffer);
-  if (chosen < 0) chosen = 0;
-  m_pListChooser->SelectItemById(chosen, true);
+  AddListChooser(5, 500, 8);
 
   m_pItemList = new CJListBox(this, static_cast<CListItemSource*>(nullptr), 0, 0);
   m_pItemList->SetVisibleRows(7);
@@ -150,15 +138,15 @@ CAssetDependencyBrowser::CAssetDependencyBrowser(CJWindow* parent) : CJFramedWin
   m_pEdit->SizeToTitle();
   AddChild(m_pEdit, 8, nullptr, kDefaultGap, kDefaultGap, 0);
 
-  m_SpaceBelowEdit = GetHeight() - m_pEdit->GetRect().bottom;
-  m_SpaceBelowReferences = GetHeight() - m_pReferenceList->GetRect().bottom;
+  KeepLayout({m_pItemList, m_pReferrerHeader, m_pReferenceHeader, m_pReferrerList, m_pReferenceList},
+             m_pReferenceList, {m_pEdit});
   m_Referrers.SetStopQuery(&CAssetDependencyBrowser::StopRequested, this);
   ShowChosenList();
   BringChildToFront(m_pItemList);
   LoadSettings(kTitle, true);
   m_pReferrerHeader->LoadColumnWidths();
   m_pReferenceHeader->LoadColumnWidths();
-  m_bReady = true;
+  SetLayoutReady();
 }
 
 CAssetDependencyBrowser::~CAssetDependencyBrowser() {
@@ -189,12 +177,7 @@ void CAssetDependencyBrowser::Update(float seconds) {
 
 void CAssetDependencyBrowser::ShowChosenList() {
   m_pChosenList = GetListRegistry().GetListAt(m_pListChooser->GetSelectedId());
-  CListFolderTree* tree = m_pChosenList ? m_pChosenList->GetFolderTree() : nullptr;
-  if (tree) {
-    m_pItemList->SetSource(tree, true);
-  } else {
-    m_pItemList->SetList(m_pChosenList, nullptr);
-  }
+  ShowListItems(m_pItemList, m_pChosenList);
   m_pEdit->SetEnabled(m_pChosenList && m_pChosenList->HoldsObjects());
   Recompute();
 }
@@ -249,44 +232,16 @@ void CAssetDependencyBrowser::OnChildNotify(CJWindow* child, int32_t code) {
     return SelectListAndItem(RegistryIndex(entry.m_pList), entry.m_Item);
   }
   if (child == m_pListChooser && code == 1) {
-    const DString name = GetListRegistry().GetItemName(m_pListChooser->GetSelectedId());
-    WriteConfigString(GetSettingsFileName(), kTitle, "Selected List", name.GetText());
+    RememberChosenList();
     return ShowChosenList();
   }
   if (child == m_pItemList && code == 1) return Recompute();
   CJFramedWindow::OnChildNotify(child, code);
 }
 
-bool CAssetDependencyBrowser::OnKeyDown(int32_t key) {
-  if (CJFramedWindow::OnKeyDown(key)) return true;
-  if (key == 13) {
-    Edit();
-    return true;
-  }
-  if (key == 27) {
-    CloseLater();
-    return true;
-  }
-  return false;
-}
-
-void CAssetDependencyBrowser::SetRect(const CRect& rect) {
-  CJFramedWindow::SetRect(rect);
-  if (!m_bReady) return;
-  const int32_t w = GetWidth() - GetSpacingX() - m_pItemList->GetRect().left;
-  if (w > 10 && w != m_pItemList->GetWidth()) {
-    for (CJWindow* window :
-         {static_cast<CJWindow*>(m_pItemList), static_cast<CJWindow*>(m_pReferrerHeader),
-          static_cast<CJWindow*>(m_pReferenceHeader), static_cast<CJWindow*>(m_pReferrerList),
-          static_cast<CJWindow*>(m_pReferenceList)})
-      window->SetWidth(w);
-    m_pReferrerHeader->m_FitWidth = w;
-    m_pReferenceHeader->m_FitWidth = w;
-  }
-  const int32_t h = GetHeight() - m_SpaceBelowReferences - m_pReferenceList->GetRect().top;
-  if (h >= 30 && h != m_pReferenceList->GetHeight()) m_pReferenceList->SetHeight(h);
-  if (w > 30 && w != m_pListChooser->GetWidth()) m_pListChooser->SetWidth(w);
-  m_pEdit->MoveToY(m_pReferenceList->GetRect().bottom + GetSpacingY());
+void CAssetDependencyBrowser::OnStretched(int32_t width) {
+  m_pReferrerHeader->m_FitWidth = width;
+  m_pReferenceHeader->m_FitWidth = width;
 }
 
 CAssetDependencyBrowser* OpenAssetDependencyBrowser(CJWindow* owner, int32_t registryIndex, int32_t item) {

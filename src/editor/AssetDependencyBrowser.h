@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editor/ListBrowserWindow.h"
 #include "object/NamedList.h"
 #include "object/Object.h"
 #include "ui/FramedWindow.h"
@@ -61,21 +62,19 @@ class CReferenceCollector : public CPropertyVisitor {
 // A row: list name, item name, property, full item name, joined by tabs.
 DString MakeDependencyRow(VirtualArray* list, int32_t item, const char* property);
 
-class CAssetDependencyBrowser : public CJFramedWindow {
+class CAssetDependencyBrowser : public CRegistryBrowserWindow {
  public:
   explicit CAssetDependencyBrowser(CJWindow* parent);
   ~CAssetDependencyBrowser() override;
 
-  bool OnKeyDown(int32_t key) override;
   void OnChildNotify(CJWindow* child, int32_t code) override;
-  void SetRect(const CRect& rect) override;
   void Update(float seconds) override;
   bool Close() override;
 
   void SelectListAndItem(int32_t registryIndex, int32_t item);
   void ShowChosenList();
   void Recompute();
-  void Edit();
+  void Edit() override;
 
   CJListBox* GetReferrerList() const { return m_pReferrerList; }
   CJListBox* GetReferenceList() const { return m_pReferenceList; }
@@ -88,6 +87,7 @@ class CAssetDependencyBrowser : public CJFramedWindow {
   CReferenceCollector& GetReferences() { return m_References; }
 
  private:
+  void OnStretched(int32_t width) override;
   static bool StopRequested(void* self);
   int32_t SelectedItem() const;
 
@@ -95,15 +95,11 @@ class CAssetDependencyBrowser : public CJFramedWindow {
   CJListBox* m_pReferrerList = nullptr;
   CJHeader* m_pReferenceHeader = nullptr;
   CJListBox* m_pReferenceList = nullptr;
-  CJListBox* m_pListChooser = nullptr;
   CJListBox* m_pItemList = nullptr;
   CJButton* m_pEdit = nullptr;
-  int32_t m_SpaceBelowReferences = 0;
-  int32_t m_SpaceBelowEdit = 0;
   VirtualArray* m_pChosenList = nullptr;
   CReferrerCollector m_Referrers;
   CReferenceCollector m_References;
-  bool m_bReady = false;
   bool m_bSearching = false;
   bool m_bCloseAfterSearch = false;
 };

@@ -8,6 +8,7 @@
 #include "editor/PreviewRows.h"
 #include "editor/PropertyEditors.h"
 #include "editor/PropertyWindow.h"
+#include "editor/ResourceReferenceEditor.h"
 #include "game/BoardServices.h"
 #include "game/elements/Falcons.h"
 #include "game/elements/ShapeHintEye.h"
@@ -96,6 +97,7 @@ void InstallEditorHooks() {
   SetObjectDeletedHandler(&ForgetObjectInPropertyHistory);
   InstallScalarPropertyEditors();
   InstallObjectReferenceEditor();
+  InstallResourceReferenceEditor();
   InstallArrayEditors();
   InstallPreviewRows();
   InstallLevelEditorHooks();

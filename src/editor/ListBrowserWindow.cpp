@@ -28,20 +28,82 @@ DString FolderPart(const DString& name) {
 
 }  // namespace
 
-CListBrowserWindow::CListBrowserWindow(CJWindow* parent) : CJFramedWindow(parent, DString(kTitle)) {
-  AddCloseButton();
-  AddResizeControl();
+// ---- Registry browsers ------------------------------------------------------------------
+
+CRegistryBrowserWindow::CRegistryBrowserWindow(CJWindow* parent, const char* title)
+    : CJFramedWindow(parent, DString(title)), m_pTitle(title) {}
+
+CJListBox* CRegistryBrowserWindow::AddListChooser(int32_t rows, int32_t width, int32_t placeMode) {
   m_pListChooser = new CJListBox(this, &GetListRegistry(), nullptr, 0, 0);
-  m_pListChooser->SetVisibleRows(5);
-  m_pListChooser->SetWidth(300);
-  AddChild(m_pListChooser, 1, nullptr, kDefaultGap, kDefaultGap, 0);
+  m_pListChooser->SetVisibleRows(rows);
+  m_pListChooser->SetWidth(width);
+  AddChild(m_pListChooser, placeMode, nullptr, kDefaultGap, kDefaultGap, 0);
   DString first = GetListRegistry().GetCount() > 0 ? GetListRegistry().GetItemName(0) : DString();
   char buffer[100] = {};
   std::snprintf(buffer, sizeof buffer, "%s", first.GetText());
-  ReadConfigString(GetSettingsFileName(), kTitle, "Selected List", buffer, sizeof buffer);
+  ReadConfigString(GetSettingsFileName(), m_pTitle, "Selected List", buffer, sizeof buffer);
   int32_t chosen = GetListRegistry().Find(buffer);
   if (chosen < 0) chosen = 0;
   m_pListChooser->SelectItemById(chosen, true);
+  return m_pListChooser;
+}
+
+void CRegistryBrowserWindow::RememberChosenList() {
+  const DString name = GetListRegistry().GetItemName(m_pListChooser->GetSelectedId());
+  WriteConfigString(GetSettingsFileName(), m_pTitle, "Selected List", name.GetText());
+}
+
+void CRegistryBrowserWindow::ShowListItems(CJListBox* items, VirtualArray* list) {
+  if (CListFolderTree* tree = list ? list->GetFolderTree() : nullptr) {
+    items->SetSource(tree, true);
+  } else {
+    items->SetList(list, nullptr);
+  }
+}
+
+void CRegistryBrowserWindow::KeepLayout(std::vector<CJWindow*> stretched, CJWindow* tall,
+                                        std::vector<CJWindow*> below) {
+  m_Stretched = std::move(stretched);
+  m_pTall = tall;
+  m_Below = std::move(below);
+  m_SpaceBelowTall = GetHeight() - m_pTall->GetRect().bottom;
+}
+
+bool CRegistryBrowserWindow::OnKeyDown(int32_t key) {
+  if (CJFramedWindow::OnKeyDown(key)) return true;
+  if (key == 13) {
+    Edit();
+    return true;
+  }
+  if (key == 27) {
+    CloseLater();
+    return true;
+  }
+  return false;
+}
+
+void CRegistryBrowserWindow::SetRect(const CRect& rect) {
+  CJFramedWindow::SetRect(rect);
+  if (!m_bLayoutReady || m_Stretched.empty() || !m_pTall) return;
+  CJWindow* first = m_Stretched.front();
+  const int32_t w = GetWidth() - GetSpacingX() - first->GetRect().left;
+  if (w > 10 && w != first->GetWidth()) {
+    for (CJWindow* window : m_Stretched) window->SetWidth(w);
+    OnStretched(w);
+  }
+  const int32_t h = GetHeight() - m_SpaceBelowTall - m_pTall->GetRect().top;
+  if (h >= 30 && h != m_pTall->GetHeight()) m_pTall->SetHeight(h);
+  if (m_pListChooser && w > 30 && w != m_pListChooser->GetWidth()) m_pListChooser->SetWidth(w);
+  const int32_t y = m_pTall->GetRect().bottom + GetSpacingY();
+  for (CJWindow* window : m_Below) window->MoveToY(y);
+}
+
+// ---- List browser ------------------------------------------------------------------------
+
+CListBrowserWindow::CListBrowserWindow(CJWindow* parent) : CRegistryBrowserWindow(parent, kTitle) {
+  AddCloseButton();
+  AddResizeControl();
+  AddListChooser(5, 300, 1);
 
   m_pItemList = new CJListBox(this, static_cast<CListItemSource*>(nullptr), 0, 0);
   m_pItemList->SetVisibleRows(15);
@@ -56,12 +118,11 @@ CListBrowserWindow::CListBrowserWindow(CJWindow* parent) : CJFramedWindow(parent
   m_pDuplicate = new CJButton(this, "Duplicate", nullptr);
   m_pDuplicate->SizeToTitle();
   AddChild(m_pDuplicate, 14, nullptr, kDefaultGap, kDefaultGap, 0);
-  m_SpaceBelowButtons = GetHeight() - m_pEdit->GetRect().bottom;
-  m_SpaceBelowItems = GetHeight() - m_pItemList->GetRect().bottom;
+  KeepLayout({m_pItemList}, m_pItemList, {m_pEdit, m_pNew, m_pDuplicate});
   ShowChosenList();
   BringChildToFront(m_pItemList);
   LoadSettings(kTitle, true);
-  m_bReady = true;
+  SetLayoutReady();
 }
 
 CListBrowserWindow::~CListBrowserWindow() {
@@ -72,12 +133,7 @@ CListBrowserWindow::~CListBrowserWindow() {
 
 void CListBrowserWindow::ShowChosenList() {
   m_pChosenList = GetListRegistry().GetListAt(m_pListChooser->GetSelectedId());
-  CListFolderTree* tree = m_pChosenList ? m_pChosenList->GetFolderTree() : nullptr;
-  if (tree) {
-    m_pItemList->SetSource(tree, true);
-  } else {
-    m_pItemList->SetList(m_pChosenList, nullptr);
-  }
+  ShowListItems(m_pItemList, m_pChosenList);
   // The request being replaced may still have its dialog open: kept until the next time.
   delete m_pRetiredRequest;
   m_pRetiredRequest = m_pRequest;
@@ -145,34 +201,8 @@ void CListBrowserWindow::OnChildNotify(CJWindow* child, int32_t code) {
   if (child == m_pNew && code == 0) return CreateItem(nullptr);
   if (child == m_pDuplicate && code == 0) return Duplicate();
   if (child == m_pListChooser && code == 1) {
-    const DString name = GetListRegistry().GetItemName(m_pListChooser->GetSelectedId());
-    WriteConfigString(GetSettingsFileName(), kTitle, "Selected List", name.GetText());
+    RememberChosenList();
     return ShowChosenList();
   }
   CJFramedWindow::OnChildNotify(child, code);
-}
-
-bool CListBrowserWindow::OnKeyDown(int32_t key) {
-  if (CJFramedWindow::OnKeyDown(key)) return true;
-  if (key == 13) {
-    Edit();
-    return true;
-  }
-  if (key == 27) {
-    CloseLater();
-    return true;
-  }
-  return false;
-}
-
-void CListBrowserWindow::SetRect(const CRect& rect) {
-  CJFramedWindow::SetRect(rect);
-  if (!m_bReady) return;
-  const int32_t w = GetWidth() - GetSpacingX() - m_pItemList->GetRect().left;
-  if (w > 10 && w != m_pItemList->GetWidth()) m_pItemList->SetWidth(w);
-  const int32_t h = GetHeight() - m_SpaceBelowItems - m_pItemList->GetRect().top;
-  if (h >= 30 && h != m_pItemList->GetHeight()) m_pItemList->SetHeight(h);
-  if (w > 30 && w != m_pListChooser->GetWidth()) m_pListChooser->SetWidth(w);
-  const int32_t y = m_pItemList->GetRect().bottom + GetSpacingY();
-  for (CJButton* button : {m_pEdit, m_pNew, m_pDuplicate}) button->MoveToY(y);
 }

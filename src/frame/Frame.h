@@ -7,6 +7,7 @@
 
 #include "blit/FrameInterface.h"
 
+class CPropertyWindow;
 class CBlitXParams;
 class CPaletteHolder;
 class CObjectPointerProperty;
@@ -68,6 +69,8 @@ class CFrame : public CFrameInterface {
                          std::vector<uint32_t> rowTables[5]);
 
   uint32_t GetMemoryUsage() override;
+  // Adds the preview row the editors make.
+  void AddEditorPanels(CPropertyWindow* window) override;
   bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
             CBlitType* blitType) override;
   // Selects and runs the kernel; without one reports what needs reporting (see the .cpp).

@@ -21,6 +21,7 @@
 #include "core/DString.h"
 #include "object/Object.h"
 
+class CPropertyWindow;
 class CBlitType;
 class CFile;
 class CFrame;
@@ -130,6 +131,8 @@ class CSequence : public CObject {
   bool ReadCustomPropBin(CObjectFile* file) override;
   void ResetAllPropertiesToDefault() override;
   uint32_t GetMemoryUsage() override;
+  // Adds the preview row the editors make.
+  void AddEditorPanels(CPropertyWindow* window) override;
 
   // The cache when it is up to date (or in an archive), else a rebuild from the images, else
   // whatever cache there is.

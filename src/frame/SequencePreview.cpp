@@ -143,6 +143,8 @@ CSequencePreview::CSequencePreview(CResourceListBase* list, int32_t index)
     m_pSequence = static_cast<CSequence*>(item);
 }
 
+CSequencePreview::CSequencePreview(CSequence* sequence) : CVisitorBase(nullptr, -1), m_pSequence(sequence) {}
+
 void CSequencePreview::Draw(CFrameInterface* frame, int32_t x, int32_t y) {
   if (m_pSequence == nullptr || frame == nullptr) return;
   const uint32_t shown = static_cast<uint32_t>(m_CurrentFrame);

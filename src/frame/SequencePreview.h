@@ -54,6 +54,8 @@ class CSequencePreview : public CVisitorBase {
  public:
   // The sequence is the list's item at the index.
   CSequencePreview(CResourceListBase* list, int32_t index);
+  // A sequence shown outside any list (the property window's preview).
+  explicit CSequencePreview(CSequence* sequence);
 
   // The current frame at the point with the sequence's blit type, then the markers asked for.
   void Draw(CFrameInterface* frame, int32_t x, int32_t y) override;

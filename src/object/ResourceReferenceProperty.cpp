@@ -7,6 +7,7 @@
 #include "object/NamedList.h"
 #include "object/Object.h"
 #include "object/ObjectFile.h"
+#include "object/PropertyWindow.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ CResourceReferencePropertyBase::CResourceReferencePropertyBase(const char* name,
 const DString& CResourceReferencePropertyBase::GetProgramDefaultSource() {
   static const DString s_Source("The Program EXE (C++ Source Code's default value)");
   return s_Source;
+}
+
+void CResourceReferencePropertyBase::CreateEditor(CPropertyWindow* window, void* object,
+                                                  CProperty* rowDescriptor, const DString& rowLabel) {
+  AddPropertyEditorRow(kEditorResourceReference, this, window, object, rowDescriptor, rowLabel);
 }
 
 void CResourceReferencePropertyBase::SetIndex(void* object, int32_t index) {

@@ -47,6 +47,9 @@ class CResourceReferencePropertyBase : public CProperty {
   Setter GetSetter() const { return m_pSetter; }
 
   bool IsPlainValue() override { return true; }
+  // The row chooses among the list's items; the editors install it.
+  void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
+                    const DString& rowLabel) override;
   void CopyValue(void* destination, void* source, CProperty* descriptor) override;
   bool ValuesEqual(void* a, void* b, CProperty* descriptor) override;
   void ResetToDefault(void* object) override;

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/TestSupport.h"
-#include "../ui/TestFont.h"
+#include "PropertyWindowHost.h"
 #include "editor/ObjectClipboard.h"
 #include "editor/PropertyWindow.h"
 #include "object/ClassInfo.h"
@@ -56,31 +55,10 @@ IMPLEMENT_CLASS(CRefTarget, 1.0f, &CRefTarget::RegisterProperties);
 IMPLEMENT_CLASS(CRefTargetHeavy, 1.0f, nullptr);
 IMPLEMENT_CLASS(CRefHolder, 1.0f, &CRefHolder::RegisterProperties);
 
-class ReferenceRows : public ::testing::Test {
+class ReferenceRows : public PropertyWindowHost {
  protected:
-  void SetUp() override {
-    CJWindow::SetDefaultFont(&font);
-    root.SetRectXYWH(0, 0, 800, 600);
-    s_pRoot = &root;
-    SetPropertyWindowHostSource([] { return s_pRoot; });
-    ClearPropertyHistory();
-  }
-  void TearDown() override {
-    if (CEditorPropertyWindow* w = GetCurrentPropertyWindow()) w->Destroy();
-    DeleteClosedPropertyWindows();
-    root.CloseChildren();
-    SetPropertyWindowHostSource(nullptr);
-    CJWindow::SetDefaultFont(nullptr);
-  }
-  CObjectReferenceEditor* Row() {
-    return dynamic_cast<CObjectReferenceEditor*>(GetCurrentPropertyWindow()->GetRows().at(0));
-  }
-  CTestFont font;
-  CJWindow root{nullptr};
-  testsupport::TempDataFolder folder;
-  static CJWindow* s_pRoot;
+  CObjectReferenceEditor* Row() { return RowAt<CObjectReferenceEditor>(0); }
 };
-CJWindow* ReferenceRows::s_pRoot = nullptr;
 
 }  // namespace reftest
 
@@ -109,7 +87,7 @@ TEST_F(ReferenceRows, TheObjectButtonOpensTheTargetAndBackReturns) {
   ASSERT_NE(GetCurrentPropertyWindow()->GetBackButton(), nullptr);
   GetCurrentPropertyWindow()->GetBackButton()->Press();
   EXPECT_EQ(GetCurrentPropertyWindow()->GetEditedObject(), &holder);
-  root.Update(0.0f);
+  m_Root.Update(0.0f);
 }
 
 TEST_F(ReferenceRows, DeleteEmptiesTheReferenceAndAClassChoiceMakesAnObject) {
@@ -141,7 +119,7 @@ TEST_F(ReferenceRows, DeleteEmptiesTheReferenceAndAClassChoiceMakesAnObject) {
   ASSERT_NE(holder.m_pTarget, nullptr);
   EXPECT_EQ(holder.m_pTarget->GetClassInfo(), CRefTargetHeavy::SGetClassInfo());
   EXPECT_NE(row->GetObjectButton(), nullptr);
-  root.Update(0.0f);  // the old controls go
+  m_Root.Update(0.0f);  // the old controls go
 }
 
 TEST_F(ReferenceRows, CopyAndPasteThroughTheObjectClipboard) {
@@ -152,7 +130,7 @@ TEST_F(ReferenceRows, CopyAndPasteThroughTheObjectClipboard) {
   OpenPropertyWindow(&first, &first);
   EXPECT_TRUE(GetCurrentPropertyWindow()->Copy());
   OpenPropertyWindow(&second, &second);
-  root.Update(0.0f);
+  m_Root.Update(0.0f);
   EXPECT_TRUE(Row()->Paste(true));
   EXPECT_TRUE(GetCurrentPropertyWindow()->Paste());
   ASSERT_NE(second.m_pTarget, nullptr);

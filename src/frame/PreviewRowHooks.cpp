@@ -1,0 +1,33 @@
+#include "frame/PreviewRowHooks.h"
+
+#include "frame/Frame.h"
+#include "frame/Sequence.h"
+
+namespace {
+
+FramePreviewRowMaker g_FrameRowMaker = nullptr;
+SequencePreviewRowMaker g_SequenceRowMaker = nullptr;
+
+}  // namespace
+
+FramePreviewRowMaker SetFramePreviewRowMaker(FramePreviewRowMaker maker) {
+  FramePreviewRowMaker previous = g_FrameRowMaker;
+  g_FrameRowMaker = maker;
+  return previous;
+}
+
+SequencePreviewRowMaker SetSequencePreviewRowMaker(SequencePreviewRowMaker maker) {
+  SequencePreviewRowMaker previous = g_SequenceRowMaker;
+  g_SequenceRowMaker = maker;
+  return previous;
+}
+
+void CFrame::AddEditorPanels(CPropertyWindow* window) {
+  CFrameInterface::AddEditorPanels(window);
+  if (g_FrameRowMaker) g_FrameRowMaker(window, this);
+}
+
+void CSequence::AddEditorPanels(CPropertyWindow* window) {
+  CObject::AddEditorPanels(window);
+  if (g_SequenceRowMaker) g_SequenceRowMaker(window, this);
+}
