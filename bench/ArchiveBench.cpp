@@ -1,7 +1,8 @@
 // Reading 2,000 small entries of a stored zip by name: through CFile_Open with the default
 // reading flags (the open policy looks for a loose file first, then the mounted archives),
 // against libzip's zip_fopen by name, once reading to the end (where it checks the CRC) and
-// once reading exactly the entry's size (no check).
+// once reading exactly the entry's size (no check), and with the two folder checks every
+// open through the policy makes (see TwoFolderStats).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include "core/File.h"
@@ -91,6 +93,7 @@ void EngineOpenByName(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
   }
   Finish(state, bytes);
+  state.SetLabel("2 folder stats an open: floor in TwoFolderStats");
 }
 BENCHMARK(EngineOpenByName)->Unit(benchmark::kMillisecond);
 
@@ -141,5 +144,55 @@ void LibzipOpenByNameNoCrc(benchmark::State& state) {
   Finish(state, bytes);
 }
 BENCHMARK(LibzipOpenByNameNoCrc)->Unit(benchmark::kMillisecond);
+
+// The floor of the open policy. A loose file overrides an archive entry, and a file another
+// process made a moment ago must be seen: each open asks the two folders it looks in (the
+// data path's and the current one, for the name as given) whether they changed since their
+// listings were read, one stat each, and makes no other system call (strace -c: exactly 2
+// newfstatat per open). Nothing cheaper answers that soundly: a clock-based grace period
+// would miss a file made within it by another process (a saved level, a copied override);
+// knowing the current folder's identity from our own chdir still leaves its modification
+// time to ask, and any other chdir in the process would go unseen; inotify trades a stat for
+// an ioctl that still needs the current folder's identity, and does not see changes made by
+// other hosts on a network file system. These rows are those two stats alone, and libzip
+// with them: EngineOpenByName against LibzipOpenByNamePlusFolderStats is the archive itself
+// compared like with like.
+void TwoFolderStats(benchmark::State& state) {
+  Archive& a = GetArchive();
+  if (!a.ok) return state.SkipWithError("no archive");
+  struct stat info;
+  int found = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kEntries; ++i) {
+      found += ::stat("Data", &info) == 0;
+      found += ::stat(".", &info) == 0;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  Finish(state, 0);
+}
+BENCHMARK(TwoFolderStats)->Unit(benchmark::kMillisecond);
+
+void LibzipOpenByNamePlusFolderStats(benchmark::State& state) {
+  Archive& a = GetArchive();
+  if (!a.ok) return state.SkipWithError("no archive");
+  std::vector<char> buffer(4096);
+  struct stat info;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const std::string& name : a.names) {
+      if (::stat("Data", &info) != 0 || ::stat(".", &info) != 0) return state.SkipWithError("no folder");
+      zip_file_t* file = zip_fopen(a.zip, name.c_str(), 0);
+      if (file == nullptr) return state.SkipWithError(("cannot open " + name).c_str());
+      zip_int64_t n;
+      while ((n = zip_fread(file, buffer.data(), buffer.size())) > 0) bytes += static_cast<size_t>(n);
+      if (n < 0 || zip_fclose(file) != 0) return state.SkipWithError("read failed");
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  Finish(state, bytes);
+}
+BENCHMARK(LibzipOpenByNamePlusFolderStats)->Unit(benchmark::kMillisecond);
 
 }  // namespace

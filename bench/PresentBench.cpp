@@ -8,6 +8,7 @@
 // The video driver comes from SDL_VIDEODRIVER ("dummy" when there is no DISPLAY either); run
 // it under the dummy driver and under Xvfb (SDL_RENDER_DRIVER picks the renderer). Each run's
 // label names the driver and renderer.
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -100,6 +101,55 @@ BENCHMARK(DirtyPresent)
     ->ArgNames({"dirty%", "path"})
     ->ArgsProduct({{0, 10, 100}, {0, 1, 2}})
     ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The present of a frame already drawn, as the reference uploads a ready picture: the drawing
+// (restore, sprites) is done outside the timed part. "from" 0 times the screen's present alone
+// (the dirty rectangles already copied onto it); 1 also the copy of the dirty runs from the
+// drawing target onto the screen, everything between a drawn picture and the window.
+void ReadyPresent(benchmark::State& state) {
+  if (!OpenScreen()) {
+    state.SkipWithError("no screen");
+    return;
+  }
+  const int percent = static_cast<int>(state.range(0));
+  port::SetPresentThroughRenderer(state.range(1) == 1);
+  const bool withCopy = state.range(2) == 1;
+  GetScreenFrame()->SetMode(false);
+  CDirtyRectFrame target;
+  target.Create(800, 600, 32);
+  target.SetHistoryCount(1);
+  CFrame sprite;
+  sprite.Create(32, 32, 32);
+  sprite.FillAll(CColor::CColorRGBA(200, 40, 40, 255));
+  const int sprites = percent == 100 ? 0 : percent * 800 * 600 / 100 / (32 * 32);
+  CScreenFrame* screen = GetScreenFrame();
+  int frame = 0;
+  for (auto _ : state) {
+    target.RestoreBackground();
+    if (percent == 100) {
+      target.FillAll(CColor::CColorRGBA(static_cast<uint8_t>(frame), 0, 0, 255));
+    }
+    for (int i = 0; i < sprites; ++i) {
+      int x = ((i * 97 + frame * 3) % 24) * 32, y = ((i * 13) % 18) * 32;
+      target.Blit(&sprite, CRect{0, 0, 32, 32}, CRect{x, y, x + 32, y + 32}, GetNormalBlitType());
+    }
+    target.ClearDirtyGrid();
+    if (!withCopy) target.Present(screen, GetNormalBlitType());
+    const auto start = std::chrono::steady_clock::now();
+    if (withCopy) target.Present(screen, GetNormalBlitType());
+    screen->Present();
+    auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    ++frame;
+  }
+  port::SetPresentThroughRenderer(false);
+  state.SetLabel(DriverLabel());
+}
+BENCHMARK(ReadyPresent)
+    ->ArgNames({"dirty%", "path", "from"})
+    ->ArgsProduct({{0, 10, 100}, {0, 1}, {0, 1}})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 // A window and renderer of the reference's own, made as the presenter makes its renderer.

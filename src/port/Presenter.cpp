@@ -1,6 +1,7 @@
 #include "port/Presenter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <SDL.h>
@@ -13,6 +14,10 @@ bool g_AlwaysRenderer = false;
 
 // More pieces than this are shown as one whole picture: no list grows while presenting.
 constexpr size_t kMaxRects = 512;
+
+void CopyRows(uint8_t* to, size_t toPitch, const uint8_t* from, size_t fromPitch, size_t rowBytes, int rows) {
+  for (int y = 0; y < rows; ++y) std::memcpy(to + y * toPitch, from + y * fromPitch, rowBytes);
+}
 
 class SdlPresenter : public Presenter {
  public:
@@ -65,22 +70,20 @@ class SdlPresenter : public Presenter {
     m_bWaitForVerticalBlank = wait;
     if (m_Renderer != nullptr) SDL_RenderSetVSync(m_Renderer, wait ? 1 : 0);
   }
-  uint8_t* Pixels() override { return m_Open ? m_Surface.data() : nullptr; }
-  int Pitch() const override { return m_Pitch; }
+  uint8_t* Pixels() override {
+    if (!m_Open) return nullptr;
+    return m_Direct ? static_cast<uint8_t*>(m_WindowSurface->pixels) : m_Surface.data();
+  }
+  int Pitch() const override { return m_Direct ? m_WindowSurface->pitch : m_Pitch; }
   int Width() const override { return m_Width; }
   int Height() const override { return m_Height; }
   int BitsPerPixel() const override { return m_Bits; }
 
   bool Present(const PresentRect* rects, int count) override {
-    if (!m_Open) return false;
-    // A window that changed to or from the surface's own size changes the way there.
-    if (UseRenderer()) {
-      if (m_Texture == nullptr && !OpenRenderer()) return false;
-    } else if (m_Texture != nullptr || m_WindowSurface == nullptr) {
-      if (!OpenWindowSurface() && m_Texture == nullptr && !OpenRenderer()) return false;
-    }
+    if (!PrepareSurface()) return false;
     bool whole = m_ShowAll || rects == nullptr || count <= 0 || static_cast<size_t>(count) > kMaxRects;
     m_Rects.clear();
+    m_Bottoms.fill(0);
     if (whole) {
       m_Rects.push_back(SDL_Rect{0, 0, m_Width, m_Height});
     } else {
@@ -88,7 +91,7 @@ class SdlPresenter : public Presenter {
         int left = std::max(0, rects[i].left), top = std::max(0, rects[i].top);
         int right = std::min(m_Width, static_cast<int>(rects[i].right));
         int bottom = std::min(m_Height, static_cast<int>(rects[i].bottom));
-        if (left < right && top < bottom) m_Rects.push_back(SDL_Rect{left, top, right - left, bottom - top});
+        if (left < right && top < bottom) AddRect(SDL_Rect{left, top, right - left, bottom - top});
       }
       // Nothing changed: the window still shows the last picture.
       if (m_Rects.empty()) return true;
@@ -101,7 +104,50 @@ class SdlPresenter : public Presenter {
     return ok;
   }
 
+ protected:
+  // A window that changed to or from the surface's own size changes the way there; a resize
+  // replaces SDL's window surface.
+  bool PrepareSurface() override {
+    if (!m_Open) return false;
+    if (UseRenderer()) return m_Texture != nullptr || OpenRenderer();
+    if (m_Texture == nullptr && m_WindowSurface != nullptr && SDL_GetWindowSurface(m_Window) == m_WindowSurface) {
+      return true;
+    }
+    return OpenWindowSurface() || m_Texture != nullptr || OpenRenderer();
+  }
+
  private:
+  // A rectangle that continues one already listed straight down (same columns, starting at
+  // its bottom) extends it: the display gets one piece less, and the same pixels.
+  void AddRect(const SDL_Rect& r) {
+    size_t slot = BottomSlot(r.x, r.w, r.y);
+    for (; m_Bottoms[slot] != 0; slot = (slot + 1) % m_Bottoms.size()) {
+      if (m_Bottoms[slot] == kMoved) continue;
+      SDL_Rect& above = m_Rects[m_Bottoms[slot] - 1];
+      if (above.x == r.x && above.w == r.w && above.y + above.h == r.y) {
+        above.h += r.h;
+        m_Bottoms[slot] = kMoved;  // its bottom moved: searches go on past it
+        Remember(static_cast<uint16_t>(&above - m_Rects.data()));
+        return;
+      }
+    }
+    m_Rects.push_back(r);
+    Remember(static_cast<uint16_t>(m_Rects.size() - 1));
+  }
+
+  void Remember(uint16_t index) {
+    const SDL_Rect& r = m_Rects[index];
+    size_t slot = BottomSlot(r.x, r.w, r.y + r.h);
+    while (m_Bottoms[slot] != 0) slot = (slot + 1) % m_Bottoms.size();
+    m_Bottoms[slot] = static_cast<uint16_t>(index + 1);
+  }
+
+  size_t BottomSlot(int x, int w, int bottom) const {
+    const uint32_t key = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(w) * 19349663u ^
+                         static_cast<uint32_t>(bottom) * 83492791u;
+    return key % m_Bottoms.size();
+  }
+
   bool UseRenderer() const {
     if (g_AlwaysRenderer || m_bWaitForVerticalBlank || m_SurfaceFailed || m_ForeignRenderer) return true;
     if ((SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN) != 0) return true;
@@ -111,6 +157,7 @@ class SdlPresenter : public Presenter {
   }
 
   bool OpenRenderer() {
+    KeepDirectPicture();
     CloseWindowSurface();
     if (m_Renderer == nullptr) {
       m_Renderer = SDL_GetRenderer(m_Window);
@@ -151,23 +198,36 @@ class SdlPresenter : public Presenter {
     if (window == nullptr || window->w != m_Width || window->h != m_Height) {
       // A window surface of another size (a high-density display) is not tried again.
       m_SurfaceFailed = true;
+      if (m_Direct) {
+        m_RepaintAll = true;
+        CloseWindowSurface();
+      }
       return false;
     }
-    if (window != m_WindowSurface || m_Source == nullptr) {
+    if (window != m_WindowSurface || (!m_Direct && m_Source == nullptr)) {
+      // A window surface replaced by a resize took the picture it held with it.
+      const bool lost = m_Direct;
+      if (lost) m_RepaintAll = true;
       CloseWindowSurface();
-      uint32_t format = m_Format;
       uint32_t target = window->format->format;
       // The fourth byte is not shown: the bytes copy unchanged to either 32-bit layout.
-      if (m_Bits == 32 && (target == SDL_PIXELFORMAT_RGB888 || target == SDL_PIXELFORMAT_ARGB8888)) {
-        format = target;
+      if (target == m_Format ||
+          (m_Bits == 32 && (target == SDL_PIXELFORMAT_RGB888 || target == SDL_PIXELFORMAT_ARGB8888))) {
+        // Drawn into directly from now on, starting with the picture so far.
+        if (!lost) {
+          CopyRows(static_cast<uint8_t*>(window->pixels), static_cast<size_t>(window->pitch), m_Surface.data(),
+                   static_cast<size_t>(m_Pitch), static_cast<size_t>(m_Width) * (m_Bits / 8), m_Height);
+        }
+        m_Direct = true;
+      } else {
+        m_Source =
+            SDL_CreateRGBSurfaceWithFormatFrom(m_Surface.data(), m_Width, m_Height, m_Bits, m_Pitch, m_Format);
+        if (m_Source == nullptr) {
+          m_SurfaceFailed = true;
+          return false;
+        }
+        SDL_SetSurfaceBlendMode(m_Source, SDL_BLENDMODE_NONE);
       }
-      m_Source =
-          SDL_CreateRGBSurfaceWithFormatFrom(m_Surface.data(), m_Width, m_Height, m_Bits, m_Pitch, format);
-      if (m_Source == nullptr) {
-        m_SurfaceFailed = true;
-        return false;
-      }
-      SDL_SetSurfaceBlendMode(m_Source, SDL_BLENDMODE_NONE);
       m_WindowSurface = window;
     }
     m_ShowAll = true;
@@ -178,17 +238,29 @@ class SdlPresenter : public Presenter {
     if (m_Source != nullptr) SDL_FreeSurface(m_Source);
     m_Source = nullptr;
     m_WindowSurface = nullptr;
+    m_Direct = false;
+  }
+
+  // Leaving a window surface drawn into directly: its picture moves back to the own surface
+  // while SDL still has it; after a resize it is gone, and the caller sends everything next.
+  // (A surface that SDL made again at the same address comes with the resize's own repaint.)
+  void KeepDirectPicture() {
+    if (!m_Direct) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_Window, &w, &h);
+    SDL_Surface* window = w == m_Width && h == m_Height ? SDL_GetWindowSurface(m_Window) : nullptr;
+    if (window != nullptr && window == m_WindowSurface && window->w == m_Width && window->h == m_Height) {
+      CopyRows(m_Surface.data(), static_cast<size_t>(m_Pitch), static_cast<const uint8_t*>(window->pixels),
+               static_cast<size_t>(window->pitch), static_cast<size_t>(m_Width) * (m_Bits / 8), m_Height);
+    } else {
+      m_RepaintAll = true;
+    }
+    m_Direct = false;
   }
 
   bool ShowOnWindowSurface() {
-    // A resize replaces SDL's window surface.
-    SDL_Surface* window = SDL_GetWindowSurface(m_Window);
-    if (window != m_WindowSurface) {
-      if (!OpenWindowSurface()) return m_Texture == nullptr && OpenRenderer() && ShowThroughRenderer(true);
-      m_Rects.clear();
-      m_Rects.push_back(SDL_Rect{0, 0, m_Width, m_Height});
-    }
     for (const SDL_Rect& r : m_Rects) {
+      if (m_Direct) break;
       SDL_Rect to = r;
       if (SDL_BlitSurface(m_Source, &r, m_WindowSurface, &to) != 0) return false;
     }
@@ -225,7 +297,8 @@ class SdlPresenter : public Presenter {
   bool m_ForeignRenderer = false;  // made by someone else: kept, and the only way
   SDL_Texture* m_Texture = nullptr;
   SDL_Surface* m_WindowSurface = nullptr;  // SDL's; valid until the window is resized
-  SDL_Surface* m_Source = nullptr;         // over m_Surface
+  SDL_Surface* m_Source = nullptr;         // over m_Surface, when a copy converts
+  bool m_Direct = false;                   // the window surface is the back surface
   bool m_SurfaceFailed = false;
   bool m_Open = false;
   bool m_ShowAll = false;  // the way to the window is new: nothing of the picture is there yet
@@ -233,6 +306,10 @@ class SdlPresenter : public Presenter {
   int m_Width = 0, m_Height = 0, m_Bits = 0, m_Pitch = 0;
   std::vector<uint8_t> m_Surface;
   std::vector<SDL_Rect> m_Rects;
+  // Listed rectangles by their columns and bottom (index + 1; 0 is free): one entry per
+  // rectangle given, in more slots than there can be entries, so a search always ends.
+  static constexpr uint16_t kMoved = 0xFFFF;
+  std::array<uint16_t, 2 * kMaxRects + 1> m_Bottoms{};
 };
 
 SdlPresenter* SdlInstance() {
@@ -256,9 +333,11 @@ bool Presenter::AnyToShow(const PresentRect* rects, int count) const {
 }
 
 bool Presenter::PresentFrom(const uint8_t* pixels, int pitch, const PresentRect* rects, int count) {
+  if (pixels == nullptr || !PrepareSurface()) return false;
   uint8_t* surface = Pixels();
-  if (surface == nullptr || pixels == nullptr) return false;
-  int bytes = BitsPerPixel() / 8;
+  if (surface == nullptr) return false;
+  const int bytes = BitsPerPixel() / 8, width = Width(), height = Height();
+  const size_t surfacePitch = static_cast<size_t>(Pitch());
   // A window that lost its picture is sent all of it, taken whole from the caller.
   if (m_RepaintAll) {
     m_RepaintAll = false;
@@ -270,13 +349,12 @@ bool Presenter::PresentFrom(const uint8_t* pixels, int pitch, const PresentRect*
   int n = (rects != nullptr && count > 0) ? count : 1;
   for (int i = 0; i < n; ++i) {
     int left = std::max(0, list[i].left), top = std::max(0, list[i].top);
-    int right = std::min(Width(), static_cast<int>(list[i].right));
-    int bottom = std::min(Height(), static_cast<int>(list[i].bottom));
-    for (int y = top; y < bottom && left < right; ++y) {
-      std::memcpy(surface + static_cast<size_t>(y) * Pitch() + static_cast<size_t>(left) * bytes,
-                  pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(left) * bytes,
-                  static_cast<size_t>(right - left) * bytes);
-    }
+    int right = std::min(width, static_cast<int>(list[i].right));
+    int bottom = std::min(height, static_cast<int>(list[i].bottom));
+    if (left >= right || top >= bottom) continue;
+    CopyRows(surface + static_cast<size_t>(top) * surfacePitch + static_cast<size_t>(left) * bytes, surfacePitch,
+             pixels + static_cast<size_t>(top) * static_cast<size_t>(pitch) + static_cast<size_t>(left) * bytes,
+             static_cast<size_t>(pitch), static_cast<size_t>(right - left) * bytes, bottom - top);
   }
   return Present(rects, count);
 }

@@ -1,6 +1,7 @@
 // The screen's back surface and its way to the window: a system-memory surface in the
 // screen's depth, shown whole or by rectangles. A window of the surface's own size gets
-// only the changed rectangles copied to its window surface and sent to the display; a
+// only the changed rectangles sent to the display from its window surface, which is the
+// back surface itself where the pixel layouts match (else a copy converts into it); a
 // scaled picture (the desktop full screen) goes through an SDL streaming texture, updated
 // by rectangles and drawn whole, as a renderer's back buffer is undefined after a present.
 // Rectangles that are all empty show nothing, unless the window was exposed or resized
@@ -50,6 +51,8 @@ class Presenter {
  protected:
   // True when a rectangle list (count 0: the whole surface) has something to show.
   bool AnyToShow(const PresentRect* rects, int count) const;
+  // Called before PresentFrom writes into Pixels(): the surface may move to another place.
+  virtual bool PrepareSurface() { return true; }
 
   bool m_bWaitForVerticalBlank = false;
   bool m_RepaintAll = false;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -112,6 +113,61 @@ TEST(Presenter, RealPresenterSendsOnlyTheRectanglesGiven) {
     presenter->Close();
   }
   SetPresentThroughRenderer(false);
+  DestroyMainWindow();
+}
+
+// Where the layouts match the window surface is the back surface itself; a change of way to
+// the window (the vertical-blank wait takes the renderer) and back keeps the whole picture,
+// also what was drawn into the back surface directly, and stacked pieces all arrive.
+TEST(Presenter, RealPresenterKeepsThePictureAcrossItsWaysToTheWindow) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  HWND window = CreateMainWindow("Test", nullptr, WS_POPUP | WS_VISIBLE | WS_SYSMENU, WS_EX_APPWINDOW);
+  ASSERT_NE(window, nullptr);
+  SetWindowClientSize(window, 800, 600);
+  SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
+  Presenter* presenter = GetPresenter();
+  ASSERT_TRUE(presenter->Open(window, 800, 600, 32, true));
+  auto shown = [&](int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+    return static_cast<uint8_t*>(surface->pixels)[y * surface->pitch + x * 4];
+  };
+  std::vector<uint8_t> picture(800 * 600 * 4, 0x20);
+  ASSERT_TRUE(presenter->PresentFrom(picture.data(), 800 * 4, nullptr, 0));
+  presenter->Pixels()[5 * presenter->Pitch() + 5 * 4] = 0x77;
+  PresentRect dot{5, 5, 6, 6};
+  ASSERT_TRUE(presenter->Present(&dot, 1));
+  EXPECT_EQ(shown(5, 5), 0x77);
+
+  PresentRect corner{0, 0, 1, 1};
+  for (bool wait : {true, false}) {
+    presenter->SetWaitForVerticalBlank(wait);
+    ASSERT_TRUE(presenter->Present(&corner, 1)) << wait;
+    EXPECT_EQ(SDL_GetRenderer(sdlWindow) != nullptr, wait);
+    EXPECT_EQ(shown(5, 5), 0x77) << wait;
+    EXPECT_EQ(shown(400, 300), 0x20) << wait;
+    EXPECT_EQ(shown(799, 599), 0x20) << wait;
+  }
+
+  // Two pieces of one column, one under the other, and a third beside them, sent by each way
+  // (the software renderer under the dummy driver draws into the window surface too).
+  PresentRect none{0, 0, 0, 0};
+  for (bool renderer : {false, true}) {
+    SetPresentThroughRenderer(renderer);
+    ASSERT_TRUE(presenter->PresentFrom(picture.data(), 800 * 4, &none, 1));
+    const uint8_t value = renderer ? 0xA0 : 0x90;
+    std::fill(picture.begin(), picture.end(), value);
+    PresentRect pieces[] = {{100, 100, 132, 132}, {100, 132, 132, 164}, {132, 100, 140, 110}};
+    ASSERT_TRUE(presenter->PresentFrom(picture.data(), 800 * 4, pieces, 3));
+    EXPECT_EQ(shown(100, 100), value) << renderer;
+    EXPECT_EQ(shown(131, 163), value) << renderer;
+    EXPECT_EQ(shown(139, 109), value) << renderer;
+    EXPECT_EQ(shown(132, 110), renderer ? 0x90 : 0x20) << renderer;
+    EXPECT_EQ(shown(100, 164), renderer ? 0x90 : 0x20) << renderer;
+    std::fill(picture.begin(), picture.end(), uint8_t{0x90});
+    ASSERT_TRUE(presenter->PresentFrom(picture.data(), 800 * 4, nullptr, 0));
+  }
+  SetPresentThroughRenderer(false);
+  presenter->Close();
   DestroyMainWindow();
 }
 
