@@ -109,17 +109,6 @@ void CBrowseTextView::GetBounds(CRect& bounds) {
   bounds = CRect{0, 0, m_pFont ? m_pFont->GetStringWidth(m_Text) : 0, m_pFont ? m_pFont->GetPointSize() : 0};
 }
 
-CBrowseFolderView::CBrowseFolderView(CResourceListBase* list, int32_t index, CFrame* frame)
-    : CVisitorBase(list, index), m_pFrame(frame) {}
-
-void CBrowseFolderView::Draw(CFrameInterface* frame, int32_t x, int32_t y) {
-  if (m_pFrame && frame) frame->BlitAt(m_pFrame, x, y, nullptr);
-}
-
-void CBrowseFolderView::GetBounds(CRect& bounds) {
-  bounds = m_pFrame ? CRect{0, 0, m_pFrame->GetWidth(), m_pFrame->GetHeight()} : CRect{0, 0, 0, 0};
-}
-
 CBrowseFrameView::CBrowseFrameView(CResourceListBase* list, int32_t index, CFrame* frame)
     : CVisitorBase(list, index), m_pFrame(frame) {}
 
@@ -270,13 +259,13 @@ void CImageBrowserWindow::AddFolderCells(int32_t folder) {
   if (folder != m_pTree->GetRoot()) {
     const int32_t parent = m_pTree->GetParent(folder);
     m_Cells.push_back(
-        MeasureCell(new CBrowseFolderView(list, parent, StandAloneFrame("Parent Folder")), parent, false));
+        MeasureCell(new CBrowseFrameView(list, parent, StandAloneFrame("Parent Folder")), parent, false));
   }
   for (int32_t i = 0, n = m_pTree->GetChildCount(folder); i < n; ++i) {
     const int32_t child = m_pTree->GetChild(folder, i);
     if (m_pTree->GetChildCount(child) > 0)
       m_Cells.push_back(
-          MeasureCell(new CBrowseFolderView(list, child, StandAloneFrame("Large Folder")), child, false));
+          MeasureCell(new CBrowseFrameView(list, child, StandAloneFrame("Large Folder")), child, false));
   }
   m_bLayoutDirty = 1;
 }

@@ -42,20 +42,9 @@ class CBrowseTextView : public CVisitorBase {
   CFont* m_pFont;  // not owned
 };
 
-// A frame: the folder cells' pictures.
-class CBrowseFolderView : public CVisitorBase {
- public:
-  CBrowseFolderView(CResourceListBase* list, int32_t index, CFrame* frame);
-  void Draw(CFrameInterface* frame, int32_t x, int32_t y) override;
-  void Update(float) override {}
-  void GetBounds(CRect& bounds) override;
-
- private:
-  CFrame* m_pFrame;  // not owned; null draws nothing
-};
-
 // A frame as a stand-alone frame's item preview draws it: with its own blit type, else
-// "Transparent Mask". A frame without pixels has no fixed extent.
+// "Transparent Mask". A frame without pixels has no fixed extent. The folder cells' pictures
+// and the frame preview row.
 class CBrowseFrameView : public CVisitorBase {
  public:
   CBrowseFrameView(CResourceListBase* list, int32_t index, CFrame* frame);
