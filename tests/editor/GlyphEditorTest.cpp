@@ -637,3 +637,55 @@ TEST_F(GlyphEditor, TheDecalToolCarriesTheButtonsPictureTurnsAndScalesItAndPlace
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlyphEditor, TheParticleToolPlacesItsMarkerAndAnotherIndexStartsOver) {
+  CGameManager& manager = GetGameManager();
+  m_pLevel->SetPosition(FPoint{100.0f, 50.0f});
+  manager.m_EditTool = 5;
+  manager.m_ParticleIndex = 0;
+  manager.EditUpdate(0.0f);
+  EXPECT_EQ(manager.m_pAttachedMarker, nullptr) << "index 0 attaches nothing";
+  manager.m_ParticleIndex = 2;
+  GetMouse()->SetPosition(130, 70);
+  manager.EditUpdate(0.1f);
+  CPropPositionMarker* first = manager.m_pAttachedMarker;
+  ASSERT_NE(first, nullptr);
+  manager.m_ParticleIndex = 3;
+  manager.EditUpdate(0.1f);
+  ASSERT_NE(manager.m_pAttachedMarker, nullptr);
+  EXPECT_EQ(manager.m_AttachedMarkerSystem, 3);
+  manager.m_bShowParticles = 0;
+  Click(FPoint{130.0f, 70.0f});
+  ASSERT_EQ(Glyph()->GetNumParticleMarkers(), 1u);
+  EXPECT_FLOAT_EQ(PositionOf(Glyph()->GetParticleMarker(0)).x, 30.0f);
+  EXPECT_FLOAT_EQ(PositionOf(Glyph()->GetParticleMarker(0)).y, 20.0f);
+  EXPECT_EQ(manager.m_bShowParticles, 1);
+  EXPECT_EQ(m_Profile.m_Variables["particles"], 1);
+  GetMouse()->SetPosition(0, 0);
+}
+
+TEST_F(GlyphEditor, ThePaintToolRecoloursPropsAndItsRightButtonPicksTheirColours) {
+  CGameManager& manager = GetGameManager();
+  manager.m_EditTool = 1;
+  manager.m_PropLayer = 0;  // props, not cells
+  CPropShape* shape = Square(40.0f, 40.0f, 5.0f);
+  Glyph()->AddProp(0, shape);
+  const CColor red = CColor::CColorRGBA(255, 0, 0, 255);
+  manager.m_FillColour = red;
+  manager.m_OutlineColour = CColor::CColorRGBA(0, 0, 255, 255);
+  manager.m_fLineWidth = 4.0f;
+  Click(FPoint{40.0f, 40.0f});
+  EXPECT_EQ(shape->m_FillColour.GetARGB(), red.GetARGB());
+  EXPECT_FLOAT_EQ(shape->m_fOutlineWidth, 4.0f);
+  EXPECT_EQ(Glyph()->GetNumPrimitives(), 0u);
+  manager.m_FillColour = CColor::CColorRGBA(9, 9, 9, 9);
+  manager.m_fLineWidth = 1.0f;
+  Press(2, FPoint{40.0f, 40.0f});
+  Release(2, FPoint{40.0f, 40.0f});
+  EXPECT_EQ(manager.m_FillColour.GetARGB(), red.GetARGB());
+  EXPECT_FLOAT_EQ(manager.m_fLineWidth, 4.0f);
+}
+
+}  // namespace
