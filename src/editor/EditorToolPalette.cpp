@@ -356,6 +356,12 @@ void CEditorToolPalette::BuildLayerPanel() {
   AddChild(m_pLayerPanel, 7, m_pAdd, kDefaultGap, kDefaultGap, 0);
   m_pLayerPanel->MoveTo(4, m_pLayerPanel->GetRect().top - 2);
   GrowToFit(m_pLayerPanel, kDefaultGap);
+  // The keys belong to the menu bar, not to the layout list (which takes letters and arrows).
+  FocusMenuBar();
+}
+
+void CEditorToolPalette::FocusMenuBar() {
+  if (m_pMenuBar) BringChildToFront(m_pMenuBar);
 }
 
 void CEditorToolPalette::Refresh() {
@@ -463,6 +469,10 @@ bool CEditorToolPalette::OnKeyDown(int32_t key) {
     case 11:
     case 12:
       if (m_pEditor && m_pEditor->HasSelection()) return false;
+      return CJGripWindow::OnKeyDown(key);
+    case 13:
+      // The editor's Enter edits the selected prop; the menu bar would open "File" instead.
+      if (m_pFirstChild == m_pMenuBar) return false;
       return CJGripWindow::OnKeyDown(key);
     case 16:
       if (m_pEditor) m_pEditor->OpenInsertPropWindow();

@@ -65,6 +65,9 @@ class CEditorToolPalette : public CJGripWindow {
   void OnChildNotify(CJWindow* child, int32_t code) override;
 
   void Refresh();
+  // The menu bar takes the palette's keys; adding the palette to a window puts a focusable
+  // child (the layout list) in front, so the editor calls this once the palette is in place.
+  void FocusMenuBar();
   // A new layer after the index (-1: after the current layer; past the end: appended), named
   // when a name is given; null without an edited layout.
   CPlayfieldLayer* AddLayer(const DString* name, int32_t index);
