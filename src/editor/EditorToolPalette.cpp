@@ -8,6 +8,7 @@
 #include "editor/LevelEditorSwitches.h"
 #include "editor/LevelEditorWindow.h"
 #include "editor/ListBrowserWindow.h"
+#include "editor/ScrapBookWindow.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
 #include "frame/Sequence.h"
@@ -258,7 +259,7 @@ void CEditorToolPalette::BuildMenus() {
   AddEntry(
       edit, "Scrapbook",
       [] {
-        if (Editor() && OpenScrapBookWindow) OpenScrapBookWindow(Editor());
+        if (Editor()) OpenScrapBookWindow(Editor());
       },
       nullptr, 'S');
 

@@ -16,10 +16,6 @@ class CJMenuBar;
 class CLevelEditorWindow;
 class CPlayfieldLayer;
 
-// The scrap book window as child of the parent, in front; the scrap book provides it. Until
-// it is linked in, "Scrapbook" does nothing.
-void OpenScrapBookWindow(CJWindow* parent) __attribute__((weak));
-
 class CEditorLayerToggle : public CJCheckBox {
  public:
   explicit CEditorLayerToggle(CJWindow* parent);

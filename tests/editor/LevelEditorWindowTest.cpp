@@ -534,6 +534,8 @@ TEST_F(LevelEditor, SelectAllAndAlignAreOffWithNothingSelected) {
   EXPECT_FALSE(root.OnKeyDown('l'));
   EXPECT_TRUE(root.OnCharacter('l'));  // "List Browser"
   EXPECT_EQ(CountChildren(editor), children + 1);
+  EXPECT_TRUE(root.OnCharacter('s'));  // "Scrapbook"
+  EXPECT_EQ(CountChildren(editor), children + 2);
 }
 
 TEST_F(LevelEditor, CopyAndPasteASelectionKeepsItsPlacementAndGroups) {
