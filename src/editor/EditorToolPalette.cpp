@@ -8,6 +8,7 @@
 #include "editor/LevelEditorSwitches.h"
 #include "editor/LevelEditorWindow.h"
 #include "editor/ListBrowserWindow.h"
+#include "editor/ScrapBookWindow.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
 #include "frame/Sequence.h"
@@ -258,7 +259,7 @@ void CEditorToolPalette::BuildMenus() {
   AddEntry(
       edit, "Scrapbook",
       [] {
-        if (Editor() && OpenScrapBookWindow) OpenScrapBookWindow(Editor());
+        if (Editor()) OpenScrapBookWindow(Editor());
       },
       nullptr, 'S');
 
@@ -356,6 +357,12 @@ void CEditorToolPalette::BuildLayerPanel() {
   AddChild(m_pLayerPanel, 7, m_pAdd, kDefaultGap, kDefaultGap, 0);
   m_pLayerPanel->MoveTo(4, m_pLayerPanel->GetRect().top - 2);
   GrowToFit(m_pLayerPanel, kDefaultGap);
+  // The keys belong to the menu bar, not to the layout list (which takes letters and arrows).
+  FocusMenuBar();
+}
+
+void CEditorToolPalette::FocusMenuBar() {
+  if (m_pMenuBar) BringChildToFront(m_pMenuBar);
 }
 
 void CEditorToolPalette::Refresh() {
@@ -463,6 +470,10 @@ bool CEditorToolPalette::OnKeyDown(int32_t key) {
     case 11:
     case 12:
       if (m_pEditor && m_pEditor->HasSelection()) return false;
+      return CJGripWindow::OnKeyDown(key);
+    case 13:
+      // The editor's Enter edits the selected prop; the menu bar would open "File" instead.
+      if (m_pFirstChild == m_pMenuBar) return false;
       return CJGripWindow::OnKeyDown(key);
     case 16:
       if (m_pEditor) m_pEditor->OpenInsertPropWindow();

@@ -16,10 +16,6 @@ class CJMenuBar;
 class CLevelEditorWindow;
 class CPlayfieldLayer;
 
-// The scrap book window as child of the parent, in front; the scrap book provides it. Until
-// it is linked in, "Scrapbook" does nothing.
-void OpenScrapBookWindow(CJWindow* parent) __attribute__((weak));
-
 class CEditorLayerToggle : public CJCheckBox {
  public:
   explicit CEditorLayerToggle(CJWindow* parent);
@@ -65,6 +61,9 @@ class CEditorToolPalette : public CJGripWindow {
   void OnChildNotify(CJWindow* child, int32_t code) override;
 
   void Refresh();
+  // The menu bar takes the palette's keys; adding the palette to a window puts a focusable
+  // child (the layout list) in front, so the editor calls this once the palette is in place.
+  void FocusMenuBar();
   // A new layer after the index (-1: after the current layer; past the end: appended), named
   // when a name is given; null without an edited layout.
   CPlayfieldLayer* AddLayer(const DString* name, int32_t index);

@@ -298,6 +298,7 @@ CLevelEditorWindow::CLevelEditorWindow(bool liveEdit) : CJWindow(nullptr, "Edito
   m_pShapeTool->SetVisible(false, 0);
   m_pPalette = new CEditorToolPalette(this);
   AddChild(m_pPalette, 0, nullptr, 0, 0, kPlaceNoGrow);
+  m_pPalette->FocusMenuBar();
   BringChildToFront(m_pPalette);
 }
 
@@ -495,6 +496,9 @@ bool CLevelEditorWindow::OnMouseWheel(int32_t delta, CJPoint point) {
 }
 
 bool CLevelEditorWindow::OnKeyDown(int32_t key) {
+  // A and S held for turning or scaling repeat as typed letters, which would run the Edit
+  // menu's hot keys of the same letters (a new browser or scrap book each time) mid-drag.
+  if ((m_nCapturedButtons & 1) && (key == 'a' || key == 'A' || key == 's' || key == 'S')) return true;
   if (m_pSubWindow && m_pSubWindow->OnKeyDown(key)) return true;
   if (CJWindow::OnKeyDown(key)) return true;
   const int32_t step = ShiftHeld() ? 10 : 1;

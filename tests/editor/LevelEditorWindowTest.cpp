@@ -30,6 +30,7 @@
 #include "port/FileSystem.h"
 #include "port/MessageBox.h"
 #include "script/PolygonProps.h"
+#include "script/PropShape.h"
 #include "script/Script.h"
 #include "script/SmallProps.h"
 #include "support/TestSupport.h"
@@ -58,6 +59,12 @@ class ErrorSounds : public CMessageHandler {
 };
 
 std::vector<std::string> g_Boxes;
+
+uint32_t CountChildren(CJWindow* window) {
+  uint32_t count = 0;
+  for (CJWindow* w = window->GetFirstChild(); w; w = w->GetNextSibling()) ++count;
+  return count;
+}
 
 CProp* NamedProp(const char* name, int x, int y) {
   auto* prop = new CProp;
@@ -300,6 +307,11 @@ TEST_F(LevelEditor, DraggingWithAOrSRotatesOrScalesTheSelection) {
     const CJPoint to{200 + c.to.x, 300 + c.to.y};  // from the prop
     editor->OnMouseDown(0, CJPoint{201, 301});     // on the prop: a drag, no band
     GetKeyboard()->KeyDown(c.key);
+    // The held letter repeats while dragging; the Edit menu's hot key of that letter stays put.
+    const uint32_t children = CountChildren(editor);
+    const int32_t letter = c.key == 30 ? 'a' : 's';
+    if (!root.OnKeyDown(letter)) root.OnCharacter(letter);  // as the screen window offers it
+    EXPECT_EQ(CountChildren(editor), children);
     int32_t cursor = -1;
     editor->OnMouseMove(to, c.delta, cursor);
     GetKeyboard()->KeyUp(c.key);
@@ -313,6 +325,45 @@ TEST_F(LevelEditor, DraggingWithAOrSRotatesOrScalesTheSelection) {
     EXPECT_NEAR(got[0], c.expected, 1e-5f) << c.to.x << "," << c.to.y;
   }
   EXPECT_EQ(At(prop).x, 200);  // never moved
+}
+
+TEST_F(LevelEditor, EditPolygonPicksTheToolForTheFirstSelectedPropAndTheToolLetsGoWhenItChanges) {
+  CLevelEditorWindow* editor = Open(true);
+  CEditorToolPalette* palette = editor->GetPalette();
+  auto* shape = new CPropShape;
+  shape->SetInitialPositionInt(CIntPair{200, 400});
+  Layer("Props")->AddProp(shape);
+  auto* outline = new CPropPolygon;
+  outline->SetInitialPositionInt(CIntPair{400, 400});
+  Layer("Props")->AddProp(outline);
+  struct Case {
+    CProp* prop;
+    CJWindow* tool;
+  };
+  for (const Case c : {Case{shape, editor->GetShapeTool()}, Case{outline, editor->GetPolygonTool()},
+                       Case{Prop("Button"), nullptr}}) {
+    editor->GetSelection().Select(c.prop, kSelectReplace);
+    root.Update(0.0f);
+    EXPECT_TRUE(palette->GetEditPolygonBox()->IsEnabled());  // any first selected prop
+    palette->OnKeyDown(32);                                  // Space
+    EXPECT_EQ(editor->GetSubWindow(), c.tool);
+    EXPECT_EQ(palette->GetEditPolygonBox()->IsChecked(), c.tool != nullptr);  // nothing to edit: cleared
+    if (c.tool) {
+      palette->OnKeyDown(32);  // and off again
+      EXPECT_EQ(editor->GetSubWindow(), nullptr);
+    }
+  }
+  // A tool gives up once the first selected prop is another.
+  editor->GetSelection().Select(shape, kSelectReplace);
+  root.Update(0.0f);
+  palette->OnKeyDown(32);
+  ASSERT_EQ(editor->GetSubWindow(), editor->GetShapeTool());
+  editor->GetSelection().Select(Prop("Exit"), kSelectReplace);
+  root.Update(0.0f);
+  EXPECT_EQ(editor->GetSubWindow(), nullptr);
+  EXPECT_EQ(editor->GetShapeTool()->GetEditedProp(), nullptr);
+  root.Update(0.0f);
+  EXPECT_FALSE(palette->GetEditPolygonBox()->IsChecked());
 }
 
 TEST_F(LevelEditor, ADoubleClickOnAGroupMemberEditsTheGroupsFirstMember) {
@@ -472,6 +523,19 @@ TEST_F(LevelEditor, SelectAllAndAlignAreOffWithNothingSelected) {
   EXPECT_EQ(editor->GetSelection().GetCount(), 4u);  // every layer counts
   root.OnCharacter(5);                               // Home: to the front
   EXPECT_EQ(Names(Layer("Props")).back(), "Exit");
+  // Plain letters pass the palette (its layout list would take them) to the Edit menu's keys,
+  // and Enter reaches the editor (the menu bar would open "File").
+  editor->GetSelection().Select(Prop("Decal"), kSelectReplace);
+  EXPECT_TRUE(root.OnKeyDown(13));
+  ASSERT_NE(GetCurrentPropertyWindow(), nullptr);
+  EXPECT_EQ(GetCurrentPropertyWindow()->GetEditedObject(), Prop("Decal"));
+  GetCurrentPropertyWindow()->Destroy();
+  const uint32_t children = CountChildren(editor);
+  EXPECT_FALSE(root.OnKeyDown('l'));
+  EXPECT_TRUE(root.OnCharacter('l'));  // "List Browser"
+  EXPECT_EQ(CountChildren(editor), children + 1);
+  EXPECT_TRUE(root.OnCharacter('s'));  // "Scrapbook"
+  EXPECT_EQ(CountChildren(editor), children + 2);
 }
 
 TEST_F(LevelEditor, CopyAndPasteASelectionKeepsItsPlacementAndGroups) {

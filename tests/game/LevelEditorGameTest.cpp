@@ -144,6 +144,7 @@ TEST_F(LevelEditorGame, F6OnTheMainMenuEditsTheLayoutAndEscapeSavesIt) {
   EXPECT_EQ(static_cast<CPropGroup*>(groups->GetProp(0))->GetMembers().size(), 2u);
 
   // Insert a sequence prop at the mouse, then turn and scale it with A and S held.
+  rows = palette->GetLayerPanel();  // the new layer rebuilt the rows
   ClickOn(rows->GetButton(1));
   Mouse(port::WM_MOUSEMOVE, 0, 600, 200);
   Key(45, 0x152);  // Insert

@@ -434,4 +434,61 @@ TEST_F(GameStart, TheLevelSetSelectionOpensFromTheMenuUnderXvfb) {
   EXPECT_NE(cache.find("Bonus2"), std::string::npos) << cache;
 }
 
+// With the marker file beside the program, F6 on the main menu shows the level editor's
+// palette over the menu (kept as "editor-f6.png") and Escape leaves it; F7 on the play screen
+// shows it again over the running level (kept as "editor-f7.png").
+TEST_F(GameStart, TheLevelEditorOpensWithF6AndF7UnderXvfb) {
+  RequireTools({"Xvfb", "xwd", "convert", "xdotool"});
+  m_Folder.Write("game/Enable Unsupported Level Editor.txt", "");
+  XServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
+  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+  std::string window = FindGameWindow(server);
+  ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
+  server.Run("xdotool mousemove --window " + window + " 700 40");
+  auto pixel = [&](int x, int y) {
+    return server.Run("xwd -silent -id " + window + " | convert xwd:- -format '%[pixel:p{" +
+                      std::to_string(x) + "," + std::to_string(y) + "}]' info:");
+  };
+  auto waitFor = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 100; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  auto key = [&](const char* name) {
+    server.Run(std::string("xdotool key --window ") + window + " " + name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  auto shot = [&](const char* name) {
+    server.Run("xwd -silent -id " + window + " | convert xwd:- '" + m_Folder.File(name) + "'");
+  };
+  // The palette's classic grey stands where the menu's dark ground was.
+  const auto grey = [&] { return pixel(200, 300).find("(186,186,186)") != std::string::npos; };
+  ASSERT_TRUE(waitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
+      << m_Folder.Read("stderr.txt");
+  key("F6");
+  EXPECT_TRUE(waitFor(grey)) << "no palette after F6: " << pixel(200, 300);
+  shot("editor-f6.png");
+  key("Escape");
+  EXPECT_TRUE(waitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
+      << "Escape left the editor open";
+
+  server.Run("xdotool mousemove --window " + window + " 400 330");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  server.Run("xdotool mousedown 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  server.Run("xdotool mouseup 1");
+  ASSERT_TRUE(waitFor([&] { return pixel(20, 20).find("(24,40,24)") != std::string::npos; }))
+      << "Play did not reach the play screen";
+  key("F7");
+  EXPECT_TRUE(waitFor(grey)) << "no palette after F7: " << pixel(200, 300);
+  shot("editor-f7.png");
+  key("Escape");
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+}
+
 }  // namespace
