@@ -4,7 +4,8 @@
 // (on a window of its own). "path" 0 is the presenter's own choice (the window surface for an
 // unscaled window), 1 forces its renderer path, 2 stops before the upload (the drawing and the
 // copy onto the screen alone, what any present costs at least); SdlFullWindowSurface is the whole window
-// surface sent at once, the floor of a full-frame present.
+// surface sent at once, the floor of a full-frame present. ReadyPresent times the present of a
+// picture already drawn, what the reference does: compare its 10 % row with SdlFullUpdateTexture.
 // The video driver comes from SDL_VIDEODRIVER ("dummy" when there is no DISPLAY either); run
 // it under the dummy driver and under Xvfb (SDL_RENDER_DRIVER picks the renderer). Each run's
 // label names the driver and renderer.

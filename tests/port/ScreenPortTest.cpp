@@ -121,6 +121,8 @@ TEST(Presenter, RealPresenterSendsOnlyTheRectanglesGiven) {
 // also what was drawn into the back surface directly, and stacked pieces all arrive.
 TEST(Presenter, RealPresenterKeepsThePictureAcrossItsWaysToTheWindow) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
+  // SDL's software renderer draws into the window surface, where the test reads what is shown.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   HWND window = CreateMainWindow("Test", nullptr, WS_POPUP | WS_VISIBLE | WS_SYSMENU, WS_EX_APPWINDOW);
   ASSERT_NE(window, nullptr);
   SetWindowClientSize(window, 800, 600);
@@ -148,8 +150,7 @@ TEST(Presenter, RealPresenterKeepsThePictureAcrossItsWaysToTheWindow) {
     EXPECT_EQ(shown(799, 599), 0x20) << wait;
   }
 
-  // Two pieces of one column, one under the other, and a third beside them, sent by each way
-  // (the software renderer under the dummy driver draws into the window surface too).
+  // Two pieces of one column, one under the other, and a third beside them, sent by each way.
   PresentRect none{0, 0, 0, 0};
   for (bool renderer : {false, true}) {
     SetPresentThroughRenderer(renderer);
@@ -167,6 +168,7 @@ TEST(Presenter, RealPresenterKeepsThePictureAcrossItsWaysToTheWindow) {
     ASSERT_TRUE(presenter->PresentFrom(picture.data(), 800 * 4, nullptr, 0));
   }
   SetPresentThroughRenderer(false);
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
   presenter->Close();
   DestroyMainWindow();
 }
