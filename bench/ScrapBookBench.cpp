@@ -64,7 +64,7 @@ struct SHost {
   SHost() {
     CJWindow::SetDefaultFont(&font);
     root.SetRectXYWH(0, 0, kWidth, kHeight);
-    window = OpenScrapBookWindow(&root);
+    window = CreateScrapBookWindow(&root);
     frame.Create(kWidth, kHeight, 32);
   }
   ~SHost() {

@@ -6,6 +6,7 @@
 #include "core/Clipboard.h"
 #include "core/ClipboardData.h"
 #include "core/LocalizedString.h"
+#include "editor/EditorToolPalette.h"
 #include "editor/ObjectClipboard.h"
 #include "editor/ScrapBook.h"
 #include "frame/ProxyFrame.h"
@@ -203,9 +204,11 @@ void CScrapBookWindow::Draw(COffsetClippedProxyFrame* target) {
   DrawDecorationFront(target);
 }
 
-CScrapBookWindow* OpenScrapBookWindow(CJWindow* parent) {
+CScrapBookWindow* CreateScrapBookWindow(CJWindow* parent) {
   if (!parent) return nullptr;
   auto* window = new CScrapBookWindow(parent);
   parent->AddChildInFront(window, 0, nullptr, 0, 0, 0);
   return window;
 }
+
+void OpenScrapBookWindow(CJWindow* parent) { CreateScrapBookWindow(parent); }

@@ -66,4 +66,6 @@ class CScrapBookWindow : public CJFramedWindow {
 };
 
 // A new window on the level editor window (or any parent); null without a parent.
-CScrapBookWindow* OpenScrapBookWindow(CJWindow* parent);
+CScrapBookWindow* CreateScrapBookWindow(CJWindow* parent);
+// The level editor's "Scrapbook" entry.
+void OpenScrapBookWindow(CJWindow* parent);

@@ -1,6 +1,7 @@
 // The glyph editor's script vocabulary over a level set of one level of three glyphs.
 #include "editor/LevelEditorVocabulary.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -437,6 +438,28 @@ TEST_F(LevelEditorVocabularyFixture, PropertyWindowsOnTheLevelAndGlyphAreOwnedBy
   ClearPropertyHistory();
   SetPropertyWindowHostSource(nullptr);
   CJWindow::SetDefaultFont(nullptr);
+}
+
+TEST_F(LevelEditorVocabularyFixture, SavingTheSetWritesItsFileAndAFailedSaveSaysSo) {
+  const std::string file = "Resources/LevelSets/Edit.VarnelOrv";
+  // Registered as the game registers it, so that a save finds the set's file.
+  GetLevelSetList().SetSource("VarnelOrv", "Resources/LevelSets", 0);
+  GetLevelSetList().GetCount();
+  GetGameManager().SetLevelSetIndex(GetLevelSetList().Find("Edit", -1));
+  ASSERT_NE(Level(), nullptr);
+  Level()->GetGlyph(0)->SetName(DString("renamed"));
+  testsupport::FatalCapture capture;
+  CStatementSaveCurrentLevelSet save;
+  Exec(save);
+  EXPECT_TRUE(capture.Boxes().empty());
+  EXPECT_NE(m_Folder.Read(file).find("renamed"), std::string::npos);
+
+  // A folder where the file was: the save cannot replace it.
+  std::filesystem::remove(m_Folder.File(file));
+  std::filesystem::create_directory(m_Folder.File(file));
+  Exec(save);
+  ASSERT_EQ(capture.Boxes().size(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].Text, "The level set \"Edit\" could not be saved.");
 }
 
 TEST_F(LevelEditorVocabularyFixture, TheTrashDeletesWhatFollowsTheMouseAndKeepsTheSelection) {

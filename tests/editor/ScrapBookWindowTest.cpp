@@ -40,7 +40,7 @@ class ScrapBookWindowTest : public ::testing::Test {
     CObjectClipboard::SetReportHandler(nullptr);
     CJWindow::SetDefaultFont(nullptr);
   }
-  CScrapBookWindow* Open() { return OpenScrapBookWindow(&m_Root); }
+  CScrapBookWindow* Open() { return CreateScrapBookWindow(&m_Root); }
   static std::vector<std::string> Rows(CScrapBookWindow* window) {
     std::vector<std::string> out;
     for (int32_t i = 0; i < window->GetRows().GetCount(); ++i)

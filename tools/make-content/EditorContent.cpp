@@ -1,10 +1,297 @@
-// The level editor's and glyph editor's screens.
+// The level editor's and glyph editor's screens. The glyph editor is "EditorGlyphs": the board
+// on the left (the edit level prop, placed by the play content), the game manager's prop that
+// runs the editor, and a panel of buttons that set the editor's per-player variables (tool,
+// prop layer, depth, what shows), pick colours and run the glyph editor's statements.
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+
 #include "ContentKit.h"
+#include "editor/GameManager.h"
+#include "editor/GameManagerVocabulary.h"
+#include "editor/LevelEditorVocabulary.h"
+#include "editor/SelectLevelSetWindow.h"
+#include "game/GlyphStyleSheet.h"
+#include "game/LevelSet.h"
+#include "game/LevelStyleSheet.h"
+#include "game/elements/GameStateExpressions.h"
+#include "object/ObjectPointerProperty.h"
+#include "player/PlayerVocabulary.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
+#include "script/FlowStatements.h"
+#include "script/GenericExpressions.h"
+#include "script/PolygonProps.h"
+#include "script/PropButton.h"
+#include "script/PropText.h"
+#include "script/Script.h"
+#include "script/SmallProps.h"
 
 namespace content {
 
-void WriteEditorFiles() {}
+namespace {
 
-void WriteEditorObjects() {}
+const LayoutNames kEditorLayouts{"EditorGlyphs", "MenuMain"};
+
+// The six cursors of the glyph editor's tools and the decal the decal button places.
+const struct {
+  const char* name;
+  const char* colour;
+} kCursors[] = {
+    {"cursor paint", "255,200,60,255"},
+    {"cursor erase", "240,80,80,255"},
+    {"cursor selection", "230,230,230,255"},
+    {"cursor selection action", "120,220,120,255"},
+    {"cursor something selected", "120,180,255,255"},
+    {"cursor hand move", "200,160,120,255"},
+};
+const char kDecalSequence[] = "Editor Decal Star";
+const char kPanelFont[] = "Editor Small";
+
+// The panel right of the board and the strip below it.
+constexpr int kPanelLeft = 505;
+constexpr int kColumnA = 555, kColumnB = 650, kColumnC = 745;
+
+void SetOwned(CObject* owner, const char* property, CObject* object) {
+  auto* descriptor = dynamic_cast<CObjectPointerProperty*>(owner->GetClassInfo()->FindProperty(property));
+  if (descriptor == nullptr) {
+    Fail(std::string("no object property \"") + property + "\" in " + owner->GetClassInfo()->GetName());
+    delete object;
+    return;
+  }
+  descriptor->SetPointer(owner, object);
+}
+
+CExpression* Number(float value) {
+  auto* number = new CExpressionNumber;
+  number->m_fValue = value;
+  return number;
+}
+
+CStatement* SetVariable(const char* name, CExpression* value) {
+  auto* set = new CStatementSetIntegerVariable;
+  set->m_VariableName = DString(name);
+  set->m_pValue = value;
+  return set;
+}
+
+CStatement* SetVariable(const char* name, int value) { return SetVariable(name, Number(float(value))); }
+
+// The variable becomes 0 when it is set, else 1.
+CStatement* Toggle(const char* name) {
+  auto* get = new CExpressionGetIntegerVariable;
+  get->m_VariableName = DString(name);
+  auto* flipped = new CExpressionNot;
+  flipped->m_pOperand = get;
+  return SetVariable(name, flipped);
+}
+
+CStatement* Sequence(std::initializer_list<CStatement*> statements) {
+  auto* sequence = new CStatementSequence;
+  for (CStatement* statement : statements) sequence->AddStatement(statement);
+  return sequence;
+}
+
+CStatement* SetMode(int32_t mode) {
+  auto* set = new CStatementSetGameManagerMode;
+  set->m_ModeToSet = mode;
+  return set;
+}
+
+// A 90 x 26 button of the editor's panel, in the panel's smaller font.
+CPropButton* SmallButton(const char* label, int x, int y, CStatement* onRelease) {
+  CPropButton* button = Button(label, label, x, y, onRelease);
+  Rectangle(button, -45.0f, -13.0f, 45.0f, 13.0f);
+  for (const char* font : {"Normal Text Font", "Mouse Over Text Font", "Mouse Pressed Text Font"})
+    Set(button, font, kPanelFont);
+  for (const char* offset : {"Normal Text Offset", "Mouse Over Text Offset", "Mouse Pressed Text Offset"})
+    Set(button, offset, "0,-9");
+  return button;
+}
+
+// A colour the paint tool and new shapes take: the swatch's own colour goes to the editor.
+CPropButton* Swatch(int index, const char* colour, int x, int y) {
+  std::string name = "colour swatch " + std::to_string(index);
+  auto* swatch = new CPropButton;
+  swatch->SetName(name.c_str());
+  swatch->SetInitialPositionInt({x, y});
+  Rectangle(swatch, -12.0f, -12.0f, 12.0f, 12.0f);
+  for (const char* key : {"Color", "Over Polygon Color", "Press Polygon Color"}) Set(swatch, key, colour);
+  for (const char* fill : {"Normal Fill Polygon", "Over Fill Polygon", "Press Fill Polygon"})
+    Set(swatch, fill, "1");
+  swatch->m_pLeftReleased = new CStatementSetEditorColorToMyColor;
+  return swatch;
+}
+
+CScript* RunOnce(std::initializer_list<CStatement*> statements) {
+  auto* state = new CState;
+  state->SetName(DString("Start"));
+  state->SetWhenDoneGoto(CState::STOP_WHEN_DONE);
+  for (CStatement* statement : statements) state->AddStatement(statement);
+  auto* script = new CScript;
+  script->AddState(state);
+  return script;
+}
+
+template <typename Statement>
+CStatement* Make() {
+  return new Statement;
+}
+
+void WriteGlyphEditor() {
+  CPlayfieldLayout* layout = ContentLayout("EditorGlyphs");
+  CPlayfieldLayer* panel = ContentLayer(layout, "Editor Panel");
+  panel->AppendProp(Panel("Tools Backdrop", kPanelLeft - 5, 0, 800, 600, "28,30,40,255"));
+  panel->AppendProp(Panel("Strip Backdrop", 0, 477, kPanelLeft - 5, 600, "28,30,40,255"));
+
+  auto* manager = new CPropTazelGameManager;
+  manager->SetName("game manager");
+  panel->AppendProp(manager);
+  auto* start = new CPropPositionMarker;
+  start->SetName("start editing");
+  // A player who never edited starts with everything shown, painting on the board's layer.
+  auto* firstTime = new CStatementIfCondition;
+  auto* edited = new CExpressionGetIntegerVariable;
+  edited->m_VariableName = DString("editor settings");
+  auto* never = new CExpressionNot;
+  never->m_pOperand = edited;
+  firstTime->m_pCondition = never;
+  firstTime->m_pIfTrue = Sequence({SetVariable("prop layer", 1), SetVariable("edit tool", 1),
+                                   SetVariable("primitive depth", 1), SetVariable("show decals", 1),
+                                   SetVariable("show shapes", 1), SetVariable("show particles", 1),
+                                   SetVariable("show grid", 1), SetVariable("editor settings", 1)});
+  SetPropScript(start, RunOnce({firstTime, SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS)}));
+  panel->AppendProp(start);
+
+  // Tools: the game manager reads "edit tool" at every update.
+  const char* tools[] = {"Paint", "Erase", "Select", "Shape", "Particle", "Decal", "Hand"};
+  for (int i = 0; i < 7; ++i)
+    panel->AppendProp(SmallButton(tools[i], i < 4 ? kColumnA : kColumnB, 20 + 30 * (i % 4),
+                                  SetVariable("edit tool", i + 1)));
+  auto* decal = SmallButton("decal button 1", kColumnC, 20,
+                            Sequence({SetVariable("decal", 1), SetVariable("edit tool", 6)}));
+  Set(decal, "Button Text", "");
+  Set(decal, "Normal Sequence", kDecalSequence);
+  Rectangle(decal, -20.0f, -13.0f, 20.0f, 13.0f);
+  panel->AppendProp(decal);
+
+  // What the editor works on and shows.
+  panel->AppendProp(SmallButton("Revealed", kColumnA, 150, SetVariable("prop layer", 0)));
+  panel->AppendProp(SmallButton("Board", kColumnB, 150, SetVariable("prop layer", 1)));
+  for (int depth = 1; depth <= 3; ++depth) {
+    std::string label = "Depth " + std::to_string(depth);
+    panel->AppendProp(
+        SmallButton(label.c_str(), kColumnA + 95 * (depth - 1), 180, SetVariable("primitive depth", depth)));
+  }
+  const char* shows[][2] = {{"Decals", "show decals"},
+                            {"Shapes", "show shapes"},
+                            {"Particles", "show particles"},
+                            {"Grid", "show grid"}};
+  for (int i = 0; i < 4; ++i)
+    panel->AppendProp(SmallButton(shows[i][0], i < 2 ? kColumnA + 95 * i : kColumnA + 95 * (i - 2),
+                                  i < 2 ? 210 : 240, Toggle(shows[i][1])));
+
+  const char* colours[] = {"255,255,255,255", "20,20,20,255",  "230,60,50,255",  "250,170,40,255",
+                           "250,230,70,255",  "70,190,80,255", "60,120,230,255", "160,80,200,255"};
+  for (int i = 0; i < 8; ++i) panel->AppendProp(Swatch(i + 1, colours[i], 525 + 32 * i, 275));
+  // Takes the editor's colour when pressed, so it shows what the paint tool paints.
+  panel->AppendProp(SmallButton("Show Colour", kColumnC, 305, Make<CStatementSetMyColorToEditorColor>()));
+
+  // The glyph and level commands.
+  panel->AppendProp(SmallButton("Add Glyph", kColumnA, 340, Make<CStatementAddGlyphToLevel>()));
+  panel->AppendProp(SmallButton("Del Glyph", kColumnB, 340, Make<CStatementDeleteGlyphFromLevel>()));
+  panel->AppendProp(SmallButton("Glyph Up", kColumnA, 370, Make<CStatementMoveGlyphUp>()));
+  panel->AppendProp(SmallButton("Glyph Down", kColumnB, 370, Make<CStatementMoveGlyphDown>()));
+  auto* reveal = new CStatementTestTransition;
+  auto* next = new CStatementTestTransition;
+  next->m_bTestNextGlyphTransition = 1;
+  panel->AppendProp(SmallButton("Test Reveal", kColumnA, 400, reveal));
+  panel->AppendProp(SmallButton("Test Next", kColumnB, 400, next));
+  panel->AppendProp(SmallButton("Add Meta", kColumnA, 430, Make<CStatementAddMetaShapeToLevel>()));
+  panel->AppendProp(SmallButton("Del Meta", kColumnB, 430, Make<CStatementDeleteMetaShapeFromLevel>()));
+  panel->AppendProp(SmallButton("Level Props", kColumnA, 460, Make<CStatementOpenPropertyEditorWindow>()));
+  panel->AppendProp(SmallButton("Glyph Props", kColumnB, 460, Make<CStatementOpenPropertyEditorGlyph>()));
+  panel->AppendProp(SmallButton("Close Props", kColumnC, 460, Make<CStatementClosePropertyEditor>()));
+  panel->AppendProp(SmallButton("Levels", kColumnA, 490, Make<CStatementOpenLevelSetEditorWindow>()));
+  auto* sets = new CStatementOpenSelectLevelSetWindow;
+  sets->m_bEditorMode = 1;
+  panel->AppendProp(SmallButton("Sets", kColumnB, 490, sets));
+  panel->AppendProp(SmallButton("Save", kColumnC, 490, Make<CStatementSaveCurrentLevelSet>()));
+  panel->AppendProp(
+      SmallButton("Deselect", kColumnA, 520,
+                  Sequence({Make<CStatementClearGameManagerSelection>(),
+                            Make<CStatementTrashPrimitiveOrShapeAttachedToMouseOrGroupSelection>()})));
+
+  // Leaving saves the set and stops editing.
+  panel->AppendProp(
+      SmallButton("Back", kColumnC, 570,
+                  Sequence({Make<CStatementSaveCurrentLevelSet>(), SetMode(CGameManager::MODE_IDLE), [] {
+                              auto* go = new CStatementGotoPlayfieldLayout;
+                              go->m_Playfield = LayoutIndex("MenuMain");
+                              return static_cast<CStatement*>(go);
+                            }()})));
+  panel->AppendProp(Text("Editor Title", "Glyph Editor", 250, 500, "Small White"));
+}
+
+// "Edit Levels" shows only where the level editor is enabled by its marker file.
+void WriteMenuEntries() {
+  CPlayfieldLayer* front = ContentLayer(ContentLayout("MenuMain"), "Front");
+  bool hasLevelSets = false;
+  for (uint32_t i = 0; i < front->GetPropCount(); ++i)
+    if (CProp* prop = front->GetProp(i); prop && prop->GetName() == DString("Level Sets"))
+      hasLevelSets = true;
+  if (!hasLevelSets) {
+    auto* open = new CStatementOpenSelectLevelSetWindow;
+    open->m_bEditorMode = 0;
+    front->AppendProp(Button("Level Sets", "Level Sets", 400, 490, open));
+  }
+  auto* go = new CStatementGotoPlayfieldLayout;
+  go->m_Playfield = LayoutIndex("EditorGlyphs");
+  CPropButton* edit = Button("Edit Levels", "Edit Levels", 400, 560, go);
+  auto* hidden = new CExpressionNot;
+  hidden->m_pOperand = new CExpressionDoesEnableUnsupportedLevelEditorTextFileExist;
+  SetOwned(edit, "Invisible If", hidden);
+  front->AppendProp(edit);
+}
+
+// The set whose first level every new level copies: the demo's play set on the rhombus grid
+// and one glyph without cells.
+void WriteTemplateLevelSet() {
+  CPropTazelLevelSet* set = ContentLevelSet("Template");
+  if (set->GetNumLevels() > 0) return;
+  auto* level = new CPropTazelLevelStyleSheet;
+  level->ResetAllPropertiesToDefault();
+  level->m_Name = "New Level";
+  Set(level, "Shape Set To Play", "Demo Rhombuses");
+  level->SetRecentlyEditedGlyph(0);
+  if (set->InsertLevel(0, level) < 0) {
+    Fail("could not add the template level");
+    delete level;
+  }
+}
+
+}  // namespace
+
+void WriteEditorFiles() {
+  WriteFont(kPanelFont, "13", "255,255,255,255");
+  for (const auto& cursor : kCursors) {
+    unsigned r = 0, g = 0, b = 0, a = 0;
+    std::sscanf(cursor.colour, "%u,%u,%u,%u", &r, &g, &b, &a);
+    MakeCursor(cursor.name, CColor::CColorRGBA(uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a)));
+  }
+  WriteImage(std::string("Resources/-") + kDecalSequence + "/a.tga", 32, 32, [](int x, int y) {
+    const int dx = x - 16, dy = y - 16;
+    const bool inside =
+        dx * dx + dy * dy < 14 * 14 && (std::abs(dx) < 4 || std::abs(dy) < 4 || std::abs(dx) == std::abs(dy));
+    return inside ? CColor::CColorRGBA(255, 255, 255, 255) : CColor::CColorRGBA(0, 0, 0, 0);
+  });
+}
+
+void WriteEditorObjects() {
+  WriteGlyphEditor();
+  WriteMenuEntries();
+  WriteTemplateLevelSet();
+}
 
 }  // namespace content
