@@ -470,16 +470,28 @@ void CJCheckBox::Layout() {
   m_BoxSize = JWindowLineHeight(m_pFont) + 2;
   m_bAlwaysOutlined = false;
   m_bBoxOnRight = false;
+  SizeToBoxAndTitle();
+  if (m_pVariable) SetChecked(*m_pVariable != 0);
+}
+
+void CJCheckBox::SizeToBoxAndTitle() {
   SetSize(m_BoxSize + TitleWidthOrXXX(m_pFont, m_Title) + 1,
           std::max(JWindowLineHeight(m_pFont) + 2, m_BoxSize));
-  if (m_pVariable) SetChecked(*m_pVariable != 0);
+}
+
+void CJCheckBox::SizeToTitle() {
+  // The button look's size has no room for the box and would cut the label short; a box
+  // drawn from button images is drawn by the look, so the look sizes it.
+  if (m_pNormalImage || m_pPressedImage) {
+    CJButton::SizeToTitle();
+  } else {
+    SizeToBoxAndTitle();
+  }
 }
 
 void CJCheckBox::SetTitle(const DString& text) {
   CJWindow::SetTitle(text);
-  if (m_BoxSize)
-    SetSize(m_BoxSize + TitleWidthOrXXX(m_pFont, m_Title) + 1,
-            std::max(JWindowLineHeight(m_pFont) + 2, m_BoxSize));
+  if (m_BoxSize) SizeToBoxAndTitle();
 }
 
 void CJCheckBox::Press() {

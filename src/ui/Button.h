@@ -128,6 +128,7 @@ class CJCheckBox : public CJButton {
 
   void Draw(COffsetClippedProxyFrame* target) override;
   void SetTitle(const DString& text) override;
+  void SizeToTitle() override;
   void Press() override;
   void PlayPressSound() override;
 
@@ -140,6 +141,7 @@ class CJCheckBox : public CJButton {
 
  private:
   void Layout();
+  void SizeToBoxAndTitle();
 
   bool m_bBoxOnRight = false;
   uint8_t* m_pVariable = nullptr;

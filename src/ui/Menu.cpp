@@ -52,7 +52,9 @@ void CJMenuItem::Choose() {
 
 void CJMenuItem::Draw(COffsetClippedProxyFrame* target) {
   CJWindow::Draw(target);
-  if (m_bShowArrow && m_pFont) {
+  // A bar's menus open downwards and its entries are only as wide as their titles: the
+  // sideways arrow would be drawn over the title.
+  if (m_bShowArrow && m_pFont && !dynamic_cast<CJMenuBar*>(GetParent())) {
     static const DString kArrow(u"\u25BA");
     const int32_t w = m_pFont->GetStringWidth(kArrow);
     m_pFont->DrawText(target, m_ContentWidth - m_nLineSpacing - w + GetScrollX(),

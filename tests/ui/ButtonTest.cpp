@@ -117,6 +117,19 @@ TEST_F(Buttons, CheckBoxBoundToAFlag) {
   EXPECT_EQ(parent.notices.size(), 2u);
 }
 
+TEST_F(Buttons, CheckBoxSizedToItsTitleKeepsRoomForTheBox) {
+  Parent parent;
+  auto* box = new CJCheckBox(&parent, "Show Hot Spot", nullptr);
+  const int32_t full = box->GetBoxSize() + 13 * 6 + 1;
+  EXPECT_EQ(box->GetWidth(), full);
+  box->SizeToTitle();  // callers size every control this way; the label must not be cut short
+  EXPECT_EQ(box->GetWidth(), full);
+  EXPECT_EQ(box->GetHeight(), 12);
+  box->SetTitle(DString("Show"));
+  box->SizeToTitle();
+  EXPECT_EQ(box->GetWidth(), box->GetBoxSize() + 4 * 6 + 1);
+}
+
 TEST_F(Buttons, HandlersAreOwnedAndQueried) {
   struct Owner {
     void Run() { ++runs; }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestFont.h"
+#include "frame/Frame.h"
+#include "frame/ProxyFrame.h"
 #include "ui/Callback.h"
 
 namespace {
@@ -27,7 +29,44 @@ class Menus : public ::testing::Test {
   Commands commands;
 };
 
+// Whether anything was drawn where an entry's sub-menu arrow goes: the right end of its first line.
+bool InkAtArrow(CJWindow& root, CJMenuItem* entry) {
+  CFrame target;
+  target.Create(root.GetWidth(), root.GetHeight(), 32);
+  target.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
+  COffsetClippedProxyFrame proxy(&target);
+  proxy.SetOffset(0, 0);
+  proxy.SetClipRect(CRect{0, 0, root.GetWidth(), root.GetHeight()});
+  root.Draw(&proxy);
+  const CRect& r = entry->GetClipRect();
+  CColor got;
+  target.GetPixel(r.right - entry->GetLineSpacing() - 4, r.top + entry->GetLineSpacing() + 4, got);
+  return got.GetRed() > 128;
+}
+
 }  // namespace
+
+TEST_F(Menus, OnlySidewaysSubMenusShowTheArrow) {
+  auto* popup = new CJPopupMenu(&root);
+  auto* insert = new CJMenuEntry(popup, "Insert", nullptr, 0);
+  popup->AddEntry(insert);
+  popup->AddEntry(new CJMenuEntry(popup, "A much longer entry", nullptr, 0));  // widens "Insert"
+  insert->SetSubMenu(new CJPopupMenu(&root), true);
+  root.AddChild(popup, 0, nullptr, -1000, -1000, 1);
+  EXPECT_TRUE(InkAtArrow(root, insert));
+
+  // A bar entry opens downwards; even given room past its title it draws no arrow over it.
+  CJWindow barRoot(nullptr);
+  barRoot.SetRectXYWH(0, 0, 800, 600);
+  auto* bar = new CJMenuBar(&barRoot);
+  auto* edit = new CJMenuEntry(bar, "Edit", nullptr, 0);
+  edit->SetSize(edit->GetWidth() + 30, edit->GetHeight());
+  bar->AddEntry(edit);
+  barRoot.AddChild(bar, 0, nullptr, -1000, -1000, 1);
+  edit->SetSubMenu(new CJPopupMenu(&barRoot), true);
+  ASSERT_EQ(edit->GetClipRect().GetWidth(), 4 * 6 + 2 * edit->GetLineSpacing() + 30);
+  EXPECT_FALSE(InkAtArrow(barRoot, edit));
+}
 
 TEST_F(Menus, ADisabledCommandClosesWithoutRunning) {
   auto* menu = new CJPopupMenu(&root);
