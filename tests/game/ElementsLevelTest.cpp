@@ -127,7 +127,8 @@ void ElementsLevelTest::PlayTheElements() {
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   ASSERT_EQ(board->GetNumGlyphs(), 1u);
   auto* eye = static_cast<CPropTazelShapeHintEye*>(Visible(CPropTazelShapeHintEye::SGetClassInfo()));
-  auto* generator = static_cast<CPropTazelFalconGenerator*>(Visible(CPropTazelFalconGenerator::SGetClassInfo()));
+  auto* generator =
+      static_cast<CPropTazelFalconGenerator*>(Visible(CPropTazelFalconGenerator::SGetClassInfo()));
   auto* can = static_cast<CPropTazelTrashCan*>(Visible(CPropTazelTrashCan::SGetClassInfo()));
   CPropTazelObelisk* obelisk = GetGameObelisk();
   CPropTazelTrap* trap = GetGameTrap();
@@ -242,7 +243,8 @@ void ElementsLevelTest::PlayTheElements() {
   MoveTo(700, 300);
   for (int i = 0; i < 60 * 300 && !trap->HasFireBegun(); ++i) Step();
   ASSERT_TRUE(trap->HasFireBegun()) << "the trap never fired";
-  for (uint32_t warning : {CPropTazelTrap::FIRED_FIRST, CPropTazelTrap::FIRED_SECOND, CPropTazelTrap::FIRED_FINAL})
+  for (uint32_t warning :
+       {CPropTazelTrap::FIRED_FIRST, CPropTazelTrap::FIRED_SECOND, CPropTazelTrap::FIRED_FINAL})
     EXPECT_TRUE(trap->HasFired(warning)) << "warning " << warning << " was skipped";
   for (int i = 0; i < 60 * 10 && TopName() == "PlayGame"; ++i) Step();
   EXPECT_EQ(TopName(), "MenuMain");
