@@ -134,6 +134,20 @@ void ElementsLevelTest::PlayTheElements() {
   CPropTazelTrap* trap = GetGameTrap();
   ASSERT_TRUE(eye && generator && can && obelisk && trap);
 
+  // The board power-up that the spawner puts on the glyph at once, and its hover text.
+  CProp* ring = nullptr;
+  for (int i = 0; i < 120 && !ring; ++i) {
+    if (board->GetNumBoardPowerUps()) ring = board->GetBoardPowerUp(0);
+    if (!ring) Step();
+  }
+  ASSERT_NE(ring, nullptr) << "no power-up on the board";
+  CPropPluginToolTip* ringTip = CPropPluginToolTip::FindForProp(ring);
+  ASSERT_NE(ringTip, nullptr);
+  MoveTo(static_cast<int>(At(ring).x), static_cast<int>(At(ring).y));
+  Step(30);
+  EXPECT_TRUE(ringTip->IsShowing());
+  EXPECT_EQ(ringTip->GetShownText(ring), "Cover this cell with a shape to win a power-up");
+
   // The shape hint the attempt starts with: its hover text, then taken from the belt.
   CPropTazelPowerUp* hint = BeltPowerUp();
   ASSERT_NE(hint, nullptr) << "no power-up on the belt at the start";
