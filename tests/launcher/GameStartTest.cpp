@@ -362,19 +362,11 @@ TEST_F(GameStart, ADeepProgramFolderKeepsItsLockAndLosesDeadSavesLeftovers) {
 // the window shows each element of the board in its own colours where it stands.
 TEST_F(GameStart, ThePlayScreenShowsTheBoardsElementsUnderXvfb) {
   RequireTools({"Xvfb", "xwd", "convert", "xdotool"});
-  XServer server(false);
+  XServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  std::vector<std::string> env = {
-      "XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
-      "DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
-  GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
+  GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
   ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
-  std::string window;
-  for (int i = 0; i < 100 && window.empty(); ++i) {
-    window = server.Run("xdotool search --onlyvisible --name '^Trovel$'");
-    window = window.substr(0, window.find('\n'));
-    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  const std::string window = FindGameWindow(server);
   ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
   server.Run("xdotool mousemove --window " + window + " 10 10");
   auto pixel = [&](int x, int y) {
