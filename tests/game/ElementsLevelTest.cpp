@@ -212,8 +212,7 @@ void ElementsLevelTest::PlayTheElements() {
   ClickAt(60, 570);
   ClickAt(static_cast<int>(At(doomed).x), static_cast<int>(At(doomed).y));
   ASSERT_EQ(generator->GetNumFlyingFalcons(), 1u);
-  CPropTazelFalcon* hunter = generator->GetFlyingFalcon(0);
-  ASSERT_EQ(hunter->GetTarget(), doomed);
+  ASSERT_EQ(generator->GetFlyingFalcon(0)->GetTarget(), doomed);
   MoveTo(250, 545);
   // Taken off the belt by a mouse between two frames, as a party mouse takes it.
   CPropTazelShapeConveyor* belt = GetGameManagerView()->GetConveyor();
@@ -222,7 +221,8 @@ void ElementsLevelTest::PlayTheElements() {
   MouseParty::SetShapeOnMouse(doomed, -1);
   Press();
   EXPECT_EQ(MouseParty::GetShapeOnMouse(-1), nullptr) << "the can refused the shape";
-  EXPECT_EQ(hunter->GetTarget(), nullptr) << "the falcon still hunts the caught shape";
+  // Given up, the falcon may leave the screen, and the generator drop it, at once.
+  EXPECT_EQ(generator->FindFalconTargeting(doomed), nullptr) << "the falcon still hunts the caught shape";
   Release();
   carried.Set(doomed);
   for (int i = 0; i < 120 && carried.Get(); ++i) Step();
