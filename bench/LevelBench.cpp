@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <nanoflann.hpp>
 
+#include "BenchBoard.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
@@ -48,76 +49,9 @@
 
 namespace {
 
-constexpr uint32_t kKites = 0;
-constexpr uint32_t kCells = 300;
-
-class CBoardPicture : public CSequence {
- public:
-  CBoardPicture() {
-    m_Frame.Create(500, 477, 32);
-    m_Frame.FillAll(CColor::CColorRGBA(30, 60, 90, 255));
-  }
-  ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
-  CFrame* GetFrame(uint32_t index) override { return index == 0 ? &m_Frame : nullptr; }
-  uint32_t GetFrameCount() override { return 1; }
-  CFrame m_Frame;
-};
-
-class CManager : public CTazelGameManagerView {
- public:
-  int32_t GetCurrentGridType() override { return int32_t(kKites); }
-  CTazelLevelPropView* GetLevelProp() override { return m_pLevel; }
-  int32_t GetMode() override { return 5; }
-  CPropTazelLevel* m_pLevel = nullptr;
-};
-
-// A level of one 300-cell glyph on the "Kites" tiling, its prop "play level" on the stack.
-struct SBoard {
-  SBoard() {
-    InstallBoardContent();
-    GetGridType(0);
-    SetGameManagerView(&m_Manager);
-    GetSequenceList().AddWithObject(new CBoardPicture, DString("!None"));
-    GetSequenceList().AddWithObject(new CBoardPicture, DString("Board"));
-    GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
-    GetLevelSetList().GetCount();
-    auto* set = new CPropTazelLevelSet;
-    m_pLevel = new CPropTazelLevelStyleSheet;
-    m_pLevel->SetRecentlyEditedGlyph(0);
-    set->InsertLevel(0, m_pLevel);
-    GetLevelSetList().AddWithObject(set, DString("Bench"));
-    CTazelGridType* grid = GetGridType(int32_t(kKites));
-    CPropTazelGlyphStyleSheet* glyph = m_pLevel->GetGlyph(0);
-    for (uint32_t i = 0; i < grid->GetTemplateCount() && glyph->GetNumPrimitives() < kCells; ++i) {
-      CTazelPrimitive* place = grid->GetTemplateAt(i);
-      if (!place || place->GetPositionRef().x > 480.0f || place->GetPositionRef().y > 460.0f) continue;
-      auto* cell = new CTazelPrimitive;
-      cell->SetGridPosition(kKites, place->GetGridU(), place->GetGridV(), place->GetGridW());
-      cell->SetPlayableDepth(1);
-      glyph->AddPrimitive(cell);
-    }
-    auto* layout = new CPlayfieldLayout;
-    auto* layer = new CPlayfieldLayer;
-    m_pProp = new CPropTazelLevel;
-    m_pProp->SetName(DString("play level"));
-    m_pProp->SetPlayMode(true);
-    m_pProp->SetInitialPositionInt(CIntPair{0, 0});
-    m_pProp->SetBoardSequence(GetSequenceList().Find("Board"));
-    layer->AddProp(m_pProp);
-    layout->AddLayer(layer);
-    GetPlayfieldStack().Push(layout);
-    m_Manager.m_pLevel = m_pProp;
-    m_pProp->StartLevel();
-    m_Target.Create(800, 600, 32);
-    m_Target.SetBlitMode(1);
-    SetCurrentDirtyRectFrame(&m_Target);
-    m_pProp->LateUpdate(0.0f);
-  }
-  CManager m_Manager;
-  CPropTazelLevelStyleSheet* m_pLevel = nullptr;
-  CPropTazelLevel* m_pProp = nullptr;
-  CDirtyRectFrame m_Target;
-};
+using benchboard::kKites;
+constexpr uint32_t kCells = benchboard::kKiteCells;
+using SBoard = benchboard::SKitesLevel;
 
 SBoard& Board() {
   static SBoard* s_Board = new SBoard;  // lives for the run

@@ -1,9 +1,10 @@
 // The level's elements in one frame against what a user would otherwise reach for, in the
 // same run: a trap (platform and base), 5 falcons on the wing (rotated, scaled), 3 eggs
-// (rotated, scaled), 10 belt power-ups and 20 floating scores drawn into an 800x600
-// dirty-rectangle frame, against SDL2's software renderer drawing as many 32x32 sprites with
-// SDL_RenderCopyEx (the same angles and scales; a score counts as one sprite). The shape-hint
-// eye and the trash can are not in the frame yet. Rates are in frames per second.
+// (rotated, scaled), 10 belt power-ups, the shape-hint eye with its clock of 20 ticks, the
+// trash can's two mallets and 20 floating scores drawn into an 800x600 dirty-rectangle frame,
+// against SDL2's software renderer drawing as many sprites with SDL_RenderCopyEx (32x32, the
+// ticks 8x8; the same angles and scales; a score counts as one sprite). Rates are in frames
+// per second.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,37 +24,43 @@
 #include "game/elements/Falcons.h"
 #include "game/elements/FloatingScore.h"
 #include "game/elements/PowerUps.h"
+#include "game/elements/ShapeHintEye.h"
 #include "game/elements/Trap.h"
+#include "game/elements/TrashCan.h"
 #include "platform/ScreenFrame.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
 #include "ui/TestFont.h"
 #include "vector/FontList.h"
+#include "vector/Polygon2D.h"
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600, kSize = 32;
+constexpr int kWidth = 800, kHeight = 600, kSize = 32, kTickSize = 8;
 constexpr int kFalcons = 5, kEggs = 3, kPowerUps = 10, kScores = 20, kTrapParts = 2;
-constexpr int kSprites = kTrapParts + kFalcons + kEggs + kPowerUps + kScores;
+constexpr int kTicks = 20, kEyeParts = 1 + kTicks, kMallets = 2;
+constexpr int kSprites = kTrapParts + kFalcons + kEggs + kPowerUps + kEyeParts + kMallets + kScores;
 
 // A soft disc, opaque in the middle.
-std::vector<uint32_t> Disc() {
-  std::vector<uint32_t> argb(size_t(kSize) * kSize);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const float dx = x - kSize / 2.0f + 0.5f, dy = y - kSize / 2.0f + 0.5f;
-      const float r = std::sqrt(dx * dx + dy * dy) / (kSize / 2.0f);
+std::vector<uint32_t> Disc(int size = kSize) {
+  std::vector<uint32_t> argb(size_t(size) * size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float dx = x - size / 2.0f + 0.5f, dy = y - size / 2.0f + 0.5f;
+      const float r = std::sqrt(dx * dx + dy * dy) / (size / 2.0f);
       const uint32_t alpha = r >= 1.0f ? 0 : r < 0.7f ? 255 : uint32_t((1.0f - r) / 0.3f * 255.0f);
-      argb[size_t(y) * kSize + x] = (alpha << 24) | 0xC08040u;
+      argb[size_t(y) * size + x] = (alpha << 24) | 0xC08040u;
     }
   return argb;
 }
 
 class CDiscSequence : public CSequence {
  public:
-  CDiscSequence() {
-    m_Frame.Create(kSize, kSize, 32);
-    const std::vector<uint32_t> argb = Disc();
+  explicit CDiscSequence(int size = kSize) {
+    m_Frame.Create(size, size, 32);
+    const std::vector<uint32_t> argb = Disc(size);
     std::memcpy(m_Frame.GetPixels(), argb.data(), argb.size() * 4);
-    m_Frame.SetOffset(-kSize / 2, -kSize / 2);
+    m_Frame.SetOffset(-size / 2, -size / 2);
   }
   ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
   CFrame* GetFrame(uint32_t index) override { return index == 0 ? &m_Frame : nullptr; }
@@ -68,6 +75,7 @@ struct Scene {
     SetCurrentDirtyRectFrame(&target);
     GetSequenceList().AddWithObject(new CSequence, DString("!None"));
     const int32_t disc = GetSequenceList().AddWithObject(new CDiscSequence, DString("Disc"));
+    const int32_t tick = GetSequenceList().AddWithObject(new CDiscSequence(kTickSize), DString("Tick"));
     GetFontList().AddWithObject(new CTestFont, DString("Score"));
     const int32_t font = GetFontList().Find("Score");
 
@@ -106,6 +114,36 @@ struct Scene {
       powerUps.push_back(std::move(powerUp));
     }
 
+    // The eye in its full period: some ticks lit, the rest off.
+    eye.m_EyeSequence = disc;
+    eye.m_TickSequence = eye.m_TickGlowSequence = tick;
+    eye.m_fTickRadius = 34.0f;
+    eye.SetPosition(FPoint{725.0f, 60.0f});
+    eye.GiveHint(0.25f, float(kTicks), 3.0f);
+    for (int i = 0; i < 60; ++i) eye.Update(1.0f / 60.0f);
+
+    // The can stands on a layout, where its mallets find it and open to either side.
+    auto* layout = new CPlayfieldLayout;
+    auto* layer = new CPlayfieldLayer;
+    layout->AddLayer(layer);
+    GetPlayfieldStack().Push(layout);
+    can = new CPropTazelTrashCan;
+    can->SetPosition(FPoint{250.0f, 545.0f});
+    const FPoint corners[] = {{-30.0f, -25.0f}, {30.0f, -25.0f}, {30.0f, 25.0f}, {-30.0f, 25.0f}};
+    Polygon2D square;
+    square.AppendPoints(corners, 4);
+    square.Close();
+    can->SetPolygon(&square);
+    for (CPropTazelMallet** mallet : {&can->m_pLeftTemplate, &can->m_pRightTemplate}) {
+      *mallet = new CPropTazelMallet;
+      (*mallet)->m_Sequence = disc;
+    }
+    can->m_pRightTemplate->m_Side = CPropTazelMallet::SIDE_RIGHT;
+    can->m_bStartReady = 1;
+    layer->AddProp(can);
+    can->Reset();
+    for (int i = 0; i < 90; ++i) can->Update(1.0f / 60.0f);
+
     for (int i = 0; i < kScores; ++i) {
       auto score = std::make_unique<CPropTazelFloatingScore>();
       score->m_Font = font;
@@ -119,6 +157,7 @@ struct Scene {
     powerUps.clear();
     eggs.clear();
     GetPowerUpStyleSheetList().DeleteAllEntries();
+    GetPlayfieldStack().Clear();
     GetFontList().RemoveAll();
     GetSequenceList().RemoveAll();
     SetCurrentDirtyRectFrame(nullptr);
@@ -128,6 +167,8 @@ struct Scene {
     generator.Draw();
     for (auto& egg : eggs) egg->Draw();
     for (auto& powerUp : powerUps) powerUp->Draw();
+    eye.Draw();
+    can->Draw();
     for (auto& score : scores) score->Draw();
   }
 
@@ -137,6 +178,8 @@ struct Scene {
   std::vector<std::unique_ptr<CPropTazelShape>> targets;
   std::vector<std::unique_ptr<CPropTazelFalconEgg>> eggs;
   std::vector<std::unique_ptr<CPropTazelPowerUp>> powerUps;
+  CPropTazelShapeHintEye eye;
+  CPropTazelTrashCan* can = nullptr;  // the layout's
   std::vector<std::unique_ptr<CPropTazelFloatingScore>> scores;
 };
 
@@ -159,26 +202,37 @@ void BM_SDL_RenderCopyEx_LevelElements(benchmark::State& state) {
       SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_ARGB8888);
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, image);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  std::vector<uint32_t> tickArgb = Disc(kTickSize);
+  SDL_Surface* tickImage = SDL_CreateRGBSurfaceWithFormatFrom(tickArgb.data(), kTickSize, kTickSize, 32,
+                                                              kTickSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* tickTexture = SDL_CreateTextureFromSurface(renderer, tickImage);
+  SDL_SetTextureBlendMode(tickTexture, SDL_BLENDMODE_BLEND);
   struct Sprite {
+    SDL_Texture* texture;
     SDL_FRect destination;
     double angle;
   };
   std::vector<Sprite> sprites;
+  const int firstTick = kTrapParts + kFalcons + kEggs + kPowerUps + 1;
   for (int i = 0; i < kSprites; ++i) {
     const bool turned = i >= kTrapParts && i < kTrapParts + kFalcons + kEggs;
-    const float size = turned ? kSize * 1.25f : float(kSize);
-    sprites.push_back({SDL_FRect{40.0f + 35.0f * (i % 20), 60.0f + 120.0f * float(i / 20), size, size},
+    const bool isTick = i >= firstTick && i < firstTick + kTicks;
+    const float size = turned ? kSize * 1.25f : isTick ? float(kTickSize) : float(kSize);
+    sprites.push_back({isTick ? tickTexture : texture,
+                       SDL_FRect{40.0f + 35.0f * (i % 20), 60.0f + 120.0f * float(i / 20), size, size},
                        turned ? 30.0 + 17.0 * i : 0.0});
   }
   for (auto _ : state) {
     for (const Sprite& sprite : sprites)
-      SDL_RenderCopyExF(renderer, texture, nullptr, &sprite.destination, sprite.angle, nullptr,
+      SDL_RenderCopyExF(renderer, sprite.texture, nullptr, &sprite.destination, sprite.angle, nullptr,
                         SDL_FLIP_NONE);
     SDL_RenderFlush(renderer);
     benchmark::ClobberMemory();
   }
   state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["sprites"] = kSprites;
+  SDL_DestroyTexture(tickTexture);
+  SDL_FreeSurface(tickImage);
   SDL_DestroyTexture(texture);
   SDL_FreeSurface(image);
   SDL_DestroyRenderer(renderer);

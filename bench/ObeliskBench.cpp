@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchBoard.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
@@ -30,29 +31,8 @@
 
 namespace {
 
-constexpr uint32_t kKites = 0;
-constexpr uint32_t kCells = 300;
+using benchboard::kKites;
 constexpr uint32_t kInsets = 12;
-
-class CPicture : public CSequence {
- public:
-  CPicture(int32_t width, int32_t height, const CColor& colour) {
-    m_Frame.Create(width, height, 32);
-    m_Frame.FillAll(colour);
-  }
-  ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
-  CFrame* GetFrame(uint32_t index) override { return index == 0 ? &m_Frame : nullptr; }
-  uint32_t GetFrameCount() override { return 1; }
-  CFrame m_Frame;
-};
-
-class CManager : public CTazelGameManagerView {
- public:
-  int32_t GetCurrentGridType() override { return int32_t(kKites); }
-  CTazelLevelPropView* GetLevelProp() override { return m_pLevel; }
-  int32_t GetMode() override { return 5; }
-  CPropTazelLevel* m_pLevel = nullptr;
-};
 
 // Twelve insets of the one kite shape; the board's stamp is the frame number.
 class CBenchObelisk : public CPropTazelObelisk {
@@ -64,33 +44,14 @@ class CBenchObelisk : public CPropTazelObelisk {
   int32_t m_Kind = 0;
 };
 
-struct SBoard {
+// The kites' level with the tower and inset pictures, the kite shape shown on the insets.
+struct SBoard : benchboard::SKitesLevel {
   SBoard() {
-    InstallBoardContent();
-    GetGridType(0);
-    SetGameManagerView(&m_Manager);
     CSequenceList& sequences = GetSequenceList();
-    sequences.AddWithObject(new CPicture(1, 1, CColor::CColorRGBA(0, 0, 0, 0)), DString("!None"));
-    sequences.AddWithObject(new CPicture(500, 477, CColor::CColorRGBA(30, 60, 90, 255)), DString("Board"));
-    sequences.AddWithObject(new CPicture(60, 260, CColor::CColorRGBA(140, 130, 100, 255)), DString("Tower"));
-    sequences.AddWithObject(new CPicture(24, 24, CColor::CColorRGBA(200, 80, 40, 255)), DString("Inset"));
-    GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
-    GetLevelSetList().GetCount();
-    auto* set = new CPropTazelLevelSet;
-    m_pLevel = new CPropTazelLevelStyleSheet;
-    m_pLevel->SetRecentlyEditedGlyph(0);
-    set->InsertLevel(0, m_pLevel);
-    GetLevelSetList().AddWithObject(set, DString("Bench"));
-    CTazelGridType* grid = GetGridType(int32_t(kKites));
-    CPropTazelGlyphStyleSheet* glyph = m_pLevel->GetGlyph(0);
-    for (uint32_t i = 0; i < grid->GetTemplateCount() && glyph->GetNumPrimitives() < kCells; ++i) {
-      CTazelPrimitive* place = grid->GetTemplateAt(i);
-      if (!place || place->GetPositionRef().x > 480.0f || place->GetPositionRef().y > 460.0f) continue;
-      auto* cell = new CTazelPrimitive;
-      cell->SetGridPosition(kKites, place->GetGridU(), place->GetGridV(), place->GetGridW());
-      cell->SetPlayableDepth(1);
-      glyph->AddPrimitive(cell);
-    }
+    sequences.AddWithObject(new benchboard::CPicture(60, 260, CColor::CColorRGBA(140, 130, 100, 255)),
+                            DString("Tower"));
+    sequences.AddWithObject(new benchboard::CPicture(24, 24, CColor::CColorRGBA(200, 80, 40, 255)),
+                            DString("Inset"));
     // The play set of the kites' tiling holds the kite shape.
     CShapePlaySetList& playSets = GetShapePlaySetList();
     for (int32_t i = 1; i < playSets.GetCount() && m_Kite == 0; ++i) {
@@ -100,22 +61,6 @@ struct SBoard {
     }
     if (CPropTazelShapeStyleSheet* sheet = GetShapeStyleSheetList().GetAt(m_Kite))
       sheet->m_CenterSequence = sequences.Find("Inset");
-    auto* layout = new CPlayfieldLayout;
-    auto* layer = new CPlayfieldLayer;
-    m_pProp = new CPropTazelLevel;
-    m_pProp->SetName(DString("play level"));
-    m_pProp->SetPlayMode(true);
-    m_pProp->SetInitialPositionInt(CIntPair{0, 0});
-    m_pProp->SetBoardSequence(sequences.Find("Board"));
-    layer->AddProp(m_pProp);
-    layout->AddLayer(layer);
-    GetPlayfieldStack().Push(layout);
-    m_Manager.m_pLevel = m_pProp;
-    m_pProp->StartLevel();
-    m_Target.Create(800, 600, 32);
-    m_Target.SetBlitMode(1);
-    SetCurrentDirtyRectFrame(&m_Target);
-    m_pProp->LateUpdate(0.0f);
   }
   // An obelisk at its maximum with the middle inset hovered.
   CBenchObelisk* MakeObelisk(bool refitAll) {
@@ -141,11 +86,7 @@ struct SBoard {
     obelisk->HandleMessage(&move);
     return obelisk;
   }
-  CManager m_Manager;
-  CPropTazelLevelStyleSheet* m_pLevel = nullptr;
-  CPropTazelLevel* m_pProp = nullptr;
   int32_t m_Kite = 0;
-  CDirtyRectFrame m_Target;
 };
 
 SBoard& Board() {

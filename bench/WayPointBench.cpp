@@ -1,11 +1,10 @@
 // A* over a 30 x 30 grid of way points beside Boost Graph's astar_search on the same grid.
-#include <cmath>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/astar_search.hpp>
 
+#include "BenchBoard.h"
 #include "playfield/WayPointMap.h"
 
 namespace {
@@ -37,38 +36,12 @@ void BM_WayPointAStar(benchmark::State& state) {
 }
 BENCHMARK(BM_WayPointAStar);
 
-using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
-                                    boost::property<boost::edge_weight_t, float>>;
-
-struct FoundGoal {};
-
-class GoalVisitor : public boost::default_astar_visitor {
- public:
-  explicit GoalVisitor(size_t goal) : m_Goal(goal) {}
-  template <class G>
-  void examine_vertex(size_t vertex, const G&) {
-    if (vertex == m_Goal) throw FoundGoal();
-  }
-
- private:
-  size_t m_Goal;
-};
-
-class DistanceHeuristic : public boost::astar_heuristic<Graph, float> {
- public:
-  explicit DistanceHeuristic(size_t goal) : m_Goal(goal) {}
-  float operator()(size_t vertex) const {
-    const float dx = float(int(vertex % kSide) - int(m_Goal % kSide)) * kSpacing;
-    const float dy = float(int(vertex / kSide) - int(m_Goal / kSide)) * kSpacing;
-    return std::sqrt(dx * dx + dy * dy);
-  }
-
- private:
-  size_t m_Goal;
-};
-
 void BM_BoostAStar(benchmark::State& state) {
-  Graph graph(kSide * kSide);
+  std::vector<FPoint> points;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) points.push_back({x * kSpacing, y * kSpacing});
+  benchboard::CAStarOnPoints search(std::move(points));
+  benchboard::AStarGraph graph(kSide * kSide);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {
       const size_t v = size_t(y * kSide + x);
@@ -76,17 +49,7 @@ void BM_BoostAStar(benchmark::State& state) {
       if (y + 1 < kSide) boost::add_edge(v, v + kSide, kSpacing, graph);
     }
   const size_t goal = kSide * kSide - 1;
-  std::vector<size_t> predecessors(boost::num_vertices(graph));
-  std::vector<float> distances(boost::num_vertices(graph));
-  for (auto _ : state) {
-    try {
-      boost::astar_search(
-          graph, 0, DistanceHeuristic(goal),
-          boost::predecessor_map(&predecessors[0]).distance_map(&distances[0]).visitor(GoalVisitor(goal)));
-    } catch (const FoundGoal&) {
-    }
-    benchmark::DoNotOptimize(predecessors[goal]);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(search.Search(graph, 0, goal));
 }
 BENCHMARK(BM_BoostAStar);
 

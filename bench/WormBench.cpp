@@ -13,10 +13,9 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/astar_search.hpp>
 #include <cairo.h>
 
+#include "BenchBoard.h"
 #include "core/MathTables.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
@@ -38,19 +37,6 @@
 namespace {
 
 constexpr uint32_t kCells = 300;
-
-class CSquare : public CSequence {
- public:
-  CSquare(int32_t size, const CColor& colour) {
-    m_Frame.Create(size, size, 32);
-    m_Frame.FillAll(colour);
-  }
-  ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
-  CFrame* GetFrame(uint32_t index) override { return index == 0 ? &m_Frame : nullptr; }
-  CFrame* GetFrameAtTime() override { return &m_Frame; }
-  uint32_t GetFrameCount() override { return 1; }
-  CFrame m_Frame;
-};
 
 bool HasLevel() { return true; }
 
@@ -99,10 +85,13 @@ struct SWorms {
   SWorms() {
     SBoard& board = Board();
     CSequenceList& sequences = GetSequenceList();
-    sequences.AddWithObject(new CSquare(4, ColorWhite), DString("!None"));
-    sequences.AddWithObject(new CSquare(12, CColor::CColorRGBA(200, 40, 40, 255)), DString("Bench Head"));
-    sequences.AddWithObject(new CSquare(12, CColor::CColorRGBA(40, 200, 40, 255)), DString("Bench Tail"));
-    sequences.AddWithObject(new CSquare(16, CColor::CColorRGBA(40, 40, 200, 255)), DString("Bench Body"));
+    sequences.AddWithObject(new benchboard::CPicture(4, 4, ColorWhite), DString("!None"));
+    sequences.AddWithObject(new benchboard::CPicture(12, 12, CColor::CColorRGBA(200, 40, 40, 255)),
+                            DString("Bench Head"));
+    sequences.AddWithObject(new benchboard::CPicture(12, 12, CColor::CColorRGBA(40, 200, 40, 255)),
+                            DString("Bench Tail"));
+    sequences.AddWithObject(new benchboard::CPicture(16, 16, CColor::CColorRGBA(40, 40, 200, 255)),
+                            DString("Bench Body"));
     auto* sheet = new CTazelWormStyleSheet;
     sheet->m_HeadSequence = sequences.Find(DString("Bench Head"));
     sheet->m_TailSequence = sequences.Find(DString("Bench Tail"));
@@ -244,36 +233,6 @@ void BM_ChainLightningStrike(benchmark::State& state) {
 }
 BENCHMARK(BM_ChainLightningStrike);
 
-using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
-                                    boost::property<boost::edge_weight_t, float>>;
-
-struct FoundGoal {};
-
-class GoalVisitor : public boost::default_astar_visitor {
- public:
-  explicit GoalVisitor(size_t goal) : m_Goal(goal) {}
-  template <class G>
-  void examine_vertex(size_t vertex, const G&) {
-    if (vertex == m_Goal) throw FoundGoal();
-  }
-
- private:
-  size_t m_Goal;
-};
-
-class DistanceHeuristic : public boost::astar_heuristic<Graph, float> {
- public:
-  DistanceHeuristic(const std::vector<FPoint>* points, size_t goal) : m_pPoints(points), m_Goal(goal) {}
-  float operator()(size_t vertex) const {
-    const FPoint a = (*m_pPoints)[vertex], b = (*m_pPoints)[m_Goal];
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
-  }
-
- private:
-  const std::vector<FPoint>* m_pPoints;
-  size_t m_Goal;
-};
-
 void BM_BoostAStar(benchmark::State& state) {
   SStrike& strike = Strike();
   const CLevelInProgressBoard* board = Board().m_pBoard;
@@ -289,12 +248,11 @@ void BM_BoostAStar(benchmark::State& state) {
   std::unordered_map<const CTazelPrimitive*, uint32_t> index;
   for (uint32_t i = 0; i < count; ++i) index[board->GetClosedPrimitive(0, i)] = i;
   CChainLightningPathCost cost;
-  std::vector<size_t> predecessors(count);
-  std::vector<float> distances(count);
+  benchboard::CAStarOnPoints search(std::move(points));
   for (auto _ : state) {
     // The graph is built each time, as the strike builds its map.
     PublishChainLightningClosedCells(board, 0);
-    Graph graph(count);
+    benchboard::AStarGraph graph(count);
     for (uint32_t i = 0; i < count; ++i) {
       const CTazelPrimitive* cell = board->GetClosedPrimitive(0, i);
       const CTazelPrimitive* place = GetGridType(0)->GetTemplatePrimitive(
@@ -305,18 +263,12 @@ void BM_BoostAStar(benchmark::State& state) {
         const auto j = index.find(next);
         if (j == index.end() || j->second <= i) continue;
         const FPoint a = cell->GetPositionRef(), b = next->GetPositionRef();
-        const float length = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
-        boost::add_edge(i, j->second, cost.GetCost(a, b) * length, graph);
+        boost::add_edge(i, j->second, cost.GetCost(a, b) * benchboard::CAStarOnPoints::Distance(a, b), graph);
       }
     }
-    try {
-      boost::astar_search(
-          graph, start, DistanceHeuristic(&points, goal),
-          boost::predecessor_map(&predecessors[0]).distance_map(&distances[0]).visitor(GoalVisitor(goal)));
-    } catch (const FoundGoal&) {
-    }
+    const size_t before = search.Search(graph, start, goal);
     WithdrawChainLightningClosedCells();
-    benchmark::DoNotOptimize(predecessors[goal]);
+    benchmark::DoNotOptimize(before);
   }
 }
 BENCHMARK(BM_BoostAStar);

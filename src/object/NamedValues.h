@@ -143,20 +143,18 @@ bool FindValueName(const TList* list, T value, DString& out) {
   return true;
 }
 
-// A number read from a text is kept when an entry holds it; otherwise, when the text names an
-// entry, it becomes that entry's value. False when neither applies.
+// A text that names an entry becomes that entry's value; otherwise the number read from it is
+// kept when an entry holds it. False when neither applies. The name comes first: a name reads
+// as the number 0, which must not stand for it when 0 is itself a named value.
 template <typename TList, typename T>
 bool ResolveNamedValue(const TList* list, const DString& text, T& value) {
   if (!list) {
     return false;
   }
-  if (list->IndexOfValue(value) >= 0) {
+  const int32_t index = list->Find(text, -1);
+  if (index >= 0) {
+    value = static_cast<T>(list->GetValueAt(index));
     return true;
   }
-  const int32_t index = list->Find(text, -1);
-  if (index < 0) {
-    return false;
-  }
-  value = static_cast<T>(list->GetValueAt(index));
-  return true;
+  return list->IndexOfValue(value) >= 0;
 }

@@ -1,5 +1,6 @@
 // The real launcher and Trovel.bin, started as a user would start them, in a program
 // folder of their own.
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -355,6 +356,75 @@ TEST_F(GameStart, ADeepProgramFolderKeepsItsLockAndLosesDeadSavesLeftovers) {
   }
   std::string entry = m_Folder.Read("data-home/applications/trovel-tazel-proptazellevelsetusermade.desktop");
   EXPECT_NE(entry.find("Exec=\"" + quoted + "\" %f\n"), std::string::npos) << entry;
+}
+
+// The play screen as a player first sees it: a new player plays the demo level, and a shot of
+// the window shows each element of the board in its own colours where it stands.
+TEST_F(GameStart, ThePlayScreenShowsTheBoardsElementsUnderXvfb) {
+  RequireTools({"Xvfb", "xwd", "convert", "xdotool"});
+  XServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
+  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+  const std::string window = FindGameWindow(server);
+  ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
+  server.Run("xdotool mousemove --window " + window + " 10 10");
+  auto pixel = [&](int x, int y) {
+    return server.Run("xwd -silent -id " + window + " | convert xwd:- -format '%[pixel:p{" +
+                      std::to_string(x) + "," + std::to_string(y) + "}]' info:");
+  };
+  auto waitForPixel = [&](int x, int y, const std::string& colour) {
+    for (int i = 0; i < 100; ++i) {
+      if (pixel(x, y).find(colour) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  auto click = [&](int x, int y) {
+    server.Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.Run("xdotool mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    server.Run("xdotool mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  ASSERT_TRUE(waitForPixel(20, 20, "(16,20,48)")) << m_Folder.Read("stderr.txt");
+  click(400, 270);  // "New player"
+  click(400, 330);  // "Play"
+  ASSERT_TRUE(waitForPixel(20, 20, "(24,40,24)")) << "Play did not reach the play screen";
+  server.Run("xdotool mousemove --window " + window + " 400 250");
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // the belt's hint comes down a little
+  const std::string shot = m_Folder.File("play.png");
+  server.Run("xwd -silent -id " + window + " | convert xwd:- '" + shot + "'");
+  const std::string rgb = server.Run("convert '" + shot + "' -depth 8 rgb:-");
+  ASSERT_EQ(rgb.size(), size_t(800) * 600 * 3) << "the shot is not of the 800 x 600 window";
+  struct Element {
+    const char* name;
+    int left, top, right, bottom;
+    std::vector<std::array<int, 3>> colours;  // any of them counts
+  };
+  // clang-format off
+  const std::vector<Element> elements = {
+      {"trap",        0, 480, 200, 600, {{70, 30, 30}, {200, 60, 40}}},
+      {"perch",       0, 520, 200, 600, {{150, 105, 55}, {90, 60, 30}}},
+      {"belt hint",  20,   0, 100, 540, {{230, 180, 60}}},
+      {"eye",       650,   0, 800, 150, {{240, 240, 240}}},
+      {"eye clock", 650,   0, 800, 150, {{80, 80, 80}, {255, 230, 90}}},
+      {"obelisk",   600, 300, 800, 600, {{70, 60, 40}, {160, 140, 90}}},
+      {"trash can", 100, 480, 450, 600, {{150, 110, 60}}},
+  };
+  // clang-format on
+  for (const Element& element : elements) {
+    int count = 0;
+    for (int y = element.top; y < element.bottom; ++y)
+      for (int x = element.left; x < element.right; ++x) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&rgb[(size_t(y) * 800 + x) * 3]);
+        for (const auto& c : element.colours) count += p[0] == c[0] && p[1] == c[1] && p[2] == c[2];
+      }
+    EXPECT_GE(count, 12) << element.name << " is not drawn (see " << shot << ")";
+  }
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
 }
 
 // "Level Sets" on the main menu as a player uses it: the selection window appears over the

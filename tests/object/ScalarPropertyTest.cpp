@@ -36,6 +36,9 @@ TEST(ScalarPropertyTest, IntegerTextIsParsedAndClampedAsTheKindSays) {
   scroll.AddNamedValue(0, "Auto Scroll");
   CUIntProperty numbered("X", 0, 4, 0, kPropertyShown, 0, nullptr, 1, 10);
   numbered.AddNamedValue(7, "5");
+  CUIntProperty side("X", 0, 4, 0, kPropertyShown, 0, nullptr, 0, 1);
+  side.AddNamedValue(0, "From Left");
+  side.AddNamedValue(1, "From Right");
 
   struct Case {
     const char* name;
@@ -59,6 +62,7 @@ TEST(ScalarPropertyTest, IntegerTextIsParsedAndClampedAsTheKindSays) {
       {"a name that is a number maps to its value", &numbered, "5", 7},
       {"a name is looked up without case", &width, "no limit", 0xFFFFFFFFu},
       {"a second name of the same value", &width, "Unlimited", 0xFFFFFFFFu},
+      {"a name is not its text's 0 when 0 is named too", &side, "From Right", 1},
   };
   for (const Case& c : cases) {
     UIntField field;

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "ContentKit.h"
+#include "game/BoardLists.h"
+#include "game/BoardPrimitive.h"
+#include "game/GridTypes.h"
+#include "game/ShapeStyleSheet.h"
 #include "game/TazelData.h"
 #include "game/elements/Obelisk.h"
 #include "game/elements/ObeliskPulley.h"
@@ -56,6 +60,54 @@ CStatement* PlayAudio(const char* name) {
   return play;
 }
 
+// The demo's shapes, as rhombuses of one hexagon of the rhombus tiling with their origin at
+// the middle of their cells, as the play set builds them.
+struct SDemoShape {
+  const char* name;
+  std::vector<uint32_t> corners;
+};
+const SDemoShape kDemoShapes[] = {{"Single Rhombus", {0}}, {"Double Rhombus", {0, 1}}};
+constexpr uint32_t kRhombuses = 6;
+constexpr int kShapePicture = 64;
+
+std::string ShapePictureName(const char* shape) { return std::string("Shape ") + shape; }
+
+// The shape at angle 0 as one picture about its origin (the picture's middle): the obelisk
+// shows it in its tower, and the belt and the board draw shapes with it.
+void WriteShapePicture(const SDemoShape& shape) {
+  std::vector<CTazelPrimitive*> cells;
+  FPoint middle{0.0f, 0.0f};
+  for (uint32_t w : shape.corners) {
+    CTazelPrimitive* cell = CreateBoardPrimitive(kRhombuses, 1, 1, w, PRIMITIVE_TRANSITION);
+    if (!cell) {
+      Fail(std::string("no rhombus cell for the picture of ") + shape.name);
+      continue;
+    }
+    cell->RebuildOutline();
+    middle.x += cell->GetPositionRef().x;
+    middle.y += cell->GetPositionRef().y;
+    cells.push_back(cell);
+  }
+  if (!cells.empty()) {
+    middle.x /= static_cast<float>(cells.size());
+    middle.y /= static_cast<float>(cells.size());
+  }
+  const auto inside = [&](int x, int y) {
+    const FPoint at{middle.x + static_cast<float>(x - kShapePicture / 2) + 0.5f,
+                    middle.y + static_cast<float>(y - kShapePicture / 2) + 0.5f};
+    for (CTazelPrimitive* cell : cells)
+      if (cell->ContainsPoint(at)) return true;
+    return false;
+  };
+  WriteImage("Resources/-" + ShapePictureName(shape.name) + "/a.tga", kShapePicture, kShapePicture,
+             [&](int x, int y) {
+               if (!inside(x, y)) return kClear;
+               const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+               return rim ? CColor::CColorRGBA(40, 70, 150, 255) : CColor::CColorRGBA(90, 140, 230, 255);
+             });
+  for (CTazelPrimitive* cell : cells) delete cell;
+}
+
 CProp* FindProp(CPlayfieldLayer* layer, const char* name) {
   for (uint32_t i = 0; i < layer->GetPropCount(); ++i)
     if (layer->GetProp(i)->GetName() == name) return layer->GetProp(i);
@@ -77,7 +129,9 @@ void WriteTrap(CPlayfieldLayout* layout) {
   Put(trap, "Base/Base Offset", "0,0");
   Put(trap, "Moving Platform/Moving Platform", "Trap Platform");
   Put(trap, "Moving Platform/Moving Platform Start Offset", "0,-530");
-  Put(trap, "Moving Platform/Moving Platform End Offset", "0,-450");
+  // The platform pushes the belt down by its travel, and the belt reads as full only while its
+  // packed items span it: a travel beyond the entry zone's 14 pixels would never let it fire.
+  Put(trap, "Moving Platform/Moving Platform End Offset", "0,-518");
   Put(trap, "Moving Platform/Moving Platform Down", "Elements/Platform Loop.wav");
   Put(trap, "Moving Platform/Moving Platform Up", "Elements/Platform Loop.wav");
   Put(trap, "Moving Platform/Platform Down End Sound", "Elements/Platform Stop");
@@ -155,13 +209,13 @@ void WriteTrashCan(CPlayfieldLayout* layout) {
   Put(can, "Sounds/Squish Sound", "Elements/Trash Squish");
   Put(can, "Sounds/Rebound Sound", "Elements/Rebound");
   Put(can, "Should Trash Can Start Ready", "1");
-  Put(can, "Distance From Squishing To Ready", "70");
+  Put(can, "Distance From Squishing To Ready", "60");
   Put(can, "Distance From Squishing To Idle", "20");
   Put(can, "Time To Fully Charge Mallets", "8");
   for (int side = 0; side < 2; ++side) {
     auto* mallet = new CPropTazelMallet;
     Put(mallet, "Mallet Sequence", side == 0 ? "Mallet Left" : "Mallet Right");
-    Put(mallet, "Comes From Side Of Screen", side == 0 ? "From Left Side Of Screen" : "From Right Side Of Screen");
+    mallet->m_Side = side == 0 ? CPropTazelMallet::SIDE_LEFT : CPropTazelMallet::SIDE_RIGHT;
     (side == 0 ? can->m_pLeftTemplate : can->m_pRightTemplate) = mallet;
   }
   ContentLayer(layout, "Board")->AppendProp(can);
@@ -172,6 +226,10 @@ void WriteTrashCan(CPlayfieldLayout* layout) {
 }  // namespace
 
 void WriteElementFiles() {
+  // The tilings' cells need the board's style sheets, which the board content writes later
+  // from the same lists.
+  if (GetPrimitiveStyleSheetList().GetCount() == 0) InstallBoardContent();
+  for (const SDemoShape& shape : kDemoShapes) WriteShapePicture(shape);
   // The trap: a dark base under the belt's end, a platform bar and eyes that open in 8 steps.
   WriteImage("Resources/-Trap Base/a.tga", 80, 40, [](int x, int y) {
     const bool rim = x < 2 || y < 2 || x >= 78 || y >= 38;
@@ -252,6 +310,17 @@ void WriteElementFiles() {
 }
 
 void WriteElementObjects() {
+  // The obelisk's insets show the demo's shapes.
+  for (const SDemoShape& shape : kDemoShapes) {
+    CShapeStyleSheetList& sheets = GetShapeStyleSheetList();
+    CPropTazelShapeStyleSheet* sheet = sheets.GetAt(sheets.Find(shape.name));
+    if (!sheet || sheets.Find(shape.name) <= 0) {
+      Fail(std::string("no shape ") + shape.name);
+      continue;
+    }
+    Set(sheet, "Center Sequence", ShapePictureName(shape.name).c_str());
+    Save(sheet, std::string("Resources/ShapeStyleSheets/") + shape.name + ".TazelShapeStyleSheet");
+  }
   CPlayfieldLayout* layout = ContentLayout("PlayGame");
   WriteTrap(layout);
   WriteObelisk(layout);

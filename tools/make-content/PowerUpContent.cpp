@@ -8,13 +8,17 @@
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/TazelData.h"
+#include "game/Conveyor.h"
 #include "game/elements/Falcons.h"
 #include "game/elements/GamePlayMode.h"
+#include "game/elements/GameStateStatements.h"
 #include "game/elements/PowerUps.h"
 #include "object/ArrayProperty.h"
 #include "object/ClassList.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "script/PropPluginKinds.h"
+#include "script/Script.h"
 
 namespace content {
 
@@ -51,6 +55,15 @@ void SetPowerUpChances(CPropTazelLevelStyleSheet* level, const std::vector<std::
     return;
   }
   Fail("the level has no power-up chances");
+}
+
+// A hover text in the small font, to the right of and above the item it names.
+CPropPluginToolTip* HoverText(const char* text) {
+  auto* tip = new CPropPluginToolTip;
+  Set(tip, "Display Text", text);
+  Set(tip, "Font", "Small White");
+  Set(tip, "Offset Position", "18,-22");
+  return tip;
 }
 
 }  // namespace
@@ -123,6 +136,7 @@ void WritePowerUpObjects() {
   Set(&hint, "Conveyor Icon Sequence", "Hint Power Up");
   hint.m_pOnSelectionStatement = dynamic_cast<CStatement*>(
       GetClassList()->CreateObjectByName("CStatementGiveShapeHintingPowerup", 0, -1, false));
+  hint.m_pToolTip = HoverText("Shape hint: shows where a carried shape fits");
   Save(&hint, "Resources/PowerUpStyleSheets/Shape Hint.PowerUpStyleSheet");
 
   CPropTazelPowerUpStyleSheet egg;
@@ -133,6 +147,7 @@ void WritePowerUpObjects() {
   Set(award->m_pEgg, "Bounce Sound", "Falcons/Egg Bounce");
   Set(award->m_pEgg, "Award Sound", "Falcons/Egg Award");
   egg.m_pOnSelectionStatement = award;
+  egg.m_pToolTip = HoverText("Falcon egg: hatches into a falcon at the perch");
   Save(&egg, "Resources/PowerUpStyleSheets/Falcon Egg.PowerUpStyleSheet");
 
   CPowerUpStyleSheetList& kinds = GetPowerUpStyleSheetList();
@@ -143,6 +158,19 @@ void WritePowerUpObjects() {
 
   // The play screen's falcons: the perch below the belt, falcons in from the left.
   CPlayfieldLayout* play = ContentLayout("PlayGame");
+  // A fresh attempt starts with a shape hint on the belt, so the first carried shape can use it.
+  CPlayfieldLayer* front = ContentLayer(play, "Front");
+  CScript* start = nullptr;
+  for (uint32_t i = 0; i < front->GetPropCount() && !start; ++i)
+    if (front->GetProp(i)->GetName() == "start play") start = GetPropScript(front->GetProp(i));
+  if (!start || start->GetStateCount() == 0) {
+    Fail("the play screen has no start script");
+  } else {
+    auto* give = new CStatementAddPowerupToConveyor;
+    give->m_pPowerUp = new CPropTazelPowerUp;
+    give->m_pPowerUp->m_Kind = hintKind;
+    start->GetState(0)->AddStatement(give);
+  }
   ContentLayer(play, "effects");
   auto* generator = new CPropTazelFalconGenerator;
   generator->SetName(DString("falcons"));
@@ -170,6 +198,7 @@ void WritePowerUpObjects() {
   CTazelData& common = ContentTazelData();
   auto* board = new CPropTazelPowerupPowerup;
   Set(board, "On Board Sequence", "Board Power Up");
+  SetToolTipOfProp(board, HoverText("Cover this cell with a shape to win a power-up"));
   delete common.m_pPowerupPowerupToClone1;
   common.m_pPowerupPowerupToClone1 = board;
   Set(&common, "Floating Text Font", "Small White");
@@ -188,7 +217,7 @@ void WritePowerUpObjects() {
     SetPowerUpChances(level, {{20, hintKind}, {20, eggKind}});
   }
 
-  // The play mode: the hint reaches and times the eye reads.
+  // The play mode: the hint reaches and times the eye reads, and the belt's random shapes.
   CTazelGamePlayMode mode;
   Set(&mode, "Max Distance With Power Up", "90");
   Set(&mode, "Distance Per Angle Difference With Power Up", "0.5");
@@ -200,6 +229,9 @@ void WritePowerUpObjects() {
   Set(&mode, "Time To Ramp Up", "0.25");
   Set(&mode, "Time To Remain Full", "20");
   Set(&mode, "Time To Decay", "3");
+  // Now and then a shape the glyph has no room for, so a belt left alone fills and the trap
+  // has something to guard.
+  Set(&mode, "Random Shape Must Be Playable", "0");
   Save(&mode, "Resources/PlayModes/Normal.TazelGamePlayMode");
 }
 

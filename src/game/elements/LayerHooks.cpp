@@ -141,6 +141,21 @@ CTrapConveyorView* ResolveTrapConveyor(CProp* prop) {
   return view.get();
 }
 
+// The conveyor's next shape follows the current player's play mode.
+SShapeGenerationValues PlayModeGeneration() {
+  const CTazelGamePlayMode* mode = GetCurrentGamePlayMode();
+  SShapeGenerationValues values;
+  for (int i = 0; i < 5; ++i) {
+    values.m_fNormal[i] = mode->m_fNormal[i];
+    values.m_fAccelerated[i] = mode->m_fAccelerated[i];
+  }
+  values.m_fChanceToGivePlayableNotPresent = mode->m_fChanceToGivePlayableNotPresent;
+  values.m_fChanceToGiveRandomShape = mode->m_fChanceToGiveRandomShape;
+  values.m_bRandomShapeMustBePlayable = mode->m_bRandomShapeMustBePlayable != 0;
+  values.m_TicketsForShapeMagic = mode->m_TicketsForShapeMagic;
+  return values;
+}
+
 CGameMouseParty g_Party;
 CGameMiceView g_MiceView;
 CGameMousePartyService g_PartyService;
@@ -152,6 +167,7 @@ void InstallElementHooks() {
   SetConveyorMiceView(&g_MiceView);
   SetClickAreaMiceView(&g_MiceView);
   SetTrapConveyorResolver(&ResolveTrapConveyor);
+  SetShapeGenerationHook(&PlayModeGeneration);
   SetGameList("TazelGamePlayMode", &GetPlayModeList());
   SetGameList("TazelRankStyleSheet", &GetRankStyleSheetList());
 }

@@ -26,7 +26,6 @@
 namespace {
 
 GameTrashCanSource g_TrashCanSource = nullptr;
-TrashCanFalconRelease g_FalconRelease = nullptr;
 
 void PlayAudioItem(int32_t index) {
   if (index != 0) GetAudioList().PlayAudio(index, CAudioPlayParams{1.0f, 1.0f});
@@ -66,8 +65,6 @@ void SetGameTrashCanSource(GameTrashCanSource source) { g_TrashCanSource = sourc
 CPropTazelTrashCan* GetGameTrashCan() {
   return g_TrashCanSource ? dynamic_cast<CPropTazelTrashCan*>(g_TrashCanSource()) : nullptr;
 }
-
-void SetTrashCanFalconRelease(TrashCanFalconRelease release) { g_FalconRelease = release; }
 
 // Mallet
 
@@ -326,10 +323,8 @@ void CPropTazelTrashCan::HandleMessage(CMessage* message) {
   p.SetShapeTarget(shape);
   GetPlayerServices().RecordShapeAction(1, shape->GetStyleSheetIndex());
   MouseParty::SetShapeOnMouse(nullptr, index);
-  if (g_FalconRelease) {
-    g_FalconRelease(shape);
-  } else if (auto* generator = dynamic_cast<CPropTazelFalconGenerator*>(
-                 GetPlayfieldStack().FindVisiblePropOfClass(CPropTazelFalconGenerator::SGetClassInfo()))) {
+  if (auto* generator = dynamic_cast<CPropTazelFalconGenerator*>(
+          GetPlayfieldStack().FindVisiblePropOfClass(CPropTazelFalconGenerator::SGetClassInfo()))) {
     if (CPropTazelFalcon* falcon = generator->FindFalconTargeting(shape)) falcon->ReleaseTarget();
   }
   shape->SetAngleAndPosition(shape->GetAngle(), at);

@@ -138,6 +138,3 @@ CPropTazelTrashCan* FindVisibleTrashCan();
 CPropTazelTrashCan* GetGameTrashCan();
 using GameTrashCanSource = CProp* (*)();
 void SetGameTrashCanSource(GameTrashCanSource source);
-// In place of the visible falcon generator's falcon giving up the shape (a test's own).
-using TrashCanFalconRelease = void (*)(CPropTazelShape* shape);
-void SetTrashCanFalconRelease(TrashCanFalconRelease release);

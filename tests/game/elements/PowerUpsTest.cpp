@@ -19,8 +19,10 @@
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/PlayerServices.h"
+#include "game/Shape.h"
 #include "game/ShapeSearch.h"
 #include "game/TazelData.h"
+#include "game/elements/MouseParty.h"
 #include "object/ArrayProperty.h"
 #include "platform/InputMessages.h"
 #include "playfield/PlayfieldLayer.h"
@@ -369,6 +371,20 @@ TEST_F(PowerUps, WithoutAKindToMakeACoveredPowerUpGoesAndAnUncoveredOneExpires) 
 }  // namespace
 
 namespace {
+
+TEST_F(PowerUps, ABoardPowerUpsHoverTextWaitsWhileTheMouseCarriesAShape) {
+  CPropTazelPowerupPowerup onBoard;
+  auto* tip = new CPropPluginToolTip;
+  SetToolTipOfProp(&onBoard, tip);
+  tip->m_fHoverTimer = tip->m_fHoverTime + 1.0f;
+  onBoard.DrawToolTip();
+  EXPECT_TRUE(tip->IsShowing());
+  auto shape = std::make_unique<CPropTazelShape>();
+  MouseParty::SetShapeOnMouse(shape.get(), -1);
+  onBoard.DrawToolTip();
+  EXPECT_EQ(tip->m_fHoverTimer, 0.0f) << "the hover starts again once the shape is gone";
+  MouseParty::SetShapeOnMouse(nullptr, -1);
+}
 
 TEST_F(PowerUps, AFlightTimeOfZeroArrivesAtOnceAtTheTarget) {
   Chances({{20, 0}});

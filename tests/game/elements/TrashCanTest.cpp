@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/FileOpen.h"
 #include "game/BoardState.h"
 #include "game/PlayerServices.h"
 #include "game/Shape.h"
@@ -13,6 +14,7 @@
 #include "platform/InputMessages.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "support/TestSupport.h"
 #include "vector/Polygon2D.h"
 
 namespace {
@@ -218,6 +220,27 @@ TEST(TrashCanPosition, WithoutAVisibleCanItIsTheScreenCentre) {
   const FPoint at = GetTrashCanPosition();
   EXPECT_EQ(at.x, 400.0f);
   EXPECT_EQ(at.y, 300.0f);
+}
+
+// The right mallet's side survives a save and a load, by its name in the file.
+TEST(TrashCanData, TheMalletsSidesAreStored) {
+  testsupport::TempDataFolder folder;
+  const DString path(folder.File("Can.txt").c_str());
+  {
+    CPropTazelTrashCan can;
+    can.m_pLeftTemplate = new CPropTazelMallet;
+    can.m_pRightTemplate = new CPropTazelMallet;
+    can.m_pRightTemplate->m_Side = CPropTazelMallet::SIDE_RIGHT;
+    ASSERT_TRUE(can.SaveToFile(path, kOpenUnchangedName));
+  }
+  EXPECT_NE(folder.Read("Can.txt").find("Comes From Side Of Screen=From Right Side Of Screen"),
+            std::string::npos)
+      << folder.Read("Can.txt");
+  CPropTazelTrashCan loaded;
+  ASSERT_TRUE(loaded.LoadFromFile(path, kOpenUnchangedName));
+  ASSERT_TRUE(loaded.m_pLeftTemplate && loaded.m_pRightTemplate);
+  EXPECT_EQ(loaded.m_pLeftTemplate->m_Side, CPropTazelMallet::SIDE_LEFT);
+  EXPECT_EQ(loaded.m_pRightTemplate->m_Side, CPropTazelMallet::SIDE_RIGHT);
 }
 
 }  // namespace
