@@ -143,20 +143,19 @@ bool FindValueName(const TList* list, T value, DString& out) {
   return true;
 }
 
-// A number read from a text is kept when an entry holds it; otherwise, when the text names an
-// entry, it becomes that entry's value. False when neither applies.
+// A text that names an entry gives that entry's value; otherwise the number read from it is
+// kept when an entry holds it. False when neither applies.
 template <typename TList, typename T>
 bool ResolveNamedValue(const TList* list, const DString& text, T& value) {
   if (!list) {
     return false;
   }
-  if (list->IndexOfValue(value) >= 0) {
+  // A name first: a name parses as 0, which may itself be a named value, and the name
+  // written for any other value would then never read back.
+  const int32_t index = list->Find(text, -1);
+  if (index >= 0) {
+    value = static_cast<T>(list->GetValueAt(index));
     return true;
   }
-  const int32_t index = list->Find(text, -1);
-  if (index < 0) {
-    return false;
-  }
-  value = static_cast<T>(list->GetValueAt(index));
-  return true;
+  return list->IndexOfValue(value) >= 0;
 }

@@ -36,6 +36,9 @@ TEST(ScalarPropertyTest, IntegerTextIsParsedAndClampedAsTheKindSays) {
   scroll.AddNamedValue(0, "Auto Scroll");
   CUIntProperty numbered("X", 0, 4, 0, kPropertyShown, 0, nullptr, 1, 10);
   numbered.AddNamedValue(7, "5");
+  CUIntProperty side("X", 0, 4, 0, kPropertyShown, 0, nullptr, 0, 1);
+  side.AddNamedValue(0, "From Left");
+  side.AddNamedValue(1, "From Right");
 
   struct Case {
     const char* name;
@@ -57,6 +60,7 @@ TEST(ScalarPropertyTest, IntegerTextIsParsedAndClampedAsTheKindSays) {
       {"unnamed value clamped", &width, "700", 600},
       {"name text reads as 0 when 0 is named", &scroll, "Whatever", 0},
       {"a name that is a number maps to its value", &numbered, "5", 7},
+      {"a name beside a named 0 reads back", &side, "From Right", 1},
       {"a name is looked up without case", &width, "no limit", 0xFFFFFFFFu},
       {"a second name of the same value", &width, "Unlimited", 0xFFFFFFFFu},
   };
