@@ -18,7 +18,8 @@ class CObjectConverter;
 
 class CObjectPointerEditor : public CPropertyEditor {
  public:
-  CObjectPointerEditor(CObjectPointerProperty* descriptor, void* owner, CPropertyWindow* window, CProperty* row);
+  CObjectPointerEditor(CObjectPointerProperty* descriptor, void* owner, CPropertyWindow* window,
+                       CProperty* row);
 
   void BuildControls(bool enabled) override;
   bool OnControlEvent(CJWindow* control, int32_t code) override;

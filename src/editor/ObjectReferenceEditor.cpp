@@ -50,8 +50,8 @@ void LimitWidthToText(CJWindow* w, const char* sample) {
   }
 }
 
-int32_t FillDerivedClassList(CNamedPointerList& list, ClassInfo* base, bool allowNone,
-                             const CObject* current) {
+int32_t FillDerivedClassList(CNamedPointerList& list, ClassInfo* base, bool allowNone, const CObject* current,
+                             bool tree) {
   int32_t selected = -1;
   list.RemoveAll();
   if (allowNone) list.AddNamedValue("(none)", 0);
@@ -63,6 +63,12 @@ int32_t FillDerivedClassList(CNamedPointerList& list, ClassInfo* base, bool allo
     if (!info || info->IsAbstract() || !info->IsDerivedFrom(base)) continue;
     DString shown;
     info->GetDisplayName(shown, prefix);
+    if (tree) {
+      DString filed = info->GetCategory();
+      filed += "/";
+      filed += shown;
+      shown = filed;
+    }
     const int32_t index = list.AddNamedValue(shown.GetText(), reinterpret_cast<uintptr_t>(info));
     if (current && current->GetClassInfo() == info) selected = index;
     if (!info->GetDescription().IsEmpty()) {
@@ -128,7 +134,8 @@ void CObjectReferenceEditor::SetEnabled(bool) { Rebuild(false); }
 
 void CObjectReferenceEditor::FillClassList() {
   m_SelectedClass = FillDerivedClassList(m_Classes, m_bShowMore ? m_pWideClass : m_pNarrowClass, m_bAllowNone,
-                                         GetReference());
+                                         GetReference(), m_bClassListAsTree);
+  m_ClassTree.SetList(&m_Classes);
 }
 
 void CObjectReferenceEditor::DropControls() {
@@ -187,7 +194,13 @@ void CObjectReferenceEditor::Rebuild(bool focus) {
     if (focus) page->BringChildToFront(m_pObjectButton);
     return;
   }
-  m_pClassList = new CJListBoxFrame(page, &m_Classes, 75);
+  if (m_bClassListAsTree) {
+    // Entries below the item count are the list's items, so ids stay the list's indexes.
+    m_pClassList = new CJListBoxFrame(page, static_cast<CListItemSource*>(&m_ClassTree), 75);
+    m_pClassList->SetTreePopup(true);
+  } else {
+    m_pClassList = new CJListBoxFrame(page, &m_Classes, 75);
+  }
   if (m_SelectedClass >= 0) m_pClassList->SelectItemById(m_SelectedClass, true);
   m_pClassList->SetEnabled(m_bEditable);
   page->AddChild(m_pClassList, 14, nullptr, CJWindow::kDefaultGap, CJWindow::kDefaultGap, 0);

@@ -1,8 +1,8 @@
 #include "editor/ObjectPointerEditor.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "../support/TestSupport.h"
 #include "../ui/TestFont.h"
@@ -33,8 +33,8 @@ class CPart : public CObject {
 
  private:
   static void RegisterProperties(ClassInfo* info) {
-    info->AddProperty(new CIntProperty("Weight", PROPERTY_OFFSET(CPart, m_Weight), 4, 0, kPropertyShown, 0,
-                                       nullptr, 0, 0));
+    info->AddProperty(
+        new CIntProperty("Weight", PROPERTY_OFFSET(CPart, m_Weight), 4, 0, kPropertyShown, 0, nullptr, 0, 0));
   }
 };
 
@@ -66,8 +66,8 @@ class CMachine : public CObject {
 
  private:
   static void RegisterProperties(ClassInfo* info) {
-    s_pPartProperty = new CObjectPointerProperty("Part", PROPERTY_OFFSET(CMachine, m_pPart), sizeof(CObject*), 0,
-                                                 CPart::SGetClassInfo(), kPropertyShown);
+    s_pPartProperty = new CObjectPointerProperty("Part", PROPERTY_OFFSET(CMachine, m_pPart), sizeof(CObject*),
+                                                 0, CPart::SGetClassInfo(), kPropertyShown);
     info->AddProperty(s_pPartProperty);
   }
 };
@@ -210,8 +210,8 @@ TEST_F(PointerRows, WhenTheTypeRowShows) {
       machine.m_pPart = part;
     }
     OpenPropertyWindow(&machine, &machine);
-    const std::string what = "mode " + std::to_string(c.mode) + (c.wants ? " wants" : "") +
-                             (c.present ? " present" : " empty");
+    const std::string what =
+        "mode " + std::to_string(c.mode) + (c.wants ? " wants" : "") + (c.present ? " present" : " empty");
     EXPECT_EQ(TypeRow() != nullptr, c.shown) << what;
     // The object's own rows follow whenever there is an object.
     EXPECT_EQ(Window()->GetRows().size(), size_t(c.shown) + size_t(c.present)) << what;
@@ -247,8 +247,8 @@ TEST_F(PointerRows, AChosenClassOrConversionReplacesAndDeletesTheOldObject) {
   old.Set(machine.m_pPart);
   type = TypeRow();
   CEditorPropertyWindow* second = Window();
-  type->GetClassListControl()->SelectItemById(IndexOfClass(type->GetClassEntries(), CHeavyPart::SGetClassInfo()),
-                                              true);
+  type->GetClassListControl()->SelectItemById(
+      IndexOfClass(type->GetClassEntries(), CHeavyPart::SGetClassInfo()), true);
   EXPECT_TRUE(type->OnControlEvent(type->GetClassListControl(), 0));
   EXPECT_EQ(Window(), second);
   type->GetClassListControl()->SelectItemById(IndexOfClass(type->GetClassEntries(), CPart::SGetClassInfo()),

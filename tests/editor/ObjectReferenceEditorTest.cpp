@@ -137,6 +137,15 @@ TEST_F(ReferenceRows, DeleteEmptiesTheReferenceAndAClassChoiceMakesAnObject) {
   }
   ASSERT_GE(heavy, 0);
   EXPECT_EQ(classes.GetCount(), 2);
+  // The list shows them as a tree under their category; its items are the list's entries.
+  CListFolderTree& tree = row->GetClassTree();
+  ASSERT_EQ(tree.GetChildCount(tree.GetRoot()), 1);
+  const int32_t folder = tree.GetChild(tree.GetRoot(), 0);
+  DString folderName;
+  tree.GetEntryText(folderName, folder);
+  EXPECT_STREQ(folderName.GetText(), "Miscellaneous");
+  ASSERT_EQ(tree.GetChildCount(folder), 2);
+  EXPECT_EQ(tree.GetChild(folder, 1), heavy);
   row->GetClassListControl()->SelectItemById(heavy, true);
   EXPECT_TRUE(row->OnControlEvent(row->GetClassListControl(), 0));
   ASSERT_NE(holder.m_pTarget, nullptr);
