@@ -3,7 +3,6 @@
 // when closed unedited; one edit of each row kind is saved at close and is what a fresh
 // game finds in the file.
 #include <cstdlib>
-#include <strings.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include "GameFixture.h"
 #include "editor/ArrayEditors.h"
@@ -60,13 +60,13 @@ std::string TextForm(CObject* object) {
     size_t end = all.find('\n', start);
     end = end == std::string::npos ? all.size() : end + 1;
     const std::string line = all.substr(start, end - start);
-    if (line.find("Object ID=") == std::string::npos && line.find("Referenced Object List Location=") == std::string::npos)
+    if (line.find("Object ID=") == std::string::npos &&
+        line.find("Referenced Object List Location=") == std::string::npos)
       out += line;
     start = end;
   }
   return out;
 }
-
 
 struct SItem {
   CResourceListBase* list;
@@ -236,7 +236,9 @@ bool PickNamedValue(CPropertyEditor* row) {
 TEST_F(PropertyWindowGame, AnEditOfEachRowKindIsSavedAtCloseAndReadAfterARestart) {
   const std::vector<SRowEdit> edits = {
       {"number",
-       [](CPropertyEditor* row) { return EditNumber<CIntPropertyEditor>(row) || EditNumber<CFloatPropertyEditor>(row); }},
+       [](CPropertyEditor* row) {
+         return EditNumber<CIntPropertyEditor>(row) || EditNumber<CFloatPropertyEditor>(row);
+       }},
       {"box",
        [](CPropertyEditor* row) {
          auto* box = As<CBoolPropertyEditor>(row);
@@ -255,8 +257,10 @@ TEST_F(PropertyWindowGame, AnEditOfEachRowKindIsSavedAtCloseAndReadAfterARestart
        }},
       {"pair",
        [](CPropertyEditor* row) {
-         if (auto* pair = As<CFloatPairPropertyEditor>(row)) return EditNumberField(pair->GetYField(), row, "3");
-         if (auto* pair = As<CIntPairPropertyEditor>(row)) return EditNumberField(pair->GetYField(), row, "3");
+         if (auto* pair = As<CFloatPairPropertyEditor>(row))
+           return EditNumberField(pair->GetYField(), row, "3");
+         if (auto* pair = As<CIntPairPropertyEditor>(row))
+           return EditNumberField(pair->GetYField(), row, "3");
          return false;
        }},
       {"string",

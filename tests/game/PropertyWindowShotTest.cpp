@@ -86,7 +86,8 @@ int ShowAndCapture(const std::string& shots) {
   Frames(game, 20);
   if (TakeShot(shots + "/window.xwd") != 0) return 6;
   const CRect& r = window->GetScreenRect();
-  std::ofstream(shots + "/rect.txt") << r.left << " " << r.top << " " << r.right - r.left << " " << r.bottom - r.top;
+  std::ofstream(shots + "/rect.txt") << r.left << " " << r.top << " " << r.right - r.left << " "
+                                     << r.bottom - r.top;
   window->CloseLater();
   Frames(game, 2);
   delete game;
@@ -147,10 +148,11 @@ TEST(PropertyWindowShot, OverTheMainMenuUnderXvfb) {
   EXPECT_GE(height, 600);
   EXPECT_GT(colours, 40) << "the menu, the window and its rows";
   // Pixels that changed when the window opened: most of its rectangle, little outside it.
-  const std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
-                           std::to_string(y);
-  const double inside =
-      std::atof(RunCommand("compare -metric AE -extract " + crop + " " + shots + "/menu.xwd " + shots + "/window.xwd null: 2>&1").c_str());
+  const std::string crop =
+      std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
+  const double inside = std::atof(RunCommand("compare -metric AE -extract " + crop + " " + shots +
+                                             "/menu.xwd " + shots + "/window.xwd null: 2>&1")
+                                      .c_str());
   EXPECT_GT(inside, 0.3 * w * h) << "the window's rectangle looks as the menu did";
   if (const char* keep = std::getenv("TROVEL_SCREENSHOT_DIR"))
     fs::copy_file(shots + "/window.xwd", std::string(keep) + "/property-window.xwd",

@@ -76,7 +76,8 @@ void ExpectMatchesGolden(CFrame& frame, const char* name) {
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in.good()) << path << " is missing; TROVEL_REGENERATE_GOLDEN=1 writes it";
   SPicture golden;
-  ASSERT_TRUE(Decode(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), golden))
+  ASSERT_TRUE(
+      Decode(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), golden))
       << path << " is not a binary PPM";
   ASSERT_EQ(golden.width, drawn.width) << name;
   ASSERT_EQ(golden.height, drawn.height) << name;
@@ -135,7 +136,8 @@ TEST_F(ClassicLooks, TabControlWithOverlappingTabs) {
   auto* tabs = new CJTabControl(&root);
   root.AddChild(tabs, 0, nullptr, 0, 0, 1);
   tabs->SetRectXYWH(0, 0, 120, 50);
-  for (const char* title : {"First", "Second", "Third"}) tabs->AddTab(new CJPanelWindow(tabs, DString(title)));
+  for (const char* title : {"First", "Second", "Third"})
+    tabs->AddTab(new CJPanelWindow(tabs, DString(title)));
   tabs->SelectTab(1, true);
   CFrame frame;
   DrawInto(tabs, frame, 32);
