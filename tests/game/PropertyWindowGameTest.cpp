@@ -21,6 +21,7 @@
 #include "object/ClassInfo.h"
 #include "object/ListRegistry.h"
 #include "object/Object.h"
+#include "object/ObjectTextOf.h"
 #include "object/ResourceList.h"
 #include "playfield/PlayfieldLayer.h"
 #include "script/Prop.h"
@@ -45,27 +46,6 @@ std::map<std::string, std::string> ReadTree(const fs::path& root) {
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The object's text form without the lines that carry object identities, which a fresh
-// read gives out anew.
-std::string TextForm(CObject* object) {
-  uint32_t size = 0;
-  void* text = object ? object->WriteTextToMemory(size) : nullptr;
-  std::string all = text ? std::string(static_cast<const char*>(text), size) : std::string();
-  std::free(text);
-  std::string out;
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t end = all.find('\n', start);
-    end = end == std::string::npos ? all.size() : end + 1;
-    const std::string line = all.substr(start, end - start);
-    if (line.find("Object ID=") == std::string::npos &&
-        line.find("Referenced Object List Location=") == std::string::npos)
-      out += line;
-    start = end;
-  }
-  return out;
 }
 
 struct SItem {
@@ -315,7 +295,7 @@ TEST_F(PropertyWindowGame, AnEditOfEachRowKindIsSavedAtCloseAndReadAfterARestart
         Frames(game, 2);
         CloseWindow(game);
         const std::string relative = fs::relative(fs::path(path), Data()).generic_string();
-        done.push_back({edit.kind, item, path, TextForm(item.list->GetObjectAt(item.index)),
+        done.push_back({edit.kind, item, path, objecttest::TextWithoutIds(item.list->GetObjectAt(item.index)),
                         original.count(relative) ? original.at(relative) : std::string()});
         break;
       }
@@ -331,7 +311,8 @@ TEST_F(PropertyWindowGame, AnEditOfEachRowKindIsSavedAtCloseAndReadAfterARestart
   for (const SDone& d : done) {
     EXPECT_NE(ReadFile(d.path), d.original) << d.kind << ": " << ItemName(d.item) << " was not saved";
     d.item.list->UnloadItem(d.item.index);
-    EXPECT_EQ(TextForm(d.item.list->GetObjectAt(d.item.index)), d.text) << d.kind << ": " << ItemName(d.item);
+    EXPECT_EQ(objecttest::TextWithoutIds(d.item.list->GetObjectAt(d.item.index)), d.text)
+        << d.kind << ": " << ItemName(d.item);
   }
   delete game;
 }

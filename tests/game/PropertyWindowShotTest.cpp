@@ -112,10 +112,8 @@ TEST(PropertyWindowShot, OverTheMainMenuUnderXvfb) {
   // The game runs in a fresh copy of this program: video is a process's for good, and the
   // other tests of this binary run on the dummy driver.
   if (const char* childShot = std::getenv(kChildVariable)) std::_Exit(ShowAndCapture(childShot));
-  for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xwd", "/usr/bin/identify"})
-    ASSERT_TRUE(fs::exists(tool)) << tool << " is missing: run scripts/setup";
-  for (const char* tool : {"/usr/bin/compare"})
-    ASSERT_TRUE(fs::exists(tool)) << tool << " is missing: run scripts/setup";
+  testsupport::RequireTools({"Xvfb", "xwd", "identify", "compare"});
+  if (HasFatalFailure()) return;
   testsupport::TempDataFolder folder;
   const std::string shots = folder.Path();
   testsupport::XServer server(false);
