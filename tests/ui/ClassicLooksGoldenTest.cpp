@@ -108,6 +108,11 @@ class ClassicLooks : public ::testing::Test {
     MakeTexture(m_Inactive, CColor::CColorRGBA(120, 120, 120, 255), CColor::CColorRGBA(110, 110, 110, 255));
     MakeTexture(m_InactiveTitle, CColor::CColorRGBA(90, 90, 100, 255), CColor::CColorRGBA(80, 80, 90, 255));
     CJWindow::SetWindowTextures(&m_Window, &m_Title, &m_Inactive, &m_InactiveTitle);
+    // The toolkit's default spacing is the first window's, unless a window set its own since:
+    // two units of this font, whatever ran before.
+    CJWindow probe(nullptr);
+    probe.SetFont(&font);
+    probe.SetLineSpacing(2);
     root.SetRectXYWH(0, 0, 400, 300);
   }
   void TearDown() override {
