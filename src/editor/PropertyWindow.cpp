@@ -257,7 +257,6 @@ CEditorPropertyWindow::CEditorPropertyWindow(CJWindow* parent, CObject* object, 
   m_Object.Set(object);
   m_Owner.Set(owner);
   m_bHadOwner = owner != nullptr;
-  m_OwnerTextAtOpen = OwnerText(owner);
   // History: a window on the object that the last entry names takes its page and scroll.
   CPropertyHistory& history = History();
   int32_t restorePage = 0, restoreScroll = 0;
@@ -375,6 +374,8 @@ CEditorPropertyWindow::CEditorPropertyWindow(CJWindow* parent, CObject* object, 
   title += name.GetText() ? name.GetText() : "";
   SetTitle(DString(title.c_str()));
   if (GetHeight() > maxHeight) SetHeight(maxHeight);
+  // After the rows: what building them attached (a preview's empty point list) is not an edit.
+  m_OwnerTextAtOpen = OwnerText(owner);
 }
 
 CEditorPropertyWindow::~CEditorPropertyWindow() {
