@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/TestSupport.h"
-#include "../ui/TestFont.h"
+#include "PropertyWindowHost.h"
 #include "editor/ObjectClipboard.h"
 #include "editor/ObjectReferenceEditor.h"
 #include "editor/PropertyWindow.h"
@@ -107,22 +106,11 @@ class CToStranger : public CObjectConverter {
 CToHeavy s_ToHeavy;
 CToStranger s_ToStranger;
 
-class PointerRows : public ::testing::Test {
+class PointerRows : public PropertyWindowHost {
  protected:
   void SetUp() override {
-    CJWindow::SetDefaultFont(&font);
-    root.SetRectXYWH(0, 0, 800, 600);
-    s_pRoot = &root;
-    SetPropertyWindowHostSource([] { return s_pRoot; });
-    ClearPropertyHistory();
+    PropertyWindowHost::SetUp();
     CMachine::s_pPartProperty->SetClassRowMode(1);
-  }
-  void TearDown() override {
-    if (CEditorPropertyWindow* w = GetCurrentPropertyWindow()) w->Destroy();
-    DeleteClosedPropertyWindows();
-    root.CloseChildren();
-    SetPropertyWindowHostSource(nullptr);
-    CJWindow::SetDefaultFont(nullptr);
   }
   static CEditorPropertyWindow* Window() { return GetCurrentPropertyWindow(); }
   static CObjectPointerEditor* TypeRow() {
@@ -137,12 +125,7 @@ class PointerRows : public ::testing::Test {
   static int32_t IndexOfClass(CNamedPointerList& list, ClassInfo* info) {
     return list.IndexOfValue(reinterpret_cast<uintptr_t>(info));
   }
-  CTestFont font;
-  CJWindow root{nullptr};
-  testsupport::TempDataFolder folder;
-  static CJWindow* s_pRoot;
 };
-CJWindow* PointerRows::s_pRoot = nullptr;
 
 }  // namespace pointertest
 
@@ -171,7 +154,8 @@ TEST_F(PointerRows, TheTypeRowListsMakeableClassesAndTheObjectsRowsFollow) {
   EXPECT_TRUE(type->GetClassListControl()->IsEnabled());
   EXPECT_NE(type->GetDeleteButton(), nullptr);
   ASSERT_NE(type->GetMoreButton(), nullptr);
-  EXPECT_LE(type->GetMoreButton()->GetWidth(), font.GetStringWidth(DString("Max Button Width Example Text")));
+  EXPECT_LE(type->GetMoreButton()->GetWidth(),
+            m_Font.GetStringWidth(DString("Max Button Width Example Text")));
 
   // Only the conversion whose result the field can hold is offered.
   ASSERT_NE(type->GetConvertBox(), nullptr);
@@ -182,7 +166,7 @@ TEST_F(PointerRows, TheTypeRowListsMakeableClassesAndTheObjectsRowsFollow) {
   type->GetMoreButton()->Press();
   ASSERT_NE(TypeRow()->GetMoreButton(), nullptr);
   EXPECT_STREQ(TypeRow()->GetMoreButton()->GetTitleText(), "less");
-  root.Update(0.0f);
+  Settle();
 }
 
 TEST_F(PointerRows, WhenTheTypeRowShows) {
@@ -241,7 +225,7 @@ TEST_F(PointerRows, AChosenClassOrConversionReplacesAndDeletesTheOldObject) {
   EXPECT_EQ(Window()->GetActiveRow(), TypeRow());
   EXPECT_EQ(Window()->GetRows()[1]->GetObject(), machine.m_pPart);
   EXPECT_EQ(TypeRow()->GetConvertBox(), nullptr);
-  root.Update(0.0f);
+  Settle();
 
   // The class it already has changes nothing; another class makes a fresh object.
   old.Set(machine.m_pPart);
@@ -258,24 +242,24 @@ TEST_F(PointerRows, AChosenClassOrConversionReplacesAndDeletesTheOldObject) {
   ASSERT_NE(machine.m_pPart, nullptr);
   EXPECT_EQ(machine.m_pPart->GetClassInfo(), CPart::SGetClassInfo());
   EXPECT_EQ(static_cast<CPart*>(machine.m_pPart)->m_Weight, 0);
-  root.Update(0.0f);
+  Settle();
 
   // "(none)" and "Delete" empty the field.
   type = TypeRow();
   type->GetClassListControl()->SelectItemById(0, true);
   EXPECT_TRUE(type->OnControlEvent(type->GetClassListControl(), 0));
   EXPECT_EQ(machine.m_pPart, nullptr);
-  root.Update(0.0f);
+  Settle();
   EXPECT_EQ(TypeRow()->GetDeleteButton(), nullptr);
   EXPECT_EQ(TypeRow()->GetClassListControl()->GetSelectedId(), 0);
   EXPECT_EQ(Window()->GetRows().size(), 1u);
 
   machine.m_pPart = new CPart;
   Window()->Reopen();
-  root.Update(0.0f);
+  Settle();
   TypeRow()->GetDeleteButton()->Press();
   EXPECT_EQ(machine.m_pPart, nullptr);
-  root.Update(0.0f);
+  Settle();
 }
 
 TEST_F(PointerRows, AnObjectReplacedFromElsewhereRebuildsTheWindowBeforeItsRowsAreUsed) {
@@ -288,12 +272,12 @@ TEST_F(PointerRows, AnObjectReplacedFromElsewhereRebuildsTheWindowBeforeItsRowsA
   first->OnNotify(first, 1);
   EXPECT_FALSE(first->Copy());
   (void)weightRow;
-  root.Update(0.0f);
+  Settle();
   ASSERT_NE(Window(), nullptr);
   ASSERT_NE(Window(), first);
   EXPECT_EQ(Window()->GetEditedObject(), &machine);
   EXPECT_EQ(Window()->GetRows()[1]->GetObject(), machine.m_pPart);
-  root.Update(0.0f);
+  Settle();
 }
 
 TEST_F(PointerRows, CopyCutAndPasteCarryTheObject) {
@@ -305,18 +289,18 @@ TEST_F(PointerRows, CopyCutAndPasteCarryTheObject) {
   EXPECT_TRUE(TypeRow()->Copy(false));
   EXPECT_TRUE(TypeRow()->Cut(false));
   EXPECT_EQ(from.m_pPart, nullptr);
-  root.Update(0.0f);
+  Settle();
   EXPECT_FALSE(TypeRow()->Copy(true));
   EXPECT_FALSE(TypeRow()->Clear(true));
 
   OpenPropertyWindow(&to, &to);
-  root.Update(0.0f);
+  Settle();
   EXPECT_TRUE(TypeRow()->Paste(true));
   EXPECT_TRUE(TypeRow()->Paste(false));
   ASSERT_NE(to.m_pPart, nullptr);
   EXPECT_EQ(to.m_pPart->GetClassInfo(), CHeavyPart::SGetClassInfo());
   EXPECT_EQ(static_cast<CPart*>(to.m_pPart)->m_Weight, 21);
-  root.Update(0.0f);
+  Settle();
 
   // An object of a class the field cannot hold is not pasted.
   CStranger stranger;

@@ -15,9 +15,11 @@
 #include <strings.h>
 
 #include "GameFixture.h"
+#include "core/ObjectFileNames.h"
 #include "editor/ArrayEditors.h"
 #include "editor/PropertyEditors.h"
 #include "editor/PropertyWindow.h"
+#include "editor/ResourceReferenceEditor.h"
 #include "object/ClassInfo.h"
 #include "object/ListRegistry.h"
 #include "object/Object.h"
@@ -26,6 +28,7 @@
 #include "playfield/PlayfieldLayer.h"
 #include "script/Prop.h"
 #include "ui/Button.h"
+#include "ui/DropDown.h"
 #include "ui/TextEdit.h"
 
 namespace {
@@ -68,16 +71,13 @@ std::vector<SItem> ObjectItems() {
   return items;
 }
 
-// An item's file in the test's data folder (item paths are within the data folder).
-std::string ItemFile(const SItem& item, const fs::path& data) {
-  DString path;
-  item.list->GetItemFilePath(path, item.index);
-  if (path.IsEmpty()) return std::string();
-  std::string p = path.GetText();
+// A path within the data folder as the engine opens it: names are matched without case.
+std::string DataFile(const DString& relative, const fs::path& data) {
+  if (relative.IsEmpty()) return std::string();
+  std::string p = relative.GetText();
   for (char& c : p) {
     if (c == '\\') c = '/';
   }
-  // Names are matched without case, as the engine opens them.
   fs::path at = data;
   for (const auto& part : fs::path(p)) {
     fs::path next = at / part;
@@ -89,6 +89,12 @@ std::string ItemFile(const SItem& item, const fs::path& data) {
     at = next;
   }
   return at.string();
+}
+
+// The file an object is saved into: an item's own file, or its side file.
+std::string SavedFile(CObject* object, const fs::path& data) {
+  DString name;
+  return object && GetFileNameForObject(object, name) ? DataFile(name, data) : std::string();
 }
 
 std::string ItemName(const SItem& item) {
@@ -140,7 +146,7 @@ TEST_F(PropertyWindowGame, OpeningAndClosingUneditedChangesNoFile) {
   for (const SItem& item : items) {
     CObject* object = item.list->GetObjectAt(item.index);
     if (!object) continue;
-    const std::string path = ItemFile(item, Data());
+    const std::string path = SavedFile(object, Data());
     const std::string file = ReadFile(path);
     ASSERT_NE(Open(game, object, object), nullptr) << ItemName(item);
     CloseWindow(game);
@@ -233,6 +239,17 @@ TEST_F(PropertyWindowGame, AnEditOfEachRowKindIsSavedAtCloseAndReadAfterARestart
        }},
       {"list entry",
        [](CPropertyEditor* row) {
+         auto* reference = As<CResourceReferenceEditor>(row);
+         if (!reference || !reference->GetListControl() || !reference->GetListControl()->IsEnabled())
+           return false;
+         VirtualArray* list = reference->GetList();
+         if (!list || list->GetCount() < 2) return false;
+         const int32_t other = reference->GetStoredIndex() == 1 ? 0 : 1;
+         reference->GetListControl()->SelectItemById(other, true);
+         return row->OnControlEvent(reference->GetListControl(), 1) && reference->GetStoredIndex() == other;
+       }},
+      {"named value",
+       [](CPropertyEditor* row) {
          return PickNamedValue<CUIntPropertyEditor>(row) || PickNamedValue<CFloatPropertyEditor>(row);
        }},
       {"pair",
@@ -278,9 +295,9 @@ TEST_F(PropertyWindowGame, AnEditOfEachRowKindIsSavedAtCloseAndReadAfterARestart
       for (const SItem& item : items) {
         bool used = false;
         for (const SDone& d : done) used = used || (d.item.list == item.list && d.item.index == item.index);
-        const std::string path = ItemFile(item, Data());
         CObject* object = item.list->GetObjectAt(item.index);
-        if (used || !object || path.empty() || !fs::exists(path)) continue;
+        const std::string path = SavedFile(object, Data());
+        if (used || !object || path.empty()) continue;
         CEditorPropertyWindow* w = Open(game, object, object);
         for (CPropertyEditor* row : std::vector<CPropertyEditor*>(w->GetRows())) {
           if (edit.edit(row)) {
@@ -309,10 +326,14 @@ TEST_F(PropertyWindowGame, AnEditOfEachRowKindIsSavedAtCloseAndReadAfterARestart
   ASSERT_NE(game, nullptr);
   Frames(game, 3);
   for (const SDone& d : done) {
-    EXPECT_NE(ReadFile(d.path), d.original) << d.kind << ": " << ItemName(d.item) << " was not saved";
+    EXPECT_TRUE(ReadFile(d.path) != d.original) << d.kind << ": " << ItemName(d.item) << " was not saved";
     d.item.list->UnloadItem(d.item.index);
-    EXPECT_EQ(objecttest::TextWithoutIds(d.item.list->GetObjectAt(d.item.index)), d.text)
-        << d.kind << ": " << ItemName(d.item);
+    CObject* reread = d.item.list->GetObjectAt(d.item.index);
+    if (!reread) {
+      ADD_FAILURE() << d.kind << ": " << ItemName(d.item) << " could not be read again";
+      continue;
+    }
+    EXPECT_EQ(objecttest::TextWithoutIds(reread), d.text) << d.kind << ": " << ItemName(d.item);
   }
   delete game;
 }
