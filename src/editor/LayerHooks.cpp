@@ -3,6 +3,7 @@
 #include "editor/GameManager.h"
 #include "editor/LevelEditorWindow.h"
 #include "editor/ObjectClipboard.h"
+#include "editor/ObjectPointerEditor.h"
 #include "editor/ObjectReferenceEditor.h"
 #include "editor/PlayerGameLink.h"
 #include "editor/PreviewRows.h"
@@ -98,6 +99,7 @@ void InstallEditorHooks() {
   InstallScalarPropertyEditors();
   InstallObjectReferenceEditor();
   InstallResourceReferenceEditor();
+  InstallObjectPointerEditor();
   InstallArrayEditors();
   InstallPreviewRows();
   InstallLevelEditorHooks();

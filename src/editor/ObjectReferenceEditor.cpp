@@ -9,6 +9,7 @@
 #include "object/ClassList.h"
 #include "object/DynamicProperties.h"
 #include "object/Object.h"
+#include "object/ObjectConverter.h"
 #include "object/PropertyWindow.h"
 #include "object/StringProperty.h"
 #include "ui/Button.h"
@@ -26,7 +27,14 @@ std::vector<std::unique_ptr<CObject>>& MadeObjects() {
   return *s_Objects;
 }
 
-DString CommentOf(CObject* object) {
+CPropertyEditor* MakeReferenceEditor(CProperty* d, void* object, CPropertyWindow* window, CProperty* row) {
+  auto* reference = dynamic_cast<CObjectReferenceProperty*>(d);
+  return reference ? new CObjectReferenceEditor(reference, row, window, object, false, true) : nullptr;
+}
+
+}  // namespace
+
+DString CommentOfObject(CObject* object) {
   if (!object) return DString();
   void* field = FindDynamicField(object, GetCommentProperty());
   if (!field) return DString();
@@ -35,19 +43,62 @@ DString CommentOf(CObject* object) {
   return text;
 }
 
-void LimitWidth(CJWindow* w, const char* sample) {
+void LimitWidthToText(CJWindow* w, const char* sample) {
   if (CFont* font = w->GetFont()) {
     const int32_t limit = font->GetStringWidth(DString(sample));
     if (w->GetWidth() > limit) w->SetWidth(limit);
   }
 }
 
-CPropertyEditor* MakeReferenceEditor(CProperty* d, void* object, CPropertyWindow* window, CProperty* row) {
-  auto* reference = dynamic_cast<CObjectReferenceProperty*>(d);
-  return reference ? new CObjectReferenceEditor(reference, row, window, object, false, true) : nullptr;
+int32_t FillDerivedClassList(CNamedPointerList& list, ClassInfo* base, bool allowNone, const CObject* current,
+                             bool tree) {
+  int32_t selected = -1;
+  list.RemoveAll();
+  if (allowNone) list.AddNamedValue("(none)", 0);
+  CClassList* classes = GetClassList();
+  if (!base || !classes) return selected;
+  const char* prefix = base->GetNameWithoutPrefix();
+  for (int32_t i = 0; i < classes->GetCount(); ++i) {
+    ClassInfo* info = classes->GetClassAt(i);
+    if (!info || info->IsAbstract() || !info->IsDerivedFrom(base)) continue;
+    DString shown;
+    info->GetDisplayName(shown, prefix);
+    if (tree) {
+      DString filed = info->GetCategory();
+      filed += "/";
+      filed += shown;
+      shown = filed;
+    }
+    const int32_t index = list.AddNamedValue(shown.GetText(), reinterpret_cast<uintptr_t>(info));
+    if (current && current->GetClassInfo() == info) selected = index;
+    if (!info->GetDescription().IsEmpty()) {
+      std::string help = info->GetNameWithoutPrefix();
+      help += ": ";
+      help += info->GetDescription().GetText();
+      list.SetItemDescription(index, DString(help.c_str()));
+    }
+  }
+  return selected;
 }
 
-}  // namespace
+void FillConverterList(CObject* object, ClassInfo* required, CNamedPointerList& names,
+                       std::vector<CObjectConverter*>& converters) {
+  names.RemoveAll();
+  converters.clear();
+  if (!object) return;
+  for (CObjectConverter* c = GetFirstSelfRegisteredFactory(); c; c = c->GetNext()) {
+    DString name;
+    ClassInfo* produced = nullptr;
+    if (!c->Describe(object, name, produced) || name.IsEmpty() || !produced) continue;
+    if (required && !produced->IsDerivedFrom(required)) continue;
+    if (converters.empty()) {
+      names.AddNamedValue(".Convert to...", 0);
+      converters.push_back(nullptr);
+    }
+    names.AddNamedValue(name.GetText(), converters.size());
+    converters.push_back(c);
+  }
+}
 
 CObjectReferenceEditor::CObjectReferenceEditor(CObjectReferenceProperty* descriptor, CProperty* row,
                                                CPropertyWindow* window, void* object, bool allowNone,
@@ -59,7 +110,7 @@ CObjectReferenceEditor::CObjectReferenceEditor(CObjectReferenceProperty* descrip
       m_bAllowNone(allowNone),
       m_bListEnabled(listEnabled) {
   // Room above the object button for the comment line.
-  if (window && !CommentOf(GetReference()).IsEmpty())
+  if (window && !CommentOfObject(GetReference()).IsEmpty())
     window->SetPendingLabelOffset(JWindowLineHeight(CJWindow::GetDefaultFont()));
 }
 
@@ -82,28 +133,9 @@ void CObjectReferenceEditor::BuildControls(bool) {
 void CObjectReferenceEditor::SetEnabled(bool) { Rebuild(false); }
 
 void CObjectReferenceEditor::FillClassList() {
-  m_SelectedClass = -1;
-  m_Classes.RemoveAll();
-  if (m_bAllowNone) m_Classes.AddNamedValue("(none)", 0);
-  ClassInfo* base = m_bShowMore ? m_pWideClass : m_pNarrowClass;
-  CClassList* classes = GetClassList();
-  if (!base || !classes) return;
-  const char* prefix = base->GetNameWithoutPrefix();
-  CObject* current = GetReference();
-  for (int32_t i = 0; i < classes->GetCount(); ++i) {
-    ClassInfo* info = classes->GetClassAt(i);
-    if (!info || info->IsAbstract() || !info->IsDerivedFrom(base)) continue;
-    DString shown;
-    info->GetDisplayName(shown, prefix);
-    const int32_t index = m_Classes.AddNamedValue(shown.GetText(), reinterpret_cast<uintptr_t>(info));
-    if (current && current->GetClassInfo() == info) m_SelectedClass = index;
-    if (!info->GetDescription().IsEmpty()) {
-      std::string help = info->GetNameWithoutPrefix();
-      help += ": ";
-      help += info->GetDescription().GetText();
-      m_Classes.SetItemDescription(index, DString(help.c_str()));
-    }
-  }
+  m_SelectedClass = FillDerivedClassList(m_Classes, m_bShowMore ? m_pWideClass : m_pNarrowClass, m_bAllowNone,
+                                         GetReference(), m_bClassListAsTree);
+  m_ClassTree.SetList(&m_Classes);
 }
 
 void CObjectReferenceEditor::DropControls() {
@@ -115,6 +147,7 @@ void CObjectReferenceEditor::DropControls() {
   m_pClassList = nullptr;
   m_pObjectButton = m_pDeleteButton = m_pMoreButton = nullptr;
   m_pCommentText = nullptr;
+  m_pConvertBox = nullptr;
 }
 
 void CObjectReferenceEditor::Rebuild(bool focus) {
@@ -130,7 +163,7 @@ void CObjectReferenceEditor::Rebuild(bool focus) {
                                             : nullptr);
     m_pObjectButton = new CJButton(page, description, nullptr);
     m_pObjectButton->SizeToTitle();
-    LimitWidth(m_pObjectButton, kButtonWidthSample);
+    LimitWidthToText(m_pObjectButton, kButtonWidthSample);
     page->AddChild(m_pObjectButton, 14, nullptr, CJWindow::kDefaultGap, CJWindow::kDefaultGap, 0);
     m_Controls.push_back(m_pObjectButton);
     if (m_bAllowNone && m_bListEnabled) {
@@ -140,10 +173,10 @@ void CObjectReferenceEditor::Rebuild(bool focus) {
       page->AddChild(m_pDeleteButton, 14, nullptr, CJWindow::kDefaultGap, CJWindow::kDefaultGap, 0);
       m_Controls.push_back(m_pDeleteButton);
     }
-    const DString comment = CommentOf(target);
+    const DString comment = CommentOfObject(target);
     if (!comment.IsEmpty()) {
       auto* text = new CJStaticText(page, comment);
-      LimitWidth(text, kCommentWidthSample);
+      LimitWidthToText(text, kCommentWidthSample);
       page->AddChild(text, 0, nullptr, 0, 0, CJWindow::kPlaceNoGrow);
       const CRect& b = m_pObjectButton->GetRect();
       text->MoveTo(b.left, b.top - text->GetHeight());
@@ -151,10 +184,23 @@ void CObjectReferenceEditor::Rebuild(bool focus) {
       m_Controls.push_back(text);
       page->SendChildToBack(m_pObjectButton);
     }
+    FillConverterList(target, m_pReference->GetRequiredClass(), m_ConverterNames, m_Converters);
+    if (!m_Converters.empty()) {
+      m_pConvertBox = new CJListBoxFrame(page, &m_ConverterNames, 12);
+      m_pConvertBox->SelectItemById(0, true);
+      page->AddChild(m_pConvertBox, 14, nullptr, CJWindow::kDefaultGap, CJWindow::kDefaultGap, 0);
+      m_Controls.push_back(m_pConvertBox);
+    }
     if (focus) page->BringChildToFront(m_pObjectButton);
     return;
   }
-  m_pClassList = new CJListBoxFrame(page, &m_Classes, 75);
+  if (m_bClassListAsTree) {
+    // Entries below the item count are the list's items, so ids stay the list's indexes.
+    m_pClassList = new CJListBoxFrame(page, static_cast<CListItemSource*>(&m_ClassTree), 75);
+    m_pClassList->SetTreePopup(true);
+  } else {
+    m_pClassList = new CJListBoxFrame(page, &m_Classes, 75);
+  }
   if (m_SelectedClass >= 0) m_pClassList->SelectItemById(m_SelectedClass, true);
   m_pClassList->SetEnabled(m_bEditable);
   page->AddChild(m_pClassList, 14, nullptr, CJWindow::kDefaultGap, CJWindow::kDefaultGap, 0);
@@ -191,8 +237,25 @@ void CObjectReferenceEditor::ChooseClass(int32_t index) {
   Rebuild(true);
 }
 
+void CObjectReferenceEditor::Convert(int32_t index) {
+  if (index <= 0 || size_t(index) >= m_Converters.size()) return;
+  CObject* current = GetReference();
+  if (!current) return;
+  CObject* made = m_Converters[size_t(index)]->Convert(current);
+  if (!made) return;
+  // The old object is referred to, not owned: it stays where it lives.
+  MadeObjects().emplace_back(made);
+  SetReference(nullptr);
+  SetReference(made);
+  Rebuild(true);
+}
+
 bool CObjectReferenceEditor::OnControlEvent(CJWindow* control, int32_t code) {
   if (!control) return false;
+  if (control == m_pConvertBox) {
+    if (code == 0) Convert(m_pConvertBox->GetSelectedId());
+    return code == 0 || code == 1;
+  }
   if (control == m_pClassList) {
     if (code == 0) ChooseClass(m_pClassList->GetSelectedId());
     return code == 0 || code == 1;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "object/ListFolderTree.h"
 #include "object/NamedList.h"
 #include "object/ObjectReferenceProperty.h"
 #include "object/Property.h"
@@ -12,6 +13,24 @@
 class CJButton;
 class CJListBoxFrame;
 class CJWindow;
+class CObjectConverter;
+
+// The rows that choose an object's class share these lists.
+//
+// The classes that may be made for a field of the base class: not abstract, derived from it,
+// by display name without the base's prefix (in tree form under "<category>/"), each with
+// its class record; "(none)" first when allowed. Answers the index of the current object's
+// class, or -1.
+int32_t FillDerivedClassList(CNamedPointerList& list, ClassInfo* base, bool allowNone, const CObject* current,
+                             bool tree = false);
+// The converters that apply to the object and make a class derived from the required one:
+// their names after ".Convert to...", the converters in the same order (entry 0 null).
+void FillConverterList(CObject* object, ClassInfo* required, CNamedPointerList& names,
+                       std::vector<CObjectConverter*>& converters);
+// Limits a control to the width of the sample text in its font.
+void LimitWidthToText(CJWindow* control, const char* sample);
+// The object's "Comment", or an empty text.
+DString CommentOfObject(CObject* object);
 
 class CObjectReferenceEditor : public CPropertyEditor {
  public:
@@ -38,16 +57,21 @@ class CObjectReferenceEditor : public CPropertyEditor {
   CJButton* GetMoreButton() const { return m_pMoreButton; }
   CJListBoxFrame* GetClassListControl() const { return m_pClassList; }
   CJWindow* GetCommentText() const { return m_pCommentText; }
+  CJListBoxFrame* GetConvertBox() const { return m_pConvertBox; }
+  CNamedPointerList& GetConverterNames() { return m_ConverterNames; }
   CNamedPointerList& GetClassEntries() { return m_Classes; }
+  CListFolderTree& GetClassTree() { return m_ClassTree; }
   int32_t GetSelectedClassIndex() const { return m_SelectedClass; }
 
  private:
   void SetReference(CObject* target);
   void DropControls();
   void ChooseClass(int32_t index);
+  void Convert(int32_t index);
 
   CObjectReferenceProperty* m_pReference;
-  CNamedPointerList m_Classes;  // display texts, each with its class record
+  CNamedPointerList m_Classes;           // display texts, each with its class record
+  CListFolderTree m_ClassTree{nullptr};  // the display texts split at "/"
   bool m_bEditable = false;
   ClassInfo* m_pNarrowClass;
   ClassInfo* m_pWideClass;
@@ -56,10 +80,14 @@ class CObjectReferenceEditor : public CPropertyEditor {
   CJButton* m_pDeleteButton = nullptr;
   CJButton* m_pMoreButton = nullptr;
   CJWindow* m_pCommentText = nullptr;
+  CJListBoxFrame* m_pConvertBox = nullptr;
+  CNamedPointerList m_ConverterNames;
+  std::vector<CObjectConverter*> m_Converters;
   bool m_bShowMore = false;
   int32_t m_SelectedClass = -1;
   bool m_bAllowNone;
   bool m_bListEnabled;
+  bool m_bClassListAsTree = true;
   std::vector<CJWindow*> m_Controls;
 };
 

@@ -286,6 +286,10 @@ void CStringPropertyEditor::BuildControls(bool enabled) {
     m_pField = new CJTextEdit(page, DString(kEmptyTextSample));
     m_pField->ClearTitle();
   }
+  // The field's own limit is one byte; longer limits are kept when the text is entered.
+  if (const uint32_t limit = static_cast<CStringProperty*>(m_pDescriptor)->GetMaxLength();
+      limit && limit < 256)
+    m_pField->m_MaxLength = uint8_t(limit);
   m_pField->SetEnabled(enabled);
   AddRowControl(page, m_pField);
 }
@@ -303,7 +307,14 @@ void CStringPropertyEditor::SetEnabled(bool enabled) {
 
 bool CStringPropertyEditor::OnControlEvent(CJWindow* control, int32_t code) {
   if (!m_pField || control != m_pField || code != 1) return false;
-  SetValueText(m_pField->GetTitle());
+  DString text = m_pField->GetTitle();
+  const uint32_t limit = static_cast<CStringProperty*>(m_pDescriptor)->GetMaxLength();
+  if (limit && text.GetLength() > limit) {
+    text = text.Left(limit);
+    m_pField->SetTitle(text);
+    m_pField->MoveCaret(int32_t(limit), 1);
+  }
+  SetValueText(text);
   return true;
 }
 

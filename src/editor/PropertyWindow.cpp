@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/MessageBox.h"
@@ -131,6 +133,18 @@ DString OwnerTitleName(CObject* owner) {
     name = folder;
   }
   return DString(name.c_str());
+}
+
+// The owner's text form, when it has a file to be saved into.
+std::optional<std::string> OwnerText(CObject* owner) {
+  DString fileName;
+  if (!owner || !GetFileNameForObject(owner, fileName)) return std::nullopt;
+  uint32_t size = 0;
+  void* text = owner->WriteTextToMemory(size);
+  if (!text) return std::nullopt;
+  std::string copy(static_cast<const char*>(text), size);
+  std::free(text);
+  return copy;
 }
 
 }  // namespace
@@ -360,6 +374,8 @@ CEditorPropertyWindow::CEditorPropertyWindow(CJWindow* parent, CObject* object, 
   title += name.GetText() ? name.GetText() : "";
   SetTitle(DString(title.c_str()));
   if (GetHeight() > maxHeight) SetHeight(maxHeight);
+  // After the rows: what building them attached (a preview's empty point list) is not an edit.
+  m_OwnerTextAtOpen = OwnerText(owner);
 }
 
 CEditorPropertyWindow::~CEditorPropertyWindow() {
@@ -370,6 +386,7 @@ CEditorPropertyWindow::~CEditorPropertyWindow() {
   m_Groups.clear();
   for (CCustomPropertyRow* row : m_CustomRows) delete row;
   m_CustomRows.clear();
+  m_ShownObjects.clear();
   m_pActiveRow = nullptr;
   auto it = std::find(g_ClosedWindows.begin(), g_ClosedWindows.end(), this);
   if (it != g_ClosedWindows.end()) g_ClosedWindows.erase(it);
@@ -383,8 +400,11 @@ void CEditorPropertyWindow::Finish() {
   CObject* object = m_Object.Get();
   CObject* owner = m_Owner.Get();
   if (!g_bSuppressFinish && object) object->OnPropertiesEdited();
+  // An owner left as it was is not written again: its file may be in a form the writer would
+  // change (an image), and a read-only file needs no report when nothing is to be saved.
   DString fileName;
-  if (owner && GetFileNameForObject(owner, fileName) && !SaveObject(owner)) {
+  const bool changed = !m_OwnerTextAtOpen.has_value() || OwnerText(owner) != m_OwnerTextAtOpen;
+  if (owner && changed && GetFileNameForObject(owner, fileName) && !SaveObject(owner)) {
     m_bSaveFailed = true;
     std::string text = "Could not save \"";
     text += fileName.GetText() ? fileName.GetText() : "";
@@ -398,6 +418,20 @@ void CEditorPropertyWindow::Finish() {
     last->m_ScrollY = page ? page->GetScrollY() : 0;
   }
   if (g_pCurrentWindow == this) g_pCurrentWindow = nullptr;
+}
+
+void CEditorPropertyWindow::WatchShownObject(CObject* object) {
+  if (!object || object == m_Object.Get()) return;
+  auto watch = std::make_unique<CWeakObjectPointer>();
+  watch->Set(object);
+  m_ShownObjects.push_back(std::move(watch));
+}
+
+bool CEditorPropertyWindow::ShownObjectsAlive() {
+  for (const auto& watch : m_ShownObjects) {
+    if (!watch->Get()) return false;
+  }
+  return true;
 }
 
 bool CEditorPropertyWindow::ObjectsAlive() {
@@ -616,6 +650,10 @@ void CEditorPropertyWindow::Update(float dt) {
     Close();
     return;
   }
+  if (!ShownObjectsAlive()) {
+    Reopen();
+    return;
+  }
   for (CCustomPropertyRow* row : std::vector<CCustomPropertyRow*>(m_CustomRows)) {
     row->Update(dt);
     if (m_bFinished) break;
@@ -632,6 +670,10 @@ void CEditorPropertyWindow::Update(float dt) {
     Close();
     return;
   }
+  if (!ShownObjectsAlive()) {
+    Reopen();
+    return;
+  }
   CPropertyEditor* active = GetActiveRow();
   if (active != m_pActiveRow) {
     m_pActiveRow = active;
@@ -645,6 +687,7 @@ void CEditorPropertyWindow::Draw(COffsetClippedProxyFrame* target) {
     CloseLater();
     return;
   }
+  if (!ShownObjectsAlive()) return;
   CJFramedWindow::Draw(target);
 }
 
@@ -668,7 +711,7 @@ bool CEditorPropertyWindow::OnKeyDown(int32_t key) {
 void CEditorPropertyWindow::OnChildNotify(CJWindow* child, int32_t code) { OnNotify(child, code); }
 
 void CEditorPropertyWindow::OnNotify(CJWindow* source, int32_t code) {
-  if (m_bFinished) return;
+  if (m_bFinished || !ShownObjectsAlive()) return;
   if (code == 0 && source && source == m_pBackButton) {
     GoBack();
     return;
@@ -700,7 +743,7 @@ bool CEditorPropertyWindow::EditCommand(int32_t which, bool perform) {
   }
   if (handled) return true;
   CPropertyEditor* row = GetActiveRow();
-  if (!row || !ObjectsAlive()) return false;
+  if (!row || !ObjectsAlive() || !ShownObjectsAlive()) return false;
   switch (which) {
     case 0:
       return row->Cut(!perform);

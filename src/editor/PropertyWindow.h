@@ -10,10 +10,15 @@
 // save) but is deleted only at its own next update, so a handler that closes or reopens its
 // window from inside one of its rows returns into live windows. The object, the owner and
 // every history entry are pointers cleared when their target dies; a window whose object or
-// owner died closes before it updates or draws again.
+// owner died closes before it updates or draws again; one whose rows were on an object that
+// died since (an owned object replaced from elsewhere) rebuilds first, and neither draws
+// nor passes events to its rows before then.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "object/PointerToBeNulled.h"
@@ -118,6 +123,7 @@ class CEditorPropertyWindow : public CJFramedWindow, public CPropertyWindow {
   CObject* GetEditedObject() override { return m_Object.Get(); }
   CObject* GetOwner() override { return m_Owner.Get(); }
   bool IsEditable() override { return m_bEditable; }
+  void WatchShownObject(CObject* object) override;
 
   void AddCustomRow(CCustomPropertyRow* row);
   // Shows the row's page and focuses the first focusable control after its label.
@@ -166,6 +172,8 @@ class CEditorPropertyWindow : public CJFramedWindow, public CPropertyWindow {
   CPropertyGroup* GroupOf(CPropertyEditor* editor);
   void BuildMenu();
   bool ObjectsAlive();
+  // False once an object that rows were built on has died.
+  bool ShownObjectsAlive();
   bool EditCommand(int32_t which, bool perform);
 
   CJMenuBar* m_pMenuBar = nullptr;
@@ -175,6 +183,7 @@ class CEditorPropertyWindow : public CJFramedWindow, public CPropertyWindow {
   bool m_bEditable = false;
   std::vector<CPropertyEditor*> m_Rows;
   std::vector<CCustomPropertyRow*> m_CustomRows;
+  std::vector<std::unique_ptr<CWeakObjectPointer>> m_ShownObjects;
   CPropertyEditor* m_pActiveRow = nullptr;
   std::vector<CPropertyGroup*> m_Groups;
   CJButton* m_pBackButton = nullptr;
@@ -183,6 +192,7 @@ class CEditorPropertyWindow : public CJFramedWindow, public CPropertyWindow {
   bool m_bFinished = false;
   bool m_bSaveFailed = false;
   bool m_bHadOwner = false;
+  std::optional<std::string> m_OwnerTextAtOpen;  // the owner's text form, when it has a file
 };
 
 // The open property window, or null.

@@ -1,5 +1,7 @@
 #include "frame/StandAloneFrame.h"
 
+#include <string>
+
 #include "blit/BlitDispatch.h"
 #include "blit/BlitType.h"
 #include "blit/BlitTypeReferenceProperty.h"
@@ -228,6 +230,18 @@ CObject* CStandAloneFrameList::CreateItem(const char* folder, const char* name) 
 
 CObject* CStandAloneFrameList::CreateObjectFromFile(const char* folder, const char* name, CObject**) {
   return CreateItem(folder, name);
+}
+
+bool CStandAloneFrameList::GetFilePathOfObject(CObject* object, DString& out) {
+  DString image;
+  if (!CResourceList<CFrame>::GetFilePathOfObject(object, image)) return false;
+  std::string path = image.GetText() ? image.GetText() : "";
+  const size_t dot = path.find_last_of('.');
+  const size_t slash = path.find_last_of("/\\");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+  path += ".txt";
+  out = DString(path.c_str());
+  return true;
 }
 
 namespace {

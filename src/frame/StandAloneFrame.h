@@ -95,6 +95,9 @@ class CStandAloneFrameList : public CResourceList<CFrame> {
   // is set); null when the build fails.
   CObject* CreateItem(const char* folder, const char* name);
   CObject* CreateObjectFromFile(const char* folder, const char* name, CObject** outObject) override;
+  // An item's properties are saved into its side file "<name>.txt", which the load reads
+  // first; the image beside it is never written over with object text.
+  bool GetFilePathOfObject(CObject* object, DString& out) override;
   uintptr_t GetRegistryTag() override { return reinterpret_cast<uintptr_t>(GetPreviewFactory()); }
 
   static ItemPreviewFactory GetPreviewFactory();

@@ -50,6 +50,12 @@ class CNamedPointerList : public VirtualArray {
   TPointerArray<Entry*> m_Entries;
 };
 
+// The (name, value) list under the name its users know it by.
+class CNameValueList : public CNamedPointerList {
+ public:
+  int32_t Add(const char* name, uintptr_t value) { return AddNamedValue(name, value); }
+};
+
 // One row of a static name table: a value, a name and an alternative name (or null). The
 // table ends at the first row whose name is null.
 struct SStaticArrayRow {

@@ -126,6 +126,9 @@ class CObject {
   virtual void AddEditorButtons(CPropertyWindow* window);
   // The property window on the object closes after an edit; base nothing.
   virtual void OnPropertiesEdited() {}
+  // Whether an owning field whose editor shows the class row on request shows it for this
+  // object.
+  virtual bool WantsClassRowInEditor() { return false; }
   virtual void VisitProperties();
   virtual void Accept(CPropertyVisitor* visitor);
   // Open flags that SaveToFile ORs into the caller's.

@@ -409,3 +409,31 @@ CObject* CObjectPointerProperty::DetachObject(CObject* owner) {
   Field(storage) = nullptr;
   return object;
 }
+
+bool CObjectPointerProperty::ShowsClassRow(CObject* object) const {
+  if (!m_bShowClassRow) return false;
+  if (m_ClassRowMode == 1) return true;
+  return m_ClassRowMode == 2 && object && object->WantsClassRowInEditor();
+}
+
+void CObjectPointerProperty::CreateEditor(CPropertyWindow* window, void* owner, CProperty* rowDescriptor,
+                                          const DString& rowLabel) {
+  if (!window || !owner) return;
+  CObject* object = GetPointer(owner);
+  if (ShowsClassRow(object)) {
+    DString label = rowLabel;
+    label += " Type";
+    AddPropertyEditorRow(kEditorObjectPointer, this, window, owner, rowDescriptor, label);
+  }
+  if (!object) return;
+  window->WatchShownObject(object);
+  ClassInfo* info = object->GetClassInfo();
+  for (uint32_t i = 0; i < info->GetPropertyCount(); ++i) {
+    CProperty* property = info->GetProperty(i);
+    if (!property || property->GetVisibility() == 0 || property->IsHiddenRow()) continue;
+    DString label = rowLabel;
+    if (!label.IsEmpty() && !property->GetName().IsEmpty()) label += ' ';
+    label += property->GetName();
+    property->CreateEditor(window, object, rowDescriptor, label);
+  }
+}

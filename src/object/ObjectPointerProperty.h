@@ -51,6 +51,8 @@ class CObjectPointerProperty : public CProperty {
   bool ReadBinary(void* owner, CObjectFile* file) override;
   void WriteMessage(void* owner, CMessageStream* stream, void* baseline) override;
   void ReadMessage(void* owner, CMessageStream* stream) override;
+  void CreateEditor(CPropertyWindow* window, void* owner, CProperty* rowDescriptor,
+                    const DString& rowLabel) override;
 
   // Dynamic use: the object in the owner's dynamic storage for this descriptor.
   CObject* GetObject(CObject* owner);
@@ -68,6 +70,11 @@ class CObjectPointerProperty : public CProperty {
   // Keeps the object's text form as the default; null clears it.
   void SetDefaultObject(CObject* object);
   CObject* CreateDefaultObject() const;
+  // A new object of the class with the field's creation arguments; null for an abstract class.
+  CObject* CreateOfClass(ClassInfo* type) const;
+  // Whether the editor shows the row that chooses the object's class.
+  bool ShowsClassRow(CObject* object) const;
+  bool AllowsNone() const { return m_bAllowNone != 0; }
   void SetShowClassRow(bool on) { m_bShowClassRow = on; }
   void SetAllowNone(bool on) { m_bAllowNone = on; }
   void SetClassRowMode(uint32_t mode) { m_ClassRowMode = mode; }
@@ -78,7 +85,6 @@ class CObjectPointerProperty : public CProperty {
   CObject*& Field(void* owner) const;
   CObject* Store(void* owner, CObject* object);
   void DeleteObject(void* owner);
-  CObject* CreateOfClass(ClassInfo* type) const;
   bool ReadObjectText(void* owner, CObject* object, CObjectFile* file, bool flat);
   void SkipBlock(CObjectFile* file);
   void ReadOwnLine(void* owner, const DString& value, CObjectFile* file);

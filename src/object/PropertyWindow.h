@@ -35,6 +35,9 @@ class CPropertyWindow {
   virtual CObject* GetOwner() { return nullptr; }
   // Whether the rows accept changes.
   virtual bool IsEditable() { return true; }
+  // Rows were added on an object that can die while the window shows it (an owned object
+  // that is replaced): once it has, the window rebuilds before its rows are used again.
+  virtual void WatchShownObject(CObject* object) { (void)object; }
 };
 
 // The editor rows of the property kinds come from the editors, which install one factory
@@ -57,6 +60,7 @@ enum : int32_t {
   kEditorResourceReference,
   kEditorArrayCount,
   kEditorArrayNewSlot,
+  kEditorObjectPointer,
   kEditorKindCount,
 };
 using PropertyEditorFactory = CPropertyEditor* (*)(CProperty* descriptor, void* object,

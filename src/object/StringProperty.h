@@ -35,6 +35,9 @@ class CStringProperty : public CProperty {
   void SetDefault(const DString& text) { m_Default = text; }
   const DString& GetDefault() const { return m_Default; }
   bool IsLocalized() const { return m_bLocalized != 0; }
+  // The longest text the editor row accepts; 0 for no limit. Files are not limited.
+  void SetMaxLength(uint32_t length) { m_MaxLength = length; }
+  uint32_t GetMaxLength() const { return m_MaxLength; }
 
   CProperty* Clone() override { return new CStringProperty(*this); }
   void CreateEditor(CPropertyWindow* window, void* object, CProperty* rowDescriptor,
@@ -74,4 +77,5 @@ class CStringProperty : public CProperty {
   uint8_t m_bLocalized = 0;
   DString m_Default;
   Setter m_pSetter;
+  uint32_t m_MaxLength = 0;
 };

@@ -9,6 +9,7 @@
 #include "object/DynamicProperties.h"
 #include "object/IntProperty.h"
 #include "object/Object.h"
+#include "object/ObjectConverter.h"
 #include "object/StringProperty.h"
 #include "ui/Button.h"
 #include "ui/DropDown.h"
@@ -54,6 +55,28 @@ class CRefHolder : public CObject {
 IMPLEMENT_CLASS(CRefTarget, 1.0f, &CRefTarget::RegisterProperties);
 IMPLEMENT_CLASS(CRefTargetHeavy, 1.0f, nullptr);
 IMPLEMENT_CLASS(CRefHolder, 1.0f, &CRefHolder::RegisterProperties);
+
+// A plain target becomes a heavy one; a heavy one offers a conversion to a class no
+// reference row here may hold.
+class CRefToHeavy : public CObjectConverter {
+ public:
+  bool Describe(CObject* object, DString& name, ClassInfo*& produced) override {
+    if (object->GetClassInfo() == CRefTargetHeavy::SGetClassInfo()) {
+      name = "Make Holder";
+      produced = CRefHolder::SGetClassInfo();
+      return true;
+    }
+    name = "Make Heavy";
+    produced = CRefTargetHeavy::SGetClassInfo();
+    return object->GetClassInfo() == CRefTarget::SGetClassInfo();
+  }
+  CObject* Convert(CObject* object) override {
+    auto* heavy = new CRefTargetHeavy;
+    heavy->m_Weight = static_cast<CRefTarget*>(object)->m_Weight + 1;
+    return heavy;
+  }
+};
+CRefToHeavy s_RefToHeavy;
 
 class ReferenceRows : public PropertyWindowHost {
  protected:
@@ -114,6 +137,15 @@ TEST_F(ReferenceRows, DeleteEmptiesTheReferenceAndAClassChoiceMakesAnObject) {
   }
   ASSERT_GE(heavy, 0);
   EXPECT_EQ(classes.GetCount(), 2);
+  // The list shows them as a tree under their category; its items are the list's entries.
+  CListFolderTree& tree = row->GetClassTree();
+  ASSERT_EQ(tree.GetChildCount(tree.GetRoot()), 1);
+  const int32_t folder = tree.GetChild(tree.GetRoot(), 0);
+  DString folderName;
+  tree.GetEntryText(folderName, folder);
+  EXPECT_STREQ(folderName.GetText(), "Miscellaneous");
+  ASSERT_EQ(tree.GetChildCount(folder), 2);
+  EXPECT_EQ(tree.GetChild(folder, 1), heavy);
   row->GetClassListControl()->SelectItemById(heavy, true);
   EXPECT_TRUE(row->OnControlEvent(row->GetClassListControl(), 0));
   ASSERT_NE(holder.m_pTarget, nullptr);
@@ -136,4 +168,32 @@ TEST_F(ReferenceRows, CopyAndPasteThroughTheObjectClipboard) {
   ASSERT_NE(second.m_pTarget, nullptr);
   EXPECT_NE(second.m_pTarget, &target);
   EXPECT_EQ(static_cast<CRefTarget*>(second.m_pTarget)->m_Weight, 17);
+}
+
+TEST_F(ReferenceRows, AConversionReplacesTheReferenceAndLeavesTheOldObject) {
+  CRefTarget target;
+  target.m_Weight = 4;
+  CRefHolder holder;
+  holder.m_pTarget = &target;
+  OpenPropertyWindow(&holder, &holder);
+  CObjectReferenceEditor* row = Row();
+  ASSERT_NE(row->GetConvertBox(), nullptr);
+  ASSERT_EQ(row->GetConverterNames().GetCount(), 2);
+  EXPECT_STREQ(row->GetConverterNames().GetItemNameText(0), ".Convert to...");
+  EXPECT_STREQ(row->GetConverterNames().GetItemNameText(1), "Make Heavy");
+  // The heading itself converts nothing.
+  row->GetConvertBox()->SelectItemById(0, true);
+  EXPECT_TRUE(row->OnControlEvent(row->GetConvertBox(), 0));
+  EXPECT_EQ(holder.m_pTarget, &target);
+
+  row->GetConvertBox()->SelectItemById(1, true);
+  EXPECT_TRUE(row->OnControlEvent(row->GetConvertBox(), 0));
+  ASSERT_NE(holder.m_pTarget, &target);
+  EXPECT_EQ(holder.m_pTarget->GetClassInfo(), CRefTargetHeavy::SGetClassInfo());
+  EXPECT_EQ(static_cast<CRefTarget*>(holder.m_pTarget)->m_Weight, 5);
+  EXPECT_EQ(target.m_Weight, 4);
+  // The heavy target's only conversion makes a class the row cannot hold: no box.
+  EXPECT_EQ(row->GetConvertBox(), nullptr);
+  EXPECT_NE(row->GetObjectButton(), nullptr);
+  Settle();
 }

@@ -33,6 +33,8 @@ class CScalars : public CObject {
   const char* m_pName = nullptr;
   CIntPair m_Offset{0, 0};
   DString m_Text;
+  DString m_Short;
+  DString m_Long;
 
  private:
   static void RegisterProperties(ClassInfo* info);
@@ -70,6 +72,14 @@ void CScalars::RegisterProperties(ClassInfo* info) {
                                          0, 0, &StoreOffset));
   info->AddProperty(new CStringProperty("Text", PROPERTY_OFFSET(CScalars, m_Text), sizeof(DString), 0,
                                         kPropertyShown, "", nullptr));
+  auto* shortText = new CStringProperty("Short", PROPERTY_OFFSET(CScalars, m_Short), sizeof(DString), 0,
+                                        kPropertyShown, "", nullptr);
+  shortText->SetMaxLength(4);
+  info->AddProperty(shortText);
+  auto* longText = new CStringProperty("Long", PROPERTY_OFFSET(CScalars, m_Long), sizeof(DString), 0,
+                                       kPropertyShown, "", nullptr);
+  longText->SetMaxLength(300);
+  info->AddProperty(longText);
 }
 
 IMPLEMENT_CLASS(CScalars, 1.0f, &CScalars::RegisterProperties);
@@ -194,6 +204,37 @@ TEST_F(ScalarEditors, TextFieldsSizeByTheirSampleAndStoreWhatIsEntered) {
   EXPECT_TRUE(name->OnControlEvent(name->GetTextField(), 1));
   ASSERT_NE(object.m_pName, nullptr);
   EXPECT_STREQ(object.m_pName, "Spinner");
+}
+
+TEST_F(ScalarEditors, StringRowsKeepTheirMaximumLength) {
+  struct Case {
+    const char* row;
+    size_t entered;
+    size_t stored;
+  };
+  // The short limit is the field's own; the long one is past what the field can hold.
+  // clang-format off
+  const Case cases[] = {
+      {"Short", 3,   3},
+      {"Short", 9,   4},
+      {"Long",  299, 299},
+      {"Long",  310, 300},
+      {"Text",  400, 400},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    auto* row = Row<CStringPropertyEditor>(window, c.row);
+    ASSERT_NE(row, nullptr) << c.row;
+    CJTextEdit* field = row->GetTextField();
+    field->SetTitle(DString(""));
+    field->MoveCaret(0, 0);
+    field->TypeText(DString(std::string(c.entered, 'w').c_str()));
+    EXPECT_TRUE(row->OnControlEvent(field, 1));
+    DString stored;
+    row->GetDescriptor()->ValueToText(&object, stored);
+    EXPECT_EQ(stored.GetLength(), c.stored) << c.row << " " << c.entered;
+    EXPECT_EQ(field->GetTitle().GetLength(), c.stored) << c.row << " " << c.entered;
+  }
 }
 
 TEST_F(ScalarEditors, PairRowsWriteBothNumbersThroughTheHook) {

@@ -310,10 +310,13 @@ TEST_F(PropertyWindow, ReadOnlyOwnerDisablesRowsUnlessShiftIsHeld) {
   GetKeyboard()->KeyUp(42);
   EXPECT_TRUE(w->IsEditable());
   EXPECT_TRUE(RowOf(w, "Speed")->m_pField->IsEnabled());
-  // Closing tries the save anyway and reports the file that could not be written (a folder
-  // stands where the file should go, which stops even a user who may write anything).
+  // Closing after an edit tries the save anyway and reports the file that could not be
+  // written (a folder stands where the file should go, which stops even a user who may write
+  // anything).
   mkdir("blocked.txt", 0755);
   Files()[&thing] = "blocked.txt";
+  RowOf(w, "Speed")->m_pField->SetTitle(DString("5"));
+  RowOf(w, "Speed")->m_pField->NotifyParent(1);
   s_Boxes.clear();
   w->GetCloseButton()->Press();
   Tick();
@@ -458,6 +461,25 @@ TEST_F(PropertyWindow, AnObjectThatDiesWhileShownClosesTheWindow) {
   Tick();
   EXPECT_EQ(GetCurrentPropertyWindow(), nullptr);
   EXPECT_EQ(shown.m_Edited, 1);
+}
+
+TEST_F(PropertyWindow, AnUneditedOwnerIsNotWrittenAgainAtClose) {
+  CPropWinThing thing;
+  // A file in a form the writer would not make: closing unedited must leave it alone.
+  { std::ofstream("foreign.txt") << "written by another tool\n"; }
+  Files()[&thing] = "foreign.txt";
+  CEditorPropertyWindow* w = OpenPropertyWindow(&thing, &thing);
+  w->GetCloseButton()->Press();
+  Tick();
+  EXPECT_EQ(ReadAll("foreign.txt"), "written by another tool\n");
+
+  w = OpenPropertyWindow(&thing, &thing);
+  RowOf(w, "Speed")->m_pField->SetTitle(DString("9"));
+  RowOf(w, "Speed")->m_pField->NotifyParent(1);
+  w->GetCloseButton()->Press();
+  Tick();
+  EXPECT_NE(ReadAll("foreign.txt").find("Speed"), std::string::npos);
+  Files().erase(&thing);
 }
 
 }  // namespace propwintest

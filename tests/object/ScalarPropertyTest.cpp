@@ -60,6 +60,7 @@ TEST(ScalarPropertyTest, IntegerTextIsParsedAndClampedAsTheKindSays) {
       {"unnamed value clamped", &width, "700", 600},
       {"name text reads as 0 when 0 is named", &scroll, "Whatever", 0},
       {"a name that is a number maps to its value", &numbered, "5", 7},
+      {"a name beside a named 0 reads back", &side, "From Right", 1},
       {"a name is looked up without case", &width, "no limit", 0xFFFFFFFFu},
       {"a second name of the same value", &width, "Unlimited", 0xFFFFFFFFu},
       {"a name is not its text's 0 when 0 is named too", &side, "From Right", 1},
