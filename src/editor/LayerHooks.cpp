@@ -17,6 +17,7 @@
 #include "game/elements/TrashCan.h"
 #include "object/PropertyWindow.h"
 #include "object/StaticInit.h"
+#include "playfield/PlayfieldLayout.h"
 #include "script/PropServices.h"
 #include "vector/ShapeEditHooks.h"
 
@@ -54,6 +55,15 @@ class CGameManagerForBoard : public CTazelGameManagerView {
   bool IsShowDecalsOn() override { return GetGameManager().m_bShowDecals != 0; }
   bool IsShowShapesOn() override { return GetGameManager().m_bShowShapes != 0; }
   bool IsShowParticlesOn() override { return GetGameManager().m_bShowParticles != 0; }
+  // The grid templates lie where the glyph editor's board is, whichever layout is showing.
+  bool GetEditorLevelOrigin(FPoint& out) override {
+    CPlayfieldLayout* layout = GetLayoutByName(DString("EditorGlyphs"));
+    CProp* level = layout ? layout->FindPropByName(DString("edit level")) : nullptr;
+    if (!level) return false;
+    const CIntPair& at = level->GetInitialPositionRef();
+    out = FPoint{static_cast<float>(at.x), static_cast<float>(at.y)};
+    return true;
+  }
   bool OnMouseDown(uint32_t buttons, const FPoint& point) override {
     return GetGameManager().OnMouseDown(buttons, point);
   }

@@ -558,7 +558,10 @@ void CPropTazelLevel::LateUpdate(float) {
   CProfileZoneScope scope(s_Zone);
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   if (!IsPlayMode()) {
-    if (GetGameManagerView()->GetMode() == 5 && target) {
+    // The glyph editor's board (grid, cells, shapes and their handles) changes under the mouse
+    // with nothing else marking it, so it is drawn again every frame, as in play.
+    const int32_t mode = GetGameManagerView()->GetMode();
+    if ((mode == 3 || mode == 5) && target) {
       const CRect board = GetBoardRect();
       target->MarkDirty(5, &board);
     }

@@ -17,6 +17,7 @@
 #include "editor/GameManager.h"
 #include "editor/GlyphShapeEditHost.h"
 #include "editor/PropertyWindow.h"
+#include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/GlyphStyleSheet.h"
@@ -27,6 +28,7 @@
 #include "game/LevelStyleSheet.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
+#include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropButton.h"
@@ -686,6 +688,109 @@ TEST_F(GlyphEditor, ThePaintToolRecoloursPropsAndItsRightButtonPicksTheirColours
   Release(2, FPoint{40.0f, 40.0f});
   EXPECT_EQ(manager.m_FillColour.GetARGB(), red.GetARGB());
   EXPECT_FLOAT_EQ(manager.m_fLineWidth, 4.0f);
+}
+
+// What the glyph editor's screen draws, in its layers' order: the board's picture, the level's
+// painted cells over it, then the manager's grid over both.
+TEST_F(GlyphEditor, TheBoardPictureShowsUnderThePaintedCellsAndTheGridOnlyWithShowGrid) {
+  CGameManager& manager = GetGameManager();
+  manager.m_EditTool = 1;
+  const FPoint painted = Inside(Cell(2, 2, 0));
+  Click(painted);
+  ASSERT_EQ(m_Board.GetNumOpenPrimitives(0), 1u);
+  const CRect cell = m_Board.GetOpenPrimitive(0, 0)->GetOutline().GetBounds();
+  const FPoint& cellAt = m_Board.GetOpenPrimitive(0, 0)->GetPositionRef();
+
+  CDirtyRectFrame screen;
+  screen.Create(800, 600, 32);
+  SetCurrentDirtyRectFrame(&screen);
+  CPropTazelLevelBackgroundProxy background;
+  const uint32_t boardGrey = CColor::CColorRGBA(20, 20, 20, 255).GetARGB() & 0xFFFFFFu;
+  struct Counts {
+    int grey = 0, other = 0, otherOutsideCell = 0;
+  };
+  auto draw = [&](uint8_t showGrid) {
+    screen.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
+    manager.m_bShowGrid = showGrid;
+    background.Draw();
+    m_pLevel->Draw();
+    manager.Draw();
+    Counts counts;
+    for (int32_t y = 0; y < 400; ++y)
+      for (int32_t x = 0; x < 500; ++x) {
+        CColor colour;
+        screen.GetPixel(x, y, colour);
+        if ((colour.GetARGB() & 0xFFFFFFu) == boardGrey) {
+          ++counts.grey;
+          continue;
+        }
+        ++counts.other;
+        const bool inCell = x >= int32_t(cellAt.x) + cell.left - 1 &&
+                            x <= int32_t(cellAt.x) + cell.right + 1 &&
+                            y >= int32_t(cellAt.y) + cell.top - 1 && y <= int32_t(cellAt.y) + cell.bottom + 1;
+        if (!inCell) ++counts.otherOutsideCell;
+      }
+    return counts;
+  };
+  const Counts bare = draw(0);
+  EXPECT_GT(bare.grey, 500 * 400 * 9 / 10) << "the board's picture is under the glyph";
+  EXPECT_GT(bare.other, 0) << "the painted cell shows over the picture";
+  EXPECT_EQ(bare.otherOutsideCell, 0) << "nothing else is drawn without the grid";
+  const Counts grid = draw(1);
+  EXPECT_GT(grid.otherOutsideCell, 1000) << "the grid's outlines show on the board";
+  EXPECT_GT(grid.grey, 0);
+  SetCurrentDirtyRectFrame(nullptr);
+  manager.m_bShowGrid = 1;
+}
+
+// Nothing else marks the glyph editor's board on the screen, so its level marks it every frame;
+// outside the editors' drawing modes it marks nothing.
+TEST_F(GlyphEditor, TheEditorsBoardIsMarkedForDrawingEveryFrameOnlyInTheGlyphEditor) {
+  CGameManager& manager = GetGameManager();
+  CDirtyRectFrame screen;
+  screen.Create(800, 600, 32);
+  SetCurrentDirtyRectFrame(&screen);
+  for (const auto& [mode, marked] : {std::pair{3, true}, {2, false}, {0, false}}) {
+    manager.m_Mode = mode;
+    screen.ClearDirtyGrid();
+    m_pLevel->LateUpdate(0.0f);
+    std::vector<CRect> rects;
+    screen.VisitDirtyCells(rects, CDirtyRectFrame::DIRTY_MAIN);
+    int32_t right = 0, bottom = 0;
+    for (const CRect& rect : rects) {
+      right = std::max(right, rect.right);
+      bottom = std::max(bottom, rect.bottom);
+    }
+    EXPECT_EQ(!rects.empty(), marked) << mode;
+    if (marked) EXPECT_GE(right, 500) << "the whole board";
+    if (marked) EXPECT_GE(bottom, 400);
+  }
+  manager.m_Mode = CGameManager::MODE_LEVEL_EDIT_GLYPHS;
+  SetCurrentDirtyRectFrame(nullptr);
+}
+
+// The tilings' templates lie at the glyph editor's board, found on its own layout.
+TEST_F(GlyphEditor, TheEditorLevelOriginIsTheEditLevelOfTheGlyphEditorLayout) {
+  FPoint origin{-1.0f, -1.0f};
+  EXPECT_FALSE(GetGameManagerView()->GetEditorLevelOrigin(origin)) << "no such layout";
+  auto* layout = new CPlayfieldLayout;
+  auto* layer = new CPlayfieldLayer;
+  layout->AddLayer(layer);
+  auto* other = new CPropTazelLevel();
+  other->SetName(DString("play level"));
+  other->SetInitialPositionInt(CIntPair{5, 5});
+  layer->AddProp(other);
+  GetPlayfieldLayoutList().AddWithObject(layout, DString("EditorGlyphs"));
+  EXPECT_FALSE(GetGameManagerView()->GetEditorLevelOrigin(origin)) << "no \"edit level\" on it";
+  auto* level = new CPropTazelLevel();
+  level->SetName(DString("edit level"));
+  level->SetInitialPositionInt(CIntPair{30, 40});
+  layer->AddProp(level);
+  ASSERT_TRUE(GetGameManagerView()->GetEditorLevelOrigin(origin));
+  EXPECT_FLOAT_EQ(origin.x, 30.0f);
+  EXPECT_FLOAT_EQ(origin.y, 40.0f);
+  GetPlayfieldLayoutList().SetSource(nullptr, "Resources/NoLevels", 0);
+  GetPlayfieldLayoutList().GetCount();
 }
 
 }  // namespace

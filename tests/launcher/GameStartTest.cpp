@@ -561,4 +561,71 @@ TEST_F(GameStart, TheLevelEditorOpensWithF6AndF7UnderXvfb) {
   EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
 }
 
+// The glyph editor as a designer sees it: "Edit Levels" on the main menu with the marker file,
+// a few cells painted and a vector shape drawn with the shape tool, its handles showing. The
+// board is a picture with a grid over it, not a flat ground (the shot is kept as
+// "glyph-editor.png", and copied into TROVEL_TEST_SHOT_DIR when that is set).
+TEST_F(GameStart, TheGlyphEditorShowsItsBoardGridCellsAndShapeHandlesUnderXvfb) {
+  RequireTools({"Xvfb", "xwd", "convert", "xdotool"});
+  m_Folder.Write("game/Enable Unsupported Level Editor.txt", "");
+  XServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
+  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+  std::string window = FindGameWindow(server);
+  ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
+  server.Run("xdotool mousemove --window " + window + " 700 40");
+  auto pixel = [&](int x, int y) {
+    return server.Run("xwd -silent -id " + window + " | convert xwd:- -format '%[pixel:p{" +
+                      std::to_string(x) + "," + std::to_string(y) + "}]' info:");
+  };
+  auto waitFor = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 100; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  auto click = [&](int x, int y) {
+    server.Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server.Run("xdotool mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    server.Run("xdotool mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  };
+  // The board's part of the window: its spread of grey levels, 0 for a flat colour.
+  auto boardSpread = [&] {
+    return std::atof(
+        server
+            .Run("xwd -silent -id " + window +
+                 " | convert xwd:- -crop 500x477+0+0 -colorspace Gray -format '%[fx:standard_deviation]' "
+                 "info:")
+            .c_str());
+  };
+  ASSERT_TRUE(waitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
+      << m_Folder.Read("stderr.txt");
+  click(400, 270);  // "New player"
+  click(400, 560);  // "Edit Levels"
+  ASSERT_TRUE(waitFor([&] { return pixel(790, 590).find("(28,30,40)") != std::string::npos; }))
+      << "no glyph editor panel: " << pixel(790, 590) << m_Folder.Read("stderr.txt");
+  // The board's own picture stands where the editor's ground was black.
+  EXPECT_TRUE(waitFor([&] { return pixel(250, 200).find("(0,0,0)") == std::string::npos; }))
+      << pixel(250, 200);
+  for (const auto& [x, y] : {std::pair{200, 200}, {240, 200}, {200, 240}, {240, 240}}) click(x, y);
+  click(555, 110);  // "Shape"
+  for (const auto& [x, y] : {std::pair{300, 300}, {400, 300}, {350, 390}, {300, 300}}) click(x, y);
+  server.Run("xdotool mousemove --window " + window + " 700 400");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string shot = m_Folder.File("glyph-editor.png");
+  server.Run("xwd -silent -id " + window + " | convert xwd:- '" + shot + "'");
+  if (const char* dir = std::getenv("TROVEL_TEST_SHOT_DIR"))
+    fs::copy_file(shot, std::string(dir) + "/glyph-editor.png", fs::copy_options::overwrite_existing);
+  EXPECT_GT(boardSpread(), 0.02) << "the board is flat";
+  EXPECT_EQ(m_Folder.Read("stderr.txt").find("Grid templates"), std::string::npos)
+      << m_Folder.Read("stderr.txt");
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+}
+
 }  // namespace

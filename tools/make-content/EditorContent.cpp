@@ -13,6 +13,7 @@
 #include "editor/LevelEditorVocabulary.h"
 #include "editor/SelectLevelSetWindow.h"
 #include "game/GlyphStyleSheet.h"
+#include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/elements/GameStateExpressions.h"
@@ -141,6 +142,10 @@ CStatement* Make() {
 
 void WriteGlyphEditor() {
   CPlayfieldLayout* layout = ContentLayout("EditorGlyphs");
+  // The board's picture under the edit level: in the editor the level draws only the glyph.
+  auto* board = new CPropTazelLevelBackgroundProxy;
+  board->SetName("board background");
+  ContentLayer(layout, "Glyphs")->AddProp(board, 0);
   CPlayfieldLayer* panel = ContentLayer(layout, "Editor Panel");
   panel->AppendProp(Panel("Tools Backdrop", kPanelLeft - 5, 0, 800, 600, "28,30,40,255"));
   panel->AppendProp(Panel("Strip Backdrop", 0, 477, kPanelLeft - 5, 600, "28,30,40,255"));
