@@ -83,6 +83,8 @@ TEST(LevelStyleSheetTest, TheEditedGlyphStaysInsideTheGlyphsAndBelowTheTextsLimi
 TEST(LevelStyleSheetTest, MetashapeEntriesCountForTheCurrentGridAndForAnyGrid) {
   gametest::FakeLevelSetServices services;
   services.m_GridType = 3;
+  // The game's own hooks are installed at start-up; later tests in this binary need them back.
+  const SLevelListHooks installed = GetLevelListHooks();
   SLevelListHooks hooks;
   hooks.m_GetMetaShapeGridType = [](int32_t index) { return index == 10 ? 0 : index == 12 ? 3 : -1; };
   SetLevelListHooks(hooks);
@@ -99,7 +101,7 @@ TEST(LevelStyleSheetTest, MetashapeEntriesCountForTheCurrentGridAndForAnyGrid) {
   EXPECT_EQ(level.GetNumMetaShapes(), 3u);
   services.m_GridType = 0;
   EXPECT_EQ(level.GetMetaShapeForGrid(0), 10u);
-  SetLevelListHooks(SLevelListHooks());
+  SetLevelListHooks(installed);
 }
 
 TEST(LevelStyleSheetTest, ALevelWithoutAGenerateRateIsNormal) {

@@ -105,7 +105,21 @@ std::string ItemName(const SItem& item) {
 }  // namespace
 
 class PropertyWindowGame : public GameFixture {
+ public:
+  void OpenEverythingUnedited();
+  void EditEachRowKindAndRestart();
+
  protected:
+  // A program of its own: the game starts from nothing that earlier tests of this binary left.
+  void InOwnProcess(void (PropertyWindowGame::*body)()) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+          (this->*body)();
+          std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
   fs::path Data() const { return fs::path(m_Folder.File("Data")); }
   // Closes the open window by its close button, as a click would.
   void CloseWindow(CGameBase* game) {
@@ -131,7 +145,7 @@ class PropertyWindowGame : public GameFixture {
   }
 };
 
-TEST_F(PropertyWindowGame, OpeningAndClosingUneditedChangesNoFile) {
+void PropertyWindowGame::OpenEverythingUnedited() {
   CGameBase* game = CreateGameApplication();
   ASSERT_NE(game, nullptr);
   Frames(game, 5);
@@ -219,7 +233,7 @@ bool PickNamedValue(CPropertyEditor* row) {
 
 }  // namespace
 
-TEST_F(PropertyWindowGame, AnEditOfEachRowKindIsSavedAtCloseAndReadAfterARestart) {
+void PropertyWindowGame::EditEachRowKindAndRestart() {
   const std::vector<SRowEdit> edits = {
       {"number",
        [](CPropertyEditor* row) {
@@ -336,4 +350,12 @@ TEST_F(PropertyWindowGame, AnEditOfEachRowKindIsSavedAtCloseAndReadAfterARestart
     EXPECT_EQ(objecttest::TextWithoutIds(reread), d.text) << d.kind << ": " << ItemName(d.item);
   }
   delete game;
+}
+
+TEST_F(PropertyWindowGame, OpeningAndClosingUneditedChangesNoFile) {
+  InOwnProcess(&PropertyWindowGame::OpenEverythingUnedited);
+}
+
+TEST_F(PropertyWindowGame, AnEditOfEachRowKindIsSavedAtCloseAndReadAfterARestart) {
+  InOwnProcess(&PropertyWindowGame::EditEachRowKindAndRestart);
 }
