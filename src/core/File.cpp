@@ -10,6 +10,7 @@
 
 #include "core/CompressedBlock.h"
 #include "core/FileOpen.h"
+#include "core/LineScan.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ uint8_t* CFileStream::TakeBuffer() { return nullptr; }
 int32_t CFileStream::Reserved(int32_t, int32_t) { return 0; }
 bool CFileStream::ReadLine(DString& line) { return ReadLineBySeeking(line); }
 bool CFileStream::ReadLineWide(DString&) { return false; }
+uint32_t CFileStream::GetBytesAhead() { return 0; }
 
 bool CFileStream::ReadLineInPlace(const char*& text, uint32_t& length, DString& spare) {
   if (!ReadLine(spare)) {
@@ -336,11 +338,7 @@ bool CStdioFileStream::Close() {
 // followed by CR or LF and then LF is one line end of three characters, CR LF and LF CR of
 // two, anything else of one; bytes past the end count as 0; a last line without a line end
 // is a line when it holds at least one byte.
-bool CStdioFileStream::ReadLine(DString& line) {
-  if (line.IsWide()) {
-    line.Reset();
-  }
-  line.Empty();
+bool CStdioFileStream::FindLine(SLineSpan& span) {
   if (!m_File.IsOpen()) {
     return false;
   }
@@ -354,20 +352,20 @@ bool CStdioFileStream::ReadLine(DString& line) {
     m_AheadRead = 0;
     m_AheadActive = true;
   }
-  uint32_t scanned = 0;  // bytes after m_AheadRead already searched
-  uint32_t end = 0;      // the line end, as an offset from m_AheadRead
+  // Offsets from m_AheadRead, which stay valid while ReadAhead moves the block.
+  uint32_t scanned = 0;
+  uint32_t nul = UINT32_MAX;  // the line's first NUL
+  uint32_t end = 0;
   for (;;) {
-    const char* from = m_Ahead.get() + m_AheadRead;
+    const auto* from = reinterpret_cast<const uint8_t*>(m_Ahead.get()) + m_AheadRead;
     const uint32_t available = m_AheadUsed - m_AheadRead;
-    const char* found = nullptr;
-    for (uint32_t i = scanned; i < available; ++i) {
-      if (from[i] == '\r' || from[i] == '\n') {
-        found = from + i;
-        break;
-      }
+    uint32_t at = FindLineEnd(from, scanned, available, nul == UINT32_MAX);
+    if (at < available && from[at] == 0) {
+      nul = at;
+      at = FindLineEnd(from, at + 1, available, false);
     }
-    if (found != nullptr) {
-      end = static_cast<uint32_t>(found - from);
+    if (at < available) {
+      end = at;
       break;
     }
     scanned = available;
@@ -375,8 +373,9 @@ bool CStdioFileStream::ReadLine(DString& line) {
       if (available == 0) {
         return false;
       }
-      line.SetTextN(m_Ahead.get() + m_AheadRead, available);
-      m_AheadRead = m_AheadUsed;
+      span.Length = available;
+      span.TextLength = std::min(nul, available);
+      span.Consumed = available;
       return true;
     }
   }
@@ -394,10 +393,38 @@ bool CStdioFileStream::ReadLine(DString& line) {
   } else if ((first == '\r' && next0 == '\n') || (first == '\n' && next0 == '\r')) {
     consumed = 2;
   }
-  line.SetTextN(text, end);
-  m_AheadRead += end + consumed;
+  span.Length = end;
+  span.TextLength = std::min(nul, end);
+  span.Consumed = end + consumed;
   return true;
 }
+
+bool CStdioFileStream::ReadLine(DString& line) {
+  if (line.IsWide()) {
+    line.Reset();
+  }
+  line.Empty();
+  SLineSpan span;
+  if (!FindLine(span)) {
+    return false;
+  }
+  line.SetTextN(m_Ahead.get() + m_AheadRead, span.Length);
+  m_AheadRead += span.Consumed;
+  return true;
+}
+
+bool CStdioFileStream::ReadLineInPlace(const char*& text, uint32_t& length, DString&) {
+  SLineSpan span;
+  if (!FindLine(span)) {
+    return false;
+  }
+  text = m_Ahead.get() + m_AheadRead;
+  length = span.TextLength;
+  m_AheadRead += span.Consumed;
+  return true;
+}
+
+uint32_t CStdioFileStream::GetBytesAhead() { return m_AheadActive ? m_AheadUsed - m_AheadRead : 0; }
 
 // ---------------------------------------------------------------------------------------
 
@@ -465,6 +492,8 @@ bool CFile::SeekRelative(int32_t offset) { return m_Stream != nullptr && m_Strea
 bool CFile::Seek(uint32_t position) { return m_Stream != nullptr && m_Stream->Seek(position); }
 int32_t CFile::Tell() { return m_Stream != nullptr ? m_Stream->Tell() : -1; }
 uint32_t CFile::GetSize() { return m_Stream != nullptr ? m_Stream->GetSize() : 0; }
+
+uint32_t CFile::GetBytesAhead() { return m_Stream != nullptr ? m_Stream->GetBytesAhead() : 0; }
 
 void CFile::SetSize(uint32_t size) {
   if (m_Stream != nullptr) {

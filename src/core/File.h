@@ -48,6 +48,9 @@ class CFileStream {
   // the text stays valid until the stream is next used. Streams without a buffer of their own
   // read it into spare.
   virtual bool ReadLineInPlace(const char*& text, uint32_t& length, DString& spare);
+  // Bytes after the position that the stream already holds, so certainly there; 0 when it
+  // holds none. Bounds checks answer from them without asking the host for the size.
+  virtual uint32_t GetBytesAhead();
 
   // CRC-32 (IEEE 802.3) of the whole stream; leaves the position at the end.
   uint32_t ComputeCRC32();
@@ -86,6 +89,9 @@ class CStdioFileStream : public CFileStream {
   void SetSize(uint32_t size) override;
   bool Close() override;
   bool ReadLine(DString& line) override;
+  // The text lies in the read-ahead block.
+  bool ReadLineInPlace(const char*& text, uint32_t& length, DString& spare) override;
+  uint32_t GetBytesAhead() override;
   // count bytes at position without moving the stream; archive entries read their data so.
   uint32_t ReadAt(uint32_t position, void* bytes, uint32_t count);
 
@@ -95,6 +101,13 @@ class CStdioFileStream : public CFileStream {
   bool ReadAhead();
   // Puts the handle back at the stream's position and forgets the block.
   void DropReadAhead();
+  // Where the next line lies in the block, as offsets from the position.
+  struct SLineSpan {
+    uint32_t Length = 0;      // bytes before the line end
+    uint32_t TextLength = 0;  // bytes before the first NUL or the line end
+    uint32_t Consumed = 0;    // the line with its line end
+  };
+  bool FindLine(SLineSpan& span);
 
   port::HostFile m_File;
   std::unique_ptr<char[]> m_Ahead;
@@ -137,6 +150,8 @@ class CFile {
   int32_t Tell();
   uint32_t GetSize();
   void SetSize(uint32_t size);
+  // See CFileStream::GetBytesAhead; 0 while closed.
+  uint32_t GetBytesAhead();
   bool HasDirectAccess();
   const uint8_t* ReadDirect(uint32_t count);
   uint8_t* TakeBuffer();

@@ -421,7 +421,7 @@ void ArrayProperty::ValueFromText(void* object, const DString& text, CObjectFile
   const uint32_t count = ParseIntegerText32(text.GetText());
   // Read from a file, every element still to come takes at least one byte of it.
   if (file &&
-      static_cast<int64_t>(count) > static_cast<int64_t>(GetCount(object)) + PropertyBytesLeft(file)) {
+      !PropertyBytesRemain(file, static_cast<int64_t>(count) - static_cast<int64_t>(GetCount(object)))) {
     return;
   }
   SetCount(object, count);
@@ -527,7 +527,7 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
         (nameLength == 11 && itemName.CompareNoCaseToText("Array Count") == 0)) {
       const uint32_t count = ParseIntegerText32(itemValue.GetText());
       // Every element takes at least one line, so a count beyond the bytes left is broken.
-      if (static_cast<int64_t>(count) <= PropertyBytesLeft(file)) {
+      if (PropertyBytesRemain(file, count)) {
         SetCount(object, count);
       }
       continue;
@@ -569,7 +569,7 @@ bool ArrayProperty::ReadBinary(void* object, CObjectFile* file) {
     return false;
   }
   // Every element's binary form takes at least one byte.
-  if (static_cast<int64_t>(count) > PropertyBytesLeft(file)) {
+  if (!PropertyBytesRemain(file, count)) {
     return false;
   }
   if (!m_pNames) {

@@ -269,7 +269,7 @@ bool CDynamicPropertiesProperty::ReadBinary(void* object, CObjectFile* file) {
     return true;
   }
   // Each entry starts with a four-byte name length.
-  if (static_cast<int64_t>(count) * 4 > PropertyBytesLeft(file)) {
+  if (!PropertyBytesRemain(file, static_cast<int64_t>(count) * 4)) {
     return false;
   }
   CDynamicPropertyStore* store = new CDynamicPropertyStore;

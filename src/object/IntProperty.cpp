@@ -69,10 +69,14 @@ void WritePropertyBytes(CObjectFile* file, const void* data, uint32_t count) { f
 
 int64_t PropertyBytesLeft(CObjectFile* file) { return static_cast<int64_t>(file->GetSize()) - file->Tell(); }
 
+bool PropertyBytesRemain(CObjectFile* file, int64_t count) {
+  // The size of a host file costs a system call; bytes already read ahead are certainly there.
+  return (count > 0 && count <= file->GetBytesAhead()) || count <= PropertyBytesLeft(file);
+}
+
 bool ReadPropertyText(CObjectFile* file, DString& text) {
   uint32_t length = 0;
-  if (!ReadPropertyBytes(file, &length, sizeof(length)) ||
-      static_cast<int64_t>(length) > PropertyBytesLeft(file)) {
+  if (!ReadPropertyBytes(file, &length, sizeof(length)) || !PropertyBytesRemain(file, length)) {
     return false;
   }
   if (length == 0) {

@@ -36,6 +36,9 @@ bool ReadPropertyBytes(CObjectFile* file, void* data, uint32_t count);
 void WritePropertyBytes(CObjectFile* file, const void* data, uint32_t count);
 // Bytes between the position and the end; counts read from a file are checked against it.
 int64_t PropertyBytesLeft(CObjectFile* file);
+// At least count bytes lie between the position and the end (the check of PropertyBytesLeft,
+// answered from the bytes the stream holds when they are enough).
+bool PropertyBytesRemain(CObjectFile* file, int64_t count);
 // A length-prefixed 8-bit text as written by CFile::WriteCString; false when the length
 // runs past the end of the file.
 bool ReadPropertyText(CObjectFile* file, DString& text);

@@ -23,20 +23,29 @@ std::string Contents(CMemoryFile* stream) {
   return std::string(reinterpret_cast<const char*>(stream->GetBuffer()), stream->GetSize());
 }
 
-std::vector<std::string> ReadAllLines(const TempDataFolder& folder, const std::string& bytes) {
+// inPlace: through ReadLineInPlace, which a host file answers from its read-ahead block.
+std::vector<std::string> ReadAllLines(const TempDataFolder& folder, const std::string& bytes,
+                                      bool inPlace = false) {
   folder.Write("lines.txt", bytes);
   CFile file;
   EXPECT_TRUE(CFile_Open(file, "lines.txt", kOpenRead | kOpenUnchangedName));
   std::vector<std::string> lines;
   DString line(u"\u263A");  // a UTF-16 string must not confuse the 8-bit reader
-  while (file.ReadLine(line)) {
-    EXPECT_FALSE(line.IsWide());
-    lines.emplace_back(line.GetText(), line.GetLength());
+  const char* text = nullptr;
+  uint32_t length = 0;
+  while (inPlace ? file.ReadLineInPlace(text, length) : file.ReadLine(line)) {
+    if (inPlace) {
+      lines.emplace_back(text, length);
+    } else {
+      EXPECT_FALSE(line.IsWide());
+      lines.emplace_back(line.GetText(), line.GetLength());
+    }
     if (lines.size() > 100) {
       break;
     }
   }
-  EXPECT_FALSE(file.ReadLine(line));
+  EXPECT_FALSE(inPlace ? file.ReadLineInPlace(text, length) : file.ReadLine(line));
+  EXPECT_EQ(file.GetLineCount(), lines.size());
   return lines;
 }
 
@@ -95,16 +104,19 @@ TEST(FileText, ReadLineEndings) {
       {"CR LF split across reads", at78 + "\r\nnext\r\n", {at78, "next"}},
       {"CR CR LF split across reads", at77 + "\r\r\nnext", {at77, "next"}},
       {"CR at end of data", at78 + "\r", {at78}},
+      {"NUL cuts the text, not the line", std::string("a\0b\r\nc\0\0", 9), {"a", "c"}},
+      {"NUL first, CR LF after", std::string("\0\r\nz", 4), {"", "z"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadAllLines(folder, c.Bytes), c.Lines) << c.Name;
+    EXPECT_EQ(ReadAllLines(folder, c.Bytes, true), c.Lines) << c.Name << ", in place";
   }
 }
 
 // The line rule, written out plainly: a line ends at the first CR or LF; CR with CR or LF and
 // then LF is one line end, CR LF and LF CR are one, anything else is a single character; a
 // last line without a line end counts when it holds a byte. Lines show up to a NUL.
-std::vector<std::string> ModelLines(const std::string& bytes) {
+std::vector<std::string> ModelLines(const std::string& bytes, std::vector<size_t>* ends = nullptr) {
   std::vector<std::string> lines;
   size_t at = 0;
   auto byte = [&](size_t i) { return i < bytes.size() ? bytes[i] : '\0'; };
@@ -112,6 +124,7 @@ std::vector<std::string> ModelLines(const std::string& bytes) {
     size_t end = bytes.find_first_of("\r\n", at);
     if (end == std::string::npos) {
       lines.push_back(bytes.substr(at).c_str());
+      if (ends) ends->push_back(bytes.size());
       break;
     }
     lines.push_back(bytes.substr(at, end - at).c_str());
@@ -123,6 +136,7 @@ std::vector<std::string> ModelLines(const std::string& bytes) {
       consumed = 2;
     }
     at = end + consumed;
+    if (ends) ends->push_back(std::min(at, bytes.size()));
   }
   return lines;
 }
@@ -147,7 +161,22 @@ TEST(FileText, ReadLineMatchesTheLineRuleOnRandomText) {
     while (file.ReadLine(line) && lines.size() <= bytes.size()) {
       lines.emplace_back(line.GetText(), line.GetLength());
     }
-    EXPECT_EQ(lines, ModelLines(bytes)) << "round " << round;
+    std::vector<size_t> ends;
+    EXPECT_EQ(lines, ModelLines(bytes, &ends)) << "round " << round;
+
+    // In place: the same texts, each line leaving the position right after its line end.
+    ASSERT_TRUE(file.Seek(0));
+    std::vector<std::string> inPlace;
+    std::vector<size_t> positions;
+    const char* text = nullptr;
+    uint32_t textLength = 0;
+    while (file.ReadLineInPlace(text, textLength) && inPlace.size() <= bytes.size()) {
+      inPlace.emplace_back(text, textLength);
+      positions.push_back(static_cast<size_t>(file.Tell()));
+      EXPECT_LE(file.GetBytesAhead(), bytes.size() - positions.back());
+    }
+    EXPECT_EQ(inPlace, lines) << "round " << round;
+    EXPECT_EQ(positions, ends) << "round " << round;
   }
 }
 

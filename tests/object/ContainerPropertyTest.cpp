@@ -237,6 +237,28 @@ TEST(ContainerPropertyTest, ArrayTextBlocks) {
   EXPECT_EQ(GetValues(read), (std::vector<int32_t>{6}));
 }
 
+// On a host file the bytes read ahead answer for the size: the bound stays exact.
+TEST(ContainerPropertyTest, ArrayCountsAreBoundByWhatIsLeftOfAHostFile) {
+  testsupport::TempDataFolder folder;
+  folder.Write("counts.txt", "x\r\n" + std::string(97, 'y'));  // 97 bytes after the first line
+  struct Case {
+    uint32_t Before;
+    const char* Count;
+    uint32_t After;
+  };
+  const Case cases[] = {{0, "97", 97}, {0, "98", 0}, {97, "98", 98}, {10, "4000000000", 10}, {5, "2", 2}};
+  for (const Case& c : cases) {
+    CObjectFile file;
+    ASSERT_TRUE(file.Open("counts.txt", kOpenRead | kOpenUnchangedName, true));
+    DString line;
+    ASSERT_TRUE(file.ReadLine(line));
+    CKindsAll object;
+    Values()->SetCount(&object, c.Before);
+    Values()->ValueFromText(&object, DString(c.Count), &file);
+    EXPECT_EQ(object.m_ValueCount, c.After) << c.Before << " then " << c.Count;
+  }
+}
+
 TEST(ContainerPropertyTest, ArrayBinaryAndMessageForms) {
   CKindsAll object;
   SetValues(object, {5, -6, 7});
