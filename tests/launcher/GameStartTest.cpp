@@ -122,6 +122,19 @@ class GameStart : public ::testing::Test {
     }
     return window;
   }
+  // One pixel of the window as ImageMagick prints it, e.g. "srgb(16,20,48)".
+  static std::string WindowPixel(const XServer& server, const std::string& window, int x, int y) {
+    return server.Run("xwd -silent -id " + window + " | convert xwd:- -format '%[pixel:p{" +
+                      std::to_string(x) + "," + std::to_string(y) + "}]' info:");
+  }
+  // True once done() holds, polled for ten seconds.
+  static bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 100; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
   testsupport::TempDataFolder m_Folder;
   std::string m_Game;
   std::vector<std::string> m_Env;
@@ -204,11 +217,7 @@ TEST_F(GameStart, TheMainMenuShowsAndItsButtonsWorkUnderXvfb) {
   ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
   server.Run("xdotool mousemove --window " + window + " 10 10");
   // "r,g,b" of window pixels, and the mean red of the title's area.
-  auto pixel = [&](int x, int y) {
-    std::string text = server.Run("xwd -silent -id " + window + " | convert xwd:- -format '%[pixel:p{" +
-                                  std::to_string(x) + "," + std::to_string(y) + "}]' info:");
-    return text;
-  };
+  auto pixel = [&](int x, int y) { return WindowPixel(server, window, x, y); };
   auto waitForPixel = [&](int x, int y, const std::string& colour) {
     std::string seen;
     for (int i = 0; i < 100; ++i) {
@@ -369,10 +378,7 @@ TEST_F(GameStart, ThePlayScreenShowsTheBoardsElementsUnderXvfb) {
   const std::string window = FindGameWindow(server);
   ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
   server.Run("xdotool mousemove --window " + window + " 10 10");
-  auto pixel = [&](int x, int y) {
-    return server.Run("xwd -silent -id " + window + " | convert xwd:- -format '%[pixel:p{" +
-                      std::to_string(x) + "," + std::to_string(y) + "}]' info:");
-  };
+  auto pixel = [&](int x, int y) { return WindowPixel(server, window, x, y); };
   auto waitForPixel = [&](int x, int y, const std::string& colour) {
     for (int i = 0; i < 100; ++i) {
       if (pixel(x, y).find(colour) != std::string::npos) return true;
@@ -450,17 +456,7 @@ TEST_F(GameStart, TheLevelSetSelectionOpensFromTheMenuUnderXvfb) {
     std::string text = server.Run("compare -metric AE '" + a + "' '" + b + "' null: 2>&1 | cat");
     return std::atol(text.c_str());
   };
-  auto pixel = [&](int x, int y) {
-    return server.Run("xwd -silent -id " + window + " | convert xwd:- -format '%[pixel:p{" +
-                      std::to_string(x) + "," + std::to_string(y) + "}]' info:");
-  };
-  auto waitFor = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < 100; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  };
+  auto pixel = [&](int x, int y) { return WindowPixel(server, window, x, y); };
   auto click = [&](int x, int y) {
     server.Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -468,7 +464,7 @@ TEST_F(GameStart, TheLevelSetSelectionOpensFromTheMenuUnderXvfb) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     server.Run("xdotool mouseup 1");
   };
-  ASSERT_TRUE(waitFor([&] { return pixel(20, 20).find("(16,20,48)") != std::string::npos; }))
+  ASSERT_TRUE(WaitFor([&] { return pixel(20, 20).find("(16,20,48)") != std::string::npos; }))
       << m_Folder.Read("stderr.txt");
   // The "Level Sets" button under "Quit".
   EXPECT_NE(pixel(300, 490).find("(40,70,140)"), std::string::npos) << pixel(300, 490);
@@ -478,7 +474,7 @@ TEST_F(GameStart, TheLevelSetSelectionOpensFromTheMenuUnderXvfb) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   server.Run("xdotool mousemove --window " + window + " 10 10");
   std::string selection;
-  EXPECT_TRUE(waitFor([&] {
+  EXPECT_TRUE(WaitFor([&] {
     selection = shot("level-sets.png");
     return changed(menu, selection) > 20000;
   })) << "no window over the menu: "
@@ -488,14 +484,14 @@ TEST_F(GameStart, TheLevelSetSelectionOpensFromTheMenuUnderXvfb) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   server.Run("xdotool key --window " + window + " Return");
   std::string after;
-  EXPECT_TRUE(waitFor([&] {
+  EXPECT_TRUE(WaitFor([&] {
     after = shot("after.png");
     return changed(menu, after) < 2000;
   })) << "Select left the window open: "
       << changed(menu, after);
 
   click(400, 330);
-  EXPECT_TRUE(waitFor([&] { return pixel(20, 20).find("(24,40,24)") != std::string::npos; }))
+  EXPECT_TRUE(WaitFor([&] { return pixel(20, 20).find("(24,40,24)") != std::string::npos; }))
       << "Play did not reach the play screen";
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
@@ -517,17 +513,7 @@ TEST_F(GameStart, TheLevelEditorOpensWithF6AndF7UnderXvfb) {
   std::string window = FindGameWindow(server);
   ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
   server.Run("xdotool mousemove --window " + window + " 700 40");
-  auto pixel = [&](int x, int y) {
-    return server.Run("xwd -silent -id " + window + " | convert xwd:- -format '%[pixel:p{" +
-                      std::to_string(x) + "," + std::to_string(y) + "}]' info:");
-  };
-  auto waitFor = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < 100; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  };
+  auto pixel = [&](int x, int y) { return WindowPixel(server, window, x, y); };
   auto key = [&](const char* name) {
     server.Run(std::string("xdotool key --window ") + window + " " + name);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -537,13 +523,13 @@ TEST_F(GameStart, TheLevelEditorOpensWithF6AndF7UnderXvfb) {
   };
   // The palette's classic grey stands where the menu's dark ground was.
   const auto grey = [&] { return pixel(200, 300).find("(186,186,186)") != std::string::npos; };
-  ASSERT_TRUE(waitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
+  ASSERT_TRUE(WaitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
       << m_Folder.Read("stderr.txt");
   key("F6");
-  EXPECT_TRUE(waitFor(grey)) << "no palette after F6: " << pixel(200, 300);
+  EXPECT_TRUE(WaitFor(grey)) << "no palette after F6: " << pixel(200, 300);
   shot("editor-f6.png");
   key("Escape");
-  EXPECT_TRUE(waitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
+  EXPECT_TRUE(WaitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
       << "Escape left the editor open";
 
   server.Run("xdotool mousemove --window " + window + " 400 330");
@@ -551,10 +537,10 @@ TEST_F(GameStart, TheLevelEditorOpensWithF6AndF7UnderXvfb) {
   server.Run("xdotool mousedown 1");
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   server.Run("xdotool mouseup 1");
-  ASSERT_TRUE(waitFor([&] { return pixel(20, 20).find("(24,40,24)") != std::string::npos; }))
+  ASSERT_TRUE(WaitFor([&] { return pixel(20, 20).find("(24,40,24)") != std::string::npos; }))
       << "Play did not reach the play screen";
   key("F7");
-  EXPECT_TRUE(waitFor(grey)) << "no palette after F7: " << pixel(200, 300);
+  EXPECT_TRUE(WaitFor(grey)) << "no palette after F7: " << pixel(200, 300);
   shot("editor-f7.png");
   key("Escape");
   game.Signal(SIGTERM);
@@ -575,17 +561,7 @@ TEST_F(GameStart, TheGlyphEditorShowsItsBoardGridCellsAndShapeHandlesUnderXvfb) 
   std::string window = FindGameWindow(server);
   ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
   server.Run("xdotool mousemove --window " + window + " 700 40");
-  auto pixel = [&](int x, int y) {
-    return server.Run("xwd -silent -id " + window + " | convert xwd:- -format '%[pixel:p{" +
-                      std::to_string(x) + "," + std::to_string(y) + "}]' info:");
-  };
-  auto waitFor = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < 100; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  };
+  auto pixel = [&](int x, int y) { return WindowPixel(server, window, x, y); };
   auto click = [&](int x, int y) {
     server.Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -603,14 +579,14 @@ TEST_F(GameStart, TheGlyphEditorShowsItsBoardGridCellsAndShapeHandlesUnderXvfb) 
                  "info:")
             .c_str());
   };
-  ASSERT_TRUE(waitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
+  ASSERT_TRUE(WaitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
       << m_Folder.Read("stderr.txt");
   click(400, 270);  // "New player"
   click(400, 560);  // "Edit Levels"
-  ASSERT_TRUE(waitFor([&] { return pixel(790, 590).find("(28,30,40)") != std::string::npos; }))
+  ASSERT_TRUE(WaitFor([&] { return pixel(790, 590).find("(28,30,40)") != std::string::npos; }))
       << "no glyph editor panel: " << pixel(790, 590) << m_Folder.Read("stderr.txt");
   // The board's own picture stands where the editor's ground was black.
-  EXPECT_TRUE(waitFor([&] { return pixel(250, 200).find("(0,0,0)") == std::string::npos; }))
+  EXPECT_TRUE(WaitFor([&] { return pixel(250, 200).find("(0,0,0)") == std::string::npos; }))
       << pixel(250, 200);
   for (const auto& [x, y] : {std::pair{200, 200}, {240, 200}, {200, 240}, {240, 240}}) click(x, y);
   click(555, 110);  // "Shape"
