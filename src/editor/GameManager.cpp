@@ -8,6 +8,7 @@
 #include "game/GlyphStyleSheet.h"
 #include "game/GridTypes.h"
 #include "game/LevelObjectResets.h"
+#include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/ShapePlaySet.h"
@@ -248,8 +249,18 @@ bool CGameManager::LoadSettings() {
 }
 
 void CGameManager::SetLevelSetIndex(int32_t index) {
+  const bool changed = index != m_LevelSetIndex;
   m_LevelSetIndex = index;
   if (CPlayerProfileView* profile = GetCurrentProfileView()) profile->SetIntegerVariable("level set", index);
+  if (!changed) return;
+  // The undo states and the selection belong to the old set's glyph.
+  m_UndoGlyphIndex = 0xFFFFFFFFu;
+  if (m_Mode != MODE_LEVEL_EDIT_GLYPHS) return;
+  ClearSelection();
+  // The update sees no change once the profile holds the new index: the board is rebuilt here,
+  // or it keeps the old set's cells.
+  FindKeyProps();
+  if (m_pKeyProps[KEY_PROP_LEVEL] != nullptr) ResetLevelObjects();
 }
 
 int32_t CGameManager::GetCurrentGridType() {
@@ -417,6 +428,8 @@ bool CGameManager::SwapWithUndoEntry(uint32_t entry) {
   if (left == nullptr) return false;
   m_UndoHistory[entry] = left;
   GetGlyphSelection().Clear();
+  // The board still shows the cells of the glyph that went into the history.
+  if (CPropTazelLevel* prop = GetLevel()) prop->ResetGlyphBoard(m_UndoGlyphIndex);
   return true;
 }
 

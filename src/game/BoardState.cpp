@@ -8,6 +8,7 @@
 #include "game/GridTypes.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "object/ArrayProperty.h"
 #include "object/ObjectPointerProperty.h"
@@ -510,4 +511,6 @@ void CLevelInProgressBoard::RecordLevelWon() {
   const float time = GetPlayTime();
   if (time < stats->GetBestWinTime() || stats->GetBestWinTime() == 0.0f) stats->SetBestWinTime(time);
   stats->SetSuccesses(stats->GetSuccesses() + 1);
+  // Written at once: nothing later is sure to save, so a quit would lose the win.
+  GetPlayerServices().SavePlayerData();
 }

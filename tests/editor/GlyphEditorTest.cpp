@@ -242,6 +242,7 @@ TEST_F(GlyphEditor, PaintingSixTilesThenUndoRedoAndUndoPastTheHistoryComplains) 
   EXPECT_EQ(Glyph()->GetPrimitive(0)->GetPlayableDepth(), 1);
   EXPECT_TRUE(Type(26, true));
   EXPECT_EQ(Glyph()->GetNumPrimitives(), 5u);
+  EXPECT_EQ(m_Board.GetNumOpenPrimitives(0), 5u) << "the board shows the glyph undo brought back";
   EXPECT_TRUE(Type(25, true));  // Ctrl+Y
   EXPECT_EQ(Glyph()->GetNumPrimitives(), 6u);
   EXPECT_TRUE(Type(26, true, true));  // Ctrl+Shift+Z redoes too
@@ -249,10 +250,41 @@ TEST_F(GlyphEditor, PaintingSixTilesThenUndoRedoAndUndoPastTheHistoryComplains) 
   EXPECT_TRUE(m_Sounds.m_Sounds.empty());
   for (int i = 0; i < 7; ++i) Type(26, true);
   EXPECT_EQ(Glyph()->GetNumPrimitives(), 0u);
+  EXPECT_EQ(m_Board.GetNumOpenPrimitives(0), 0u);
   EXPECT_TRUE(m_Sounds.m_Sounds.empty());
   EXPECT_TRUE(Type(26, true)) << "past the history";
   EXPECT_EQ(m_Sounds.m_Sounds, std::vector<std::string>{"Player Error.wav"});
   EXPECT_FALSE(Type(26)) << "without Control the key is not the editor's";
+}
+
+TEST_F(GlyphEditor, AnotherSetChosenWhileEditingShowsItsOwnCellsAndKeepsNoUndoOfTheOld) {
+  CGameManager& manager = GetGameManager();
+  auto* other = new CPropTazelLevelSet();
+  other->SetName(DString("Other"));
+  auto* level = new CPropTazelLevelStyleSheet();
+  level->m_ShapeSetToPlay = uint32_t(GetShapePlaySetList().Find("Rhombuses"));
+  level->SetRecentlyEditedGlyph(0);
+  other->InsertLevel(0, level);
+  m_Folder.Write("Resources/LevelSets/Other.VarnelOrv", "");
+  ASSERT_TRUE(other->SaveToFile(DString("Resources/LevelSets/Other.VarnelOrv"), 0x20));
+  delete other;
+  GetLevelSetList().SetSource("VarnelOrv", "Resources/LevelSets", 0);
+  const int32_t otherIndex = GetLevelSetList().Find("Other", -1);
+  ASSERT_GE(otherIndex, 0);
+  const int32_t editIndex = GetLevelSetList().Find("Edit", -1);
+  manager.SetLevelSetIndex(editIndex);
+
+  manager.m_EditTool = 1;
+  Click(Inside(Cell(2, 2, 0)));
+  ASSERT_EQ(m_Board.GetNumOpenPrimitives(0), 1u);
+  manager.SetLevelSetIndex(otherIndex);
+  EXPECT_EQ(m_Board.GetNumOpenPrimitives(0), 0u) << "the old set's cell is still shown";
+  EXPECT_EQ(Glyph()->GetNumPrimitives(), 0u);
+  EXPECT_TRUE(Type(26, true));
+  EXPECT_EQ(m_Sounds.m_Sounds, std::vector<std::string>{"Player Error.wav"}) << "undid into the other set";
+  Click(Inside(Cell(2, 2, 0)));
+  EXPECT_EQ(Glyph()->GetNumPrimitives(), 1u) << "painting over a cell only shown";
+  manager.SetLevelSetIndex(editIndex);
 }
 
 TEST_F(GlyphEditor, NothingIsPaintedWithinSevenPixelsOfTheBoardEdgeAndTheEraserTakesCellsOut) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
+#include "game/PlayerServices.h"
 
 using namespace boardtest;
 
@@ -114,3 +115,23 @@ TEST_F(BoardState, PlacedShapesMoveWithTheirCells) {
 }
 
 }  // namespace
+
+// Counts the writes of the player data.
+class CSaveCount : public CPlayerServices {
+ public:
+  void SavePlayerData() override { ++m_Saves; }
+  int m_Saves = 0;
+};
+
+TEST_F(BoardState, AWonLevelIsRecordedOnceAndWrittenAtOnce) {
+  CProfileDouble profile;
+  SetCurrentProfileView(&profile);
+  CSaveCount saves;
+  CPlayerServices* installed = &GetPlayerServices();  // the game's, put back for later tests
+  SetPlayerServices(&saves);
+  m_Board.RecordLevelWon();
+  m_Board.RecordLevelWon();
+  SetPlayerServices(installed);
+  EXPECT_EQ(profile.GetLevelStats(0, 0)->GetSuccesses(), 1u);
+  EXPECT_EQ(saves.m_Saves, 1) << "a quit after the win would lose it";
+}

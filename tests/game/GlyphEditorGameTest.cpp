@@ -1,0 +1,359 @@
+// The glyph editor end to end on the shipped content, in two programs over one folder: the
+// first makes a player and a set of its own, paints a level's glyph with undo and redo, draws a
+// shape and saves; the second picks that set, plays its level through and has it recorded.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "core/Application.h"
+#include "core/Message.h"
+#include "editor/GameManager.h"
+#include "editor/GlyphShapeEditHost.h"
+#include "editor/SelectLevelSetWindow.h"
+#include "game/BoardPrimitive.h"
+#include "game/BoardServices.h"
+#include "game/BoardState.h"
+#include "game/Conveyor.h"
+#include "game/GlyphStyleSheet.h"
+#include "game/GridTypes.h"
+#include "game/LevelProp.h"
+#include "game/LevelSet.h"
+#include "game/Shape.h"
+#include "platform/InputMessages.h"
+#include "platform/MainWindow.h"
+#include "player/LevelInProgress.h"
+#include "player/PlayerProfileSet.h"
+#include "player/PlayerRecords.h"
+#include "playfield/PlayfieldLayout.h"
+#include "port/Clock.h"
+#include "port/Window.h"
+#include "script/PropShape.h"
+#include "ui/Button.h"
+#include "ui/ListBox.h"
+#include "ui/TextEdit.h"
+
+namespace {
+
+constexpr const char* kMarker = "Enable Unsupported Level Editor.txt";
+
+// Counts the sounds the game is asked to play by name.
+class CSoundCount : public CMessageHandler {
+ public:
+  explicit CSoundCount(const char* name) : m_Name(name) {}
+  bool HandleMessage(CMessage& message) override {
+    if (message.GetType() == PlaySoundMessageType() &&
+        static_cast<CPlaySoundMessage&>(message).m_SoundName.CompareNoCaseToText(m_Name.c_str()) == 0)
+      ++m_Count;
+    return false;
+  }
+  std::string m_Name;
+  int m_Count = 0;
+};
+
+template <typename Window>
+Window* FindWindow(CJWindow* parent) {
+  for (CJWindow* w = parent ? parent->GetFirstChild() : nullptr; w; w = w->GetNextSibling()) {
+    if (auto* found = dynamic_cast<Window*>(w)) return found;
+    if (auto* found = FindWindow<Window>(w)) return found;
+  }
+  return nullptr;
+}
+
+class GlyphEditorGame : public GameFixture {
+ protected:
+  void Step(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      m_Clock->AdvanceMicroseconds(16667);
+      RunMainLoopPass();
+    }
+  }
+  void Post(uint32_t message, uintptr_t wParam, port::LPARAM lParam) {
+    port::PostWindowMessage(MainWindowHandle(), message, wParam, lParam);
+  }
+  void MoveTo(int x, int y) {
+    m_X = x;
+    m_Y = y;
+    Post(port::WM_MOUSEMOVE, 0, port::MakeLParam(x, y));
+    Step(2);
+  }
+  void LeftClick() {
+    Post(port::WM_LBUTTONDOWN, port::MK_LBUTTON, port::MakeLParam(m_X, m_Y));
+    Step(2);
+    Post(port::WM_LBUTTONUP, 0, port::MakeLParam(m_X, m_Y));
+    Step(2);
+  }
+  void RightClick() {
+    Post(port::WM_RBUTTONDOWN, 0x0002, port::MakeLParam(m_X, m_Y));
+    Step(2);
+    Post(port::WM_RBUTTONUP, 0, port::MakeLParam(m_X, m_Y));
+    Step(2);
+  }
+  void ClickAt(int x, int y) {
+    MoveTo(x, y);
+    LeftClick();
+  }
+  void ClickAt(const FPoint& p) { ClickAt(int(std::lround(p.x)), int(std::lround(p.y))); }
+  void ClickOn(CJWindow* window) {
+    const CRect& r = window->GetScreenRect();
+    ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  void Drag(const FPoint& from, const FPoint& to) {
+    MoveTo(int(from.x), int(from.y));
+    Post(port::WM_LBUTTONDOWN, port::MK_LBUTTON, port::MakeLParam(m_X, m_Y));
+    Step(2);
+    for (int i = 1; i <= 4; ++i) {
+      m_X = int(from.x + (to.x - from.x) * float(i) / 4.0f);
+      m_Y = int(from.y + (to.y - from.y) * float(i) / 4.0f);
+      Post(port::WM_MOUSEMOVE, port::MK_LBUTTON, port::MakeLParam(m_X, m_Y));
+      Step(2);
+    }
+    Post(port::WM_LBUTTONUP, 0, port::MakeLParam(m_X, m_Y));
+    Step(2);
+  }
+  void Key(bool down, uint32_t virtualKey, uint32_t scan) {
+    Post(down ? port::WM_KEYDOWN : port::WM_KEYUP, virtualKey,
+         port::LPARAM(1u | (scan << 16) | (down ? 0u : (3u << 30))));
+    Step(1);
+  }
+  void Char(uint32_t character) {
+    Post(port::WM_CHAR, character, 1);
+    Step(2);
+  }
+  void ControlChar(uint32_t character) {
+    Key(true, 0x11, 29);
+    Char(character);
+    Key(false, 0x11, 29);
+  }
+  // The row of the selection window whose set is named so; -1 without one.
+  static int32_t RowOf(CSelectLevelSetWindow* window, const char* name) {
+    CLevelSetRowList& rows = window->GetRows();
+    for (int32_t i = 0; i < rows.GetCount(); ++i)
+      if (std::string(rows.GetItemNameText(i)).rfind(std::string(name) + "\t", 0) == 0) return i;
+    return -1;
+  }
+  void PickSet(CSelectLevelSetWindow* window, const char* name) {
+    const int32_t row = RowOf(window, name);
+    ASSERT_GE(row, 0) << name << " is not offered";
+    window->GetListBox()->SelectItemById(row, false);
+    ClickOn(window->GetSelectButton());
+    Step(2);
+  }
+  static std::string CurrentSetName() {
+    CPropTazelLevelSet* set = GetLevelSetList().GetAt(GetGameManager().GetLevelSetIndex());
+    return set ? set->GetName().GetText() : std::string();
+  }
+  CGameBase* StartGame() {
+    MouseParty::Reset();
+    CGameBase* game = CreateGameApplication();
+    if (game == nullptr) return nullptr;
+    SetLevelInProgressBoard(CLevelInProgress::GetInstance());
+    SetGameManagerView(GetGameManagerBoardView());
+    m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
+    Step(10);
+    return game;
+  }
+
+  void EditTheSet();
+  void PlayTheSet();
+  void PlayTheLevel();
+
+  std::optional<port::FakeClock> m_Clock;
+  int m_X = 0, m_Y = 0;
+};
+
+void GlyphEditorGame::EditTheSet() {
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(TopName(), "MenuMain");
+  ClickAt(400, 270);  // "New player"
+  ASSERT_NE(CPlayerProfileSet::GetInstance()->GetCurrentProfile(), nullptr);
+  ClickAt(400, 560);  // "Edit Levels"
+  ASSERT_EQ(TopName(), "EditorGlyphs");
+  Step(5);
+  CGameManager& manager = GetGameManager();
+  ASSERT_EQ(manager.m_Mode, CGameManager::MODE_LEVEL_EDIT_GLYPHS);
+
+  // "Sets", "New", the name typed, saved, then picked.
+  ClickAt(650, 490);
+  auto* sets = FindWindow<CSelectLevelSetWindow>(game->GetRootWindow());
+  ASSERT_NE(sets, nullptr) << "\"Sets\" opened no window";
+  ASSERT_NE(sets->GetNewButton(), nullptr);
+  ClickOn(sets->GetNewButton());
+  auto* dialog = FindWindow<CNewLevelSetDialog>(game->GetRootWindow());
+  ASSERT_NE(dialog, nullptr);
+  ClickOn(dialog->GetNameField());
+  for (char c : std::string("My Set")) Char(uint32_t(c));
+  EXPECT_STREQ(dialog->GetNameField()->GetTitle().GetText(), "My Set");
+  ClickOn(dialog->GetSaveButton());
+  EXPECT_EQ(FindWindow<CNewLevelSetDialog>(game->GetRootWindow()), nullptr);
+  PickSet(sets, "My Set");
+  ASSERT_EQ(CurrentSetName(), "My Set");
+  EXPECT_EQ(FindWindow<CSelectLevelSetWindow>(game->GetRootWindow()), nullptr);
+  Step(5);
+
+  CPropTazelGlyphStyleSheet* glyph = manager.GetCurrentGlyph();
+  ASSERT_NE(glyph, nullptr) << "the new set has no level to edit";
+  CProp* board = GetPlayfieldStack().FindVisiblePropByName(DString("edit level"));
+  ASSERT_NE(board, nullptr);
+  FPoint origin;
+  board->GetPosition(origin);
+  CTazelGridType* grid = GetGridType(manager.GetCurrentGridType());
+  ASSERT_NE(grid, nullptr);
+  std::vector<FPoint> cells;
+  for (int32_t u : {2, 3})
+    for (uint32_t w = 0; w < 3; ++w) {
+      CTazelPrimitive* cell = grid->GetTemplatePrimitive(u, 2, w);
+      ASSERT_NE(cell, nullptr);
+      const CRect& b = cell->GetOutline().GetBounds();
+      const FPoint& at = cell->GetPositionRef();
+      cells.push_back(FPoint{origin.x + at.x + float(b.left + b.right) * 0.5f,
+                             origin.y + at.y + float(b.top + b.bottom) * 0.5f});
+    }
+  // Undo and redo swap the glyph object, so it is asked for afresh.
+  const auto Painted = [&] { return manager.GetCurrentGlyph()->GetNumPrimitives(); };
+  const auto paint = [&] {
+    ClickAt(555, 20);  // "Paint"
+    for (const FPoint& p : cells) ClickAt(p);
+  };
+  paint();
+  ASSERT_EQ(Painted(), 6u);
+
+  CSoundCount errors("Player Error.wav");
+  ControlChar(26);  // Ctrl+Z
+  EXPECT_EQ(Painted(), 5u);
+  ControlChar(25);  // Ctrl+Y
+  EXPECT_EQ(Painted(), 6u);
+  for (int i = 0; i < 6; ++i) ControlChar(26);
+  EXPECT_EQ(Painted(), 0u);
+  EXPECT_EQ(errors.m_Count, 0);
+  ControlChar(26);
+  EXPECT_EQ(errors.m_Count, 1) << "undo past the history is silent";
+  paint();
+  ASSERT_EQ(Painted(), 6u);
+
+  // A triangle away from the cells, closed on its first point, then a corner dragged.
+  ClickAt(555, 110);  // "Shape"
+  const FPoint corners[3] = {{origin.x + 40.0f, origin.y + 400.0f},
+                             {origin.x + 100.0f, origin.y + 400.0f},
+                             {origin.x + 70.0f, origin.y + 450.0f}};
+  for (const FPoint& p : corners) ClickAt(p);
+  ClickAt(corners[0]);
+  ASSERT_EQ(manager.GetCurrentGlyph()->GetNumProps(1), 1u);
+  auto* shape = dynamic_cast<CPropShape*>(manager.GetCurrentGlyph()->GetProp(1, 0));
+  ASSERT_NE(shape, nullptr);
+  ASSERT_TRUE(shape->GetShape().IsClosed());
+  ASSERT_GE(shape->GetShape().GetPointCount(), 3u);
+  const CShapePoint before = shape->GetShape().GetPoint(1);
+  Drag(corners[1], FPoint{corners[1].x + 10.0f, corners[1].y + 6.0f});
+  EXPECT_NEAR(shape->GetShape().GetPoint(1).x, before.x + 10.0f, 1.0f);
+  EXPECT_NEAR(shape->GetShape().GetPoint(1).y, before.y + 6.0f, 1.0f);
+
+  ClickAt(745, 490);  // "Save"
+  delete game;
+}
+
+void GlyphEditorGame::PlayTheLevel() {
+  CLevelInProgressBoard* board = GetLevelInProgressBoard();
+  const auto carried = [] {
+    CObject* onMouse = CLevelInProgress::GetInstance()->m_pShapeOnSystemMouse;
+    return onMouse ? dynamic_cast<CPropTazelShape*>(onMouse) : nullptr;
+  };
+  const auto fits = [&](CPropTazelShape* shape) {
+    std::vector<CTazelPrimitive*> matched;
+    FPoint snap;
+    shape->MatchToOpenPrimitives(board->m_GlyphOpen.GetAt(0)->m_Primitives, matched, snap);
+    return !matched.empty() && matched.size() == shape->GetPrimitiveCount();
+  };
+  // Moves the carried shape so that one of its cells lies on an open one, each turn tried.
+  const auto aim = [&] {
+    for (int turn = 0; turn < 6; ++turn) {
+      CPropTazelShape* shape = carried();
+      if (shape == nullptr) return false;
+      for (uint32_t c = 0; c < board->GetNumOpenPrimitives(0); ++c)
+        for (uint32_t p = 0; p < shape->GetPrimitiveCount(); ++p) {
+          const FPoint cell = board->GetOpenPrimitive(0, c)->GetPositionRef();
+          const FPoint at = shape->GetPrimitive(p)->GetPositionRef();
+          MoveTo(m_X + int(std::lround(cell.x - at.x)), m_Y + int(std::lround(cell.y - at.y)));
+          if (fits(shape)) return true;
+        }
+      RightClick();
+      Step(40);
+    }
+    return false;
+  };
+  for (int attempt = 0; attempt < 60 && board->GetNumOpenPrimitives(0) > 0; ++attempt) {
+    CPropTazelShape* onBelt = nullptr;
+    for (int wait = 0; wait < 600 && !onBelt; ++wait) {
+      for (uint32_t i = 0; i < board->GetNumConveyorItems() && !onBelt; ++i)
+        onBelt = board->GetConveyorItem(i)->GetShape();
+      if (!onBelt) Step();
+    }
+    ASSERT_NE(onBelt, nullptr) << "the belt brought no shape";
+    Step(30);
+    FPoint at;
+    onBelt->GetPosition(at);
+    ClickAt(at);
+    ASSERT_NE(carried(), nullptr) << "the belt shape was not picked up";
+    if (aim()) {
+      LeftClick();
+      Step(5);
+    } else {
+      ClickAt(55, 300);  // back onto the belt
+    }
+  }
+  ASSERT_EQ(board->GetNumOpenPrimitives(0), 0u);
+}
+
+void GlyphEditorGame::PlayTheSet() {
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(TopName(), "MenuMain");
+  CPlayerProfile* player = CPlayerProfileSet::GetInstance()->GetCurrentProfile();
+  ASSERT_NE(player, nullptr) << "the first run's player is gone";
+  ClickAt(400, 490);  // "Level Sets"
+  auto* sets = FindWindow<CSelectLevelSetWindow>(game->GetRootWindow());
+  ASSERT_NE(sets, nullptr);
+  PickSet(sets, "My Set");
+  ASSERT_EQ(CurrentSetName(), "My Set");
+  ClickAt(400, 330);  // "Play"
+  ASSERT_EQ(TopName(), "PlayGame");
+  Step(10);
+  CLevelInProgressBoard* board = GetLevelInProgressBoard();
+  ASSERT_EQ(board->GetNumGlyphs(), 1u);
+  ASSERT_EQ(board->GetNumOpenPrimitives(0), 6u) << "the painted cells did not come back";
+  PlayTheLevel();
+  for (int i = 0; i < 1200 && TopName() != "LevelComplete"; ++i) Step();
+  ASSERT_EQ(TopName(), "LevelComplete");
+  CPlayerLevelStats* stats = player->FindLevelStats(GetGameManager().GetLevelSetIndex(), 0);
+  ASSERT_NE(stats, nullptr);
+  EXPECT_EQ(stats->GetSuccesses(), 1u);
+  delete game;
+}
+
+// Each run a program of its own, forked from this one so that both share the test's folder.
+TEST_F(GlyphEditorGame, ASetMadeAndPaintedInTheEditorIsPlayedThroughInTheNextRun) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  m_Folder.Write(kMarker, "");
+  EXPECT_EXIT(
+      {
+        EditTheSet();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::string saved = m_Folder.Read("Levels/My Set.VarnelOrv");
+  EXPECT_NE(saved.find("CTazelPrimitive"), std::string::npos);
+  EXPECT_NE(saved.find("CPropShape"), std::string::npos);
+  EXPECT_EXIT(
+      {
+        PlayTheSet();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_NE(m_Folder.Read("Player.dat").find("Successes"), std::string::npos);
+}
+
+}  // namespace
