@@ -26,4 +26,6 @@ enum ELevelObjectStep : uint32_t {
 using LevelObjectStep = void (*)(CProp* prop);
 // Null takes the step out again.
 void SetLevelObjectStep(ELevelObjectStep step, LevelObjectStep function);
+// What is installed now, so that a stand-in can be taken out again.
+LevelObjectStep GetLevelObjectStep(ELevelObjectStep step);
 void RunLevelObjectStep(ELevelObjectStep step, CProp* prop);

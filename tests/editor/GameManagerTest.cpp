@@ -73,7 +73,10 @@ class FakeProfile : public CPlayerProfileView {
 
 class GameManagerFixture : public ::testing::Test {
  protected:
+  LevelObjectStep m_InstalledSteps[LEVEL_OBJECT_STEP_COUNT] = {};
   void SetUp() override {
+    for (uint32_t i = 0; i < LEVEL_OBJECT_STEP_COUNT; ++i)
+      m_InstalledSteps[i] = GetLevelObjectStep(static_cast<ELevelObjectStep>(i));
     const char* spies[] = {"CSpyLevel",           "CSpyObelisk",   "CSpyTrap",
                            "CSpyConveyor",        "CSpyLevelText", "CSpyRank",
                            "CSpyFalconGenerator", "CSpyTrashCan",  "CSpyMetaShapeDisplay"};
@@ -118,8 +121,9 @@ class GameManagerFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    // The game's own steps back: later tests in this binary rebuild boards through them.
     for (uint32_t i = 0; i < LEVEL_OBJECT_STEP_COUNT; ++i)
-      SetLevelObjectStep(static_cast<ELevelObjectStep>(i), nullptr);
+      SetLevelObjectStep(static_cast<ELevelObjectStep>(i), m_InstalledSteps[i]);
     for (uint32_t i = 0; i < KEY_PROP_COUNT; ++i)
       SetKeyPropClassNameForTest(static_cast<EGameKeyProp>(i), nullptr);
     SetCurrentProfileView(nullptr);
