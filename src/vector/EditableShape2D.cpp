@@ -17,20 +17,6 @@ const float kCurveDistance = 10.0f;
 const float kAlignDistance = 16.0f;
 const float kRefindDistance = 0.1f;
 
-uint32_t PointsOf(uint32_t command) {
-  switch (command) {
-    case kShapeMoveTo:
-    case kShapeLineTo:
-      return 1;
-    case kShapeCurve4:
-      return 3;
-    case kShapeCurve3:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
 const CShape2D& EmptyShape() {
   static const CShape2D s_Empty(1, 10);
   return s_Empty;
@@ -242,7 +228,7 @@ void CEditableShape2D::DragPoint(int32_t index, float dx, float dy) {
   };
   if (command >= 0) {
     const uint32_t kind = GetCommand(uint32_t(command));
-    const bool isEnd = place + 1 == PointsOf(kind);
+    const bool isEnd = place + 1 == ShapeCommandPointCount(kind);
     if (isEnd && kind == kShapeCurve4 && !IsSelected(index - 1)) move(index - 1, dx, dy);
     if (isEnd && uint32_t(command) + 1 < GetCommandCount() &&
         GetCommand(uint32_t(command) + 1) == kShapeCurve4 && index + 1 < count && !IsSelected(index + 1))

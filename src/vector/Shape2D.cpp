@@ -4,9 +4,7 @@
 
 #include <agg_curves.h>
 
-namespace {
-
-uint32_t PointsOf(uint32_t command) {
+uint32_t ShapeCommandPointCount(uint32_t command) {
   switch (command) {
     case kShapeMoveTo:
     case kShapeLineTo:
@@ -19,6 +17,8 @@ uint32_t PointsOf(uint32_t command) {
       return 0;
   }
 }
+
+namespace {
 
 CShapePoint operator+(CShapePoint a, CShapePoint b) { return {a.x + b.x, a.y + b.y}; }
 CShapePoint operator-(CShapePoint a, CShapePoint b) { return {a.x - b.x, a.y - b.y}; }
@@ -176,7 +176,7 @@ bool CShape2D::IsClosed() const {
 int32_t CShape2D::PointToCommand(uint32_t pointIndex, uint32_t* position) const {
   uint32_t first = 0;
   for (uint32_t c = 0; c < GetCommandCount(); ++c) {
-    const uint32_t used = PointsOf(m_Commands[c]);
+    const uint32_t used = ShapeCommandPointCount(m_Commands[c]);
     if (pointIndex < first + used) {
       if (position) *position = pointIndex - first;
       return static_cast<int32_t>(c);
@@ -191,14 +191,14 @@ bool CShape2D::GetSegment(uint32_t commandIndex, CShape2DSegment& segment) const
   uint32_t p = 0;
   CShapePoint end{0.0f, 0.0f};
   for (uint32_t c = 0; c < commandIndex; ++c) {
-    const uint32_t used = PointsOf(m_Commands[c]);
+    const uint32_t used = ShapeCommandPointCount(m_Commands[c]);
     if (used == 0) continue;
     p += used;
     if (p > GetPointCount()) return false;
     end = m_Points[p - 1];
   }
   const uint32_t kind = m_Commands[commandIndex];
-  if (p + PointsOf(kind) > GetPointCount()) return false;
+  if (p + ShapeCommandPointCount(kind) > GetPointCount()) return false;
   segment = CShape2DSegment{};
   segment.m_Kind = kind;
   segment.m_Start = end;
@@ -288,7 +288,7 @@ bool CShape2D::DeleteSegment(uint32_t commandIndex) {
   if (!GetSegment(commandIndex, segment)) return false;
   if (segment.m_Kind == kShapeMoveTo && commandIndex == 0 && GetCommandCount() >= 2) return false;
   m_Commands.RemoveAt(commandIndex);
-  RemovePoints(segment.m_FirstPoint, PointsOf(segment.m_Kind));
+  RemovePoints(segment.m_FirstPoint, ShapeCommandPointCount(segment.m_Kind));
   if (commandIndex > 0 && m_Commands[commandIndex - 1] == kShapeMoveTo && segment.m_FirstPoint > 0)
     m_Points[segment.m_FirstPoint - 1] = segment.m_End;
   return true;
@@ -553,7 +553,7 @@ void CShape2D::AddToPath(agg::path_storage& storage) const {
   CShapePoint last{0.0f, 0.0f};
   for (uint32_t c = 0; c < GetCommandCount(); ++c) {
     const uint32_t kind = m_Commands[c];
-    const uint32_t used = PointsOf(kind);
+    const uint32_t used = ShapeCommandPointCount(kind);
     if (p + used > GetPointCount()) return;
     const CShapePoint* q = &m_Points[p];
     switch (kind) {

@@ -27,6 +27,9 @@ enum : uint32_t {
   kShapeCurve3 = 3,  // one control point and an end point
 };
 
+// How many points a command of the outline consumes; 0 for an unknown command.
+uint32_t ShapeCommandPointCount(uint32_t command);
+
 struct CShapePoint {
   float x;
   float y;
