@@ -24,8 +24,9 @@ const char* const kRefusedInUntrustedData[] = {
     "CStatementExitGame",
     "CStatementOpenLevelSetEditorWindow", "CStatementOpenPropertyEditorGlyph",
     "CStatementOpenPropertyEditorWindow", "CStatementOpenSelectLevelSetWindow",
+    "CStatementOpenSoundOptionsWindow",
     "CStatementFTPPlayerData",
-    "CStatementDeletePlayer", "CStatementDeleteCurrentPlayersSuspendedGame",
+    "CStatementDeletePlayer", "CStatementRenameCurrentPlayer", "CStatementDeleteCurrentPlayersSuspendedGame",
     "CStatementSaveProfiles", "CStatementSaveSuspendedGame", "CStatementSaveDataForEndOfGame",
     "CStatementSaveCurrentLevelSet", "CStatementStartAutomaticGhostRecording",
 };

@@ -62,7 +62,7 @@ class CPlayerProfile : public CObject, public CPlayerProfileView {
   TOwnedArray<CPlayerLevelStats> m_LevelStats;
   TOwnedArray<CProfileVariable> m_ProfileVariables;
   TOwnedArray<CCompletedLevelAttempt> m_LevelAttempts;
-  uint32_t m_LastGameScore = 0;                        // not stored; nothing sets it yet
+  uint32_t m_LastGameScore = 0;                        // not stored; set at the end of a game
   CSuspendedGame* m_pSuspendedGame = nullptr;          // owned
   CSuspendedGame* m_pSuspendedGameUserMade = nullptr;  // owned
   int32_t m_CurrentPlayMode = 0;

@@ -94,7 +94,15 @@ CStaticArrayList& GetCurrentGameStatisticNames() {
   return s_List;
 }
 
-void SaveDataForEndOfGame() {}
+// A finished game, won or lost, enters the high-score table under the player's name; its score
+// is the one the last-game rank looks for.
+void SaveDataForEndOfGame() {
+  CPlayerProfile* profile = Current();
+  if (!profile) return;
+  const int32_t score = CLevelInProgress::GetCurrentLevelScore();
+  profile->m_LastGameScore = static_cast<uint32_t>(score > 0 ? score : 0);
+  Set()->AddHighScore(profile->m_Name, profile->m_LastGameScore);
+}
 
 // Statements
 
@@ -131,6 +139,21 @@ void CStatementDeletePlayer::RegisterProperties(ClassInfo* info) {
   info->AddProperty(Slot("Player Number", PROPERTY_OFFSET(CStatementDeletePlayer, m_pPlayerNumber)));
 }
 IMPLEMENT_CLASS(CStatementDeletePlayer, 1.0f, &CStatementDeletePlayer::RegisterProperties);
+
+void CStatementRenameCurrentPlayer::Execute(ScriptExecutionContext& context) {
+  CExpressionValue name;
+  CPlayerProfile* profile = Current();
+  if (profile && SlotValue(m_pPlayerName, context, name) && name.GetText().IsNotEmpty()) {
+    profile->m_Name = name.GetText();
+    Set()->Save();
+  }
+  Finish(context);
+}
+void CStatementRenameCurrentPlayer::RegisterProperties(ClassInfo* info) {
+  Classify(info, "Player Data");
+  info->AddProperty(Slot("Player Name", PROPERTY_OFFSET(CStatementRenameCurrentPlayer, m_pPlayerName)));
+}
+IMPLEMENT_CLASS(CStatementRenameCurrentPlayer, 1.0f, &CStatementRenameCurrentPlayer::RegisterProperties);
 
 void CStatementSaveProfiles::Execute(ScriptExecutionContext& context) {
   Set()->Save();

@@ -16,7 +16,8 @@ class CStaticArrayList;
 
 // {0 "Score", 1 "NumPowerBuildOuts", ... 6 "NumShapesCrushed"}.
 CStaticArrayList& GetCurrentGameStatisticNames();
-// Called at the end of a game with a current player; nothing keeps end-of-game data yet.
+// Called at the end of a game with a current player: the score enters the high-score table
+// under the player's name and becomes the player's last-game score.
 void SaveDataForEndOfGame();
 
 class CStatementSetCurrentPlayer : public CStatement {
@@ -47,6 +48,17 @@ class CStatementDeletePlayer : public CStatement {
   void Execute(ScriptExecutionContext& context) override;
   static void RegisterProperties(ClassInfo* info);
   CExpression* m_pPlayerNumber = nullptr;
+};
+
+// Gives the current player the name the slot yields; an empty name changes nothing. Saves.
+class CStatementRenameCurrentPlayer : public CStatement {
+  DECLARE_CLASS_INFO(CStatementRenameCurrentPlayer, CStatement)
+ public:
+  CStatementRenameCurrentPlayer() { ConstructOwnProperties(); }
+  ~CStatementRenameCurrentPlayer() override { DestructOwnProperties(); }
+  void Execute(ScriptExecutionContext& context) override;
+  static void RegisterProperties(ClassInfo* info);
+  CExpression* m_pPlayerName = nullptr;
 };
 
 class CStatementSaveProfiles : public CStatement {

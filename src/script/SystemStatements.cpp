@@ -1,5 +1,7 @@
 #include "script/SystemStatements.h"
 
+#include <algorithm>
+
 #include "core/Application.h"
 #include "core/ConfigFile.h"
 #include "object/FloatProperty.h"
@@ -7,6 +9,7 @@
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "object/StringProperty.h"
+#include "platform/GameBase.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
 #include "platform/VSynchSwitch.h"
@@ -14,6 +17,7 @@
 #include "script/Prop.h"
 #include "script/PropServices.h"
 #include "script/ScriptWorld.h"
+#include "ui/SoundOptionsWindow.h"
 
 namespace {
 
@@ -167,6 +171,23 @@ void CStatementRunFullScreen::Execute(ScriptExecutionContext&) {
   if (ScreenFrameExists()) SwitchToFullScreen();
 }
 IMPLEMENT_CLASS(CStatementRunFullScreen, 1.0f, &RegisterUI);
+
+void CStatementOpenSoundOptionsWindow::Execute(ScriptExecutionContext&) {
+  CGameBase* game = GetGameBase();
+  CJWindow* root = game ? game->GetRootWindow() : nullptr;
+  if (!root) return;
+  for (CJWindow* child = root->GetFirstChild(); child; child = child->GetNextSibling())
+    if (dynamic_cast<CSoundOptionsWindow*>(child)) return;
+  auto* window = new CSoundOptionsWindow(root);
+  root->AddChild(window, 0, nullptr, CJWindow::kDefaultGap, CJWindow::kDefaultGap, CJWindow::kPlaceNoGrow);
+  // Centred on the game's picture, which may be smaller than the window tree's root.
+  CScreenFrame* screen = GetScreenFrame();
+  const int32_t width = screen && screen->GetWidth() > 0 ? screen->GetWidth() : root->GetWidth();
+  const int32_t height = screen && screen->GetHeight() > 0 ? screen->GetHeight() : root->GetHeight();
+  window->MoveTo(std::max(0, (width - window->GetWidth()) / 2),
+                 std::max(0, (height - window->GetHeight()) / 2));
+}
+IMPLEMENT_CLASS(CStatementOpenSoundOptionsWindow, 1.0f, &RegisterUI);
 
 void CStatementResetNumberOfSecondsSinceMouseLastMoved::Execute(ScriptExecutionContext&) {
   GetGameRootState().m_fSecondsSinceMouseMoved = 0.0f;

@@ -91,6 +91,8 @@ TROVEL_SYSTEM_STATEMENT(CStatementRunInAWindow)
 TROVEL_SYSTEM_STATEMENT(CStatementRunFullScreen)
 TROVEL_SYSTEM_STATEMENT(CStatementResetNumberOfSecondsSinceMouseLastMoved)
 TROVEL_SYSTEM_STATEMENT(CStatementExitGame)
+// Opens the sound options window over the game, centred; one at a time.
+TROVEL_SYSTEM_STATEMENT(CStatementOpenSoundOptionsWindow)
 
 class CStatementSpawnObject : public CStatement {
   DECLARE_CLASS_INFO(CStatementSpawnObject, CStatement)

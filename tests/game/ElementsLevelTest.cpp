@@ -118,7 +118,8 @@ void ElementsLevelTest::PlayTheElements() {
   m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
   Step(10);
   ASSERT_EQ(TopName(), "MenuMain");
-  ClickAt(400, 270);  // "New player"
+  MakePlayer([this](int x, int y) { ClickAt(x, y); }, [this] { Step(); }, "Ada");
+  ChooseLevelSet("Demo");
   CPlayerProfile* player = CPlayerProfileSet::GetInstance()->GetCurrentProfile();
   ASSERT_NE(player, nullptr);
   ClickAt(400, 330);  // "Play"
@@ -253,7 +254,7 @@ void ElementsLevelTest::PlayTheElements() {
   EXPECT_LT(board->GetNumOpenPrimitives(0), openBefore) << "the thrown shape never landed";
   EXPECT_EQ(Actions(&CPerShapeStats::m_Obelisked), 1u);
 
-  // Left alone the belt fills: the trap warns, fires and the attempt ends on the menu.
+  // Left alone the belt fills: the trap warns, fires and the attempt ends on the loss screen.
   MoveTo(700, 300);
   for (int i = 0; i < 60 * 300 && !trap->HasFireBegun(); ++i) Step();
   ASSERT_TRUE(trap->HasFireBegun()) << "the trap never fired";
@@ -261,7 +262,7 @@ void ElementsLevelTest::PlayTheElements() {
        {CPropTazelTrap::FIRED_FIRST, CPropTazelTrap::FIRED_SECOND, CPropTazelTrap::FIRED_FINAL})
     EXPECT_TRUE(trap->HasFired(warning)) << "warning " << warning << " was skipped";
   for (int i = 0; i < 60 * 10 && TopName() == "PlayGame"; ++i) Step();
-  EXPECT_EQ(TopName(), "MenuMain");
+  EXPECT_EQ(TopName(), "LevelLost");
   CPlayerLevelStats* stats = player->FindLevelStats(GetGameManager().GetLevelSetIndex(), 0);
   EXPECT_TRUE(stats == nullptr || stats->GetSuccesses() == 0u) << "a lost attempt counted as won";
   delete game;

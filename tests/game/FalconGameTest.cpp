@@ -15,10 +15,9 @@ TEST_F(FalconGameTest, ThePlayScreensPerchGivesAFalconThatIsSentAtAShape) {
   CGameBase* game = CreateGameApplication();
   ASSERT_NE(game, nullptr);
   Frames(game, 10);
-  // A player on the demo set: with none, the empty first set plays a copy of the template level,
-  // whose empty glyph is complete at once and keeps the board busy.
-  Click(game, 400, 270);
-  Frames(game, 2);
+  // A player on the demo set, as the level-set window chooses it.
+  CreatePlayer(game, "Ada");
+  ChooseLevelSet("Demo");
   Click(game, 400, 330);
   ASSERT_EQ(TopName(), "PlayGame");
   Frames(game, 5);

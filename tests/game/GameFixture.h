@@ -15,12 +15,14 @@
 #include "core/StartGame.h"
 #include "editor/GameManager.h"
 #include "frame/DirtyRectFrame.h"
+#include "game/LevelSet.h"
 #include "game/TazelGame.h"
 #include "game/elements/MouseParty.h"
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "platform/MessagePump.h"
 #include "platform/ScreenFrame.h"
+#include "player/PlayerProfileSet.h"
 #include "playfield/PlayfieldLayout.h"
 #include "port/Display.h"
 #include "port/Presenter.h"
@@ -49,6 +51,10 @@ class GameFixture : public ::testing::Test {
     CreateMainWindow();
   }
   void TearDown() override {
+    // The players of this test are not the next one's: the profile set that the game made
+    // here is emptied as a start without "Player.dat" leaves it.
+    std::filesystem::remove(m_Folder.File("Player.dat"));
+    CPlayerProfileSet::GetInstance()->Reload();
     port::DestroyMainWindow();
     port::SetDisplayModesForTest({}, 0);
     port::SetPresenter(nullptr);
@@ -70,6 +76,29 @@ class GameFixture : public ::testing::Test {
     Frames(game, 3);
     GetMouse()->SetButtonBits(0, CMouse::BUTTON_LEFT);
     Frames(game, 3);
+  }
+  // A new player made as a person makes one: "Players" on the menu, the name typed into the
+  // field, "Create", then "Back" to the menu. The player is then the current one. The test's
+  // own click and frame step drive it.
+  template <typename ClickAt, typename StepOnce>
+  static void MakePlayer(ClickAt click, StepOnce step, const char* name) {
+    click(400, 270);
+    click(580, 168);
+    for (const char* c = name; *c; ++c) {
+      port::PostWindowMessage(port::GetMainWindow(), port::WM_CHAR, static_cast<uint8_t>(*c), 1);
+      step();
+    }
+    click(500, 230);
+    for (int i = 0; i < 10; ++i) step();  // the form checks the name one player per update
+    click(400, 560);
+  }
+  static void CreatePlayer(CGameBase* game, const char* name) {
+    MakePlayer([game](int x, int y) { Click(game, x, y); }, [game] { Frames(game, 1); }, name);
+  }
+  // The set the level-set window would select, at its first level.
+  static void ChooseLevelSet(const char* set) {
+    GetGameManager().SetLevelSetIndex(GetLevelSetList().Find(set));
+    if (CPropTazelLevelSet* chosen = GetCurrentLevelSet()) chosen->SetCurrentLevelIndex(0);
   }
   static std::string TopName() {
     CPlayfieldLayout* top = GetPlayfieldStack().GetTopLayout();

@@ -1,5 +1,6 @@
 // The game's application object over the real content set: it starts on the main menu,
-// "Play" reaches the play screen and "Back" the menu again, "Quit" ends the program with 0.
+// "Play" with a player reaches the play screen and "Menu" the menu again, "Quit" ends the
+// program with 0.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ TEST_F(GameMenuTest, TheMenuShowsItsTitleAndButtonsAndPlayGoesThereAndBack) {
   EXPECT_EQ(At(20, 20).GetBlue(), 48);
   EXPECT_EQ(At(20, 150).GetBlue(), 96);
 
+  CreatePlayer(game, "Ada");
   Click(game, 400, 330);
   EXPECT_EQ(TopName(), "PlayGame");
   EXPECT_EQ(GetPlayfieldStack().GetCount(), 1u);
@@ -36,6 +38,7 @@ TEST_F(GameMenuTest, TheMenuShowsItsTitleAndButtonsAndPlayGoesThereAndBack) {
 
 TEST_F(GameMenuTest, AClickQuickerThanAFrameStillPressesTheButton) {
   CGameBase* game = CreateGameApplication();
+  CreatePlayer(game, "Ada");
   GetMouse()->SetPositionFromSystem(400, 330);
   Frames(game, 3);
   GetMouse()->SetButtonBits(CMouse::BUTTON_LEFT, 0);

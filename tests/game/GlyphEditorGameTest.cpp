@@ -150,6 +150,9 @@ class GlyphEditorGame : public GameFixture {
     MouseParty::Reset();
     CGameBase* game = CreateGameApplication();
     if (game == nullptr) return nullptr;
+    // A run forked from this program holds the player data the fork found; a program of its own
+    // reads "Player.dat" as it starts, once the level sets its records name are known.
+    CPlayerProfileSet::GetInstance()->Reload();
     SetLevelInProgressBoard(CLevelInProgress::GetInstance());
     SetGameManagerView(GetGameManagerBoardView());
     m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
@@ -169,7 +172,8 @@ void GlyphEditorGame::EditTheSet() {
   CGameBase* game = StartGame();
   ASSERT_NE(game, nullptr);
   ASSERT_EQ(TopName(), "MenuMain");
-  ClickAt(400, 270);  // "New player"
+  MakePlayer([this](int x, int y) { ClickAt(x, y); }, [this] { Step(); }, "Ada");
+  ChooseLevelSet("Demo");
   ASSERT_NE(CPlayerProfileSet::GetInstance()->GetCurrentProfile(), nullptr);
   ClickAt(400, 560);  // "Edit Levels"
   ASSERT_EQ(TopName(), "EditorGlyphs");

@@ -226,6 +226,7 @@ TEST_F(LevelEditorGame, F6OnTheMainMenuEditsTheLayoutAndEscapeSavesIt) {
 
 TEST_F(LevelEditorGame, F7InALevelMovesTheRunningPropAndWritesNothing) {
   Start(true);
+  CreatePlayer(m_pGame, "Ada");
   ClickAt(400, 330);  // "Play"
   ASSERT_EQ(TopName(), "PlayGame");
   Frames(m_pGame, 10);

@@ -46,6 +46,7 @@ TEST_F(LevelSetMenuTest, LevelSetsListsTheContentsSetsAndSelectingOnePlaysIt) {
   };
   EXPECT_EQ(TopName(), "MenuMain");
   Frames(game, 10);
+  CreatePlayer(game, "Ada");
   Click(game, 400, 490);
   CSelectLevelSetWindow* window = FindSelection(game->GetRootWindow());
   ASSERT_NE(window, nullptr) << "Level Sets opened nothing";

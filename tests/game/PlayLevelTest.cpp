@@ -171,10 +171,15 @@ void PlayLevelTest::PlayTheDemoLevel() {
   StartClock();
   Step(10);
   ASSERT_EQ(TopName(), "MenuMain");
-  MoveTo(400, 270);
-  LeftClick();
+  MakePlayer(
+      [this](int x, int y) {
+        MoveTo(x, y);
+        LeftClick();
+      },
+      [this] { Step(); }, "Ada");
+  ChooseLevelSet("Demo");
   CPlayerProfileSet* players = CPlayerProfileSet::GetInstance();
-  ASSERT_NE(players->GetCurrentProfile(), nullptr) << "\"New player\" made no player";
+  ASSERT_NE(players->GetCurrentProfile(), nullptr) << "the players' screen made no player";
   MoveTo(400, 330);
   LeftClick();
   ASSERT_EQ(TopName(), "PlayGame");

@@ -53,7 +53,8 @@ void WormLevelTest::StompTheFirstWorm() {
   m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
   Step(10);
   ASSERT_EQ(TopName(), "MenuMain");
-  ClickAt(400, 270);  // "New player": on the demo set
+  MakePlayer([this](int x, int y) { ClickAt(x, y); }, [this] { Step(); }, "Ada");
+  ChooseLevelSet("Demo");
   CPlayerProfile* player = CPlayerProfileSet::GetInstance()->GetCurrentProfile();
   ASSERT_NE(player, nullptr);
   // The player's "level index" and the set's own, as the level-select map sets them.

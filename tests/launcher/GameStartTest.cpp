@@ -394,8 +394,17 @@ TEST_F(GameStart, ThePlayScreenShowsTheBoardsElementsUnderXvfb) {
     server.Run("xdotool mouseup 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   };
+  // "Players", a name typed into the field, "Create", "Back".
+  auto makePlayer = [&] {
+    click(400, 270);
+    click(580, 168);
+    server.Run("xdotool type --delay 60 Ada");
+    click(500, 230);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click(400, 560);
+  };
   ASSERT_TRUE(waitForPixel(20, 20, "(16,20,48)")) << m_Folder.Read("stderr.txt");
-  click(400, 270);  // "New player"
+  makePlayer();
   click(400, 330);  // "Play"
   ASSERT_TRUE(waitForPixel(20, 20, "(24,40,24)")) << "Play did not reach the play screen";
   server.Run("xdotool mousemove --window " + window + " 400 250");
@@ -570,6 +579,14 @@ TEST_F(GameStart, TheGlyphEditorShowsItsBoardGridCellsAndShapeHandlesUnderXvfb) 
     server.Run("xdotool mouseup 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   };
+  auto makePlayer = [&] {
+    click(400, 270);
+    click(580, 168);
+    server.Run("xdotool type --delay 60 Ada");
+    click(500, 230);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click(400, 560);
+  };
   // The board's part of the window: its spread of grey levels, 0 for a flat colour.
   auto boardSpread = [&] {
     return std::atof(
@@ -581,7 +598,7 @@ TEST_F(GameStart, TheGlyphEditorShowsItsBoardGridCellsAndShapeHandlesUnderXvfb) 
   };
   ASSERT_TRUE(WaitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
       << m_Folder.Read("stderr.txt");
-  click(400, 270);  // "New player"
+  makePlayer();
   click(400, 560);  // "Edit Levels"
   ASSERT_TRUE(WaitFor([&] { return pixel(790, 590).find("(28,30,40)") != std::string::npos; }))
       << "no glyph editor panel: " << pixel(790, 590) << m_Folder.Read("stderr.txt");

@@ -27,6 +27,7 @@ void GhostGameTest::RecordAndPlayBack(testsupport::TempDataFolder& folder) {
   CGameBase* game = CreateGameApplication();
   if (!game) std::_Exit(10);
   Frames(game, 5);
+  CreatePlayer(game, "Ada");
   Click(game, 400, 330);
   if (TopName() != "PlayGame") std::_Exit(11);
   game->OnCharacterTyped(29);  // F9

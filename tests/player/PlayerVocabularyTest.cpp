@@ -13,6 +13,8 @@
 #include "core/FileUtils.h"
 #include "object/ClassList.h"
 #include "object/ObjectPointerProperty.h"
+#include "player/LevelInProgress.h"
+#include "player/PlayerRecords.h"
 #include "script/ExpressionValue.h"
 #include "script/GenericExpressions.h"
 
@@ -166,12 +168,48 @@ TEST(PlayerVocabulary, PlayersLocksAndStatistics) {
   EXPECT_EQ(Evaluate(variable).GetText(), DString("1"));
 }
 
-TEST(PlayerVocabulary, OnlySixStatementsWriteThePlayerFile) {
+TEST(PlayerVocabulary, AFinishedGameEntersTheHighScoresAndARenameKeepsTheProgress) {
+  PlayerFolder folder;
+  CPlayerProfileSet* set = folder.LoadSet();
+  CStatementSaveDataForEndOfGame end;
+  CLevelInProgress::SetCurrentLevelScore(700);
+  RunStatement(end);
+  EXPECT_EQ(set->GetHighScoreCount(), 0u) << "no player, no entry";
+
+  set->AddPlayer(DString("Ada"));
+  set->GetCurrentProfile()->GetLevelStats(1, 0)->Unlock();
+  for (int32_t score : {700, 1200}) {
+    CLevelInProgress::SetCurrentLevelScore(score);
+    RunStatement(end);
+  }
+  ASSERT_EQ(set->GetHighScoreCount(), 2u);
+  EXPECT_EQ(set->GetHighScore(0)->m_Score, 1200u);
+  EXPECT_EQ(set->GetHighScore(0)->m_Name, DString("Ada"));
+  CExpressionHighScoreRankOfLastGame rank;
+  EXPECT_EQ(Evaluate(rank).GetText(), DString("1st")) << "the last game is the better one";
+
+  CStatementRenameCurrentPlayer rename;
+  rename.m_pPlayerName = Text("");
+  RemoveFile("Player.dat", kOpenUnchangedName);
+  RunStatement(rename);
+  EXPECT_EQ(set->GetCurrentProfile()->m_Name, DString("Ada"));
+  EXPECT_FALSE(folder.Folder().Exists("Player.dat")) << "an empty name changes nothing";
+  delete rename.m_pPlayerName;
+  rename.m_pPlayerName = Text("Ada Lovelace");
+  RunStatement(rename);
+  EXPECT_EQ(set->GetCurrentProfile()->m_Name, DString("Ada Lovelace"));
+  EXPECT_TRUE(set->GetCurrentProfile()->GetLevelStats(1, 0)->IsNotLocked());
+  EXPECT_NE(folder.Folder().Read("Player.dat").find("Ada Lovelace"), std::string::npos);
+}
+
+TEST(PlayerVocabulary, OnlySevenStatementsWriteThePlayerFile) {
   PlayerFolder folder;
   CPlayerProfileSet* set = folder.LoadSet();
   const std::vector<std::string> writers = {
-      "CStatementAddPlayer",   "CStatementDeletePlayer",      "CStatementSaveProfiles",
-      "CStatementUnlockLevel", "CStatementSaveSuspendedGame", "CStatementDeleteCurrentPlayersSuspendedGame"};
+      "CStatementAddPlayer",          "CStatementDeletePlayer",
+      "CStatementSaveProfiles",       "CStatementUnlockLevel",
+      "CStatementSaveSuspendedGame",  "CStatementDeleteCurrentPlayersSuspendedGame",
+      "CStatementRenameCurrentPlayer"};
   CClassList* classes = GetClassList();
   ClassInfo* statementClass = CStatement::SGetClassInfo();
   ClassInfo* expressionClass = CExpression::SGetClassInfo();
@@ -207,7 +245,7 @@ TEST(PlayerVocabulary, OnlySixStatementsWriteThePlayerFile) {
     EXPECT_EQ(wrote, writer) << info->GetName();
     delete object;
   }
-  EXPECT_EQ(statements, 14);
+  EXPECT_EQ(statements, 15);
   EXPECT_EQ(expressions, 24);
 }
 

@@ -10,10 +10,10 @@
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
 #include "frame/Frame.h"
+#include "frame/Sequence.h"
 #include "frame/TgaFileIO.h"
 #include "game/LevelSet.h"
 #include "game/TazelData.h"
-#include "vector/Font.h"
 #include "object/ClassInfo.h"
 #include "object/Property.h"
 #include "platform/sound/OggVorbisWriter.h"
@@ -23,6 +23,7 @@
 #include "script/PropButton.h"
 #include "script/PropText.h"
 #include "script/SmallProps.h"
+#include "vector/Font.h"
 
 namespace fs = std::filesystem;
 
@@ -73,6 +74,12 @@ void WriteImage(const std::string& path, int width, int height, const Painter& p
   if (!WriteFrameAsTGA(&frame, path.c_str(), kOpenUnchangedName)) Fail("could not write " + path);
 }
 
+void SetTopLeftHotSpot(const std::string& sequence) {
+  CSequence properties;
+  Set(&properties, "Center Hot Spot", "0");
+  Save(&properties, "Resources/-" + sequence + "/Properties.txt");
+}
+
 // The arrow of the mouse: white with a black rim, its tip at the top left.
 CColor ArrowPixel(int x, int y, const CColor& fill) {
   const bool inside = x <= y && x + y / 2 < 14 && y < 18;
@@ -96,7 +103,8 @@ std::vector<float> Tone(double seconds, long rate, const std::vector<double>& no
     const double hz = notes[i / per];
     const double t = static_cast<double>(i % per) / rate;
     const double envelope = std::exp(-3.0 * t) * std::min(1.0, t * 200.0);
-    samples[i] = static_cast<float>(volume * envelope * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate));
+    samples[i] =
+        static_cast<float>(volume * envelope * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate));
   }
   return samples;
 }
@@ -125,7 +133,8 @@ void Rectangle(CPropPolygon* prop, float left, float top, float right, float bot
   polygon.Close();
 }
 
-CPropPolygonFilled* Panel(const char* name, float left, float top, float right, float bottom, const char* colour) {
+CPropPolygonFilled* Panel(const char* name, float left, float top, float right, float bottom,
+                          const char* colour) {
   auto* panel = new CPropPolygonFilled;
   panel->SetName(name);
   // The outline is relative to the prop's position, which is the screen's top left here.
@@ -246,6 +255,10 @@ void SaveContentLayouts() {
 
 CPropTazelLevelSet* ContentLevelSet(const char* name) {
   std::unique_ptr<CPropTazelLevelSet>& set = LevelSets()[name];
+  // References to a set are written by its name, which the list must know before the set is
+  // saved. "!None" comes first, as in the game's list.
+  for (const char* entry : {"!None", name})
+    if (GetLevelSetList().Find(entry) < 0) GetLevelSetList().AddEntry(DString(entry));
   if (!set) {
     set = std::make_unique<CPropTazelLevelSet>();
     set->ResetAllPropertiesToDefault();

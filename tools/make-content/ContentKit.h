@@ -16,6 +16,7 @@ class CPropPolygonFilled;
 class CPropText;
 class CPropButton;
 class CStatement;
+class CExpression;
 class CPlayfieldLayer;
 class CPlayfieldLayout;
 class CPropTazelLevelSet;
@@ -35,6 +36,9 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 using Painter = std::function<CColor(int x, int y)>;
 void WriteImage(const std::string& path, int width, int height, const Painter& paint);
 CColor ArrowPixel(int x, int y, const CColor& fill);
+// A sequence whose hot spot is its top left corner rather than its middle ("Properties.txt"
+// beside its pictures).
+void SetTopLeftHotSpot(const std::string& sequence);
 void MakeCursor(const std::string& name, const CColor& fill);
 
 std::vector<float> Tone(double seconds, long rate, const std::vector<double>& notes, double volume);
@@ -42,7 +46,8 @@ std::string PcmWave(const std::vector<float>& samples, uint32_t rate);
 std::string OggVorbis(const std::vector<float>& samples, long rate);
 
 void Rectangle(CPropPolygon* prop, float left, float top, float right, float bottom);
-CPropPolygonFilled* Panel(const char* name, float left, float top, float right, float bottom, const char* colour);
+CPropPolygonFilled* Panel(const char* name, float left, float top, float right, float bottom,
+                          const char* colour);
 CPropText* Text(const char* name, const char* text, int x, int y, const char* font);
 // A 200 x 50 button centred on (x, y) whose release runs the statement.
 CPropButton* Button(const char* name, const char* label, int x, int y, CStatement* onRelease);
@@ -89,6 +94,15 @@ void WriteLevelSetWindowFiles();
 void WriteLevelSetWindowObjects();
 void WriteEditorFiles();
 void WriteEditorObjects();
+void WritePlayerFiles();
+void WritePlayerObjects();
+
+// What the menu's "Play" does: with no player, the players' screen; with a suspended game, the
+// offer to go on with it; else the player's current level.
+CStatement* PlayChoice();
+// True while the current level set is one of the story or bonus sets; "Next" after a win.
+CExpression* InStorySets();
+CStatement* NextLevel();
 
 // Whether an area made the level set already (ContentLevelSet would make it).
 bool HasContentLevelSet(const char* name);

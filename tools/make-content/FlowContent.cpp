@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ContentKit.h"
+#include "ScriptKit.h"
+#include "editor/GameManager.h"
 #include "frame/SequenceList.h"
 #include "game/BoardPrimitive.h"
 #include "game/GlyphStyleSheet.h"
@@ -31,7 +33,7 @@ namespace content {
 
 namespace {
 
-const LayoutNames kFlowLayouts{"LevelSelect", "Ranks", "Options", "Tutorial"};
+const LayoutNames kFlowLayouts{"LevelSelect", "Options", "Tutorial"};
 
 struct SetInfo {
   const char* m_Name;
@@ -41,13 +43,13 @@ struct SetInfo {
 // The progression statements find these by name; the story sets first.
 const SetInfo kSets[] = {{"Anubis", 3, 330.0},      {"Isis", 3, 392.0},   {"Ra", 3, 440.0},
                          {"Tutankhamun", 2, 494.0}, {"Bonus1", 2, 523.0}, {"Bonus2", 2, 587.0}};
-constexpr int kMostLevels = 3;
+constexpr int kMostLevels = 6;
 
 // The map: a row per set, the level markers along it.
 constexpr int kMapLeft = 220;
 constexpr int kMapTop = 150;
 constexpr int kRowHeight = 55;
-constexpr int kMarkerGap = 120;
+constexpr int kMarkerGap = 95;
 
 std::string Number(int value) {
   char text[16];
@@ -68,7 +70,8 @@ void WriteRankPictures() {
         const bool crown = rank == 1 && y >= 6 && y < 14 && std::fabs(x - 31.5f) < 12 && (x / 4) % 2 == 0;
         if (crown) return CColor::CColorRGBA(255, 214, 80, 255);
         if (head < 13.0f) return CColor::CColorRGBA(220, 170, 120, 255);
-        if (body) return female ? CColor::CColorRGBA(200, 90, 150, 255) : CColor::CColorRGBA(70, 110, 200, 255);
+        if (body)
+          return female ? CColor::CColorRGBA(200, 90, 150, 255) : CColor::CColorRGBA(70, 110, 200, 255);
         return Clear();
       });
     }
@@ -79,16 +82,32 @@ void WriteRankPictures() {
   });
 }
 
+void WriteSliderPictures() {
+  WriteImage("Resources/-Slider Groove/a.tga", 420, 24, [](int x, int y) {
+    const bool rim = y == 9 || y == 14 || x == 0 || x == 419;
+    if (y < 9 || y > 14) return Clear();
+    return rim ? CColor::CColorRGBA(120, 160, 220, 255) : CColor::CColorRGBA(30, 50, 90, 255);
+  });
+  SetTopLeftHotSpot("Slider Groove");
+  WriteImage("Resources/-Slider Thumb/a.tga", 30, 24, [](int x, int y) {
+    const bool rim = x == 0 || y == 0 || x == 29 || y == 23;
+    return rim ? CColor::CColorRGBA(40, 60, 120, 255) : CColor::CColorRGBA(230, 200, 110, 255);
+  });
+}
+
 void WriteMapPictures() {
   // Path piece i runs from the first marker to marker i.
   for (int piece = 0; piece < kMostLevels; ++piece) {
     const int width = piece * kMarkerGap + 12;
-    WriteImage("Resources/-Map Path " + Number(piece + 1) + "/a.tga", width, 12, [](int, int y) {
-      return y >= 3 && y < 9 ? CColor::CColorRGBA(230, 190, 90, 255) : Clear();
-    });
+    WriteImage("Resources/-Map Path " + Number(piece + 1) + "/a.tga", width, 12,
+               [](int, int y) { return y >= 3 && y < 9 ? CColor::CColorRGBA(230, 190, 90, 255) : Clear(); });
+    SetTopLeftHotSpot("Map Path " + Number(piece + 1));
   }
   WriteImage("Resources/-Map Marker/a.tga", 12, 12, [](int x, int y) {
-    return std::hypot(x - 5.5f, y - 5.5f) < 6.0f ? CColor::CColorRGBA(120, 90, 40, 255) : Clear();
+    return std::hypot(x - 5.5f, y - 5.5f) < 6.0f ? CColor::CColorRGBA(240, 200, 90, 255) : Clear();
+  });
+  WriteImage("Resources/-Map Marker Locked/a.tga", 12, 12, [](int x, int y) {
+    return std::hypot(x - 5.5f, y - 5.5f) < 6.0f ? CColor::CColorRGBA(90, 70, 40, 255) : Clear();
   });
   // The walker bobs in four frames.
   for (int frame = 0; frame < 4; ++frame) {
@@ -207,23 +226,39 @@ void WriteLevelSelect() {
   CPlayfieldLayer* map = ContentLayer(layout, "Map");
   const int32_t markerPicture = GetSequenceList().Find("Map Marker");
   int32_t pieces[kMostLevels];
-  for (int i = 0; i < kMostLevels; ++i) pieces[i] = GetSequenceList().Find(("Map Path " + Number(i + 1)).c_str());
+  for (int i = 0; i < kMostLevels; ++i)
+    pieces[i] = GetSequenceList().Find(("Map Path " + Number(i + 1)).c_str());
   for (int s = 0; s < 6; ++s) {
     const SetInfo& info = kSets[s];
+    (void)markerPicture;
     const int y = kMapTop + s * kRowHeight;
-    map->AppendProp(Text((std::string(info.m_Name) + " Label").c_str(), info.m_Name, 110, y - 10, "Small Blue"));
+    map->AppendProp(
+        Text((std::string(info.m_Name) + " Label").c_str(), info.m_Name, 110, y - 10, "Small Blue"));
     auto* paths = new CPropTazelMapPaths;
     paths->SetName((std::string(info.m_Name) + " Path").c_str());
     Set(paths, "Name Of Path", info.m_Name);
     paths->SetPieces(pieces, static_cast<uint32_t>(info.m_Levels));
     paths->SetInitialPositionInt({kMapLeft - 6, y - 6});
     map->AppendProp(paths);
-    // The walker stands on "<set><level + 1>"; each marker shows a dot.
+    // The walker stands on "<set><level + 1>"; each marker is a dot that plays its level once it
+    // is open.
     for (int level = 0; level < info.m_Levels; ++level) {
-      auto* marker = new CPropFrameSequence;
-      marker->SetName((std::string(info.m_Name) + Number(level + 1)).c_str());
-      marker->m_FrameSequence = static_cast<uint32_t>(markerPicture);
-      marker->SetInitialPositionInt({kMapLeft + level * kMarkerGap - 6, y - 6});
+      const std::string name = std::string(info.m_Name) + Number(level + 1);
+      CPropButton* marker =
+          Button(name.c_str(), "", kMapLeft + level * kMarkerGap, y,
+                 Seq({St("CStatementSetGameManagerLevelSet", {{"Level Set", info.m_Name}}),
+                      St("CStatementSetCurrentEditingLevel", {{"Level Index", Num(float(level))}}),
+                      SetMode(CGameManager::MODE_IDLE), Goto("PlayGame")}));
+      Rectangle(marker, -9.0f, -9.0f, 9.0f, 9.0f);
+      Apply(marker, {{"Normal Fill Polygon", 0},
+                     {"Over Fill Polygon", 1},
+                     {"Press Fill Polygon", 1},
+                     {"Over Polygon Color", "255,255,255,60"},
+                     {"Normal Sequence", "Map Marker"},
+                     {"Disabled Sequence", "Map Marker Locked"},
+                     {"Disabled Color", "255,255,255,255"},
+                     {"Disable If", Ex("CExpressionIsLevelLocked",
+                                       {{"Level Set Name", info.m_Name}, {"Level In Set", level}})}});
       map->AppendProp(marker);
     }
   }
@@ -237,19 +272,44 @@ void WriteLevelSelect() {
   auto* play = new CStatementSequence;
   for (const char* set : {"Anubis", "Isis", "Ra"}) play->AddStatement(UnlockFirstLevel(set));
   play->AddStatement(new CStatementSelectLevelForPlay);
+  play->AddStatement(SetMode(CGameManager::MODE_IDLE));
   play->AddStatement(Goto("PlayGame"));
   ContentLayer(layout, "Front")->AppendProp(Button("Play Level", "Play", 400, 490, play));
   AddBackButton(layout);
 }
 
-void WriteRanksScreen() {
-  CPlayfieldLayout* layout = Screen("Ranks", "Your rank", "24,20,40,255");
-  auto* rank = new CTazelRank;
-  rank->SetName("Rank");
-  rank->SetInitialPositionInt({368, 220});
-  Set(rank, "Draw Scale", "1.0");
-  ContentLayer(layout, "Front")->AppendProp(rank);
-  AddBackButton(layout);
+// A pair of choices on a row of the options screen; the one in force stays pressed.
+void OptionRow(CPlayfieldLayer* front, const char* label, int y, const char* first, CStatement* chooseFirst,
+               CExpression* firstChosen, const char* second, CStatement* chooseSecond,
+               CExpression* secondChosen) {
+  CPropText* text = Text((std::string(label) + " Label").c_str(), label, 80, y - 12, "Small Blue");
+  Set(text, "Text Justification", "Justify Left");
+  front->AppendProp(text);
+  const std::pair<const char*, std::pair<CStatement*, CExpression*>> choices[] = {
+      {first, {chooseFirst, firstChosen}}, {second, {chooseSecond, secondChosen}}};
+  int x = 390;
+  for (const auto& [name, action] : choices) {
+    CPropButton* button = Button(name, name, x, y, action.first);
+    Rectangle(button, -100.0f, -20.0f, 100.0f, 20.0f);
+    for (const char* key : {"Normal Text Offset", "Mouse Over Text Offset", "Mouse Pressed Text Offset"})
+      Set(button, key, "0,-12");
+    Apply(button, {{"Force Sticky Select When", action.second}, {"Press Polygon Color", "150,110,40,255"}});
+    front->AppendProp(button);
+    x += 220;
+  }
+}
+
+void Slider(CPlayfieldLayer* front, const char* className, const char* label, int y) {
+  CPropText* text = Text((std::string(label) + " Label").c_str(), label, 80, y, "Small Blue");
+  Set(text, "Text Justification", "Justify Left");
+  front->AppendProp(text);
+  auto* slider = static_cast<CProp*>(Make(className, {{"Width", 420},
+                                                      {"Height", 24},
+                                                      {"Groove Sequence", "Slider Groove"},
+                                                      {"Thumb Sequence", "Slider Thumb"}}));
+  slider->SetName(DString(label));
+  slider->SetInitialPositionInt({290, y});
+  front->AppendProp(slider);
 }
 
 void WriteOptionsScreen() {
@@ -257,16 +317,28 @@ void WriteOptionsScreen() {
   // The levels were written with the general objects; the buttons name them.
   GetQualityLevelList().SetSource("QualityLevel", "Resources", 0);
   CPlayfieldLayer* front = ContentLayer(layout, "Front");
-  struct Choice {
-    const char* m_Label;
-    const char* m_Level;
-    int m_Y;
+  const auto quality = [](const char* level) {
+    return St("CStatementSetCurrentQualityLevel", {{"Quality Level", level}});
   };
-  for (const Choice& choice : {Choice{"Full effects", "Default", 250}, Choice{"Fewer effects", "Reduced", 330}}) {
-    auto* quality = new CStatementSetCurrentQualityLevel;
-    Set(quality, "Quality Level", choice.m_Level);
-    front->AppendProp(Button(choice.m_Label, choice.m_Label, 400, choice.m_Y, quality));
-  }
+  const auto isQuality = [](const char* level) {
+    return Eq(Ex("CExpressionGetCurrentQualityLevelIndex"),
+              Ex("CExpressionGetSpecificQualityLevelIndex", {{"Quality Level", level}}));
+  };
+  OptionRow(front, "Effects", 100, "Full effects", quality("Default"), isQuality("Default"), "Fewer effects",
+            quality("Reduced"), isQuality("Reduced"));
+  Slider(front, "CPropSoundSlider", "Sound effects", 150);
+  Slider(front, "CPropMusicSlider", "Music", 195);
+  Slider(front, "CPropGammaSlider", "Brightness", 240);
+  front->AppendProp(
+      Button("Sound Options", "Sound options", 400, 320, St("CStatementOpenSoundOptionsWindow")));
+  OptionRow(front, "Screen", 400, "Full screen", St("CStatementRunFullScreen"),
+            Ex("CExpresionIsFullScreenState"), "In a window", St("CStatementRunInAWindow"),
+            Not(Ex("CExpresionIsFullScreenState")));
+  // The party's switch is remembered by a trigger: the party starts off with every run.
+  OptionRow(front, "Mice", 460, "One mouse",
+            Seq({St("CStatementMousePartyDisable"), ClearTrigger("mouse party")}),
+            Not(Trigger("mouse party")), "A mouse each",
+            Seq({St("CStatementMousePartyEnable"), SetTrigger("mouse party")}), Trigger("mouse party"));
   AddBackButton(layout);
 }
 
@@ -307,7 +379,7 @@ void WriteMenuButtons() {
   select->AddStatement(Goto("LevelSelect"));
   front->AppendProp(Button("Level Select", "Level Select", 130, 490, select));
   front->AppendProp(Button("Tutorial", "Tutorial", 670, 490, Goto("Tutorial")));
-  front->AppendProp(Button("Ranks", "Ranks", 130, 550, Goto("Ranks")));
+  front->AppendProp(Button("Scores", "Scores", 130, 550, Goto("Scores")));
   front->AppendProp(Button("Options", "Options", 670, 550, Goto("Options")));
 }
 
@@ -316,6 +388,7 @@ void WriteMenuButtons() {
 void WriteFlowFiles() {
   WriteRankPictures();
   WriteMapPictures();
+  WriteSliderPictures();
   WriteVoiceOvers();
 }
 
@@ -323,7 +396,6 @@ void WriteFlowObjects() {
   WriteRankSheets();
   WriteSets();
   WriteLevelSelect();
-  WriteRanksScreen();
   WriteOptionsScreen();
   WriteTutorial();
   WriteMenuButtons();

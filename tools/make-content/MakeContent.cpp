@@ -60,9 +60,7 @@ void WriteBaseLayouts() {
     background->AppendProp(Panel("Title Band", 0, 110, 800, 230, "32,44,96,255"));
     CPlayfieldLayer* front = ContentLayer(layout, "Front");
     front->AppendProp(Text("Title", "Trovel", 400, 130, "Title"));
-    auto* play = new CStatementGotoPlayfieldLayout;
-    play->m_Playfield = LayoutIndex("PlayGame");
-    front->AppendProp(Button("Play", "Play", 400, 330, play));
+    front->AppendProp(Button("Play", "Play", 400, 330, PlayChoice()));
     front->AppendProp(Button("Quit", "Quit", 400, 410, new CStatementExitGame));
   }
   {
@@ -94,11 +92,16 @@ void WriteBaseImages() {
   WriteImage("Resources/-!None/a.tga", 1, 1, [](int, int) { return CColor::CColorRGBA(0, 0, 0, 0); });
   const CColor white = CColor::CColorRGBA(255, 255, 255, 255);
   // The 19 cursors of the window toolkit, the editor's and the menus' own.
-  for (const char* name :
-       {"MouseCursor", "Text Cursor", "Set X Cursor", "Set Y Cursor", "Set XY Cursor", "Can Move Cursor",
-        "Moving Cursor", "Can Move X Cursor", "Moving X Cursor", "Can Move Y Cursor", "Moving Y Cursor",
-        "Can Resize Cursor", "Resizing Cursor", "Can Resize Other Cursor", "Resizing Other Cursor",
-        "Page Up Cursor", "Page Down Cursor", "Page Left Cursor", "Page Right Cursor", "EditorMouseCursor"}) {
+  for (const char* name : {"MouseCursor",           "Text Cursor",
+                           "Set X Cursor",          "Set Y Cursor",
+                           "Set XY Cursor",         "Can Move Cursor",
+                           "Moving Cursor",         "Can Move X Cursor",
+                           "Moving X Cursor",       "Can Move Y Cursor",
+                           "Moving Y Cursor",       "Can Resize Cursor",
+                           "Resizing Cursor",       "Can Resize Other Cursor",
+                           "Resizing Other Cursor", "Page Up Cursor",
+                           "Page Down Cursor",      "Page Left Cursor",
+                           "Page Right Cursor",     "EditorMouseCursor"}) {
     MakeCursor(name, white);
   }
   MakeCursor("Menu Cursor", CColor::CColorRGBA(255, 214, 120, 255));
@@ -136,8 +139,9 @@ void WriteBaseSounds() {
   WriteBytes("Sounds/ScreenShot.ogg", OggVorbis(Tone(0.25, rate, {1320.0, 990.0}, 0.4), rate));
   WriteBytes("Music/!None.ogg", OggVorbis(std::vector<float>(rate / 2, 0.0f), rate));
   // A slow arpeggio, quiet: the menus' music.
-  WriteBytes("Music/Theme.ogg",
-             OggVorbis(Tone(8.0, rate, {220.0, 277.2, 329.6, 440.0, 329.6, 277.2, 246.9, 293.7}, 0.15), rate));
+  WriteBytes(
+      "Music/Theme.ogg",
+      OggVorbis(Tone(8.0, rate, {220.0, 277.2, 329.6, 440.0, 329.6, 277.2, 246.9, 293.7}, 0.15), rate));
 }
 
 void BuildListsFromFiles() {
@@ -201,8 +205,9 @@ int main(int argc, char** argv) {
   GetClassList()->Sort();
   SetDataFolder(".");
 
-  WriteBytes("-Credits.txt",
-             "Trovel\r\n\r\nA puzzle of shapes and glyphs.\r\n\r\nFont: DejaVu Sans (Bitstream Vera license)\r\n");
+  WriteBytes(
+      "-Credits.txt",
+      "Trovel\r\n\r\nA puzzle of shapes and glyphs.\r\n\r\nFont: DejaVu Sans (Bitstream Vera license)\r\n");
   WriteFontFiles();
   WriteBaseImages();
   WriteBaseSounds();
@@ -213,6 +218,7 @@ int main(int argc, char** argv) {
   WritePowerUpFiles();
   WriteLevelSetWindowFiles();
   WriteEditorFiles();
+  WritePlayerFiles();
   BuildListsFromFiles();
 
   WriteGeneralObjects();
@@ -227,6 +233,7 @@ int main(int argc, char** argv) {
   WritePowerUpObjects();
   WriteLevelSetWindowObjects();
   WriteEditorObjects();
+  WritePlayerObjects();
   SaveContentLayouts();
   SaveContentLevelSets();
   SaveContentTazelData();
@@ -247,7 +254,8 @@ int main(int argc, char** argv) {
   for (const ListSource& source : lists) {
     source.m_pList->SetSource(source.m_Name, source.m_Folder, 0);
     for (int32_t i = 0; i < source.m_pList->GetCount(); ++i)
-      if (!source.m_pList->GetObject(i)) Fail(std::string("could not load ") + source.m_pList->GetItemNameText(i));
+      if (!source.m_pList->GetObject(i))
+        Fail(std::string("could not load ") + source.m_pList->GetItemNameText(i));
   }
 
   // Built copies and the font are the build's, not the checked-in folder's.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ContentKit.h"
+#include "ScriptKit.h"
 #include "editor/GameManager.h"
 #include "editor/GameManagerVocabulary.h"
 #include "game/BoardLists.h"
@@ -37,7 +38,8 @@ namespace content {
 
 namespace {
 
-const LayoutNames kPlayLayouts{"PlayGame", "LevelComplete", "EditorGlyphs", "MenuMain"};
+const LayoutNames kPlayLayouts{"PlayGame",    "LevelComplete", "LevelLost",
+                               "LevelSelect", "EditorGlyphs",  "MenuMain"};
 
 constexpr uint32_t kRhombuses = 6;
 constexpr int kBoardLeft = 150, kBoardWidth = 500, kBoardHeight = 477;
@@ -58,29 +60,6 @@ void SetOwned(CObject* owner, const char* property, CObject* object) {
   descriptor->SetPointer(owner, object);
 }
 
-CStatement* PushLayout(const char* name) {
-  auto* push = new CStatementPushPlayfieldLayout;
-  push->m_PlayfieldToPush = LayoutIndex(name);
-  return push;
-}
-
-CStatement* GotoLayout(const char* name) {
-  auto* go = new CStatementGotoPlayfieldLayout;
-  go->m_Playfield = LayoutIndex(name);
-  return go;
-}
-
-// A script of one state that runs the statements once, in order.
-CScript* RunOnce(std::initializer_list<CStatement*> statements) {
-  auto* state = new CState;
-  state->SetName(DString("Start"));
-  state->SetWhenDoneGoto(CState::STOP_WHEN_DONE);
-  for (CStatement* statement : statements) state->AddStatement(statement);
-  auto* script = new CScript;
-  script->AddState(state);
-  return script;
-}
-
 void Polyline(CPropPolygon* prop, std::initializer_list<FPoint> points) {
   Polygon2D& polygon = prop->GetPolygonRef();
   polygon.Clear();
@@ -92,7 +71,8 @@ std::vector<FPoint> GlyphCellPositions() {
   std::vector<FPoint> positions;
   for (const auto& cell : kGlyphCells)
     for (uint32_t w = 0; w < 3; ++w)
-      if (CTazelPrimitive* made = CreateBoardPrimitive(kRhombuses, cell[0], cell[1], w, PRIMITIVE_UNDEFINED)) {
+      if (CTazelPrimitive* made =
+              CreateBoardPrimitive(kRhombuses, cell[0], cell[1], w, PRIMITIVE_UNDEFINED)) {
         positions.push_back(made->GetPositionRef());
         delete made;
       }
@@ -163,7 +143,8 @@ void WriteDemoLevelSet() {
     right = std::max(right, at.x);
     bottom = std::max(bottom, at.y);
   }
-  glyph->AddProp(0, Panel("Revealed", left - 30.0f, top - 30.0f, right + 30.0f, bottom + 30.0f, kRevealedColour));
+  glyph->AddProp(
+      0, Panel("Revealed", left - 30.0f, top - 30.0f, right + 30.0f, bottom + 30.0f, kRevealedColour));
   SetOwned(glyph, "Reveal", new CABAlphaTransition);
   SetOwned(glyph, "Next Glyph", new CABAlphaTransition);
   level->SetRevealText(DString("WELL DONE"));
@@ -189,7 +170,11 @@ void WritePlayGame() {
   Set(level, "Shape Placed", "Game/Shape Placed");
   Set(level, "Glyph Completed", "Game/Glyph Completed");
   Set(level, "Level Completed", "Game/Level Completed");
-  SetOwned(level, "When Level Completed", PushLayout("LevelComplete"));
+  // A win: the rank rises when the next level was still locked, the next level opens, the game
+  // enters the high scores, and the level-complete screen comes over the board.
+  SetOwned(level, "When Level Completed",
+           Seq({St("CStatementIncreaseRankIfNextLevelIsLocked"), St("CStatementUnlockNextLevel"),
+                St("CStatementSaveDataForEndOfGame"), PushLayout("LevelComplete")}));
   board->AppendProp(level);
 
   auto* area = new CPropTazelClickOnGlyphArea;
@@ -219,13 +204,10 @@ void WritePlayGame() {
   play->m_ModeToSet = CGameManager::MODE_PLAY;
   SetPropScript(start, RunOnce({play, new CStatementResetLevelText}));
   front->AppendProp(start);
-  // Leaving the board ends the attempt: the next "Play" starts the level afresh.
-  auto* idle = new CStatementSetGameManagerMode;
-  idle->m_ModeToSet = CGameManager::MODE_IDLE;
-  auto* back = new CStatementSequence;
-  back->AddStatement(idle);
-  back->AddStatement(GotoLayout("MenuMain"));
-  front->AppendProp(Button("Back", "Back", 690, 570, back));
+  // Leaving the board keeps the attempt: "Play" then offers to go on with it.
+  front->AppendProp(Button(
+      "Back", "Menu", 690, 570,
+      Seq({St("CStatementSaveSuspendedGame"), SetMode(CGameManager::MODE_IDLE), GotoLayout("MenuMain")})));
 
   ContentLayer(layout, "chain lightning");
   ContentLayer(layout, "effects");
@@ -236,34 +218,72 @@ void WritePlayGame() {
   text->SetInitialPositionInt({kBoardLeft + kBoardWidth / 2, 500});
   Set(text, "Font", "Small White");
   hud->AppendProp(text);
+  // The running score and the level's name beside the board.
+  hud->AppendProp(Text("Score Label", "Score", 725, 120, "Small Blue"));
+  CPropText* score = Text("Score", "", 725, 145, "Small White");
+  Apply(score, {{"Scripted Text",
+                 Ex("CExpressionGetCurrentStatistic", {{"Statistic", "Score"}, {"Return As String", 1}})}});
+  hud->AppendProp(score);
+  CPropText* name = Text("Level Name", "", 725, 185, "Editor Small");
+  Apply(name, {{"Scripted Text", Ex("CExpressionGetLevelName")}});
+  hud->AppendProp(name);
 }
 
-// Pushed over the play screen, which stays drawn below: no background layer.
-void WriteLevelComplete() {
-  CPlayfieldLayout* layout = ContentLayout("LevelComplete");
+// An overlay over the play screen, which stays drawn below it: its "Background" layer is never
+// flattened, and only keeps the input from the board.
+CPlayfieldLayout* Overlay(const char* name, const char* caption) {
+  CPlayfieldLayout* layout = ContentLayout(name);
+  Set(ContentLayer(layout, "Background"), "Flatten If Named Background", "0");
   CPlayfieldLayer* front = ContentLayer(layout, "Front");
-  front->AppendProp(Panel("Band", 200, 200, 600, 400, "32,44,96,220"));
-  front->AppendProp(Text("Caption", "Level complete", 400, 230, "Small White"));
-  front->AppendProp(Button("Menu", "Menu", 400, 340, GotoLayout("MenuMain")));
+  front->AppendProp(Panel("Band", 190, 150, 610, 450, "32,44,96,230"));
+  front->AppendProp(Text("Caption", caption, 400, 170, "Small White"));
+  CPropText* score = Text("Score", "", 400, 215, "Small Blue");
+  Apply(score,
+        {{"Scripted Text", Plus(Str("Score: "), Ex("CExpressionGetCurrentStatistic",
+                                                   {{"Statistic", "Score"}, {"Return As String", 1}}))}});
+  front->AppendProp(score);
+  return layout;
+}
+
+// The board is left idle by the level prop once the level is complete.
+void WriteLevelComplete() {
+  CPlayfieldLayout* layout = Overlay("LevelComplete", "Level complete");
+  CPlayfieldLayer* front = ContentLayer(layout, "Front");
+  CPropText* rank = Text("New Rank", "", 400, 245, "Small White");
+  Apply(rank, {{"Scripted Text", Plus(Str("You are now "), Ex("CExpressionPlayerRankTitle"))},
+               {"Invisible If", Not(Eq(PlayerVar("new rank"), Num(1)))}});
+  front->AppendProp(rank);
+  CPropText* place = Text("High Score Place", "", 400, 275, "Small White");
+  Apply(place,
+        {{"Scripted Text", Plus(Str("High score place: "), Ex("CExpressionHighScoreRankOfLastGame"))}});
+  front->AppendProp(place);
+  front->AppendProp(Button("Next", "Next", 400, 330,
+                           Seq({SetMode(CGameManager::MODE_IDLE), NextLevel(), GotoLayout("PlayGame")})));
+  CPropButton* map =
+      Button("Map", "Map", 290, 405, Seq({SetMode(CGameManager::MODE_IDLE), GotoLayout("LevelSelect")}));
+  Rectangle(map, -80.0f, -20.0f, 80.0f, 20.0f);
+  front->AppendProp(map);
+  CPropButton* menu =
+      Button("Menu", "Menu", 510, 405, Seq({SetMode(CGameManager::MODE_IDLE), GotoLayout("MenuMain")}));
+  Rectangle(menu, -80.0f, -20.0f, 80.0f, 20.0f);
+  front->AppendProp(menu);
+}
+
+// Pushed when the trap's fire has ended the attempt.
+void WriteLevelLost() {
+  CPlayfieldLayout* layout = Overlay("LevelLost", "The trap has fired: the level is lost");
+  CPlayfieldLayer* front = ContentLayer(layout, "Front");
+  CPropText* place = Text("High Score Place", "", 400, 260, "Small White");
+  Apply(place,
+        {{"Scripted Text", Plus(Str("High score place: "), Ex("CExpressionHighScoreRankOfLastGame"))}});
+  front->AppendProp(place);
+  front->AppendProp(Button("Try again", "Try again", 400, 330,
+                           Seq({SetMode(CGameManager::MODE_IDLE), GotoLayout("PlayGame")})));
+  front->AppendProp(
+      Button("Menu", "Menu", 400, 400, Seq({SetMode(CGameManager::MODE_IDLE), GotoLayout("MenuMain")})));
 }
 
 void WriteMenuAndEditor() {
-  auto* add = new CStatementAddPlayer;
-  auto* name = new CExpressionText;
-  name->m_Constant = DString("Player");
-  add->m_pPlayerName = name;
-  // A new player starts on the demo set.
-  // Named, not the list's first item: a reference to the first is the default and not written.
-  for (const char* set : {"!None", "Demo"})
-    if (GetLevelSetList().Find(set) < 0) GetLevelSetList().AddEntry(DString(set));
-  auto* demo = new CStatementSetGameManagerLevelSet;
-  Set(demo, "Level Set", "Demo");
-  auto* newPlayer = new CStatementSequence;
-  newPlayer->AddStatement(add);
-  newPlayer->AddStatement(demo);
-  ContentLayer(ContentLayout("MenuMain"), "Front")
-      ->AppendProp(Button("New player", "New player", 400, 270, newPlayer));
-
   // The editor's board, where the level editor shows the glyph being edited.
   auto* level = new CPropTazelLevel;
   level->SetName("edit level");
@@ -286,6 +306,8 @@ void WritePlayFiles() {
   WriteBytes("Sounds/Game/Glyph Completed.wav", PcmWave(Tone(0.3, rate, {523.3, 659.3, 784.0}, 0.35), rate));
   WriteBytes("Sounds/Game/Level Completed.wav",
              PcmWave(Tone(0.8, rate, {523.3, 659.3, 784.0, 1046.5}, 0.35), rate));
+  WriteBytes("Sounds/Game/Level Lost.wav",
+             PcmWave(Tone(0.9, rate, {392.0, 329.6, 261.6, 196.0}, 0.35), rate));
 }
 
 void WritePlayObjects() {
@@ -293,6 +315,7 @@ void WritePlayObjects() {
   WriteDemoLevelSet();
   WritePlayGame();
   WriteLevelComplete();
+  WriteLevelLost();
   WriteMenuAndEditor();
 }
 

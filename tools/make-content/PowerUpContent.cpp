@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "ContentKit.h"
+#include "game/Conveyor.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/TazelData.h"
-#include "game/Conveyor.h"
 #include "game/elements/Falcons.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/elements/GameStateStatements.h"
@@ -27,9 +27,12 @@ namespace {
 const CColor kClear = CColor::CColorRGBA(0, 0, 0, 0);
 
 // A disc of radius r about the centre of a w x h picture.
-bool InDisc(int x, int y, int w, int h, float r) { return std::hypot(x - (w - 1) / 2.0f, y - (h - 1) / 2.0f) < r; }
+bool InDisc(int x, int y, int w, int h, float r) {
+  return std::hypot(x - (w - 1) / 2.0f, y - (h - 1) / 2.0f) < r;
+}
 
-void Frames(const char* sequence, int count, int w, int h, const std::function<CColor(int, int, int)>& paint) {
+void Frames(const char* sequence, int count, int w, int h,
+            const std::function<CColor(int, int, int)>& paint) {
   for (int frame = 0; frame < count; ++frame) {
     char path[128];
     std::snprintf(path, sizeof path, "Resources/-%s/f%02d.tga", sequence, frame);
@@ -38,11 +41,13 @@ void Frames(const char* sequence, int count, int w, int h, const std::function<C
 }
 
 // The level's power-up entries: {weight, kind name}.
-void SetPowerUpChances(CPropTazelLevelStyleSheet* level, const std::vector<std::pair<uint32_t, int32_t>>& entries) {
+void SetPowerUpChances(CPropTazelLevelStyleSheet* level,
+                       const std::vector<std::pair<uint32_t, int32_t>>& entries) {
   ClassInfo* info = level->GetClassInfo();
   for (uint32_t i = 0; i < info->GetPropertyCount(); ++i) {
     auto* list = dynamic_cast<ArrayProperty*>(info->GetProperty(i));
-    if (!list || list->GetFieldOffset() != PROPERTY_OFFSET(CPropTazelLevelStyleSheet, m_PowerUpProbabilities.m_Count))
+    if (!list ||
+        list->GetFieldOffset() != PROPERTY_OFFSET(CPropTazelLevelStyleSheet, m_PowerUpProbabilities.m_Count))
       continue;
     list->SetCount(level, 0);
     list->SetCount(level, static_cast<uint32_t>(entries.size()));
@@ -89,7 +94,8 @@ void WritePowerUpFiles() {
   Frames("Falcon Flight", 2, 32, 24, [](int frame, int x, int y) {
     const float wing = frame == 0 ? 4.0f : 18.0f;
     const bool body = InDisc(x, y, 32, 24, 6.0f);
-    const bool wings = std::fabs(x - 15.5f) < 15.0f && std::fabs(y - wing - (frame == 0 ? 0.0f : 0.0f)) < 2.5f;
+    const bool wings =
+        std::fabs(x - 15.5f) < 15.0f && std::fabs(y - wing - (frame == 0 ? 0.0f : 0.0f)) < 2.5f;
     if (body) return CColor::CColorRGBA(120, 80, 40, 255);
     return wings ? CColor::CColorRGBA(90, 60, 30, 255) : kClear;
   });
@@ -108,12 +114,14 @@ void WritePowerUpFiles() {
     if (!InDisc(x, y, 28, 28, 13.5f)) return kClear;
     if (InDisc(x, y, 28, 28, 4.0f)) return CColor::CColorRGBA(20, 40, 120, 255);
     const float dy = (y - 13.5f) / 6.0f, dx = (x - 13.5f) / 11.0f;
-    return dx * dx + dy * dy < 1.0f ? CColor::CColorRGBA(255, 255, 255, 255) : CColor::CColorRGBA(230, 180, 60, 255);
+    return dx * dx + dy * dy < 1.0f ? CColor::CColorRGBA(255, 255, 255, 255)
+                                    : CColor::CColorRGBA(230, 180, 60, 255);
   });
   WriteImage("Resources/-Egg Power Up/a.tga", 28, 28, [](int x, int y) {
     if (!InDisc(x, y, 28, 28, 13.5f)) return kClear;
     const float dx = (x - 13.5f) / 6.0f, dy = (y - 14.0f) / 8.0f;
-    return dx * dx + dy * dy < 1.0f ? CColor::CColorRGBA(240, 235, 215, 255) : CColor::CColorRGBA(230, 180, 60, 255);
+    return dx * dx + dy * dy < 1.0f ? CColor::CColorRGBA(240, 235, 215, 255)
+                                    : CColor::CColorRGBA(230, 180, 60, 255);
   });
   // The board power-up: a ring that pulses.
   Frames("Board Power Up", 4, 28, 28, [](int frame, int x, int y) {

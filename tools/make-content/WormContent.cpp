@@ -119,7 +119,8 @@ void WriteWormLevel(int32_t metaShape) {
         bottom = std::max(bottom, at.y);
         glyph->AddPrimitive(made);
       }
-  glyph->AddProp(0, Panel("Revealed", left - 30.0f, top - 30.0f, right + 30.0f, bottom + 30.0f, "120,200,80,255"));
+  glyph->AddProp(
+      0, Panel("Revealed", left - 30.0f, top - 30.0f, right + 30.0f, bottom + 30.0f, "120,200,80,255"));
   SetOwned(glyph, "Reveal", new CABAlphaTransition);
   SetOwned(glyph, "Next Glyph", new CABAlphaTransition);
   level->SetRevealText(DString("NO MORE WORMS"));
@@ -167,7 +168,8 @@ void WriteWormFiles() {
   });
   WriteImage("Resources/-Default Snake Tail/a.tga", 16, 16, [](int x, int y) {
     const float half = 7.5f * (1.0f - x / 16.0f);
-    return std::fabs(y - 7.5f) <= half ? CColor::CColorRGBA(60, 170, 50, 255) : CColor::CColorRGBA(0, 0, 0, 0);
+    return std::fabs(y - 7.5f) <= half ? CColor::CColorRGBA(60, 170, 50, 255)
+                                       : CColor::CColorRGBA(0, 0, 0, 0);
   });
   // The stomper seen from above: a grey sole with a darker heel; and the squish it leaves.
   WriteImage("Resources/-Worm Stomper/a.tga", 32, 48, [](int x, int y) {
