@@ -245,10 +245,7 @@ bool SaveScreenShot(const char* pattern, CFrameInterface* frame) {
 CTazelGame::CTazelGame(CSplash* splash) : CGameRoot(splash) { g_pTazelGame = this; }
 
 CTazelGame::~CTazelGame() {
-  if (!IsBuildAllDataRun()) {
-    GetPlayerDataService().SuspendGameInPlay();
-    GetPlayerDataService().SaveAtExit();
-  }
+  if (!IsBuildAllDataRun()) GetPlayerDataService().SuspendGameInPlay();
   if (g_pTazelGame == this) g_pTazelGame = nullptr;
   DiscardGridTypes();  // built over this run's primitive style sheets
 }
