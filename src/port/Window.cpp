@@ -19,6 +19,7 @@
 #include "port/Keys.h"
 #include "port/Presenter.h"
 #include "port/RawMouse.h"
+#include "port/Termination.h"
 
 namespace port {
 
@@ -178,6 +179,7 @@ void QueueWindowEvent(const SDL_WindowEvent& window) {
 }
 
 void PollSdl() {
+  if (TakeTerminationRequest()) Queue(WM_CLOSE, 0, 0);
   if (!g_VideoStarted) {
     return;
   }
@@ -194,6 +196,7 @@ bool InitVideo() {
     return true;
   }
   g_NoDisplay = false;
+  InstallTerminationHandlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     g_NoDisplay = true;
     return false;
