@@ -4,7 +4,10 @@
 # to it unless they are listed themselves. scripts/check-layers reads the same lists. Object
 # libraries keep every object file, so static registrars survive into Trovel.bin and into the
 # tests.
-set(TROVEL_LAYERS port core object blit frame vector platform ui script playfield game game/elements player editor)
+set(TROVEL_LAYERS port core object draw platform ui script playfield game game/elements player editor)
+# Pixels, images and shapes call each other: a renderable's hit test probes a frame, a frame's
+# wide lines and transformed blits use the vector renderers.
+set(TROVEL_LAYER_draw blit frame vector)
 set(TROVEL_FOLDERS)
 foreach(layer IN LISTS TROVEL_LAYERS)
   string(REPLACE "/" "_" key "${layer}")
@@ -57,11 +60,9 @@ target_link_libraries(trovel_port PRIVATE PkgConfig::SDL2 PkgConfig::XINPUT X11:
 # The player-data upload's transfers (port/FileUpload.h).
 target_link_libraries(trovel_port PRIVATE CURL::libcurl)
 target_link_libraries(trovel_core PRIVATE ZLIB::ZLIB)
-# The transformed blit rasterises with AGG in the frames; AGG stays out of every public header
-# but frame/BlitXBlend.h, which only BlitX and the vector blenders include.
-target_link_libraries(trovel_frame PRIVATE JPEG::JPEG PkgConfig::AGG)
-# AGG stays inside the drawing; FreeTypeGlyphSource.h shows FreeType types to its users.
-target_link_libraries(trovel_vector PRIVATE PkgConfig::AGG PUBLIC Freetype::Freetype)
+# AGG stays inside the drawing (the transformed blit and the vector renderers);
+# FreeTypeGlyphSource.h shows FreeType types to its users.
+target_link_libraries(trovel_draw PRIVATE JPEG::JPEG PkgConfig::AGG PUBLIC Freetype::Freetype)
 target_link_libraries(trovel_platform PRIVATE PkgConfig::VORBISFILE Threads::Threads)
 # Filled polygon props build their shapes from the vector headers, which show AGG types.
 target_link_libraries(trovel_script PRIVATE PkgConfig::AGG)
