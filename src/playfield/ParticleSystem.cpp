@@ -644,7 +644,7 @@ void CParticleSystem::DrawEmitterForEditor() {
   frame->DrawLineThin(x + 4, y - 24, x - 4, y + 24, s_Cross);
   if (m_pTemplate)
     m_pTemplate->m_EmitterPolygon.DrawForEditor(frame, static_cast<float>(x), static_cast<float>(y),
-                                                s_Outline, false, 0);
+                                                s_Outline, nullptr, 0);
 }
 
 void CParticleSystem::RegisterProperties(ClassInfo* info) {
