@@ -4,6 +4,7 @@
 #include <new>
 
 #include "blit/ColorProperty.h"
+#include "core/Application.h"
 #include "core/Profiling.h"
 #include "core/Random.h"
 #include "frame/BlitX.h"
@@ -17,7 +18,6 @@
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "platform/ScreenFrame.h"
-#include "script/PropServices.h"
 #include "vector/Polygon2DProperty.h"
 
 namespace {

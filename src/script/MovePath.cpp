@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "core/Application.h"
 #include "core/MathTables.h"
 #include "frame/DirtyRectFrame.h"
 #include "platform/ScreenFrame.h"
-#include "script/PropServices.h"
 #include "vector/Polygon2DProperty.h"
 
 namespace {
