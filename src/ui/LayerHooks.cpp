@@ -4,7 +4,6 @@
 #include "platform/Keyboard.h"
 #include "platform/Splash.h"
 #include "ui/FrameOverlays.h"
-#include "ui/ScreenWindow.h"
 #include "ui/SettingControls.h"
 #include "ui/Slider.h"
 #include "vector/ShapeEditHooks.h"
@@ -17,7 +16,6 @@ void DrawSplashOverlays(CFrameOverlayOptions* options, CFrame* picture, intptr_t
 
 void InstallToolkitHooks() {
   CJScrollBar::InstallAsWindowScrollBars();
-  InstallScreenWindowHooks();
   CSplash::SetOverlayDrawer(&DrawSplashOverlays);
   InstallSettingControlHooks();
   SetShapeEditKeyState([](uint32_t scanCode) { return GetKeyboard()->IsKeyDown(scanCode); });
