@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "blit/Color.h"
+#include "core/Application.h"
 #include "core/DString.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
@@ -26,7 +27,6 @@
 #include "playfield/PlayfieldLayout.h"
 #include "script/MouseParty.h"
 #include "script/PropFrameSequence.h"
-#include "script/PropServices.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "blit/ColorProperty.h"
+#include "core/Application.h"
 #include "core/Profiling.h"
 #include "frame/BlitX.h"
 #include "frame/DirtyRectDrawingSwitch.h"
@@ -34,7 +35,6 @@
 #include "playfield/PlayfieldLayout.h"
 #include "script/MouseParty.h"
 #include "script/PropDraw.h"
-#include "script/PropServices.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
 
