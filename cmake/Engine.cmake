@@ -8,8 +8,9 @@ set(TROVEL_LAYERS port core object draw platform ui script playfield game editor
 # Pixels, images and shapes call each other: a renderable's hit test probes a frame, a frame's
 # wide lines and transformed blits use the vector renderers.
 set(TROVEL_LAYER_draw blit frame vector)
-# The game core, its elements and the player data call each other throughout play.
-set(TROVEL_LAYER_game game game/elements player)
+# The game core, its elements, the game manager and the player data call each other throughout
+# play.
+set(TROVEL_LAYER_game game game/elements game/manager player)
 set(TROVEL_FOLDERS)
 foreach(layer IN LISTS TROVEL_LAYERS)
   string(REPLACE "/" "_" key "${layer}")
