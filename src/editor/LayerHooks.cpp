@@ -1,6 +1,5 @@
 // What the editors answer for the game below them, installed at program load.
 #include "editor/ArrayEditors.h"
-#include "editor/GameManager.h"
 #include "editor/LevelEditorWindow.h"
 #include "editor/ObjectPointerEditor.h"
 #include "editor/ObjectReferenceEditor.h"
@@ -14,6 +13,7 @@
 #include "game/elements/ShapeHintEye.h"
 #include "game/elements/Trap.h"
 #include "game/elements/TrashCan.h"
+#include "game/manager/GameManager.h"
 #include "object/PropertyWindow.h"
 #include "object/StaticInit.h"
 #include "playfield/PlayfieldLayout.h"
