@@ -23,11 +23,6 @@ bool FindClosestPlacement(CPropTazelShape* shape, float distancePerAngle, float 
                                                     limit, out.m_fCost);
 }
 
-CDrawingTargets* RootDrawingTargets() {
-  CGameRoot* root = GetGameRoot();
-  return root ? &root->GetDrawingTargets() : nullptr;
-}
-
 CPropTazelLevelStyleSheet* ShownLevel() {
   if (!FindVisibleGameProp(CPropTazelLevel::SGetClassInfo()) || !GetCurrentLevelSet()) return nullptr;
   return GetCurrentLevelStyleSheet();
@@ -56,7 +51,6 @@ void InstallGameHooks() {
   SetGameStartupHooks(hooks);
   SetFindClosestHook(&FindClosestPlacement);
   InstallClickAreaForSearch();
-  SetDrawingTargetsHook(&RootDrawingTargets);
   SMetaShapeLevelHooks metaShapes;
   metaShapes.m_GetShownLevel = &ShownLevel;
   metaShapes.m_HasPlayLevel = &HasPlayLevel;

@@ -15,9 +15,9 @@
 
 #include "GameFixture.h"
 #include "core/ExitSavers.h"
-#include "editor/GameManager.h"
 #include "editor/SelectLevelSetWindow.h"
 #include "game/LevelSet.h"
+#include "game/manager/GameManager.h"
 #include "port/Keys.h"
 #include "ui/ListBox.h"
 

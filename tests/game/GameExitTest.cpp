@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
-#include "editor/GameManager.h"
 #include "editor/SelectLevelSetWindow.h"
 #include "game/LevelSet.h"
 #include "game/LevelSetCache.h"
+#include "game/manager/GameManager.h"
 #include "player/PlayerProfileSet.h"
 #include "port/Keys.h"
 #include "ui/ListBox.h"
