@@ -75,9 +75,11 @@ class GameRun {
     std::error_code ec;
     fs::create_directories(m_Folder + "/game");
     fs::create_directories(m_Folder + "/runtime");
-    for (const char* file : {"Trovel", "Trovel.bin"}) fs::copy_file(from + "/" + file, m_Folder + "/game/" + file, ec);
+    for (const char* file : {"Trovel", "Trovel.bin"})
+      fs::copy_file(from + "/" + file, m_Folder + "/game/" + file, ec);
     fs::copy(from + "/Data", m_Folder + "/game/Data", fs::copy_options::recursive, ec);
-    std::ofstream(m_Folder + "/game/Trovel.CFG") << "[Options]\r\nFull Screen=" << (windowed ? "0" : "1") << "\r\n";
+    std::ofstream(m_Folder + "/game/Trovel.CFG")
+        << "[Options]\r\nFull Screen=" << (windowed ? "0" : "1") << "\r\n";
     m_Start = Clock::now();
     m_Pid = fork();
     if (m_Pid == 0) {
@@ -138,7 +140,8 @@ void IdleMenu(benchmark::State& state) {
   }
   state.SetLabel(DriverName() + (windowed ? " window" : " full screen"));
 }
-BENCHMARK(IdleMenu)->ArgName("window")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(IdleMenu)->ArgName("window")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(
+    benchmark::kSecond);
 
 void StartUp(benchmark::State& state) {
   const bool windowed = state.range(0) == 1;
@@ -152,7 +155,8 @@ void StartUp(benchmark::State& state) {
   }
   state.SetLabel(DriverName() + (windowed ? " window" : " full screen"));
 }
-BENCHMARK(StartUp)->ArgName("window")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(StartUp)->ArgName("window")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(
+    benchmark::kSecond);
 
 // The reference: a bare SDL program at rest, in a child process so that its CPU time is its own.
 // It shows its window (the desktop full screen when asked) and then, 60 times a second, wakes,
@@ -217,6 +221,12 @@ void SdlIdleLoop(benchmark::State& state) {
   }
   state.SetLabel(DriverName() + (windowed ? " window" : " full screen"));
 }
-BENCHMARK(SdlIdleLoop)->ArgName("window")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(SdlIdleLoop)
+    ->ArgName("window")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

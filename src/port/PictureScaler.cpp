@@ -78,14 +78,15 @@ void PictureScaler::SetSizes(int sourceWidth, int sourceHeight, int width, int h
 }
 
 PictureRect PictureScaler::OutputRectFor(const PictureRect& source) const {
-  const int32_t left = std::clamp(source.left, 0, m_SourceWidth), right = std::clamp(source.right, 0, m_SourceWidth);
+  const int32_t left = std::clamp(source.left, 0, m_SourceWidth),
+                right = std::clamp(source.right, 0, m_SourceWidth);
   const int32_t top = std::clamp(source.top, 0, m_SourceHeight),
                 bottom = std::clamp(source.bottom, 0, m_SourceHeight);
   if (left >= right || top >= bottom) return {0, 0, 0, 0};
   // A blended pixel also reads the pixel after its first one.
   const int32_t before = m_bWhole ? 0 : 1;
-  return {m_ColumnReach[std::max(left - before, 0)], m_RowReach[std::max(top - before, 0)], m_ColumnReach[right],
-          m_RowReach[bottom]};
+  return {m_ColumnReach[std::max(left - before, 0)], m_RowReach[std::max(top - before, 0)],
+          m_ColumnReach[right], m_RowReach[bottom]};
 }
 
 namespace {
@@ -104,7 +105,8 @@ void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, 
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  const __m128i wa = _mm_set1_epi16(static_cast<int16_t>(256 - w)), wb = _mm_set1_epi16(static_cast<int16_t>(w));
+  const __m128i wa = _mm_set1_epi16(static_cast<int16_t>(256 - w)),
+                wb = _mm_set1_epi16(static_cast<int16_t>(w));
   const __m128i round = _mm_set1_epi16(128);
   for (; i + 4 <= count; i += 4) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
@@ -123,7 +125,8 @@ void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, 
 
 }  // namespace
 
-const uint32_t* PictureScaler::HorizontalRow(const uint8_t* source, int sourcePitch, int row, int left, int right) {
+const uint32_t* PictureScaler::HorizontalRow(const uint8_t* source, int sourcePitch, int row, int left,
+                                             int right) {
   for (int slot = 0; slot < 2; ++slot) {
     if (m_LineRow[slot] == row) return m_Line[slot].data();
   }
@@ -141,8 +144,8 @@ const uint32_t* PictureScaler::HorizontalRow(const uint8_t* source, int sourcePi
   const __m128i zero = _mm_setzero_si128();
   const __m128i round = _mm_set1_epi16(128);
   for (; x < right; ++x) {
-    const __m128i pair = _mm_unpacklo_epi8(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + m_Columns[x])), zero);
+    const __m128i pair =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + m_Columns[x])), zero);
     const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&m_ColumnLanes[size_t(x) * 8]));
     const __m128i product = _mm_mullo_epi16(pair, lanes);
     __m128i sum = _mm_add_epi16(_mm_add_epi16(product, _mm_srli_si128(product, 8)), round);

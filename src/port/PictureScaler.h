@@ -33,7 +33,8 @@ class PictureScaler {
   PictureRect OutputRectFor(const PictureRect& source) const;
   // Writes the scaled picture's pixels inside out (scaled coordinates, clipped to the picture)
   // to target, which points at the scaled picture's top-left pixel.
-  void Scale(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch, const PictureRect& out);
+  void Scale(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch,
+             const PictureRect& out);
 
  private:
   // One axis: for each output position the first of the two source pixels it reads and the
