@@ -170,8 +170,3 @@ class CRenderableObject : public CObject {
   uint8_t m_Clipped = 0;
   CRect m_ClipRect{0, 0, 0, 0};  // read only while m_Clipped is 1
 };
-
-// HitTest's probe needs a real frame, which lives above the blitter: the frames install the
-// tester at program load. Without one nothing is hit.
-using RenderableHitTester = bool (*)(CRenderableObject* renderable, int32_t x, int32_t y, CColor* colour);
-RenderableHitTester SetRenderableHitTester(RenderableHitTester tester);

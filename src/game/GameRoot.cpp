@@ -366,7 +366,7 @@ bool CGameRoot::OnCharacterTyped(uint32_t character) {
   if (character == 2) SetScreenShotRequested(true);
   if ((character == 21 || character == 28) && IsLevelEditorEnabled() && !IsLevelEditorWindowOpen())
     OpenLevelEditorFromKeyboard(character == 28);
-  CCharacterTypedMessage message(character);
+  CCharacterTypedMessage message(character, GetTypedModifiers());
   GetPlayfieldStack().HandleMessage(&message);
   return CGameBase::OnCharacterTyped(character);
 }

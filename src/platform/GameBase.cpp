@@ -379,7 +379,19 @@ bool CGameBase::SetActive(bool active) {
 bool CGameBase::OnCharacterTyped(uint32_t) { return false; }
 
 bool CGameBase::OnCharacterTypedMessage(CMessage& message) {
-  return OnCharacterTyped(static_cast<CCharacterTypedMessage&>(message).m_Character);
+  const auto& typed = static_cast<CCharacterTypedMessage&>(message);
+  const uint8_t wasInMessage = m_bInTypedMessage;
+  const uint32_t previous = m_TypedModifiers;
+  m_bInTypedMessage = 1;
+  m_TypedModifiers = typed.m_Modifiers;
+  const bool handled = OnCharacterTyped(typed.m_Character);
+  m_bInTypedMessage = wasInMessage;
+  m_TypedModifiers = previous;
+  return handled;
+}
+
+uint32_t CGameBase::GetTypedModifiers() const {
+  return m_bInTypedMessage ? m_TypedModifiers : GetKeyboard()->GetModifierState();
 }
 
 bool CGameBase::OnPlaySoundMessage(CMessage& message) {

@@ -81,6 +81,9 @@ class CGameBase : public CMessageHandler {
   virtual void AfterScreenModeToggle();
   virtual bool SetActive(bool active);
   virtual bool OnCharacterTyped(uint32_t character);
+  // The modifier keys (CKeyboard::MODIFIER_ bits) of the character OnCharacterTyped handles,
+  // as its message carries them; outside a message, those held now.
+  uint32_t GetTypedModifiers() const;
   // The settings are pointer-sized: the toolkit's image list and a second list.
   virtual void SetupWindows(CFrame* frame, intptr_t windowSetting1, intptr_t windowSetting2,
                             CFont* defaultFont, CFont* debugFont);
@@ -153,6 +156,8 @@ class CGameBase : public CMessageHandler {
   float m_Leftover = 0.0f;
   float m_MinimumStep, m_FixedStep, m_MaximumStep;
   uint8_t m_bActive = 1;
+  uint8_t m_bInTypedMessage = 0;
+  uint32_t m_TypedModifiers = 0;
   bool m_bWritable = false;
   CMemberMessageHandler<CGameBase> m_IdleHandler;
   CMemberMessageHandler<CGameBase> m_CharacterHandler;

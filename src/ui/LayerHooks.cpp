@@ -1,12 +1,10 @@
 // What the window toolkit answers for the folders below it, installed at program load.
 #include "frame/Frame.h"
 #include "object/StaticInit.h"
-#include "platform/Keyboard.h"
 #include "platform/Splash.h"
 #include "ui/FrameOverlays.h"
 #include "ui/SettingControls.h"
 #include "ui/Slider.h"
-#include "vector/ShapeEditHooks.h"
 
 namespace {
 
@@ -18,7 +16,6 @@ void InstallToolkitHooks() {
   CJScrollBar::InstallAsWindowScrollBars();
   CSplash::SetOverlayDrawer(&DrawSplashOverlays);
   InstallSettingControlHooks();
-  SetShapeEditKeyState([](uint32_t scanCode) { return GetKeyboard()->IsKeyDown(scanCode); });
 }
 
 const CStaticInitCall s_InstallToolkitHooks(&InstallToolkitHooks);

@@ -16,11 +16,6 @@ namespace {
 
 CScreenWindow* g_pScreenWindow = nullptr;
 
-bool KeyDown(uint32_t scanCode) {
-  CKeyboard* keyboard = GetKeyboard();
-  return keyboard && keyboard->IsKeyDown(scanCode);
-}
-
 bool Contains(const CRect& r, int32_t x, int32_t y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
@@ -134,11 +129,17 @@ void CScreenWindow::Update(float seconds) {
 
   CKeyboard* keyboard = GetKeyboard();
   while (keyboard->GetTypedCount() > 0) {
-    const uint32_t character = keyboard->TakeTypedChar();
+    uint32_t modifiers = 0;
+    const uint32_t character = keyboard->TakeTypedChar(&modifiers);
     m_LastInputTime = now;
-    if ((KeyDown(56) || KeyDown(312)) && OnCharacter(int32_t(character))) continue;
-    OnKeyDown(int32_t(character));
-    RefreshCursor();
+    // A key's modifiers are those held when it was typed: Control may be up again by now.
+    m_TypedModifiers = modifiers;
+    m_bTypedFromQueue = true;
+    if (!((modifiers & CKeyboard::MODIFIER_ALT) && OnCharacter(int32_t(character)))) {
+      OnKeyDown(int32_t(character));
+      RefreshCursor();
+    }
+    m_bTypedFromQueue = false;
   }
   CJWindow::Update(seconds);
 }
@@ -146,10 +147,11 @@ void CScreenWindow::Update(float seconds) {
 bool CScreenWindow::OnKeyDown(int32_t key) {
   if (CJWindow::OnKeyDown(key)) return true;
   if (OnCharacter(key)) return true;
-  CCharacterTypedMessage message{uint32_t(key)};
+  CCharacterTypedMessage message = m_bTypedFromQueue ? CCharacterTypedMessage(uint32_t(key), m_TypedModifiers)
+                                                     : CCharacterTypedMessage(uint32_t(key));
   if (SendMessageToHandlers(message)) return true;
-  const bool shift = KeyDown(42) || KeyDown(54);
-  const bool control = KeyDown(29) || KeyDown(285);
+  const bool shift = (message.m_Modifiers & CKeyboard::MODIFIER_SHIFT) != 0;
+  const bool control = (message.m_Modifiers & CKeyboard::MODIFIER_CONTROL) != 0;
   switch (key) {
     case 3:
     case 4:

@@ -56,6 +56,8 @@ class CScreenWindow : public CJWindow, public CRootWindow {
   uint32_t m_NextRepeat = 0;
   uint32_t m_CurrentButton = 0;
   uint32_t m_PreviousButtons = 0;
+  uint32_t m_TypedModifiers = 0;  // of the queued character being handed out
+  bool m_bTypedFromQueue = false;
 };
 
 // The current screen window: the first one constructed, cleared by its destructor.
