@@ -311,6 +311,7 @@ void CTazelGame::Step(float seconds) {
 
 void CTazelGame::Update(float seconds) {
   StartUpdateTimers();
+  GetGameManagerView()->EndPlayWhenLevelGone();
   Step(seconds);
   CheckInputLock(seconds);
   DeleteDeadProps();
