@@ -308,6 +308,7 @@ void CTazelGame::Step(float seconds) {
 
 void CTazelGame::Update(float seconds) {
   StartUpdateTimers();
+  GetGameManagerView()->EndPlayWhenLevelGone();
   Step(seconds);
   CheckInputLock(seconds);
   DeleteDeadProps();

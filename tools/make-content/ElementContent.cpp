@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ContentKit.h"
+#include "editor/GameManager.h"
+#include "editor/GameManagerVocabulary.h"
 #include "game/BoardLists.h"
 #include "game/BoardPrimitive.h"
 #include "game/GridTypes.h"
@@ -20,6 +22,7 @@
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "script/FlowStatements.h"
 #include "script/SystemStatements.h"
 
 namespace content {
@@ -146,9 +149,16 @@ void WriteTrap(CPlayfieldLayout* layout) {
   trap->m_pFinalWarningEvent = PlayAudio("Trap Final Warning");
   trap->m_pBeginFireEvent = PlayAudio("Trap Fire");
   // The fire's end has lost the level; the trap records it, the screen goes back to the menu.
+  // As "Back" does, the attempt ends first: the next "Play" starts the level afresh, and the
+  // shape on the mouse goes.
+  auto* idle = new CStatementSetGameManagerMode;
+  idle->m_ModeToSet = CGameManager::MODE_IDLE;
   auto* menu = new CStatementGotoPlayfieldLayout;
   menu->m_Playfield = LayoutIndex("MenuMain");
-  trap->m_pEndFireEvent = menu;
+  auto* lost = new CStatementSequence;
+  lost->AddStatement(idle);
+  lost->AddStatement(menu);
+  trap->m_pEndFireEvent = lost;
 
   auto* eyes = new CPropTazelTrapEyes;
   eyes->SetName("Trap Eyes");
