@@ -168,8 +168,3 @@ class CDirtyRectFrame : public CFrame {
   std::vector<CRect> m_RenderRuns;
   std::vector<uint8_t> m_GapPixels;
 };
-
-// The screen answers its output level (brightness times fade) here; a present onto any
-// other target has none. Set by the screen's owner.
-using OutputLevelQuery = bool (*)(CFrameInterface* target, float* level);
-void SetOutputLevelQuery(OutputLevelQuery query);
