@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "PlayDriver.h"
-#include "editor/GameManager.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/Trap.h"
+#include "game/manager/GameManager.h"
 #include "playfield/PlayfieldLayout.h"
 
 namespace {
