@@ -19,7 +19,6 @@
 #include "core/Programs.h"
 #include "core/SystemCalls.h"
 #include "core/ZipFileSystem.h"
-#include "frame/DirtyRectFrame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/PaletteHolder.h"
 #include "object/ClassList.h"
@@ -416,8 +415,7 @@ CJWindow* CGameBase::GetRootWindow() const {
 void CGameBase::ScreenModeChanged() {
   if (m_pRootWindow != nullptr) m_pRootWindow->SetTargetFrame(m_pRootFrame);
   // The new surface starts black: everything is drawn again and copied onto it.
-  GetCurrentDirtyRectFrame()->MarkDirty(CDirtyRectFrame::DIRTY_MAIN | CDirtyRectFrame::DIRTY_EVERY_SLOT,
-                                        nullptr);
+  MarkCurrentDirtyRectFrameChanged();
 }
 
 bool CGameBase::IsFeatureEnabled(const char*) { return true; }
