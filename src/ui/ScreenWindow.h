@@ -23,6 +23,9 @@ class CScreenWindow : public CJWindow {
   // Draws the tree and the tool tip onto the frame given at construction.
   void DrawTree();
   void HideToolTip();
+  // A tip belongs to the window that asked for it and goes when that window dies or is no
+  // longer shown.
+  void ForgetToolTipOwner(CJWindow* window);
   bool GetToolTipRect(CRect& rect) const;
   const DString& GetToolTipText() const { return m_ToolTip; }
 
@@ -41,6 +44,7 @@ class CScreenWindow : public CJWindow {
   CColor m_ToolTipOutline;
   CColor m_ToolTipText;
   bool m_bToolTipHighlight = false;
+  CJWindow* m_pToolTipOwner = nullptr;  // not owned; cleared by its destructor
   int32_t m_HighlightLine = 0;
   int32_t m_HighlightStartX = 0;
   int32_t m_HighlightEndX = 0;
