@@ -4,10 +4,13 @@
 # to it unless they are listed themselves. scripts/check-layers reads the same lists. Object
 # libraries keep every object file, so static registrars survive into Trovel.bin and into the
 # tests.
-set(TROVEL_LAYERS port core object draw platform ui script playfield game game/elements player editor)
+set(TROVEL_LAYERS port core object draw platform ui script playfield game editor)
 # Pixels, images and shapes call each other: a renderable's hit test probes a frame, a frame's
 # wide lines and transformed blits use the vector renderers.
 set(TROVEL_LAYER_draw blit frame vector)
+# The game core, its elements, the game manager and the player data call each other throughout
+# play.
+set(TROVEL_LAYER_game game game/elements game/manager player)
 set(TROVEL_FOLDERS)
 foreach(layer IN LISTS TROVEL_LAYERS)
   string(REPLACE "/" "_" key "${layer}")
@@ -66,12 +69,11 @@ target_link_libraries(trovel_draw PRIVATE JPEG::JPEG PkgConfig::AGG PUBLIC Freet
 target_link_libraries(trovel_platform PRIVATE PkgConfig::VORBISFILE Threads::Threads)
 # Filled polygon props build their shapes from the vector headers, which show AGG types.
 target_link_libraries(trovel_script PRIVATE PkgConfig::AGG)
-# Board cells fill their outlines through the same vector headers.
+# Board cells fill their outlines through the same vector headers; worms build their bodies as
+# shapes; the obelisk pulley's rope is a textured outline.
 target_link_libraries(trovel_game PRIVATE PkgConfig::AGG)
 # The laser-worm transition draws its burns and trails as shapes.
 target_link_libraries(trovel_playfield PRIVATE PkgConfig::AGG)
-# Worms build their bodies as shapes; the obelisk pulley's rope is a textured outline.
-target_link_libraries(trovel_game_elements PRIVATE PkgConfig::AGG)
 # The shape editor tools edit shapes in the toolkit and in the level editor.
 target_link_libraries(trovel_ui PRIVATE PkgConfig::AGG)
 target_link_libraries(trovel_editor PRIVATE PkgConfig::AGG)

@@ -985,6 +985,11 @@ class CLevelEditorService : public CEditorService {
  public:
   void OpenLevelEditor(bool inPlace) override { ::OpenLevelEditor(inPlace); }
   void CloseLevelEditor() override { ::CloseLevelEditor(); }
+  void OpenPropertyWindow(CObject* object, CObject* owner) override { ::OpenPropertyWindow(object, owner); }
+  CObject* GetPropertyWindowObject() override {
+    CEditorPropertyWindow* window = GetCurrentPropertyWindow();
+    return window ? window->GetEditedObject() : nullptr;
+  }
 };
 
 CJWindow* EditorWindowForTools() { return GetLevelEditorWindow(); }

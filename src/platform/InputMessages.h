@@ -105,6 +105,10 @@ class CPlaySoundMessage : public CMessage {
   DString m_SoundName;
 };
 
+// The mouse-party index a mouse message carries (0, or -1 while the party is on, for the system
+// mouse); -1 for other messages.
+int32_t GetMessageMouseIndex(CMessage* message);
+
 // A handler bound to one member operation of an owner and one message type (or any).
 template <typename Owner>
 class CMemberMessageHandler : public CMessageHandler {

@@ -36,12 +36,7 @@ CScreenWindow::CScreenWindow(CFrameInterface* frame, CFont* defaultFont)
   }
   GetKeyboard()->Reset(false);
   GetKeyboard()->FlushTypedChars(false);
-  m_Surface.SetSourceFrame(frame);
-  if (frame) {
-    CRect bounds;
-    frame->GetBounds(bounds);
-    SetRect(bounds);
-  }
+  SetTargetFrame(frame);
   m_bActive = true;
   GetMouse()->GetPosition(&m_LastX, &m_LastY);
   m_LastInputTime = port::PortTickCount();
@@ -279,6 +274,16 @@ void CScreenWindow::Draw(COffsetClippedProxyFrame* target) {
   }
 }
 
+void CScreenWindow::SetTargetFrame(CFrameInterface* frame) {
+  m_pTarget = frame;
+  m_Surface.SetSourceFrame(frame);
+  if (frame) {
+    CRect bounds;
+    frame->GetBounds(bounds);
+    SetRect(bounds);
+  }
+}
+
 void CScreenWindow::DrawTree() {
   if (!m_pTarget) return;
   CRect bounds;
@@ -288,26 +293,4 @@ void CScreenWindow::DrawTree() {
   m_Surface.SetOffset(0, 0);
   m_Surface.SetClipRect(m_VisibleRect);
   Draw(&m_Surface);
-}
-
-namespace {
-
-// The first setting is the toolkit's image list (a resource list of frames), when given.
-CJWindow* CreateRoot(CFrame* frame, CFont* defaultFont, intptr_t imageList, intptr_t) {
-  if (imageList != 0) CJWindow::SetImageList(reinterpret_cast<void*>(imageList));
-  return new CScreenWindow(frame, defaultFont);
-}
-void UpdateRoot(CJWindow* root, float seconds) { root->Update(seconds); }
-void DrawRoot(CJWindow* root) { static_cast<CScreenWindow*>(root)->DrawTree(); }
-void DestroyRoot(CJWindow* root) { root->Destroy(); }
-
-}  // namespace
-
-void InstallScreenWindowHooks() {
-  CRootWindowHooks hooks;
-  hooks.m_Create = &CreateRoot;
-  hooks.m_Update = &UpdateRoot;
-  hooks.m_Draw = &DrawRoot;
-  hooks.m_Destroy = &DestroyRoot;
-  SetRootWindowHooks(hooks);
 }

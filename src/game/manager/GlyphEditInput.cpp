@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/GameManager.h"
-#include "editor/GlyphShapeEditHost.h"
-#include "editor/PropertyWindow.h"
 #include "frame/SequenceList.h"
+#include "game/GameServices.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/elements/MouseParty.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GlyphShapeEditHost.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "playfield/PlayfieldLayout.h"
@@ -592,7 +592,7 @@ void CGameManager::EditPropertiesAt(int32_t x, int32_t y) {
   CProp* prop = PickPropAt(x, y);
   if (!prop) return;
   // The set is what gets saved when the window closes: the level inside it is held by no list.
-  OpenPropertyWindow(prop, GetCurrentLevelSet());
+  GetEditorService().OpenPropertyWindow(prop, GetCurrentLevelSet());
 }
 
 CJPopupMenu* CGameManager::OpenContextMenu(const CIntPair& point) {
