@@ -170,6 +170,9 @@ class CEditorPropertyWindow : public CJFramedWindow, public CPropertyWindow {
  private:
   CJWindow* CreateRowLabel(const DString& text, CPropertyGroup* group, const DString& help);
   CPropertyGroup* GroupOf(CPropertyEditor* editor);
+  // Narrows the widest list or text field of every row that would reach past right on its
+  // page, moving the controls after it along, so that the window fits the screen.
+  void FitRowsWithin(int32_t right, int32_t maxHeight);
   void BuildMenu();
   bool ObjectsAlive();
   // False once an object that rows were built on has died.

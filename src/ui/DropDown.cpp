@@ -137,8 +137,14 @@ void CJListBoxFrame::Construct(int32_t) {
   m_pDisplay->SetFlatDrawing(!m_bTreePopup);
   m_pDisplay->SetFocusable(false);
   m_pDisplay->SetVisibleRows(1);
+  // The display fits its width to its content (which the source form knows only now); growing
+  // round it before the button is placed would squeeze it by the button's width.
+  m_pDisplay->FitWidth();
+  const int32_t fitted = m_pDisplay->GetWidth();
   AddChild(m_pDisplay, 0, nullptr, kDefaultGap, kDefaultGap, kPlaceGrowNoMargin);
   AddChild(m_pButton, 13, m_pDisplay, -1, kDefaultGap, kPlaceGrowNoMargin | kPlacePixelGaps);
+  const CRect at = GetRect();
+  SetRectXYWH(at.left, at.top, fitted + m_pButton->GetWidth() - 1, GetHeight());
   BringChildToFront(m_pDisplay);
 }
 

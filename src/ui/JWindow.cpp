@@ -7,6 +7,7 @@
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "platform/SystemQueries.h"
+#include "ui/ScreenWindow.h"
 #include "ui/SkinTheme.h"
 #include "vector/Font.h"
 
@@ -92,6 +93,7 @@ void CJWindow::Construct(CJWindow* parent) {
 }
 
 CJWindow::~CJWindow() {
+  if (CScreenWindow* screen = GetScreenWindow()) screen->ForgetToolTipOwner(this);
   if (m_pSettingsSection) SaveSettings(m_pSettingsSection, m_bSaveSize);
   while (m_pFirstChild) m_pFirstChild->Destroy();
   if (m_pParent) m_pParent->RemoveChild(this);

@@ -29,6 +29,9 @@ class CScreenWindow : public CJWindow, public CRootWindow {
   void SetTargetFrame(CFrameInterface* frame) override;
   void DestroyTree() override { Destroy(); }
   void HideToolTip();
+  // A tip belongs to the window that asked for it and goes when that window dies or is no
+  // longer shown.
+  void ForgetToolTipOwner(CJWindow* window);
   bool GetToolTipRect(CRect& rect) const;
   const DString& GetToolTipText() const { return m_ToolTip; }
 
@@ -47,6 +50,7 @@ class CScreenWindow : public CJWindow, public CRootWindow {
   CColor m_ToolTipOutline;
   CColor m_ToolTipText;
   bool m_bToolTipHighlight = false;
+  CJWindow* m_pToolTipOwner = nullptr;  // not owned; cleared by its destructor
   int32_t m_HighlightLine = 0;
   int32_t m_HighlightStartX = 0;
   int32_t m_HighlightEndX = 0;

@@ -192,3 +192,33 @@ TEST_F(ScreenFixture, AStyledToolTipTakesTheCallersColoursAndUnderlinesItsHighli
   EXPECT_EQ(at(105, 109), 0xFFFFE1u);
   screen->HideToolTip();
 }
+
+TEST_F(ScreenFixture, AToolTipDiesWithItsWindowAndHidesWithIt) {
+  CTestFont font;
+  screen->SetFont(&font);
+  auto* dialog = new CJWindow(screen, "Dialog");
+  dialog->SetRectXYWH(200, 200, 200, 100);
+  screen->AddChild(dialog, 0, nullptr, 0, 0, 1);
+  auto* close = new Recorder(dialog);
+  close->SetRectXYWH(0, 0, 20, 20);
+  dialog->AddChild(close, 0, nullptr, 0, 0, 1);
+  CRect box;
+
+  close->ShowToolTipText(1, DString("Close"), 300, 300);
+  ASSERT_TRUE(screen->GetToolTipRect(box));
+  dialog->Destroy();  // its close button with it
+  EXPECT_FALSE(screen->GetToolTipRect(box)) << "the tip outlived its window";
+
+  // Another window's tip of the same text is its own; a hidden window's tip goes at the draw.
+  recorder->ShowToolTipText(1, DString("Close"), 300, 300);
+  ASSERT_TRUE(screen->GetToolTipRect(box));
+  recorder->SetVisible(false, 0);
+  screen->DrawTree();
+  EXPECT_FALSE(screen->GetToolTipRect(box));
+  recorder->SetVisible(true, 0);
+  // The tip of a window that still shows stays.
+  recorder->ShowToolTipText(1, DString("Stays"), 300, 300);
+  screen->DrawTree();
+  EXPECT_TRUE(screen->GetToolTipRect(box));
+  screen->HideToolTip();
+}
