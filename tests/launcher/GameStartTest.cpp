@@ -723,4 +723,38 @@ TEST_F(GameStart, TheGlyphEditorShowsItsBoardGridCellsAndShapeHandlesUnderXvfb) 
   EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
 }
 
+// A box that waits for a click keeps the main thread from its window: a termination signal
+// (logout, shutdown) then ends the game at once, the box (a process of SDL's own) with it,
+// whether the box reports a damaged shipped file or a player's damaged level set.
+TEST_F(GameStart, ATerminationSignalEndsTheGameWithinASecondWhileAMessageBoxWaits) {
+  RequireTools({"Xvfb", "xwininfo"});
+  struct Case {
+    const char* name;
+    const char* title;
+  };
+  for (const Case& c :
+       {Case{"a shipped layout cut short", "Fatal Error"}, Case{"a damaged set", "Level Sets"}}) {
+    SCOPED_TRACE(c.name);
+    std::string text = m_Folder.Read("game/Data/Resources/Levels/MenuMain.PlayfieldLayout");
+    if (std::string(c.title) == "Fatal Error") {
+      m_Folder.Write("game/Data/Resources/Levels/MenuMain.PlayfieldLayout", text.substr(0, text.rfind('}')));
+    } else {
+      m_Folder.Write("game/Levels/Junk.VarnelOrv", std::string(2000, '\x9C'));
+    }
+    XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
+    // SDL names the box in UTF-8, which xdotool's search does not read; xwininfo does.
+    const auto boxShows = [&] {
+      return server.Run("xwininfo -root -tree").find(std::string("\"") + c.title + "\"") != std::string::npos;
+    };
+    ASSERT_TRUE(WaitFor(boxShows)) << "no box: " << m_Folder.Read("stderr.txt");
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(1), -1000 - SIGTERM) << m_Folder.Read("stderr.txt");
+    EXPECT_TRUE(WaitFor([&] { return !boxShows(); })) << "the box stayed";
+    m_Folder.Write("game/Data/Resources/Levels/MenuMain.PlayfieldLayout", text);
+    std::filesystem::remove(m_Folder.File("game/Levels/Junk.VarnelOrv"));
+  }
+}
+
 }  // namespace
