@@ -96,6 +96,8 @@ TEST_F(LevelAttemptTest, ALevelLostWithAShapeHeldEndsOnTheMenuAndPlayStartsAfres
   PLAY_IN_OWN_PROCESS(LoseWhileHoldingAShape());
 }
 
-TEST_F(LevelAttemptTest, ALevelLeftByALayoutJumpStartsAfreshOnPlay) { PLAY_IN_OWN_PROCESS(LeaveByALayoutJump()); }
+TEST_F(LevelAttemptTest, ALevelLeftByALayoutJumpStartsAfreshOnPlay) {
+  PLAY_IN_OWN_PROCESS(LeaveByALayoutJump());
+}
 
 }  // namespace

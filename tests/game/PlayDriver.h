@@ -164,13 +164,13 @@ class PlayDriver : public GameFixture {
 
 // Runs the body in a program of its own: the game starts from nothing that earlier tests of
 // the binary left, and a fatal end shows as a failure.
-#define PLAY_IN_OWN_PROCESS(body)                                \
-  do {                                                           \
-    GTEST_FLAG_SET(death_test_style, "threadsafe");              \
-    EXPECT_EXIT(                                                 \
-        {                                                        \
-          body;                                                  \
-          std::_Exit(::testing::Test::HasFailure() ? 1 : 0);     \
-        },                                                       \
-        ::testing::ExitedWithCode(0), "");                       \
+#define PLAY_IN_OWN_PROCESS(body)                            \
+  do {                                                       \
+    GTEST_FLAG_SET(death_test_style, "threadsafe");          \
+    EXPECT_EXIT(                                             \
+        {                                                    \
+          body;                                              \
+          std::_Exit(::testing::Test::HasFailure() ? 1 : 0); \
+        },                                                   \
+        ::testing::ExitedWithCode(0), "");                   \
   } while (0)
