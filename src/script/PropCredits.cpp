@@ -5,6 +5,7 @@
 
 #include "blit/Clip.h"
 #include "blit/Color.h"
+#include "core/Application.h"
 #include "frame/BitDepth.h"
 #include "frame/BlitX.h"
 #include "frame/DirtyRectFrame.h"
@@ -15,7 +16,6 @@
 #include "object/StringProperty.h"
 #include "platform/ScreenFrame.h"
 #include "script/PropPluginKinds.h"
-#include "script/PropServices.h"
 #include "vector/FillRenderer.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"

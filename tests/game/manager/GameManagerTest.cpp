@@ -1,4 +1,4 @@
-#include "editor/GameManager.h"
+#include "game/manager/GameManager.h"
 
 #include <map>
 #include <memory>
@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/GlyphShapeEditHost.h"
 #include "game/Conveyor.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelObjectResets.h"
@@ -16,6 +15,7 @@
 #include "game/LevelSetContent.h"
 #include "game/LevelStyleSheet.h"
 #include "game/LevelText.h"
+#include "game/manager/GlyphShapeEditHost.h"
 #include "object/ClassList.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
@@ -202,7 +202,7 @@ TEST_F(GameManagerFixture, AFreshStartResetsTheKeyPropsInOrderAndAPauseResetsNot
   EXPECT_TRUE(LevelStarted()) << "score 0, then the level-start reset";
   EXPECT_TRUE(IsGamePlayFlagSet());
   EXPECT_EQ(GetGameManagerMode(), 5u);
-  SetGameManagerMode(CGameManager::MODE_LEVEL_EDIT_PROPS);  // as the game asks on F6
+  manager.SetMode(CGameManager::MODE_LEVEL_EDIT_PROPS);
   EXPECT_EQ(manager.GetMode(), CGameManager::MODE_LEVEL_EDIT_PROPS);
   EXPECT_EQ(manager.GetKeyProp(KEY_PROP_LEVEL), nullptr);
   manager.SetMode(CGameManager::MODE_IDLE);
