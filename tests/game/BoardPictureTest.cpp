@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "PlayDriver.h"
-#include "editor/GameManager.h"
 #include "editor/PropertyEditors.h"
 #include "editor/PropertyWindow.h"
 #include "game/GlyphStyleSheet.h"
@@ -19,6 +18,7 @@
 #include "game/LevelText.h"
 #include "game/elements/Obelisk.h"
 #include "game/elements/TrashCan.h"
+#include "game/manager/GameManager.h"
 #include "object/ObjectPointerProperty.h"
 #include "playfield/PlayfieldLayout.h"
 #include "ui/Button.h"
@@ -50,7 +50,8 @@ class BoardPictureTest : public PlayDriver {
     }
     const FPoint at = cell->GetPositionRef();
     const float n = corners ? static_cast<float>(corners) : 1.0f;
-    return {static_cast<int32_t>(std::lround(at.x + sum.x / n)), static_cast<int32_t>(std::lround(at.y + sum.y / n))};
+    return {static_cast<int32_t>(std::lround(at.x + sum.x / n)),
+            static_cast<int32_t>(std::lround(at.y + sum.y / n))};
   }
   static CColor ScreenAt(const CIntPair& at) { return At(at.x, at.y); }
   // The highest row of the tower's picture in its middle column, above the obelisk's base.
@@ -125,7 +126,7 @@ void BoardPictureTest::PicturesOnThePlayScreen() {
   }
 
   // The tower stands higher for the placements.
-  Step(60 * 3);
+  Wait(60 * 3);
   const int towerAfter = TowerTop(obelisk);
   EXPECT_LT(towerAfter, towerAtStart - 10) << "the tower rose from " << towerAtStart << " to " << towerAfter;
   delete game;
@@ -176,7 +177,7 @@ void BoardPictureTest::TwoGlyphsScrollAndPlayOn() {
   ASSERT_EQ(board->GetNumOpenPrimitives(0), 0u);
   MoveTo(720, 300);
   // Revealed, its words shown, the board flips and scrolls to the second glyph.
-  for (int i = 0; i < 60 * 30 && board->GetGlyphStatus(0)->m_Status != GLYPH_COMPLETE; ++i) Step();
+  WaitUntil(60 * 30, [&] { return board->GetGlyphStatus(0)->m_Status == GLYPH_COMPLETE; });
   ASSERT_EQ(board->GetGlyphStatus(0)->m_Status, GLYPH_COMPLETE);
   EXPECT_EQ(board->m_VerticalScroll, -CPropTazelLevel::kBandHeight);
   // The first glyph's phrase is shown, the second's still covered.

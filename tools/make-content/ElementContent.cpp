@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ContentKit.h"
-#include "editor/GameManager.h"
-#include "editor/GameManagerVocabulary.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GameManagerVocabulary.h"
 #include "frame/SequenceList.h"
 #include "game/BoardLists.h"
 #include "game/BoardPrimitive.h"
