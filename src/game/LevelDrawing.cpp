@@ -224,16 +224,23 @@ void CPropTazelLevel::RedrawBoardCache() {
     if (!drawn(g)) continue;
     DrawOpenCells(g);
     for (uint32_t i = 0; i < board->GetNumPlacedShapes(g); ++i)
-      if (CPropTazelShape* shape = board->GetPlacedShape(g, i)) shape->Draw();
+      if (CPropTazelShape* shape = board->GetPlacedShape(g, i)) shape->DrawOnBoard();
   }
 }
 
 void CPropTazelLevel::DrawShapeIntoBoardCache(CPropTazelShape* shape) {
   ++m_BoardChangeCount;
-  DrawPropIntoBoardCache(shape);
+  RedrawShapeIntoBoardCache(shape);
 }
 
-void CPropTazelLevel::RedrawShapeIntoBoardCache(CPropTazelShape* shape) { DrawPropIntoBoardCache(shape); }
+void CPropTazelLevel::RedrawShapeIntoBoardCache(CPropTazelShape* shape) {
+  CDirtyRectFrame* cache = GetBoardCache();
+  if (!cache || !shape) return;
+  // Marked where the shape's picture lies, not its cells' outlines: the late update draws
+  // the picture there.
+  CTargetScope scope(cache, 0, 5);
+  shape->DrawOnBoard();
+}
 
 void CPropTazelLevel::DrawPropIntoBoardCache(CProp* prop) {
   CDirtyRectFrame* cache = GetBoardCache();

@@ -474,7 +474,7 @@ void CPropTazelLevel::Update(float seconds) {
           if (!shape || !shape->IsMarkedForDeletion()) continue;
           // The deep shape stays as part of the board picture.
           if (board->DetachPlacedShape(g, shape)) {
-            DrawPropIntoBoardCache(shape);
+            RedrawShapeIntoBoardCache(shape);
             delete shape;
           }
         }
