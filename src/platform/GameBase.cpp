@@ -395,9 +395,15 @@ void SetRootWindowHooks(const CRootWindowHooks& hooks) { g_RootWindowHooks = hoo
 void CGameBase::SetupWindows(CFrame* frame, intptr_t windowSetting1, intptr_t windowSetting2,
                              CFont* defaultFont, CFont* debugFont) {
   m_pDebugFont = debugFont != nullptr ? debugFont : defaultFont;
+  // The toolkit takes its font and image lists whatever the frame; a root needs a frame.
   if (m_pRootWindow == nullptr && g_RootWindowHooks.m_Create != nullptr) {
     m_pRootWindow = g_RootWindowHooks.m_Create(frame, defaultFont, windowSetting1, windowSetting2);
   }
+}
+
+void CGameBase::AddWindow(CJWindow* window, bool modal) {
+  if (m_pRootWindow != nullptr && window != nullptr && g_RootWindowHooks.m_AddWindow != nullptr)
+    g_RootWindowHooks.m_AddWindow(m_pRootWindow, window, modal);
 }
 
 bool CGameBase::IsFeatureEnabled(const char*) { return true; }

@@ -52,6 +52,8 @@ struct CRootWindowHooks {
   void (*m_Update)(CJWindow* root, float seconds) = nullptr;
   void (*m_Draw)(CJWindow* root) = nullptr;
   void (*m_Destroy)(CJWindow* root) = nullptr;
+  // At top level under the root; a modal window stops the input of the windows behind it.
+  void (*m_AddWindow)(CJWindow* root, CJWindow* window, bool modal) = nullptr;
 };
 void SetRootWindowHooks(const CRootWindowHooks& hooks);
 
@@ -77,6 +79,8 @@ class CGameBase : public CMessageHandler {
   virtual void ReportProgrammingError(const char* text);
   virtual void ReportBlitError(const char* text);
   virtual void DrawJWindows();
+  // Adds a window at top level under the root window; nothing without a root window.
+  virtual void AddWindow(CJWindow* window, bool modal);
   // Clears the per-entry load flags of every registered resource list.
   virtual void ClearListEntryFlags(int32_t unused1, int32_t unused2);
   virtual void BeginBusy(bool kind);

@@ -278,10 +278,22 @@ void CScreenWindow::DrawTree() {
 
 namespace {
 
-// The first setting is the toolkit's image list (a resource list of frames), when given.
+// The first setting is the toolkit's image list (a resource list of frames), when given; the
+// toolkit takes it and the font even when there is no frame to make a root over.
 CJWindow* CreateRoot(CFrame* frame, CFont* defaultFont, intptr_t imageList, intptr_t) {
   if (imageList != 0) CJWindow::SetImageList(reinterpret_cast<void*>(imageList));
+  if (!frame) {
+    if (defaultFont) CJWindow::SetDefaultFont(defaultFont);
+    return nullptr;
+  }
   return new CScreenWindow(frame, defaultFont);
+}
+void AddRootWindow(CJWindow* root, CJWindow* window, bool modal) {
+  if (modal) {
+    root->AddModalToTopLevel(window, 6);
+  } else {
+    root->AddToTopLevel(window, 0);
+  }
 }
 void UpdateRoot(CJWindow* root, float seconds) { root->Update(seconds); }
 void DrawRoot(CJWindow* root) { static_cast<CScreenWindow*>(root)->DrawTree(); }
@@ -295,5 +307,6 @@ void InstallScreenWindowHooks() {
   hooks.m_Update = &UpdateRoot;
   hooks.m_Draw = &DrawRoot;
   hooks.m_Destroy = &DestroyRoot;
+  hooks.m_AddWindow = &AddRootWindow;
   SetRootWindowHooks(hooks);
 }

@@ -16,6 +16,7 @@ class CScreenWindow : public CJWindow {
   bool OnKeyDown(int32_t key) override;
   bool IsScreenWindow() override { return true; }
   bool ShowToolTip(CJPoint point) override;
+  void SetMouseCursor(int32_t cursor) override { ApplyCursor(cursor); }
   void ShowRootToolTip(int32_t kind, const DString& text, int32_t x, int32_t y) override;
   void ShowStyledToolTip(CJWindow* style, int32_t highlightStart, const DString& text, int32_t x, int32_t y,
                          int32_t highlightLength) override;
