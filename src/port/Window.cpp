@@ -16,6 +16,7 @@
 #undef Bool
 #undef Always
 
+#include "port/Clipboard.h"
 #include "port/Keys.h"
 #include "port/Presenter.h"
 #include "port/RawMouse.h"
@@ -393,6 +394,7 @@ void FocusWindow(HWND window) {
 bool PeekWindowMessage(MSG* message) {
   if (g_Queue.empty()) {
     PumpRawMouseSource();
+    PumpClipboard();
     PollSdl();
   }
   if (g_Queue.empty()) {
