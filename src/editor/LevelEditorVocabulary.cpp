@@ -5,7 +5,6 @@
 
 #include "core/MessageBox.h"
 #include "core/ObjectFileNames.h"
-#include "editor/GameManager.h"
 #include "editor/LevelSetEditorWindow.h"
 #include "editor/PropertyWindow.h"
 #include "editor/SelectLevelSetWindow.h"
@@ -15,6 +14,7 @@
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/MetaShape.h"
+#include "game/manager/GameManager.h"
 #include "object/BoolProperty.h"
 #include "object/ClassInfo.h"
 #include "playfield/ParticlePlugin.h"

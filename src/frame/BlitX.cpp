@@ -42,7 +42,6 @@ CProfileZone g_BlitXAggZone("CFrame_BlitX_AGG");
 CProfileZone g_BlitXAggSetupZone("CFrame_BlitX_AGG_Setup");
 
 BlitXPathCounts g_PathCounts;
-BlitXSpanBlender g_Blenders[kBlitXBlendModeCount] = {};
 
 // Coordinates AGG turns into 24.8 fixed point; anything beyond this is refused rather than
 // allowed to overflow inside the rasteriser or the interpolator.
@@ -262,7 +261,7 @@ bool TransformedPath(CFrameInterface* d, CBlitXParams& p, CFrame* s, double scal
   // Only a plain 32-bit destination takes 32-bit spans.
   if (!IsPlain32(d)) return false;
   const Choice choice = ChooseSpanGenerator(p.m_Flags, p.m_Colour.GetARGB());
-  BlitXSpanBlender blender = g_Blenders[choice.mode];
+  BlitXSpanBlender blender = GetBlitXSpanBlender(choice.mode);
   if (blender == nullptr) return false;
 
   const int32_t ox = d->GetOffsetX(), oy = d->GetOffsetY();
@@ -370,14 +369,6 @@ bool TransformedPath(CFrameInterface* d, CBlitXParams& p, CFrame* s, double scal
 }
 
 }  // namespace
-
-void SetBlitXSpanBlender(BlitXBlendMode mode, BlitXSpanBlender blender) {
-  if (mode >= 0 && mode < kBlitXBlendModeCount) g_Blenders[mode] = blender;
-}
-
-BlitXSpanBlender GetBlitXSpanBlender(BlitXBlendMode mode) {
-  return mode >= 0 && mode < kBlitXBlendModeCount ? g_Blenders[mode] : nullptr;
-}
 
 uint32_t TransformedBlitCount = 0;
 

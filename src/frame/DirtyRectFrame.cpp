@@ -10,13 +10,9 @@
 
 namespace {
 
-OutputLevelQuery g_OutputLevelQuery = nullptr;
-
 int32_t Limit(int32_t v, int32_t high) { return v < 0 ? 0 : (v > high ? high : v); }
 
 }  // namespace
-
-void SetOutputLevelQuery(OutputLevelQuery query) { g_OutputLevelQuery = query; }
 
 void CDirtyGrid::Rebuild() {
   m_TileWidth = 1 << m_ShiftX;
@@ -258,8 +254,8 @@ void CDirtyRectFrame::ClearHistorySlot() {
 void CDirtyRectFrame::Present(CFrameInterface* target, CBlitType* blitType) {
   if (target == nullptr) return;
   float level = 1.0f;
-  if (g_OutputLevelQuery != nullptr && g_OutputLevelQuery(target, &level) &&
-      level != m_SlotLevels[m_HistoryIndex]) {
+  // A target shown at another level than this slot's last present shows every pixel changed.
+  if (target->GetOutputLevel(level) && level != m_SlotLevels[m_HistoryIndex]) {
     m_Pending[m_HistoryIndex].MarkAll();
     m_SlotLevels[m_HistoryIndex] = level;
   }

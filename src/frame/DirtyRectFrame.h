@@ -134,8 +134,3 @@ class CDirtyRectFrame : public CFrame {
   uint32_t m_BlitMode = 1;
   uint32_t m_DirtyFlags = 3;
 };
-
-// The screen answers its output level (brightness times fade) here; a present onto any
-// other target has none. Set by the screen's owner.
-using OutputLevelQuery = bool (*)(CFrameInterface* target, float* level);
-void SetOutputLevelQuery(OutputLevelQuery query);

@@ -23,10 +23,11 @@
 #include "core/Profiling.h"
 #include "frame/AntialiasedLine.h"
 #include "frame/PaletteHolder.h"
-#include "frame/VectorDrawing.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/Property.h"
 #include "port/MessageBox.h"
+#include "vector/OutlineRenderer.h"
+#include "vector/TiledBlitType.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ void CFrame::BlitCore(CFrameInterface* source, const CRect& sourceRect, const CR
         "but just as likely a problem in the settings of a CFrames' property file.");
   }
   if ((source->GetFormat() & kFormatCompressedMask) != 0 &&
-      (blitType == GetWrapBlitType() || blitType == GetInstalledTiledBlitType())) {
+      (blitType == GetWrapBlitType() || blitType == GetTiledBlitType())) {
     std::string text =
         "The game is trying to Blit Wrapped (tile) a compressed frame.  This is possiblly a programming "
         "issue, but "

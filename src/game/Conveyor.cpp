@@ -12,6 +12,7 @@
 #include "game/Shape.h"
 #include "game/ShapePlaySet.h"
 #include "game/ShapeSearch.h"
+#include "game/elements/MouseParty.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
@@ -20,7 +21,6 @@
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
-#include "script/MouseParty.h"
 
 namespace {
 
@@ -592,7 +592,7 @@ void CPropTazelShapeConveyor::HandleMessage(CMessage* message) {
   }
   if (!anyPlaying || GetGameManagerView()->IsTrapActive()) return;
   const int32_t mouse =
-      GetMouseParty()->HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
+      MouseParty::HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
   const FPoint point{static_cast<float>(down->m_X), static_cast<float>(down->m_Y)};
   if (g_pMice && g_pMice->IsFalconAttachedToMouse(mouse)) {
     for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i) {

@@ -42,6 +42,7 @@
 #include "ui/Cursors.h"
 #include "ui/FrameOverlays.h"
 #include "ui/JWindow.h"
+#include "ui/ScreenWindow.h"
 #include "vector/FontList.h"
 
 namespace {
@@ -173,6 +174,7 @@ int32_t CGameRoot::GetLoadingTotal() { return g_LoadingTotal; }
 CGameRoot::CGameRoot(CSplash* splash)
     : CGameBase(1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 15.0f), m_pSplash(splash) {
   g_pGameRoot = this;
+  SetDrawingTargets(&m_DrawingTargets);
   SetCurrentSpeedChangeSource(&RootSpeedChange);
   GetGameRootState() = CGameRootState{};
   SetVSynchSwitch(GetSettingsFile().ReadInt("VSynch", 0) != 0 ? 1 : 0);
@@ -192,7 +194,21 @@ CGameRoot::~CGameRoot() {
   GetPlayfieldStack().Clear();
   SetCurrentSpeedChangeSource(nullptr);
   SetListLoadingCallback(nullptr);
+  // The engine's own targets serve what the game base's teardown still draws.
+  SetDrawingTargets(nullptr);
   if (g_pGameRoot == this) g_pGameRoot = nullptr;
+}
+
+void CGameRoot::SetupWindows(CFrame* frame, intptr_t windowSetting1, intptr_t windowSetting2,
+                             CFont* defaultFont, CFont* debugFont) {
+  // The toolkit takes its font and image list whether or not a root is made.
+  if (windowSetting1 != 0) CJWindow::SetImageList(reinterpret_cast<void*>(windowSetting1));
+  if (defaultFont) CJWindow::SetDefaultFont(defaultFont);
+  CGameBase::SetupWindows(frame, windowSetting1, windowSetting2, defaultFont, debugFont);
+}
+
+CRootWindow* CGameRoot::CreateRootWindow(CFrame* frame, CFont* defaultFont) {
+  return new CScreenWindow(frame, defaultFont);
 }
 
 void CGameRoot::Init(int32_t argument) {
@@ -363,7 +379,7 @@ bool CGameRoot::OnCharacterTyped(uint32_t character) {
   if (character == 2) SetScreenShotRequested(true);
   if ((character == 21 || character == 28) && IsLevelEditorEnabled() && !IsLevelEditorWindowOpen())
     OpenLevelEditorFromKeyboard(character == 28);
-  CCharacterTypedMessage message(character);
+  CCharacterTypedMessage message(character, GetTypedModifiers());
   GetPlayfieldStack().HandleMessage(&message);
   return CGameBase::OnCharacterTyped(character);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CObject;
 class CResourceListBase;
 
 class CMousePartyService {
@@ -59,6 +60,14 @@ class CEditorService {
   // inPlace: the stack is first replaced by the list's own object of its background layout.
   virtual void OpenLevelEditor(bool inPlace) { (void)inPlace; }
   virtual void CloseLevelEditor() {}
+  // The property window on the object (owner: the object whose file is saved when it closes);
+  // null closes the window.
+  virtual void OpenPropertyWindow(CObject* object, CObject* owner) {
+    (void)object;
+    (void)owner;
+  }
+  // The object the property window shows; null without one.
+  virtual CObject* GetPropertyWindowObject() { return nullptr; }
 };
 
 CMousePartyService& GetMousePartyService();

@@ -21,11 +21,6 @@ bool FindClosestPlacement(CPropTazelShape* shape, float distancePerAngle, float 
                                                     limit, out.m_fCost);
 }
 
-CDrawingTargets* RootDrawingTargets() {
-  CGameRoot* root = GetGameRoot();
-  return root ? &root->GetDrawingTargets() : nullptr;
-}
-
 CPropTazelLevelStyleSheet* ShownLevel() {
   if (!FindVisibleGameProp(CPropTazelLevel::SGetClassInfo()) || !GetCurrentLevelSet()) return nullptr;
   return GetCurrentLevelStyleSheet();
@@ -54,7 +49,6 @@ void InstallGameHooks() {
   SetGameStartupHooks(hooks);
   SetFindClosestHook(&FindClosestPlacement);
   InstallClickAreaForSearch();
-  SetDrawingTargetsHook(&RootDrawingTargets);
   SMetaShapeLevelHooks metaShapes;
   metaShapes.m_GetShownLevel = &ShownLevel;
   metaShapes.m_HasPlayLevel = &HasPlayLevel;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Application.h"
 #include "game/BoardState.h"
 #include "game/GameServices.h"
 #include "game/LevelStyleSheet.h"
@@ -17,7 +18,6 @@
 #include "object/StaticInit.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
-#include "script/PropServices.h"
 
 namespace {
 

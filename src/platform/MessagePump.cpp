@@ -1,5 +1,7 @@
 #include "platform/MessagePump.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/Application.h"
@@ -126,6 +128,12 @@ void ProcessSystemEvents() {
   }
 }
 
+void WaitForSystemEvents(float seconds) {
+  if (!(seconds > 0.0f)) return;
+  const float milliseconds = std::min(seconds * 1000.0f, 100.0f);
+  port::WaitForWindowMessage(static_cast<uint32_t>(std::ceil(milliseconds)));
+}
+
 void AddWindowMessageHook(WindowMessageHook hook) {
   if (hook != nullptr) g_Hooks.push_back(hook);
 }
@@ -187,7 +195,8 @@ port::LRESULT MainWindowProcedure(port::HWND window, uint32_t message, port::WPA
       return DefWindowProcedure(window, message, wParam, lParam);
     }
     case WM_PAINT:
-      if (ScreenFrameExists() && !GetScreenFrame()->IsFullScreen()) {
+      // Full screen is a window here too, with no flip to bring the picture back.
+      if (ScreenFrameExists()) {
         CScreenFrame* screen = GetScreenFrame();
         screen->PresentRect(CRect{0, 0, screen->GetWidth(), screen->GetHeight()});
       }

@@ -2,6 +2,7 @@
 
 #include "blit/Clip.h"
 #include "blit/Color.h"
+#include "core/Application.h"
 #include "frame/BlitX.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"

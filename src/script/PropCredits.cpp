@@ -5,6 +5,7 @@
 
 #include "blit/Clip.h"
 #include "blit/Color.h"
+#include "core/Application.h"
 #include "core/FileOpen.h"
 #include "frame/BitDepth.h"
 #include "frame/BlitX.h"
@@ -16,7 +17,6 @@
 #include "object/StringProperty.h"
 #include "platform/ScreenFrame.h"
 #include "script/PropPluginKinds.h"
-#include "script/PropServices.h"
 #include "vector/FillRenderer.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"

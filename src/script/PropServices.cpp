@@ -9,7 +9,6 @@ namespace {
 
 CGhostRecorder* g_pRecorder = nullptr;
 CGhostRecorder* (*g_pRecorderSource)() = nullptr;
-bool g_bEditorOpen = false;
 uint32_t g_GameMode = GAME_MODE_UNDEFINED;
 GameManagerModeHook g_ModeHook = nullptr;
 CProp* g_pLevelProp = nullptr;
@@ -27,8 +26,6 @@ CGhostRecorder* GetGhostRecorder() {
 void SetGhostRecorder(CGhostRecorder* recorder) { g_pRecorder = recorder; }
 void SetGhostRecorderSource(CGhostRecorder* (*source)()) { g_pRecorderSource = source; }
 
-bool IsLevelEditorWindowOpen() { return g_bEditorOpen; }
-void SetLevelEditorWindowOpen(bool open) { g_bEditorOpen = open; }
 uint32_t GetGameManagerMode() { return g_GameMode; }
 void SetGameManagerMode(uint32_t mode) {
   if (g_ModeHook != nullptr) {

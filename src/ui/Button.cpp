@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "blit/NormalBlitType.h"
+#include "core/Application.h"
 #include "core/Message.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
@@ -12,8 +13,6 @@
 #include "vector/Font.h"
 
 namespace {
-
-CJButton::EditorOpenQuery g_EditorOpen = nullptr;
 
 bool Contains(const CRect& r, CJPoint p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
@@ -44,8 +43,6 @@ void SendInterfaceSound(const char* name) {
   CPlaySoundMessage message(name);
   SendMessageToHandlers(message);
 }
-
-void CJButton::SetLevelEditorOpenQuery(EditorOpenQuery query) { g_EditorOpen = query; }
 
 CJButton::CJButton(CJWindow* parent) : CJWindow(parent) { JoinRing(nullptr); }
 
@@ -238,7 +235,8 @@ bool CJButton::OnMouseMove(CJPoint point, CJPoint moveInfo, int32_t& cursor) {
 }
 
 bool CJButton::OnKeyDown(int32_t key) {
-  if (!g_EditorOpen || !g_EditorOpen()) return CJWindow::OnKeyDown(key);
+  // The editor keys of buttons work only while the level editor window is open.
+  if (!IsLevelEditorWindowOpen()) return CJWindow::OnKeyDown(key);
   if (key == 32) {
     Press();
     return true;

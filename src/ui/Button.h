@@ -68,10 +68,6 @@ class CJButton : public CJWindow {
   bool IsHovered() const { return m_bHover; }
   bool IsDown() const { return (m_bPressed && m_bHover) || m_bFlash || m_Checked; }
 
-  // Whether the level editor window is open: the editor keys of buttons work only then.
-  using EditorOpenQuery = bool (*)();
-  static void SetLevelEditorOpenQuery(EditorOpenQuery query);
-
  protected:
   bool InHitArea(CJPoint screenPoint);
   bool InRing() const { return m_pNextSwitch && m_pNextSwitch != this; }

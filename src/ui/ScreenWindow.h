@@ -4,9 +4,10 @@
 #pragma once
 
 #include "frame/ProxyFrame.h"
+#include "platform/GameBase.h"
 #include "ui/JWindow.h"
 
-class CScreenWindow : public CJWindow {
+class CScreenWindow : public CJWindow, public CRootWindow {
  public:
   CScreenWindow(CFrameInterface* frame, CFont* defaultFont);
   ~CScreenWindow() override;
@@ -21,8 +22,14 @@ class CScreenWindow : public CJWindow {
   void ShowStyledToolTip(CJWindow* style, int32_t highlightStart, const DString& text, int32_t x, int32_t y,
                          int32_t highlightLength) override;
 
-  // Draws the tree and the tool tip onto the frame given at construction.
-  void DrawTree();
+  // Draws the tree and the tool tip onto the target frame.
+  void DrawTree() override;
+  CJWindow* GetTreeWindow() override { return this; }
+  void UpdateTree(float seconds) override { Update(seconds); }
+  // The window takes the frame's bounds; a null frame draws nothing.
+  void SetTargetFrame(CFrameInterface* frame) override;
+  void DestroyTree() override { Destroy(); }
+  void AddTopLevelWindow(CJWindow* window, bool modal) override;
   void HideToolTip();
   bool GetToolTipRect(CRect& rect) const;
   const DString& GetToolTipText() const { return m_ToolTip; }
@@ -51,10 +58,9 @@ class CScreenWindow : public CJWindow {
   uint32_t m_NextRepeat = 0;
   uint32_t m_CurrentButton = 0;
   uint32_t m_PreviousButtons = 0;
+  uint32_t m_TypedModifiers = 0;  // of the queued character being handed out
+  bool m_bTypedFromQueue = false;
 };
 
 // The current screen window: the first one constructed, cleared by its destructor.
 CScreenWindow* GetScreenWindow();
-
-// Lets the game base make, update, draw and delete the screen window.
-void InstallScreenWindowHooks();

@@ -117,3 +117,16 @@ bool CShape2DOutlineRenderer::Draw(CFrameInterface* frame) {
   WithShapeBlendMode(m_Flags, [&]<class Blend>() { RenderOutline<Blend>(*this, target); });
   return true;
 }
+
+void DrawWideLine(CFrameInterface* frame, float x1, float y1, float x2, float y2, const CColor& colour,
+                  float width) {
+  CShape2D path(1, 10);
+  path.MoveTo(x1, y1);
+  path.LineTo(x2, y2);
+  CShape2DOutlineRenderer outline;
+  outline.m_Colour =
+      CColor::CColorRGBA(colour.GetRed(), colour.GetGreen(), colour.GetBlue(), colour.GetAlpha());
+  outline.m_Width = width;
+  outline.m_pShape = &path;
+  frame->DrawRenderable(&outline);
+}

@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "../ui/TestFont.h"
-#include "editor/GameManager.h"
-#include "editor/GameManagerVocabulary.h"
 #include "editor/PropertyWindow.h"
 #include "game/BoardState.h"
 #include "game/GlyphStyleSheet.h"
@@ -21,6 +19,8 @@
 #include "game/LevelSetContent.h"
 #include "game/LevelStyleSheet.h"
 #include "game/MetaShape.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GameManagerVocabulary.h"
 #include "object/ClassInfo.h"
 #include "object/ClassList.h"
 #include "object/ObjectPointerProperty.h"

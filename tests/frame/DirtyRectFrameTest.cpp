@@ -108,30 +108,33 @@ TEST_F(DirtyFrameTest, APresentCopiesTheSlotsCellsOnceMoreOnItsNextUseAndThenNot
   EXPECT_EQ(m_Target.GetPixelValue(11, 11) & 0xFFFFFF, 0u);
 }
 
-float g_Level = 1.0f;
-bool Level(CFrameInterface*, float* level) {
-  *level = g_Level;
-  return true;
-}
+// A target shown at a level of its own, as the screen is.
+class CLevelledFrame : public CFrame {
+ public:
+  bool GetOutputLevel(float& level) override {
+    level = m_Level;
+    return true;
+  }
+  float m_Level = 1.0f;
+};
 
 TEST_F(DirtyFrameTest, AChangedOutputLevelCopiesEverythingAndEverySlotFlagReachesAllSlots) {
-  SetOutputLevelQuery(Level);
+  CLevelledFrame target;
+  ASSERT_TRUE(target.Create(96, 64, 32));
   m_Frame.SetHistoryCount(2);
   m_Frame.FillAll(CColor::CColorRGBA(0, 0, 255, 255));
-  m_Frame.Present(&m_Target, GetNormalBlitType());
+  m_Frame.Present(&target, GetNormalBlitType());
   m_Frame.AdvanceHistory();
-  m_Frame.Present(&m_Target, GetNormalBlitType());
+  m_Frame.Present(&target, GetNormalBlitType());
   m_Frame.AdvanceHistory();
-  m_Frame.Present(&m_Target, GetNormalBlitType());
-  m_Target.ClearAll();
-  m_Frame.Present(&m_Target, GetNormalBlitType());
-  EXPECT_EQ(m_Target.GetPixelValue(90, 60) & 0xFFFFFF, 0u);  // nothing changed, nothing copied
+  m_Frame.Present(&target, GetNormalBlitType());
+  target.ClearAll();
+  m_Frame.Present(&target, GetNormalBlitType());
+  EXPECT_EQ(target.GetPixelValue(90, 60) & 0xFFFFFF, 0u);  // nothing changed, nothing copied
 
-  g_Level = 0.5f;
-  m_Frame.Present(&m_Target, GetNormalBlitType());
-  EXPECT_EQ(m_Target.GetPixelValue(90, 60) & 0xFFFFFF, 0x0000FFu);
-  SetOutputLevelQuery(nullptr);
-  g_Level = 1.0f;
+  target.m_Level = 0.5f;
+  m_Frame.Present(&target, GetNormalBlitType());
+  EXPECT_EQ(target.GetPixelValue(90, 60) & 0xFFFFFF, 0x0000FFu);
 
   CRect r{0, 0, 2, 2};
   m_Frame.MarkDirty(CDirtyRectFrame::DIRTY_EVERY_SLOT, &r);

@@ -2,27 +2,31 @@
 // first makes a player and a set of its own, paints a level's glyph with undo and redo, draws a
 // shape and saves; the second picks that set, plays its level through and has it recorded.
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
 #include "core/Application.h"
 #include "core/Message.h"
-#include "editor/GameManager.h"
-#include "editor/GlyphShapeEditHost.h"
 #include "editor/SelectLevelSetWindow.h"
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/Conveyor.h"
+#include "game/GameRoot.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/GridTypes.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/Shape.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GlyphShapeEditHost.h"
 #include "platform/InputMessages.h"
 #include "platform/MainWindow.h"
 #include "player/LevelInProgress.h"
@@ -37,6 +41,16 @@
 #include "ui/TextEdit.h"
 
 namespace {
+
+SDL_Event KeyEvent(uint32_t type, SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = type;
+  e.key.keysym.scancode = scancode;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  return e;
+}
 
 constexpr const char* kMarker = "Enable Unsupported Level Editor.txt";
 
@@ -235,6 +249,37 @@ void GlyphEditorGame::EditTheSet() {
   paint();
   ASSERT_EQ(Painted(), 6u);
 
+  // As a person types them: Control down, the letter down and up, Control up, all queued
+  // before the game looks at any of them. Each undoes or redoes one step and takes no shot;
+  // F11 alone, which types the same code, is the screen shot.
+  const auto ShotCount = [&] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Path()))
+      count += entry.path().filename().string().rfind("Screen Shot", 0) == 0;
+    return count;
+  };
+  const auto Typed = [&](SDL_Scancode scan, SDL_Keycode sym, bool control) {
+    const uint16_t held = control ? KMOD_LCTRL : KMOD_NONE;
+    if (control) port::QueueMessagesForSdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, held));
+    port::QueueMessagesForSdlEvent(KeyEvent(SDL_KEYDOWN, scan, sym, held));
+    port::QueueMessagesForSdlEvent(KeyEvent(SDL_KEYUP, scan, sym, held));
+    if (control)
+      port::QueueMessagesForSdlEvent(KeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE));
+    Step(2);
+  };
+  Typed(SDL_SCANCODE_Z, SDLK_z, true);
+  EXPECT_EQ(Painted(), 5u);
+  Typed(SDL_SCANCODE_Z, SDLK_z, true);
+  EXPECT_EQ(Painted(), 4u);
+  Typed(SDL_SCANCODE_Y, SDLK_y, true);
+  EXPECT_EQ(Painted(), 5u);
+  Typed(SDL_SCANCODE_Y, SDLK_y, true);
+  EXPECT_EQ(Painted(), 6u);
+  EXPECT_EQ(ShotCount(), 0) << "Ctrl+Z or Ctrl+Y saved a screen shot";
+  Typed(SDL_SCANCODE_F11, SDLK_F11, false);
+  EXPECT_EQ(Painted(), 6u);
+  EXPECT_EQ(ShotCount(), 1) << "F11 is still the screen shot";
+
   // A triangle away from the cells, closed on its first point, then a corner dragged.
   ClickAt(555, 110);  // "Shape"
   const FPoint corners[3] = {{origin.x + 40.0f, origin.y + 400.0f},
@@ -338,6 +383,8 @@ void GlyphEditorGame::PlayTheSet() {
 TEST_F(GlyphEditorGame, ASetMadeAndPaintedInTheEditorIsPlayedThroughInTheNextRun) {
   GTEST_FLAG_SET(death_test_style, "fast");
   m_Folder.Write(kMarker, "");
+  // A game that ran earlier in this program looked for the marker before it was written.
+  ResetLevelEditorEnabledForTest();
   EXPECT_EXIT(
       {
         EditTheSet();

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
-#include "editor/GameManager.h"
 #include "editor/SelectLevelSetWindow.h"
 #include "game/LevelSet.h"
+#include "game/manager/GameManager.h"
 #include "port/Keys.h"
 #include "ui/Header.h"
 #include "ui/ListBox.h"

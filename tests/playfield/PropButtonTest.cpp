@@ -15,7 +15,6 @@
 #include "script/ExpressionValue.h"
 #include "script/FlowStatements.h"
 #include "script/GenericExpressions.h"
-#include "script/MouseParty.h"
 #include "script/PropSequencePlayer.h"
 #include "script/PropServices.h"
 
@@ -271,51 +270,4 @@ TEST_F(ButtonFixture, PressSequenceDrawsOncePerPlacement) {
   button->Draw();
   EXPECT_EQ(s_Draws, 5);
   SetPropSequencePlayerHooks(installed);
-}
-
-namespace {
-class CTestParty : public CMouseParty {
- public:
-  bool HasJoined(int32_t index) override { return index >= 0 && index < 4 && m_Joined[index]; }
-  bool SetJoined(int32_t index, const CColor& colour) override {
-    if (index < 0 || index >= 4 || m_Joined[index]) return false;
-    m_Joined[index] = true;
-    m_Colours[index] = colour;
-    return true;
-  }
-  void ClearJoined(int32_t index) override {
-    if (index >= 0 && index < 4) m_Joined[index] = false;
-  }
-  bool m_Joined[4] = {false, false, false, false};
-  CColor m_Colours[4];
-};
-}  // namespace
-
-TEST_F(ButtonFixture, PartySelectorLocksTheClickingMouseColourUntilItLeaves) {
-  CTestParty party;
-  SetMouseParty(&party);
-  auto* selector = new CPropButtonMousePartySelector;
-  selector->SetPosition(FPoint{400.0f, 300.0f});
-  selector->SyncCachedPosition();
-  selector->m_PressAction = CPropButtonMousePartySelector::kAssignAndLock;
-  selector->m_MouseColour = CColor::CColorRGBA(255, 0, 0, 255);
-  m_pLayer->AddProp(selector);
-  selector->StartScript();
-  g_MouseX = 400, g_MouseY = 300;
-  selector->Update(0.1f);
-  selector->Update(0.1f);
-  CMouseDownMessage down(1, CMessagePoint{400, 300}, 2);
-  selector->HandleMessage(&down);
-  selector->Update(0.1f);
-  EXPECT_TRUE(party.m_Joined[2]);
-  EXPECT_EQ(party.m_Colours[2].GetRed(), 255);
-  EXPECT_EQ(selector->GetLockedMouse(), 2);
-  EXPECT_FALSE(selector->IsVisible());
-  EXPECT_TRUE(selector->IsDisabled());
-  // The mouse leaves the party: the selector comes back.
-  party.ClearJoined(2);
-  selector->Update(0.1f);
-  EXPECT_EQ(selector->GetLockedMouse(), -1);
-  EXPECT_TRUE(selector->IsVisible());
-  SetMouseParty(nullptr);
 }

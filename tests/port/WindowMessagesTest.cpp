@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -233,6 +234,26 @@ TEST(CursorCount, CountsLikeWindows) {
   EXPECT_EQ(ShowCursor(false), start - 2);
   EXPECT_EQ(ShowCursor(true), start - 1);
   EXPECT_EQ(ShowCursor(true), start);
+}
+
+}  // namespace
+
+namespace {
+
+// The main loop's rest: a message already queued ends the wait at once; with none it lasts
+// its time (a bound from below only, so a loaded machine cannot fail it).
+TEST_F(WindowMessages, AWaitEndsAtOnceForAQueuedMessageAndOtherwiseLastsItsTime) {
+  using Clock = std::chrono::steady_clock;
+  PostWindowMessage(nullptr, WM_USER, 0, 0);
+  auto start = Clock::now();
+  EXPECT_TRUE(WaitForWindowMessage(5000));
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.5);
+  ASSERT_EQ(Drain().size(), 1u);
+
+  start = Clock::now();
+  EXPECT_FALSE(WaitForWindowMessage(30));
+  EXPECT_GE(std::chrono::duration<double>(Clock::now() - start).count(), 0.029);
+  EXPECT_TRUE(Drain().empty());
 }
 
 }  // namespace

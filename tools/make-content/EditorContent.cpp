@@ -9,8 +9,8 @@
 #include <string>
 
 #include "ContentKit.h"
-#include "editor/GameManager.h"
-#include "editor/GameManagerVocabulary.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GameManagerVocabulary.h"
 #include "editor/LevelEditorVocabulary.h"
 #include "editor/SelectLevelSetWindow.h"
 #include "game/GlyphStyleSheet.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "ContentKit.h"
-#include "editor/GameManager.h"
-#include "editor/GameManagerVocabulary.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GameManagerVocabulary.h"
 #include "game/BoardLists.h"
 #include "game/BoardPrimitive.h"
 #include "game/ClickArea.h"

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "blit/Color.h"
+#include "core/Application.h"
 #include "core/DString.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
@@ -24,9 +25,7 @@
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayout.h"
-#include "script/MouseParty.h"
 #include "script/PropFrameSequence.h"
-#include "script/PropServices.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
 
@@ -552,7 +551,7 @@ void CPropTazelFalconGenerator::HandleMessage(CMessage* message) {
   auto* down = static_cast<CMouseDownMessage*>(message);
   if (!(down->m_Buttons & 1) || IsAnyGlyphBusy()) return;
   const int32_t index = GetMessageMouseIndex(message);
-  const int32_t mouse = GetMouseParty()->HasJoined(index) ? index : -1;
+  const int32_t mouse = MouseParty::HasJoined(index) ? index : -1;
   if (MouseParty::GetShapeOnMouse(mouse)) return;
   const float d = Distance(FPoint{static_cast<float>(down->m_X), static_cast<float>(down->m_Y)},
                            ToPoint(m_PerchPosition));

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "core/Application.h"
 #include "frame/BlitX.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"

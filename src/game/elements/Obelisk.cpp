@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "blit/ColorProperty.h"
+#include "core/Application.h"
 #include "core/Profiling.h"
 #include "frame/BlitX.h"
 #include "frame/DirtyRectDrawingSwitch.h"
@@ -32,9 +33,7 @@
 #include "playfield/ParticleSystem.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
-#include "script/MouseParty.h"
 #include "script/PropDraw.h"
-#include "script/PropServices.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
 
@@ -539,7 +538,7 @@ void CPropTazelObelisk::HandleMessage(CMessage* message) {
     return;
   auto* mouse = static_cast<CMouseMessage*>(message);
   const int32_t index =
-      GetMouseParty()->HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
+      MouseParty::HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
   const FPoint point{static_cast<float>(mouse->m_X), static_cast<float>(mouse->m_Y)};
   const bool carrying = MouseParty::GetShapeOnMouse(index) != nullptr;
   if (type == MouseDownMessageType()) {

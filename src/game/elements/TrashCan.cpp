@@ -20,7 +20,6 @@
 #include "platform/InputMessages.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayout.h"
-#include "script/MouseParty.h"
 #include "script/PropFrameSequence.h"
 
 namespace {
@@ -314,7 +313,7 @@ void CPropTazelTrashCan::HandleMessage(CMessage* message) {
   GetPosition(at);
   if (!GetPolygonRef().ContainsPoint(point.x - at.x, point.y - at.y)) return;
   const int32_t index =
-      GetMouseParty()->HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
+      MouseParty::HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
   CPropTazelShape* shape = MouseParty::GetShapeOnMouse(index);
   CTrashCanProgress& p = Progress();
   if (!shape || p.GetShapeTarget()) return;

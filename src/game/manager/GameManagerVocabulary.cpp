@@ -1,7 +1,7 @@
-#include "editor/GameManagerVocabulary.h"
+#include "game/manager/GameManagerVocabulary.h"
 
-#include "editor/GameManager.h"
 #include "game/LevelSet.h"
+#include "game/manager/GameManager.h"
 #include "object/ClassInfo.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"

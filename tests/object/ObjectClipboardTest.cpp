@@ -1,4 +1,4 @@
-#include "editor/ObjectClipboard.h"
+#include "object/ObjectClipboard.h"
 
 #include <cstdlib>
 #include <functional>

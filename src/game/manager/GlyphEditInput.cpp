@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/GameManager.h"
-#include "editor/GlyphShapeEditHost.h"
-#include "editor/PropertyWindow.h"
 #include "frame/SequenceList.h"
+#include "game/GameServices.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/elements/MouseParty.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GlyphShapeEditHost.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "playfield/PlayfieldLayout.h"
@@ -395,7 +395,9 @@ bool CGameManager::OnMouseWheel(int32_t delta, const FPoint& point) {
 void CGameManager::OnCharacterTyped(CCharacterTypedMessage* message) {
   if (!message) return;
   const uint32_t key = message->m_Character;
-  const bool shift = ShiftHeld();
+  // The keys held when the character was typed, not now: they may be up again by now.
+  const bool shift = (message->m_Modifiers & CKeyboard::MODIFIER_SHIFT) != 0;
+  const bool control = (message->m_Modifiers & CKeyboard::MODIFIER_CONTROL) != 0;
   if (m_EditTool == TOOL_SELECT) {
     const int32_t step = shift ? 10 : 1;
     bool handled = true;
@@ -443,7 +445,7 @@ void CGameManager::OnCharacterTyped(CCharacterTypedMessage* message) {
     message->m_Handled = 1;
     return;
   }
-  if (!ControlHeld()) return;
+  if (!control) return;
   CGlyphSelection& selection = GetGlyphSelection();
   switch (key) {
     case 1:
@@ -590,7 +592,7 @@ void CGameManager::EditPropertiesAt(int32_t x, int32_t y) {
   CProp* prop = PickPropAt(x, y);
   if (!prop) return;
   // The set is what gets saved when the window closes: the level inside it is held by no list.
-  OpenPropertyWindow(prop, GetCurrentLevelSet());
+  GetEditorService().OpenPropertyWindow(prop, GetCurrentLevelSet());
 }
 
 CJPopupMenu* CGameManager::OpenContextMenu(const CIntPair& point) {

@@ -1,8 +1,7 @@
-#include "editor/GameManager.h"
+#include "game/manager/GameManager.h"
 
 #include <algorithm>
 
-#include "editor/GlyphShapeEditHost.h"
 #include "frame/DirtyRectFrame.h"
 #include "game/Conveyor.h"
 #include "game/GlyphStyleSheet.h"
@@ -14,6 +13,7 @@
 #include "game/ShapePlaySet.h"
 #include "game/elements/TazelRank.h"
 #include "game/elements/Trap.h"
+#include "game/manager/GlyphShapeEditHost.h"
 #include "object/ClassList.h"
 #include "platform/GameBase.h"
 #include "platform/InputMessages.h"

@@ -1,4 +1,4 @@
-#include "editor/GameManager.h"
+#include "game/manager/GameManager.h"
 
 #include <map>
 #include <memory>
@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/GlyphShapeEditHost.h"
 #include "game/Conveyor.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelObjectResets.h"
@@ -16,6 +15,7 @@
 #include "game/LevelSetContent.h"
 #include "game/LevelStyleSheet.h"
 #include "game/LevelText.h"
+#include "game/manager/GlyphShapeEditHost.h"
 #include "object/ClassList.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"

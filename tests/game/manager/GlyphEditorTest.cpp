@@ -11,21 +11,20 @@
 
 #include <gtest/gtest.h>
 
-#include "../game/BoardTestSupport.h"
-#include "../ui/TestFont.h"
 #include "core/Message.h"
-#include "editor/GameManager.h"
-#include "editor/GlyphShapeEditHost.h"
 #include "editor/PropertyWindow.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
+#include "game/BoardTestSupport.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelSetCache.h"
 #include "game/LevelSetContent.h"
 #include "game/LevelStyleSheet.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GlyphShapeEditHost.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
@@ -38,6 +37,7 @@
 #include "script/SmallProps.h"
 #include "support/TestSupport.h"
 #include "ui/Menu.h"
+#include "ui/TestFont.h"
 
 namespace {
 

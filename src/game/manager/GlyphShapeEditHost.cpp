@@ -1,8 +1,8 @@
-#include "editor/GlyphShapeEditHost.h"
+#include "game/manager/GlyphShapeEditHost.h"
 
-#include "editor/GameManager.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/ProxyFrame.h"
+#include "game/manager/GameManager.h"
 #include "platform/ScreenFrame.h"
 #include "script/PropShape.h"
 #include "ui/Shape2DEditorTool.h"

@@ -2,12 +2,12 @@
 // resume keeps what the level in progress holds of them and only clears their transient state.
 #include <gtest/gtest.h>
 
-#include "editor/GameManager.h"
 #include "game/BoardServices.h"
 #include "game/elements/Obelisk.h"
 #include "game/elements/ShapeHintEye.h"
 #include "game/elements/Trap.h"
 #include "game/elements/TrashCan.h"
+#include "game/manager/GameManager.h"
 #include "player/LevelInProgress.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"

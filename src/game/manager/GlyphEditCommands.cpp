@@ -7,17 +7,18 @@
 
 #include "core/Message.h"
 #include "core/ObjectFileNames.h"
-#include "editor/GameManager.h"
-#include "editor/GlyphShapeEditHost.h"
-#include "editor/PropertyWindow.h"
 #include "frame/SequenceList.h"
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
+#include "game/GameServices.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/GridTypes.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GlyphShapeEditHost.h"
+#include "object/PropertyWindow.h"
 #include "platform/InputMessages.h"
 #include "script/PropFrameSequence.h"
 #include "script/PropShape.h"
@@ -86,10 +87,9 @@ bool CGameManager::SaveCurrentLevelSet() {
 
 void CGameManager::ReleaseEditedObject(CObject* object) {
   if (!object) return;
-  if (CEditorPropertyWindow* window = GetCurrentPropertyWindow()) {
-    if (IsObjectInside(window->GetEditedObject(), object)) OpenPropertyWindow(nullptr, nullptr);
-  }
-  ForgetObjectInPropertyHistory(object);
+  CEditorService& editors = GetEditorService();
+  if (IsObjectInside(editors.GetPropertyWindowObject(), object)) editors.OpenPropertyWindow(nullptr, nullptr);
+  NotifyPropertyWindowObjectDeleted(object);
   if (m_pShapeEditHost && IsObjectInside(m_pShapeEditHost->GetProp(), object))
     m_pShapeEditHost->ReleaseShape();
 }
