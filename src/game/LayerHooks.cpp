@@ -12,6 +12,7 @@
 #include "object/StaticInit.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
+#include "playfield/ABGlowTransition.h"
 
 namespace {
 
@@ -42,6 +43,14 @@ void ResumeConveyorStep(CProp* prop) {
   if (auto* belt = dynamic_cast<CPropTazelShapeConveyor*>(prop)) belt->ResetTimers();
 }
 
+// The glow transition glows against the board background of the level in play.
+bool PaintGlowBoard(CProp* prop, CFrame* frame) {
+  auto* level = dynamic_cast<CPropTazelLevel*>(prop);
+  if (!level || !frame) return false;
+  level->DrawBoardBackground(frame);
+  return true;
+}
+
 void InstallGameHooks() {
   SGameStartupHooks hooks;
   hooks.m_RegisterFileTypes = &RegisterLevelSetFileType;
@@ -57,6 +66,7 @@ void InstallGameHooks() {
   SetLevelObjectStep(LEVEL_RESUME_LEVEL, &RestoreLevelStep);
   SetLevelObjectStep(LEVEL_RESET_CONVEYOR, &ResetConveyorStep);
   SetLevelObjectStep(LEVEL_RESUME_CONVEYOR, &ResumeConveyorStep);
+  SetGlowBoardPainter(&PaintGlowBoard);
 }
 
 const CStaticInitCall s_InstallGameHooks(&InstallGameHooks);

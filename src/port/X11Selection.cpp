@@ -321,9 +321,9 @@ void X11Selection::AnswerRequest(void* raw) {
   reply.time = request.time;
   // Old clients name no property: the target is then the property.
   reply.property = request.property != None ? request.property : request.target;
-  const bool current = m_bOwner && request.selection == m_Clipboard &&
-                       (request.time == CurrentTime || m_OwnedSince == CurrentTime ||
-                        request.time >= m_OwnedSince);
+  const bool current =
+      m_bOwner && request.selection == m_Clipboard &&
+      (request.time == CurrentTime || m_OwnedSince == CurrentTime || request.time >= m_OwnedSince);
   TrappedErrors trap(d);
   const std::vector<uint8_t>* bytes = nullptr;
   std::vector<uint8_t> text;
@@ -374,8 +374,8 @@ bool X11Selection::ReadProperty(unsigned long property, std::vector<uint8_t>* by
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, m_Window, property, 0, LONG_MAX / 4, True, AnyPropertyType, &actual, &format, &count,
-                         &after, &data) != Success) {
+  if (XGetWindowProperty(d, m_Window, property, 0, LONG_MAX / 4, True, AnyPropertyType, &actual, &format,
+                         &count, &after, &data) != Success) {
     return false;
   }
   // 32-bit items come as longs.

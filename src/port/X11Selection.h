@@ -29,7 +29,8 @@ class X11Selection {
   X11Selection& operator=(const X11Selection&) = delete;
 
   // Takes the selection with these contents; false when the server did not give it.
-  bool Own(const std::string& utf8Text, bool hasText, const std::map<std::string, std::vector<uint8_t>>& formats);
+  bool Own(const std::string& utf8Text, bool hasText,
+           const std::map<std::string, std::vector<uint8_t>>& formats);
   bool IsOwner() const { return m_bOwner; }
   // Another owner's offer: its target names, and the bytes of one target. False when there is
   // no other owner or it did not answer.

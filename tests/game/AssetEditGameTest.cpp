@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "core/ObjectFileNames.h"
 #include "editor/AssetBrowser.h"
 #include "editor/PropertyWindow.h"
 #include "game/elements/GamePlayMode.h"
-#include "core/ObjectFileNames.h"
 #include "object/ClassInfo.h"
 #include "port/MessageBox.h"
 
@@ -25,8 +25,9 @@ class AssetEditGame : public GameFixture {
   }
   // Opens "Normal" of the play modes from a browser and sets its chance of a random shape.
   static void EditNormalThroughTheBrowser(CGameBase* game, const char* value, bool editable = true) {
-    auto* browser = new CAssetBrowserWindow(nullptr, DString("Image Browser"), CAssetBrowserWindow::kModeListChooser,
-                                            nullptr, nullptr, &GetPlayModeList());
+    auto* browser =
+        new CAssetBrowserWindow(nullptr, DString("Image Browser"), CAssetBrowserWindow::kModeListChooser,
+                                nullptr, nullptr, &GetPlayModeList());
     game->AddWindow(browser, false);
     Frames(game, 2);
     CImageBrowserWindow* grid = browser->GetImageBrowser();
@@ -83,10 +84,12 @@ TEST_F(AssetEditGame, ASaveThatFailsSaysSo) {
   const std::string file = m_Folder.File("Data/Resources/PlayModes/Normal.TazelGamePlayMode");
   std::filesystem::remove(file);
   std::filesystem::create_directories(file + "/in the way");
-  EditNormalThroughTheBrowser(game, "1", CanSaveObject(GetPlayModeList().GetObject(GetPlayModeList().Find("Normal"))));
+  EditNormalThroughTheBrowser(game, "1",
+                              CanSaveObject(GetPlayModeList().GetObject(GetPlayModeList().Find("Normal"))));
   delete game;
   port::SetMessageBoxSink(nullptr);
   bool said = false;
-  for (const std::string& box : boxes) said = said || box.find("Normal.TazelGamePlayMode") != std::string::npos;
+  for (const std::string& box : boxes)
+    said = said || box.find("Normal.TazelGamePlayMode") != std::string::npos;
   EXPECT_TRUE(said) << (boxes.empty() ? std::string("no box") : boxes.front());
 }

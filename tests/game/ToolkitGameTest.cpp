@@ -33,7 +33,8 @@ TEST_F(ToolkitGame, AMenuOpenedOverTheGameDrawsTheWindowTexture) {
     for (int x = r.left + 3; x < r.right - 3; ++x) {
       const CColor c = At(x, y);
       ++all;
-      if (std::abs(c.GetRed() - 58) <= 14 && std::abs(c.GetGreen() - 66) <= 14 && std::abs(c.GetBlue() - 92) <= 14)
+      if (std::abs(c.GetRed() - 58) <= 14 && std::abs(c.GetGreen() - 66) <= 14 &&
+          std::abs(c.GetBlue() - 92) <= 14)
         ++slate;
     }
   EXPECT_GT(slate * 2, all) << slate << " of " << all;
