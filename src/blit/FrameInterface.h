@@ -169,4 +169,9 @@ class CRenderableObject : public CObject {
   uint8_t m_Visible = 1;
   uint8_t m_Clipped = 0;
   CRect m_ClipRect{0, 0, 0, 0};  // read only while m_Clipped is 1
+  // Set by a frame around one draw: no pixel outside it is written, while the shape, its spans
+  // and its drawn bounds are worked out as without it, so the pixels inside come out as an
+  // unlimited draw gives them. Frame coordinates; read only while m_PixelClipped is 1.
+  uint8_t m_PixelClipped = 0;
+  CRect m_PixelClipRect{0, 0, 0, 0};
 };

@@ -37,6 +37,7 @@ class CGameManagerForBoard : public CTazelGameManagerView {
   void StartCurrentLevel() override { GetGameManager().StartCurrentLevel(); }
   int32_t GetMode() override { return GetGameManager().GetMode(); }
   void SetMode(int32_t mode) override { GetGameManager().SetMode(mode); }
+  void EndPlayWhenLevelGone() override { GetGameManager().EndPlayWhenLevelGone(); }
   bool IsTrapActive() override { return GetGameManager().IsTrapActive(); }
   int32_t GetPropLayer() override { return GetGameManager().m_PropLayer; }
   bool IsShowDecalsOn() override { return GetGameManager().m_bShowDecals != 0; }
@@ -86,10 +87,6 @@ class CGameManagerForBoard : public CTazelGameManagerView {
 
 void InstallEditorHooks() {
   SetGameManagerView(GetGameManagerBoardView());
-  SetGameTrapSource([] { return GetGameManager().GetKeyProp(KEY_PROP_TRAP); });
-  SetGameFalconGeneratorSource([] { return GetGameManager().GetKeyProp(KEY_PROP_FALCON_GENERATOR); });
-  SetGameTrashCanSource([] { return GetGameManager().GetKeyProp(KEY_PROP_TRASH_CAN); });
-  SetGameManagerModeHook([](uint32_t mode) { GetGameManager().SetMode(static_cast<int32_t>(mode)); });
   static CManagerPlayerGameLink s_PlayerLink;
   SetPlayerGameLink(&s_PlayerLink);
   SetObjectDeletedHandler(&ForgetObjectInPropertyHistory);

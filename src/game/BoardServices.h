@@ -82,6 +82,9 @@ class CTazelGameManagerView {
   // 1 idle, 2 and 3 the editors, 4 paused, 5 playing.
   virtual int32_t GetMode() { return m_Mode; }
   virtual void SetMode(int32_t mode) { m_Mode = mode; }
+  // Play or pause whose level screen has gone (a script went to another layout) ends here:
+  // the manager goes idle. Run before each update.
+  virtual void EndPlayWhenLevelGone() {}
   // The position of the "edit level" prop of the "EditorGlyphs" layout; false without one.
   virtual bool GetEditorLevelOrigin(FPoint& out) {
     (void)out;

@@ -24,6 +24,7 @@
 #include "game/GridTypes.h"
 #include "game/LevelSet.h"
 #include "game/TazelData.h"
+#include "game/manager/GameManager.h"
 #include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
 #include "platform/Splash.h"
@@ -245,10 +246,7 @@ bool SaveScreenShot(const char* pattern, CFrameInterface* frame) {
 CTazelGame::CTazelGame(CSplash* splash) : CGameRoot(splash) { g_pTazelGame = this; }
 
 CTazelGame::~CTazelGame() {
-  if (!IsBuildAllDataRun()) {
-    GetPlayerDataService().SuspendGameInPlay();
-    GetPlayerDataService().SaveAtExit();
-  }
+  if (!IsBuildAllDataRun()) GetPlayerDataService().SuspendGameInPlay();
   if (g_pTazelGame == this) g_pTazelGame = nullptr;
   DiscardGridTypes();  // built over this run's primitive style sheets
 }
@@ -311,6 +309,7 @@ void CTazelGame::Step(float seconds) {
 
 void CTazelGame::Update(float seconds) {
   StartUpdateTimers();
+  GetGameManagerView()->EndPlayWhenLevelGone();
   Step(seconds);
   CheckInputLock(seconds);
   DeleteDeadProps();
@@ -429,7 +428,7 @@ bool CTazelGame::OnCharacterTyped(uint32_t character) {
     case 28:
       if (IsLevelEditorEnabled() && !IsLevelEditorWindowOpen()) {
         OpenLevelEditorFromKeyboard(true);
-        SetGameManagerMode(GAME_MODE_LEVEL_EDIT_PROPS);
+        GetGameManager().SetMode(CGameManager::MODE_LEVEL_EDIT_PROPS);
       }
       return true;
     default:

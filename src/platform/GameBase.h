@@ -28,8 +28,8 @@
 //
 // Close. WM_CLOSE, WM_DESTROY and WM_QUIT take RunClosePath inside the window procedure:
 // stop all sounds, mark the application closing, delete the game base (its destructor shuts
-// the sound device down, which deletes the music player, and disposes of every list's items)
-// and end the process with 0. It never returns.
+// the sound device down, which deletes the music player, and disposes of every list's items),
+// run the exit savers (core/ExitSavers.h) and end the process with 0. It never returns.
 //
 // Threads. All of this runs on the main thread. The music player's refill runs every 50 ms
 // on a timer thread of its own (unless "Use Threaded Stream" is 0) and shares only the

@@ -1,6 +1,7 @@
 // What the player data answers for the game below it, installed at program load.
 #include <cstdio>
 
+#include "core/ExitSavers.h"
 #include "game/ClickArea.h"
 #include "game/GameServices.h"
 #include "game/LevelSet.h"
@@ -90,12 +91,13 @@ class CApplicationPlayerData : public CPlayerDataService {
     if (set && set->GetName().CompareToText("Tutorial") == 0) return;
     profile->SaveSuspendedGame();
   }
-  void SaveAtExit() override {
-    if (!CLevelSetInfoCache::SaveAndDestroyInstance())
-      std::fprintf(stderr, "The level-set summaries could not be saved to \"%s\".\n",
-                   CLevelSetInfoCache::kFileName);
-  }
 };
+
+void SaveLevelSetSummariesAtExit() {
+  if (!CLevelSetInfoCache::SaveAndDestroyInstance())
+    std::fprintf(stderr, "The level-set summaries could not be saved to \"%s\".\n",
+                 CLevelSetInfoCache::kFileName);
+}
 
 class CPlayerPlayModeSource : public CCurrentPlayModeSource {
  public:
@@ -140,6 +142,8 @@ void InstallPlayerHooks() {
   SetTrapLevelResultHook(&RecordLevelResult);
   static CApplicationPlayerData s_ApplicationData;
   SetPlayerDataService(&s_ApplicationData);
+  SetExitSaver(EExitSaver::kPlayerData, &CPlayerProfileSet::SaveRunSetAtExit);
+  SetExitSaver(EExitSaver::kLevelSetSummaries, &SaveLevelSetSummariesAtExit);
   static CPlayerPlayModeSource s_PlayModes;
   SetCurrentPlayModeSource(&s_PlayModes);
   static CLevelInProgressPartyView s_PartyView;

@@ -141,6 +141,8 @@ void FillTextured(CShape2DTexturedShapeRenderer& r, const ShapeTarget& target,
   SharedShape& shared = GetSharedShape();
   shared.rasterizer.reset();
   shared.rasterizer.clip_box(base.xmin(), base.ymin(), base.xmax() + 1.0, base.ymax() + 1.0);
+  LimitToPixelClip(base, r, target);
+  if (base.xmin() > base.xmax() || base.ymin() > base.ymax()) return;
   agg::conv_transform<agg::path_storage> drawn(routine.path, transform);
   shared.rasterizer.add_path(drawn, 0);
   agg::render_scanlines_aa(shared.rasterizer, shared.scanline, base, shared.allocator, generator);
@@ -231,6 +233,11 @@ void OutlineTextured(CShape2DTexturedOutlineRenderer& r, const ShapeTarget& targ
   typename Routine::BaseRenderer base(pixels);
   SetClipBox(base, r, target);
   if (base.xmin() > base.xmax() || base.ymin() > base.ymax()) return;
+  // Lines are cut where they leave the clip box, before any pixel clip: their pattern stays put.
+  const double cutLeft = base.xmin(), cutTop = base.ymin(), cutRight = base.xmax() + 1.0,
+               cutBottom = base.ymax() + 1.0;
+  LimitToPixelClip(base, r, target);
+  if (base.xmin() > base.xmax() || base.ymin() > base.ymax()) return;
 
   typename Routine::Renderer renderer(base, shared.pattern);
   renderer.scale_x(std::max(double(r.m_PatternLengthScale), kMinLengthScale));
@@ -244,8 +251,7 @@ void OutlineTextured(CShape2DTexturedOutlineRenderer& r, const ShapeTarget& targ
   // Lines are cut, pattern position kept, where they leave the clip box by more than their
   // half thickness (at most 64 pixels in AGG).
   const double edge = std::min(thickness / 2.0, 64.0) + 4.0;
-  renderer.clip_box(base.xmin() - edge, base.ymin() - edge, base.xmax() + 1.0 + edge,
-                    base.ymax() + 1.0 + edge);
+  renderer.clip_box(cutLeft - edge, cutTop - edge, cutRight + edge, cutBottom + edge);
 
   routine.AttachRasterizer(renderer);
 

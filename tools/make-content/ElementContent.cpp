@@ -17,9 +17,12 @@
 #include "game/elements/ShapeHintEye.h"
 #include "game/elements/Trap.h"
 #include "game/elements/TrashCan.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GameManagerVocabulary.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "script/FlowStatements.h"
 #include "script/SystemStatements.h"
 
 namespace content {
@@ -51,7 +54,8 @@ void Frames(const char* sequence, int count, int width, int height,
 
 void Sound(const char* name, double seconds, const std::vector<double>& notes) {
   const long rate = 22050;
-  WriteBytes(std::string("Sounds/Elements/") + name + ".wav", PcmWave(Tone(seconds, rate, notes, 0.35), rate));
+  WriteBytes(std::string("Sounds/Elements/") + name + ".wav",
+             PcmWave(Tone(seconds, rate, notes, 0.35), rate));
 }
 
 CStatement* PlayAudio(const char* name) {
@@ -102,7 +106,8 @@ void WriteShapePicture(const SDemoShape& shape) {
   WriteImage("Resources/-" + ShapePictureName(shape.name) + "/a.tga", kShapePicture, kShapePicture,
              [&](int x, int y) {
                if (!inside(x, y)) return kClear;
-               const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+               const bool rim =
+                   !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
                return rim ? CColor::CColorRGBA(40, 70, 150, 255) : CColor::CColorRGBA(90, 140, 230, 255);
              });
   for (CTazelPrimitive* cell : cells) delete cell;
@@ -146,9 +151,16 @@ void WriteTrap(CPlayfieldLayout* layout) {
   trap->m_pFinalWarningEvent = PlayAudio("Trap Final Warning");
   trap->m_pBeginFireEvent = PlayAudio("Trap Fire");
   // The fire's end has lost the level; the trap records it, the screen goes back to the menu.
+  // As "Back" does, the attempt ends first: the next "Play" starts the level afresh, and the
+  // shape on the mouse goes.
+  auto* idle = new CStatementSetGameManagerMode;
+  idle->m_ModeToSet = CGameManager::MODE_IDLE;
   auto* menu = new CStatementGotoPlayfieldLayout;
   menu->m_Playfield = LayoutIndex("MenuMain");
-  trap->m_pEndFireEvent = menu;
+  auto* lost = new CStatementSequence;
+  lost->AddStatement(idle);
+  lost->AddStatement(menu);
+  trap->m_pEndFireEvent = lost;
 
   auto* eyes = new CPropTazelTrapEyes;
   eyes->SetName("Trap Eyes");
@@ -284,7 +296,8 @@ void WriteElementFiles() {
   Frames("Trash Squish", 4, 40, 40, [](int frame, int x, int y) {
     const float r = 6.0f + frame * 5.0f;
     const float d = std::hypot(x - 19.5f, y - 19.5f);
-    return d < r && d > r - 4.0f ? CColor::CColorRGBA(255, 255, 255, static_cast<uint8_t>(255 - frame * 60)) : kClear;
+    return d < r && d > r - 4.0f ? CColor::CColorRGBA(255, 255, 255, static_cast<uint8_t>(255 - frame * 60))
+                                 : kClear;
   });
 
   Sound("Trap Warning", 0.12, {660.0});

@@ -17,6 +17,7 @@
 #include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/elements/MouseParty.h"
+#include "game/manager/GameManager.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
@@ -30,8 +31,6 @@
 #include "vector/FontList.h"
 
 namespace {
-
-GameFalconGeneratorSource g_GeneratorSource = nullptr;
 
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
@@ -94,10 +93,8 @@ CPropTazelFalconGenerator* FindVisibleFalconGenerator() {
       GetPlayfieldStack().FindVisiblePropOfClass(CPropTazelFalconGenerator::SGetClassInfo()));
 }
 
-void SetGameFalconGeneratorSource(GameFalconGeneratorSource source) { g_GeneratorSource = source; }
-
 CPropTazelFalconGenerator* GetGameFalconGenerator() {
-  return g_GeneratorSource ? dynamic_cast<CPropTazelFalconGenerator*>(g_GeneratorSource()) : nullptr;
+  return dynamic_cast<CPropTazelFalconGenerator*>(GetGameManager().GetKeyProp(KEY_PROP_FALCON_GENERATOR));
 }
 
 // Perch
