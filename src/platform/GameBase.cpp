@@ -408,6 +408,10 @@ void CGameBase::SetupWindows(CFrame* frame, intptr_t, intptr_t, CFont* defaultFo
 
 CRootWindow* CGameBase::CreateRootWindow(CFrame*, CFont*) { return nullptr; }
 
+void CGameBase::AddWindow(CJWindow* window, bool modal) {
+  if (m_pRootWindow != nullptr && window != nullptr) m_pRootWindow->AddTopLevelWindow(window, modal);
+}
+
 CJWindow* CGameBase::GetRootWindow() const {
   return m_pRootWindow != nullptr ? m_pRootWindow->GetTreeWindow() : nullptr;
 }
