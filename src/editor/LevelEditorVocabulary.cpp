@@ -299,7 +299,7 @@ CStatementTestTransition::~CStatementTestTransition() { DestructOwnProperties();
 
 void CStatementTestTransition::Execute(ScriptExecutionContext&) {
   if (CPropTazelLevel* levelProp = CachedLevelProp())
-    levelProp->TestGlyphTransition(m_bTestNextGlyphTransition != 0);
+    levelProp->StartEditorGlyphTransition(m_bTestNextGlyphTransition != 0);
 }
 
 void CStatementTestTransition::RegisterProperties(ClassInfo* info) {

@@ -640,12 +640,19 @@ TEST_F(GameStart, TheLevelEditorOpensWithF6AndF7UnderXvfb) {
   auto shot = [&](const char* name) {
     server.Run("xwd -silent -id " + window + " | convert xwd:- '" + m_Folder.File(name) + "'");
   };
-  // The palette's classic grey stands where the menu's dark ground was.
-  const auto grey = [&] { return pixel(200, 300).find("(186,186,186)") != std::string::npos; };
+  // The palette's window texture, a slate weave, stands where the menu's dark ground was.
+  const auto palette = [&] {
+    int r = 0, g = 0, b = 0;
+    const std::string p = pixel(200, 300);
+    const size_t open = p.find('(');
+    if (open == std::string::npos || std::sscanf(p.c_str() + open, "(%d,%d,%d)", &r, &g, &b) != 3)
+      return false;
+    return std::abs(r - 58) <= 14 && std::abs(g - 66) <= 14 && std::abs(b - 92) <= 14;
+  };
   ASSERT_TRUE(WaitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
       << m_Folder.Read("stderr.txt");
   key("F6");
-  EXPECT_TRUE(WaitFor(grey)) << "no palette after F6: " << pixel(200, 300);
+  EXPECT_TRUE(WaitFor(palette)) << "no palette after F6: " << pixel(200, 300);
   shot("editor-f6.png");
   key("Escape");
   EXPECT_TRUE(WaitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
@@ -659,7 +666,7 @@ TEST_F(GameStart, TheLevelEditorOpensWithF6AndF7UnderXvfb) {
   ASSERT_TRUE(WaitFor([&] { return pixel(20, 20).find("(24,40,24)") != std::string::npos; }))
       << "Play did not reach the play screen";
   key("F7");
-  EXPECT_TRUE(WaitFor(grey)) << "no palette after F7: " << pixel(200, 300);
+  EXPECT_TRUE(WaitFor(palette)) << "no palette after F7: " << pixel(200, 300);
   shot("editor-f7.png");
   key("Escape");
   game.Signal(SIGTERM);
