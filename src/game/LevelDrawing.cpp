@@ -549,12 +549,15 @@ CPropTazelLevelBackgroundProxy::~CPropTazelLevelBackgroundProxy() { DestructOwnP
 void CPropTazelLevelBackgroundProxy::Draw() {
   auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp());
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
-  if (!level || !target) return;
-  const CRect rect = level->GetBoardRect();
+  if (level && target) level->DrawBoardBackground(target);
+}
+
+void CPropTazelLevel::DrawBoardBackground(CFrameInterface* target) {
+  const CRect rect = GetBoardRect();
   COffsetClippedProxyFrame proxy(target);
   proxy.SetOffset(-rect.left, -rect.top);
   proxy.SetClipRect(CRect{0, 0, rect.right - rect.left, rect.bottom - rect.top});
-  level->DrawBoardSequenceTiled(&proxy);
+  DrawBoardSequenceTiled(&proxy);
 }
 
 IMPLEMENT_CLASS(CPropTazelLevelBackgroundProxy, 1.0f, nullptr);

@@ -112,6 +112,8 @@ class CPropTazelLevel : public CProp, public CTazelLevelPropView {
   void RedrawBoardCache();
   void DrawBoard();
   void DrawBoardSequenceTiled(CFrameInterface* target);
+  // The tiled board background at the board rectangle of the target.
+  void DrawBoardBackground(CFrameInterface* target);
   void DrawGlyphBoardBackground(uint32_t glyph);
   void DrawRevealedProps(int32_t glyph);
   void CopyRevealFrameIntoBoardCache();
