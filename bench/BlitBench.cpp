@@ -4,16 +4,19 @@
 // printed at the end gives the engine's rate as a share of each rival's, from the medians of
 // the repetitions (or the one run without repetitions).
 //
-//   pair            engine                                   SDL / pixman
-//   Alpha32To32     "Transparent Mask", per-pixel alpha      BLENDMODE_BLEND ARGB8888 / OVER a8r8g8b8
-//   Convert32To16   "Normal", truncating                     ARGB8888 to RGB565 / SRC a8r8g8b8 to r5g6b5
-//   Convert24To16   "Normal", rounding                       BGR24 to RGB565 (SDL's generic path) / SRC
-//   r8g8b8 Palette8To16    "Normal" through the palette table       INDEX8 to RGB565 / - RunLength16
-//   translucent run-length 5-6-5 sprite      RLE ARGB8888 onto RGB565 / OVER a8r8g8b8 onto r5g6b5 Brighten16
-//   the screen's brighten type (adds)        - (SDL cannot brighten) / SRC, then ADD of the amount Darken16
-//   the screen's darken type                 colour-modulated RGB565 copy (SDL's generic path)
-//                                                            / SRC through a component-alpha grey mask
-//   WrapTiled16     a 64x64 tile wrapped over the area       one BlitSurface per tile / SRC with repeat
+// clang-format off
+//   pair            engine                                 SDL / pixman
+//   Alpha32To32     "Transparent Mask", per-pixel alpha    BLENDMODE_BLEND ARGB8888 / OVER a8r8g8b8
+//   Convert32To16   "Normal", truncating                   ARGB8888 to RGB565 / SRC a8r8g8b8 to r5g6b5
+//   Convert24To16   "Normal", rounding                     BGR24 to RGB565 (SDL's generic path) / SRC r8g8b8
+//   Palette8To16    "Normal" through the palette table     INDEX8 to RGB565 / -
+//   RunLength16     translucent run-length 5-6-5 sprite    RLE ARGB8888 onto RGB565 / OVER a8r8g8b8 onto r5g6b5
+//   Brighten16      the screen's brighten type (adds)      - (SDL cannot brighten) / SRC, then ADD of the amount
+//   Darken16        the screen's darken type               colour-modulated RGB565 copy (SDL's generic path)
+//                                                          / SRC through a component-alpha grey mask
+//   Copy16, Copy32  "Normal" between frames of one format  BLENDMODE_NONE copy / SRC
+//   WrapTiled16     a 64x64 tile wrapped over the area     one BlitSurface per tile / SRC with repeat
+// clang-format on
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -47,6 +50,8 @@ enum class Case {
   RunLength16,
   Brighten16,
   Darken16,
+  Copy16,
+  Copy32,
   WrapTiled16
 };
 enum class Size { VGA, XGA, Sprites };
@@ -54,7 +59,8 @@ enum class Impl { Engine, Sdl, Pixman, Memcpy };
 
 const char* CaseName(Case c) {
   static const char* names[] = {"Alpha32To32", "Convert32To16", "Convert24To16", "Palette8To16",
-                                "RunLength16", "Brighten16",    "Darken16",      "WrapTiled16"};
+                                "RunLength16", "Brighten16",    "Darken16",      "Copy16",
+                                "Copy32",      "WrapTiled16"};
   return names[static_cast<int>(c)];
 }
 const char* SizeName(Size s) {
@@ -78,11 +84,13 @@ int SourceBits(Case c) {
       return 24;
     case Case::Palette8To16:
       return 8;
+    case Case::Copy32:
+      return 32;
     default:
       return 16;
   }
 }
-int DestBits(Case c) { return c == Case::Alpha32To32 ? 32 : 16; }
+int DestBits(Case c) { return c == Case::Alpha32To32 || c == Case::Copy32 ? 32 : 16; }
 
 Uint32 SdlFormat(int bits) {
   switch (bits) {

@@ -9,12 +9,12 @@
 #include "blit/ColorProperty.h"
 #include "blit/NormalBlitType.h"
 #include "game/LevelProp.h"
-#include "game/manager/GameManager.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/NamedList.h"
 #include "object/ResourceReferenceProperty.h"
 #include "playfield/ABTransitionPixels.h"
+#include "script/PropServices.h"
 
 namespace {
 
@@ -133,9 +133,9 @@ void CABGlowTransition::Begin() {
   m_bWorkDone = 0;
 }
 
-// Opaque black, then the board background of the game manager's level prop where the board lies.
+// Opaque black, then the board background of the game manager's level prop.
 void CABGlowTransition::PrepareGlowFrames() {
-  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetKeyProp(KEY_PROP_LEVEL));
+  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManagerLevelProp());
   for (CFrame* glow : {&m_GlowA, &m_GlowB}) {
     const Pixels32 pixels = ReadPixels32(glow);
     for (int32_t y = 0; y < pixels.m_Height; ++y) std::fill_n(pixels.Row(y), pixels.m_Width, 0xFF000000u);

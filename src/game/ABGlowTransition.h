@@ -52,8 +52,8 @@ class CABGlowTransition : public CABTransition {
   void Begin() override;
 
   CABGlowTransitionStyleSheet* GetStyleSheet();
-  // Both glow frames start as the board background of the game manager's level prop (black
-  // elsewhere, and everywhere without a level prop).
+  // Both glow frames start as the board background of the game manager's level prop, from
+  // their top left (black without a level prop).
   void PrepareGlowFrames();
   void ComputeGlowIntensity(CFrame* glow, CFrameInterface* source, CFrameInterface* other);
   static void BlurAlphaRows(CFrame* frame, uint32_t kernelSize);

@@ -246,10 +246,7 @@ bool SaveScreenShot(const char* pattern, CFrameInterface* frame) {
 CTazelGame::CTazelGame(CSplash* splash) : CGameRoot(splash) { g_pTazelGame = this; }
 
 CTazelGame::~CTazelGame() {
-  if (!IsBuildAllDataRun()) {
-    GetPlayerDataService().SuspendGameInPlay();
-    GetPlayerDataService().SaveAtExit();
-  }
+  if (!IsBuildAllDataRun()) GetPlayerDataService().SuspendGameInPlay();
   if (g_pTazelGame == this) g_pTazelGame = nullptr;
   DiscardGridTypes();  // built over this run's primitive style sheets
 }
@@ -312,6 +309,7 @@ void CTazelGame::Step(float seconds) {
 
 void CTazelGame::Update(float seconds) {
   StartUpdateTimers();
+  GetGameManager().EndPlayWhenLevelGone();
   Step(seconds);
   CheckInputLock(seconds);
   DeleteDeadProps();
@@ -413,10 +411,10 @@ bool CTazelGame::Draw() {
 
 bool CTazelGame::OnCharacterTyped(uint32_t character) {
   if (CProfileZone::IsProfilingOn() && HandleProfilerKey(character)) return true;
-  // Ctrl+Z and Ctrl+Y share the codes of F11 and F10: while glyphs are edited, with Control
-  // held, they are the glyph editor's undo and redo.
+  // Ctrl+Z and Ctrl+Y share the codes of F11 and F10: while glyphs are edited, typed with
+  // Control, they are the glyph editor's undo and redo and never screen shots.
   const bool editorUndoKey = (character == 25 || character == 26) && GetGameManagerMode() == 3 &&
-                             (GetKeyboard()->IsKeyDown(29) || GetKeyboard()->IsKeyDown(285));
+                             (GetTypedModifiers() & CKeyboard::MODIFIER_CONTROL) != 0;
   if (editorUndoKey) return CGameRoot::OnCharacterTyped(character);
   switch (character) {
     case 25:

@@ -1,5 +1,7 @@
 #include "platform/InputMessages.h"
 
+#include "platform/Keyboard.h"
+
 namespace {
 
 struct MessageTypes {
@@ -38,6 +40,11 @@ uint32_t MouseMovedMessageType() { return Types().mouseMoved; }
 uint32_t MouseWheelMovedMessageType() { return Types().mouseWheel; }
 uint32_t MouseDoubleClickedMessageType() { return Types().mouseDouble; }
 uint32_t CharacterTypedMessageType() { return Types().characterTyped; }
+
+CCharacterTypedMessage::CCharacterTypedMessage(uint32_t character)
+    : CMessage(CharacterTypedMessageType()),
+      m_Character(character),
+      m_Modifiers(GetKeyboard()->GetModifierState()) {}
 uint32_t DoIdleProcessingMessageType() { return Types().doIdle; }
 uint32_t PlaySoundMessageType() { return Types().playSound; }
 

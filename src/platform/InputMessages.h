@@ -85,9 +85,12 @@ class CMouseDoubleClickedMessage : public CMouseMessage {
 
 class CCharacterTypedMessage : public CMessage {
  public:
-  explicit CCharacterTypedMessage(uint32_t character)
-      : CMessage(CharacterTypedMessageType()), m_Character(character) {}
+  // Without modifiers given, those held now.
+  explicit CCharacterTypedMessage(uint32_t character);
+  CCharacterTypedMessage(uint32_t character, uint32_t modifiers)
+      : CMessage(CharacterTypedMessageType()), m_Character(character), m_Modifiers(modifiers) {}
   uint32_t m_Character;
+  uint32_t m_Modifiers;  // CKeyboard::MODIFIER_ bits held when the character was typed
 };
 
 class CDoIdleProcessingMessage : public CMessage {

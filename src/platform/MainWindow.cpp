@@ -51,6 +51,11 @@ bool g_bCloseDeferred = false;
   port::PortExitProcess(0);
 }
 
+// What draws onto the screen learns of its new surface from the game base that owns it.
+void ScreenModeSet() {
+  if (CGameBase* game = GetGameBase()) game->ScreenModeChanged();
+}
+
 }  // namespace
 
 int32_t GetGameScreenWidth() { return 800; }
@@ -128,7 +133,10 @@ void SwitchToFullScreen() {
   port::SetWindowStyle(port::GetMainWindow(), kFullScreenStyle, kAppWindowExStyle);
   ResizeMainWindowToScreen();
   if (!ScreenFrameExists()) return;
-  if (GetScreenFrame()->SetMode(true)) return;
+  if (GetScreenFrame()->SetMode(true)) {
+    ScreenModeSet();
+    return;
+  }
   g_bFullScreenFailed = true;
   if (g_bWindowFailed) NoValidScreenMode();
   SwitchToWindowed(false);
@@ -138,7 +146,10 @@ void SwitchToWindowed(bool noFallback) {
   port::SetWindowStyle(port::GetMainWindow(), kWindowedStyle, kClientEdgeExStyle);
   ResizeMainWindowToScreen();
   if (!ScreenFrameExists()) return;
-  if (GetScreenFrame()->SetMode(false)) return;
+  if (GetScreenFrame()->SetMode(false)) {
+    ScreenModeSet();
+    return;
+  }
   if (g_bFullScreenFailed) NoValidScreenMode();
   if (!noFallback) {
     g_bWindowFailed = true;
@@ -158,11 +169,15 @@ void RunMainLoopPass() {
     RunClosePath();
   }
   bool foreground = g_bWindowActive && !g_bWindowMinimised;
+  float untilNextUpdate = 0.0f;
   if (CGameBase* game = GetGameBase()) {
     game->SetInForeground(foreground);
-    if (foreground) game->Tick();
+    if (foreground) untilNextUpdate = game->Tick();
   }
   EndProfileFrame();
+  // Instead of polling the queue again at once: the next event or the next update's time,
+  // whichever comes first (the background pump sleeps on its own).
+  if (foreground && !CProfileZone::IsProfilingOn()) WaitForSystemEvents(untilNextUpdate);
 }
 
 namespace {

@@ -106,8 +106,10 @@ void CSplash::ShowSplash(Holder* holder, CFrameOverlayOptions* overlayOptions, i
   screen->UpdateFade(1.0f);
   screen->FadeIn(0.5f, false);
   uint32_t last = port::PortTickCount();
+  uint32_t frameStart = last;
   while (screen->GetFadeLevel() < 1.0f) {
     DrawOnEveryPage();
+    WaitForNextScreenFrame(frameStart);
     screen->UpdateFade(SecondsSince(last));
   }
   DrawOnEveryPage();
@@ -122,8 +124,10 @@ void CSplash::FinishSplash() {
     } else {
       screen->FadeOut(0.5f, 5.0f, false);
       uint32_t last = port::PortTickCount();
+      uint32_t frameStart = last;
       while (screen->GetFadeLevel() > 0.0f) {
         DrawOnEveryPage();
+        WaitForNextScreenFrame(frameStart);
         screen->UpdateFade(SecondsSince(last));
       }
       DrawOnEveryPage();
@@ -153,6 +157,11 @@ void CSplash::WaitForHold() {
       break;
     }
     if ((GetMouse()->GetButtons() & ~buttonsAtStart) != 0) break;
+    // Asleep until the player does something or the hold ends.
+    now = port::PortTickCount();
+    const uint32_t waited = static_cast<uint32_t>(now - m_StartTime);
+    if (waited < holdMilliseconds)
+      WaitForSystemEvents(static_cast<float>(holdMilliseconds - waited) * 0.001f);
     now = port::PortTickCount();
   }
   keyboard->Reset(false);

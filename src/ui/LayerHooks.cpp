@@ -3,7 +3,6 @@
 #include "object/StaticInit.h"
 #include "platform/Splash.h"
 #include "ui/FrameOverlays.h"
-#include "ui/ScreenWindow.h"
 #include "ui/SettingControls.h"
 #include "ui/Slider.h"
 
@@ -15,7 +14,6 @@ void DrawSplashOverlays(CFrameOverlayOptions* options, CFrame* picture, intptr_t
 
 void InstallToolkitHooks() {
   CJScrollBar::InstallAsWindowScrollBars();
-  InstallScreenWindowHooks();
   CSplash::SetOverlayDrawer(&DrawSplashOverlays);
   InstallSettingControlHooks();
 }

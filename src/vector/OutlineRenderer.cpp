@@ -69,6 +69,7 @@ void RenderOutline(CShape2DOutlineRenderer& r, const ShapeTarget& target) {
   typename Routine::PixelFormat pixels(*target.buffer);
   typename Routine::BaseRenderer base(pixels);
   SetClipBox(base, r, target);
+  LimitToPixelClip(base, r, target);
 
   SharedProfile& shared = GetSharedProfile();
   typename Routine::Renderer renderer(base, shared.profile);

@@ -395,7 +395,9 @@ bool CGameManager::OnMouseWheel(int32_t delta, const FPoint& point) {
 void CGameManager::OnCharacterTyped(CCharacterTypedMessage* message) {
   if (!message) return;
   const uint32_t key = message->m_Character;
-  const bool shift = ShiftHeld();
+  // The keys held when the character was typed, not now: they may be up again by now.
+  const bool shift = (message->m_Modifiers & CKeyboard::MODIFIER_SHIFT) != 0;
+  const bool control = (message->m_Modifiers & CKeyboard::MODIFIER_CONTROL) != 0;
   if (m_EditTool == TOOL_SELECT) {
     const int32_t step = shift ? 10 : 1;
     bool handled = true;
@@ -443,7 +445,7 @@ void CGameManager::OnCharacterTyped(CCharacterTypedMessage* message) {
     message->m_Handled = 1;
     return;
   }
-  if (!ControlHeld()) return;
+  if (!control) return;
   CGlyphSelection& selection = GetGlyphSelection();
   switch (key) {
     case 1:
