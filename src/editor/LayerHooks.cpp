@@ -37,7 +37,6 @@ class CGameManagerForBoard : public CTazelGameManagerView {
   void StartCurrentLevel() override { GetGameManager().StartCurrentLevel(); }
   int32_t GetMode() override { return GetGameManager().GetMode(); }
   void SetMode(int32_t mode) override { GetGameManager().SetMode(mode); }
-  void EndPlayWhenLevelGone() override { GetGameManager().EndPlayWhenLevelGone(); }
   bool IsTrapActive() override { return GetGameManager().IsTrapActive(); }
   int32_t GetPropLayer() override { return GetGameManager().m_PropLayer; }
   bool IsShowDecalsOn() override { return GetGameManager().m_bShowDecals != 0; }

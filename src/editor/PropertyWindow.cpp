@@ -329,6 +329,7 @@ CEditorPropertyWindow::CEditorPropertyWindow(CJWindow* parent, CObject* object, 
       if (w == group->m_pLastLabel) break;
     }
   }
+  AssignRowHotKeys();
 
   // Controls follow their label in the page's child order, so each row builds right after
   // its label has moved to the end.
@@ -342,6 +343,7 @@ CEditorPropertyWindow::CEditorPropertyWindow(CJWindow* parent, CObject* object, 
     row->BuildControls(enabled);
   }
 
+  AssignRowHotKeys();
   if (object) object->AddEditorPanels(this);
 
   // Pages are as large as their rows, beside a scroll bar when they are taller than the
@@ -432,6 +434,14 @@ CEditorPropertyWindow::~CEditorPropertyWindow() {
   if (it != g_ClosedWindows.end()) g_ClosedWindows.erase(it);
   m_Object.Set(nullptr);
   m_Owner.Set(nullptr);
+}
+
+void CEditorPropertyWindow::AssignRowHotKeys() {
+  // The rows live on the pages: each page's labels and controls share its letters.
+  AssignHotKeys();
+  for (CPropertyGroup* group : m_Groups) {
+    if (group->m_pPage) group->m_pPage->AssignHotKeys();
+  }
 }
 
 void CEditorPropertyWindow::Finish() {

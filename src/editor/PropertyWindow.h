@@ -135,6 +135,8 @@ class CEditorPropertyWindow : public CJFramedWindow, public CPropertyWindow {
   // The closing steps, once: OnPropertiesEdited (unless suppressed), the owner's save, the
   // page and scroll into the history; the window stops being the current one.
   void Finish();
+  // Alt+letter hot keys for the window's own controls and for the rows of every page.
+  void AssignRowHotKeys();
 
   void Update(float dt) override;
   void Draw(COffsetClippedProxyFrame* target) override;

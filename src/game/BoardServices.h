@@ -82,9 +82,6 @@ class CTazelGameManagerView {
   // 1 idle, 2 and 3 the editors, 4 paused, 5 playing.
   virtual int32_t GetMode() { return m_Mode; }
   virtual void SetMode(int32_t mode) { m_Mode = mode; }
-  // Play or pause whose level screen has gone (a script went to another layout) ends here:
-  // the manager goes idle. Run before each update.
-  virtual void EndPlayWhenLevelGone() {}
   // The position of the "edit level" prop of the "EditorGlyphs" layout; false without one.
   virtual bool GetEditorLevelOrigin(FPoint& out) {
     (void)out;
@@ -179,6 +176,8 @@ class CPlayerProfileView {
   virtual CPlayerLevelStatsView* GetLevelStats(int32_t levelSetIndex, int32_t levelIndex) = 0;
   // Records with "Successes" or "Best Win Score" not 0, over every level set.
   virtual uint32_t CountPlayedLevels() { return 0; }
+  // The result of a finished level: 0 won, 1 lost on time, 2 quit.
+  virtual void RecordLevelResult(int32_t) {}
 };
 
 // The current player's profile; null without a current player.

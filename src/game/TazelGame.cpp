@@ -309,7 +309,7 @@ void CTazelGame::Step(float seconds) {
 
 void CTazelGame::Update(float seconds) {
   StartUpdateTimers();
-  GetGameManagerView()->EndPlayWhenLevelGone();
+  GetGameManager().EndPlayWhenLevelGone();
   Step(seconds);
   CheckInputLock(seconds);
   DeleteDeadProps();

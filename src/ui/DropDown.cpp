@@ -38,7 +38,7 @@ void CJListBoxPopup::Draw(COffsetClippedProxyFrame* target) {
       target->FillRect(all, m_Colors[kColourBackground]);
     }
   }
-  CJListBox::Draw(target);
+  DrawContents(target, true);
 }
 
 void CJListBoxPopup::ExpandRow(int32_t row) {
@@ -165,6 +165,7 @@ CJButton* CJListBoxFrame::CreateDropButton() {
 }
 
 int32_t CJListBoxFrame::GetSelectedId() { return m_pDisplay->GetSelectedId(); }
+void CJListBoxFrame::GetSelectedText(DString& out) { m_pDisplay->GetSelectedText(out); }
 
 bool CJListBoxFrame::SelectItemById(int32_t id, bool silent) {
   return m_pDisplay->SelectItemById(id, silent);
@@ -303,7 +304,7 @@ bool CJListBoxFrame::OnKeyDown(int32_t key) {
 
 void CJListBoxFrame::OnChildNotify(CJWindow* child, int32_t code) {
   if (child == m_pDisplay) {
-    if (code != 0) NotifyParent(code);
+    NotifyParent(code);  // 0 too: a double click on the display
     return;
   }
   if (child && child == m_pPopup) {

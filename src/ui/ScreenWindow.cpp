@@ -294,3 +294,11 @@ void CScreenWindow::DrawTree() {
   m_Surface.SetClipRect(m_VisibleRect);
   Draw(&m_Surface);
 }
+
+void CScreenWindow::AddTopLevelWindow(CJWindow* window, bool modal) {
+  if (modal) {
+    AddModalToTopLevel(window, 6);
+  } else {
+    AddToTopLevel(window, 0);
+  }
+}

@@ -17,6 +17,7 @@ class CScreenWindow : public CJWindow, public CRootWindow {
   bool OnKeyDown(int32_t key) override;
   bool IsScreenWindow() override { return true; }
   bool ShowToolTip(CJPoint point) override;
+  void SetMouseCursor(int32_t cursor) override { ApplyCursor(cursor); }
   void ShowRootToolTip(int32_t kind, const DString& text, int32_t x, int32_t y) override;
   void ShowStyledToolTip(CJWindow* style, int32_t highlightStart, const DString& text, int32_t x, int32_t y,
                          int32_t highlightLength) override;
@@ -28,6 +29,7 @@ class CScreenWindow : public CJWindow, public CRootWindow {
   // The window takes the frame's bounds; a null frame draws nothing.
   void SetTargetFrame(CFrameInterface* frame) override;
   void DestroyTree() override { Destroy(); }
+  void AddTopLevelWindow(CJWindow* window, bool modal) override;
   void HideToolTip();
   // A tip belongs to the window that asked for it and goes when that window dies or is no
   // longer shown.

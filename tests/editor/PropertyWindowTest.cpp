@@ -510,4 +510,23 @@ TEST_F(PropertyWindow, AnUneditedOwnerIsNotWrittenAgainAtClose) {
   Files().erase(&thing);
 }
 
+TEST_F(PropertyWindow, RowLabelsGetAltHotKeysThatFocusTheirFields) {
+  CPropWinThing thing;
+  CEditorPropertyWindow* w = OpenPropertyWindow(&thing, &thing);
+  CJWindow* speed = LabelOf(w, "Speed");
+  CJWindow* size = LabelOf(w, "A Rather Long Property Name For The Column");
+  EXPECT_EQ(speed->GetHotKey(), 'S');
+  EXPECT_EQ(size->GetHotKey(), 'A');
+  EXPECT_EQ(size->GetHotKeyPos(), 0);
+  // The page's other page keeps its own letters.
+  EXPECT_EQ(LabelOf(w, "Loud")->GetHotKey(), 'L');
+  EXPECT_EQ(LabelOf(w, "Quiet")->GetHotKey(), 'Q');
+  EXPECT_EQ(RowOf(w, "Speed")->m_pField->GetHotKey(), 0);
+  EXPECT_TRUE(w->OnCharacter('a'));
+  EXPECT_EQ(speed->GetParent()->GetFirstChild(),
+            RowOf(w, "A Rather Long Property Name For The Column")->m_pField);
+  EXPECT_TRUE(w->OnCharacter('s'));
+  EXPECT_EQ(speed->GetParent()->GetFirstChild(), RowOf(w, "Speed")->m_pField);
+}
+
 }  // namespace propwintest

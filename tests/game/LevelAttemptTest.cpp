@@ -39,10 +39,9 @@ void LevelAttemptTest::LoseWhileHoldingAShape() {
   // A shape held, away from the belt and the board, while the belt fills up.
   ASSERT_TRUE(PickUpBeltShape());
   MoveTo(720, 560);
-  for (int i = 0; i < 60 * 300 && !trap->HasFireBegun(); ++i) Step();
-  ASSERT_TRUE(trap->HasFireBegun()) << "the trap never fired";
+  ASSERT_TRUE(WaitUntil(60 * 300, [&] { return trap->HasFireBegun(); })) << "the trap never fired";
   ASSERT_NE(Carried(), nullptr);
-  for (int i = 0; i < 60 * 10 && TopName() == "PlayGame"; ++i) Step();
+  WaitUntil(60 * 10, [] { return TopName() != "PlayGame"; });
   ASSERT_EQ(TopName(), "MenuMain");
   EXPECT_EQ(GetGameManager().GetMode(), CGameManager::MODE_IDLE);
   Step(2);
@@ -57,7 +56,7 @@ void LevelAttemptTest::LoseWhileHoldingAShape() {
   ASSERT_TRUE(AimCarried());
   Press();
   ASSERT_NE(MouseParty::GetPowerBuildShape(-1), nullptr);
-  for (int i = 0; i < 60 * 300 && TopName() == "PlayGame"; ++i) Step();
+  WaitUntil(60 * 300, [] { return TopName() != "PlayGame"; });
   ASSERT_EQ(TopName(), "MenuMain");
   Release();
   EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), nullptr);
@@ -73,7 +72,7 @@ void LevelAttemptTest::LeaveByALayoutJump() {
   PressPlay();
   ASSERT_EQ(TopName(), "PlayGame");
   // Let the belt fill a while: the next attempt must not inherit it.
-  for (int i = 0; i < 60 * 15; ++i) Step();
+  Wait(60 * 15);
   ASSERT_GE(BeltItems(), 3u);
   ASSERT_TRUE(PickUpBeltShape());
   // A script's jump to the menu, the game manager left in play.

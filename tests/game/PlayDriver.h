@@ -32,6 +32,19 @@ class PlayDriver : public GameFixture {
       RunMainLoopPass();
     }
   }
+  // Waits about that many 60ths of a second, three updates to each draw, until done() holds;
+  // what done() says then.
+  template <typename Done>
+  bool WaitUntil(int frames, Done done) {
+    for (int i = 0; i < frames && !done(); i += 3) {
+      m_Clock->AdvanceMicroseconds(3 * 16667);
+      RunMainLoopPass();
+    }
+    return done();
+  }
+  void Wait(int frames) {
+    WaitUntil(frames, [] { return false; });
+  }
   void Post(uint32_t message, uintptr_t wParam) {
     port::PostWindowMessage(MainWindowHandle(), message, wParam, port::MakeLParam(m_X, m_Y));
   }

@@ -222,3 +222,34 @@ TEST_F(ScreenFixture, AToolTipDiesWithItsWindowAndHidesWithIt) {
   EXPECT_TRUE(screen->GetToolTipRect(box));
   screen->HideToolTip();
 }
+
+namespace {
+
+// Takes a press for a drag and names its cursor on the press only.
+class Grip : public CJWindow {
+ public:
+  explicit Grip(CJWindow* parent) : CJWindow(parent, "Grip") {}
+  bool OnDrag(CJPoint, CJPoint, uint32_t buttonBits, int32_t& cursor) override {
+    if (!(GetCapturedButtons() & buttonBits)) cursor = 8;
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST_F(ScreenFixture, APressThatStartsADragShowsItsCursorAtOnce) {
+  static CResourceList<CSequence> sequences;
+  sequences.AddWithObject(new CSequence, DString("MouseCursor"));
+  sequences.AddWithObject(new CSequence, DString("Moving X Cursor"));
+  for (int32_t i = 0; i < kJWindowCursorCount; ++i)
+    if (GetJWindowCursorName(i)) SetJWindowCursorByName(i, GetJWindowCursorName(i), &sequences);
+  ASSERT_NE(GetJWindowCursor(8), GetJWindowCursor(0));
+  auto* grip = new Grip(screen);
+  grip->SetRectXYWH(300, 300, 50, 50);
+  screen->AddChild(grip, 0, nullptr, 0, 0, 1);
+  GetMouse()->SetCursorImage(GetJWindowCursor(0), true, false, false);
+  EXPECT_TRUE(screen->OnMouseDown(0, CJPoint{310, 310}));
+  EXPECT_EQ(GetMouse()->GetCursorImage(), GetJWindowCursor(8));
+  screen->OnMouseUp(0, CJPoint{310, 310});
+  for (int32_t i = 0; i < kJWindowCursorCount; ++i) SetJWindowCursorByName(i, nullptr, &sequences);
+}

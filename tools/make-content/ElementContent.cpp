@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "ContentKit.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GameManagerVocabulary.h"
+#include "frame/SequenceList.h"
 #include "game/BoardLists.h"
 #include "game/BoardPrimitive.h"
 #include "game/GridTypes.h"
@@ -17,12 +20,11 @@
 #include "game/elements/ShapeHintEye.h"
 #include "game/elements/Trap.h"
 #include "game/elements/TrashCan.h"
-#include "game/manager/GameManager.h"
-#include "game/manager/GameManagerVocabulary.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/FlowStatements.h"
+#include "script/PropFrameSequence.h"
 #include "script/SystemStatements.h"
 
 namespace content {
@@ -54,8 +56,7 @@ void Frames(const char* sequence, int count, int width, int height,
 
 void Sound(const char* name, double seconds, const std::vector<double>& notes) {
   const long rate = 22050;
-  WriteBytes(std::string("Sounds/Elements/") + name + ".wav",
-             PcmWave(Tone(seconds, rate, notes, 0.35), rate));
+  WriteBytes(std::string("Sounds/Elements/") + name + ".wav", PcmWave(Tone(seconds, rate, notes, 0.35), rate));
 }
 
 CStatement* PlayAudio(const char* name) {
@@ -106,8 +107,7 @@ void WriteShapePicture(const SDemoShape& shape) {
   WriteImage("Resources/-" + ShapePictureName(shape.name) + "/a.tga", kShapePicture, kShapePicture,
              [&](int x, int y) {
                if (!inside(x, y)) return kClear;
-               const bool rim =
-                   !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+               const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
                return rim ? CColor::CColorRGBA(40, 70, 150, 255) : CColor::CColorRGBA(90, 140, 230, 255);
              });
   for (CTazelPrimitive* cell : cells) delete cell;
@@ -173,13 +173,15 @@ void WriteObelisk(CPlayfieldLayout* layout) {
   CPlayfieldLayer* board = ContentLayer(layout, "Board");
   auto* obelisk = new CPropTazelObelisk;
   obelisk->SetName("Obelisk");
-  obelisk->SetInitialPositionInt({kObeliskX - 30, kObeliskY});
+  obelisk->SetInitialPositionInt({kObeliskX, kObeliskY});
   Put(obelisk, "Base Sequence", "Obelisk Base");
   Put(obelisk, "Tower Sequence", "Obelisk Tower");
   Put(obelisk, "Tower Peek-A-Boo", "-20");
   Put(obelisk, "Tower Slide Range", "200");
-  Put(obelisk, "Embedded Shapes Offset", "30,205");
-  Put(obelisk, "Magic Shapes Count Offset", "30,30");
+  // Shapes come down the belt for a while before the next one fits: the tower holds between.
+  Put(obelisk, "Time Before Fall Per Success", "20");
+  Put(obelisk, "Embedded Shapes Offset", "0,120");
+  Put(obelisk, "Magic Shapes Count Offset", "0,30");
   Put(obelisk, "Shape Count Font", "Small White");
   Put(obelisk, "Throw Shape Audio", "Elements/Throw");
   Put(obelisk, "Thrown Shape Placed Audio", "Elements/Placed");
@@ -230,6 +232,13 @@ void WriteTrashCan(CPlayfieldLayout* layout) {
     mallet->m_Side = side == 0 ? CPropTazelMallet::SIDE_LEFT : CPropTazelMallet::SIDE_RIGHT;
     (side == 0 ? can->m_pLeftTemplate : can->m_pRightTemplate) = mallet;
   }
+  // The can draws only what it holds and its mallets: its body is a picture of its own,
+  // beneath it on the same layer, centred on the drop area as pictures are.
+  auto* body = new CPropFrameSequence;
+  body->SetName("Trash Can Body");
+  body->m_FrameSequence = static_cast<uint32_t>(std::max(0, GetSequenceList().Find("Trash Can")));
+  body->SetInitialPositionInt({kCanX, kCanY});
+  ContentLayer(layout, "Board")->AppendProp(body);
   ContentLayer(layout, "Board")->AppendProp(can);
   // The squish effect plays there.
   ContentLayer(layout, "effects");
@@ -266,8 +275,9 @@ void WriteElementFiles() {
     const uint8_t shade = static_cast<uint8_t>(120 + (x * 2) % 40);
     return CColor::CColorRGBA(shade, static_cast<uint8_t>(shade - 10), static_cast<uint8_t>(shade - 30), 255);
   });
-  // Tall enough to hide the tower's foot at every height.
-  WriteImage("Resources/-Obelisk Base/a.tga", 60, 180, [](int x, int y) {
+  // Tall enough to hide the tower's foot at every height: both are drawn about their
+  // middles, the tower's 130 pixels below it at 0 % and 20 above the base's.
+  WriteImage("Resources/-Obelisk Base/a.tga", 60, 220, [](int x, int y) {
     const bool rim = y < 3;
     (void)x;
     return rim ? CColor::CColorRGBA(160, 140, 90, 255) : CColor::CColorRGBA(70, 60, 40, 255);
@@ -286,6 +296,14 @@ void WriteElementFiles() {
   WriteImage("Resources/-Hint Tick Glow/a.tga", 6, 6, [](int x, int y) {
     return std::hypot(x - 2.5f, y - 2.5f) < 3.0f ? CColor::CColorRGBA(255, 230, 90, 255) : kClear;
   });
+  // The trash can: a bin with a lid band, as wide and high as its drop area.
+  WriteImage("Resources/-Trash Can/a.tga", 60, 50, [](int x, int y) {
+    const int inset = y < 8 ? 0 : 4 + (y - 8) / 8;
+    if (x < inset || x >= 60 - inset) return kClear;
+    if (y < 8) return y < 2 || y >= 6 ? CColor::CColorRGBA(90, 100, 110, 255) : CColor::CColorRGBA(150, 160, 170, 255);
+    const bool rib = (x - inset) % 10 < 2 || y >= 47;
+    return rib ? CColor::CColorRGBA(80, 90, 100, 255) : CColor::CColorRGBA(120, 130, 140, 255);
+  });
   // The trash can's mallets and the squish.
   WriteImage("Resources/-Mallet Left/a.tga", 40, 30, [](int x, int y) {
     return x > 30 || (y > 10 && y < 20) ? CColor::CColorRGBA(150, 110, 60, 255) : kClear;
@@ -296,8 +314,7 @@ void WriteElementFiles() {
   Frames("Trash Squish", 4, 40, 40, [](int frame, int x, int y) {
     const float r = 6.0f + frame * 5.0f;
     const float d = std::hypot(x - 19.5f, y - 19.5f);
-    return d < r && d > r - 4.0f ? CColor::CColorRGBA(255, 255, 255, static_cast<uint8_t>(255 - frame * 60))
-                                 : kClear;
+    return d < r && d > r - 4.0f ? CColor::CColorRGBA(255, 255, 255, static_cast<uint8_t>(255 - frame * 60)) : kClear;
   });
 
   Sound("Trap Warning", 0.12, {660.0});
@@ -332,6 +349,8 @@ void WriteElementObjects() {
       continue;
     }
     Set(sheet, "Center Sequence", ShapePictureName(shape.name).c_str());
+    // A placement raises the tower by a step one can see: a few placements fill a sixth of it.
+    Set(sheet, "Obelisk Success Placement", std::to_string(6 * shape.corners.size()).c_str());
     Save(sheet, std::string("Resources/ShapeStyleSheets/") + shape.name + ".TazelShapeStyleSheet");
   }
   CPlayfieldLayout* layout = ContentLayout("PlayGame");

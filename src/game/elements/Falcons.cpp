@@ -398,14 +398,14 @@ void CPropTazelFalcon::Draw() {
     case STATE_FLYING:
     case STATE_LEAVING:
       if (m_State == STATE_LEAVING && m_bCarrying)
-        if (CPropTazelShape* carried = GetTarget()) carried->Draw();
+        if (CPropTazelShape* carried = GetTarget()) carried->DrawOnBoard();
       if (m_FlightSequence > 0)
         BlitSequenceFrameAndRecord(m_FlightSequence, static_cast<int32_t>(m_fFlightFrame), at.x, at.y,
                                    m_fAngle, m_fScale, ColorWhite, 0, 0, 0);
       break;
     case STATE_ATTACKING:
       if (m_pTargetConveyor)
-        if (CPropTazelShape* target = GetTarget()) target->Draw();
+        if (CPropTazelShape* target = GetTarget()) target->DrawInList();
       if (m_AttackSequence > 0)
         BlitSequenceFrameAndRecord(m_AttackSequence, static_cast<int32_t>(m_fAttackFrame), at.x, at.y,
                                    m_fAngle, m_fScale, ColorWhite, 0, 0, 0);

@@ -330,7 +330,7 @@ void CPropTazelTrashCan::HandleMessage(CMessage* message) {
 
 void CPropTazelTrashCan::Draw() {
   CProp::Draw();
-  if (auto* shape = dynamic_cast<CPropTazelShape*>(Progress().GetShapeTarget())) shape->Draw();
+  if (auto* shape = dynamic_cast<CPropTazelShape*>(Progress().GetShapeTarget())) shape->DrawOnBoard();
   if (m_pLeft && m_pRight) {
     m_pLeft->Draw();
     m_pRight->Draw();

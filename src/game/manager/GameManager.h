@@ -113,7 +113,9 @@ class CGameManager : public CTazelGameManagerView {
 
   void SetMode(int32_t mode);
   int32_t GetMode() const { return m_Mode; }
-  void EndPlayWhenLevelGone() override;
+  // Play or pause whose level screen has gone (a script went to another layout) ends here:
+  // the manager goes idle. Run before each update.
+  void EndPlayWhenLevelGone();
   // A key prop is being destroyed: its slot forgets it.
   void OnKeyPropDestroyed(uint32_t kind, CObject* prop);
   void FindKeyProps();
