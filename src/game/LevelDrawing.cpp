@@ -310,6 +310,37 @@ void CPropTazelLevel::MakeBoardCopy() {
   m_pCopyFrame = std::move(copy);
 }
 
+void CPropTazelLevel::MakeNextGlyphPicture(uint32_t glyph) {
+  m_pCopyFrame.reset();
+  CPropTazelLevelStyleSheet* level = CurrentLevel();
+  int32_t width, height;
+  GetBoardSize(width, height);
+  auto picture = std::make_unique<CDirtyRectFrame>();
+  if (!level || width <= 0 || !picture->Create(width, kBandHeight, 32)) return;
+  picture->SetBackgroundColor(250, 0, 250, 255);
+  {
+    CTargetScope scope(picture.get(), 1, 0);
+    DrawBoardSequenceTiled(picture.get());
+    // A frame point (x, y) lies at pixel (x, y) less the offset.
+    picture->SetOffset(0, kBandHeight);
+    CPropTazelGlyphStyleSheet* sheet = level->GetGlyph(static_cast<int32_t>(glyph));
+    for (uint32_t i = 0; sheet && i < sheet->GetNumProps(0); ++i)
+      if (CProp* prop = sheet->GetProp(0, i)) prop->Draw();
+    picture->SetOffset(0, 0);
+    if (glyph + 1 < level->GetNumGlyphs()) {
+      CPropTazelGlyphStyleSheet* next = level->GetGlyph(static_cast<int32_t>(glyph + 1));
+      for (uint32_t i = 0; next && i < next->GetNumProps(1); ++i)
+        if (CProp* prop = next->GetProp(1, i)) prop->Draw();
+      const CIntPair origin = GetInitialPositionRef();
+      picture->SetOffset(origin.x, origin.y);
+      if (glyph + 1 < GetLevelInProgressBoard()->GetNumGlyphs()) DrawOpenCells(glyph + 1);
+      picture->SetOffset(0, 0);
+    }
+  }
+  MakeOpaque(picture.get());
+  m_pCopyFrame = std::move(picture);
+}
+
 void CPropTazelLevel::MakeOpaqueBoardCopy() {
   MakeBoardCopy();
   MakeOpaque(m_pCopyFrame.get());

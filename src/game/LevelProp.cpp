@@ -420,14 +420,18 @@ bool CPropTazelLevel::TestGlyphTransition(bool next) {
   CABTransition* transition = next ? sheet->GetNextGlyphTransition() : sheet->GetRevealTransition();
   if (!transition) return false;
   if (next) {
-    CopyBoardCacheToRevealFrame();
-    MakeBoardCopy();
+    // From the glyph revealed to its revealed props gone up a band over the next glyph.
+    DrawRevealedProps(static_cast<int32_t>(g));
+    MakeNextGlyphPicture(g);
+    if (!m_pCopyFrame || !GetRevealFrame()) return false;
+    transition->Start(GetRevealFrame(), m_pCopyFrame.get());
+    CopyFrameIntoBoardCache(GetRevealFrame());
   } else {
     RedrawBoardCache();
     DrawRevealedProps(static_cast<int32_t>(g));
     MakeOpaqueBoardCopy();
+    transition->Start(m_pCopyFrame.get(), GetRevealFrame());
   }
-  transition->Start(m_pCopyFrame.get(), GetRevealFrame());
   m_bPreviewShown = true;
   m_bPreviewForwards = next;
   m_bPreviewFinished = false;

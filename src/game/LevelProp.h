@@ -119,6 +119,9 @@ class CPropTazelLevel : public CProp, public CTazelLevelPropView {
   void MakeBoardCopy();
   void MakeOpaqueBoardCopy();
   void ResetBoardCacheOffset();
+  // The editor's picture of what follows glyph g: the board, g's revealed props a band higher,
+  // the next glyph's game-board props and cells; in the copy frame, opaque.
+  void MakeNextGlyphPicture(uint32_t glyph);
   void DrawShapeIntoBoardCache(CPropTazelShape* shape);
   void DrawPropIntoBoardCache(CProp* prop);
   void CopyFrameIntoBoardCache(CFrameInterface* frame);
