@@ -14,6 +14,7 @@
 #include "object/StaticInit.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
+#include "playfield/ABGlowTransition.h"
 
 namespace {
 
@@ -44,6 +45,14 @@ void ResumeConveyorStep(CProp* prop) {
   if (auto* belt = dynamic_cast<CPropTazelShapeConveyor*>(prop)) belt->ResetTimers();
 }
 
+// The glow transition glows against the board background of the level in play.
+bool PaintGlowBoard(CProp* prop, CFrame* frame) {
+  auto* level = dynamic_cast<CPropTazelLevel*>(prop);
+  if (!level || !frame) return false;
+  level->DrawBoardBackground(frame);
+  return true;
+}
+
 void InstallGameHooks() {
   SGameStartupHooks hooks;
   hooks.m_RegisterFileTypes = &RegisterLevelSetFileType;
@@ -60,6 +69,7 @@ void InstallGameHooks() {
   SetLevelObjectStep(LEVEL_RESET_CONVEYOR, &ResetConveyorStep);
   SetLevelObjectStep(LEVEL_RESUME_CONVEYOR, &ResumeConveyorStep);
   SetExitSaver(EExitSaver::kLevelSetCache, &CPropTazelLevelSetInfoCache::DestroyInstance);
+  SetGlowBoardPainter(&PaintGlowBoard);
 }
 
 const CStaticInitCall s_InstallGameHooks(&InstallGameHooks);

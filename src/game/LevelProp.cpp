@@ -411,33 +411,6 @@ void CPropTazelLevel::UpdateEditor(float seconds) {
   }
 }
 
-bool CPropTazelLevel::TestGlyphTransition(bool next) {
-  CPropTazelLevelStyleSheet* level = CurrentLevel();
-  if (IsBoardBusy() || !level) return false;
-  const uint32_t g = level->GetRecentlyEditedGlyph();
-  CPropTazelGlyphStyleSheet* sheet = level->GetGlyph(static_cast<int32_t>(g));
-  if (!sheet || (next && g + 1 >= level->GetNumGlyphs())) return false;
-  CABTransition* transition = next ? sheet->GetNextGlyphTransition() : sheet->GetRevealTransition();
-  if (!transition) return false;
-  if (next) {
-    // From the glyph revealed to its revealed props gone up a band over the next glyph.
-    DrawRevealedProps(static_cast<int32_t>(g));
-    MakeNextGlyphPicture(g);
-    if (!m_pCopyFrame || !GetRevealFrame()) return false;
-    transition->Start(GetRevealFrame(), m_pCopyFrame.get());
-    CopyFrameIntoBoardCache(GetRevealFrame());
-  } else {
-    RedrawBoardCache();
-    DrawRevealedProps(static_cast<int32_t>(g));
-    MakeOpaqueBoardCopy();
-    transition->Start(m_pCopyFrame.get(), GetRevealFrame());
-  }
-  m_bPreviewShown = true;
-  m_bPreviewForwards = next;
-  m_bPreviewFinished = false;
-  return true;
-}
-
 void CPropTazelLevel::Update(float seconds) {
   CPropTazelLevelStyleSheet* level = CurrentLevel();
   if (!level) return;

@@ -21,20 +21,6 @@ namespace {
 
 ArrayProperty* g_pLevelArray = nullptr;
 
-// Script objects that reach beyond the level they belong to, by what they do: end the game,
-// open windows or addresses, upload, delete or save player data, write files.
-// clang-format off
-const char* const kRefusedInUntrustedData[] = {
-    "CStatementExitGame",
-    "CStatementOpenLevelSetEditorWindow", "CStatementOpenPropertyEditorGlyph",
-    "CStatementOpenPropertyEditorWindow", "CStatementOpenSelectLevelSetWindow",
-    "CStatementFTPPlayerData",
-    "CStatementDeletePlayer", "CStatementDeleteCurrentPlayersSuspendedGame",
-    "CStatementSaveProfiles", "CStatementSaveSuspendedGame", "CStatementSaveDataForEndOfGame",
-    "CStatementSaveCurrentLevelSet", "CStatementStartAutomaticGhostRecording",
-};
-// clang-format on
-
 bool StartsWithFolder(const DString& path, const DString& folder) {
   const uint32_t length = folder.GetLength();
   if (length == 0 || path.CompareNoCaseN(folder, length) != 0) return false;
@@ -164,10 +150,7 @@ CPropTazelLevelStyleSheet* CopyTemplateLevel(const CPropTazelLevelSet* asking) {
 }  // namespace
 
 bool IsClassRefusedInUntrustedData(const ClassInfo* info) {
-  for (; info != nullptr; info = info->GetParent())
-    for (const char* name : kRefusedInUntrustedData)
-      if (DString(info->GetName()).CompareNoCaseToText(name) == 0) return true;
-  return false;
+  return info != nullptr && info->GetOutsideReach() != 0;
 }
 
 uint32_t RemoveUntrustedScriptObjects(CObject* object, const DString& source) {

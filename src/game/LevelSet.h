@@ -120,5 +120,6 @@ bool IsCurrentLevelSetUserMade();
 // beyond the level; one data build log line per object removed under source. Answers how
 // many were removed.
 uint32_t RemoveUntrustedScriptObjects(CObject* object, const DString& source);
-// Whether objects of the class are refused in outside data.
+// Whether objects of the class are refused in outside data: its class, or an ancestor,
+// declared a reach beyond the level where it was registered (object/ClassInfo.h).
 bool IsClassRefusedInUntrustedData(const ClassInfo* info);

@@ -61,15 +61,21 @@ class CApplicationPlayerData : public CPlayerDataService {
   }
   bool HasCurrentPlayer() override { return GetCurrentPlayerProfile() != nullptr; }
   void DisableSavesDueToCheat() override { CPlayerProfileSet::GetInstance()->DisableSaveDueToCheat(); }
+  // Every player's records, and a record for every level of the sets there are now.
   void UnlockAllLevels() override {
-    CPlayerProfile* profile = GetCurrentPlayerProfile();
-    if (!profile) return;
+    CPlayerProfileSet* players = CPlayerProfileSet::GetInstance();
     CPlayerGameLink& link = GetPlayerGameLink();
     VirtualArray* sets = link.GetLevelSetList();
     const int32_t count = sets ? sets->GetCount() : 0;
-    for (int32_t set = 0; set < count; ++set)
-      for (uint32_t level = 0; level < link.GetLevelCount(set); ++level)
-        profile->GetLevelStats(set, static_cast<int32_t>(level))->Unlock();
+    for (uint32_t p = 0; players && p < players->GetPlayerCount(); ++p) {
+      CPlayerProfile* profile = players->GetProfile(p);
+      if (!profile) continue;
+      for (int32_t set = 0; set < count; ++set)
+        for (uint32_t level = 0; level < link.GetLevelCount(set); ++level)
+          profile->GetLevelStats(set, static_cast<int32_t>(level))->Unlock();
+      for (uint32_t i = 0; i < profile->m_LevelStats.m_Count; ++i)
+        if (CPlayerLevelStats* stats = profile->m_LevelStats.GetAt(i)) stats->Unlock();
+    }
   }
   void ChangeRank(int32_t delta) override {
     CPlayerProfile* profile = GetCurrentPlayerProfile();

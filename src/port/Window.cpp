@@ -17,6 +17,7 @@
 #undef Bool
 #undef Always
 
+#include "port/Clipboard.h"
 #include "port/Keys.h"
 #include "port/Presenter.h"
 #include "port/RawMouse.h"
@@ -479,6 +480,7 @@ void FocusWindow(HWND window) {
 bool PeekWindowMessage(MSG* message) {
   if (g_Queue.empty()) {
     PumpRawMouseSource();
+    PumpClipboard();
     PollSdl();
   }
   if (g_Queue.empty()) {

@@ -126,8 +126,10 @@ class CProfileDouble : public CPlayerProfileView {
     }
     return stats.get();
   }
+  void RecordLevelResult(int32_t result) override { m_Results.push_back(result); }
   std::map<std::string, int32_t> m_Variables;
   std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CLevelStatsDouble>> m_Stats;
+  std::vector<int32_t> m_Results;                                    // the finished levels' results, in order
   uint32_t m_NewRecordLock = CPlayerLevelStatsView::LOCK_UNDEFINED;  // the player data makes them locked
 };
 

@@ -4,7 +4,6 @@
 // And a glyph added to a new set's level, whose first glyph's default transitions then play
 // in the editor's preview.
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,21 +38,14 @@
 #include "port/Clock.h"
 #include "port/Window.h"
 #include "script/PropShape.h"
+#include "support/SdlKeyEvent.h"
 #include "ui/Button.h"
 #include "ui/ListBox.h"
 #include "ui/TextEdit.h"
 
 namespace {
 
-SDL_Event KeyEvent(uint32_t type, SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod) {
-  SDL_Event e;
-  std::memset(&e, 0, sizeof e);
-  e.type = type;
-  e.key.keysym.scancode = scancode;
-  e.key.keysym.sym = sym;
-  e.key.keysym.mod = mod;
-  return e;
-}
+using testsupport::SdlKeyEvent;
 
 constexpr const char* kMarker = "Enable Unsupported Level Editor.txt";
 
@@ -271,11 +263,12 @@ void GlyphEditorGame::EditTheSet() {
   };
   const auto Typed = [&](SDL_Scancode scan, SDL_Keycode sym, bool control) {
     const uint16_t held = control ? KMOD_LCTRL : KMOD_NONE;
-    if (control) port::QueueMessagesForSdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, held));
-    port::QueueMessagesForSdlEvent(KeyEvent(SDL_KEYDOWN, scan, sym, held));
-    port::QueueMessagesForSdlEvent(KeyEvent(SDL_KEYUP, scan, sym, held));
     if (control)
-      port::QueueMessagesForSdlEvent(KeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE));
+      port::QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, held));
+    port::QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, scan, sym, held));
+    port::QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYUP, scan, sym, held));
+    if (control)
+      port::QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE));
     Step(2);
   };
   Typed(SDL_SCANCODE_Z, SDLK_z, true);
