@@ -125,8 +125,9 @@ void InstallBoardContent() {
     const float scale = 28.0f;
     shape->m_OffsetToOrigin = {cell->GetPositionRef().x / scale, cell->GetPositionRef().y / scale};
     shape->m_SymmetryOrder = kind.m_Symmetry;
-    shape->m_fObeliskSuccessPlacement = 1.0f;
-    shape->m_fObeliskSuccessFoldOut = 0.25f;
+    // Success in percent of the obelisk: a placement raises the tower by a step one sees.
+    shape->m_fObeliskSuccessPlacement = 6.0f;
+    shape->m_fObeliskSuccessFoldOut = 2.0f;
     for (float angle = 0.0f; angle < 359.0f; angle += kind.m_fAngleStep) shape->AddMatchingAngle(angle);
     shape->AddPrimitive(cell);
   }

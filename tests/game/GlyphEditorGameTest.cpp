@@ -323,6 +323,10 @@ void GlyphEditorGame::TestTheNewGlyphsTransitions() {
   for (const auto& [x, label] : {std::pair{650, "Test Next"}, std::pair{555, "Test Reveal"}}) {
     ClickAt(x, 400);
     EXPECT_TRUE(board->IsTransitionPreviewShown()) << label << " showed nothing";
+    // The board's ground between the pictures, never a blank.
+    CColor shown;
+    GetCurrentDirtyRectFrame()->GetPixel(250, 300, shown);
+    EXPECT_GT(shown.GetRed() + shown.GetGreen() + shown.GetBlue(), 60) << label << " shows a blank board";
     for (int i = 0; i < 60 * 10 && board->IsTransitionPreviewShown(); ++i) Step();
     EXPECT_FALSE(board->IsTransitionPreviewShown()) << label << " never ended";
     ClickAt(300, 550);  // away from the board: the preview goes

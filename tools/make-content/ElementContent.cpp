@@ -349,8 +349,6 @@ void WriteElementObjects() {
       continue;
     }
     Set(sheet, "Center Sequence", ShapePictureName(shape.name).c_str());
-    // A placement raises the tower by a step one can see: a few placements fill a sixth of it.
-    Set(sheet, "Obelisk Success Placement", std::to_string(6 * shape.corners.size()).c_str());
     Save(sheet, std::string("Resources/ShapeStyleSheets/") + shape.name + ".TazelShapeStyleSheet");
   }
   CPlayfieldLayout* layout = ContentLayout("PlayGame");

@@ -118,8 +118,9 @@ void AddRhombusShape(const char* name, std::initializer_list<uint32_t> corners) 
   }
   if (count) shape->m_OffsetToOrigin = {middle.x / count / kShapeScale, middle.y / count / kShapeScale};
   shape->m_SymmetryOrder = count == 1 ? 2 : 1;
-  shape->m_fObeliskSuccessPlacement = 1.0f;
-  shape->m_fObeliskSuccessFoldOut = 0.25f;
+  // The tower rises by a step one sees for each cell placed.
+  shape->m_fObeliskSuccessPlacement = 6.0f * static_cast<float>(count);
+  shape->m_fObeliskSuccessFoldOut = 2.0f;
   for (float angle = 0.0f; angle < 359.0f; angle += 60.0f) shape->AddMatchingAngle(angle);
   shapes.AddWithObject(shape, DString(name));
   Save(shape, std::string("Resources/ShapeStyleSheets/") + name + ".TazelShapeStyleSheet");
