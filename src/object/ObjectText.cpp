@@ -152,9 +152,11 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
   CObjectReferenceTable& table = file->GetReferenceTable();
   bool identityMayFollow = true;
   CProperty* firstFound = nullptr;
-  // Kept across lines: an 8-bit line is cut into them in place, without a block per line.
-  DString name;
-  DString value;
+  // Kept across lines and reads: an 8-bit line is cut into them in place, without a block per
+  // line or per object.
+  CReadScratch scratch;
+  DString& name = scratch.First();
+  DString& value = scratch.Second();
   for (;;) {
     if (nesting.IsTooDeep()) return false;
     bool identityAllowed = identityMayFollow;

@@ -19,7 +19,7 @@ namespace port {
 
 namespace {
 
-constexpr int kWaitMilliseconds = 1000;
+constexpr int kWaitMilliseconds = 2500;            // for each answer of another owner
 constexpr size_t kLargestRead = size_t(64) << 20;  // what another owner may hand us
 constexpr int kTransferSeconds = 10;               // an INCR send whose reader went away ends
 
@@ -68,6 +68,30 @@ std::string SdlDisplayName() {
   }
   const char* name = std::getenv("DISPLAY");
   return name != nullptr ? name : "";
+}
+
+// STRING is Latin-1: characters beyond it become '?'.
+std::vector<uint8_t> Latin1(const std::string& utf8) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < utf8.size();) {
+    const uint8_t lead = uint8_t(utf8[i]);
+    const size_t extra = lead < 0x80         ? 0
+                         : (lead >> 5) == 6  ? 1
+                         : (lead >> 4) == 14 ? 2
+                         : (lead >> 3) == 30 ? 3
+                                             : 0;
+    uint32_t code = extra == 0   ? lead
+                    : extra == 1 ? (lead & 0x1Fu)
+                    : extra == 2 ? (lead & 0x0Fu)
+                                 : (lead & 0x07u);
+    size_t k = 1;
+    for (; k <= extra && i + k < utf8.size() && (uint8_t(utf8[i + k]) & 0xC0) == 0x80; ++k)
+      code = (code << 6) | (uint8_t(utf8[i + k]) & 0x3Fu);
+    out.push_back(k == extra + 1 && code < 0x100 && (lead < 0x80 || extra > 0) ? uint8_t(code)
+                                                                               : uint8_t('?'));
+    i += k;
+  }
+  return out;
 }
 
 int64_t NowMs() {
@@ -132,6 +156,7 @@ X11Selection::X11Selection(void* display, unsigned long window) : m_pDisplay(dis
   m_Clipboard = Intern("CLIPBOARD");
   m_Targets = Intern("TARGETS");
   m_Utf8 = Intern("UTF8_STRING");
+  m_Text8 = Intern("TEXT");
   m_Incr = Intern("INCR");
   m_Timestamp = Intern("TIMESTAMP");
   m_Multiple = Intern("MULTIPLE");
@@ -331,7 +356,11 @@ void X11Selection::AnswerRequest(void* raw) {
   bool answered = false;
   if (current && request.target == m_Targets) {
     std::vector<long> atoms{long(m_Targets), long(m_Timestamp)};
-    if (m_bHasText) atoms.push_back(long(m_Utf8));
+    if (m_bHasText) {
+      atoms.push_back(long(m_Utf8));
+      atoms.push_back(long(m_Text8));
+      atoms.push_back(long(XA_STRING));
+    }
     for (const auto& format : m_Formats) atoms.push_back(long(Intern(format.first)));
     XChangeProperty(d, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
@@ -341,8 +370,13 @@ void X11Selection::AnswerRequest(void* raw) {
     XChangeProperty(d, request.requestor, reply.property, XA_INTEGER, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&time), 1);
     answered = true;
-  } else if (current && request.target == m_Utf8 && m_bHasText) {
+  } else if (current && (request.target == m_Utf8 || request.target == m_Text8) && m_bHasText) {
+    // TEXT may come in any encoding: ours is UTF-8.
     text.assign(m_Text.begin(), m_Text.end());
+    type = m_Utf8;
+    bytes = &text;
+  } else if (current && request.target == XA_STRING && m_bHasText) {
+    text = Latin1(m_Text);
     bytes = &text;
   } else if (current && request.target != m_Multiple && request.target != None) {
     const std::string name = AtomName(request.target);

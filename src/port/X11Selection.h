@@ -1,9 +1,9 @@
 // The CLIPBOARD selection of an X display, owned and read on a connection of its own so that
 // the program's private clipboard formats travel between running copies. While this program
 // holds a copy its window owns the selection and answers requests from the pump: TARGETS,
-// UTF8_STRING (the text, or a private format's text form) and each private format by its
+// UTF8_STRING, TEXT and STRING (the text, or a private format's text form) and each private format by its
 // name. Reading another owner's contents converts the selection into a property of our own
-// window and waits for it, at most a second; large transfers go in INCR steps both ways.
+// window and waits for it, at most a few seconds; large transfers go in INCR steps both ways.
 // What another owner offers is fetched once per change of owner (XFixes tells of changes).
 #pragma once
 
@@ -57,7 +57,8 @@ class X11Selection {
   void* m_pDisplay;        // Display*
   unsigned long m_Window;  // our own, never mapped
   int m_FixesEvent = -1;   // XFixes' first event number, -1 without XFixes
-  unsigned long m_Clipboard, m_Targets, m_Utf8, m_Incr, m_Timestamp, m_Multiple, m_Property, m_AtomType;
+  unsigned long m_Clipboard, m_Targets, m_Utf8, m_Text8, m_Incr, m_Timestamp, m_Multiple, m_Property,
+      m_AtomType;
   size_t m_ChunkBytes = 0;  // the largest property written in one piece
   bool m_bOwner = false;
   unsigned long m_OwnedSince = 0;

@@ -83,6 +83,7 @@ TEST(ClipboardData, TextTravelsWithOtherProgramsUnderXvfb) {
   char c = 0;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   EXPECT_EQ(server.Run("xclip -o -selection clipboard"), "Gr\xC3\xBC\xC3\x9F dich");
+  EXPECT_EQ(server.Run("xclip -o -selection clipboard -t STRING"), "Gr\xFC\xDF dich") << "STRING is Latin-1";
   ASSERT_EQ(write(done[1], "d", 1), 1);
   int status = -1;
   waitpid(owner, &status, 0);
