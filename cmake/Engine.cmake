@@ -78,6 +78,14 @@ target_link_libraries(trovel_playfield PRIVATE PkgConfig::AGG)
 target_link_libraries(trovel_ui PRIVATE PkgConfig::AGG)
 target_link_libraries(trovel_editor PRIVATE PkgConfig::AGG)
 
+# The library graph as built, one line per layer (name|linked libraries|sources), for the test
+# that docs/ENGINEERING.md's layer list says the same (tests/scripts/LayerDocsTest.py).
+set(graph "")
+foreach(lib IN LISTS TROVEL_FOLDER_LIBRARIES)
+  string(APPEND graph "${lib}|$<TARGET_PROPERTY:${lib},LINK_LIBRARIES>|$<TARGET_PROPERTY:${lib},SOURCES>\n")
+endforeach()
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/LayerGraph.txt CONTENT "${graph}")
+
 # trovel_engine: everything in Trovel.bin, for the tests and benchmarks to link whole.
 add_library(trovel_engine INTERFACE)
 target_include_directories(trovel_engine INTERFACE ${PROJECT_SOURCE_DIR}/src)

@@ -1,5 +1,7 @@
 #include "core/ExitSavers.h"
 
+#include "core/Hooks.h"
+
 namespace {
 
 ExitSaverFunction g_Savers[static_cast<int>(EExitSaver::kCount)] = {};
@@ -10,6 +12,9 @@ bool g_bRunning = false;
 void SetExitSaver(EExitSaver slot, ExitSaverFunction saver) {
   const int index = static_cast<int>(slot);
   if (index >= 0 && index < static_cast<int>(EExitSaver::kCount)) g_Savers[index] = saver;
+  bool any = false;
+  for (ExitSaverFunction installed : g_Savers) any = any || installed != nullptr;
+  NoteHookInstalled("SetExitSaver", any);
 }
 
 void RunExitSavers() {

@@ -7,6 +7,7 @@
 
 #include "core/CompressedBlock.h"
 #include "core/FileUtils.h"
+#include "core/Hooks.h"
 #include "core/MemoryFile.h"
 #include "core/Profiling.h"
 #include "core/ZipFileSystem.h"
@@ -272,7 +273,10 @@ bool CFile_Open(CFile& file, const char* name, uint32_t flags) {
   return true;
 }
 
-void SetFileOpenHook(FileOpenHook hook) { g_Hook = hook; }
+void SetFileOpenHook(FileOpenHook hook) {
+  g_Hook = hook;
+  NoteHookInstalled("SetFileOpenHook", hook != nullptr);
+}
 void SetFileOpenNotification(bool on) { g_NotificationSwitch = on; }
 void SuspendFileOpenNotification() { ++g_SuspendCount; }
 void ResumeFileOpenNotification() { --g_SuspendCount; }

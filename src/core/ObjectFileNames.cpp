@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/FileOpen.h"
+#include "core/Hooks.h"
 
 namespace {
 
@@ -31,7 +32,10 @@ bool GetFileNameForObject(CObject* object, DString& fileName) {
   return false;
 }
 
-void SetObjectFileSaver(ObjectFileSaver saver) { g_ObjectFileSaver = saver; }
+void SetObjectFileSaver(ObjectFileSaver saver) {
+  g_ObjectFileSaver = saver;
+  NoteHookInstalled("SetObjectFileSaver", saver != nullptr);
+}
 
 void RegisterObjectSaveHandler(ObjectSaveHandler handler) {
   if (handler != nullptr) SaveHandlers().push_back(handler);
@@ -45,7 +49,8 @@ bool SaveObject(CObject* object) {
   }
   DString name;
   if (object == nullptr || !GetFileNameForObject(object, name)) return false;
-  return g_ObjectFileSaver != nullptr && g_ObjectFileSaver(object, name);
+  if (g_ObjectFileSaver == nullptr) RequireHook("SetObjectFileSaver");
+  return g_ObjectFileSaver(object, name);
 }
 
 bool CanSaveObject(CObject* object) {

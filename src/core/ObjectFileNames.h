@@ -17,8 +17,8 @@ bool SaveObject(CObject* object);
 // 0 failed, -1 not one of the handler's objects. SaveObject asks these first.
 using ObjectSaveHandler = int32_t (*)(CObject* object);
 void RegisterObjectSaveHandler(ObjectSaveHandler handler);
-// What SaveObject writes with: the object model installs it at program load; until then
-// nothing is saved.
+// What SaveObject writes with: the object model installs it at program load; a save before
+// that is a fatal error naming the hook.
 using ObjectFileSaver = bool (*)(CObject* object, const DString& fileName);
 void SetObjectFileSaver(ObjectFileSaver saver);
 // True when no handler knows the object's file, else whether that file may be written.

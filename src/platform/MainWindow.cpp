@@ -13,6 +13,7 @@
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
+#include "core/Hooks.h"
 #include "core/MessageBox.h"
 #include "core/Profiling.h"
 #include "core/ProgramPaths.h"
@@ -186,7 +187,10 @@ constinit SGameStartupHooks g_GameStartupHooks;
 
 }  // namespace
 
-void SetGameStartupHooks(const SGameStartupHooks& hooks) { g_GameStartupHooks = hooks; }
+void SetGameStartupHooks(const SGameStartupHooks& hooks) {
+  g_GameStartupHooks = hooks;
+  NoteHookInstalled("SetGameStartupHooks", hooks.m_CreateApplication != nullptr);
+}
 
 extern "C" TROVEL_EXPORT int StartGame(const CStartupRecord* pRecord) {
   KeepStartupRecord(pRecord);
@@ -219,9 +223,8 @@ extern "C" TROVEL_EXPORT int StartGame(const CStartupRecord* pRecord) {
   std::remove("TestDestinationReadibility.txt");
 
   SuspendFileOpenNotification();
-  CGameBase* game = nullptr;
-  if (g_GameStartupHooks.m_CreateApplication != nullptr) game = g_GameStartupHooks.m_CreateApplication();
-  (void)game;
+  if (g_GameStartupHooks.m_CreateApplication == nullptr) RequireHook("SetGameStartupHooks");
+  g_GameStartupHooks.m_CreateApplication();
   ResumeFileOpenNotification();
 
   if (ScreenFrameExists() && !GetScreenFrame()->IsFullScreen()) {

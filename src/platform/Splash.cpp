@@ -7,6 +7,7 @@
 #include "blit/NormalBlitType.h"
 #include "blit/Palette.h"
 #include "core/Application.h"
+#include "core/Hooks.h"
 #include "core/LocalizedString.h"
 #include "frame/Frame.h"
 #include "object/ClassInfo.h"
@@ -53,7 +54,10 @@ namespace {
 CSplash::OverlayDrawer g_OverlayDrawer = nullptr;
 }  // namespace
 
-void CSplash::SetOverlayDrawer(OverlayDrawer drawer) { g_OverlayDrawer = drawer; }
+void CSplash::SetOverlayDrawer(OverlayDrawer drawer) {
+  g_OverlayDrawer = drawer;
+  NoteHookInstalled("CSplash::SetOverlayDrawer", drawer != nullptr);
+}
 
 void CSplash::ShowSplashFrame(CFrame* frame, CFrameOverlayOptions* overlayOptions, intptr_t overlayArgument) {
   Holder* holder = new Holder;
@@ -92,8 +96,10 @@ void CSplash::ShowSplash(Holder* holder, CFrameOverlayOptions* overlayOptions, i
     m_pHolder = owning;
   }
 
-  if (overlayOptions != nullptr && g_OverlayDrawer != nullptr)
+  if (overlayOptions != nullptr) {
+    if (g_OverlayDrawer == nullptr) RequireHook("CSplash::SetOverlayDrawer");
     g_OverlayDrawer(overlayOptions, m_pHolder->m_pFrame, overlayArgument);
+  }
 
   CScreenFrame* screen = GetScreenFrame();
   if (HasPalette()) {

@@ -1,6 +1,7 @@
 #include "script/PropServices.h"
 
 #include "blit/Color.h"
+#include "core/Hooks.h"
 
 void CGhostRecorder::RecordSequenceBlit(bool, int32_t, int32_t, float, float, float, float, const CColor&,
                                         uint32_t, uint32_t, uint32_t) {}
@@ -18,12 +19,16 @@ bool g_bPlayFlag = true;
 
 CGhostRecorder* GetGhostRecorder() {
   static CGhostRecorder s_Idle;
-  if (!g_pRecorder && g_pRecorderSource) g_pRecorder = g_pRecorderSource();
+  if (!g_pRecorder && !g_pRecorderSource) RequireHook("SetGhostRecorderSource");
+  if (!g_pRecorder) g_pRecorder = g_pRecorderSource();
   return g_pRecorder ? g_pRecorder : &s_Idle;
 }
 
 void SetGhostRecorder(CGhostRecorder* recorder) { g_pRecorder = recorder; }
-void SetGhostRecorderSource(CGhostRecorder* (*source)()) { g_pRecorderSource = source; }
+void SetGhostRecorderSource(CGhostRecorder* (*source)()) {
+  g_pRecorderSource = source;
+  NoteHookInstalled("SetGhostRecorderSource", source != nullptr);
+}
 
 uint32_t GetGameManagerMode() { return g_GameMode; }
 void NoteGameManagerMode(uint32_t mode) { g_GameMode = mode; }

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/InputQueries.h"
 #include "frame/DirtyRectFrame.h"
 #include "platform/InputMessages.h"
+#include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayer.h"
@@ -21,12 +21,8 @@
 namespace {
 
 std::vector<std::string> g_Log;
-int32_t g_MouseX = 0, g_MouseY = 0;
-
-void MouseAt(int32_t* x, int32_t* y) {
-  *x = g_MouseX;
-  *y = g_MouseY;
-}
+// The system mouse the buttons follow.
+void MouseAt(int32_t x, int32_t y) { GetMouse()->SetPosition(x, y); }
 
 class CLogStatement : public CStatementGotoNextState {
  public:
@@ -64,10 +60,9 @@ class ButtonFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     g_Log.clear();
-    g_MouseX = g_MouseY = 0;
+    MouseAt(0, 0);
     m_Screen.Create(800, 600, 32);
     SetCurrentDirtyRectFrame(&m_Screen);
-    SetInputQueries(nullptr, &MouseAt);
     SetAllInputEnabled(true);
     GetAudioList().AddWithObject(new CLogAudio("none"), "!None");
     for (const char* sound : {"enter sound", "exit sound", "press sound", "release sound"})
@@ -86,7 +81,7 @@ class ButtonFixture : public ::testing::Test {
   void TearDown() override {
     GetPlayfieldStack().Clear();
     GetAudioList().RemoveAll();
-    SetInputQueries(nullptr, nullptr);
+    MouseAt(0, 0);
     SetAllInputEnabled(true);
     SetCurrentDirtyRectFrame(nullptr);
   }
@@ -123,7 +118,7 @@ TEST_F(ButtonFixture, MouseEntersPressesReleasesAndLeavesInOrder) {
   CPropButton* button = AddButton();
   Step(button);
   EXPECT_EQ(button->GetState(), CPropButton::kNormal);
-  g_MouseX = 410, g_MouseY = 290;
+  MouseAt(410, 290);
   Step(button);
   EXPECT_EQ(button->GetState(), CPropButton::kOver);
   CMouseDownMessage down(1, CMessagePoint{410, 290});
@@ -136,7 +131,7 @@ TEST_F(ButtonFixture, MouseEntersPressesReleasesAndLeavesInOrder) {
   EXPECT_NE(up.m_Handled, 0);
   Step(button);
   EXPECT_EQ(button->GetState(), CPropButton::kOver);
-  g_MouseX = 10;
+  MouseAt(10, 290);
   Step(button);
   EXPECT_EQ(button->GetState(), CPropButton::kNormal);
   EXPECT_EQ(g_Log, (Log{"enter sound", "enter", "over", "press sound", "press", "release sound", "release",
@@ -179,7 +174,7 @@ TEST_F(ButtonFixture, RadioGroupHandsTheHeldStateOver) {
   first->m_RadioGroup = second->m_RadioGroup = "Modes";
   loner->SetPosition(FPoint{100.0f, 100.0f});
   loner->SyncCachedPosition();
-  g_MouseX = 400, g_MouseY = 300;
+  MouseAt(400, 300);
   for (CPropButton* b : {first, second, loner}) Step(b);
   CMouseDownMessage down(1, CMessagePoint{400, 300});
   first->HandleMessage(&down);
@@ -194,7 +189,7 @@ TEST_F(ButtonFixture, RadioGroupHandsTheHeldStateOver) {
   EXPECT_EQ(second->GetState(), CPropButton::kHeld);
   EXPECT_EQ(first->GetState(), CPropButton::kNormal);
   // A button of no group presses without releasing anyone.
-  g_MouseX = 100, g_MouseY = 100;
+  MouseAt(100, 100);
   Step(loner);
   loner->HandleMessage(&down);
   Step(loner);
@@ -231,7 +226,7 @@ TEST_F(ButtonFixture, EnablingClonesIntoEachEffectsLayerOnce) {
 
 TEST_F(ButtonFixture, DisabledInputSendsAHoveredButtonBackToNormal) {
   CPropButton* button = AddButton();
-  g_MouseX = 400, g_MouseY = 300;
+  MouseAt(400, 300);
   Step(button);
   Step(button);
   EXPECT_EQ(button->GetState(), CPropButton::kOver);
@@ -246,7 +241,7 @@ TEST_F(ButtonFixture, MouseOverRetriggersAfterItsInterval) {
   CPropButton* button = AddButton();
   button->m_fMouseOverRetrigger = 0.25f;
   Step(button);
-  g_MouseX = 400, g_MouseY = 300;
+  MouseAt(400, 300);
   for (int i = 0; i < 7; ++i) Step(button);  // entered, then 0.6 s more over the button
   int overs = 0;
   for (const std::string& entry : g_Log) overs += entry == "over";
@@ -257,7 +252,7 @@ TEST_F(ButtonFixture, MouseOverRetriggersAfterItsInterval) {
 TEST_F(ButtonFixture, PressSequenceDrawsOncePerPlacement) {
   static int s_Draws = 0;
   const PropSequencePlayerHooks installed = GetPropSequencePlayerHooks();
-  PropSequencePlayerHooks hooks;
+  PropSequencePlayerHooks hooks = installed;
   hooks.draw = [](CProp*, const FPoint*) { ++s_Draws; };
   SetPropSequencePlayerHooks(hooks);
   CPropButton* button = AddButton();
