@@ -59,7 +59,7 @@ endforeach()
 
 # Libraries from outside, each only where its headers are needed. SDL2 and the system's own
 # libraries are the port layer's alone: an <SDL.h> anywhere else does not compile.
-target_link_libraries(trovel_port PRIVATE PkgConfig::SDL2 PkgConfig::XINPUT X11::X11 Freetype::Freetype Threads::Threads ${CMAKE_DL_LIBS})
+target_link_libraries(trovel_port PRIVATE PkgConfig::SDL2 PkgConfig::XINPUT X11::X11 X11::Xfixes Freetype::Freetype Threads::Threads ${CMAKE_DL_LIBS})
 # The player-data upload's transfers (port/FileUpload.h).
 target_link_libraries(trovel_port PRIVATE CURL::libcurl)
 target_link_libraries(trovel_core PRIVATE ZLIB::ZLIB)

@@ -11,6 +11,11 @@ std::vector<FileNameHandler>& FileNameHandlers() {
   return s_Handlers;
 }
 
+std::vector<ObjectSaveHandler>& SaveHandlers() {
+  static std::vector<ObjectSaveHandler> s_Handlers;
+  return s_Handlers;
+}
+
 ObjectFileSaver g_ObjectFileSaver = nullptr;
 
 }  // namespace
@@ -28,7 +33,16 @@ bool GetFileNameForObject(CObject* object, DString& fileName) {
 
 void SetObjectFileSaver(ObjectFileSaver saver) { g_ObjectFileSaver = saver; }
 
+void RegisterObjectSaveHandler(ObjectSaveHandler handler) {
+  if (handler != nullptr) SaveHandlers().push_back(handler);
+}
+
 bool SaveObject(CObject* object) {
+  if (object == nullptr) return false;
+  for (ObjectSaveHandler handler : SaveHandlers()) {
+    const int32_t saved = handler(object);
+    if (saved >= 0) return saved == 1;
+  }
   DString name;
   if (object == nullptr || !GetFileNameForObject(object, name)) return false;
   return g_ObjectFileSaver != nullptr && g_ObjectFileSaver(object, name);

@@ -86,10 +86,6 @@ class CGameManagerForBoard : public CTazelGameManagerView {
 
 void InstallEditorHooks() {
   SetGameManagerView(GetGameManagerBoardView());
-  SetGameTrapSource([] { return GetGameManager().GetKeyProp(KEY_PROP_TRAP); });
-  SetGameFalconGeneratorSource([] { return GetGameManager().GetKeyProp(KEY_PROP_FALCON_GENERATOR); });
-  SetGameTrashCanSource([] { return GetGameManager().GetKeyProp(KEY_PROP_TRASH_CAN); });
-  SetGameManagerModeHook([](uint32_t mode) { GetGameManager().SetMode(static_cast<int32_t>(mode)); });
   static CManagerPlayerGameLink s_PlayerLink;
   SetPlayerGameLink(&s_PlayerLink);
   SetObjectDeletedHandler(&ForgetObjectInPropertyHistory);

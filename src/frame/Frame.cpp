@@ -185,6 +185,13 @@ bool CFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const CRect&
   return true;
 }
 
+bool CFrame::Blit(CFrameInterface* source, CRect& sourceRect, CRect& destRect, CBlitType* blitType) {
+  const CRect asked = sourceRect, to = destRect;
+  if (!PrepareBlitRects(source, sourceRect, this, destRect)) return false;
+  // The virtual form draws, so a class that blits its own way still does.
+  return static_cast<CFrameInterface*>(this)->Blit(source, asked, to, blitType);
+}
+
 void CFrame::BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
                       CBlitType* blitType) {
   if (RunBlitKernel(source, sourceRect, this, destRect, blitType)) return;

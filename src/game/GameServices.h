@@ -30,10 +30,9 @@ class CPlayerDataService {
   virtual void UnlockAllLevels() {}
   // The current player's "rank" moved by delta, wrapping over the rank list.
   virtual void ChangeRank(int32_t delta) { (void)delta; }
-  // At exit: a game in play is suspended into the current profile.
+  // At exit: a game in play is suspended into the current profile (the exit path's
+  // savers then write the files, core/ExitSavers.h).
   virtual void SuspendGameInPlay() {}
-  // At exit, after the suspend: the caches kept beside the player data are written.
-  virtual void SaveAtExit() {}
 };
 
 class CBoardService {

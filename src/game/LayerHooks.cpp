@@ -1,4 +1,5 @@
 // What the game answers for the engine below it, installed at program load.
+#include "core/ExitSavers.h"
 #include "game/BoardServices.h"
 #include "game/ClickArea.h"
 #include "game/Conveyor.h"
@@ -7,6 +8,7 @@
 #include "game/LevelObjectResets.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
+#include "game/LevelSetCache.h"
 #include "game/MetaShape.h"
 #include "game/ShapeSearch.h"
 #include "object/StaticInit.h"
@@ -57,6 +59,7 @@ void InstallGameHooks() {
   SetLevelObjectStep(LEVEL_RESUME_LEVEL, &RestoreLevelStep);
   SetLevelObjectStep(LEVEL_RESET_CONVEYOR, &ResetConveyorStep);
   SetLevelObjectStep(LEVEL_RESUME_CONVEYOR, &ResumeConveyorStep);
+  SetExitSaver(EExitSaver::kLevelSetCache, &CPropTazelLevelSetInfoCache::DestroyInstance);
 }
 
 const CStaticInitCall s_InstallGameHooks(&InstallGameHooks);

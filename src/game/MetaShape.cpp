@@ -327,7 +327,7 @@ void CPropTazelMetaShapeDisplay::SpawnCompletionObject() {
 void CPropTazelMetaShapeDisplay::Draw() {
   if (!IsUpToDate()) BuildShapes();
   if (!m_bDrawWhenCompleted && m_bCompleted) return;
-  for (CPropTazelShape* shape : m_BuiltShapes) shape->Draw();
+  for (CPropTazelShape* shape : m_BuiltShapes) shape->DrawInList();
 }
 
 void CPropTazelMetaShapeDisplay::RegisterProperties(ClassInfo* info) {

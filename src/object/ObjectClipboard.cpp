@@ -83,7 +83,7 @@ void CObjectClipboard::CopyObject(CObject* object) {
   uint32_t size = 0;
   void* text = object->WriteTextToMemory(size);
   if (!text) return;
-  PutClipboardData(kObjectFormat, text, size);
+  PutClipboardTextFormat(kObjectFormat, text, size);
   const auto* bytes = static_cast<const uint8_t*>(text);
   g_OwnCopy.assign(bytes, bytes + size);
   g_bHoldsOwnCopy = true;
@@ -137,6 +137,8 @@ bool CObjectClipboard::HoldsObjectOfClass(ClassInfo* info) {
   ClassInfo* held = GetObjectClass();
   return held && held->IsDerivedFrom(info);
 }
+
+CObjectClipboard::CObjectClipboard() { RegisterClipboardFormat(kObjectFormat); }
 
 CClipboard* GetClipboard() {
   static CObjectClipboard s_Clipboard;

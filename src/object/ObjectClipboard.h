@@ -1,6 +1,6 @@
 // The object clipboard of the editors: objects copied and pasted through their text form.
-// Objects travel under the private "CObject" format, so only within one running copy;
-// between copies only plain text travels.
+// Objects travel under the private "CObject" format, between running copies too where the
+// platform's clipboard carries private formats (X11); other programs read the object's text.
 #pragma once
 
 #include <string>
@@ -44,6 +44,7 @@ class CStringWrappedInAnObject : public CObject {
 // The clipboard over the system clipboard's named formats.
 class CObjectClipboard : public CClipboard {
  public:
+  CObjectClipboard();
   void CopyObject(CObject* object) override;
   CObject* PasteObject(bool acceptText) override;
   bool HoldsObjectOfClass(ClassInfo* info) override;

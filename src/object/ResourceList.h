@@ -96,6 +96,9 @@ class CResourceListBase : public SortableVirtualArray {
   virtual ClassInfo* GetItemClassInfo() const = 0;
   // False while the folder is not enumerated or when the list does not hold the object.
   virtual bool GetFilePathOfObject(CObject* object, DString& out);
+  // Lists whose items share one file save an item by writing that file: 1 saved, 0 failed; -1
+  // for an object that is no item of such a list.
+  virtual int32_t SaveItemInListFile(CObject*) { return -1; }
   // -1 while the folder is not enumerated.
   virtual int32_t IndexOfObject(CObject* object);
   virtual bool IsEnumerated() const { return !m_bEnumerationPending; }

@@ -19,7 +19,6 @@
 #include "core/Programs.h"
 #include "core/SystemCalls.h"
 #include "core/ZipFileSystem.h"
-#include "frame/DirtyRectFrame.h"
 #include "frame/FrameCacheSettings.h"
 #include "frame/PaletteHolder.h"
 #include "object/ClassList.h"
@@ -409,6 +408,10 @@ void CGameBase::SetupWindows(CFrame* frame, intptr_t, intptr_t, CFont* defaultFo
 
 CRootWindow* CGameBase::CreateRootWindow(CFrame*, CFont*) { return nullptr; }
 
+void CGameBase::AddWindow(CJWindow* window, bool modal) {
+  if (m_pRootWindow != nullptr && window != nullptr) m_pRootWindow->AddTopLevelWindow(window, modal);
+}
+
 CJWindow* CGameBase::GetRootWindow() const {
   return m_pRootWindow != nullptr ? m_pRootWindow->GetTreeWindow() : nullptr;
 }
@@ -416,8 +419,7 @@ CJWindow* CGameBase::GetRootWindow() const {
 void CGameBase::ScreenModeChanged() {
   if (m_pRootWindow != nullptr) m_pRootWindow->SetTargetFrame(m_pRootFrame);
   // The new surface starts black: everything is drawn again and copied onto it.
-  GetCurrentDirtyRectFrame()->MarkDirty(CDirtyRectFrame::DIRTY_MAIN | CDirtyRectFrame::DIRTY_EVERY_SLOT,
-                                        nullptr);
+  MarkCurrentDirtyRectFrameChanged();
 }
 
 bool CGameBase::IsFeatureEnabled(const char*) { return true; }

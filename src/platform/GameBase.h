@@ -28,8 +28,8 @@
 //
 // Close. WM_CLOSE, WM_DESTROY and WM_QUIT take RunClosePath inside the window procedure:
 // stop all sounds, mark the application closing, delete the game base (its destructor shuts
-// the sound device down, which deletes the music player, and disposes of every list's items)
-// and end the process with 0. It never returns.
+// the sound device down, which deletes the music player, and disposes of every list's items),
+// run the exit savers (core/ExitSavers.h) and end the process with 0. It never returns.
 //
 // Threads. All of this runs on the main thread. The music player's refill runs every 50 ms
 // on a timer thread of its own (unless "Use Threaded Stream" is 0) and shares only the
@@ -61,6 +61,8 @@ class CRootWindow {
   virtual void DrawTree() = 0;
   // The frame the tree draws onto: given at set-up, and again after every screen-mode change.
   virtual void SetTargetFrame(CFrameInterface* frame) = 0;
+  // At top level under the root; a modal window stops the input of the windows behind it.
+  virtual void AddTopLevelWindow(CJWindow* window, bool modal) = 0;
   virtual void DestroyTree() = 0;
 
  protected:
@@ -94,6 +96,8 @@ class CGameBase : public CMessageHandler {
   virtual void DrawJWindows();
   // A new root of the window tree over frame; the engine alone has no toolkit and makes none.
   virtual CRootWindow* CreateRootWindow(CFrame* frame, CFont* defaultFont);
+  // Adds a window at top level under the root window; nothing without a root window.
+  virtual void AddWindow(CJWindow* window, bool modal);
   // Clears the per-entry load flags of every registered resource list.
   virtual void ClearListEntryFlags(int32_t unused1, int32_t unused2);
   virtual void BeginBusy(bool kind);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Application.h"
+#include "core/ExitSavers.h"
 #include "core/KeyTranslation.h"
 #include "core/Profiling.h"
 #include "platform/GameBase.h"
@@ -159,6 +160,8 @@ void RunClosePath() {
     ClearGameBase();
     delete game;
   }
+  // The process ends without static destructors: what they would have saved is saved here.
+  RunExitSavers();
   port::PortExitProcess(0);
 }
 

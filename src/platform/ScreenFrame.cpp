@@ -510,6 +510,13 @@ CDirtyRectFrame* GetCurrentDirtyRectFrame() {
   return fallback;
 }
 
+void MarkCurrentDirtyRectFrameChanged() {
+  CDrawingTargets& targets = Targets();
+  CDirtyRectFrame* frame = targets.m_pCurrent != nullptr ? targets.m_pCurrent : targets.m_pFallback;
+  if (frame != nullptr)
+    frame->MarkDirty(CDirtyRectFrame::DIRTY_MAIN | CDirtyRectFrame::DIRTY_EVERY_SLOT, nullptr);
+}
+
 void SetCurrentDirtyRectFrame(CDirtyRectFrame* frame) { Targets().m_pCurrent = frame; }
 
 CDirtyRectFrame* GetInstalledDirtyRectFrame() { return Targets().m_pCurrent; }

@@ -141,6 +141,9 @@ class CDirtyRectFrame;
 // frame of the screen's size, made on first use and kept for the whole run.
 CDirtyRectFrame* GetCurrentDirtyRectFrame();
 void SetCurrentDirtyRectFrame(CDirtyRectFrame* frame);
+// Everything of the current target drawn again and copied to the screen, in every history slot;
+// nothing when no target was made yet.
+void MarkCurrentDirtyRectFrameChanged();
 // The target set with SetCurrentDirtyRectFrame; null when none is (the screen's own is used).
 CDirtyRectFrame* GetInstalledDirtyRectFrame();
 

@@ -118,6 +118,7 @@ void CStatementAddPlayer::Execute(ScriptExecutionContext& context) {
 }
 void CStatementAddPlayer::RegisterProperties(ClassInfo* info) {
   Classify(info, "Player Data");
+  info->SetOutsideReach(kReachPlayerData);
   info->AddProperty(Slot("Player Name", PROPERTY_OFFSET(CStatementAddPlayer, m_pPlayerName)));
 }
 IMPLEMENT_CLASS(CStatementAddPlayer, 1.0f, &CStatementAddPlayer::RegisterProperties);
@@ -128,6 +129,7 @@ void CStatementDeletePlayer::Execute(ScriptExecutionContext& context) {
 }
 void CStatementDeletePlayer::RegisterProperties(ClassInfo* info) {
   Classify(info, "Player Data");
+  info->SetOutsideReach(kReachPlayerData);
   info->AddProperty(Slot("Player Number", PROPERTY_OFFSET(CStatementDeletePlayer, m_pPlayerNumber)));
 }
 IMPLEMENT_CLASS(CStatementDeletePlayer, 1.0f, &CStatementDeletePlayer::RegisterProperties);
@@ -136,7 +138,10 @@ void CStatementSaveProfiles::Execute(ScriptExecutionContext& context) {
   Set()->Save();
   Finish(context);
 }
-void CStatementSaveProfiles::RegisterProperties(ClassInfo* info) { Classify(info, "Player Data"); }
+void CStatementSaveProfiles::RegisterProperties(ClassInfo* info) {
+  Classify(info, "Player Data");
+  info->SetOutsideReach(kReachPlayerData);
+}
 IMPLEMENT_CLASS(CStatementSaveProfiles, 1.0f, &CStatementSaveProfiles::RegisterProperties);
 
 void CStatementSetCurrentDifficulty::Execute(ScriptExecutionContext& context) {
@@ -178,6 +183,7 @@ void CStatementUnlockLevel::GetDescription(DString& out, const char* prefixToRem
 void CStatementUnlockLevel::RegisterProperties(ClassInfo* info) {
   using O = CStatementUnlockLevel;
   Classify(info, "Player Data/Level Select");
+  info->SetOutsideReach(kReachPlayerData);
   info->AddProperty(LevelSetChoice("Level Set Name", PROPERTY_OFFSET(O, m_LevelSet)));
   info->AddProperty(Unsigned("Level In Set", PROPERTY_OFFSET(O, m_LevelInSet)));
   info->AddProperty(Slot("Optional Level In Set Override", PROPERTY_OFFSET(O, m_pLevelOverride)));
@@ -199,6 +205,7 @@ void CStatementSaveDataForEndOfGame::Execute(ScriptExecutionContext&) {
 }
 void CStatementSaveDataForEndOfGame::RegisterProperties(ClassInfo* info) {
   Classify(info, "Player Data/Current Game");
+  info->SetOutsideReach(kReachPlayerData);
 }
 IMPLEMENT_CLASS(CStatementSaveDataForEndOfGame, 1.0f, &CStatementSaveDataForEndOfGame::RegisterProperties);
 
@@ -234,6 +241,7 @@ void CStatementSaveSuspendedGame::Execute(ScriptExecutionContext& context) {
 }
 void CStatementSaveSuspendedGame::RegisterProperties(ClassInfo* info) {
   Classify(info, "Player Data/Suspended Game");
+  info->SetOutsideReach(kReachPlayerData);
   info->AddProperty(Bool("Save for Level In Progress",
                          PROPERTY_OFFSET(CStatementSaveSuspendedGame, m_bSaveForLevelInProgress), 1));
 }
@@ -261,6 +269,7 @@ void CStatementDeleteCurrentPlayersSuspendedGame::Execute(ScriptExecutionContext
 }
 void CStatementDeleteCurrentPlayersSuspendedGame::RegisterProperties(ClassInfo* info) {
   Classify(info, "Player Data/Suspended Game");
+  info->SetOutsideReach(kReachPlayerData);
   info->AddProperty(Bool("Delete the User Made One",
                          PROPERTY_OFFSET(CStatementDeleteCurrentPlayersSuspendedGame, m_bUserMade)));
 }

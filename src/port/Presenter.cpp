@@ -93,32 +93,25 @@ class SdlPresenter : public Presenter {
   int BitsPerPixel() const override { return m_Bits; }
   PictureRect ShownArea() const override { return m_Area; }
 
+  // The place is worked out from the window's size now, not from the last present's, so a
+  // pointer read right after a resize already lands where the next picture will be.
   void WindowToPicture(int& x, int& y) const override {
-    if (!m_Open || !IsScaled()) return;
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GetWindowSize(m_Window, &windowWidth, &windowHeight);
-    const int areaWidth = m_Area.right - m_Area.left, areaHeight = m_Area.bottom - m_Area.top;
-    if (windowWidth <= 0 || windowHeight <= 0 || areaWidth <= 0 || areaHeight <= 0) return;
-    // Window points to output pixels (a high-density display has more), then into the picture.
-    const int64_t outX = int64_t(x) * m_OutputWidth / windowWidth,
-                  outY = int64_t(y) * m_OutputHeight / windowHeight;
-    const int64_t px = (outX - m_Area.left) * m_Width / areaWidth - (outX < m_Area.left ? 1 : 0);
-    const int64_t py = (outY - m_Area.top) * m_Height / areaHeight - (outY < m_Area.top ? 1 : 0);
+    PictureRect area;
+    if (!PlaceInWindow(area)) return;
+    const int64_t areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+    const int64_t px = FloorDivide((int64_t(x) - area.left) * m_Width, areaWidth);
+    const int64_t py = FloorDivide((int64_t(y) - area.top) * m_Height, areaHeight);
     x = static_cast<int>(std::clamp<int64_t>(px, 0, m_Width - 1));
     y = static_cast<int>(std::clamp<int64_t>(py, 0, m_Height - 1));
   }
 
   void PictureToWindow(int& x, int& y) const override {
-    if (!m_Open || !IsScaled() || m_Width <= 0 || m_Height <= 0 || m_OutputWidth <= 0 || m_OutputHeight <= 0)
-      return;
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GetWindowSize(m_Window, &windowWidth, &windowHeight);
-    const int64_t outX =
-        m_Area.left + (2 * int64_t(x) + 1) * (m_Area.right - m_Area.left) / (2 * int64_t(m_Width));
-    const int64_t outY =
-        m_Area.top + (2 * int64_t(y) + 1) * (m_Area.bottom - m_Area.top) / (2 * int64_t(m_Height));
-    x = static_cast<int>(outX * windowWidth / m_OutputWidth);
-    y = static_cast<int>(outY * windowHeight / m_OutputHeight);
+    PictureRect area;
+    if (!PlaceInWindow(area)) return;
+    x = static_cast<int>(area.left +
+                         (2 * int64_t(x) + 1) * (area.right - area.left) / (2 * int64_t(m_Width)));
+    y = static_cast<int>(area.top +
+                         (2 * int64_t(y) + 1) * (area.bottom - area.top) / (2 * int64_t(m_Height)));
   }
 
   bool Present(const PresentRect* rects, int count) override {
@@ -171,6 +164,21 @@ class SdlPresenter : public Presenter {
   }
 
  private:
+  static int64_t FloorDivide(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+  }
+
+  // The picture's place in the window in window points (the output's pixels may be more, in
+  // the same proportions); false when it fills the window unscaled or nothing is open.
+  bool PlaceInWindow(PictureRect& area) const {
+    if (!m_Open || m_Window == nullptr) return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(m_Window, &width, &height);
+    if (width <= 0 || height <= 0 || (width == m_Width && height == m_Height)) return false;
+    area = FitPicture(m_Width, m_Height, width, height);
+    return area.right > area.left && area.bottom > area.top;
+  }
+
   bool IsScaled() const {
     return m_Area.left != 0 || m_Area.top != 0 || m_Area.right != m_Width || m_Area.bottom != m_Height ||
            m_OutputWidth != m_Width || m_OutputHeight != m_Height;

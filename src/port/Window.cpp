@@ -17,9 +17,11 @@
 #undef Bool
 #undef Always
 
+#include "port/Clipboard.h"
 #include "port/Keys.h"
 #include "port/Presenter.h"
 #include "port/RawMouse.h"
+#include "port/Termination.h"
 
 namespace port {
 
@@ -30,7 +32,8 @@ WindowProcedure g_Procedure = nullptr;
 uint32_t g_Style = 0;
 uint32_t g_ExStyle = 0;
 bool g_FullScreen = false;
-bool g_LaidOver = false;  // full screen without a window manager: the window covers the display
+bool g_RecheckPointer = false;  // the window moved or changed size since the last poll
+bool g_LaidOver = false;        // full screen without a window manager: the window covers the display
 SDL_Rect g_WindowedBounds{0, 0, 800, 600};  // where it was before
 std::deque<MSG> g_Queue;
 uint32_t g_Buttons = 0;     // MK_ bits of the buttons held, as the last events left them
@@ -160,10 +163,15 @@ void QueueWindowEvent(const SDL_WindowEvent& window) {
       int w = 0, h = 0;
       if (g_Window != nullptr) SDL_GetWindowSize(g_Window, &w, &h);
       Queue(WM_SIZE, SIZE_RESTORED, MakeLParam(w, h));
+      g_RecheckPointer = true;
       break;
     }
     case SDL_WINDOWEVENT_MOVED:
       Queue(WM_MOVE, 0, MakeLParam(window.data1, window.data2));
+      g_RecheckPointer = true;
+      break;
+    case SDL_WINDOWEVENT_ENTER:
+      g_RecheckPointer = true;
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       GetPresenter()->InvalidateWindow();
@@ -203,7 +211,38 @@ void ShowWithoutWaiting(bool show) {
   }
 }
 
+// The picture moved under a pointer that did not, and moves read before the change carry
+// places in the window as it was: as Windows does, one more move, after them, says where the
+// pointer is now (asked of the display, not of SDL's last event).
+void RecheckPointer() {
+  g_RecheckPointer = false;
+  if (g_Window == nullptr || IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver())) return;
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowSize(g_Window, &width, &height);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(g_Window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    // SDL's own idea of the window's place may still be the old one.
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &x, &y,
+                       &mask))
+      return;
+  } else {
+    int left = 0, top = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(g_Window, &left, &top);
+    x -= left;
+    y -= top;
+  }
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  GetPresenter()->WindowToPicture(x, y);
+  Queue(WM_MOUSEMOVE, MouseKeyFlags(), MakeLParam(x, y));
+}
+
 void PollSdl() {
+  if (TakeTerminationRequest()) Queue(WM_CLOSE, 0, 0);
   if (!g_VideoStarted) {
     return;
   }
@@ -211,6 +250,7 @@ void PollSdl() {
   while (SDL_PollEvent(&event) != 0) {
     QueueMessagesForSdlEvent(event);
   }
+  if (g_RecheckPointer) RecheckPointer();
 }
 
 }  // namespace
@@ -220,6 +260,7 @@ bool InitVideo() {
     return true;
   }
   g_NoDisplay = false;
+  InstallTerminationHandlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     g_NoDisplay = true;
     return false;
@@ -439,6 +480,7 @@ void FocusWindow(HWND window) {
 bool PeekWindowMessage(MSG* message) {
   if (g_Queue.empty()) {
     PumpRawMouseSource();
+    PumpClipboard();
     PollSdl();
   }
   if (g_Queue.empty()) {

@@ -10,7 +10,6 @@ namespace {
 CGhostRecorder* g_pRecorder = nullptr;
 CGhostRecorder* (*g_pRecorderSource)() = nullptr;
 uint32_t g_GameMode = GAME_MODE_UNDEFINED;
-GameManagerModeHook g_ModeHook = nullptr;
 CProp* g_pLevelProp = nullptr;
 bool g_bInputEnabled = true;
 bool g_bPlayFlag = true;
@@ -27,14 +26,6 @@ void SetGhostRecorder(CGhostRecorder* recorder) { g_pRecorder = recorder; }
 void SetGhostRecorderSource(CGhostRecorder* (*source)()) { g_pRecorderSource = source; }
 
 uint32_t GetGameManagerMode() { return g_GameMode; }
-void SetGameManagerMode(uint32_t mode) {
-  if (g_ModeHook != nullptr) {
-    g_ModeHook(mode);
-  } else {
-    g_GameMode = mode;
-  }
-}
-void SetGameManagerModeHook(GameManagerModeHook hook) { g_ModeHook = hook; }
 void NoteGameManagerMode(uint32_t mode) { g_GameMode = mode; }
 CProp* GetGameManagerLevelProp() { return g_pLevelProp; }
 void SetGameManagerLevelProp(CProp* prop) { g_pLevelProp = prop; }

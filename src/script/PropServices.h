@@ -50,11 +50,6 @@ enum GameManagerMode : uint32_t {
   GAME_MODE_PLAY = 5,
 };
 uint32_t GetGameManagerMode();
-// A change of mode asked from below the editors: it goes to the game manager (with what a
-// change of mode does) once the editors have installed it; until then the mode is kept.
-void SetGameManagerMode(uint32_t mode);
-using GameManagerModeHook = void (*)(uint32_t mode);
-void SetGameManagerModeHook(GameManagerModeHook hook);
 // The game manager's own note of its mode.
 void NoteGameManagerMode(uint32_t mode);
 CProp* GetGameManagerLevelProp();

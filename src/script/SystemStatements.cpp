@@ -151,22 +151,27 @@ static void RegisterEnableInput(ClassInfo* info) {
 IMPLEMENT_CLASS(CStatementEnableAllInput, 1.0f, &RegisterEnableInput);
 
 static void RegisterUI(ClassInfo* info) { Classify(info, "UI", nullptr, nullptr); }
+// The choice is stored in the settings file for the runs to come.
+static void RegisterStoredUI(ClassInfo* info) {
+  RegisterUI(info);
+  info->SetOutsideReach(kReachWritesFiles);
+}
 
 void CStatementEnableVSynch::Execute(ScriptExecutionContext&) { SetVSynch(1); }
-IMPLEMENT_CLASS(CStatementEnableVSynch, 1.0f, &RegisterUI);
+IMPLEMENT_CLASS(CStatementEnableVSynch, 1.0f, &RegisterStoredUI);
 
 void CStatementDisableVSynch::Execute(ScriptExecutionContext&) { SetVSynch(0); }
-IMPLEMENT_CLASS(CStatementDisableVSynch, 1.0f, &RegisterUI);
+IMPLEMENT_CLASS(CStatementDisableVSynch, 1.0f, &RegisterStoredUI);
 
 void CStatementRunInAWindow::Execute(ScriptExecutionContext&) {
   if (ScreenFrameExists()) SwitchToWindowed(false);
 }
-IMPLEMENT_CLASS(CStatementRunInAWindow, 1.0f, &RegisterUI);
+IMPLEMENT_CLASS(CStatementRunInAWindow, 1.0f, &RegisterStoredUI);
 
 void CStatementRunFullScreen::Execute(ScriptExecutionContext&) {
   if (ScreenFrameExists()) SwitchToFullScreen();
 }
-IMPLEMENT_CLASS(CStatementRunFullScreen, 1.0f, &RegisterUI);
+IMPLEMENT_CLASS(CStatementRunFullScreen, 1.0f, &RegisterStoredUI);
 
 void CStatementResetNumberOfSecondsSinceMouseLastMoved::Execute(ScriptExecutionContext&) {
   GetGameRootState().m_fSecondsSinceMouseMoved = 0.0f;
@@ -177,7 +182,7 @@ void CStatementExitGame::Execute(ScriptExecutionContext&) {
   SetApplicationClosing(true);
   CloseMainWindow();
 }
-IMPLEMENT_CLASS(CStatementExitGame, 1.0f, nullptr);
+IMPLEMENT_CLASS(CStatementExitGame, 1.0f, &RegisterOutsideReach<kReachEndsGame>);
 
 void CStatementSpawnObject::Execute(ScriptExecutionContext& context) {
   if (!m_pObjectToSpawn) return;

@@ -176,7 +176,12 @@ bool CScreenWindow::ShowToolTip(CJPoint) {
   return true;
 }
 
+void CScreenWindow::ForgetToolTipOwner(CJWindow* window) {
+  if (window && window == m_pToolTipOwner) HideToolTip();
+}
+
 void CScreenWindow::HideToolTip() {
+  m_pToolTipOwner = nullptr;
   m_ToolTip.Empty();
   m_ToolTipBox = CRect{0, 0, 0, 0};
   m_bToolTipHighlight = false;
@@ -188,10 +193,11 @@ void CScreenWindow::ShowRootToolTip(int32_t, const DString& text, int32_t x, int
 
 void CScreenWindow::ShowStyledToolTip(CJWindow* style, int32_t highlightStart, const DString& text, int32_t x,
                                       int32_t y, int32_t highlightLength) {
-  if (text == m_ToolTip) return;
+  if (text == m_ToolTip && style == m_pToolTipOwner) return;
   HideToolTip();
   CFont* font = style && style->GetFont() ? style->GetFont() : m_pFont;
   if (text.IsEmpty() || !font) return;
+  m_pToolTipOwner = style;
   m_ToolTip = text;
   m_pToolTipFont = font;
   if (style) {
@@ -245,6 +251,12 @@ bool CScreenWindow::GetToolTipRect(CRect& rect) const {
 void CScreenWindow::Draw(COffsetClippedProxyFrame* target) {
   if (!IsVisible()) return;
   CJWindow::Draw(target);
+  for (CJWindow* w = m_pToolTipOwner; w && w != this; w = w->GetParent()) {
+    if (!w->IsVisible() || !w->GetParent()) {
+      HideToolTip();
+      break;
+    }
+  }
   if (m_ToolTip.IsEmpty() || !m_pToolTipFont) return;
   target->SetOffset(0, 0);
   target->SetClipRect(m_VisibleRect);
@@ -281,4 +293,12 @@ void CScreenWindow::DrawTree() {
   m_Surface.SetOffset(0, 0);
   m_Surface.SetClipRect(m_VisibleRect);
   Draw(&m_Surface);
+}
+
+void CScreenWindow::AddTopLevelWindow(CJWindow* window, bool modal) {
+  if (modal) {
+    AddModalToTopLevel(window, 6);
+  } else {
+    AddToTopLevel(window, 0);
+  }
 }

@@ -17,6 +17,7 @@ class CScreenWindow : public CJWindow, public CRootWindow {
   bool OnKeyDown(int32_t key) override;
   bool IsScreenWindow() override { return true; }
   bool ShowToolTip(CJPoint point) override;
+  void SetMouseCursor(int32_t cursor) override { ApplyCursor(cursor); }
   void ShowRootToolTip(int32_t kind, const DString& text, int32_t x, int32_t y) override;
   void ShowStyledToolTip(CJWindow* style, int32_t highlightStart, const DString& text, int32_t x, int32_t y,
                          int32_t highlightLength) override;
@@ -28,7 +29,11 @@ class CScreenWindow : public CJWindow, public CRootWindow {
   // The window takes the frame's bounds; a null frame draws nothing.
   void SetTargetFrame(CFrameInterface* frame) override;
   void DestroyTree() override { Destroy(); }
+  void AddTopLevelWindow(CJWindow* window, bool modal) override;
   void HideToolTip();
+  // A tip belongs to the window that asked for it and goes when that window dies or is no
+  // longer shown.
+  void ForgetToolTipOwner(CJWindow* window);
   bool GetToolTipRect(CRect& rect) const;
   const DString& GetToolTipText() const { return m_ToolTip; }
 
@@ -47,6 +52,7 @@ class CScreenWindow : public CJWindow, public CRootWindow {
   CColor m_ToolTipOutline;
   CColor m_ToolTipText;
   bool m_bToolTipHighlight = false;
+  CJWindow* m_pToolTipOwner = nullptr;  // not owned; cleared by its destructor
   int32_t m_HighlightLine = 0;
   int32_t m_HighlightStartX = 0;
   int32_t m_HighlightEndX = 0;

@@ -1,8 +1,9 @@
 // The glyph editor end to end on the shipped content, in two programs over one folder: the
 // first makes a player and a set of its own, paints a level's glyph with undo and redo, draws a
 // shape and saves; the second picks that set, plays its level through and has it recorded.
+// And a glyph added to a new set's level, whose first glyph's default transitions then play
+// in the editor's preview.
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "game/GridTypes.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
+#include "game/LevelStyleSheet.h"
 #include "game/Shape.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/GlyphShapeEditHost.h"
@@ -36,21 +38,14 @@
 #include "port/Clock.h"
 #include "port/Window.h"
 #include "script/PropShape.h"
+#include "support/SdlKeyEvent.h"
 #include "ui/Button.h"
 #include "ui/ListBox.h"
 #include "ui/TextEdit.h"
 
 namespace {
 
-SDL_Event KeyEvent(uint32_t type, SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod) {
-  SDL_Event e;
-  std::memset(&e, 0, sizeof e);
-  e.type = type;
-  e.key.keysym.scancode = scancode;
-  e.key.keysym.sym = sym;
-  e.key.keysym.mod = mod;
-  return e;
-}
+using testsupport::SdlKeyEvent;
 
 constexpr const char* kMarker = "Enable Unsupported Level Editor.txt";
 
@@ -171,7 +166,9 @@ class GlyphEditorGame : public GameFixture {
     return game;
   }
 
+  void EditANewSet(CGameBase* game);
   void EditTheSet();
+  void TestTheNewGlyphsTransitions();
   void PlayTheSet();
   void PlayTheLevel();
 
@@ -179,19 +176,17 @@ class GlyphEditorGame : public GameFixture {
   int m_X = 0, m_Y = 0;
 };
 
-void GlyphEditorGame::EditTheSet() {
-  CGameBase* game = StartGame();
-  ASSERT_NE(game, nullptr);
+// A new player in the glyph editor, on a new set made there: "Sets", "New", the name typed,
+// saved, then picked.
+void GlyphEditorGame::EditANewSet(CGameBase* game) {
   ASSERT_EQ(TopName(), "MenuMain");
   ClickAt(400, 270);  // "New player"
   ASSERT_NE(CPlayerProfileSet::GetInstance()->GetCurrentProfile(), nullptr);
   ClickAt(400, 560);  // "Edit Levels"
   ASSERT_EQ(TopName(), "EditorGlyphs");
   Step(5);
-  CGameManager& manager = GetGameManager();
-  ASSERT_EQ(manager.m_Mode, CGameManager::MODE_LEVEL_EDIT_GLYPHS);
+  ASSERT_EQ(GetGameManager().m_Mode, CGameManager::MODE_LEVEL_EDIT_GLYPHS);
 
-  // "Sets", "New", the name typed, saved, then picked.
   ClickAt(650, 490);
   auto* sets = FindWindow<CSelectLevelSetWindow>(game->GetRootWindow());
   ASSERT_NE(sets, nullptr) << "\"Sets\" opened no window";
@@ -208,6 +203,14 @@ void GlyphEditorGame::EditTheSet() {
   ASSERT_EQ(CurrentSetName(), "My Set");
   EXPECT_EQ(FindWindow<CSelectLevelSetWindow>(game->GetRootWindow()), nullptr);
   Step(5);
+}
+
+void GlyphEditorGame::EditTheSet() {
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  EditANewSet(game);
+  if (HasFatalFailure()) return;
+  CGameManager& manager = GetGameManager();
 
   CPropTazelGlyphStyleSheet* glyph = manager.GetCurrentGlyph();
   ASSERT_NE(glyph, nullptr) << "the new set has no level to edit";
@@ -260,11 +263,12 @@ void GlyphEditorGame::EditTheSet() {
   };
   const auto Typed = [&](SDL_Scancode scan, SDL_Keycode sym, bool control) {
     const uint16_t held = control ? KMOD_LCTRL : KMOD_NONE;
-    if (control) port::QueueMessagesForSdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, held));
-    port::QueueMessagesForSdlEvent(KeyEvent(SDL_KEYDOWN, scan, sym, held));
-    port::QueueMessagesForSdlEvent(KeyEvent(SDL_KEYUP, scan, sym, held));
     if (control)
-      port::QueueMessagesForSdlEvent(KeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE));
+      port::QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, held));
+    port::QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, scan, sym, held));
+    port::QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYUP, scan, sym, held));
+    if (control)
+      port::QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE));
     Step(2);
   };
   Typed(SDL_SCANCODE_Z, SDLK_z, true);
@@ -298,6 +302,32 @@ void GlyphEditorGame::EditTheSet() {
   EXPECT_NEAR(shape->GetShape().GetPoint(1).y, before.y + 6.0f, 1.0f);
 
   ClickAt(745, 490);  // "Save"
+  delete game;
+}
+
+// A glyph added to the new set's level: the first glyph's transitions, the defaults that a
+// glyph without its own gets, play through in the editor's preview.
+void GlyphEditorGame::TestTheNewGlyphsTransitions() {
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  EditANewSet(game);
+  if (HasFatalFailure()) return;
+  CPropTazelLevelStyleSheet* level = GetCurrentLevelStyleSheet();
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(level->GetNumGlyphs(), 1u);
+  ClickAt(555, 340);  // "Add Glyph"
+  ASSERT_EQ(level->GetNumGlyphs(), 2u);
+  auto* board =
+      dynamic_cast<CPropTazelLevel*>(GetPlayfieldStack().FindVisiblePropByName(DString("edit level")));
+  ASSERT_NE(board, nullptr);
+  for (const auto& [x, label] : {std::pair{650, "Test Next"}, std::pair{555, "Test Reveal"}}) {
+    ClickAt(x, 400);
+    EXPECT_TRUE(board->IsTransitionPreviewShown()) << label << " showed nothing";
+    for (int i = 0; i < 60 * 10 && board->IsTransitionPreviewShown(); ++i) Step();
+    EXPECT_FALSE(board->IsTransitionPreviewShown()) << label << " never ended";
+    ClickAt(300, 550);  // away from the board: the preview goes
+  }
+  EXPECT_EQ(TopName(), "EditorGlyphs");
   delete game;
 }
 
@@ -401,6 +431,17 @@ TEST_F(GlyphEditorGame, ASetMadeAndPaintedInTheEditorIsPlayedThroughInTheNextRun
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_NE(m_Folder.Read("Player.dat").find("Successes"), std::string::npos);
+}
+
+TEST_F(GlyphEditorGame, AGlyphAddedInTheEditorTestsItsDefaultTransitions) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  m_Folder.Write(kMarker, "");
+  EXPECT_EXIT(
+      {
+        TestTheNewGlyphsTransitions();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

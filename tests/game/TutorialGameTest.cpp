@@ -71,9 +71,23 @@ class TutorialGame : public GameFixture {
   // The text box of the stages, from its place to below its second line.
   static constexpr CRect kText{195, 225, 660, 290};
   std::optional<port::FakeClock> m_Clock;
+
+ public:
+  void ReachTheSecondStageAndWrapBack();
+  void MoveACursorAcrossTheText();
+  // A program of its own: the game starts from nothing that earlier tests of this binary left.
+  void InOwnProcess(void (TutorialGame::*body)()) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+          (this->*body)();
+          std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 };
 
-TEST_F(TutorialGame, TheBasicsReachTheirSecondStageOnScreenAndWrapBack) {
+void TutorialGame::ReachTheSecondStageAndWrapBack() {
   CGameBase* game = StartGame();
   ASSERT_NE(game, nullptr);
   ASSERT_EQ(TopName(), "MenuMain");
@@ -105,7 +119,7 @@ TEST_F(TutorialGame, TheBasicsReachTheirSecondStageOnScreenAndWrapBack) {
   delete game;
 }
 
-TEST_F(TutorialGame, ACursorMovedAcrossTheTextLeavesNoMarks) {
+void TutorialGame::MoveACursorAcrossTheText() {
   CGameBase* game = StartGame();
   ASSERT_NE(game, nullptr);
   ClickAt(670, 490);
@@ -122,6 +136,14 @@ TEST_F(TutorialGame, ACursorMovedAcrossTheTextLeavesNoMarks) {
   const std::vector<uint32_t> after = Screen(kText);
   EXPECT_EQ(after, Redrawn(kText)) << "pixels under the cursor's path did not come back";
   delete game;
+}
+
+TEST_F(TutorialGame, TheBasicsReachTheirSecondStageOnScreenAndWrapBack) {
+  InOwnProcess(&TutorialGame::ReachTheSecondStageAndWrapBack);
+}
+
+TEST_F(TutorialGame, ACursorMovedAcrossTheTextLeavesNoMarks) {
+  InOwnProcess(&TutorialGame::MoveACursorAcrossTheText);
 }
 
 }  // namespace

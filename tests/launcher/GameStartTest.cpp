@@ -640,12 +640,19 @@ TEST_F(GameStart, TheLevelEditorOpensWithF6AndF7UnderXvfb) {
   auto shot = [&](const char* name) {
     server.Run("xwd -silent -id " + window + " | convert xwd:- '" + m_Folder.File(name) + "'");
   };
-  // The palette's classic grey stands where the menu's dark ground was.
-  const auto grey = [&] { return pixel(200, 300).find("(186,186,186)") != std::string::npos; };
+  // The palette's window texture, a slate weave, stands where the menu's dark ground was.
+  const auto palette = [&] {
+    int r = 0, g = 0, b = 0;
+    const std::string p = pixel(200, 300);
+    const size_t open = p.find('(');
+    if (open == std::string::npos || std::sscanf(p.c_str() + open, "(%d,%d,%d)", &r, &g, &b) != 3)
+      return false;
+    return std::abs(r - 58) <= 14 && std::abs(g - 66) <= 14 && std::abs(b - 92) <= 14;
+  };
   ASSERT_TRUE(WaitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
       << m_Folder.Read("stderr.txt");
   key("F6");
-  EXPECT_TRUE(WaitFor(grey)) << "no palette after F6: " << pixel(200, 300);
+  EXPECT_TRUE(WaitFor(palette)) << "no palette after F6: " << pixel(200, 300);
   shot("editor-f6.png");
   key("Escape");
   EXPECT_TRUE(WaitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
@@ -659,7 +666,7 @@ TEST_F(GameStart, TheLevelEditorOpensWithF6AndF7UnderXvfb) {
   ASSERT_TRUE(WaitFor([&] { return pixel(20, 20).find("(24,40,24)") != std::string::npos; }))
       << "Play did not reach the play screen";
   key("F7");
-  EXPECT_TRUE(WaitFor(grey)) << "no palette after F7: " << pixel(200, 300);
+  EXPECT_TRUE(WaitFor(palette)) << "no palette after F7: " << pixel(200, 300);
   shot("editor-f7.png");
   key("Escape");
   game.Signal(SIGTERM);
@@ -721,6 +728,40 @@ TEST_F(GameStart, TheGlyphEditorShowsItsBoardGridCellsAndShapeHandlesUnderXvfb) 
       << m_Folder.Read("stderr.txt");
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+}
+
+// A box that waits for a click keeps the main thread from its window: a termination signal
+// (logout, shutdown) then ends the game at once, the box (a process of SDL's own) with it,
+// whether the box reports a damaged shipped file or a player's damaged level set.
+TEST_F(GameStart, ATerminationSignalEndsTheGameWithinASecondWhileAMessageBoxWaits) {
+  RequireTools({"Xvfb", "xwininfo"});
+  struct Case {
+    const char* name;
+    const char* title;
+  };
+  for (const Case& c :
+       {Case{"a shipped layout cut short", "Fatal Error"}, Case{"a damaged set", "Level Sets"}}) {
+    SCOPED_TRACE(c.name);
+    std::string text = m_Folder.Read("game/Data/Resources/Levels/MenuMain.PlayfieldLayout");
+    if (std::string(c.title) == "Fatal Error") {
+      m_Folder.Write("game/Data/Resources/Levels/MenuMain.PlayfieldLayout", text.substr(0, text.rfind('}')));
+    } else {
+      m_Folder.Write("game/Levels/Junk.VarnelOrv", std::string(2000, '\x9C'));
+    }
+    XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
+    // SDL names the box in UTF-8, which xdotool's search does not read; xwininfo does.
+    const auto boxShows = [&] {
+      return server.Run("xwininfo -root -tree").find(std::string("\"") + c.title + "\"") != std::string::npos;
+    };
+    ASSERT_TRUE(WaitFor(boxShows)) << "no box: " << m_Folder.Read("stderr.txt");
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(1), -1000 - SIGTERM) << m_Folder.Read("stderr.txt");
+    EXPECT_TRUE(WaitFor([&] { return !boxShows(); })) << "the box stayed";
+    m_Folder.Write("game/Data/Resources/Levels/MenuMain.PlayfieldLayout", text);
+    std::filesystem::remove(m_Folder.File("game/Levels/Junk.VarnelOrv"));
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/elements/MouseParty.h"
+#include "game/manager/GameManager.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
@@ -30,8 +31,6 @@
 #include "vector/FontList.h"
 
 namespace {
-
-GameFalconGeneratorSource g_GeneratorSource = nullptr;
 
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
@@ -94,10 +93,8 @@ CPropTazelFalconGenerator* FindVisibleFalconGenerator() {
       GetPlayfieldStack().FindVisiblePropOfClass(CPropTazelFalconGenerator::SGetClassInfo()));
 }
 
-void SetGameFalconGeneratorSource(GameFalconGeneratorSource source) { g_GeneratorSource = source; }
-
 CPropTazelFalconGenerator* GetGameFalconGenerator() {
-  return g_GeneratorSource ? dynamic_cast<CPropTazelFalconGenerator*>(g_GeneratorSource()) : nullptr;
+  return dynamic_cast<CPropTazelFalconGenerator*>(GetGameManager().GetKeyProp(KEY_PROP_FALCON_GENERATOR));
 }
 
 // Perch
@@ -401,14 +398,14 @@ void CPropTazelFalcon::Draw() {
     case STATE_FLYING:
     case STATE_LEAVING:
       if (m_State == STATE_LEAVING && m_bCarrying)
-        if (CPropTazelShape* carried = GetTarget()) carried->Draw();
+        if (CPropTazelShape* carried = GetTarget()) carried->DrawOnBoard();
       if (m_FlightSequence > 0)
         BlitSequenceFrameAndRecord(m_FlightSequence, static_cast<int32_t>(m_fFlightFrame), at.x, at.y,
                                    m_fAngle, m_fScale, ColorWhite, 0, 0, 0);
       break;
     case STATE_ATTACKING:
       if (m_pTargetConveyor)
-        if (CPropTazelShape* target = GetTarget()) target->Draw();
+        if (CPropTazelShape* target = GetTarget()) target->DrawInList();
       if (m_AttackSequence > 0)
         BlitSequenceFrameAndRecord(m_AttackSequence, static_cast<int32_t>(m_fAttackFrame), at.x, at.y,
                                    m_fAngle, m_fScale, ColorWhite, 0, 0, 0);

@@ -615,6 +615,9 @@ CDirtyRectFrame* CPropTazelObelisk::GetTowerFrame() {
   if (!tower || tower->GetWidth() <= 0 || tower->GetHeight() <= 0) return nullptr;
   auto frame = std::make_unique<CDirtyRectFrame>();
   if (!frame->Create(tower->GetWidth(), tower->GetHeight(), 32)) return nullptr;
+  // The tower's own origin: the picture fills the frame, and the frame drawn at the tower
+  // position lies where the picture itself would.
+  frame->SetOffset(tower->GetOffsetX(), tower->GetOffsetY());
   frame->SetBlitMode(1);
   m_pTowerFrame = std::move(frame);
   m_pTowerFrame->FillAll(CColor::CColorRGBA(0, 0, 0, 0));
@@ -638,8 +641,8 @@ bool CPropTazelObelisk::RedrawTowerFrame() {
   DrawPropFrame(frame, tower, 0.0f, 0.0f, 0.0f, 1.0f, ColorWhite, 0, 0, 0);
   DrawInsets(frame);
   const FPoint at = GetTowerPosition();
-  const int32_t dx = static_cast<int32_t>(std::lround(at.x));
-  const int32_t dy = static_cast<int32_t>(std::lround(at.y));
+  const int32_t dx = static_cast<int32_t>(std::lround(at.x)) + frame->GetOffsetX();
+  const int32_t dy = static_cast<int32_t>(std::lround(at.y)) + frame->GetOffsetY();
   if (CDirtyRectFrame* target = GetDirtyRectDrawingSwitch() ? GetCurrentDirtyRectFrame() : nullptr) {
     for (CRect run : m_DirtyRuns) {
       run.Offset(dx, dy);
@@ -690,7 +693,7 @@ void CPropTazelObelisk::Draw() {
     }
   }
   for (auto& inset : m_Insets)
-    if (inset->m_bThrown && inset->m_pShape) inset->m_pShape->Draw();
+    if (inset->m_bThrown && inset->m_pShape) inset->m_pShape->DrawOnBoard();
 }
 
 void CPropTazelObelisk::DrawEditorIcon() {

@@ -148,12 +148,22 @@ CGlyphSelection& GetGlyphSelection() {
 
 // The manager
 
+void CKeyPropWatch::OnTargetDestroyed() {
+  CObject* gone = GetTarget();
+  CWeakObjectPointer::OnTargetDestroyed();
+  GetGameManager().OnKeyPropDestroyed(m_Kind, gone);
+}
+
 CGameManager::CGameManager() {
   m_FillColour = CColor::CColorRGBA(255, 255, 255, 255);
   m_OutlineColour = CColor::CColorRGBA(0, 0, 0, 160);
+  for (uint32_t kind = 0; kind < KEY_PROP_METASHAPE_DISPLAY; ++kind) m_KeyPropWatches[kind].m_Kind = kind;
+  m_PlayedLevel.m_Kind = KEY_PROP_COUNT;
 }
 
 CGameManager::~CGameManager() {
+  for (CKeyPropWatch& watch : m_KeyPropWatches) watch.Set(nullptr);
+  m_PlayedLevel.Set(nullptr);
   for (CObject* object : m_Clipboard) delete object;
   m_Clipboard.clear();
   // At exit no window is left to close on them.
@@ -170,7 +180,24 @@ CGameManager& GetGameManager() {
 
 void CGameManager::SetKeyProp(EGameKeyProp kind, CProp* prop) {
   m_pKeyProps[kind] = prop;
+  m_KeyPropWatches[kind].Set(prop);
   if (kind == KEY_PROP_LEVEL) SetGameManagerLevelProp(prop);
+}
+
+void CGameManager::OnKeyPropDestroyed(uint32_t kind, CObject* prop) {
+  if (kind == KEY_PROP_COUNT) {
+    if (m_Mode == MODE_PLAY || m_Mode == MODE_PAUSE) m_bPlayedLevelGone = 1;
+    return;
+  }
+  if (kind >= KEY_PROP_METASHAPE_DISPLAY || m_pKeyProps[kind] != prop) return;
+  m_pKeyProps[kind] = nullptr;
+  if (kind == KEY_PROP_LEVEL) SetGameManagerLevelProp(nullptr);
+}
+
+void CGameManager::EndPlayWhenLevelGone() {
+  if (!m_bPlayedLevelGone) return;
+  m_bPlayedLevelGone = 0;
+  if (m_Mode == MODE_PLAY || m_Mode == MODE_PAUSE) SetMode(MODE_IDLE);
 }
 
 void CGameManager::FindKeyProps() {
@@ -181,7 +208,9 @@ void CGameManager::FindKeyProps() {
 
 void CGameManager::SetMode(int32_t mode) {
   const int32_t old = m_Mode;
+  const bool playedLevelGone = m_bPlayedLevelGone != 0;
   m_Mode = mode;
+  m_bPlayedLevelGone = 0;
   NoteGameManagerMode(static_cast<uint32_t>(mode));
   SetGamePlayFlag(mode == MODE_PLAY);
   FindKeyProps();
@@ -190,11 +219,21 @@ void CGameManager::SetMode(int32_t mode) {
     GetOrCreateShapeEditHost();
     if (old != MODE_LEVEL_EDIT_GLYPHS && m_pKeyProps[KEY_PROP_LEVEL] != nullptr) ResetLevelObjects();
   }
-  if (mode == MODE_PLAY && old != MODE_PAUSE && old != MODE_PLAY) {
+  // Play goes on from a pause of the level screen still there; a level screen entered anew
+  // (the one played before was left without going idle) is a new attempt.
+  CProp* const level = m_pKeyProps[KEY_PROP_LEVEL];
+  CObject* const played = m_PlayedLevel.Get();
+  const bool leftScreen = playedLevelGone || (played && level && level != played);
+  const bool goesOn = (old == MODE_PAUSE || old == MODE_PLAY) && !leftScreen;
+  if (mode == MODE_PLAY && !goesOn) {
     m_fMoveRemainderX = 0.0f;
     m_fMoveRemainderY = 0.0f;
     ResetLevelObjects();
   }
+  if (mode != MODE_PLAY && mode != MODE_PAUSE)
+    m_PlayedLevel.Set(nullptr);
+  else if (level)
+    m_PlayedLevel.Set(level);
 }
 
 void CGameManager::ResetLevelObjects() {

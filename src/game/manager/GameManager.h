@@ -81,6 +81,14 @@ enum EGameKeyProp : uint32_t {
 const char* GetKeyPropClassName(EGameKeyProp kind);
 void SetKeyPropClassNameForTest(EGameKeyProp kind, const char* className);
 
+// A key prop held by the manager; its slot is cleared when the prop dies (a layout left
+// takes its props along).
+class CKeyPropWatch : public CWeakObjectPointer {
+ public:
+  void OnTargetDestroyed() override;
+  uint32_t m_Kind = 0;
+};
+
 class CGameManager : public CTazelGameManagerView {
  public:
   enum : int32_t {
@@ -105,6 +113,11 @@ class CGameManager : public CTazelGameManagerView {
 
   void SetMode(int32_t mode);
   int32_t GetMode() const { return m_Mode; }
+  // Play or pause whose level screen has gone (a script went to another layout) ends here:
+  // the manager goes idle. Run before each update.
+  void EndPlayWhenLevelGone();
+  // A key prop is being destroyed: its slot forgets it.
+  void OnKeyPropDestroyed(uint32_t kind, CObject* prop);
   void FindKeyProps();
   void ResetLevelObjects();
   void StartCurrentLevel() override { ResetLevelObjects(); }
@@ -210,6 +223,10 @@ class CGameManager : public CTazelGameManagerView {
   float m_fMoveRemainderX = 0.0f;
   float m_fMoveRemainderY = 0.0f;
   CProp* m_pKeyProps[KEY_PROP_METASHAPE_DISPLAY] = {};
+  CKeyPropWatch m_KeyPropWatches[KEY_PROP_METASHAPE_DISPLAY];
+  // The level prop played in modes 4 and 5 (kind KEY_PROP_COUNT), and whether it died there.
+  CKeyPropWatch m_PlayedLevel;
+  uint8_t m_bPlayedLevelGone = 0;
   int32_t m_PropLayer = 1;  // 0 the revealed props, 1 the game-board props
   int32_t m_EditTool = 0;   // 1 paint, 2 erase, 3 select, 4 vector shape, 5 particle marker, 6 decal, 7 hand
   int32_t m_DecalIndex = 0;

@@ -202,7 +202,7 @@ TEST_F(GameManagerFixture, AFreshStartResetsTheKeyPropsInOrderAndAPauseResetsNot
   EXPECT_TRUE(LevelStarted()) << "score 0, then the level-start reset";
   EXPECT_TRUE(IsGamePlayFlagSet());
   EXPECT_EQ(GetGameManagerMode(), 5u);
-  SetGameManagerMode(CGameManager::MODE_LEVEL_EDIT_PROPS);  // as the game asks on F6
+  manager.SetMode(CGameManager::MODE_LEVEL_EDIT_PROPS);
   EXPECT_EQ(manager.GetMode(), CGameManager::MODE_LEVEL_EDIT_PROPS);
   EXPECT_EQ(manager.GetKeyProp(KEY_PROP_LEVEL), nullptr);
   manager.SetMode(CGameManager::MODE_IDLE);

@@ -11,8 +11,6 @@
 #include "object/ResourceList.h"
 #include "playfield/ABTransition.h"
 
-class CProp;
-
 class CABGlowTransitionStyleSheet : public CObject {
   DECLARE_CLASS_INFO(CABGlowTransitionStyleSheet, CObject)
  public:
@@ -43,11 +41,6 @@ class CABGlowTransitionStyleSheet : public CObject {
 
 CResourceList<CABGlowTransitionStyleSheet>& GetGlowStyleSheetList();
 
-// Paints the level's board background into a frame; installed by the game, until then the
-// glow starts from black.
-using GlowBoardPainter = bool (*)(CProp* level, CFrame* frame);
-void SetGlowBoardPainter(GlowBoardPainter painter);
-
 class CABGlowTransition : public CABTransition {
   DECLARE_CLASS_INFO(CABGlowTransition, CABTransition)
  public:
@@ -59,6 +52,8 @@ class CABGlowTransition : public CABTransition {
   void Begin() override;
 
   CABGlowTransitionStyleSheet* GetStyleSheet();
+  // Both glow frames start as the board background of the game manager's level prop, from
+  // their top left (black without a level prop).
   void PrepareGlowFrames();
   void ComputeGlowIntensity(CFrame* glow, CFrameInterface* source, CFrameInterface* other);
   static void BlurAlphaRows(CFrame* frame, uint32_t kernelSize);

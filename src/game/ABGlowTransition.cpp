@@ -1,4 +1,4 @@
-#include "playfield/ABGlowTransition.h"
+#include "game/ABGlowTransition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "blit/BlitDispatch.h"
 #include "blit/ColorProperty.h"
 #include "blit/NormalBlitType.h"
+#include "game/LevelProp.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/NamedList.h"
@@ -23,8 +24,6 @@ CStaticArrayList& FadeWayList() {
   static CStaticArrayList s_List(kFadeWays);
   return s_List;
 }
-
-GlowBoardPainter g_BoardPainter = nullptr;
 
 int32_t ChannelDifference(const uint8_t* p, const uint8_t* q) {
   return std::abs(p[2] - q[2]) + std::abs(p[1] - q[1]) + std::abs(p[0] - q[0]);
@@ -61,8 +60,6 @@ CResourceList<CABGlowTransitionStyleSheet>& GetGlowStyleSheetList() {
       "ABGlowTransitionStyleSheet", "Resources/ABBurnTransitionStyleSheets", "ABGlowTransitionStyleSheet");
   return s_List;
 }
-
-void SetGlowBoardPainter(GlowBoardPainter painter) { g_BoardPainter = painter; }
 
 void CABGlowTransitionStyleSheet::RegisterProperties(ClassInfo* info) {
   using S = CABGlowTransitionStyleSheet;
@@ -136,12 +133,13 @@ void CABGlowTransition::Begin() {
   m_bWorkDone = 0;
 }
 
+// Opaque black, then the board background of the game manager's level prop.
 void CABGlowTransition::PrepareGlowFrames() {
-  CProp* level = GetGameManagerLevelProp();
-  if (level && g_BoardPainter && g_BoardPainter(level, &m_GlowA) && g_BoardPainter(level, &m_GlowB)) return;
+  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManagerLevelProp());
   for (CFrame* glow : {&m_GlowA, &m_GlowB}) {
     const Pixels32 pixels = ReadPixels32(glow);
     for (int32_t y = 0; y < pixels.m_Height; ++y) std::fill_n(pixels.Row(y), pixels.m_Width, 0xFF000000u);
+    if (level) level->DrawBoardBackground(glow);
   }
 }
 
