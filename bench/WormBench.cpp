@@ -7,6 +7,7 @@
 //                                                                       same graph and costs
 //   MetaShapeSearch      the display's completion search, 60 shapes    the same matches through a
 //                                                                       std::unordered_map by position
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -192,10 +193,10 @@ void BM_CairoWormStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoWormStroke);
 
-// A frame of N worms on the play screen as the game draws it: each worm marks its area (before
-// and after its update), the marked cells are restored from the background, the playfield
-// draws into what is marked (mode 2), and the dirty runs are presented onto an 800 x 600
-// frame. The cost per worm should stay the same from 2 to 20 worms.
+// A frame of N worms on the play screen as the game draws it: each worm marks its area before
+// its update (a few pixels off, as if it had moved) and after, the marked cells are restored from the
+// background, the playfield draws into what is marked (mode 2), and the dirty runs are presented onto an 800
+// x 600 frame. The cost per worm should stay the same from 2 to 20 worms.
 struct SWormCrowd {
   static constexpr uint32_t kMost = 20;
   SWormCrowd() {
@@ -234,6 +235,19 @@ struct SWormCrowd {
     m_Target.SetHistoryCount(1);
     m_Target.SetBackground(&m_Background);
   }
+  // The worm's marked area (its cells' box grown by 16 pixels), moved by (dx, dy).
+  CRect Area(uint32_t worm, int32_t dx, int32_t dy) const {
+    CTazelWorm* w = m_Worms[worm];
+    int32_t left = 10000, top = 10000, right = -10000, bottom = -10000;
+    for (uint32_t i = 0; i < w->GetWaypointCount(); ++i) {
+      const FPoint at = w->GetWaypoint(i)->GetPosition();
+      left = std::min(left, int32_t(std::lround(at.x)));
+      top = std::min(top, int32_t(std::lround(at.y)));
+      right = std::max(right, int32_t(std::lround(at.x)));
+      bottom = std::max(bottom, int32_t(std::lround(at.y)));
+    }
+    return CRect{left - 16 + dx, top - 16 + dy, right + 16 + dx, bottom + 16 + dy};
+  }
   std::vector<CTazelWorm*> m_Worms;
   CFrame m_Background, m_Screen;
   CDirtyRectFrame m_Target;
@@ -249,8 +263,16 @@ void BM_WormFrame(benchmark::State& state) {
   const uint32_t count = uint32_t(state.range(0));
   CDirtyRectFrame& target = crowd.m_Target;
   SetCurrentDirtyRectFrame(&target);
+  uint32_t frame = 0;
   for (auto _ : state) {
-    for (uint32_t i = 0; i < count; ++i) crowd.m_Worms[i]->InvalidateArea();
+    // Where each worm was before its update (a few pixels off, as a moving worm leaves its
+    // area) and where it is now.
+    for (uint32_t i = 0; i < count; ++i) {
+      const CRect was = crowd.Area(i, int32_t((frame + 3 * i) % 7) - 3, int32_t((frame + 5 * i) % 5) - 2);
+      target.MarkDirty(5, &was);
+      crowd.m_Worms[i]->InvalidateArea();
+    }
+    ++frame;
     target.RedrawBackground();
     target.SetBlitMode(2);
     target.SetDirtyFlags(0);
