@@ -36,8 +36,8 @@ inline __m128i BlendLanes(__m128i d, __m128i s, __m128i a) {
 // The four-pixel blends over `pixels` pixels (a multiple of 4): source pixels from src, or the
 // one value when src is null; alpha bytes from alpha, or the one alpha when it is null; each
 // alpha scaled to (a * level) >> 8 unless level is 256.
-inline void BlendGroups(uint8_t* dst, const uint8_t* src, uint32_t value, const uint8_t* alpha, uint32_t oneAlpha,
-                 uint32_t level, int pixels) {
+inline void BlendGroups(uint8_t* dst, const uint8_t* src, uint32_t value, const uint8_t* alpha,
+                        uint32_t oneAlpha, uint32_t level, int pixels) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
