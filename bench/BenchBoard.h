@@ -1,5 +1,6 @@
 // What the board benchmarks share: one-colour pictures as sequences, a level of one 300-cell
-// "Kites" glyph played by the prop "play level" on the playfield stack, and Boost Graph's A*
+// "Kites" glyph played by the prop "play level" on the playfield stack (with a click-on-glyph
+// area around it), and Boost Graph's A*
 // over points in the plane, the reference the path searches are measured against.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include "game/BoardLists.h"
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
+#include "game/ClickArea.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/GridTypes.h"
 #include "game/LevelProp.h"
@@ -26,6 +28,7 @@
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "vector/Polygon2D.h"
 
 namespace benchboard {
 
@@ -89,6 +92,16 @@ struct SKitesLevel {
     m_pProp->SetInitialPositionInt(CIntPair{0, 0});
     m_pProp->SetBoardSequence(GetSequenceList().Find("Board"));
     layer->AddProp(m_pProp);
+    // A click-on-glyph area, as a play layout has one (the shape search looks only inside it),
+    // reaching well past the board so that every placement the search weighs lies in it.
+    auto* area = new CPropTazelClickOnGlyphArea;
+    const FPoint corners[] = {
+        {-2000.0f, -2000.0f}, {2500.0f, -2000.0f}, {2500.0f, 2500.0f}, {-2000.0f, 2500.0f}};
+    Polygon2D outline;
+    outline.AppendPoints(corners, 4);
+    outline.Close();
+    area->SetPolygon(&outline);
+    layer->AddProp(area);
     layout->AddLayer(layer);
     GetPlayfieldStack().Push(layout);
     m_Manager.m_pLevel = m_pProp;

@@ -1,19 +1,23 @@
 // The blitter's hot pairs against SDL2's SDL_BlitSurface and pixman's pixman_image_composite on
-// the same formats and against memcpy of the same destination bytes (the limit), at 640x480,
-// 1024x768 and for batches of 64 sprites of 64x64. Every run reports Mpixel/s; the table
+// the same formats and against memcpy of the same destination bytes (the limit: row by row as
+// the engine writes them, and as many bytes in one hot memcpy), at 640x480, 1024x768 and for
+// batches of 64 sprites of 64x64. Every run reports Mpixel/s; the table
 // printed at the end gives the engine's rate as a share of each rival's, from the medians of
 // the repetitions (or the one run without repetitions).
 //
-//   pair            engine                                   SDL / pixman
-//   Alpha32To32     "Transparent Mask", per-pixel alpha      BLENDMODE_BLEND ARGB8888 / OVER a8r8g8b8
-//   Convert32To16   "Normal", truncating                     ARGB8888 to RGB565 / SRC a8r8g8b8 to r5g6b5
-//   Convert24To16   "Normal", rounding                       BGR24 to RGB565 (SDL's generic path) / SRC
-//   r8g8b8 Palette8To16    "Normal" through the palette table       INDEX8 to RGB565 / - RunLength16
-//   translucent run-length 5-6-5 sprite      RLE ARGB8888 onto RGB565 / OVER a8r8g8b8 onto r5g6b5 Brighten16
-//   the screen's brighten type (adds)        - (SDL cannot brighten) / SRC, then ADD of the amount Darken16
-//   the screen's darken type                 colour-modulated RGB565 copy (SDL's generic path)
-//                                                            / SRC through a component-alpha grey mask
-//   WrapTiled16     a 64x64 tile wrapped over the area       one BlitSurface per tile / SRC with repeat
+// clang-format off
+//   pair            engine                                 SDL / pixman
+//   Alpha32To32     "Transparent Mask", per-pixel alpha    BLENDMODE_BLEND ARGB8888 / OVER a8r8g8b8
+//   Convert32To16   "Normal", truncating                   ARGB8888 to RGB565 / SRC a8r8g8b8 to r5g6b5
+//   Convert24To16   "Normal", rounding                     BGR24 to RGB565 (SDL's generic path) / SRC r8g8b8
+//   Palette8To16    "Normal" through the palette table     INDEX8 to RGB565 / -
+//   RunLength16     translucent run-length 5-6-5 sprite    RLE ARGB8888 onto RGB565 / OVER a8r8g8b8 onto r5g6b5
+//   Brighten16      the screen's brighten type (adds)      - (SDL cannot brighten) / SRC, then ADD of the amount
+//   Darken16        the screen's darken type               colour-modulated RGB565 copy (SDL's generic path)
+//                                                          / SRC through a component-alpha grey mask
+//   Copy16, Copy32  "Normal" between frames of one format  BLENDMODE_NONE copy / SRC
+//   WrapTiled16     a 64x64 tile wrapped over the area     one BlitSurface per tile / SRC with repeat
+// clang-format on
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -47,14 +51,17 @@ enum class Case {
   RunLength16,
   Brighten16,
   Darken16,
+  Copy16,
+  Copy32,
   WrapTiled16
 };
 enum class Size { VGA, XGA, Sprites };
-enum class Impl { Engine, Sdl, Pixman, Memcpy };
+enum class Impl { Engine, Sdl, Pixman, Memcpy, MemcpyWhole };
 
 const char* CaseName(Case c) {
   static const char* names[] = {"Alpha32To32", "Convert32To16", "Convert24To16", "Palette8To16",
-                                "RunLength16", "Brighten16",    "Darken16",      "WrapTiled16"};
+                                "RunLength16", "Brighten16",    "Darken16",      "Copy16",
+                                "Copy32",      "WrapTiled16"};
   return names[static_cast<int>(c)];
 }
 const char* SizeName(Size s) {
@@ -62,7 +69,7 @@ const char* SizeName(Size s) {
   return names[static_cast<int>(s)];
 }
 const char* ImplName(Impl i) {
-  static const char* names[] = {"engine", "sdl", "pixman", "memcpy"};
+  static const char* names[] = {"engine", "sdl", "pixman", "memcpy", "memcpy1"};
   return names[static_cast<int>(i)];
 }
 
@@ -78,11 +85,13 @@ int SourceBits(Case c) {
       return 24;
     case Case::Palette8To16:
       return 8;
+    case Case::Copy32:
+      return 32;
     default:
       return 16;
   }
 }
-int DestBits(Case c) { return c == Case::Alpha32To32 ? 32 : 16; }
+int DestBits(Case c) { return c == Case::Alpha32To32 || c == Case::Copy32 ? 32 : 16; }
 
 Uint32 SdlFormat(int bits) {
   switch (bits) {
@@ -233,6 +242,7 @@ struct Fixture {
   CPalette gamePalette;
   std::vector<SDL_Rect> positions;
   std::vector<uint8_t> copyFrom;
+  std::vector<uint8_t> whole, wholeTo;
   CBlitType* blitType = nullptr;
   pixman_op_t pixmanOp = PIXMAN_OP_SRC;
   pixman_image_t* pixmanMask = nullptr;    // Darken16: the grey factor per channel
@@ -375,6 +385,13 @@ struct Fixture {
     Composite(0, 0, destWidth, destHeight);
   }
 
+  // As many bytes as the engine writes in one hot memcpy: the speed of memory itself.
+  void RunMemcpyWhole() {
+    const size_t bytes = size_t(Pixels()) * size_t(DestBits(c) / 8);
+    if (whole.size() < bytes) whole.assign(bytes, 0x5A), wholeTo.assign(bytes, 0);
+    std::memcpy(wholeTo.data(), whole.data(), bytes);
+  }
+
   // The bytes the engine writes: each sprite's rows, or the whole destination.
   void RunMemcpy() {
     uint8_t* to = dest.frame->GetPixels();
@@ -408,6 +425,9 @@ void RunBenchmark(benchmark::State& state, Case c, Size size, Impl impl) {
       case Impl::Memcpy:
         fixture.RunMemcpy();
         break;
+      case Impl::MemcpyWhole:
+        fixture.RunMemcpyWhole();
+        break;
     }
     benchmark::ClobberMemory();
   }
@@ -434,18 +454,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-26s %10s %10s %10s %10s %8s %9s %9s\n", "pair", "engine", "sdl", "pixman", "memcpy",
-                "vs sdl", "vs pixman", "vs memcpy");
+    std::printf("\n%-26s %10s %10s %10s %10s %10s %8s %9s %9s %9s\n", "pair", "engine", "sdl", "pixman",
+                "memcpy", "memcpy1", "vs sdl", "vs pixman", "vs memcpy", "vs 1 copy");
     for (int c = 0; c <= static_cast<int>(Case::WrapTiled16); ++c) {
       for (int s = 0; s <= static_cast<int>(Size::Sprites); ++s) {
         const std::string base = std::string(CaseName(Case(c))) + "/" + SizeName(Size(s)) + "/";
         const double engine = Rate(base + "engine"), sdl = Rate(base + "sdl"), pixman = Rate(base + "pixman"),
-                     copy = Rate(base + "memcpy");
+                     copy = Rate(base + "memcpy"), one = Rate(base + "memcpy1");
         if (engine <= 0) continue;
-        std::printf("%-26s %10.1f %10.1f %10.1f %10.1f %8.2f %9.2f %9.2f\n",
-                    base.substr(0, base.size() - 1).c_str(), engine, sdl, pixman, copy,
+        std::printf("%-26s %10.1f %10.1f %10.1f %10.1f %10.1f %8.2f %9.2f %9.2f %9.2f\n",
+                    base.substr(0, base.size() - 1).c_str(), engine, sdl, pixman, copy, one,
                     sdl > 0 ? engine / sdl : 0.0, pixman > 0 ? engine / pixman : 0.0,
-                    copy > 0 ? engine / copy : 0.0);
+                    copy > 0 ? engine / copy : 0.0, one > 0 ? engine / one : 0.0);
       }
     }
   }
@@ -470,7 +490,7 @@ void RegisterAll() {
     for (int s = 0; s <= static_cast<int>(Size::Sprites); ++s) {
       // A tile covers a full screen: no sprite batch of it.
       if (Case(c) == Case::WrapTiled16 && Size(s) == Size::Sprites) continue;
-      for (int i = 0; i <= static_cast<int>(Impl::Memcpy); ++i) {
+      for (int i = 0; i <= static_cast<int>(Impl::MemcpyWhole); ++i) {
         if (Impl(i) == Impl::Sdl && !Fixture::SdlRuns(Case(c))) continue;
         if (Impl(i) == Impl::Pixman && !Fixture::PixmanRuns(Case(c))) continue;
         const std::string name =

@@ -1,15 +1,17 @@
 // The level prop's board and the largest-shape search, each beside what a user would otherwise
 // reach for, in the same run:
-//   SteadyBoardFrame     the late update and draw of an unchanged 500 x 477 board   SDL_BlitSurface of the
-//   same area RedrawBoardCache     a 300-cell "Kites" glyph redrawn whole into the cache      AGG
-//   renderer_scanline_aa_solid
-//                                                                                   filling the same outlines
-//   FindClosest          300 cells, a 5-primitive shape                             the same search over the
-//   cells a
-//                                                                                   nanoflann radius query
-//                                                                                   keeps
-//   DetermineWeights     12 kinds in 3 priority groups at every open cell            a bare loop of as many
-//   fit tests
+// clang-format off
+//   SteadyBoardFrame   the late update and draw of an unchanged     SDL_BlitSurface of the same area
+//                      500 x 477 board
+//   RedrawBoardCache   a 300-cell "Kites" glyph redrawn whole into  AGG renderer_scanline_aa_solid
+//                      the cache                                    filling the same outlines
+//   FindClosest        300 cells, a 5-primitive shape               the same search (candidates, click
+//                                                                   area, fit tests) over the cells a
+//                                                                   nanoflann radius query keeps
+//   DetermineWeights   12 kinds in 3 priority groups at every open  a bare loop of the same fit tests,
+//                      cell                                         each kind stopping at its first fit
+// clang-format on
+// Both sides of a pair report what they found ("found", "fits"): the numbers must agree.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -220,7 +222,8 @@ void BM_FindClosest_NanoflannPrefiltered(benchmark::State& state) {
           float diff = std::fmod(delta + 180.0f, 360.0f) - 180.0f;
           if (diff < -180.0f) diff += 360.0f;
           const float c = std::fabs(diff) + dist;
-          if (dist < best && c < best && CPropTazelLevel_SimpleTestShape(shape.get(), x, diff)) {
+          if (dist < best && IsPointInClickArea(x) && c < best &&
+              CPropTazelLevel_SimpleTestShape(shape.get(), x, diff)) {
             best = c;
             found = true;
           }
@@ -275,11 +278,16 @@ void BM_DetermineWeights(benchmark::State& state) {
   }
   cells->m_VerticalScroll = 0;
   state.counters["weighings"] = double(search.GetDetermineWeightsCount());
+  // Each kind once per open cell it fits at: the same count as the bare loop's.
+  double fits = 0;
+  for (const auto& pair : search.GetFitCounts()) fits += pair.second;
+  state.counters["fits"] = fits;
 }
 BENCHMARK(BM_DetermineWeights);
 
-// As many simple fit tests as the weighing makes: every kind's every primitive put on every open
-// cell at each turn of the cell's symmetry.
+// The weighing's fit tests in a bare loop: for every open cell inside the click area and every
+// kind, the kind's primitives put on the cell at each turn of the cell's symmetry until the
+// first fit, as the weighing stops there.
 void BM_BareFitTestLoop(benchmark::State& state) {
   SBoard& board = Board();
   board.m_pLevel->m_ShapeSetToPlay = uint32_t(WeighingPlaySet());
@@ -293,30 +301,36 @@ void BM_BareFitTestLoop(benchmark::State& state) {
     kinds.push_back(std::move(shape));
   }
   CLevelInProgressBoard* cells = GetLevelInProgressBoard();
+  uint32_t fits = 0;
   for (auto _ : state) {
-    uint32_t fits = 0;
+    fits = 0;
     for (uint32_t i = 0; i < cells->GetNumOpenPrimitives(0); ++i) {
       CTazelPrimitive* o = cells->GetOpenPrimitive(0, i);
+      if (!IsPointInClickArea(o->GetPositionRef())) continue;
       const uint32_t order = o->GetStyleSheet() ? o->GetStyleSheet()->GetSymmetryOrder() : 1;
-      for (auto& shape : kinds)
-        for (uint32_t p = 0; p < shape->GetPrimitiveCount(); ++p) {
+      for (auto& shape : kinds) {
+        bool fit = false;
+        for (uint32_t p = 0; p < shape->GetPrimitiveCount() && !fit; ++p) {
           CTazelPrimitive* t = shape->GetPrimitive(p);
           if (t->GetStyleSheetIndex() != o->GetStyleSheetIndex()) continue;
           FPoint origin;
           shape->GetPosition(origin);
           float delta = o->GetAngle() - t->GetAngle();
-          for (uint32_t k = 0; k < order; ++k, delta -= 360.0f / float(order)) {
+          for (uint32_t k = 0; k < order && !fit; ++k, delta -= 360.0f / float(order)) {
             float sine, cosine;
             TableSinCos(delta * 0.017453292f, &sine, &cosine);
             const float dx = t->GetPositionRef().x - origin.x, dy = t->GetPositionRef().y - origin.y;
             const FPoint x{o->GetPositionRef().x - (cosine * dx - sine * dy),
                            o->GetPositionRef().y - (sine * dx + cosine * dy)};
-            fits += CPropTazelLevel_SimpleTestShape(shape.get(), x, delta);
+            fit = IsPointInClickArea(x) && CPropTazelLevel_SimpleTestShape(shape.get(), x, delta);
           }
         }
+        fits += fit;
+      }
     }
     benchmark::DoNotOptimize(fits);
   }
+  state.counters["fits"] = double(fits);
 }
 BENCHMARK(BM_BareFitTestLoop);
 

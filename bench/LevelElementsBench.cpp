@@ -3,8 +3,9 @@
 // (rotated, scaled), 10 belt power-ups, the shape-hint eye with its clock of 20 ticks, the
 // trash can's two mallets and 20 floating scores drawn into an 800x600 dirty-rectangle frame,
 // against SDL2's software renderer drawing as many sprites with SDL_RenderCopyEx (32x32, the
-// ticks 8x8; the same angles and scales; a score counts as one sprite). Rates are in frames
-// per second.
+// ticks 8x8; the same angles and scales; a score counts as one sprite). PlayFrame is the whole
+// frame as the play screen runs it (marks, restore, draw into the marks, present). Rates are in
+// frames per second.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "blit/NormalBlitType.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
@@ -72,6 +74,9 @@ class CDiscSequence : public CSequence {
 struct Scene {
   Scene() {
     target.Create(kWidth, kHeight, 32);
+    background.Create(kWidth, kHeight, 32);
+    background.FillAll(CColor::CColorRGBA(30, 60, 90, 255));
+    screen.Create(kWidth, kHeight, 32);
     SetCurrentDirtyRectFrame(&target);
     GetSequenceList().AddWithObject(new CSequence, DString("!None"));
     const int32_t disc = GetSequenceList().AddWithObject(new CDiscSequence, DString("Disc"));
@@ -162,6 +167,17 @@ struct Scene {
     GetSequenceList().RemoveAll();
     SetCurrentDirtyRectFrame(nullptr);
   }
+  // The marks the props' updates make: each prop's drawn area, measured (mode 0) and marked on
+  // the main grid and every slot.
+  void MarkAreas() {
+    trap.MarkDirtyArea();
+    generator.MarkDirtyArea();
+    for (auto& egg : eggs) egg->MarkDirtyArea();
+    for (auto& powerUp : powerUps) powerUp->MarkDirtyArea();
+    eye.MarkDirtyArea();
+    can->MarkDirtyArea();
+    for (auto& score : scores) score->MarkDirtyArea();
+  }
   void Draw() {
     trap.Draw();
     generator.Draw();
@@ -173,6 +189,7 @@ struct Scene {
   }
 
   CDirtyRectFrame target;
+  CFrame background, screen;
   CPropTazelTrap trap;
   CPropTazelFalconGenerator generator;
   std::vector<std::unique_ptr<CPropTazelShape>> targets;
@@ -194,7 +211,34 @@ void BM_LevelElements_Frame(benchmark::State& state) {
   state.counters["sprites"] = kSprites;
 }
 
-void BM_SDL_RenderCopyEx_LevelElements(benchmark::State& state) {
+// The play screen's frame as the game runs it: the props' marks, the marked cells restored from
+// the background, the props drawn into what is marked (mode 2, as the playfield draws), and the
+// dirty runs presented onto an 800x600 frame standing in for the screen.
+void BM_LevelElements_PlayFrame(benchmark::State& state) {
+  Scene scene;
+  CDirtyRectFrame& target = scene.target;
+  target.SetHistoryCount(1);
+  target.SetBackground(&scene.background);
+  for (auto _ : state) {
+    scene.MarkAreas();
+    target.RedrawBackground();
+    target.SetBlitMode(2);
+    target.SetDirtyFlags(0);
+    scene.Draw();
+    target.SetBlitMode(1);
+    target.SetDirtyFlags(3);
+    target.ClearDirtyGrid();
+    target.Present(&scene.screen, GetNormalBlitType());
+    target.AdvanceHistory();
+    benchmark::ClobberMemory();
+  }
+  target.SetBackground(nullptr);
+  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["sprites"] = kSprites;
+}
+
+void BM_SDL_RenderCopyEx_LevelElements(benchmark::State& state, const char* quality) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
   std::vector<uint32_t> argb = Disc();
@@ -242,4 +286,8 @@ void BM_SDL_RenderCopyEx_LevelElements(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LevelElements_Frame);
-BENCHMARK(BM_SDL_RenderCopyEx_LevelElements);
+BENCHMARK(BM_LevelElements_PlayFrame);
+// SDL's default sampling (nearest) and its linear filtering, which the engine's transformed
+// sprites match (they are filtered bilinearly).
+BENCHMARK_CAPTURE(BM_SDL_RenderCopyEx_LevelElements, nearest, "nearest");
+BENCHMARK_CAPTURE(BM_SDL_RenderCopyEx_LevelElements, linear, "linear");

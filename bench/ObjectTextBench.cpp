@@ -1,8 +1,9 @@
 // Loading an object text of 4,000 records (about 1.1 MB: ints, floats, a bool, strings, a colour
 // and an int array each) from disk (whole-file load, and line by line through the plain file
 // stream) and from memory, against RapidJSON and nlohmann-json parsing
-// the same content as JSON and filling plain structs with it. The engine's text is the writer's
-// own; the JSON holds the same values. Each run reports its own text's MB/s and records/s;
+// the same content as JSON and filling plain structs with it, and RapidJSON filling the same
+// engine objects the text reader fills (the like-for-like rival). The engine's text is the
+// writer's own; the JSON holds the same values. Each run reports its own text's MB/s and records/s;
 // compare records/s (the same content) across the rows.
 #include <algorithm>
 #include <cmath>
@@ -306,6 +307,50 @@ bool RapidFill(const std::string& json, std::vector<Record>& out) {
   }
   return out.size() == kRecords;
 }
+
+// The same parse filling the engine's own objects, as the text reader does: a book made by the
+// class registry, its record array sized through the array property, strings into DStrings.
+CBenchBook* RapidFillObjects(const std::string& json) {
+  rapidjson::Document doc;
+  doc.Parse(json.data(), json.size());
+  if (doc.HasParseError() || !doc.IsObject()) return nullptr;
+  const auto& list = doc["Records"];
+  static auto* array = static_cast<ArrayProperty*>(CBenchBook::SGetClassInfo()->FindProperty("Records"));
+  static auto* values = static_cast<ArrayProperty*>(CBenchRecord::SGetClassInfo()->FindProperty("Values"));
+  auto* book = static_cast<CBenchBook*>(CBenchBook::SGetClassInfo()->CreateObject());
+  array->SetCount(book, list.Size());
+  uint32_t i = 0;
+  for (const auto& item : list.GetArray()) {
+    CBenchRecord& o = book->m_pRecords[i++];
+    o.m_Id = item["Id"].GetInt();
+    o.m_Score = item["Score"].GetInt();
+    o.m_Speed = item["Speed"].GetFloat();
+    o.m_Weight = item["Weight"].GetFloat();
+    o.m_Visible = item["Visible"].GetBool() ? 1 : 0;
+    o.m_Name.SetTextMeasured(item["Name"].GetString(), item["Name"].GetStringLength());
+    o.m_Note.SetTextMeasured(item["Note"].GetString(), item["Note"].GetStringLength());
+    const auto& tint = item["Tint"];
+    o.m_Tint.Set(static_cast<uint8_t>(tint[0].GetUint()), static_cast<uint8_t>(tint[1].GetUint()),
+                 static_cast<uint8_t>(tint[2].GetUint()), 255);
+    const auto& numbers = item["Values"];
+    values->SetCount(&o, numbers.Size());
+    for (uint32_t v = 0; v < numbers.Size(); ++v) o.m_pValues[v] = numbers[v].GetInt();
+  }
+  return book;
+}
+
+template <bool kFromDisk>
+void RapidObjectsLoad(benchmark::State& state) {
+  Content& c = GetContent();
+  if (!c.ok) return state.SkipWithError("no content");
+  for (auto _ : state) {
+    CBenchBook* book = kFromDisk ? RapidFillObjects(ReadWhole(c.jsonPath)) : RapidFillObjects(c.json);
+    if (!Loaded(state, book)) return;
+  }
+  Finish(state, c.json.size());
+}
+BENCHMARK(RapidObjectsLoad<false>)->Name("RapidJsonObjectsFromMemory")->Unit(benchmark::kMillisecond);
+BENCHMARK(RapidObjectsLoad<true>)->Name("RapidJsonObjectsFromDisk")->Unit(benchmark::kMillisecond);
 
 bool NlohmannFill(const std::string& json, std::vector<Record>& out) {
   const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);

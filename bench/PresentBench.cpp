@@ -1,14 +1,16 @@
 // Presenting the game's 800 x 600 picture at 32 bits: the dirty-rectangle target copied onto
 // the screen and uploaded to the window with 0 %, 10 % and 100 % of it changed, against one
 // plain full-frame SDL_UpdateTexture + SDL_RenderCopy + SDL_RenderPresent of the same picture
-// (on a window of its own). "path" 0 is the presenter's own choice (the window surface for an
-// unscaled window), 1 forces its renderer path, 2 stops before the upload (the drawing and the
-// copy onto the screen alone, what any present costs at least); SdlFullWindowSurface is the whole window
-// surface sent at once, the floor of a full-frame present. ReadyPresent times the present of a
-// picture already drawn, what the reference does: compare its 10 % row with SdlFullUpdateTexture.
-// The video driver comes from SDL_VIDEODRIVER ("dummy" when there is no DISPLAY either); run
-// it under the dummy driver and under Xvfb (SDL_RENDER_DRIVER picks the renderer). Each run's
-// label names the driver and renderer.
+// (on a window of its own, of the same kind). "path" 0 is the presenter's own choice (the window
+// surface, the picture scaled into it in full screen), 1 forces its renderer path, 2 stops
+// before the upload (the drawing and the copy onto the screen alone, what any present costs at
+// least); "window" 1 is an 800 x 600 window, 0 the desktop full screen (the dummy driver's
+// desktop is 1024 x 768: the picture scaled by 1.28). SdlFullWindowSurface is the whole window
+// surface sent at once, the floor of a full-frame present in a window. ReadyPresent times the
+// present of a picture already drawn, what the reference does: compare its 10 % row with
+// SdlFullUpdateTexture. The video driver comes from SDL_VIDEODRIVER ("dummy" when there is no
+// DISPLAY either); run it under the dummy driver and under Xvfb (SDL_RENDER_DRIVER picks the
+// renderer). Each run's label names the driver and renderer.
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +44,16 @@ bool OpenScreen() {
   return open;
 }
 
+// Windowed, the window is the picture's size, as the main window makes it after a switch.
+bool SetScreenMode(bool fullScreen) {
+  if (!GetScreenFrame()->SetMode(fullScreen)) return false;
+  if (!fullScreen) port::SetWindowClientSize(port::GetMainWindow(), 800, 600);
+  // The window's new size reaches SDL through its events.
+  SDL_PumpEvents();
+  port::ClearMessageQueue();
+  return true;
+}
+
 std::string DriverLabel() {
   std::string label = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?";
   SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(port::GetMainWindow()));
@@ -51,7 +63,9 @@ std::string DriverLabel() {
   } else {
     label += "/window surface";
   }
-  return label;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(static_cast<SDL_Window*>(port::GetMainWindow()), &width, &height);
+  return label + " " + std::to_string(width) + "x" + std::to_string(height);
 }
 
 void DirtyPresent(benchmark::State& state) {
@@ -63,7 +77,7 @@ void DirtyPresent(benchmark::State& state) {
   // A new path starts from a reopened presenter.
   port::SetPresentThroughRenderer(state.range(1) == 1);
   const bool upload = state.range(1) != 2;
-  GetScreenFrame()->SetMode(false);
+  if (!SetScreenMode(state.range(2) == 0)) return state.SkipWithError("no screen mode");
   CDirtyRectFrame target;
   target.Create(800, 600, 32);
   target.SetHistoryCount(1);
@@ -99,8 +113,8 @@ void DirtyPresent(benchmark::State& state) {
 }
 // Real time: under X11 the upload and the drawing happen partly in the server and the GL driver.
 BENCHMARK(DirtyPresent)
-    ->ArgNames({"dirty%", "path"})
-    ->ArgsProduct({{0, 10, 100}, {0, 1, 2}})
+    ->ArgNames({"dirty%", "path", "window"})
+    ->ArgsProduct({{0, 10, 100}, {0, 1, 2}, {1, 0}})
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -116,7 +130,7 @@ void ReadyPresent(benchmark::State& state) {
   const int percent = static_cast<int>(state.range(0));
   port::SetPresentThroughRenderer(state.range(1) == 1);
   const bool withCopy = state.range(2) == 1;
-  GetScreenFrame()->SetMode(false);
+  if (!SetScreenMode(state.range(3) == 0)) return state.SkipWithError("no screen mode");
   CDirtyRectFrame target;
   target.Create(800, 600, 32);
   target.SetHistoryCount(1);
@@ -148,17 +162,19 @@ void ReadyPresent(benchmark::State& state) {
   state.SetLabel(DriverLabel());
 }
 BENCHMARK(ReadyPresent)
-    ->ArgNames({"dirty%", "path", "from"})
-    ->ArgsProduct({{0, 10, 100}, {0, 1}, {0, 1}})
+    ->ArgNames({"dirty%", "path", "from", "window"})
+    ->ArgsProduct({{0, 10, 100}, {0, 1}, {0, 1}, {1, 0}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// A window and renderer of the reference's own, made as the presenter makes its renderer.
+// A window and renderer of the reference's own, made as the presenter makes its renderer: an
+// 800 x 600 window, or the desktop full screen with the picture scaled by the renderer.
 struct ReferenceWindow {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  ReferenceWindow() {
-    window = SDL_CreateWindow("Reference", 0, 0, 800, 600, SDL_WINDOW_SHOWN);
+  explicit ReferenceWindow(bool fullScreen) {
+    window = SDL_CreateWindow("Reference", 0, 0, 800, 600,
+                              SDL_WINDOW_SHOWN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window == nullptr) return;
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -169,11 +185,13 @@ struct ReferenceWindow {
   }
 };
 
-std::string RendererLabel(SDL_Renderer* renderer) {
+std::string RendererLabel(SDL_Window* window, SDL_Renderer* renderer) {
   std::string label = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?";
   SDL_RendererInfo info;
   if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) label += std::string("/") + info.name;
-  return label;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  return label + " " + std::to_string(width) + "x" + std::to_string(height);
 }
 
 void SdlFullUpdateTexture(benchmark::State& state) {
@@ -181,7 +199,7 @@ void SdlFullUpdateTexture(benchmark::State& state) {
     state.SkipWithError("no screen");
     return;
   }
-  ReferenceWindow reference;
+  ReferenceWindow reference(state.range(0) == 0);
   if (reference.renderer == nullptr) {
     state.SkipWithError("no renderer");
     return;
@@ -189,19 +207,26 @@ void SdlFullUpdateTexture(benchmark::State& state) {
   SDL_Renderer* renderer = reference.renderer;
   SDL_Texture* texture =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 800, 600);
+  SDL_RenderSetLogicalSize(renderer, 800, 600);
   std::vector<uint8_t> pixels(800 * 600 * 4, 0x40);
   for (auto _ : state) {
     SDL_UpdateTexture(texture, nullptr, pixels.data(), 800 * 4);
+    SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     benchmark::ClobberMemory();
   }
   SDL_DestroyTexture(texture);
-  state.SetLabel(RendererLabel(renderer));
+  state.SetLabel(RendererLabel(reference.window, renderer));
   state.counters["Mpixel/s"] = benchmark::Counter(
       800.0 * 600.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(SdlFullUpdateTexture)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SdlFullUpdateTexture)
+    ->ArgName("window")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void SdlFullWindowSurface(benchmark::State& state) {
   if (!OpenScreen()) {

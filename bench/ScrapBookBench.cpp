@@ -10,11 +10,11 @@
 #include <benchmark/benchmark.h>
 
 #include "core/Clipboard.h"
-#include "editor/ObjectClipboard.h"
 #include "editor/ScrapBook.h"
 #include "editor/ScrapBookWindow.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
+#include "object/ObjectClipboard.h"
 #include "ui/TestFont.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // One frame of the game base's tick (update, draw, present) on an 800 x 600 32-bit screen,
-// idle and with 10 % of the picture changed, against the 60 Hz budget of 16.7 ms. The game's
+// idle (a scene of 47 sprites standing still) and with 10 % of the picture changed (the same
+// sprites moving), against the 60 Hz budget of 16.7 ms. The game's
 // clock is a fake advanced by 1/60 s a frame, so every tick runs one update and one draw as at
 // 60 Hz; the time measured is the real time the tick takes. The video driver comes from
 // SDL_VIDEODRIVER ("dummy" when there is no DISPLAY either), with the real presenter; "window"
@@ -27,34 +28,56 @@
 
 namespace {
 
-// Draws what changed this frame into a dirty-rectangle target and presents it onto the screen,
-// as a game's draw does, then the base draws (and flips).
+// Draws as a game's draw does: the marked cells restored from the background, the scene drawn
+// into what is marked (mode 2, as the playfield draws), the dirty runs presented onto the
+// screen, then the base draws (and flips). The scene is 47 sprites of 32 x 32 (10 % of the
+// picture); while idle they stand still, so nothing is marked and nothing reaches the screen,
+// and while moving each marks where it was and where it is.
 class CBenchGame : public CGameBase {
  public:
+  static constexpr int kSprites = 800 * 600 / 10 / (32 * 32);
   CBenchGame() : CGameBase(1.0f / 60, 1.0f / 60, 1.0f / 15) {
     m_Target.Create(800, 600, 32);
     m_Target.SetHistoryCount(1);
+    m_Background.Create(800, 600, 32);
+    m_Background.FillAll(CColor::CColorRGBA(30, 60, 90, 255));
+    m_Target.SetBackground(&m_Background);
     m_Sprite.Create(32, 32, 32);
     m_Sprite.FillAll(CColor::CColorRGBA(200, 40, 40, 255));
   }
+  CRect SpriteRect(int i, int step) const {
+    const int x = ((i * 97 + step * 3) % 24) * 32, y = ((i * 13) % 18) * 32;
+    return CRect{x, y, x + 32, y + 32};
+  }
   bool Draw() override {
     ++m_Draws;
-    if (m_Sprites > 0) {
-      m_Target.RestoreBackground();
-      for (int i = 0; i < m_Sprites; ++i) {
-        const int x = ((i * 97 + m_Draws * 3) % 24) * 32, y = ((i * 13) % 18) * 32;
-        m_Target.Blit(&m_Sprite, CRect{0, 0, 32, 32}, CRect{x, y, x + 32, y + 32}, GetNormalBlitType());
+    if (m_bMoving) {
+      for (int i = 0; i < kSprites; ++i) {
+        const CRect was = SpriteRect(i, m_Step), now = SpriteRect(i, m_Step + 1);
+        m_Target.MarkDirty(CDirtyRectFrame::DIRTY_MAIN | CDirtyRectFrame::DIRTY_EVERY_SLOT, &was);
+        m_Target.MarkDirty(CDirtyRectFrame::DIRTY_MAIN | CDirtyRectFrame::DIRTY_EVERY_SLOT, &now);
       }
-      m_Target.ClearDirtyGrid();
-      m_Target.Present(GetScreenFrame(), GetNormalBlitType());
+      ++m_Step;
     }
+    m_Target.RedrawBackground();
+    m_Target.SetBlitMode(2);
+    m_Target.SetDirtyFlags(0);
+    for (int i = 0; i < kSprites; ++i)
+      m_Target.Blit(&m_Sprite, CRect{0, 0, 32, 32}, SpriteRect(i, m_Step), GetNormalBlitType());
+    m_Target.SetBlitMode(1);
+    m_Target.SetDirtyFlags(3);
+    m_Target.ClearDirtyGrid();
+    m_Target.Present(GetScreenFrame(), GetNormalBlitType());
+    m_Target.AdvanceHistory();
     return CGameBase::Draw();
   }
-  int m_Sprites = 0;
+  bool m_bMoving = false;
   int m_Draws = 0;
 
  private:
+  int m_Step = 0;
   CDirtyRectFrame m_Target;
+  CFrame m_Background;
   CFrame m_Sprite;
 };
 
@@ -116,8 +139,7 @@ void GameTick(benchmark::State& state) {
   Setup& s = GetSetup();
   if (!s.game) return state.SkipWithError("no game");
   CBenchGame& game = *s.game;
-  // 10 % of 800 x 600 is 47 sprites of 32 x 32.
-  game.m_Sprites = static_cast<int>(state.range(0)) * 800 * 600 / 100 / (32 * 32);
+  game.m_bMoving = state.range(0) != 0;
   if (GetScreenFrame()->IsFullScreen() != (state.range(1) == 0) &&
       !GetScreenFrame()->SetMode(state.range(1) == 0)) {
     return state.SkipWithError("no screen mode");

@@ -13,9 +13,9 @@
 
 #include "core/Random.h"
 #include "frame/Frame.h"
+#include "game/ABGlowTransition.h"
 #include "playfield/ABBurnTransition.h"
 #include "playfield/ABFlipTransition.h"
-#include "playfield/ABGlowTransition.h"
 #include "playfield/ABLaserWormTransition.h"
 #include "playfield/ABTransition.h"
 #include "playfield/ABWaterfallTransition.h"

@@ -2,10 +2,12 @@
 // reach for, in the same run:
 //   WormDraw             10 worms of length 5, a 16-px body texture    cairo stroking the same Bezier
 //                                                                       paths with a surface pattern
+//   WormFrame            2, 6, 12 and 20 worms in a play-screen frame   (per worm: the same from 2 to 20)
 //   ChainLightningStrike a strike over a 300-cell glyph (map and A*)   Boost Graph's astar_search on the
 //                                                                       same graph and costs
 //   MetaShapeSearch      the display's completion search, 60 shapes    the same matches through a
 //                                                                       std::unordered_map by position
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <cairo.h>
 
 #include "BenchBoard.h"
+#include "blit/NormalBlitType.h"
 #include "core/MathTables.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
@@ -189,6 +192,104 @@ void BM_CairoWormStroke(benchmark::State& state) {
   cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_CairoWormStroke);
+
+// A frame of N worms on the play screen as the game draws it: each worm marks its area before
+// its update (a few pixels off, as if it had moved) and after, the marked cells are restored from the
+// background, the playfield draws into what is marked (mode 2), and the dirty runs are presented onto an 800
+// x 600 frame. The cost per worm should stay the same from 2 to 20 worms.
+struct SWormCrowd {
+  static constexpr uint32_t kMost = 20;
+  SWormCrowd() {
+    SWorms& first = Worms();  // the sequences and the style
+    SBoard& board = Board();
+    for (uint32_t w = 0; w < kMost; ++w) {
+      auto* worm = new CTazelWorm;
+      CTazelPrimitive* cell = board.m_Cells[(w * 15 + 7) % board.m_Cells.size()];
+      for (uint32_t i = 0; i < 6 && cell; ++i) {
+        auto* waypoint = new CTazelWormWaypoint;
+        waypoint->SetCell(0, cell);
+        worm->InsertWaypoint(waypoint);
+        const CTazelPrimitive* place = GetGridType(0)->GetTemplatePrimitive(
+            int32_t(cell->GetGridU()), int32_t(cell->GetGridV()), cell->GetGridW());
+        CTazelPrimitive* next = nullptr;
+        for (uint32_t k = 0; place && k < place->GetNeighbourCount() && !next; ++k) {
+          const CTazelPrimitive* n = place->GetNeighbour(k);
+          if (!n) continue;
+          CTazelPrimitive* open =
+              board.m_pBoard->FindOpenPrimitive(0, n->GetGridU(), n->GetGridV(), n->GetGridW());
+          if (open && !worm->IsPrimitiveInBody(open)) next = open;
+        }
+        cell = next;
+      }
+      worm->m_StyleSheet = first.m_Worms[0]->m_StyleSheet;
+      worm->m_fCurrentLength = 5.0f;
+      worm->m_fDesiredLength = 5.0f;
+      for (uint32_t i = 0; i < worm->GetWaypointCount(); ++i)
+        worm->GetWaypoint(i)->m_fDrawnAngle = worm->GetBodyAngle(i);
+      m_Worms.push_back(worm);
+    }
+    m_Background.Create(800, 600, 32);
+    m_Background.FillAll(CColor::CColorRGBA(30, 60, 90, 255));
+    m_Screen.Create(800, 600, 32);
+    m_Target.Create(800, 600, 32);
+    m_Target.SetHistoryCount(1);
+    m_Target.SetBackground(&m_Background);
+  }
+  // The worm's marked area (its cells' box grown by 16 pixels), moved by (dx, dy).
+  CRect Area(uint32_t worm, int32_t dx, int32_t dy) const {
+    CTazelWorm* w = m_Worms[worm];
+    int32_t left = 10000, top = 10000, right = -10000, bottom = -10000;
+    for (uint32_t i = 0; i < w->GetWaypointCount(); ++i) {
+      const FPoint at = w->GetWaypoint(i)->GetPosition();
+      left = std::min(left, int32_t(std::lround(at.x)));
+      top = std::min(top, int32_t(std::lround(at.y)));
+      right = std::max(right, int32_t(std::lround(at.x)));
+      bottom = std::max(bottom, int32_t(std::lround(at.y)));
+    }
+    return CRect{left - 16 + dx, top - 16 + dy, right + 16 + dx, bottom + 16 + dy};
+  }
+  std::vector<CTazelWorm*> m_Worms;
+  CFrame m_Background, m_Screen;
+  CDirtyRectFrame m_Target;
+};
+
+SWormCrowd& Crowd() {
+  static SWormCrowd* s_Crowd = new SWormCrowd;
+  return *s_Crowd;
+}
+
+void BM_WormFrame(benchmark::State& state) {
+  SWormCrowd& crowd = Crowd();
+  const uint32_t count = uint32_t(state.range(0));
+  CDirtyRectFrame& target = crowd.m_Target;
+  SetCurrentDirtyRectFrame(&target);
+  uint32_t frame = 0;
+  for (auto _ : state) {
+    // Where each worm was before its update (a few pixels off, as a moving worm leaves its
+    // area) and where it is now.
+    for (uint32_t i = 0; i < count; ++i) {
+      const CRect was = crowd.Area(i, int32_t((frame + 3 * i) % 7) - 3, int32_t((frame + 5 * i) % 5) - 2);
+      target.MarkDirty(5, &was);
+      crowd.m_Worms[i]->InvalidateArea();
+    }
+    ++frame;
+    target.RedrawBackground();
+    target.SetBlitMode(2);
+    target.SetDirtyFlags(0);
+    for (uint32_t i = 0; i < count; ++i) crowd.m_Worms[i]->Draw();
+    target.SetBlitMode(1);
+    target.SetDirtyFlags(3);
+    target.ClearDirtyGrid();
+    target.Present(&crowd.m_Screen, GetNormalBlitType());
+    target.AdvanceHistory();
+  }
+  SetCurrentDirtyRectFrame(&Worms().m_Target);
+  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  // Seconds per worm drawn.
+  state.counters["per worm"] = benchmark::Counter(double(state.iterations()) * count,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WormFrame)->ArgName("worms")->Arg(2)->Arg(6)->Arg(12)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 // Chain lightning: every cell filled already, so a strike searches and fills nothing, and the
 // board stays the same from one strike to the next.

@@ -19,6 +19,6 @@ endif()
 add_library(trovel_deps INTERFACE)
 target_link_libraries(trovel_deps INTERFACE
   ZLIB::ZLIB JPEG::JPEG Freetype::Freetype Threads::Threads
-  PkgConfig::SDL2 X11::X11 PkgConfig::VORBISFILE PkgConfig::AGG PkgConfig::XINPUT ${CMAKE_DL_LIBS})
+  PkgConfig::SDL2 X11::X11 X11::Xfixes PkgConfig::VORBISFILE PkgConfig::AGG PkgConfig::XINPUT ${CMAKE_DL_LIBS})
 # The player-data upload's transfer library, inside the port layer.
 target_link_libraries(trovel_deps INTERFACE CURL::libcurl)

@@ -1,20 +1,46 @@
-# One object library per folder of src/, in layer order: each folder may use only the folders
-# before it, and links the nearest one so that it sees them all and nothing above. Object
-# libraries keep every object file, so static registrars survive into Trovel.bin and into
-# the tests. A folder's sub-folders (platform/sound) belong to its library unless they are
-# folders of their own (game/elements).
-set(TROVEL_FOLDERS port core object blit frame vector platform ui script playfield game game/elements player editor)
+# One object library per layer, lowest first: each layer may use only the layers before it, and
+# links the nearest one so that it sees them all and nothing above. A layer is the folder of its
+# name, or the folders TROVEL_LAYER_<name> lists; a folder's sub-folders (platform/sound) belong
+# to it unless they are listed themselves. scripts/check-layers reads the same lists. Object
+# libraries keep every object file, so static registrars survive into Trovel.bin and into the
+# tests.
+set(TROVEL_LAYERS port core object draw platform ui script playfield game editor)
+# Pixels, images and shapes call each other: a renderable's hit test probes a frame, a frame's
+# wide lines and transformed blits use the vector renderers.
+set(TROVEL_LAYER_draw blit frame vector)
+# The game core, its elements, the game manager and the player data call each other throughout
+# play.
+set(TROVEL_LAYER_game game game/elements game/manager player)
+set(TROVEL_FOLDERS)
+foreach(layer IN LISTS TROVEL_LAYERS)
+  string(REPLACE "/" "_" key "${layer}")
+  if(NOT DEFINED TROVEL_LAYER_${key})
+    set(TROVEL_LAYER_${key} ${layer})
+  endif()
+  list(APPEND TROVEL_FOLDERS ${TROVEL_LAYER_${key}})
+endforeach()
 set(TROVEL_ENGINE_OBJECTS)
 set(TROVEL_FOLDER_LIBRARIES)
 
-foreach(folder IN LISTS TROVEL_FOLDERS)
-  string(REPLACE "/" "_" lib "trovel_${folder}")
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/${folder}/*.c)
+foreach(layer IN LISTS TROVEL_LAYERS)
+  string(REPLACE "/" "_" key "${layer}")
+  set(lib "trovel_${key}")
+  set(sources)
+  foreach(folder IN LISTS TROVEL_LAYER_${key})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/${folder}/*.c)
+    list(APPEND sources ${found})
+  endforeach()
+  list(REMOVE_DUPLICATES sources)
   foreach(other IN LISTS TROVEL_FOLDERS)
-    string(FIND "${other}" "${folder}/" nested)
-    if(nested EQUAL 0)
-      list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${other}/")
+    if(other IN_LIST TROVEL_LAYER_${key})
+      continue()
     endif()
+    foreach(folder IN LISTS TROVEL_LAYER_${key})
+      string(FIND "${other}" "${folder}/" nested)
+      if(nested EQUAL 0)
+        list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${other}/")
+      endif()
+    endforeach()
   endforeach()
   if(NOT sources)
     continue()
@@ -33,27 +59,32 @@ endforeach()
 
 # Libraries from outside, each only where its headers are needed. SDL2 and the system's own
 # libraries are the port layer's alone: an <SDL.h> anywhere else does not compile.
-target_link_libraries(trovel_port PRIVATE PkgConfig::SDL2 PkgConfig::XINPUT X11::X11 Freetype::Freetype Threads::Threads ${CMAKE_DL_LIBS})
+target_link_libraries(trovel_port PRIVATE PkgConfig::SDL2 PkgConfig::XINPUT X11::X11 X11::Xfixes Freetype::Freetype Threads::Threads ${CMAKE_DL_LIBS})
 # The player-data upload's transfers (port/FileUpload.h).
 target_link_libraries(trovel_port PRIVATE CURL::libcurl)
 target_link_libraries(trovel_core PRIVATE ZLIB::ZLIB)
-# The transformed blit rasterises with AGG in the frames; AGG stays out of every public header
-# but frame/BlitXBlend.h, which only BlitX and the vector blenders include.
-target_link_libraries(trovel_frame PRIVATE JPEG::JPEG PkgConfig::AGG)
-# AGG stays inside the drawing; FreeTypeGlyphSource.h shows FreeType types to its users.
-target_link_libraries(trovel_vector PRIVATE PkgConfig::AGG PUBLIC Freetype::Freetype)
+# AGG stays inside the drawing (the transformed blit and the vector renderers);
+# FreeTypeGlyphSource.h shows FreeType types to its users.
+target_link_libraries(trovel_draw PRIVATE JPEG::JPEG PkgConfig::AGG PUBLIC Freetype::Freetype)
 target_link_libraries(trovel_platform PRIVATE PkgConfig::VORBISFILE Threads::Threads)
 # Filled polygon props build their shapes from the vector headers, which show AGG types.
 target_link_libraries(trovel_script PRIVATE PkgConfig::AGG)
-# Board cells fill their outlines through the same vector headers.
+# Board cells fill their outlines through the same vector headers; worms build their bodies as
+# shapes; the obelisk pulley's rope is a textured outline.
 target_link_libraries(trovel_game PRIVATE PkgConfig::AGG)
 # The laser-worm transition draws its burns and trails as shapes.
 target_link_libraries(trovel_playfield PRIVATE PkgConfig::AGG)
-# Worms build their bodies as shapes; the obelisk pulley's rope is a textured outline.
-target_link_libraries(trovel_game_elements PRIVATE PkgConfig::AGG)
 # The shape editor tools edit shapes in the toolkit and in the level editor.
 target_link_libraries(trovel_ui PRIVATE PkgConfig::AGG)
 target_link_libraries(trovel_editor PRIVATE PkgConfig::AGG)
+
+# The library graph as built, one line per layer (name|linked libraries|sources), for the test
+# that docs/ENGINEERING.md's layer list says the same (tests/scripts/LayerDocsTest.py).
+set(graph "")
+foreach(lib IN LISTS TROVEL_FOLDER_LIBRARIES)
+  string(APPEND graph "${lib}|$<TARGET_PROPERTY:${lib},LINK_LIBRARIES>|$<TARGET_PROPERTY:${lib},SOURCES>\n")
+endforeach()
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/LayerGraph.txt CONTENT "${graph}")
 
 # trovel_engine: everything in Trovel.bin, for the tests and benchmarks to link whole.
 add_library(trovel_engine INTERFACE)

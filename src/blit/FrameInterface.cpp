@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "blit/RunLength.h"
+#include "frame/Frame.h"
 
 ClassInfo* CFrameInterface::SGetClassInfo() {
   static ClassInfo* s_pRecord = nullptr;
@@ -221,18 +222,20 @@ void CFrameInterface::DrawFrameOutline(CFrameInterface* source, int32_t x, int32
   }
 }
 
-namespace {
-
-RenderableHitTester g_RenderableHitTester = nullptr;
-
-}  // namespace
-
-RenderableHitTester SetRenderableHitTester(RenderableHitTester tester) {
-  RenderableHitTester previous = g_RenderableHitTester;
-  g_RenderableHitTester = tester;
-  return previous;
-}
-
+// Renders into a 1 x 1 frame over (x, y) filled with a sentinel colour; a changed pixel is a hit.
 bool CRenderableObject::HitTest(int32_t x, int32_t y, CColor* colour) {
-  return g_RenderableHitTester != nullptr && g_RenderableHitTester(this, x, y, colour);
+  CFrame probe;
+  if (!probe.Create(1, 1, 32)) return false;
+  probe.SetOffset(x, y);
+  CColor sentinel = CColor::CColorRGBA(250, 0, 250, 0);
+  probe.FillAll(sentinel);
+  Render(&probe);
+  CColor pixel;
+  probe.GetPixel(x, y, pixel);
+  if (pixel.SameChannels(sentinel)) return false;
+  if (colour != nullptr) {
+    *colour = pixel;
+    colour->SetFlags(colour->GetFlags() & ~uint32_t(CColor::kUseDefaultPalette));
+  }
+  return true;
 }

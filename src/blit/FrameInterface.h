@@ -112,6 +112,12 @@ class CFrameInterface : public CObject {
   virtual void FillRectBlended(const CRect& rect, const CColor& colour) = 0;
   virtual CPalette* GetAttachedPalette() { return nullptr; }
   virtual bool HasAttachedPalette() { return false; }
+  // The level a picture copied here is shown at (the screen: its brightness times its fade);
+  // false for a frame that shows nothing by itself.
+  virtual bool GetOutputLevel(float& level) {
+    (void)level;
+    return false;
+  }
 
   // Helpers on top of the operations above.
   bool BlitAt(CFrameInterface* source, int32_t x, int32_t y, CBlitType* blitType);
@@ -163,9 +169,9 @@ class CRenderableObject : public CObject {
   uint8_t m_Visible = 1;
   uint8_t m_Clipped = 0;
   CRect m_ClipRect{0, 0, 0, 0};  // read only while m_Clipped is 1
+  // Set by a frame around one draw: no pixel outside it is written, while the shape, its spans
+  // and its drawn bounds are worked out as without it, so the pixels inside come out as an
+  // unlimited draw gives them. Frame coordinates; read only while m_PixelClipped is 1.
+  uint8_t m_PixelClipped = 0;
+  CRect m_PixelClipRect{0, 0, 0, 0};
 };
-
-// HitTest's probe needs a real frame, which lives above the blitter: the frames install the
-// tester at program load. Without one nothing is hit.
-using RenderableHitTester = bool (*)(CRenderableObject* renderable, int32_t x, int32_t y, CColor* colour);
-RenderableHitTester SetRenderableHitTester(RenderableHitTester tester);

@@ -215,13 +215,57 @@ void NormalBlitAlpha16To24(CFrameInterface* source, const CRect& sourceRect, CFr
 
 namespace {
 
+// Whole rows copied by one memcpy each, straight from the row loop (the library's copy takes
+// the widest moves the processor has); the rectangles trimmed as the plain twins trim them,
+// the level row set on the translucent path as they set it.
+void CopyRows(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
+              CBlitType* blitType) {
+  CRect s = sourceRect, d = destRect;
+  if (!ClipKernelRects(source, s, dest, d)) return;
+  if (blitType->GetAlpha() != 1.0f) SetAlphaLevelRow(blitType);
+  const size_t unit = size_t(dest->GetBytesPerPixelOrOne());
+  const uint8_t* src = source->GetPixels() + (size_t(source->GetRowTable()[s.top]) + size_t(s.left)) * unit;
+  uint8_t* dst = dest->GetPixelsForWrite(d) + (size_t(dest->GetRowTable()[d.top]) + size_t(d.left)) * unit;
+  const size_t sourcePitch = size_t(source->GetPitch()) * unit, destPitch = size_t(dest->GetPitch()) * unit;
+  const size_t bytes = size_t(d.GetWidth()) * unit;
+  for (int32_t y = d.top; y < d.bottom; ++y, src += sourcePitch, dst += destPitch)
+    std::memcpy(dst, src, bytes);
+}
+
+void Palette8To16Sse2(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
+  SpanPalette8To565Sse2(d, s, n);
+}
+
+}  // namespace
+
+void NormalBlit16To16Wide(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                          const CRect& destRect, CBlitType* blitType) {
+  if (source->GetPixels() == dest->GetPixels() || blitType->GetAlpha() != 1.0f)
+    return NormalBlit16To16(source, sourceRect, dest, destRect, blitType);
+  CopyRows(source, sourceRect, dest, destRect, blitType);
+}
+
+void NormalBlit32To32Wide(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                          const CRect& destRect, CBlitType* blitType) {
+  if (source->GetPixels() == dest->GetPixels())
+    return NormalBlit32To32(source, sourceRect, dest, destRect, blitType);
+  CopyRows(source, sourceRect, dest, destRect, blitType);
+}
+
+void NormalBlit8To16Sse2(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                         const CRect& destRect, CBlitType* blitType) {
+  RunSameAtAnyAlpha(source, sourceRect, dest, destRect, blitType, Palette8To16Sse2, nullptr);
+}
+
+namespace {
+
 constexpr KernelRegistration kKernels[] = {
     {8, 0, 8, 0, NormalBlit8To8, nullptr},
-    {8, 0, 16, 0, NormalBlit8To16, nullptr},
+    {8, 0, 16, 0, NormalBlit8To16, NormalBlit8To16Sse2},
     {8, 0, 24, 0, NormalBlit8To24, nullptr},
     {8, 0, 32, 0, NormalBlit8To32, nullptr},
     {16, 0, 8, 0, NormalBlit16To8, nullptr},
-    {16, 0, 16, 0, NormalBlit16To16, nullptr},
+    {16, 0, 16, 0, NormalBlit16To16, NormalBlit16To16Wide},
     {16, 0, 24, 0, NormalBlit16To24, nullptr},
     {16, 0, 32, 0, TransparentBlit16To32, nullptr},
     {24, 0, 8, 0, NormalBlit24To8, nullptr},
@@ -230,7 +274,7 @@ constexpr KernelRegistration kKernels[] = {
     {24, 0, 32, 0, TransparentBlit24To32, nullptr},
     {32, 0, 16, 0, NormalBlit32To16, NormalBlit32To16Sse2},
     {32, 0, 24, 0, NormalBlit32To24, nullptr},
-    {32, 0, 32, 0, NormalBlit32To32, nullptr},
+    {32, 0, 32, 0, NormalBlit32To32, NormalBlit32To32Wide},
     {8, 2, 8, 0, RunLengthBlit8To8, nullptr},
     {8, 2, 16, 0, RunLengthBlit8To16, nullptr},
     {16, 4, 16, 0, RunLengthBlit16To16, RunLengthBlit16To16Mmx},

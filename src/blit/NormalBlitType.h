@@ -39,6 +39,12 @@ void NormalBlit24To16Sse2(CFrameInterface*, const CRect&, CFrameInterface*, cons
 void NormalBlit32To16Sse2(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 void NormalBlit32To24(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 void NormalBlit32To32(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+// The vector twins of the copies within one format (each row one wide copy from the row loop;
+// a frame copied onto its own pixels takes the plain form) and of the palette lookup onto 5-6-5
+// (four lookups a store): the same bytes as the plain twins.
+void NormalBlit16To16Wide(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+void NormalBlit32To32Wide(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+void NormalBlit8To16Sse2(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 // A 16-bit translucent run-length source onto 24 bits: both layers drawn at full strength.
 void NormalBlitAlpha16To24(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "blit/Blend565Groups.h"
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
@@ -86,14 +87,14 @@ struct BlendSet {
 struct Alpha565Mmx {
   static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
     const int groups = n / 4;
-    Blend565x4(d, s, a, groups);
+    BlendGroups(d, s, 0, a, 0, 256, groups * 4);
     for (int i = groups * 4; i < n; ++i)
       PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), a[i]));
   }
   static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
     const int groups = n / 4;
     a &= 0xFF;
-    Fill565x4(d, (v & 0xFFFF) * 0x10001u, a * 0x01010101u, groups);
+    BlendGroups(d, nullptr, v & 0xFFFF, nullptr, a & 0xFF, 256, groups * 4);
     for (int i = groups * 4; i < n; ++i) PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), v, a));
   }
 };
@@ -102,14 +103,14 @@ struct Level565Mmx {
   static void Literal(uint8_t* d, const uint8_t* s, const uint8_t*, int n) {
     const uint32_t level = AlphaLevelRow[255];
     const int groups = n / 4;
-    Blend565x4Const(d, s, level, groups);
+    BlendGroups(d, s, 0, nullptr, level & 0xFF, 256, groups * 4);
     for (int i = groups * 4; i < n; ++i)
       PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), level));
   }
   static void Fill(uint8_t* d, uint32_t v, uint32_t, int n) {
     const uint32_t level = AlphaLevelRow[255];
     const int groups = n / 4;
-    Fill565x4(d, (v & 0xFFFF) * 0x10001u, level * 0x01010101u, groups);
+    BlendGroups(d, nullptr, v & 0xFFFF, nullptr, level & 0xFF, 256, groups * 4);
     for (int i = groups * 4; i < n; ++i) PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), v, level));
   }
 };
@@ -119,7 +120,7 @@ struct Level565Mmx {
 struct ScaledAlpha565Mmx {
   static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
     const int groups = n / 4;
-    Blend565x4Scaled(d, s, a, AlphaLevelRow[255], groups);
+    BlendGroups(d, s, 0, a, 0, AlphaLevelRow[255] & 0xFF, groups * 4);
     const uint32_t* row = AlphaLevelRow;
     for (int i = groups * 4; i < n; ++i)
       PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), row[a[i]]));
@@ -127,7 +128,7 @@ struct ScaledAlpha565Mmx {
   static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
     const uint32_t w = AlphaLevelRow[a & 0xFF];
     const int groups = n / 4;
-    Fill565x4(d, (v & 0xFFFF) * 0x10001u, w * 0x01010101u, groups);
+    BlendGroups(d, nullptr, v & 0xFFFF, nullptr, w & 0xFF, 256, groups * 4);
     for (int i = groups * 4; i < n; ++i) PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), v, w));
   }
 };

@@ -65,6 +65,18 @@ inline __m128i Round8(__m128i a, __m128i b) {
 
 }  // namespace
 
+void SpanPalette8To565Sse2(uint8_t* dst, const uint8_t* src, int32_t n) {
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const uint64_t v = uint64_t(Palette565Table[src[i]] & 0xFFFF) |
+                       uint64_t(Palette565Table[src[i + 1]] & 0xFFFF) << 16 |
+                       uint64_t(Palette565Table[src[i + 2]] & 0xFFFF) << 32 |
+                       uint64_t(Palette565Table[src[i + 3]] & 0xFFFF) << 48;
+    std::memcpy(dst + 2 * i, &v, 8);
+  }
+  for (; i < n; ++i) PixelStore16(dst + 2 * i, Palette565Table[src[i]]);
+}
+
 void SpanBlendOver32Sse2(uint8_t* dst, const uint8_t* src, int32_t n, uint32_t level) {
   int32_t i = 0;
 #if defined(__SSE2__)

@@ -33,6 +33,10 @@ inline uint32_t Truncate32To565(const uint8_t* s) {
   return (uint32_t(s[0]) >> 3) + ((uint32_t(s[1]) >> 2) << 5) + ((uint32_t(s[2]) >> 3) << 11);
 }
 
+// n palette indices to 5-6-5 through Palette565Table (the low 16 bits of its entries), four at a
+// store.
+void SpanPalette8To565Sse2(uint8_t* dst, const uint8_t* src, int32_t n);
+
 // n pixels of BlendOver32 with the weights of BlendWeight32 (level 0 to 256).
 void SpanBlendOver32Sse2(uint8_t* dst, const uint8_t* src, int32_t n, uint32_t level);
 // n pixels of Truncate32To565.

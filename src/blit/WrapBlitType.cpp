@@ -65,6 +65,9 @@ void WrapRows(CFrameInterface* source, const CRect& sourceRect, CFrameInterface*
   const Wrapper wrapY(source->GetHeightShift(), src.height);
   const int32_t width = destRect.GetWidth();
   const int32_t height = destRect.GetHeight();
+  // A wrapped row repeats every source height: once built it is copied whole to the rows that
+  // take the same source row, unless the two frames share pixels.
+  const bool reuse = op == nullptr && mode != WrapMode::Horizontal && source->GetPixels() != dpixels;
   for (int32_t y = 0; y < height; ++y) {
     int32_t sy = sourceRect.top + y;
     if (mode == WrapMode::Horizontal) {
@@ -74,6 +77,12 @@ void WrapRows(CFrameInterface* source, const CRect& sourceRect, CFrameInterface*
     }
     const uint8_t* srow = src.Row(sy);
     uint8_t* drow = dpixels + (static_cast<size_t>(drows[destRect.top + y]) + destRect.left) * dunit;
+    if (reuse && y >= src.height) {
+      const uint8_t* built =
+          dpixels + (static_cast<size_t>(drows[destRect.top + y - src.height]) + destRect.left) * dunit;
+      std::memcpy(drow, built, static_cast<size_t>(width) * dunit);
+      continue;
+    }
     // Stretches of consecutive source columns, up to the source's right edge each.
     for (int32_t x = 0; x < width;) {
       const int32_t column = mode == WrapMode::Vertical ? x % src.width : wrapX(sourceRect.left + x);

@@ -8,6 +8,7 @@ const CStartupRecord* g_pStartupRecord = nullptr;
 void* g_hStartupModule = nullptr;
 void* g_hMainWindow = nullptr;
 bool g_bApplicationClosing = false;
+bool g_bLevelEditorWindowOpen = false;
 bool g_bArrowCursor = true;
 ProgrammingErrorHook g_ProgrammingErrorHook = nullptr;
 
@@ -30,6 +31,9 @@ void CloseMainWindow() {
 
 bool IsApplicationClosing() { return g_bApplicationClosing; }
 void SetApplicationClosing(bool closing) { g_bApplicationClosing = closing; }
+
+bool IsLevelEditorWindowOpen() { return g_bLevelEditorWindowOpen; }
+void SetLevelEditorWindowOpen(bool open) { g_bLevelEditorWindowOpen = open; }
 
 int ShowSystemCursor() {
   g_bArrowCursor = true;

@@ -1,6 +1,6 @@
 // Process-wide state of the application that the core reads: the start-up record, the
-// main window handle and its close request, the closing flag, the system cursor's display
-// count, and the hooks that the game base answers.
+// main window handle and its close request, the closing flag, whether the level editor window
+// is open, the system cursor's display count, and the hooks that the game base answers.
 #pragma once
 
 #include "core/StartGame.h"
@@ -19,6 +19,12 @@ void CloseMainWindow();
 
 bool IsApplicationClosing();
 void SetApplicationClosing(bool closing);
+
+// Whether the level editor window is open: asked from every layer (buttons take Space, Left
+// and Right, stand-alone frames rebuild when edited, props and layers draw for the designer),
+// written by the editor window as it opens and closes.
+bool IsLevelEditorWindowOpen();
+void SetLevelEditorWindowOpen(bool open);
 
 // Sets the arrow cursor and raises the display count until the cursor shows (the count
 // ends at 0 or above); answers the final count.

@@ -396,7 +396,8 @@ double TextToDouble(const char* text) {
 
 bool ScanDecimalInt(const char*& text, long& value) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  while (std::isspace(*p)) ++p;
+  // The C locale's white space, which the program never changes.
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') {
     negative = *p == '-';

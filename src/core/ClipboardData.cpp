@@ -137,10 +137,21 @@ void PutClipboardData(const char* format, const void* bytes, uint32_t size) {
     }
     case Kind::kPrivate:
       // Emptying the clipboard drops the desktop text too.
-      port::SetClipboardUtf8(std::string());
-      port::SetClipboardData(format, std::vector<uint8_t>(data, data + size));
+      port::SetClipboardObject(format, std::vector<uint8_t>(data, data + size), std::string());
       break;
   }
+}
+
+void PutClipboardTextFormat(const char* format, const void* bytes, uint32_t size) {
+  if (format == nullptr || (bytes == nullptr && size != 0) || KindOf(format) != Kind::kPrivate) return;
+  const uint8_t* data = static_cast<const uint8_t*>(bytes);
+  std::string utf8;
+  for (uint32_t i = 0; i < size && data[i] != 0; ++i) AppendUtf8(utf8, FromCp1252(data[i]));
+  port::SetClipboardObject(format, std::vector<uint8_t>(data, data + size), utf8);
+}
+
+void RegisterClipboardFormat(const char* format) {
+  if (format != nullptr && KindOf(format) == Kind::kPrivate) port::RegisterClipboardFormat(format);
 }
 
 const uint8_t* GetClipboardData(const char* format, uint32_t* size) {

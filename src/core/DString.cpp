@@ -416,6 +416,21 @@ int DString::CompareNoCase(const DString& other) const {
   return CompareViews(ViewOf(*this), ViewOf(other), UINT32_MAX, !IsWide() && !other.IsWide() ? -1 : 1, false);
 }
 
+bool DString::EqualsNoCase(const DString& other) const {
+  if (m_Block == other.m_Block) return true;
+  if (IsWide() || other.IsWide()) return CompareNoCase(other) == 0;
+  const uint8_t* a = NarrowOf(GetText());
+  const uint8_t* b = NarrowOf(other.GetText());
+  uint32_t i = 0;
+  while (a[i] == b[i]) {
+    if (a[i] == 0) return true;
+    ++i;
+  }
+  // Equal so far byte for byte; the rest decides with case folded (a text that ends where the
+  // other goes on is not equal).
+  return CompareNarrowFolded<-1>(a + i, b + i, UINT32_MAX, true) == 0;
+}
+
 int DString::CompareNoCaseToText(const char* text) const {
   if (!IsWide()) return CompareNarrow(NarrowOf(GetText()), NarrowOf(text), UINT32_MAX, -1, false);
   return CompareViews(ViewOf(*this), ViewOf(text), UINT32_MAX, IsWide() ? 1 : -1, false);

@@ -100,6 +100,8 @@ class DString {
   int CompareN(const DString& other, uint32_t count) const;
   int CompareNToText(const char* text, uint32_t count) const;
   int CompareNoCase(const DString& other) const;
+  // CompareNoCase (other) == 0, answered at once for the common case of equal bytes.
+  bool EqualsNoCase(const DString& other) const;
   int CompareNoCaseToText(const char* text) const;
   int CompareNoCaseN(const DString& other, uint32_t count) const;
   int CompareNoCaseNToText(const char* text, uint32_t count) const;

@@ -1,5 +1,7 @@
 #include "core/EventPump.h"
 
+#include "core/Hooks.h"
+
 namespace {
 
 EventPump g_EventPump = nullptr;
@@ -9,9 +11,11 @@ EventPump g_EventPump = nullptr;
 EventPump SetEventPump(EventPump pump) {
   EventPump previous = g_EventPump;
   g_EventPump = pump;
+  NoteHookInstalled("SetEventPump", pump != nullptr);
   return previous;
 }
 
 void PumpSystemEvents() {
-  if (g_EventPump != nullptr) g_EventPump();
+  if (g_EventPump == nullptr) RequireHook("SetEventPump");
+  g_EventPump();
 }

@@ -7,10 +7,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/CompressedBlock.h"
 #include "core/FileOpen.h"
 #include "core/LineScan.h"
+#include "core/MemoryFile.h"
+#include "core/TextEncoding.h"
 
 namespace {
 
@@ -697,9 +701,67 @@ void CFile::Unindent() {
   }
 }
 
+void CFile::ReadPastUtf8Mark() {
+  m_Utf8Marked = false;
+  constexpr uint32_t kMark = 3;
+  // A file open for writing keeps its stream; a line asked for inside the file (a position
+  // found earlier) reads its bytes as they are.
+  if (m_Flags & kOpenWrite) return;
+  const int32_t position = Tell();
+  const uint32_t size = GetSize();
+  if (position < 0 || static_cast<uint32_t>(position) > kMark || size < kMark || !Seek(kMark)) return;
+  std::string bytes(size - kMark, '\0');
+  if (Read(bytes.data(), size - kMark) != size - kMark) {
+    Seek(static_cast<uint32_t>(position));
+    return;
+  }
+  const std::vector<uint32_t> codes = DecodeUtf8(bytes);
+  bool narrow = true;
+  for (uint32_t code : codes) {
+    if (UnicodeToCp1252(code) < 0) {
+      narrow = false;
+      break;
+    }
+  }
+  std::vector<uint8_t> text;
+  if (narrow) {
+    text.reserve(codes.size());
+    for (uint32_t code : codes) text.push_back(static_cast<uint8_t>(UnicodeToCp1252(code)));
+  } else {
+    text.reserve(2 * codes.size() + 2);
+    auto unit = [&](uint32_t u) {
+      text.push_back(static_cast<uint8_t>(u));
+      text.push_back(static_cast<uint8_t>(u >> 8));
+    };
+    unit(0xFEFF);
+    for (uint32_t code : codes) {
+      if (code >= 0x10000) {
+        unit(0xD800 + ((code - 0x10000) >> 10));
+        unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+      } else {
+        unit(code);
+      }
+    }
+  }
+  void* buffer = std::malloc(text.empty() ? 1 : text.size());
+  if (buffer == nullptr) {
+    Seek(static_cast<uint32_t>(position));
+    return;
+  }
+  if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
+  CFileStream* read = m_Stream;
+  m_Stream = new CMemoryFile(buffer, static_cast<uint32_t>(text.size()), true);
+  read->Close();
+  delete read;
+  m_Unicode = !narrow;
+}
+
 bool CFile::ReadLine(DString& line) {
   if (m_Stream == nullptr) {
     return false;
+  }
+  if (m_Utf8Marked) {
+    ReadPastUtf8Mark();
   }
   if (m_Unicode) {
     if (!m_Stream->ReadLineWide(line)) {
@@ -728,6 +790,9 @@ bool CFile::ReadNonBlankLine(DString& line) {
 }
 
 bool CFile::ReadLineInPlace(const char*& text, uint32_t& length) {
+  if (m_Utf8Marked) {
+    ReadPastUtf8Mark();
+  }
   if (m_Stream == nullptr || m_Unicode) {
     return false;
   }

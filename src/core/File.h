@@ -8,6 +8,11 @@
 // one tab per indent level, and Unindent steps back over the last tab so that a closing
 // line stands one level further out.
 //
+// Text is read as 8-bit Windows-1252, or as UTF-16 when the file begins with its byte-order
+// mark. A file that begins with UTF-8's mark (a text editor's save) is decoded when its first
+// line is read from the head: to 8-bit text when every character has a Windows-1252 byte,
+// otherwise to UTF-16. Binary reads of such a file see its bytes as they are.
+//
 // A closed CFile answers every operation with a neutral value (0, false, -1, null) and
 // reports nothing; readers then leave their targets unchanged.
 #pragma once
@@ -137,7 +142,11 @@ class CFile {
   CFileStream* GetStream() const { return m_Stream; }
 
   DString GetName() const { return m_Name; }
-  bool IsUnicode() const { return m_Unicode; }
+  // Asked by text readers only: a UTF-8 mark at the head of the file is settled first.
+  bool IsUnicode() {
+    if (m_Utf8Marked) ReadPastUtf8Mark();
+    return m_Unicode;
+  }
   uint32_t GetFlags() const { return m_Flags; }
   uint32_t GetLineCount() const { return m_LineCount; }
   uint32_t GetSmallReadCount() const { return m_SmallReads; }
@@ -226,6 +235,10 @@ class CFile {
   CFile& ReadValue(void* bytes, uint32_t size);
   void CountRead(uint32_t count);
   void WriteLineEnd();
+  // The byte-order marks of UTF-16 (little-endian) and UTF-8, looked for at the head.
+  void DetectTextMark();
+  // Replaces the stream by the decoded text after the mark (see the note at the top).
+  void ReadPastUtf8Mark();
 
   CFileStream* m_Stream = nullptr;
   uint32_t m_IndentDepth = 0;
@@ -234,6 +247,7 @@ class CFile {
   uint32_t m_SmallReads = 0;
   uint32_t m_DirectReadBytes = 0;
   bool m_Unicode = false;
+  bool m_Utf8Marked = false;  // begins with UTF-8's mark, not yet decoded
   DString m_Name;
   DString m_SecondName;  // where a compress-on-close memory file is written when it closes
   uint32_t m_LineCount = 0;

@@ -7,6 +7,7 @@
 
 #include "core/CompressedBlock.h"
 #include "core/FileUtils.h"
+#include "core/Hooks.h"
 #include "core/MemoryFile.h"
 #include "core/Profiling.h"
 #include "core/ZipFileSystem.h"
@@ -197,6 +198,15 @@ bool DetectUnicodeText(CFile& file) {
   return read && mark[0] == 0xFF && mark[1] == 0xFE;
 }
 
+void CFile::DetectTextMark() {
+  int32_t position = Tell();
+  uint8_t mark[3] = {0, 0, 0};
+  const uint32_t read = Seek(0) ? Read(mark, 3) : 0;
+  Seek(position >= 0 ? static_cast<uint32_t>(position) : 0);
+  m_Unicode = read >= 2 && mark[0] == 0xFF && mark[1] == 0xFE;
+  m_Utf8Marked = read == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF;
+}
+
 bool CFile_Open(CFile& file, const char* name, uint32_t flags) {
   if (name == nullptr || name[0] == 0) {
     return false;
@@ -208,12 +218,13 @@ bool CFile_Open(CFile& file, const char* name, uint32_t flags) {
   file.m_SmallReads = 0;
   file.m_DirectReadBytes = 0;
   file.m_Unicode = false;
+  file.m_Utf8Marked = false;
 
   uint32_t id = 0;
   if (ParseMemoryFileName(name, id)) {
     bool attached = file.Attach(TakeMemoryFileByName(name), flags);
     if (attached) {
-      file.m_Unicode = DetectUnicodeText(file);
+      file.DetectTextMark();
     }
     return attached;
   }
@@ -240,7 +251,7 @@ bool CFile_Open(CFile& file, const char* name, uint32_t flags) {
     }
     bool attached = file.Attach(LoadRemainingIntoBuffer(file), flags);
     if (attached) {
-      file.m_Unicode = DetectUnicodeText(file);
+      file.DetectTextMark();
     }
     return attached;
   }
@@ -248,7 +259,7 @@ bool CFile_Open(CFile& file, const char* name, uint32_t flags) {
   if ((flags & kOpenInMemory) != 0) {
     bool attached = file.Attach(LoadWholeFile(name, flags & ~kOpenInMemory), flags);
     if (attached) {
-      file.m_Unicode = DetectUnicodeText(file);
+      file.DetectTextMark();
     }
     return attached;
   }
@@ -258,11 +269,14 @@ bool CFile_Open(CFile& file, const char* name, uint32_t flags) {
   if (!file.Attach(OpenPolicy(name, flags), flags)) {
     return false;
   }
-  file.m_Unicode = DetectUnicodeText(file);
+  file.DetectTextMark();
   return true;
 }
 
-void SetFileOpenHook(FileOpenHook hook) { g_Hook = hook; }
+void SetFileOpenHook(FileOpenHook hook) {
+  g_Hook = hook;
+  NoteHookInstalled("SetFileOpenHook", hook != nullptr);
+}
 void SetFileOpenNotification(bool on) { g_NotificationSwitch = on; }
 void SuspendFileOpenNotification() { ++g_SuspendCount; }
 void ResumeFileOpenNotification() { --g_SuspendCount; }

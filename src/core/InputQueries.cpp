@@ -1,5 +1,7 @@
 #include "core/InputQueries.h"
 
+#include "core/Hooks.h"
+
 namespace {
 
 KeyDownQuery g_KeyDown = nullptr;
@@ -10,15 +12,15 @@ MousePositionQuery g_MousePosition = nullptr;
 void SetInputQueries(KeyDownQuery keyDown, MousePositionQuery mousePosition) {
   g_KeyDown = keyDown;
   g_MousePosition = mousePosition;
+  NoteHookInstalled("SetInputQueries", keyDown != nullptr && mousePosition != nullptr);
 }
 
-bool IsInputKeyDown(uint32_t key) { return g_KeyDown != nullptr && g_KeyDown(key); }
+bool IsInputKeyDown(uint32_t key) {
+  if (g_KeyDown == nullptr) RequireHook("SetInputQueries");
+  return g_KeyDown(key);
+}
 
 void GetInputMousePosition(int32_t* pX, int32_t* pY) {
-  if (g_MousePosition != nullptr) {
-    g_MousePosition(pX, pY);
-    return;
-  }
-  if (pX) *pX = 0;
-  if (pY) *pY = 0;
+  if (g_MousePosition == nullptr) RequireHook("SetInputQueries");
+  g_MousePosition(pX, pY);
 }

@@ -1,5 +1,5 @@
 // The keyboard and mouse as the code below the input layer reads them. The input layer
-// installs its answers at program load; until then no key is down and the mouse is at (0, 0).
+// installs its answers at program load; a query before that is a fatal error naming the hook.
 #pragma once
 
 #include <cstdint>

@@ -3,11 +3,17 @@
 #include <vector>
 
 #include "core/FileOpen.h"
+#include "core/Hooks.h"
 
 namespace {
 
 std::vector<FileNameHandler>& FileNameHandlers() {
   static std::vector<FileNameHandler> s_Handlers;
+  return s_Handlers;
+}
+
+std::vector<ObjectSaveHandler>& SaveHandlers() {
+  static std::vector<ObjectSaveHandler> s_Handlers;
   return s_Handlers;
 }
 
@@ -26,12 +32,25 @@ bool GetFileNameForObject(CObject* object, DString& fileName) {
   return false;
 }
 
-void SetObjectFileSaver(ObjectFileSaver saver) { g_ObjectFileSaver = saver; }
+void SetObjectFileSaver(ObjectFileSaver saver) {
+  g_ObjectFileSaver = saver;
+  NoteHookInstalled("SetObjectFileSaver", saver != nullptr);
+}
+
+void RegisterObjectSaveHandler(ObjectSaveHandler handler) {
+  if (handler != nullptr) SaveHandlers().push_back(handler);
+}
 
 bool SaveObject(CObject* object) {
+  if (object == nullptr) return false;
+  for (ObjectSaveHandler handler : SaveHandlers()) {
+    const int32_t saved = handler(object);
+    if (saved >= 0) return saved == 1;
+  }
   DString name;
   if (object == nullptr || !GetFileNameForObject(object, name)) return false;
-  return g_ObjectFileSaver != nullptr && g_ObjectFileSaver(object, name);
+  if (g_ObjectFileSaver == nullptr) RequireHook("SetObjectFileSaver");
+  return g_ObjectFileSaver(object, name);
 }
 
 bool CanSaveObject(CObject* object) {

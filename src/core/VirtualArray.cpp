@@ -207,6 +207,9 @@ void VirtualArray::DoItemActionAlternate(int32_t) {}
 void VirtualArray::RemoveAll() {}
 int32_t VirtualArray::AddItem(const DString&) { return -1; }
 int32_t VirtualArray::AddItem(const char*) { return -1; }
+bool VirtualArray::CanCreateNewItem(bool&) { return false; }
+int32_t VirtualArray::CreateNewItem(int32_t) { return -1; }
+
 CFileNameRequest* VirtualArray::CreateFileRequest() { return nullptr; }
 int32_t VirtualArray::AddCopyOf(CObject*, CFileNameRequest*) { return -1; }
 int32_t VirtualArray::GetExtraCount() const { return 0; }

@@ -67,6 +67,11 @@ class VirtualArray {
   virtual int32_t AddItem(const DString& name);
   virtual int32_t AddItem(const char* name);
   virtual CFileNameRequest* CreateFileRequest();
+  // Whether the list makes new items itself, without a file-name dialog; enabled (true on the
+  // way in) may be cleared to show the reference editor's button disabled.
+  virtual bool CanCreateNewItem(bool& enabled);
+  // The new item's index, or -1.
+  virtual int32_t CreateNewItem(int32_t unused);
   // Adds a copy of an object, or of what a file-name request names; new index or -1.
   virtual int32_t AddCopyOf(CObject* object, CFileNameRequest* request);
   virtual int32_t GetExtraCount() const;

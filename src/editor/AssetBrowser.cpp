@@ -93,7 +93,7 @@ ItemPreviewFactory GetBrowseViewFactory(VirtualArray* list) {
 }
 
 void OpenItemInPropertyWindow(CObject* object) {
-  if (object) OpenPropertyWindow(object, nullptr);
+  if (object) OpenPropertyWindow(object, object);
 }
 
 // ---- Views -------------------------------------------------------------------------------

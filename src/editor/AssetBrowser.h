@@ -255,5 +255,6 @@ class CAssetBrowserWindow : public CJFramedWindow {
   DString m_Section;
 };
 
-// Opens an item of a list in the property window; nothing for null.
+// Opens an item of a list in the property window as its own owner, so the window saves it into
+// its file when it closes; nothing for null.
 void OpenItemInPropertyWindow(CObject* object);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "blit/NormalBlitType.h"
 #include "core/MessageBox.h"
 #include "editor/AssetBrowser.h"
 #include "editor/AssetDependencyBrowser.h"
@@ -68,7 +69,7 @@ void CEditorLayerToggle::Draw(COffsetClippedProxyFrame* target) {
   }
   if (!image) return CJCheckBox::Draw(target);
   const int32_t margin = GetSpacingUnit();
-  target->BlitAt(image, margin + GetScrollX(), margin + GetScrollY(), nullptr);
+  target->BlitAt(image, margin + GetScrollX(), margin + GetScrollY(), GetNormalBlitType());
 }
 
 // ---- Layer panel -----------------------------------------------------------------------

@@ -1,8 +1,6 @@
 // What the editors answer for the game below them, installed at program load.
 #include "editor/ArrayEditors.h"
-#include "editor/GameManager.h"
 #include "editor/LevelEditorWindow.h"
-#include "editor/ObjectClipboard.h"
 #include "editor/ObjectPointerEditor.h"
 #include "editor/ObjectReferenceEditor.h"
 #include "editor/PlayerGameLink.h"
@@ -15,24 +13,13 @@
 #include "game/elements/ShapeHintEye.h"
 #include "game/elements/Trap.h"
 #include "game/elements/TrashCan.h"
+#include "game/manager/GameManager.h"
 #include "object/PropertyWindow.h"
 #include "object/StaticInit.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropServices.h"
-#include "vector/ShapeEditHooks.h"
 
 namespace {
-
-CObject* PasteShapeEditObject(ClassInfo* info) {
-  CClipboard* clipboard = GetClipboard();
-  if (!clipboard || !clipboard->HoldsObjectOfClass(info)) return nullptr;
-  CObject* object = clipboard->PasteObject(false);
-  if (object && !object->GetClassInfo()->IsDerivedFrom(info)) {
-    delete object;
-    return nullptr;
-  }
-  return object;
-}
 
 // The board's view of the game manager. It reaches the manager only when asked, so the
 // manager is made on first use, after every registration it relies on.
@@ -99,10 +86,6 @@ class CGameManagerForBoard : public CTazelGameManagerView {
 
 void InstallEditorHooks() {
   SetGameManagerView(GetGameManagerBoardView());
-  SetGameTrapSource([] { return GetGameManager().GetKeyProp(KEY_PROP_TRAP); });
-  SetGameFalconGeneratorSource([] { return GetGameManager().GetKeyProp(KEY_PROP_FALCON_GENERATOR); });
-  SetGameTrashCanSource([] { return GetGameManager().GetKeyProp(KEY_PROP_TRASH_CAN); });
-  SetGameManagerModeHook([](uint32_t mode) { GetGameManager().SetMode(static_cast<int32_t>(mode)); });
   static CManagerPlayerGameLink s_PlayerLink;
   SetPlayerGameLink(&s_PlayerLink);
   SetObjectDeletedHandler(&ForgetObjectInPropertyHistory);
@@ -113,8 +96,6 @@ void InstallEditorHooks() {
   InstallArrayEditors();
   InstallPreviewRows();
   InstallLevelEditorHooks();
-  SetShapeEditClipboard([](CObject* object) { GetClipboard()->CopyObject(object); }, &PasteShapeEditObject,
-                        [](ClassInfo* info) { return GetClipboard()->HoldsObjectOfClass(info); });
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "editor/LevelEditorSwitches.h"
 
-#include "script/PropServices.h"
+#include "core/Application.h"
 
 namespace {
 

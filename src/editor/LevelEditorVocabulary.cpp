@@ -5,7 +5,6 @@
 
 #include "core/MessageBox.h"
 #include "core/ObjectFileNames.h"
-#include "editor/GameManager.h"
 #include "editor/LevelSetEditorWindow.h"
 #include "editor/PropertyWindow.h"
 #include "editor/SelectLevelSetWindow.h"
@@ -15,6 +14,7 @@
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/MetaShape.h"
+#include "game/manager/GameManager.h"
 #include "object/BoolProperty.h"
 #include "object/ClassInfo.h"
 #include "playfield/ParticlePlugin.h"
@@ -94,21 +94,26 @@ CEditorPropertyWindow* OpenGlyphEditorPropertyWindow(CObject* object) {
   return OpenPropertyWindow(object, GetCurrentLevelSet());
 }
 
-// The classes without properties; a null category leaves the class without one.
-#define TROVEL_EDITOR_CLASS_BODY(Name, Category)                                    \
-  Name::Name() { ConstructOwnProperties(); }                                        \
-  Name::~Name() { DestructOwnProperties(); }                                        \
-  void Name::RegisterProperties(ClassInfo* info) { SetCategoryOf(info, Category); } \
+// The classes without properties; a null category leaves the class without one. Reach: what
+// the class does beyond the level (object/ClassInfo.h).
+#define TROVEL_EDITOR_CLASS_BODY_REACHING(Name, Category, Reach) \
+  Name::Name() { ConstructOwnProperties(); }                     \
+  Name::~Name() { DestructOwnProperties(); }                     \
+  void Name::RegisterProperties(ClassInfo* info) {               \
+    SetCategoryOf(info, Category);                               \
+    info->SetOutsideReach(Reach);                                \
+  }                                                              \
   IMPLEMENT_CLASS(Name, 1.0f, &Name::RegisterProperties)
+#define TROVEL_EDITOR_CLASS_BODY(Name, Category) TROVEL_EDITOR_CLASS_BODY_REACHING(Name, Category, 0)
 
 // Property window
 
-TROVEL_EDITOR_CLASS_BODY(CStatementOpenPropertyEditorWindow, kNoCategory);
+TROVEL_EDITOR_CLASS_BODY_REACHING(CStatementOpenPropertyEditorWindow, kNoCategory, kReachOpensWindows);
 void CStatementOpenPropertyEditorWindow::Execute(ScriptExecutionContext&) {
   OpenGlyphEditorPropertyWindow(GetCurrentLevelStyleSheet());
 }
 
-TROVEL_EDITOR_CLASS_BODY(CStatementOpenPropertyEditorGlyph, kNoCategory);
+TROVEL_EDITOR_CLASS_BODY_REACHING(CStatementOpenPropertyEditorGlyph, kNoCategory, kReachOpensWindows);
 void CStatementOpenPropertyEditorGlyph::Execute(ScriptExecutionContext&) {
   if (CPropTazelLevelStyleSheet* level = GetCurrentLevelStyleSheet())
     OpenGlyphEditorPropertyWindow(level->GetGlyph(-1));
@@ -236,7 +241,7 @@ void CStatementClearMetaShapeDisplayCompleted::Execute(ScriptExecutionContext&) 
 
 // The level set and its glyphs
 
-TROVEL_EDITOR_CLASS_BODY(CStatementSaveCurrentLevelSet, kTazelEditor);
+TROVEL_EDITOR_CLASS_BODY_REACHING(CStatementSaveCurrentLevelSet, kTazelEditor, kReachWritesFiles);
 void CStatementSaveCurrentLevelSet::Execute(ScriptExecutionContext&) {
   CPropTazelLevelSet* set = GetCurrentLevelSet();
   if (!set || SaveObject(set)) return;
@@ -294,7 +299,7 @@ CStatementTestTransition::~CStatementTestTransition() { DestructOwnProperties();
 
 void CStatementTestTransition::Execute(ScriptExecutionContext&) {
   if (CPropTazelLevel* levelProp = CachedLevelProp())
-    levelProp->TestGlyphTransition(m_bTestNextGlyphTransition != 0);
+    levelProp->StartEditorGlyphTransition(m_bTestNextGlyphTransition != 0);
 }
 
 void CStatementTestTransition::RegisterProperties(ClassInfo* info) {
@@ -306,7 +311,7 @@ void CStatementTestTransition::RegisterProperties(ClassInfo* info) {
 
 IMPLEMENT_CLASS(CStatementTestTransition, 1.0f, &CStatementTestTransition::RegisterProperties);
 
-TROVEL_EDITOR_CLASS_BODY(CStatementOpenLevelSetEditorWindow, kNoCategory);
+TROVEL_EDITOR_CLASS_BODY_REACHING(CStatementOpenLevelSetEditorWindow, kNoCategory, kReachOpensWindows);
 void CStatementOpenLevelSetEditorWindow::Execute(ScriptExecutionContext&) {
   OpenLevelSetEditorWindow(GetLevelSetWindowRoot());
 }

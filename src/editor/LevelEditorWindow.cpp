@@ -10,7 +10,6 @@
 #include "core/ObjectFileNames.h"
 #include "editor/EditorToolPalette.h"
 #include "editor/LevelEditorSwitches.h"
-#include "editor/ObjectClipboard.h"
 #include "editor/PropertyWindow.h"
 #include "frame/DirtyRectFrame.h"
 #include "game/GameRoot.h"
@@ -20,6 +19,7 @@
 #include "object/ClassInfo.h"
 #include "object/ClassList.h"
 #include "object/DynamicProperties.h"
+#include "object/ObjectClipboard.h"
 #include "object/ObjectPointerProperty.h"
 #include "platform/GameBase.h"
 #include "platform/Keyboard.h"
@@ -985,6 +985,11 @@ class CLevelEditorService : public CEditorService {
  public:
   void OpenLevelEditor(bool inPlace) override { ::OpenLevelEditor(inPlace); }
   void CloseLevelEditor() override { ::CloseLevelEditor(); }
+  void OpenPropertyWindow(CObject* object, CObject* owner) override { ::OpenPropertyWindow(object, owner); }
+  CObject* GetPropertyWindowObject() override {
+    CEditorPropertyWindow* window = GetCurrentPropertyWindow();
+    return window ? window->GetEditedObject() : nullptr;
+  }
 };
 
 CJWindow* EditorWindowForTools() { return GetLevelEditorWindow(); }

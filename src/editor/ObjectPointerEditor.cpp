@@ -1,10 +1,10 @@
 #include "editor/ObjectPointerEditor.h"
 
-#include "editor/ObjectClipboard.h"
 #include "editor/ObjectReferenceEditor.h"
 #include "editor/PropertyWindow.h"
 #include "object/ClassInfo.h"
 #include "object/Object.h"
+#include "object/ObjectClipboard.h"
 #include "object/ObjectConverter.h"
 #include "object/PropertyWindow.h"
 #include "ui/Button.h"

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "editor/ObjectClipboard.h"
 #include "editor/PropertyWindow.h"
 #include "object/ClassInfo.h"
 #include "object/ClassList.h"
 #include "object/DynamicProperties.h"
 #include "object/Object.h"
+#include "object/ObjectClipboard.h"
 #include "object/ObjectConverter.h"
 #include "object/PropertyWindow.h"
 #include "object/StringProperty.h"

@@ -1,8 +1,8 @@
 // The player data's link to the game manager and the lists it names items of.
 #include "editor/PlayerGameLink.h"
 
-#include "editor/GameManager.h"
 #include "game/elements/GamePlayMode.h"
+#include "game/manager/GameManager.h"
 #include "playfield/PlayfieldLayout.h"
 
 VirtualArray* CManagerPlayerGameLink::GetPlayModeList() { return &::GetPlayModeList(); }

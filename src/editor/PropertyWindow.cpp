@@ -16,9 +16,11 @@
 #include "object/ResourceList.h"
 #include "platform/Keyboard.h"
 #include "ui/Button.h"
+#include "ui/DropDown.h"
 #include "ui/Menu.h"
 #include "ui/ScreenWindow.h"
 #include "ui/TabControl.h"
+#include "ui/TextEdit.h"
 #include "vector/Font.h"
 
 namespace {
@@ -28,6 +30,27 @@ constexpr const char* kLabelWidthSample = "Max Name Length 1234567890:";
 constexpr int32_t kHistorySize = 100;
 
 CEditorPropertyWindow* g_pCurrentWindow = nullptr;
+
+// The words of text on lines no wider than width, broken at blanks; a word wider than the
+// width keeps a line of its own.
+std::string BreakIntoLines(CFont* font, const std::string& text, int32_t width) {
+  std::string result, line;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t blank = text.find(' ', at);
+    const std::string word = text.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+    at = blank == std::string::npos ? text.size() : blank + 1;
+    if (word.empty()) continue;
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && font->GetStringWidth(DString(longer.c_str())) > width) {
+      result += line + "\n";
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  return result + line;
+}
 bool g_bSuppressFinish = false;
 PropertyWindowHostSource g_HostSource = nullptr;
 std::vector<CEditorPropertyWindow*> g_ClosedWindows;
@@ -124,7 +147,9 @@ DString OwnerTitleName(CObject* owner) {
   }
   const size_t slash = p.rfind('/');
   std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
-  name = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+  // Without the extension, whatever its length: the object files' extensions are their list
+  // types (".VarnelOrv", ".TazelShapePrimitiveStyleSheet"), not three letters.
+  if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
   if (SameText(DString(name.c_str()), DString("Properties")) && slash != std::string::npos) {
     std::string folder = p.substr(0, slash);
     const size_t up = folder.rfind('/');
@@ -304,6 +329,7 @@ CEditorPropertyWindow::CEditorPropertyWindow(CJWindow* parent, CObject* object, 
       if (w == group->m_pLastLabel) break;
     }
   }
+  AssignRowHotKeys();
 
   // Controls follow their label in the page's child order, so each row builds right after
   // its label has moved to the end.
@@ -317,11 +343,15 @@ CEditorPropertyWindow::CEditorPropertyWindow(CJWindow* parent, CObject* object, 
     row->BuildControls(enabled);
   }
 
+  AssignRowHotKeys();
   if (object) object->AddEditorPanels(this);
 
-  // Pages are as large as their rows; a page taller than the screen allows scrolls.
+  // Pages are as large as their rows, beside a scroll bar when they are taller than the
+  // screen allows; the window fits the screen, and a page still wider than that scrolls across.
   const int32_t maxHeight = (GetScreenWindow() ? GetScreenWindow()->GetHeight() : 600) - 40;
-  std::vector<int32_t> fullHeights;
+  const int32_t maxPageWidth = (GetScreenWindow() ? GetScreenWindow()->GetWidth() : 800) - 2 * m_nSpacingX;
+  FitRowsWithin(maxPageWidth - m_nSpacingX, maxHeight);
+  std::vector<int32_t> fullWidths, fullHeights;
   int32_t pageW = 0, pageH = 0;
   for (CPropertyGroup* group : m_Groups) {
     int32_t right = 0, bottom = 0;
@@ -329,18 +359,23 @@ CEditorPropertyWindow::CEditorPropertyWindow(CJWindow* parent, CObject* object, 
       right = std::max(right, w->GetRect().right);
       bottom = std::max(bottom, w->GetRect().bottom);
     }
+    const bool tall = bottom + m_nSpacingY > maxHeight;
+    fullWidths.push_back(right + m_nSpacingX);
     fullHeights.push_back(bottom + m_nSpacingY);
-    pageW = std::max(pageW, right + m_nSpacingX);
+    pageW = std::max(pageW, right + m_nSpacingX + (tall ? kScrollBarSize : 0));
     pageH = std::max(pageH, std::min(bottom + m_nSpacingY, maxHeight));
   }
+  pageW = std::min(pageW, maxPageWidth);
   m_pTabControl->SetShowTabs(true);
   m_pTabControl->SetSize(std::max(pageW, 150), pageH + m_pTabControl->GetStripHeight());
   for (size_t i = 0; i < m_Groups.size(); ++i) {
     CPropertyPage* page = m_Groups[i]->m_pPage;
     m_pTabControl->AddTab(page);
-    if (fullHeights[i] > maxHeight) {
-      page->SetHeight(maxHeight);
-      page->SetScrollRange(0, fullHeights[i]);
+    const bool tall = fullHeights[i] > maxHeight;
+    const bool wide = fullWidths[i] + (tall ? kScrollBarSize : 0) > pageW;
+    if (tall) page->SetHeight(maxHeight);
+    if (tall || wide) {
+      page->SetScrollRange(wide ? fullWidths[i] : 0, tall ? fullHeights[i] : 0);
       page->SetScrollBarsEnabled(true);
     }
   }
@@ -374,6 +409,13 @@ CEditorPropertyWindow::CEditorPropertyWindow(CJWindow* parent, CObject* object, 
   title += name.GetText() ? name.GetText() : "";
   SetTitle(DString(title.c_str()));
   if (GetHeight() > maxHeight) SetHeight(maxHeight);
+  // A window that a saved position would leave partly off the screen moves back onto it.
+  if (CScreenWindow* screen = GetScreenWindow()) {
+    const CRect at = GetRect();
+    const int32_t x = std::max(0, std::min(at.left, screen->GetWidth() - GetWidth()));
+    const int32_t y = std::max(0, std::min(at.top, screen->GetHeight() - GetHeight()));
+    if (x != at.left || y != at.top) MoveTo(x, y);
+  }
   // After the rows: what building them attached (a preview's empty point list) is not an edit.
   m_OwnerTextAtOpen = OwnerText(owner);
 }
@@ -392,6 +434,14 @@ CEditorPropertyWindow::~CEditorPropertyWindow() {
   if (it != g_ClosedWindows.end()) g_ClosedWindows.erase(it);
   m_Object.Set(nullptr);
   m_Owner.Set(nullptr);
+}
+
+void CEditorPropertyWindow::AssignRowHotKeys() {
+  // The rows live on the pages: each page's labels and controls share its letters.
+  AssignHotKeys();
+  for (CPropertyGroup* group : m_Groups) {
+    if (group->m_pPage) group->m_pPage->AssignHotKeys();
+  }
 }
 
 void CEditorPropertyWindow::Finish() {
@@ -524,6 +574,45 @@ CPropertyGroup* CEditorPropertyWindow::FindGroupOfPage(const CJWindow* page) {
   return nullptr;
 }
 
+void CEditorPropertyWindow::FitRowsWithin(int32_t right, int32_t maxHeight) {
+  for (CPropertyGroup* group : m_Groups) {
+    CJWindow* page = group->m_pPage;
+    int32_t bottom = 0;
+    for (CJWindow* w = page->GetFirstChild(); w; w = w->GetNextSibling())
+      bottom = std::max(bottom, w->GetRect().bottom);
+    // A page that will scroll gives its scroll bar's width.
+    const int32_t limit = right - (bottom + m_nSpacingY > maxHeight ? kScrollBarSize : 0);
+    std::vector<CJWindow*> labels;
+    for (CPropertyEditor* row : m_Rows)
+      if (CJWindow* label = row->GetLabelWindow(); label && label->GetParent() == page)
+        labels.push_back(label);
+    for (CJWindow* label : labels) {
+      const CRect band = label->GetRect();
+      std::vector<CJWindow*> controls;
+      int32_t rowRight = 0;
+      CJWindow* widest = nullptr;
+      for (CJWindow* w = page->GetFirstChild(); w; w = w->GetNextSibling()) {
+        const CRect& r = w->GetRect();
+        if (std::find(labels.begin(), labels.end(), w) != labels.end() || !w->IsVisible()) continue;
+        if (r.top < band.top || r.top >= band.bottom || r.left < band.right) continue;
+        controls.push_back(w);
+        rowRight = std::max(rowRight, r.right);
+        if ((dynamic_cast<CJListBoxFrame*>(w) || dynamic_cast<CJTextEdit*>(w)) &&
+            (!widest || w->GetWidth() > widest->GetWidth()))
+          widest = w;
+      }
+      if (rowRight <= limit || !widest) continue;
+      const int32_t least = 6 * JWindowLineHeight(m_pFont);
+      const int32_t cut = std::min(rowRight - limit, widest->GetWidth() - least);
+      if (cut <= 0) continue;
+      const int32_t after = widest->GetRect().right;
+      widest->SetWidth(widest->GetWidth() - cut);
+      for (CJWindow* w : controls)
+        if (w != widest && w->GetRect().left >= after) w->MoveTo(w->GetRect().left - cut, w->GetRect().top);
+    }
+  }
+}
+
 CJWindow* CEditorPropertyWindow::CreateRowLabel(const DString& text, CPropertyGroup* group,
                                                 const DString& help) {
   std::string t = text.GetText() ? text.GetText() : "";
@@ -539,7 +628,14 @@ CJWindow* CEditorPropertyWindow::CreateRowLabel(const DString& text, CPropertyGr
   if (!help.IsEmpty()) label->SetToolTip(help.GetText(), 1, false);
   if (m_pFont) {
     const int32_t limit = m_pFont->GetStringWidth(DString(kLabelWidthSample));
-    if (label->GetWidth() > limit) label->SetWidth(limit);
+    if (label->GetWidth() > limit) {
+      // A name longer than the column goes on as many lines as it needs: cut, its right-aligned
+      // end would be all that shows.
+      const int32_t padding = label->GetWidth() - m_pFont->GetStringWidth(DString(t.c_str()));
+      const std::string lines = BreakIntoLines(m_pFont, t, limit - padding);
+      if (lines != t) label->SetTitle(DString(lines.c_str()));
+      label->SetWidth(limit);
+    }
   }
   group->m_pPage->AddChild(label, group->m_pLastLabel ? 8 : 1, nullptr, kDefaultGap, kDefaultGap, 0);
   if (m_PendingLabelOffset) {

@@ -135,6 +135,8 @@ class CEditorPropertyWindow : public CJFramedWindow, public CPropertyWindow {
   // The closing steps, once: OnPropertiesEdited (unless suppressed), the owner's save, the
   // page and scroll into the history; the window stops being the current one.
   void Finish();
+  // Alt+letter hot keys for the window's own controls and for the rows of every page.
+  void AssignRowHotKeys();
 
   void Update(float dt) override;
   void Draw(COffsetClippedProxyFrame* target) override;
@@ -170,6 +172,9 @@ class CEditorPropertyWindow : public CJFramedWindow, public CPropertyWindow {
  private:
   CJWindow* CreateRowLabel(const DString& text, CPropertyGroup* group, const DString& help);
   CPropertyGroup* GroupOf(CPropertyEditor* editor);
+  // Narrows the widest list or text field of every row that would reach past right on its
+  // page, moving the controls after it along, so that the window fits the screen.
+  void FitRowsWithin(int32_t right, int32_t maxHeight);
   void BuildMenu();
   bool ObjectsAlive();
   // False once an object that rows were built on has died.

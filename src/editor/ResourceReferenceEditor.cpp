@@ -125,12 +125,14 @@ void CResourceReferenceEditor::BuildControls(bool enabled) {
   for (CJWindow* old :
        {static_cast<CJWindow*>(m_pListControl), static_cast<CJWindow*>(m_pEditButton),
         static_cast<CJWindow*>(m_pExtraButton), static_cast<CJWindow*>(m_pNewButton),
-        static_cast<CJWindow*>(m_pDuplicateButton), static_cast<CJWindow*>(m_pBrowseButton)}) {
+        static_cast<CJWindow*>(m_pDuplicateButton), static_cast<CJWindow*>(m_pDirectNewButton),
+        static_cast<CJWindow*>(m_pBrowseButton)}) {
     if (!old) continue;
     old->SetVisible(false, 0);
     old->CloseLater();
   }
-  m_pEditButton = m_pExtraButton = m_pNewButton = m_pDuplicateButton = m_pBrowseButton = nullptr;
+  m_pEditButton = m_pExtraButton = m_pNewButton = m_pDuplicateButton = m_pDirectNewButton = m_pBrowseButton =
+      nullptr;
 
   CListFolderTree* tree = list->GetFolderTree();
   if (tree) {
@@ -138,6 +140,8 @@ void CResourceReferenceEditor::BuildControls(bool enabled) {
   } else {
     m_pListControl = new CJListBoxFrame(page, list, kListWidthUnits);
   }
+  if (m_pReference->GetPreferredEditorWidth() != -1)
+    m_pListControl->SetWidth(m_pReference->GetPreferredEditorWidth());
   m_pListControl->SelectItemById(GetStoredIndex(), true);
   m_pListControl->SetEnabled(enabled);
   m_pListControl->m_bEnterNotifies = m_bOpenOnActivate != 0;
@@ -159,6 +163,9 @@ void CResourceReferenceEditor::BuildControls(bool enabled) {
     m_pNewButton = AddButton(page, "New", enabled);
     m_pDuplicateButton = AddButton(page, "Duplicate", enabled);
   }
+  bool direct = true;
+  if (list->CanCreateNewItem(direct) && IsFeatureEnabled("Create New Asset"))
+    m_pDirectNewButton = AddButton(page, "New", enabled && direct);
 }
 
 void CResourceReferenceEditor::SetEnabled(bool enabled) {
@@ -202,6 +209,17 @@ bool CResourceReferenceEditor::OnControlEvent(CJWindow* control, int32_t code) {
   }
   if (control == m_pNewButton || control == m_pDuplicateButton) {
     CreateItem(control == m_pDuplicateButton);
+    return true;
+  }
+  if (control == m_pDirectNewButton) {
+    const int32_t index = list->CreateNewItem(0);
+    if (index < 0 || index >= list->GetCount()) return true;
+    Store(index);
+    if (m_pListControl) {
+      m_pListControl->Refresh();
+      m_pListControl->SelectItemById(index, true);
+    }
+    if (list->HoldsObjects()) OpenItemInPropertyWindow(list->GetObjectAt(index));
     return true;
   }
   return false;

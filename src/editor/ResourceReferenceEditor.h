@@ -51,6 +51,7 @@ class CResourceReferenceEditor : public CPropertyEditor {
   CJButton* GetExtraButton() const { return m_pExtraButton; }
   CJButton* GetNewButton() const { return m_pNewButton; }
   CJButton* GetDuplicateButton() const { return m_pDuplicateButton; }
+  CJButton* GetDirectNewButton() const { return m_pDirectNewButton; }
   CJButton* GetBrowseButton() const { return m_pBrowseButton; }
   CAssetBrowserWindow* GetPicker() const { return m_pPicker; }
   CFileNameRequest* GetRequest() const { return m_pRequest; }
@@ -70,6 +71,7 @@ class CResourceReferenceEditor : public CPropertyEditor {
   CJButton* m_pExtraButton = nullptr;
   CJButton* m_pNewButton = nullptr;
   CJButton* m_pDuplicateButton = nullptr;
+  CJButton* m_pDirectNewButton = nullptr;  // the list makes the item itself
   CJButton* m_pBrowseButton = nullptr;
   CAssetBrowserWindow* m_pPicker = nullptr;
   CReferencePickerChoice* m_pPickerChoice = nullptr;  // owned by the picker

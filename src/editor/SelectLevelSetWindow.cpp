@@ -13,8 +13,8 @@
 #include "core/ObjectFileNames.h"
 #include "core/Programs.h"
 #include "core/SystemCalls.h"
-#include "editor/GameManager.h"
 #include "game/LevelSet.h"
+#include "game/manager/GameManager.h"
 #include "object/BoolProperty.h"
 #include "platform/GameBase.h"
 #include "player/LevelSetInfoCache.h"
@@ -473,6 +473,8 @@ void CStatementOpenSelectLevelSetWindow::Execute(ScriptExecutionContext& context
 }
 
 void CStatementOpenSelectLevelSetWindow::RegisterProperties(ClassInfo* info) {
+  // Its window deletes sets and leaves for the download page.
+  info->SetOutsideReach(kReachOpensWindows | kReachWritesFiles);
   info->AddProperty(new CBoolProperty("Editor Mode",
                                       PROPERTY_OFFSET(CStatementOpenSelectLevelSetWindow, m_bEditorMode), 1,
                                       0, kPropertyShown, 1, nullptr));

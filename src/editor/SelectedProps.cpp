@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "blit/Clip.h"
@@ -20,12 +22,6 @@
 namespace {
 
 ArrayProperty* g_pEntries = nullptr;
-
-int32_t IndexInLayer(CPlayfieldLayer* layer, CProp* prop) {
-  for (uint32_t i = 0; i < layer->GetPropCount(); ++i)
-    if (layer->GetProp(i) == prop) return int32_t(i);
-  return -1;
-}
 
 }  // namespace
 
@@ -244,35 +240,29 @@ void CSelectedProps::SelectAll() {
   }
 }
 
-CPlayfieldLayer* CSelectedProps::LayerOfEntry(CSelectedProp* entry, int32_t* index) {
-  if (!m_pLayout || !entry || !entry->GetProp()) return nullptr;
-  CPlayfieldLayer* layer = m_pLayout->FindLayer(entry->m_LayerName);
-  if (!layer) return nullptr;
-  *index = IndexInLayer(layer, entry->GetProp());
-  return *index >= 0 ? layer : nullptr;
-}
+namespace {
 
-void CSelectedProps::SendToBack() {
-  for (uint32_t i = 0; i < m_Count; ++i) {
-    int32_t at = -1;
-    CPlayfieldLayer* layer = LayerOfEntry(m_ppEntries[i], &at);
-    if (!layer || at == 0) continue;
-    CProp* prop = m_ppEntries[i]->GetProp();
-    layer->DetachProp(prop);  // removing would delete it
-    layer->AddProp(prop, 0);
-  }
-}
+// One layer during a stacking command: its props as a working order of their indices in the
+// layer, written back once at the end. Moving each prop through the layer's own array (removed,
+// then inserted) would resize the array twice a prop.
+struct SStackingLayer {
+  CPlayfieldLayer* layer = nullptr;
+  std::vector<uint32_t> order;    // position -> index in the layer
+  std::vector<uint32_t> at;       // index in the layer -> position
+  std::vector<uint8_t> selected;  // index in the layer -> held by the selection
+  std::vector<CProp*> pending;    // the layer's entries' props, in selection order
+  uint32_t front = 0, back = 0;   // the indices now first and last
+  std::vector<uint32_t> moved;    // indices inserted again, in order (back and front moves)
+};
 
-void CSelectedProps::BringToFront() {
-  for (uint32_t i = 0; i < m_Count; ++i) {
-    int32_t at = -1;
-    CPlayfieldLayer* layer = LayerOfEntry(m_ppEntries[i], &at);
-    if (!layer || uint32_t(at) + 1 >= layer->GetPropCount()) continue;
-    CProp* prop = m_ppEntries[i]->GetProp();
-    layer->DetachProp(prop);  // removing would delete it
-    layer->AddProp(prop);
-  }
-}
+// An entry whose prop its layer holds: the layer and the prop's index there.
+struct SStackingEntry {
+  SStackingLayer* layer;
+  uint32_t index;
+  CProp* prop;
+};
+
+}  // namespace
 
 std::unordered_set<CProp*> CSelectedProps::SelectedSet() {
   std::unordered_set<CProp*> set;
@@ -281,35 +271,104 @@ std::unordered_set<CProp*> CSelectedProps::SelectedSet() {
   return set;
 }
 
-void CSelectedProps::SendBackward() {
+void CSelectedProps::Restack(uint32_t command) {
+  if (!m_pLayout || m_Count == 0) return;
   const std::unordered_set<CProp*> selected = SelectedSet();
+  std::vector<SStackingLayer> layers;
+  std::vector<std::pair<size_t, CProp*>> visits;  // layer slot and prop, in selection order
   for (uint32_t i = 0; i < m_Count; ++i) {
-    int32_t at = -1;
-    CPlayfieldLayer* layer = LayerOfEntry(m_ppEntries[i], &at);
-    if (!layer || at == 0) continue;
-    int32_t place = at - 1;
-    while (place > 0 && selected.count(layer->GetProp(uint32_t(place)))) --place;
-    CProp* prop = m_ppEntries[i]->GetProp();
-    layer->DetachProp(prop);  // removing would delete it
-    layer->AddProp(prop, uint32_t(place));
+    CSelectedProp* entry = m_ppEntries[i];
+    CProp* prop = entry ? entry->GetProp() : nullptr;
+    CPlayfieldLayer* layer = prop ? m_pLayout->FindLayer(entry->m_LayerName) : nullptr;
+    if (!layer) continue;
+    size_t slot = 0;
+    while (slot < layers.size() && layers[slot].layer != layer) ++slot;
+    if (slot == layers.size()) layers.emplace_back().layer = layer;
+    layers[slot].pending.push_back(prop);
+    visits.emplace_back(slot, prop);
   }
+  // Each layer's props once: where the selected ones stand.
+  std::vector<std::unordered_map<CProp*, uint32_t>> indices(layers.size());
+  for (size_t l = 0; l < layers.size(); ++l) {
+    SStackingLayer& st = layers[l];
+    const uint32_t n = st.layer->GetPropCount();
+    st.order.resize(n);
+    st.at.resize(n);
+    st.selected.assign(n, 0);
+    for (uint32_t j = 0; j < n; ++j) {
+      st.order[j] = st.at[j] = j;
+      CProp* prop = st.layer->GetProp(j);
+      if (!selected.count(prop)) continue;
+      st.selected[j] = 1;
+      indices[l].emplace(prop, j);
+    }
+    st.front = 0;
+    st.back = n - 1;
+  }
+  std::vector<SStackingEntry> entries;
+  for (const auto& [slot, prop] : visits) {
+    auto found = indices[slot].find(prop);
+    if (found != indices[slot].end()) entries.push_back({&layers[slot], found->second, prop});
+  }
+
+  std::vector<CProp*> started;  // props inserted again, in the order the moves happen
+  for (const SStackingEntry& e : entries) {
+    SStackingLayer& st = *e.layer;
+    const uint32_t n = static_cast<uint32_t>(st.order.size());
+    const uint32_t p = st.at[e.index];
+    if (command == kStackToBack || command == kStackToFront) {
+      // Only the first and last props are needed until the end: the order follows from the moves.
+      uint32_t& end = command == kStackToBack ? st.front : st.back;
+      if (end == e.index) continue;
+      end = e.index;
+      st.moved.push_back(e.index);
+    } else if (command == kStackBackward) {
+      if (p == 0) continue;
+      uint32_t place = p - 1;
+      while (place > 0 && st.selected[st.order[place]]) --place;
+      std::copy_backward(st.order.begin() + place, st.order.begin() + p, st.order.begin() + p + 1);
+      st.order[place] = e.index;
+      for (uint32_t q = place; q <= p; ++q) st.at[st.order[q]] = q;
+    } else {
+      const uint32_t last = n - 1;
+      if (p >= last) continue;
+      uint32_t place = p + 1;
+      while (place < last && st.selected[st.order[place]]) ++place;
+      std::copy(st.order.begin() + p + 1, st.order.begin() + place + 1, st.order.begin() + p);
+      st.order[place] = e.index;
+      for (uint32_t q = p; q <= place; ++q) st.at[st.order[q]] = q;
+    }
+    started.push_back(e.prop);
+  }
+
+  for (SStackingLayer& st : layers) {
+    const uint32_t n = static_cast<uint32_t>(st.order.size());
+    if (command == kStackToBack || command == kStackToFront) {
+      // Sent to the back one after the other, the last sent comes first; brought to the front,
+      // the last brought comes last. A prop moved twice stands where its last move put it.
+      std::vector<uint8_t> placed(n, 0);
+      std::vector<uint32_t> moved;
+      for (size_t i = st.moved.size(); i-- > 0;) {
+        if (placed[st.moved[i]]) continue;
+        placed[st.moved[i]] = 1;
+        moved.push_back(st.moved[i]);
+      }
+      st.order.clear();
+      if (command == kStackToBack) st.order.assign(moved.begin(), moved.end());
+      for (uint32_t j = 0; j < n; ++j)
+        if (!placed[j]) st.order.push_back(j);
+      if (command == kStackToFront) st.order.insert(st.order.end(), moved.rbegin(), moved.rend());
+    }
+    st.layer->SetPropOrder(st.order.data(), n);
+  }
+  // An inserted prop starts its script, as the layer's insertion does.
+  for (CProp* prop : started) prop->StartScript();
 }
 
-void CSelectedProps::BringForward() {
-  const std::unordered_set<CProp*> selected = SelectedSet();
-  for (uint32_t i = 0; i < m_Count; ++i) {
-    int32_t at = -1;
-    CPlayfieldLayer* layer = LayerOfEntry(m_ppEntries[i], &at);
-    if (!layer) continue;
-    const int32_t last = int32_t(layer->GetPropCount()) - 1;
-    if (at >= last) continue;
-    int32_t place = at + 1;
-    while (place < last && selected.count(layer->GetProp(uint32_t(place)))) ++place;
-    CProp* prop = m_ppEntries[i]->GetProp();
-    layer->DetachProp(prop);  // removing would delete it
-    layer->AddProp(prop, uint32_t(place));
-  }
-}
+void CSelectedProps::SendToBack() { Restack(kStackToBack); }
+void CSelectedProps::BringToFront() { Restack(kStackToFront); }
+void CSelectedProps::SendBackward() { Restack(kStackBackward); }
+void CSelectedProps::BringForward() { Restack(kStackForward); }
 
 void CSelectedProps::UngroupSelectedProps() {
   for (uint32_t i = 0; i < m_Count; ++i) {

@@ -106,7 +106,9 @@ class CSelectedProps : public CObject {
   void RemoveAt(uint32_t index);
   std::unordered_set<CProp*> SelectedSet();
   // The entry's layer when it still holds the entry's prop, else null.
-  CPlayfieldLayer* LayerOfEntry(CSelectedProp* entry, int32_t* index);
+  enum : uint32_t { kStackToBack, kStackToFront, kStackBackward, kStackForward };
+  // The four stacking commands: every selected prop in turn within its own layer.
+  void Restack(uint32_t command);
 
   CSelectedProp** m_ppEntries = nullptr;
   uint32_t m_Count = 0;

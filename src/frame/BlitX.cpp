@@ -24,6 +24,7 @@
 #include "blit/NormalBlitType.h"
 #include "core/MathTables.h"
 #include "core/Profiling.h"
+#include "frame/BlitXBilinear.h"
 #include "frame/BlitXBlend.h"
 #include "frame/Frame.h"
 #include "frame/FrameProperties.h"
@@ -42,7 +43,6 @@ CProfileZone g_BlitXAggZone("CFrame_BlitX_AGG");
 CProfileZone g_BlitXAggSetupZone("CFrame_BlitX_AGG_Setup");
 
 BlitXPathCounts g_PathCounts;
-BlitXSpanBlender g_Blenders[kBlitXBlendModeCount] = {};
 
 // Coordinates AGG turns into 24.8 fixed point; anything beyond this is refused rather than
 // allowed to overflow inside the rasteriser or the interpolator.
@@ -175,16 +175,21 @@ bool FastPath(CFrameInterface* d, CBlitXParams& p, CFrame* s) {
   bool empty = false;
   if (p.m_Clipped) empty = !ClipBlitRects(p.m_ClipRect, sourceRect, destRect);
   if (p.m_Visible && !empty) {
+    // A pixel clip cuts what is copied, not what counts as drawn.
+    CRect from = sourceRect, to = destRect;
+    const bool copies = !p.m_PixelClipped || ClipBlitRects(p.m_PixelClipRect, from, to);
     const CColor& c = p.m_Colour;
-    if (p.m_Flags & CBlitXParams::kFlagAdditive) {
-      result = d->Blit(s, sourceRect, destRect, AdditiveBlitType());
+    if (!copies) {
+      result = true;
+    } else if (p.m_Flags & CBlitXParams::kFlagAdditive) {
+      result = d->Blit(s, from, to, AdditiveBlitType());
     } else if (c.GetRed() == 255 && c.GetGreen() == 255 && c.GetBlue() == 255) {
       CBlitType* mask = GetTransparentMaskBlitType();
       mask->SetAlpha(float(c.GetAlpha()) / 255.0f);
-      result = d->Blit(s, sourceRect, destRect, mask);
+      result = d->Blit(s, from, to, mask);
       mask->SetAlpha(1.0f);
     } else {
-      result = d->Blit(s, sourceRect, destRect, ModulatingBlitType());
+      result = d->Blit(s, from, to, ModulatingBlitType());
     }
     blitRan = true;
   }
@@ -262,7 +267,7 @@ bool TransformedPath(CFrameInterface* d, CBlitXParams& p, CFrame* s, double scal
   // Only a plain 32-bit destination takes 32-bit spans.
   if (!IsPlain32(d)) return false;
   const Choice choice = ChooseSpanGenerator(p.m_Flags, p.m_Colour.GetARGB());
-  BlitXSpanBlender blender = g_Blenders[choice.mode];
+  BlitXSpanBlender blender = GetBlitXSpanBlender(choice.mode);
   if (blender == nullptr) return false;
 
   const int32_t ox = d->GetOffsetX(), oy = d->GetOffsetY();
@@ -325,7 +330,19 @@ bool TransformedPath(CFrameInterface* d, CBlitXParams& p, CFrame* s, double scal
     const uint8_t tint[4] = {c.GetBlue(), c.GetGreen(), c.GetRed(), c.GetAlpha()};
     CBlitXPixelFormat pixels(d, blender, tint);
     agg::renderer_base<CBlitXPixelFormat> base(pixels);
-    base.clip_box(clip.left, clip.top, clip.right - 1, clip.bottom - 1);
+    // The spans are the rasteriser's over the clip box; a pixel clip only holds back pixels.
+    CRect write = clip;
+    if (p.m_PixelClipped) {
+      const CRect moved{p.m_PixelClipRect.left - ox, p.m_PixelClipRect.top - oy, p.m_PixelClipRect.right - ox,
+                        p.m_PixelClipRect.bottom - oy};
+      write = CRect{std::max(clip.left, moved.left), std::max(clip.top, moved.top),
+                    std::min(clip.right, moved.right), std::min(clip.bottom, moved.bottom)};
+    }
+    if (write.left < write.right && write.top < write.bottom) {
+      base.clip_box(write.left, write.top, write.right - 1, write.bottom - 1);
+    } else {
+      base.clip_box(-2, -2, -1, -1);  // outside every frame: nothing passes
+    }
 
     agg::rendering_buffer sourceBuffer(s->GetPixels(), unsigned(s->GetWidth()), unsigned(s->GetHeight()),
                                        s->GetPitch() * 4);
@@ -343,7 +360,7 @@ bool TransformedPath(CFrameInterface* d, CBlitXParams& p, CFrame* s, double scal
         break;
       }
       case Filter::kBilinear: {
-        agg::span_image_filter_rgba_bilinear<Source, Interpolator> generator(source, interpolator);
+        CBlitXBilinear generator(sourceBuffer, interpolator);
         RenderWith(work, base, generator);
         break;
       }
@@ -370,14 +387,6 @@ bool TransformedPath(CFrameInterface* d, CBlitXParams& p, CFrame* s, double scal
 }
 
 }  // namespace
-
-void SetBlitXSpanBlender(BlitXBlendMode mode, BlitXSpanBlender blender) {
-  if (mode >= 0 && mode < kBlitXBlendModeCount) g_Blenders[mode] = blender;
-}
-
-BlitXSpanBlender GetBlitXSpanBlender(BlitXBlendMode mode) {
-  return mode >= 0 && mode < kBlitXBlendModeCount ? g_Blenders[mode] : nullptr;
-}
 
 uint32_t TransformedBlitCount = 0;
 

@@ -1,6 +1,6 @@
 // The five texture blend modes through which the transformed blit mixes its image into a
-// 32-bit frame. The blend arithmetic belongs to the vector renderers, which install one span
-// blender per mode at start-up; the frame code only calls them.
+// 32-bit frame. The blend arithmetic is the vector renderers' (vector/BlitXBlenders.cpp), one
+// span blender per mode.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,5 @@ enum BlitXBlendMode : int32_t {
 using BlitXSpanBlender = void (*)(uint8_t* row, const agg::rgba8* texels, const uint8_t* covers,
                                   uint8_t cover, uint32_t count, const uint8_t tint[4]);
 
-void SetBlitXSpanBlender(BlitXBlendMode mode, BlitXSpanBlender blender);
-// Null until installed.
+// Null outside the modes.
 BlitXSpanBlender GetBlitXSpanBlender(BlitXBlendMode mode);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "blit/BlitType.h"
 #include "blit/Clip.h"
@@ -10,13 +11,9 @@
 
 namespace {
 
-OutputLevelQuery g_OutputLevelQuery = nullptr;
-
 int32_t Limit(int32_t v, int32_t high) { return v < 0 ? 0 : (v > high ? high : v); }
 
 }  // namespace
-
-void SetOutputLevelQuery(OutputLevelQuery query) { g_OutputLevelQuery = query; }
 
 void CDirtyGrid::Rebuild() {
   m_TileWidth = 1 << m_ShiftX;
@@ -26,6 +23,8 @@ void CDirtyGrid::Rebuild() {
   m_RowStarts.resize(m_Rows);
   for (uint32_t r = 0; r < m_Rows; ++r) m_RowStarts[r] = r * m_Columns;
   m_Cells.assign(static_cast<size_t>(m_Columns) * m_Rows, Cell{0, 0, 0, 0, 0});
+  m_RowDirty.assign(m_Rows, 0);
+  m_DirtyCount = 0;
 }
 
 void CDirtyGrid::SetSize(int32_t width, int32_t height) {
@@ -41,30 +40,43 @@ void CDirtyGrid::SetShifts(uint32_t shiftX, uint32_t shiftY) {
   Rebuild();
 }
 
-void CDirtyGrid::MarkRect(const CRect& rect) {
-  CRect r = rect;
+bool CDirtyGrid::CellRange(CRect& r, uint32_t& c0, uint32_t& c1, uint32_t& r0, uint32_t& r1) const {
   CRect all{0, 0, static_cast<int32_t>(m_Columns) * m_TileWidth, static_cast<int32_t>(m_Rows) * m_TileHeight};
-  if (!ClipRectToRect(all, r) || r.left >= r.right || r.top >= r.bottom) return;
-  uint32_t c0 = static_cast<uint32_t>(r.left >> m_ShiftX),
-           c1 = static_cast<uint32_t>((r.right - 1) >> m_ShiftX);
-  uint32_t r0 = static_cast<uint32_t>(r.top >> m_ShiftY),
-           r1 = static_cast<uint32_t>((r.bottom - 1) >> m_ShiftY);
+  if (!ClipRectToRect(all, r) || r.left >= r.right || r.top >= r.bottom) return false;
+  c0 = static_cast<uint32_t>(r.left >> m_ShiftX);
+  c1 = static_cast<uint32_t>((r.right - 1) >> m_ShiftX);
+  r0 = static_cast<uint32_t>(r.top >> m_ShiftY);
+  r1 = static_cast<uint32_t>((r.bottom - 1) >> m_ShiftY);
+  return true;
+}
+
+void CDirtyGrid::MarkRect(const CRect& area) {
+  CRect rect = area;
+  uint32_t c0, c1, r0, r1;
+  if (!CellRange(rect, c0, c1, r0, r1)) return;
   for (uint32_t row = r0; row <= r1; ++row) {
     int32_t cy = static_cast<int32_t>(row) << m_ShiftY;
+    int32_t y0 = Limit(rect.top - cy, m_TileHeight), y1 = Limit(rect.bottom - cy, m_TileHeight);
+    Cell* cells = m_Cells.data() + m_RowStarts[row];
+    uint32_t added = 0;
     for (uint32_t column = c0; column <= c1; ++column) {
       int32_t cx = static_cast<int32_t>(column) << m_ShiftX;
-      Cell& cell = m_Cells[m_RowStarts[row] + column];
-      int32_t x0 = Limit(r.left - cx, m_TileWidth), y0 = Limit(r.top - cy, m_TileHeight);
-      int32_t x1 = Limit(r.right - cx, m_TileWidth), y1 = Limit(r.bottom - cy, m_TileHeight);
+      Cell& cell = cells[column];
+      int32_t x0 = Limit(rect.left - cx, m_TileWidth), x1 = Limit(rect.right - cx, m_TileWidth);
+      int32_t top = y0, bottom = y1;
       if (cell.dirty) {
         x0 = std::min<int32_t>(x0, cell.x0);
-        y0 = std::min<int32_t>(y0, cell.y0);
+        top = std::min<int32_t>(top, cell.y0);
         x1 = std::max<int32_t>(x1, cell.x1);
-        y1 = std::max<int32_t>(y1, cell.y1);
+        bottom = std::max<int32_t>(bottom, cell.y1);
+      } else {
+        ++added;
       }
-      cell = Cell{1, static_cast<int8_t>(x0), static_cast<int8_t>(y0), static_cast<int8_t>(x1),
-                  static_cast<int8_t>(y1)};
+      cell = Cell{1, static_cast<int8_t>(x0), static_cast<int8_t>(top), static_cast<int8_t>(x1),
+                  static_cast<int8_t>(bottom)};
     }
+    m_RowDirty[row] += added;
+    m_DirtyCount += added;
   }
 }
 
@@ -72,54 +84,66 @@ void CDirtyGrid::MarkAll() {
   for (Cell& cell : m_Cells) {
     cell = Cell{1, 0, 0, static_cast<int8_t>(m_TileWidth), static_cast<int8_t>(m_TileHeight)};
   }
+  std::fill(m_RowDirty.begin(), m_RowDirty.end(), m_Columns);
+  m_DirtyCount = m_Columns * m_Rows;
 }
 
 void CDirtyGrid::ClearAll() {
-  for (Cell& cell : m_Cells) cell.dirty = 0;
+  if (m_DirtyCount == 0) return;
+  for (uint32_t row = 0; row < m_Rows; ++row) {
+    if (m_RowDirty[row] == 0) continue;
+    Cell* cells = m_Cells.data() + m_RowStarts[row];
+    for (uint32_t column = 0; column < m_Columns; ++column) cells[column].dirty = 0;
+    m_RowDirty[row] = 0;
+  }
+  m_DirtyCount = 0;
 }
 
-void CDirtyGrid::ClearRect(const CRect& rect) {
-  CRect r = rect;
-  CRect all{0, 0, static_cast<int32_t>(m_Columns) * m_TileWidth, static_cast<int32_t>(m_Rows) * m_TileHeight};
-  if (!ClipRectToRect(all, r) || r.left >= r.right || r.top >= r.bottom) return;
-  for (uint32_t row = static_cast<uint32_t>(r.top >> m_ShiftY);
-       row <= static_cast<uint32_t>((r.bottom - 1) >> m_ShiftY); ++row) {
-    for (uint32_t column = static_cast<uint32_t>(r.left >> m_ShiftX);
-         column <= static_cast<uint32_t>((r.right - 1) >> m_ShiftX); ++column) {
-      m_Cells[m_RowStarts[row] + column].dirty = 0;
+void CDirtyGrid::ClearRect(const CRect& area) {
+  CRect rect = area;
+  uint32_t c0, c1, r0, r1;
+  if (!CellRange(rect, c0, c1, r0, r1)) return;
+  for (uint32_t row = r0; row <= r1; ++row) {
+    Cell* cells = m_Cells.data() + m_RowStarts[row];
+    uint32_t cleared = 0;
+    for (uint32_t column = c0; column <= c1; ++column) {
+      cleared += cells[column].dirty != 0;
+      cells[column].dirty = 0;
     }
+    m_RowDirty[row] -= cleared;
+    m_DirtyCount -= cleared;
   }
-}
-
-bool CDirtyGrid::IsCellDirty(uint32_t column, uint32_t row) const {
-  return column < m_Columns && row < m_Rows && m_Cells[m_RowStarts[row] + column].dirty != 0;
-}
-
-bool CDirtyGrid::AnyDirty() const {
-  for (const Cell& cell : m_Cells) {
-    if (cell.dirty) return true;
-  }
-  return false;
 }
 
 void CDirtyGrid::CopyFrom(const CDirtyGrid& other) {
-  if (other.m_Cells.size() == m_Cells.size()) m_Cells = other.m_Cells;
+  if (other.m_Cells.size() != m_Cells.size()) return;
+  m_Cells = other.m_Cells;
+  m_RowDirty = other.m_RowDirty;
+  m_DirtyCount = other.m_DirtyCount;
 }
 
 void CDirtyGrid::UnionWith(const CDirtyGrid& other) {
-  if (other.m_Cells.size() != m_Cells.size()) return;
-  for (size_t i = 0; i < m_Cells.size(); ++i) {
-    const Cell& o = other.m_Cells[i];
-    Cell& c = m_Cells[i];
-    if (!o.dirty) continue;
-    if (c.dirty) {
-      c.x0 = std::min(c.x0, o.x0);
-      c.y0 = std::min(c.y0, o.y0);
-      c.x1 = std::max(c.x1, o.x1);
-      c.y1 = std::max(c.y1, o.y1);
-    } else {
-      c = o;
+  if (other.m_Cells.size() != m_Cells.size() || other.m_DirtyCount == 0) return;
+  for (uint32_t row = 0; row < other.m_Rows && row < m_Rows; ++row) {
+    if (other.m_RowDirty[row] == 0) continue;
+    const size_t first = other.m_RowStarts[row];
+    uint32_t added = 0;
+    for (size_t i = first; i < first + m_Columns; ++i) {
+      const Cell& o = other.m_Cells[i];
+      Cell& c = m_Cells[i];
+      if (!o.dirty) continue;
+      if (c.dirty) {
+        c.x0 = std::min(c.x0, o.x0);
+        c.y0 = std::min(c.y0, o.y0);
+        c.x1 = std::max(c.x1, o.x1);
+        c.y1 = std::max(c.y1, o.y1);
+      } else {
+        c = o;
+        ++added;
+      }
     }
+    m_RowDirty[row] += added;
+    m_DirtyCount += added;
   }
 }
 
@@ -258,8 +282,8 @@ void CDirtyRectFrame::ClearHistorySlot() {
 void CDirtyRectFrame::Present(CFrameInterface* target, CBlitType* blitType) {
   if (target == nullptr) return;
   float level = 1.0f;
-  if (g_OutputLevelQuery != nullptr && g_OutputLevelQuery(target, &level) &&
-      level != m_SlotLevels[m_HistoryIndex]) {
+  // A target shown at another level than this slot's last present shows every pixel changed.
+  if (target->GetOutputLevel(level) && level != m_SlotLevels[m_HistoryIndex]) {
     m_Pending[m_HistoryIndex].MarkAll();
     m_SlotLevels[m_HistoryIndex] = level;
   }
@@ -294,7 +318,7 @@ void CDirtyRectFrame::VisitDirtyCells(std::vector<CRect>& rects, uint32_t flags)
 
 template <typename Draw>
 void CDirtyRectFrame::ForEachDirtyRunIn(const CRect& area, Draw draw) {
-  m_MainGrid.ForEachRun([&](const CRect& run) {
+  m_MainGrid.ForEachRunIn(area, [&](const CRect& run) {
     CRect part = run;
     if (ClipRectToRect(area, part) && part.left < part.right && part.top < part.bottom) draw(part);
   });
@@ -344,18 +368,7 @@ bool CDirtyRectFrame::DrawRenderable(CRenderableObject* renderable) {
   } else if (m_BlitMode == 2) {
     measure();
     const CRect area = drawn != nullptr ? *drawn : whole;
-    const uint8_t clipped = renderable->m_Clipped;
-    const CRect clip = renderable->m_ClipRect;
-    ForEachDirtyRunIn(ToPixels(area), [&](const CRect& part) {
-      CRect run = ToFrame(part);
-      // The renderer's own clip still holds inside the run.
-      if (clipped && !(ClipRectToRect(clip, run) && run.left < run.right && run.top < run.bottom)) return;
-      renderable->m_Clipped = 1;
-      renderable->m_ClipRect = run;
-      CFrame::DrawRenderable(renderable);
-    });
-    renderable->m_Clipped = clipped;
-    renderable->m_ClipRect = clip;
+    DrawRenderableInRuns(renderable, area);
     if (drawn != nullptr) *drawn = area;
   } else {
     measure();
@@ -369,6 +382,85 @@ bool CDirtyRectFrame::DrawRenderable(CRenderableObject* renderable) {
     return true;
   }
   return false;
+}
+
+// The renderer draws once, its pixels held to the box around the dirty runs it meets (its shape
+// and spans worked out as in mode 1); what it wrote between the runs is put back from a copy
+// taken before, so only the runs change, and they change as a whole draw changes them. Drawn
+// once per run instead, a renderer meeting many runs would rasterise its whole path as often.
+void CDirtyRectFrame::DrawRenderableInRuns(CRenderableObject* renderable, const CRect& area) {
+  const uint8_t clipped = renderable->m_Clipped;
+  const CRect clip = renderable->m_ClipRect;
+  m_RenderRuns.clear();
+  CRect box{0, 0, 0, 0};
+  ForEachDirtyRunIn(ToPixels(area), [&](const CRect& part) {
+    // The renderer's own clip still holds inside the run.
+    CRect run = ToFrame(part);
+    if (clipped && !(ClipRectToRect(clip, run) && run.left < run.right && run.top < run.bottom)) return;
+    run = ToPixels(run);
+    if (m_RenderRuns.empty()) {
+      box = run;
+    } else {
+      box = CRect{std::min(box.left, run.left), std::min(box.top, run.top), std::max(box.right, run.right),
+                  std::max(box.bottom, run.bottom)};
+    }
+    m_RenderRuns.push_back(run);
+  });
+  if (m_RenderRuns.empty()) return;
+  const bool keep = m_RenderRuns.size() > 1 && GetPixels() != nullptr;
+  if (keep) KeepGaps(box, true);
+  const uint8_t pixelClipped = renderable->m_PixelClipped;
+  const CRect pixelClip = renderable->m_PixelClipRect;
+  renderable->m_PixelClipped = 1;
+  renderable->m_PixelClipRect = ToFrame(box);
+  CFrame::DrawRenderable(renderable);
+  renderable->m_PixelClipped = pixelClipped;
+  renderable->m_PixelClipRect = pixelClip;
+  if (keep) KeepGaps(box, false);
+}
+
+// Copies the pixels of box that no run of m_RenderRuns covers into m_GapPixels (save) or back
+// from it; both walks visit the same gaps in the same order. The runs (pixels) come row of
+// cells by row of cells, left to right, and do not overlap.
+void CDirtyRectFrame::KeepGaps(const CRect& box, bool save) {
+  const size_t bytes = static_cast<size_t>(GetBytesPerPixelOrOne());
+  uint8_t* pixels = GetPixels();
+  const uint32_t* rows = GetRowTable();
+  if (save) {
+    size_t needed = 0;
+    ForEachGap(box, [&](int32_t, int32_t from, int32_t to) { needed += size_t(to - from) * bytes; });
+    if (m_GapPixels.size() < needed) m_GapPixels.resize(needed);
+  }
+  size_t at = 0;
+  ForEachGap(box, [&](int32_t y, int32_t from, int32_t to) {
+    uint8_t* row = pixels + (static_cast<size_t>(rows[y]) + static_cast<size_t>(from)) * bytes;
+    const size_t n = static_cast<size_t>(to - from) * bytes;
+    if (save) {
+      std::memcpy(m_GapPixels.data() + at, row, n);
+    } else {
+      std::memcpy(row, m_GapPixels.data() + at, n);
+    }
+    at += n;
+  });
+}
+
+template <typename Gap>
+void CDirtyRectFrame::ForEachGap(const CRect& box, Gap gap) {
+  const int32_t tileHeight = m_MainGrid.GetTileHeight();
+  size_t first = 0;
+  for (int32_t y = box.top; y < box.bottom; ++y) {
+    // The runs of the row of cells that holds y.
+    const int32_t cellTop = y - y % tileHeight;
+    while (first < m_RenderRuns.size() && m_RenderRuns[first].top < cellTop) ++first;
+    int32_t x = box.left;
+    for (size_t i = first; i < m_RenderRuns.size() && m_RenderRuns[i].top < cellTop + tileHeight; ++i) {
+      const CRect& run = m_RenderRuns[i];
+      if (y < run.top || y >= run.bottom) continue;
+      if (run.left > x) gap(y, x, run.left);
+      x = run.right;
+    }
+    if (x < box.right) gap(y, x, box.right);
+  }
 }
 
 void CDirtyRectFrame::DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) {

@@ -22,23 +22,32 @@ class CDirtyGrid {
   void MarkAll();
   void ClearAll();
   void ClearRect(const CRect& rect);
-  bool IsCellDirty(uint32_t column, uint32_t row) const;
-  bool AnyDirty() const;
+  bool IsCellDirty(uint32_t column, uint32_t row) const {
+    return column < m_Columns && row < m_Rows && m_Cells[m_RowStarts[row] + column].dirty != 0;
+  }
+  bool AnyDirty() const { return m_DirtyCount != 0; }
+  uint32_t GetDirtyCount() const { return m_DirtyCount; }
   void CopyFrom(const CDirtyGrid& other);
   void UnionWith(const CDirtyGrid& other);
   // The cell's part in pixels, extended over the following dirty cells of the row that
   // continue it edge to edge with the same height; column moves to the last cell taken.
   CRect GetRunRect(uint32_t& column, uint32_t row, uint32_t columnLimit) const;
-  // Calls visit(rect) once per dirty run, row by row.
+  // Calls visit(rect) once per dirty run, row by row; clean rows cost one test.
   template <typename Visit>
   void ForEachRun(Visit visit) const {
-    for (uint32_t row = 0; row < m_Rows; ++row) {
-      for (uint32_t column = 0; column < m_Columns; ++column) {
-        if (!IsCellDirty(column, row)) continue;
-        CRect run = GetRunRect(column, row, m_Columns);
-        visit(run);
-      }
-    }
+    if (m_DirtyCount == 0) return;
+    WalkRuns(0, m_Rows, 0, m_Columns, visit);
+  }
+  // Calls visit(run) for the dirty runs of the cells that area (pixels) touches, each run cut at
+  // those cells' columns: once clipped to area, the same rectangles in the same order as
+  // ForEachRun gives, without a walk over the rest of the grid.
+  template <typename Visit>
+  void ForEachRunIn(const CRect& area, Visit visit) const {
+    if (m_DirtyCount == 0) return;
+    CRect cut = area;
+    uint32_t c0, c1, r0, r1;
+    if (!CellRange(cut, c0, c1, r0, r1)) return;
+    WalkRuns(r0, r1 + 1, c0, c1 + 1, visit);
   }
 
   uint32_t GetColumns() const { return m_Columns; }
@@ -54,6 +63,21 @@ class CDirtyGrid {
     int8_t x0, y0, x1, y1;
   };
   void Rebuild();
+  // The cells that rect (pixels) touches, after cutting rect to the grid; false when none.
+  bool CellRange(CRect& rect, uint32_t& c0, uint32_t& c1, uint32_t& r0, uint32_t& r1) const;
+  template <typename Visit>
+  void WalkRuns(uint32_t rowBegin, uint32_t rowEnd, uint32_t columnBegin, uint32_t columnEnd,
+                Visit& visit) const {
+    for (uint32_t row = rowBegin; row < rowEnd; ++row) {
+      if (m_RowDirty[row] == 0) continue;
+      const Cell* cells = m_Cells.data() + m_RowStarts[row];
+      for (uint32_t column = columnBegin; column < columnEnd; ++column) {
+        if (!cells[column].dirty) continue;
+        CRect run = GetRunRect(column, row, columnEnd);
+        visit(run);
+      }
+    }
+  }
 
   int32_t m_Width = 0, m_Height = 0;
   uint32_t m_Columns = 0, m_Rows = 0;
@@ -61,6 +85,9 @@ class CDirtyGrid {
   std::vector<Cell> m_Cells;
   int32_t m_TileWidth = 32, m_TileHeight = 32;
   uint32_t m_ShiftX = 5, m_ShiftY = 5;
+  // Dirty cells in all and per row, so that walks and tests skip what is clean.
+  uint32_t m_DirtyCount = 0;
+  std::vector<uint32_t> m_RowDirty;
 };
 
 class CDirtyRectFrame : public CFrame {
@@ -120,6 +147,10 @@ class CDirtyRectFrame : public CFrame {
   // Runs draw(run) for every dirty run of the main grid that meets area.
   template <typename Draw>
   void ForEachDirtyRunIn(const CRect& area, Draw draw);
+  void DrawRenderableInRuns(CRenderableObject* renderable, const CRect& area);
+  void KeepGaps(const CRect& box, bool save);
+  template <typename Gap>
+  void ForEachGap(const CRect& box, Gap gap);
 
   CColor m_BackgroundColour;
   CFrameInterface* m_pBackground = nullptr;
@@ -133,9 +164,7 @@ class CDirtyRectFrame : public CFrame {
   const CRect* m_pBoundsOverride = nullptr;
   uint32_t m_BlitMode = 1;
   uint32_t m_DirtyFlags = 3;
+  // A mode-2 renderer's runs (pixels) and the pixels between them, kept between draws.
+  std::vector<CRect> m_RenderRuns;
+  std::vector<uint8_t> m_GapPixels;
 };
-
-// The screen answers its output level (brightness times fade) here; a present onto any
-// other target has none. Set by the screen's owner.
-using OutputLevelQuery = bool (*)(CFrameInterface* target, float* level);
-void SetOutputLevelQuery(OutputLevelQuery query);

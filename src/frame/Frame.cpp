@@ -23,10 +23,11 @@
 #include "core/Profiling.h"
 #include "frame/AntialiasedLine.h"
 #include "frame/PaletteHolder.h"
-#include "frame/VectorDrawing.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/Property.h"
 #include "port/MessageBox.h"
+#include "vector/OutlineRenderer.h"
+#include "vector/TiledBlitType.h"
 
 namespace {
 
@@ -184,6 +185,13 @@ bool CFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const CRect&
   return true;
 }
 
+bool CFrame::Blit(CFrameInterface* source, CRect& sourceRect, CRect& destRect, CBlitType* blitType) {
+  const CRect asked = sourceRect, to = destRect;
+  if (!PrepareBlitRects(source, sourceRect, this, destRect)) return false;
+  // The virtual form draws, so a class that blits its own way still does.
+  return static_cast<CFrameInterface*>(this)->Blit(source, asked, to, blitType);
+}
+
 void CFrame::BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
                       CBlitType* blitType) {
   if (RunBlitKernel(source, sourceRect, this, destRect, blitType)) return;
@@ -194,7 +202,7 @@ void CFrame::BlitCore(CFrameInterface* source, const CRect& sourceRect, const CR
         "but just as likely a problem in the settings of a CFrames' property file.");
   }
   if ((source->GetFormat() & kFormatCompressedMask) != 0 &&
-      (blitType == GetWrapBlitType() || blitType == GetInstalledTiledBlitType())) {
+      (blitType == GetWrapBlitType() || blitType == GetTiledBlitType())) {
     std::string text =
         "The game is trying to Blit Wrapped (tile) a compressed frame.  This is possiblly a programming "
         "issue, but "

@@ -73,6 +73,9 @@ class CFrame : public CFrameInterface {
   void AddEditorPanels(CPropertyWindow* window) override;
   bool Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
             CBlitType* blitType) override;
+  // The same with both rectangles clipped in place: the source rectangle ends in the source's
+  // pixel coordinates and the destination in this frame's, as the drawing used them.
+  bool Blit(CFrameInterface* source, CRect& sourceRect, CRect& destRect, CBlitType* blitType);
   // Selects and runs the kernel; without one reports what needs reporting (see the .cpp).
   virtual void BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
                         CBlitType* blitType);

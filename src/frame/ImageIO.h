@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/DString.h"
 #include "object/Object.h"
@@ -90,6 +91,8 @@ bool LoadJPEGFileIntoFrame(CFrame* frame, const char* path, uint32_t flags);
 // Opens path with flags | kOpenCreate | kOpenWrite only once the JPEG is complete, so a
 // failure keeps the old file.
 bool WriteJPEGFile(CFrameInterface* frame, const char* path, int32_t quality, uint32_t flags);
+// What the last failed JPEG write said; nothing shows it to the player.
+const std::string& GetJPEGWriteErrorText();
 // The image converter when there is one, else (when allowFallback) libjpeg.
 bool WriteFrameAsJPEG(CFrameInterface* frame, CFile& file, int32_t quality, bool allowFallback);
 

@@ -445,12 +445,25 @@ bool WriteFrameAsJPEG(CFrameInterface* frame, CFile& file, int32_t quality, bool
   return result;
 }
 
+namespace {
+std::string& JPEGWriteError() {
+  static std::string s_Text;
+  return s_Text;
+}
+}  // namespace
+
+const std::string& GetJPEGWriteErrorText() { return JPEGWriteError(); }
+
 bool WriteJPEGFile(CFrameInterface* frame, const char* path, int32_t quality, uint32_t flags) {
   CFile encoded;
   CMemoryFile* stream = new CMemoryFile;
   encoded.Attach(stream, kOpenCreate | kOpenWrite);
   if (!WriteFrameAsJPEG(frame, encoded, quality, true)) return false;
-  return WriteWholeImageFile(path, flags, stream->GetBuffer(), stream->GetSize());
+  if (WriteWholeImageFile(path, flags, stream->GetBuffer(), stream->GetSize())) return true;
+  char text[1024];
+  std::snprintf(text, sizeof text, "JpegFile :\nCan't open %s\n", path ? path : "");
+  JPEGWriteError() = text;
+  return false;
 }
 
 void SetImageConverter(const char* programPath, const char* workingFolder) {

@@ -6,6 +6,7 @@
 #include "blit/BlitType.h"
 #include "blit/BlitTypeReferenceProperty.h"
 #include "blit/Clip.h"
+#include "core/Application.h"
 #include "core/DString.h"
 #include "core/FileUtils.h"
 #include "core/ObjectFileNames.h"
@@ -28,7 +29,6 @@ constexpr uint32_t kNoFillLength = 64;
 constexpr uint32_t kStandardCacheJPEGQuality = 65;
 
 bool g_bRebuilding = false;
-CStandAloneFrame::EditorOpenQuery g_pEditorOpen = nullptr;
 
 const char kRunLengthHelp[] =
     "This controls if the image is held in memory in a compressed format.  Images with tanslucency must be "
@@ -74,8 +74,6 @@ CStandAloneFrame::CStandAloneFrame() {
 }
 
 CStandAloneFrame::~CStandAloneFrame() { DestructOwnProperties(); }
-
-void CStandAloneFrame::SetEditorOpenQuery(EditorOpenQuery query) { g_pEditorOpen = query; }
 
 CBlitType* CStandAloneFrame::GetBlitType() const {
   CBlitType* blitType = GetBlitTypeById(m_BlitTypeIndex);
@@ -125,7 +123,7 @@ void CStandAloneFrame::AfterRead(CObjectSlot* replacementSlot) {
 }
 
 void CStandAloneFrame::OnPropertyChanged() {
-  if (g_pEditorOpen == nullptr || !g_pEditorOpen() || g_bRebuilding) return;
+  if (!IsLevelEditorWindowOpen() || g_bRebuilding) return;
   DString file;
   if (!GetFileNameForObject(this, file) || file.IsEmpty()) return;
   g_bRebuilding = true;

@@ -59,10 +59,6 @@ class CStandAloneFrame : public CFrame {
   bool HasFlag(uint32_t flag) const { return (m_Flags & flag) != 0; }
   uint32_t GetJPEGQuality() const { return m_JPEGQuality; }
 
-  // Whether the level editor's window is open; without a query it never is.
-  using EditorOpenQuery = bool (*)();
-  static void SetEditorOpenQuery(EditorOpenQuery query);
-
   static void RegisterProperties(ClassInfo* info);
 
  private:

@@ -28,19 +28,27 @@ struct SPrimitiveKind {
   float m_fAngleStep;
 };
 
+// The outlines tile their grids: every cell fits the places its tile builder gives, and where
+// the grids' rounded spacings do not close exactly the cells keep a hair apart rather than
+// overlap.
 const std::vector<SPrimitiveKind>& PrimitiveKinds() {
+  // clang-format off
   static const std::vector<SPrimitiveKind> s_Kinds = {
-      {"Kite", 1, {{0, 0.74f}, {60, 0.43f}, {180, 0.3f}, {300, 0.43f}}, 0, 1, 1, 0, 60},
-      {"Pentagon", 1, {{0, 0.55f}, {72, 0.55f}, {144, 0.55f}, {216, 0.55f}, {288, 0.55f}}, 3, 1, 1, 0, 90},
-      {"Rhombus", 2, {{0, 0.5f}, {90, 0.866f}, {180, 0.5f}, {270, 0.866f}}, 6, 1, 1, 0, 60},
-      {"Rhombus B", 2, {{0, 0.75f}, {90, 0.38f}, {180, 0.75f}, {270, 0.38f}}, 2, 1, 1, 3, 90},
-      {"Square", 4, {{45, 0.59f}, {135, 0.59f}, {225, 0.59f}, {315, 0.59f}}, 1, 1, 1, 2, 30},
-      {"Square B", 4, {{45, 0.53f}, {135, 0.53f}, {225, 0.53f}, {315, 0.53f}}, 2, 1, 1, 1, 90},
-      {"Triangle Equillateral", 3, {{0, 0.58f}, {120, 0.58f}, {240, 0.58f}}, 1, 1, 1, 0, 60},
-      {"Triangle Equillateral B", 3, {{0, 0.58f}, {120, 0.58f}, {240, 0.58f}}, 5, 1, 1, 0, 60},
-      {"Triangle Isosceles A", 1, {{0, 0.62f}, {135, 0.55f}, {225, 0.55f}}, 2, 1, 1, 0, 90},
-      {"Triangle Isosceles B", 1, {{0, 0.5f}, {125, 0.43f}, {235, 0.43f}}, 4, 1, 1, 4, 60},
+      {"Kite", 1, {{103.79f, 0.5131f}, {179.88f, 0.4133f}, {255.97f, 0.5131f}, {359.88f, 0.7393f}},
+       0, 1, 1, 0, 60},
+      {"Pentagon", 1,
+       {{0.13f, 0.4341f}, {69.59f, 0.5862f}, {141.35f, 0.487f}, {218.92f, 0.487f}, {290.68f, 0.586f}},
+       3, 1, 1, 0, 90},
+      {"Rhombus", 2, {{0, 0.4961f}, {90, 0.8593f}, {180, 0.4961f}, {270, 0.8593f}}, 6, 1, 1, 0, 60},
+      {"Rhombus B", 2, {{45, 1.0598f}, {135, 0.4875f}, {225, 1.0598f}, {315, 0.4875f}}, 2, 1, 1, 3, 90},
+      {"Square", 4, {{0, 0.6935f}, {90, 0.6935f}, {180, 0.6935f}, {270, 0.6935f}}, 1, 1, 1, 2, 30},
+      {"Square B", 4, {{45, 0.5723f}, {135, 0.5723f}, {225, 0.5723f}, {315, 0.5723f}}, 2, 1, 1, 1, 90},
+      {"Triangle Equillateral", 3, {{0, 0.5646f}, {120, 0.5646f}, {240, 0.5646f}}, 1, 1, 1, 0, 60},
+      {"Triangle Equillateral B", 3, {{0, 0.5733f}, {120, 0.5733f}, {240, 0.5733f}}, 5, 1, 1, 0, 60},
+      {"Triangle Isosceles A", 1, {{0, 0.729f}, {132.03f, 0.5446f}, {227.97f, 0.5446f}}, 2, 1, 1, 0, 90},
+      {"Triangle Isosceles B", 1, {{1.5f, 0.2479f}, {106.36f, 0.894f}, {253.89f, 0.8913f}}, 4, 1, 1, 4, 60},
   };
+  // clang-format on
   return s_Kinds;
 }
 
@@ -117,8 +125,9 @@ void InstallBoardContent() {
     const float scale = 28.0f;
     shape->m_OffsetToOrigin = {cell->GetPositionRef().x / scale, cell->GetPositionRef().y / scale};
     shape->m_SymmetryOrder = kind.m_Symmetry;
-    shape->m_fObeliskSuccessPlacement = 1.0f;
-    shape->m_fObeliskSuccessFoldOut = 0.25f;
+    // Success in percent of the obelisk: a placement raises the tower by a step one sees.
+    shape->m_fObeliskSuccessPlacement = 6.0f;
+    shape->m_fObeliskSuccessFoldOut = 2.0f;
     for (float angle = 0.0f; angle < 359.0f; angle += kind.m_fAngleStep) shape->AddMatchingAngle(angle);
     shape->AddPrimitive(cell);
   }

@@ -252,7 +252,7 @@ void CTazelPrimitive::DrawFilledTransformed(const CColor& colour, const FPoint& 
 
 void CTazelPrimitive::DrawOutline(const CColor& colour) {
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
-  if (target) m_Outline.DrawForEditor(target, m_Position.x, m_Position.y, colour, false, 0);
+  if (target) m_Outline.DrawForEditor(target, m_Position.x, m_Position.y, colour, nullptr, 0);
 }
 
 uint32_t CTazelPrimitive::SequenceFrameForAngle(float angle, uint32_t frameCount) {

@@ -176,6 +176,8 @@ class CPlayerProfileView {
   virtual CPlayerLevelStatsView* GetLevelStats(int32_t levelSetIndex, int32_t levelIndex) = 0;
   // Records with "Successes" or "Best Win Score" not 0, over every level set.
   virtual uint32_t CountPlayedLevels() { return 0; }
+  // The result of a finished level: 0 won, 1 lost on time, 2 quit.
+  virtual void RecordLevelResult(int32_t) {}
 };
 
 // The current player's profile; null without a current player.

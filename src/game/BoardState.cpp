@@ -501,6 +501,7 @@ uint32_t CLevelInProgressBoard::CountOpenNeighbours(uint32_t glyph, uint32_t u, 
 void CLevelInProgressBoard::RecordLevelWon() {
   CPlayerProfileView* profile = GetCurrentProfileView();
   if (!profile || m_bLevelWonRecorded) return;
+  profile->RecordLevelResult(0);
   CPlayerLevelStatsView* stats = profile->GetLevelStats(profile->GetIntegerVariable("level set"),
                                                         profile->GetIntegerVariable("level index"));
   if (!stats) return;

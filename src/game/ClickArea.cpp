@@ -7,7 +7,6 @@
 #include "game/Shape.h"
 #include "game/ShapeSearch.h"
 #include "platform/InputMessages.h"
-#include "script/MouseParty.h"
 #include "vector/Polygon2D.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Random.h"
+#include "frame/DirtyRectFrame.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/LevelProp.h"
@@ -12,15 +13,19 @@
 #include "game/Shape.h"
 #include "game/ShapePlaySet.h"
 #include "game/ShapeSearch.h"
+#include "game/elements/MouseParty.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "platform/InputMessages.h"
+#include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
-#include "script/MouseParty.h"
+#include "script/PropServices.h"
+#include "vector/Font.h"
+#include "vector/FontList.h"
 
 namespace {
 
@@ -592,7 +597,7 @@ void CPropTazelShapeConveyor::HandleMessage(CMessage* message) {
   }
   if (!anyPlaying || GetGameManagerView()->IsTrapActive()) return;
   const int32_t mouse =
-      GetMouseParty()->HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
+      MouseParty::HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
   const FPoint point{static_cast<float>(down->m_X), static_cast<float>(down->m_Y)};
   if (g_pMice && g_pMice->IsFalconAttachedToMouse(mouse)) {
     for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i) {
@@ -665,6 +670,50 @@ void CPropTazelShapeConveyor::DrawToolTip() {
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i)
     if (CPropTazelPowerUp* powerUp = board->GetConveyorItem(i)->GetPowerUp()) powerUp->DrawToolTip();
+  if (GetGameRootState().m_bEditorReveal) DrawDebugOverlay();
+}
+
+DString CPropTazelShapeConveyor::GetDebugOverlayText() {
+  DString text;
+  text.Format("Spawn: %0.1f of %g - Fullness: %.2f/%.2f",
+              double(GetLevelInProgressBoard()->m_fSecondsSinceGeneration), double(GetGenerationInterval()),
+              double(GetFullness()), double(GetItemFullness()));
+  return text;
+}
+
+void CPropTazelShapeConveyor::DrawDebugOverlay() {
+  CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
+  if (!target) return;
+  CLevelInProgressBoard* board = GetLevelInProgressBoard();
+  const FPoint origin = Origin();
+  const float length = GetPathLength();
+  float items = 0.0f;
+  for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i)
+    if (CWrappedPropOnConveyor* item = board->GetConveyorItem(i))
+      items += item->GetUpperExtent() + item->GetLowerExtent();
+  // Two runs back from the end of the path, side by side: the packed items, and all items.
+  const CColor white = CColor::CColorRGBA(255, 255, 255, 255);
+  auto run = [&](float covered, float side) {
+    FPoint last;
+    GetPositionAtDistance(length, last);
+    for (float d = length - 4.0f; d > length - covered - 4.0f && d > -4.0f; d -= 4.0f) {
+      FPoint at;
+      GetPositionAtDistance(std::max(d, length - covered), at);
+      target->DrawLine(origin.x + last.x + side, origin.y + last.y, origin.x + at.x + side, origin.y + at.y,
+                       white, 1.0f);
+      last = at;
+    }
+  };
+  run(m_fPackedLength, -3.0f);
+  run(items, 3.0f);
+  CFont* font = GetFontList().GetAt(1);
+  if (!font) return;
+  const DString text = GetDebugOverlayText();
+  const int32_t x = int32_t(origin.x), y = int32_t(origin.y) + 2;
+  const int32_t w = font->GetStringWidth(text);
+  target->FillRectBlended(CRect{x - 2, y - 1, x + w + 2, y + font->GetLineStep() + 1},
+                          CColor::CColorRGBA(0, 0, 0, 160));
+  font->DrawText(target, x, y, text, CFont::kAlignLeft, 0);
 }
 
 void CPropTazelShapeConveyor::RegisterProperties(ClassInfo* info) {

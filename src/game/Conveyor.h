@@ -198,6 +198,8 @@ class CPropTazelShapeConveyor : public CPropMovePath {
   float GetItemFullness();
   float GetPowerUpFullness();
   float GetGenerationInterval();
+  // The debug display's line: seconds since the last shape, the interval, both fullnesses.
+  DString GetDebugOverlayText();
   uint32_t CountPlayableShapesInPlay();
   uint32_t CountShapesInPlay(int32_t kind);
   bool IsPointOnBeltShape(const FPoint& point);
@@ -223,6 +225,8 @@ class CPropTazelShapeConveyor : public CPropMovePath {
  private:
   static void RegisterProperties(ClassInfo* info);
   void TryGenerate();
+  // With the debug display on: the packed and item lengths along the path and the spawn text.
+  void DrawDebugOverlay();
   void MoveItems(float seconds, bool running);
   bool TakeItem(uint32_t index, int32_t mouse);
   FPoint Origin();

@@ -36,10 +36,13 @@
 #include "playfield/PlayfieldLayout.h"
 #include "port/Clock.h"
 #include "port/Exit.h"
+#include "script/PropCredits.h"
 #include "script/PropServices.h"
 #include "script/PropSliders.h"
 #include "ui/Cursors.h"
+#include "ui/FrameOverlays.h"
 #include "ui/JWindow.h"
+#include "ui/ScreenWindow.h"
 #include "vector/FontList.h"
 
 namespace {
@@ -171,6 +174,7 @@ int32_t CGameRoot::GetLoadingTotal() { return g_LoadingTotal; }
 CGameRoot::CGameRoot(CSplash* splash)
     : CGameBase(1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 15.0f), m_pSplash(splash) {
   g_pGameRoot = this;
+  SetDrawingTargets(&m_DrawingTargets);
   SetCurrentSpeedChangeSource(&RootSpeedChange);
   GetGameRootState() = CGameRootState{};
   SetVSynchSwitch(GetSettingsFile().ReadInt("VSynch", 0) != 0 ? 1 : 0);
@@ -190,7 +194,21 @@ CGameRoot::~CGameRoot() {
   GetPlayfieldStack().Clear();
   SetCurrentSpeedChangeSource(nullptr);
   SetListLoadingCallback(nullptr);
+  // The engine's own targets serve what the game base's teardown still draws.
+  SetDrawingTargets(nullptr);
   if (g_pGameRoot == this) g_pGameRoot = nullptr;
+}
+
+void CGameRoot::SetupWindows(CFrame* frame, intptr_t windowSetting1, intptr_t windowSetting2,
+                             CFont* defaultFont, CFont* debugFont) {
+  // The toolkit takes its font and image list whether or not a root is made.
+  if (windowSetting1 != 0) CJWindow::SetImageList(reinterpret_cast<void*>(windowSetting1));
+  if (defaultFont) CJWindow::SetDefaultFont(defaultFont);
+  CGameBase::SetupWindows(frame, windowSetting1, windowSetting2, defaultFont, debugFont);
+}
+
+CRootWindow* CGameRoot::CreateRootWindow(CFrame* frame, CFont* defaultFont) {
+  return new CScreenWindow(frame, defaultFont);
 }
 
 void CGameRoot::Init(int32_t argument) {
@@ -213,16 +231,21 @@ void CGameRoot::Init(int32_t argument) {
   // Start-up pictures: the channel's logo, then the game's own.
   if (m_pSplash) {
     m_pSplash->SetHoldTime(5.0f);
-    CFrame channel;
-    if (CanOpenFile("Channel1.jpg", kOpenUnchangedName) &&
-        LoadJPEGFileIntoFrame(&channel, "Channel1.jpg", kOpenUnchangedName)) {
-      m_pSplash->ShowSplashFrame(&channel, nullptr, 0);
+    // The channel's picture beside the game, through a picture prop (its depth step 11).
+    {
+      CPropChannelLogo picture;
+      picture.LoadStartupPicture();
+      if (picture.GetLogoFrame().GetWidth() > 0)
+        m_pSplash->ShowSplashFrame(&picture.GetLogoFrame(), nullptr, 0);
     }
     m_pSplash->SetHoldTime(3.0f);
     CStandAloneFrameList& frames = GetStandAloneFrameList();
     const int32_t splash = frames.Find("Splash");
     if (splash >= 0) {
-      if (CFrame* picture = frames.GetAt(splash)) m_pSplash->ShowSplashFrame(picture, nullptr, 0);
+      CFrameOverlayOptionsList& overlays = GetFrameOverlayOptionsList();
+      const int32_t options = overlays.Find("Splash");
+      CFrameOverlayOptions* splashOptions = options >= 0 ? overlays.GetAt(options) : nullptr;
+      if (CFrame* picture = frames.GetAt(splash)) m_pSplash->ShowSplashFrame(picture, splashOptions, 0);
     }
     m_pSplash->SetHoldTime(3.0f);
   }
@@ -243,7 +266,11 @@ void CGameRoot::Init(int32_t argument) {
   }
 
   CFont* font = GetFontList().GetAt(GetFontList().Find("Small White"));
-  SetupWindows(GetCurrentDirtyRectFrame(), 0, 0, font, nullptr);
+  // The toolkit's images (window textures, tree icons) come from the image list.
+  VirtualArray* images = &GetStandAloneFrameList();
+  VirtualArray* interfaceTextures = &GetUserInterfaceTextureList();
+  SetupWindows(GetCurrentDirtyRectFrame(), reinterpret_cast<intptr_t>(images),
+               reinterpret_cast<intptr_t>(interfaceTextures), font, nullptr);
 
   CJWindow::SetSettingsFileName(GetSettingsFile().GetFileName());
   SetListLoadingCallback(nullptr);
@@ -352,7 +379,7 @@ bool CGameRoot::OnCharacterTyped(uint32_t character) {
   if (character == 2) SetScreenShotRequested(true);
   if ((character == 21 || character == 28) && IsLevelEditorEnabled() && !IsLevelEditorWindowOpen())
     OpenLevelEditorFromKeyboard(character == 28);
-  CCharacterTypedMessage message(character);
+  CCharacterTypedMessage message(character, GetTypedModifiers());
   GetPlayfieldStack().HandleMessage(&message);
   return CGameBase::OnCharacterTyped(character);
 }

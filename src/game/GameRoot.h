@@ -45,6 +45,11 @@ class CGameRoot : public CGameBase {
   void Init(int32_t argument) override;
   bool SetActive(bool active) override;
   bool OnCharacterTyped(uint32_t character) override;
+  // The first window setting is the toolkit's image list (a resource list of frames), when given.
+  void SetupWindows(CFrame* frame, intptr_t windowSetting1, intptr_t windowSetting2, CFont* defaultFont,
+                    CFont* debugFont) override;
+  // The toolkit's screen window.
+  CRootWindow* CreateRootWindow(CFrame* frame, CFont* defaultFont) override;
 
   virtual int32_t GetExpectedLoadCount() { return 0; }
   virtual int32_t GetLoadedItemCount() { return 0; }
@@ -63,8 +68,6 @@ class CGameRoot : public CGameBase {
   void SetDebugOutline(bool on);
   float GetMouseIdleSeconds() const;
   CSplash* GetSplash() const { return m_pSplash; }
-  // The current and fallback drawing targets, which the engine's target calls hand out.
-  CDrawingTargets& GetDrawingTargets() { return m_DrawingTargets; }
 
   // The loading display: at most every 50 ms, a step of the loading animation and the bar.
   static void RunLoadingDisplay();
@@ -76,6 +79,7 @@ class CGameRoot : public CGameBase {
 
  private:
   CSplash* m_pSplash;  // not owned; gone after Init
+  // The current and fallback drawing targets, which the engine's target calls hand out.
   CDrawingTargets m_DrawingTargets;
   CSpeedChange m_SpeedChange;
   int32_t m_LastMouseX = 0, m_LastMouseY = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/CharRoutines.h"
+#include "core/Hooks.h"
 
 namespace {
 
@@ -40,10 +41,17 @@ CBoardService& GetBoardService() { return Get<CBoardService>(); }
 void SetBoardService(CBoardService* service) { Installed<CBoardService>() = service; }
 CGhostService& GetGhostService() { return Get<CGhostService>(); }
 void SetGhostService(CGhostService* service) { Installed<CGhostService>() = service; }
-CEditorService& GetEditorService() { return Get<CEditorService>(); }
-void SetEditorService(CEditorService* service) { Installed<CEditorService>() = service; }
+CEditorService& GetEditorService() {
+  if (!Installed<CEditorService>()) RequireHook("SetEditorService");
+  return Get<CEditorService>();
+}
+void SetEditorService(CEditorService* service) {
+  Installed<CEditorService>() = service;
+  NoteHookInstalled("SetEditorService", service != nullptr);
+}
 
 void SetGameList(const char* type, CResourceListBase* list) {
+  NoteHookInstalled((std::string("SetGameList(\"") + type + "\")").c_str(), list != nullptr);
   for (GameListEntry& entry : GameLists()) {
     if (CompareNoCaseText(entry.m_Type.c_str(), type) == 0) {
       entry.m_pList = list;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CObject;
 class CResourceListBase;
 
 class CMousePartyService {
@@ -29,10 +30,9 @@ class CPlayerDataService {
   virtual void UnlockAllLevels() {}
   // The current player's "rank" moved by delta, wrapping over the rank list.
   virtual void ChangeRank(int32_t delta) { (void)delta; }
-  // At exit: a game in play is suspended into the current profile.
+  // At exit: a game in play is suspended into the current profile (the exit path's
+  // savers then write the files, core/ExitSavers.h).
   virtual void SuspendGameInPlay() {}
-  // At exit, after the suspend: the caches kept beside the player data are written.
-  virtual void SaveAtExit() {}
 };
 
 class CBoardService {
@@ -59,6 +59,14 @@ class CEditorService {
   // inPlace: the stack is first replaced by the list's own object of its background layout.
   virtual void OpenLevelEditor(bool inPlace) { (void)inPlace; }
   virtual void CloseLevelEditor() {}
+  // The property window on the object (owner: the object whose file is saved when it closes);
+  // null closes the window.
+  virtual void OpenPropertyWindow(CObject* object, CObject* owner) {
+    (void)object;
+    (void)owner;
+  }
+  // The object the property window shows; null without one.
+  virtual CObject* GetPropertyWindowObject() { return nullptr; }
 };
 
 CMousePartyService& GetMousePartyService();

@@ -1,4 +1,5 @@
 // What the game answers for the engine below it, installed at program load.
+#include "core/ExitSavers.h"
 #include "game/BoardServices.h"
 #include "game/ClickArea.h"
 #include "game/Conveyor.h"
@@ -7,6 +8,7 @@
 #include "game/LevelObjectResets.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
+#include "game/LevelSetCache.h"
 #include "game/MetaShape.h"
 #include "game/ShapeSearch.h"
 #include "object/StaticInit.h"
@@ -19,11 +21,6 @@ bool FindClosestPlacement(CPropTazelShape* shape, float distancePerAngle, float 
                           SClosestPlacement& out) {
   return GetLargestPossibleShapeMagic().FindClosest(shape, out.m_Position, distancePerAngle, out.m_fAngle,
                                                     limit, out.m_fCost);
-}
-
-CDrawingTargets* RootDrawingTargets() {
-  CGameRoot* root = GetGameRoot();
-  return root ? &root->GetDrawingTargets() : nullptr;
 }
 
 CPropTazelLevelStyleSheet* ShownLevel() {
@@ -54,7 +51,6 @@ void InstallGameHooks() {
   SetGameStartupHooks(hooks);
   SetFindClosestHook(&FindClosestPlacement);
   InstallClickAreaForSearch();
-  SetDrawingTargetsHook(&RootDrawingTargets);
   SMetaShapeLevelHooks metaShapes;
   metaShapes.m_GetShownLevel = &ShownLevel;
   metaShapes.m_HasPlayLevel = &HasPlayLevel;
@@ -63,6 +59,7 @@ void InstallGameHooks() {
   SetLevelObjectStep(LEVEL_RESUME_LEVEL, &RestoreLevelStep);
   SetLevelObjectStep(LEVEL_RESET_CONVEYOR, &ResetConveyorStep);
   SetLevelObjectStep(LEVEL_RESUME_CONVEYOR, &ResumeConveyorStep);
+  SetExitSaver(EExitSaver::kLevelSetCache, &CPropTazelLevelSetInfoCache::DestroyInstance);
 }
 
 const CStaticInitCall s_InstallGameHooks(&InstallGameHooks);

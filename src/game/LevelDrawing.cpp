@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "blit/NormalBlitType.h"
 #include "core/Profiling.h"
@@ -224,16 +226,23 @@ void CPropTazelLevel::RedrawBoardCache() {
     if (!drawn(g)) continue;
     DrawOpenCells(g);
     for (uint32_t i = 0; i < board->GetNumPlacedShapes(g); ++i)
-      if (CPropTazelShape* shape = board->GetPlacedShape(g, i)) shape->Draw();
+      if (CPropTazelShape* shape = board->GetPlacedShape(g, i)) shape->DrawOnBoard();
   }
 }
 
 void CPropTazelLevel::DrawShapeIntoBoardCache(CPropTazelShape* shape) {
   ++m_BoardChangeCount;
-  DrawPropIntoBoardCache(shape);
+  RedrawShapeIntoBoardCache(shape);
 }
 
-void CPropTazelLevel::RedrawShapeIntoBoardCache(CPropTazelShape* shape) { DrawPropIntoBoardCache(shape); }
+void CPropTazelLevel::RedrawShapeIntoBoardCache(CPropTazelShape* shape) {
+  CDirtyRectFrame* cache = GetBoardCache();
+  if (!cache || !shape) return;
+  // Marked where the shape's picture lies, not its cells' outlines: the late update draws
+  // the picture there.
+  CTargetScope scope(cache, 0, 5);
+  shape->DrawOnBoard();
+}
 
 void CPropTazelLevel::DrawPropIntoBoardCache(CProp* prop) {
   CDirtyRectFrame* cache = GetBoardCache();
@@ -327,6 +336,74 @@ void CPropTazelLevel::CopyFrameIntoBoardCache(CFrameInterface* frame) {
     BlitAt(cache, frame, 0, 0);
   }
   cache->SetOffset(ox, oy);
+}
+
+bool CPropTazelLevel::StartEditorGlyphTransition(bool forwards) {
+  CPropTazelLevelStyleSheet* level = CurrentLevel();
+  if (IsPlayMode() || IsBoardBusy() || !level) return false;
+  const uint32_t g = level->GetRecentlyEditedGlyph();
+  CPropTazelGlyphStyleSheet* sheet = level->GetGlyph(static_cast<int32_t>(g));
+  if (!sheet || (forwards && g + 1 >= level->GetNumGlyphs())) return false;
+  CABTransition* transition = forwards ? sheet->GetNextGlyphTransition() : sheet->GetRevealTransition();
+  CDirtyRectFrame* reveal = GetRevealFrame();
+  int32_t width, height;
+  GetBoardSize(width, height);
+  if (!transition || !reveal || width <= 0) return false;
+  CLevelInProgressBoard* board = GetLevelInProgressBoard();
+  const CIntPair origin = GetInitialPositionRef();
+  // The pictures are drawn as the editor shows a glyph: props at their board positions, the
+  // open cells where the editor puts them on the screen.
+  auto drawProps = [&](CPropTazelGlyphStyleSheet* glyph, uint32_t kind) {
+    for (uint32_t i = 0; glyph && i < glyph->GetNumProps(kind); ++i)
+      if (CProp* prop = glyph->GetProp(kind, i)) prop->Draw();
+  };
+  auto picture = [&](uint32_t glyph, bool revealedAbove) -> std::unique_ptr<CDirtyRectFrame> {
+    auto frame = std::make_unique<CDirtyRectFrame>();
+    if (!frame->Create(width, kBandHeight, 32)) return nullptr;
+    {
+      CTargetScope scope(frame.get(), 1, 0);
+      frame->SetOffset(0, 0);
+      DrawBoardSequenceTiled(frame.get());
+      if (revealedAbove) {
+        frame->SetOffset(0, kBandHeight);
+        drawProps(sheet, 0);
+        frame->SetOffset(0, 0);
+      }
+      CPropTazelGlyphStyleSheet* shown = level->GetGlyph(static_cast<int32_t>(glyph));
+      if (shown && glyph < level->GetNumGlyphs()) {
+        drawProps(shown, 1);
+        if (glyph < board->GetNumGlyphs()) {
+          frame->SetOffset(origin.x, origin.y);
+          DrawOpenCells(glyph);
+        }
+      }
+      frame->SetOffset(0, 0);
+    }
+    MakeOpaque(frame.get());
+    return frame;
+  };
+  CFrameInterface* first = nullptr;
+  CFrameInterface* second = nullptr;
+  m_CacheScrollOffset = 0;
+  if (forwards) {
+    DrawRevealedProps(static_cast<int32_t>(g));
+    m_pCopyFrame = picture(g + 1, true);
+    first = reveal;
+    second = m_pCopyFrame.get();
+  } else {
+    m_pCopyFrame = picture(g, false);
+    DrawRevealedProps(static_cast<int32_t>(g));
+    first = m_pCopyFrame.get();
+    second = reveal;
+  }
+  if (!first || !second) return false;
+  reveal->SetOffset(0, 0);
+  transition->Start(first, second);
+  CopyFrameIntoBoardCache(first);
+  m_bPreviewShown = true;
+  m_bPreviewForwards = forwards;
+  m_bPreviewFinished = false;
+  return true;
 }
 
 void CPropTazelLevel::DrawBoard() {
@@ -535,6 +612,36 @@ CProp* FindVisibleGameProp(const ClassInfo* info) {
     }
   }
   return nullptr;
+}
+
+uint32_t CPropTazelLevel::GetNumGlyphsOfCurrentLevel() {
+  CPropTazelLevelStyleSheet* level = CurrentLevel();
+  return level ? level->GetNumGlyphs() : 0;
+}
+
+uint32_t CPropTazelLevel::GetTotalOpenPrimitives() {
+  CLevelInProgressBoard* board = GetLevelInProgressBoard();
+  const uint32_t glyphs = std::min(GetNumGlyphsOfCurrentLevel(), board->GetNumGlyphs());
+  uint32_t total = 0;
+  for (uint32_t g = 0; g < glyphs; ++g) total += board->GetNumOpenPrimitives(g);
+  return total;
+}
+
+uint32_t CPropTazelLevel::GetNumPlacedShapes(uint32_t glyph) {
+  if (glyph >= GetNumGlyphsOfCurrentLevel()) return 0;
+  return GetLevelInProgressBoard()->GetNumPlacedShapes(glyph);
+}
+
+CPropTazelShape* CPropTazelLevel::GetPlacedShape(uint32_t glyph, uint32_t index) {
+  if (index >= GetNumPlacedShapes(glyph)) return nullptr;
+  return GetLevelInProgressBoard()->GetPlacedShape(glyph, index);
+}
+
+CRect CPropTazelLevel::GetFirstBoardRect() {
+  static CRect s_Last{0, 0, 0, 0};
+  if (auto* level = static_cast<CPropTazelLevel*>(FindVisibleGameProp(CPropTazelLevel::SGetClassInfo())))
+    s_Last = level->GetBoardRect();
+  return s_Last;
 }
 
 FPoint GetTazelLevelPropPosition() {

@@ -411,29 +411,6 @@ void CPropTazelLevel::UpdateEditor(float seconds) {
   }
 }
 
-bool CPropTazelLevel::TestGlyphTransition(bool next) {
-  CPropTazelLevelStyleSheet* level = CurrentLevel();
-  if (IsBoardBusy() || !level) return false;
-  const uint32_t g = level->GetRecentlyEditedGlyph();
-  CPropTazelGlyphStyleSheet* sheet = level->GetGlyph(static_cast<int32_t>(g));
-  if (!sheet || (next && g + 1 >= level->GetNumGlyphs())) return false;
-  CABTransition* transition = next ? sheet->GetNextGlyphTransition() : sheet->GetRevealTransition();
-  if (!transition) return false;
-  if (next) {
-    CopyBoardCacheToRevealFrame();
-    MakeBoardCopy();
-  } else {
-    RedrawBoardCache();
-    DrawRevealedProps(static_cast<int32_t>(g));
-    MakeOpaqueBoardCopy();
-  }
-  transition->Start(m_pCopyFrame.get(), GetRevealFrame());
-  m_bPreviewShown = true;
-  m_bPreviewForwards = next;
-  m_bPreviewFinished = false;
-  return true;
-}
-
 void CPropTazelLevel::Update(float seconds) {
   CPropTazelLevelStyleSheet* level = CurrentLevel();
   if (!level) return;
@@ -474,7 +451,7 @@ void CPropTazelLevel::Update(float seconds) {
           if (!shape || !shape->IsMarkedForDeletion()) continue;
           // The deep shape stays as part of the board picture.
           if (board->DetachPlacedShape(g, shape)) {
-            DrawPropIntoBoardCache(shape);
+            RedrawShapeIntoBoardCache(shape);
             delete shape;
           }
         }

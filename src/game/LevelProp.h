@@ -79,10 +79,12 @@ class CPropTazelLevel : public CProp, public CTazelLevelPropView {
   void PlayShapeRotateSound();
 
   bool IsBoardBusy() const { return m_bBoardBusy; }
-  // The editor's preview of the edited glyph's transitions: next plays its "Next Glyph"
-  // transition into the following glyph (nothing on the last), else its "Reveal" one.
-  // Nothing while the board is busy. False when nothing started.
-  bool TestGlyphTransition(bool next);
+  // The editor's preview of the edited glyph's transitions: forwards plays its "Next Glyph"
+  // transition from its revealed picture to the next glyph's board (nothing on the last),
+  // backwards its "Reveal" transition from its board to its revealed picture. The first
+  // picture goes into the board cache. Editor only; nothing while the board is busy. False
+  // when nothing started.
+  bool StartEditorGlyphTransition(bool forwards);
   bool IsTransitionPreviewShown() const { return m_bPreviewShown && !m_bPreviewFinished; }
   bool IsLevelComplete() const { return m_bLevelComplete; }
   uint32_t GetBoardChangeCount() const { return m_BoardChangeCount; }
@@ -112,6 +114,17 @@ class CPropTazelLevel : public CProp, public CTazelLevelPropView {
   void RedrawBoardCache();
   void DrawBoard();
   void DrawBoardSequenceTiled(CFrameInterface* target);
+  // The board background alone, from the frame's top left: what the glow transition glows
+  // against.
+  void DrawBoardBackground(CFrameInterface* frame) { DrawBoardSequenceTiled(frame); }
+  // Questions about the current level's board: 0 (or null) without a level or out of range.
+  uint32_t GetNumGlyphsOfCurrentLevel();
+  uint32_t GetTotalOpenPrimitives();
+  uint32_t GetNumPlacedShapes(uint32_t glyph);
+  CPropTazelShape* GetPlacedShape(uint32_t glyph, uint32_t index);
+  // The board rectangle of the first level prop on the visible layouts; the last one found
+  // while there is none.
+  static CRect GetFirstBoardRect();
   void DrawGlyphBoardBackground(uint32_t glyph);
   void DrawRevealedProps(int32_t glyph);
   void CopyRevealFrameIntoBoardCache();

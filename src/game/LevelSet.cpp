@@ -1,8 +1,12 @@
 #include "game/LevelSet.h"
 
+#include <algorithm>
 #include <string>
 
+#include "core/FatalError.h"
+#include "core/FileOpen.h"
 #include "core/FileUtils.h"
+#include "core/MessageBox.h"
 #include "game/BoardServices.h"
 #include "game/LevelSetCache.h"
 #include "game/LevelStyleSheet.h"
@@ -17,21 +21,6 @@ namespace {
 
 ArrayProperty* g_pLevelArray = nullptr;
 
-// Script objects that reach beyond the level they belong to, by what they do: end the game,
-// open windows or addresses, upload, delete or save player data, write files.
-// clang-format off
-const char* const kRefusedInUntrustedData[] = {
-    "CStatementExitGame",
-    "CStatementOpenLevelSetEditorWindow", "CStatementOpenPropertyEditorGlyph",
-    "CStatementOpenPropertyEditorWindow", "CStatementOpenSelectLevelSetWindow",
-    "CStatementOpenSoundOptionsWindow",
-    "CStatementFTPPlayerData",
-    "CStatementDeletePlayer", "CStatementRenameCurrentPlayer", "CStatementDeleteCurrentPlayersSuspendedGame",
-    "CStatementSaveProfiles", "CStatementSaveSuspendedGame", "CStatementSaveDataForEndOfGame",
-    "CStatementSaveCurrentLevelSet", "CStatementStartAutomaticGhostRecording",
-};
-// clang-format on
-
 bool StartsWithFolder(const DString& path, const DString& folder) {
   const uint32_t length = folder.GetLength();
   if (length == 0 || path.CompareNoCaseN(folder, length) != 0) return false;
@@ -43,6 +32,31 @@ bool StartsWithFolder(const DString& path, const DString& folder) {
 void ReportLevelDataFault(const char* source, const char* text) {
   CDataBuildLog& log = GetDataBuildLog();
   if (!log.Contains(source, text)) log.Add(source, text);
+}
+
+std::string LowerPath(DString path) {
+  path.MakeLower();
+  return path.GetText();
+}
+
+// Told once per file and run; the set stays out of every list of sets until the next start.
+void ReportDamagedSet(const DString& path, const std::string& report) {
+  // The report's first paragraph says what is wrong; the rest is written for the data's
+  // authors. A junk file's text is cut short.
+  constexpr size_t kMostShown = 240;
+  std::string reason = report;
+  const size_t titleEnd = reason.find('\n');
+  reason.erase(0, titleEnd == std::string::npos ? reason.size() : titleEnd + 1);
+  const size_t paragraphEnd = std::min(reason.find("\n\n"), reason.find("\r\n\r\n"));
+  if (paragraphEnd != std::string::npos) reason.erase(paragraphEnd);
+  if (reason.size() > kMostShown) reason = reason.substr(0, kMostShown) + "...";
+  if (reason.empty()) reason = "It holds no level set.";
+  ReportLevelDataFault(path.GetText(), ("damaged level set, not loaded: " + reason).c_str());
+  std::string text = "The level set \"";
+  text += path.GetText();
+  text += "\" could not be read, so it is left out of the game. The file is kept as it is.\n\n";
+  text += reason;
+  ShowMessageBox("Level Sets", text.c_str());
 }
 
 void LogRefused(const DString& source, const ClassInfo* info) {
@@ -136,10 +150,7 @@ CPropTazelLevelStyleSheet* CopyTemplateLevel(const CPropTazelLevelSet* asking) {
 }  // namespace
 
 bool IsClassRefusedInUntrustedData(const ClassInfo* info) {
-  for (; info != nullptr; info = info->GetParent())
-    for (const char* name : kRefusedInUntrustedData)
-      if (DString(info->GetName()).CompareNoCaseToText(name) == 0) return true;
-  return false;
+  return info != nullptr && info->GetOutsideReach() != 0;
 }
 
 uint32_t RemoveUntrustedScriptObjects(CObject* object, const DString& source) {
@@ -229,6 +240,7 @@ IMPLEMENT_CLASS(CPropTazelLevelSetUserMade, 1.0f, nullptr);
 
 void CTazelLevelSetList::SetSource(const char* listName, const char* folder, uint32_t flags) {
   m_UserLevelSetIndex.clear();
+  m_DamagedSets.clear();
   CResourceList<CPropTazelLevelSet>::SetSource(listName, folder, flags);
 }
 
@@ -238,15 +250,52 @@ bool CTazelLevelSetList::IsUntrustedItemName(const DString& name) {
 }
 
 CObject* CTazelLevelSetList::CreateObjectFromFile(const char* folder, const char* name, CObject** outObject) {
-  CObject* object = CResourceList<CPropTazelLevelSet>::CreateObjectFromFile(folder, name, outObject);
   const DString from(folder != nullptr ? folder : "");
-  if (object != nullptr && (IsUntrustedItemName(from) || !StartsWithFolder(from, m_Folder))) {
-    DString source = from;
-    if (!source.IsEmpty()) source.AppendChar('/');
-    source.AppendText(name);
-    RemoveUntrustedScriptObjects(object, source);
+  if (!IsUntrustedItemName(from) && StartsWithFolder(from, m_Folder))
+    return CResourceList<CPropTazelLevelSet>::CreateObjectFromFile(folder, name, outObject);
+
+  // A player's own set, or one from elsewhere: read as it is, never written back for being
+  // read, and whatever is wrong with it ends only its own load.
+  DString source = from;
+  if (!source.IsEmpty()) source.AppendChar('/');
+  source.AppendText(name);
+  DString path = source;
+  path.AppendString(GetFileExtension());
+  const std::string key = LowerPath(path);
+  if (m_DamagedSets.count(key) != 0) return nullptr;
+  struct SLoad {
+    CTazelLevelSetList* m_pList;
+    const char* m_Folder;
+    const char* m_Name;
+    CObject** m_pOut;
+    CObject* m_pObject;
+  } load{this, folder, name, outObject, nullptr};
+  std::string report;
+  const bool loaded = RunCatchingFatalDataErrors(
+      [](void* user) {
+        auto* load = static_cast<SLoad*>(user);
+        load->m_pObject = load->m_pList->LoadItemFile(load->m_Folder, load->m_Name, load->m_pOut, false);
+        return load->m_pObject != nullptr;
+      },
+      &load, &report);
+  if (!loaded) {
+    // A read cut short leaves its half-read object behind; the entry must not keep it.
+    if (outObject) *outObject = nullptr;
+    if (!report.empty() || CanOpenFile(path.GetText(), kOpenUnchangedName)) {
+      m_DamagedSets.insert(key);
+      ReportDamagedSet(path, report);
+    }
+    return nullptr;
   }
-  return object;
+  RemoveUntrustedScriptObjects(load.m_pObject, source);
+  return load.m_pObject;
+}
+
+bool CTazelLevelSetList::IsDamagedItem(int32_t index) {
+  if (m_DamagedSets.empty()) return false;
+  DString path;
+  GetItemFilePath(path, index);
+  return m_DamagedSets.count(LowerPath(path)) != 0;
 }
 
 void CTazelLevelSetList::RebuildUserLevelSetIndex() {

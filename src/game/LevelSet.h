@@ -7,10 +7,14 @@
 // path, as a file opened from the desktop is) is data from outside: its load removes every
 // script object that could reach beyond the level (ending the game, opening windows or
 // addresses, uploading, deleting or saving player data, writing files), with a line in the
-// data build log for each.
+// data build log for each. Such a file is never written back for being read, and a damaged
+// one (junk, cut short, naming what the data does not hold) ends no run: it is left out for
+// the rest of the run, the player is told once which file it is, and the file stays as it is.
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/DString.h"
@@ -74,7 +78,7 @@ class CTazelLevelSetList : public CResourceList<CPropTazelLevelSet> {
  public:
   CTazelLevelSetList() : CResourceList<CPropTazelLevelSet>("VarnelOrv") {}
 
-  // Also forgets the user-set index.
+  // Also forgets the user-set index and the damaged sets.
   void SetSource(const char* listName, const char* folder, uint32_t flags) override;
   const char* GetSecondFolder() override { return "./Levels"; }
   CObject* CreateObjectFromFile(const char* folder, const char* name, CObject** outObject) override;
@@ -92,6 +96,8 @@ class CTazelLevelSetList : public CResourceList<CPropTazelLevelSet> {
   bool IsLooseLevelSetFile(int32_t index);
   // How many items are loaded.
   uint32_t GetLoadedCount() const;
+  // A set from outside that could not be read this run; its item gives no set.
+  bool IsDamagedItem(int32_t index);
 
   // Names that come from outside the shipped folder: a path of their own ("./Levels/...",
   // a file named on the command line).
@@ -99,6 +105,7 @@ class CTazelLevelSetList : public CResourceList<CPropTazelLevelSet> {
 
  private:
   std::vector<int32_t> m_UserLevelSetIndex;
+  std::set<std::string> m_DamagedSets;  // their file paths, in lower case
 };
 
 CTazelLevelSetList& GetLevelSetList();
@@ -113,5 +120,6 @@ bool IsCurrentLevelSetUserMade();
 // beyond the level; one data build log line per object removed under source. Answers how
 // many were removed.
 uint32_t RemoveUntrustedScriptObjects(CObject* object, const DString& source);
-// Whether objects of the class are refused in outside data.
+// Whether objects of the class are refused in outside data: its class, or an ancestor,
+// declared a reach beyond the level where it was registered (object/ClassInfo.h).
 bool IsClassRefusedInUntrustedData(const ClassInfo* info);

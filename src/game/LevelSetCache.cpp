@@ -1,7 +1,8 @@
 #include "game/LevelSetCache.h"
 
-#include <cstdlib>
+#include <string>
 
+#include "core/FatalError.h"
 #include "core/FileUtils.h"
 #include "game/LevelSet.h"
 #include "object/ArrayProperty.h"
@@ -14,9 +15,6 @@ namespace {
 
 ArrayProperty* g_pItemArray = nullptr;
 CPropTazelLevelSetInfoCache* g_pInstance = nullptr;
-bool g_bExitSaveRegistered = false;
-
-void SaveAtExit() { CPropTazelLevelSetInfoCache::DestroyInstance(); }
 
 }  // namespace
 
@@ -49,9 +47,16 @@ IMPLEMENT_CLASS(CPropTazelLevelSetInfoCache, 1.0f, &CPropTazelLevelSetInfoCache:
 CPropTazelLevelSetInfoCache* CPropTazelLevelSetInfoCache::GetInstance() {
   if (g_pInstance == nullptr) {
     g_pInstance = new CPropTazelLevelSetInfoCache();
-    g_pInstance->LoadFromFile(DString(kFileName), 0x220);
-    // Runs before the static objects the save needs are gone: they were made first.
-    if (!g_bExitSaveRegistered) g_bExitSaveRegistered = std::atexit(&SaveAtExit) == 0;
+    // Only a cache: a file the reader refuses, or reads only in part, is forgotten and
+    // written anew at exit.
+    std::string report;
+    if (!RunCatchingFatalDataErrors(
+            [](void* cache) {
+              return static_cast<CPropTazelLevelSetInfoCache*>(cache)->LoadFromFile(DString(kFileName),
+                                                                                    0x220);
+            },
+            g_pInstance, &report))
+      g_pInstance->ResetAllPropertiesToDefault();
   }
   return g_pInstance;
 }

@@ -1,7 +1,8 @@
 // "LevelSetCache.dat": a summary of level sets (display name and level count by item name)
 // so that menus can show user-made sets without loading them. An item is made the first time
-// a set is asked for and refreshed when the game saves that set; the cache is saved when it
-// is shut down at exit, rewriting the file only when its text changed.
+// a set is asked for and refreshed when the game saves that set; the cache is saved by the
+// exit path's savers, rewriting the file only when its text changed. A damaged file is
+// forgotten.
 #pragma once
 
 #include <cstdint>

@@ -56,6 +56,8 @@ class CPropTazelLevelStyleSheet : public CObject {
   ~CPropTazelLevelStyleSheet() override;
 
   void AfterRead(CObjectSlot* replacementSlot) override;
+  // A text edited in the property window reaches the glyphs as a read one does.
+  void OnPropertiesEdited() override { DistributeRevealText(); }
 
   uint32_t GetNumGlyphs() const { return m_Glyphs.m_Count; }
   // Glyph i (below the count); -1: the recently edited glyph, its index first brought below

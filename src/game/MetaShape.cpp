@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Application.h"
 #include "game/BoardState.h"
 #include "game/GameServices.h"
 #include "game/LevelStyleSheet.h"
@@ -17,7 +18,6 @@
 #include "object/StaticInit.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
-#include "script/PropServices.h"
 
 namespace {
 
@@ -327,7 +327,7 @@ void CPropTazelMetaShapeDisplay::SpawnCompletionObject() {
 void CPropTazelMetaShapeDisplay::Draw() {
   if (!IsUpToDate()) BuildShapes();
   if (!m_bDrawWhenCompleted && m_bCompleted) return;
-  for (CPropTazelShape* shape : m_BuiltShapes) shape->Draw();
+  for (CPropTazelShape* shape : m_BuiltShapes) shape->DrawInList();
 }
 
 void CPropTazelMetaShapeDisplay::RegisterProperties(ClassInfo* info) {

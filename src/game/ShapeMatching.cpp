@@ -7,6 +7,7 @@
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/GridTypes.h"
+#include "game/LevelProp.h"
 #include "game/Shape.h"
 #include "game/ShapeStyleSheet.h"
 #include "platform/sound/AudioObjects.h"
@@ -75,6 +76,7 @@ int32_t CPropTazelShape::FoldOut() {
   CBoardTuningView* tuning = GetBoardTuning();
   const uint32_t n = IsMatchedToBoard() ? GetPrimitiveCount() : 0;
   const uint32_t glyph = GetGlyphIndex();
+  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp());
   if (const int32_t effect = FoldOutEffectFor(n)) SpawnFrameSequenceProp(this, DString("effects"), effect);
 
   std::vector<CTazelPrimitive*> around;
@@ -124,9 +126,14 @@ int32_t CPropTazelShape::FoldOut() {
       SpawnBoardParticles(tuning->GetPowerBuildCreateParticles(), cell->GetPositionRef());
       CPropTazelShape* piece = CreateFromPrimitive(cell);
       if (!piece) continue;
-      piece->SetGlyphIndex(glyph);
-      board->AddPlacedShape(glyph, piece);
       if (cell->PlayOneDepth(piece)) board->ClosePrimitive(glyph, cell);
+      // Through the level, the new piece shows on the board at once.
+      if (level) {
+        level->AddPlacedShape(piece, glyph);
+      } else {
+        piece->SetGlyphIndex(glyph);
+        board->AddPlacedShape(glyph, piece);
+      }
       ++count;
       created = true;
     }

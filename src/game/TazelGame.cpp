@@ -17,6 +17,7 @@
 #include "frame/DirtyRectFrame.h"
 #include "frame/ImageIO.h"
 #include "frame/TgaFileIO.h"
+#include "game/ABGlowTransition.h"
 #include "game/BoardLists.h"
 #include "game/BoardServices.h"
 #include "game/GameServices.h"
@@ -24,6 +25,7 @@
 #include "game/GridTypes.h"
 #include "game/LevelSet.h"
 #include "game/TazelData.h"
+#include "game/manager/GameManager.h"
 #include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
 #include "platform/Splash.h"
@@ -32,7 +34,6 @@
 #include "platform/sound/MusicMixer.h"
 #include "platform/sound/SoundList.h"
 #include "playfield/ABBurnTransition.h"
-#include "playfield/ABGlowTransition.h"
 #include "playfield/PerformanceGraph.h"
 #include "playfield/PlayfieldLayout.h"
 #include "playfield/QualityLevel.h"
@@ -245,10 +246,7 @@ bool SaveScreenShot(const char* pattern, CFrameInterface* frame) {
 CTazelGame::CTazelGame(CSplash* splash) : CGameRoot(splash) { g_pTazelGame = this; }
 
 CTazelGame::~CTazelGame() {
-  if (!IsBuildAllDataRun()) {
-    GetPlayerDataService().SuspendGameInPlay();
-    GetPlayerDataService().SaveAtExit();
-  }
+  if (!IsBuildAllDataRun()) GetPlayerDataService().SuspendGameInPlay();
   if (g_pTazelGame == this) g_pTazelGame = nullptr;
   DiscardGridTypes();  // built over this run's primitive style sheets
 }
@@ -311,6 +309,7 @@ void CTazelGame::Step(float seconds) {
 
 void CTazelGame::Update(float seconds) {
   StartUpdateTimers();
+  GetGameManager().EndPlayWhenLevelGone();
   Step(seconds);
   CheckInputLock(seconds);
   DeleteDeadProps();
@@ -412,10 +411,10 @@ bool CTazelGame::Draw() {
 
 bool CTazelGame::OnCharacterTyped(uint32_t character) {
   if (CProfileZone::IsProfilingOn() && HandleProfilerKey(character)) return true;
-  // Ctrl+Z and Ctrl+Y share the codes of F11 and F10: while glyphs are edited, with Control
-  // held, they are the glyph editor's undo and redo.
+  // Ctrl+Z and Ctrl+Y share the codes of F11 and F10: while glyphs are edited, typed with
+  // Control, they are the glyph editor's undo and redo and never screen shots.
   const bool editorUndoKey = (character == 25 || character == 26) && GetGameManagerMode() == 3 &&
-                             (GetKeyboard()->IsKeyDown(29) || GetKeyboard()->IsKeyDown(285));
+                             (GetTypedModifiers() & CKeyboard::MODIFIER_CONTROL) != 0;
   if (editorUndoKey) return CGameRoot::OnCharacterTyped(character);
   switch (character) {
     case 25:
@@ -429,7 +428,7 @@ bool CTazelGame::OnCharacterTyped(uint32_t character) {
     case 28:
       if (IsLevelEditorEnabled() && !IsLevelEditorWindowOpen()) {
         OpenLevelEditorFromKeyboard(true);
-        SetGameManagerMode(GAME_MODE_LEVEL_EDIT_PROPS);
+        GetGameManager().SetMode(CGameManager::MODE_LEVEL_EDIT_PROPS);
       }
       return true;
     default:

@@ -402,13 +402,12 @@ bool ArrayProperty::IsOwnBlockLine(const DString& name, const DString& value) co
   if (value.CompareNoCaseToText("Array") != 0) {
     return false;
   }
-  return name.CompareNoCase(GetName()) == 0 ||
-         (GetOldName().IsNotEmpty() && name.CompareNoCase(GetOldName()) == 0);
+  return name.EqualsNoCase(GetName()) || (GetOldName().IsNotEmpty() && name.EqualsNoCase(GetOldName()));
 }
 
 bool ArrayProperty::IsElementName(const DString& name) const {
-  return name.CompareNoCase(m_pElement->GetName()) == 0 ||
-         (m_pElement->GetOldName().IsNotEmpty() && name.CompareNoCase(m_pElement->GetOldName()) == 0);
+  return name.EqualsNoCase(m_pElement->GetName()) ||
+         (m_pElement->GetOldName().IsNotEmpty() && name.EqualsNoCase(m_pElement->GetOldName()));
 }
 
 // A value "Array" that comes with its file is the block form reached by another way than the
@@ -454,9 +453,11 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
   }
   uint32_t depth = 0;
   uint32_t next = 0;
-  // Kept across lines: an 8-bit line is cut into them in place, without a block per line.
-  DString itemName;
-  DString itemValue;
+  // Kept across lines and reads: an 8-bit line is cut into them in place, without a block per
+  // line or per array.
+  CReadScratch scratch;
+  DString& itemName = scratch.First();
+  DString& itemValue = scratch.Second();
   uint32_t nameEnd = 0;
   for (;;) {
     // 8-bit lines are cut up where the file holds them.

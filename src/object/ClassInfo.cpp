@@ -218,7 +218,7 @@ CProperty* ClassInfo::FindProperty(const DString& name, int32_t* outIndex) const
   if (g_FindPropertyCursor >= m_PropertyCount) g_FindPropertyCursor = 0;
   auto hasName = [&](uint32_t i) {
     CProperty* property = m_Properties[i];
-    return property && property->GetName().CompareNoCase(name) == 0;
+    return property && property->GetName().EqualsNoCase(name);
   };
   int32_t found = -1;
   if (hasName(g_FindPropertyCursor)) {
@@ -232,7 +232,7 @@ CProperty* ClassInfo::FindProperty(const DString& name, int32_t* outIndex) const
     }
     for (uint32_t i = 0; i < m_PropertyCount && found < 0; ++i) {
       CProperty* property = m_Properties[i];
-      if (property && property->GetOldName().IsNotEmpty() && property->GetOldName().CompareNoCase(name) == 0)
+      if (property && property->GetOldName().IsNotEmpty() && property->GetOldName().EqualsNoCase(name))
         found = static_cast<int32_t>(i);
     }
   }

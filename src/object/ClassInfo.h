@@ -36,6 +36,19 @@ using ConstructObjectAtFunction = CObject* (*)(void* storage);
 using RegisterPropertiesFunction = void (*)(ClassInfo* info);
 using ClassInfoGetter = ClassInfo* (*)();
 
+// What a class's objects can do beyond the level, screen or object that holds them. A class
+// declares it where it is registered (SetOutsideReach in its property registration, or
+// RegisterOutsideReach as the registration); data from outside the shipped set keeps no
+// object of a class that reaches anywhere (game/LevelSet.h).
+enum : uint32_t {
+  kReachEndsGame = 0x1,       // ends the run
+  kReachOpensWindows = 0x2,   // editor windows, the desktop's browser
+  kReachPlayerData = 0x4,     // saves or deletes player data
+  kReachUploads = 0x8,        // sends data off the machine
+  kReachRunsPrograms = 0x10,  // starts another program
+  kReachWritesFiles = 0x20,   // writes files other than player data
+};
+
 // Descriptors attached to a class at run time, each with a flag. The global container owns
 // every dynamic descriptor once and deletes them at exit.
 class CDynamicPropertyContainer : public SortableVirtualArray {
@@ -96,6 +109,7 @@ class ClassInfo : public SortableVirtualArray {
   void AddAlias(const char* oldName);
   void AddIgnoredPropertyName(const char* name);
   void SetStrict(bool strict) { m_bStrict = strict ? 1 : 0; }
+  void SetOutsideReach(uint32_t reach) { m_OutsideReach = reach; }
 
   // Queries.
   const char* GetName() const { return m_Name; }
@@ -108,6 +122,12 @@ class ClassInfo : public SortableVirtualArray {
   const DString& GetCategory() const { return m_Category; }
   const DString& GetEditorCategory() const { return m_EditorCategory; }
   bool IsStrict() const { return m_bStrict != 0; }
+  // The class's own reach and every ancestor's.
+  uint32_t GetOutsideReach() const {
+    uint32_t reach = 0;
+    for (const ClassInfo* info = this; info != nullptr; info = info->m_pParent) reach |= info->m_OutsideReach;
+    return reach;
+  }
   // True when other is this record or one of its ancestors, and for null.
   bool IsDerivedFrom(const ClassInfo* other) const;
   ClassInfo* GetParent() const { return m_pParent; }
@@ -171,6 +191,7 @@ class ClassInfo : public SortableVirtualArray {
   DString m_Category;
   DString m_EditorCategory;
   uint8_t m_bStrict = 0;
+  uint32_t m_OutsideReach = 0;
   void* m_pPluginLibrary = nullptr;
   ClassInfo* m_pParent;
   TPointerArray<ClassInfo*> m_Children;
@@ -193,6 +214,12 @@ class CClassRegistrar {
  public:
   explicit CClassRegistrar(ClassInfoGetter getter);
 };
+
+// The registration of a class without properties of its own that reaches beyond its level.
+template <uint32_t Reach>
+void RegisterOutsideReach(ClassInfo* info) {
+  info->SetOutsideReach(Reach);
+}
 
 namespace classinfo_detail {
 template <typename T>

@@ -1,15 +1,20 @@
 #include "object/FileNameRequest.h"
 
+#include "core/Hooks.h"
 #include "object/Object.h"
 
 namespace {
 CFileNameRequest::DialogFactory g_DialogFactory = nullptr;
 }  // namespace
 
-void CFileNameRequest::SetDialogFactory(DialogFactory factory) { g_DialogFactory = factory; }
+void CFileNameRequest::SetDialogFactory(DialogFactory factory) {
+  g_DialogFactory = factory;
+  NoteHookInstalled("CFileNameRequest::SetDialogFactory", factory != nullptr);
+}
 
 CJWindow* CFileNameRequest::CreateDialog(CJWindow* parent) {
-  return g_DialogFactory ? g_DialogFactory(parent, this) : nullptr;
+  if (!g_DialogFactory) RequireHook("CFileNameRequest::SetDialogFactory");
+  return g_DialogFactory(parent, this);
 }
 
 CFileNameRequest::~CFileNameRequest() {

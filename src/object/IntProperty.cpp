@@ -17,7 +17,8 @@ U ParseWrapping(const char* text) {
     return 0;
   }
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  while (std::isspace(*p)) {
+  // The C locale's white space, which the program never changes.
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
     ++p;
   }
   bool negative = false;

@@ -10,6 +10,8 @@ bool RegistryFileNameHandler(CObject* object, DString& fileName) {
   return GetListRegistry().GetFilePathOfObject(object, fileName);
 }
 
+int32_t RegistrySaveHandler(CObject* object) { return GetListRegistry().SaveObjectInListFile(object); }
+
 void DrawConsoleLine(const DString& text) { GetLoadingMessages().DrawMessage(text.GetText(), true); }
 
 const char* ReferencesPhrase(bool withReferences) {
@@ -24,6 +26,7 @@ int32_t CListRegistry::RegisterList(const char* listName, const char* folderName
   if (!s_HandlerInstalled) {
     s_HandlerInstalled = true;
     RegisterFileNameHandler(&RegistryFileNameHandler);
+    RegisterObjectSaveHandler(&RegistrySaveHandler);
   }
   CListRegistryEntry entry;
   entry.m_ListName = listName ? listName : "";
@@ -71,6 +74,14 @@ bool CListRegistry::GetFilePathOfObject(CObject* object, DString& out) const {
   for (const CListRegistryEntry& entry : m_Entries)
     if (entry.m_pList->GetFilePathOfObject(object, out)) return true;
   return false;
+}
+
+int32_t CListRegistry::SaveObjectInListFile(CObject* object) const {
+  for (const CListRegistryEntry& entry : m_Entries) {
+    const int32_t saved = entry.m_pList->SaveItemInListFile(object);
+    if (saved >= 0) return saved;
+  }
+  return -1;
 }
 
 void CListRegistry::PointListsAtFolders() {

@@ -39,6 +39,9 @@ class CListRegistry : public SortableVirtualArray {
   CResourceListBase* GetListAt(int32_t index) const;
   bool FindObject(CObject* object, int32_t& listIndex, int32_t& itemIndex) const;
   bool GetFilePathOfObject(CObject* object, DString& out) const;
+  // 1 or 0 when a list that keeps its items in one file saved the object (or failed to), -1
+  // when no such list holds it.
+  int32_t SaveObjectInListFile(CObject* object) const;
 
   // Every list with a folder name enumerates that folder on first use.
   void PointListsAtFolders();

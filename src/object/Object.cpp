@@ -9,6 +9,7 @@
 #include "object/DynamicProperties.h"
 #include "object/MessageStream.h"
 #include "object/ObjectFile.h"
+#include "object/ObjectText.h"
 #include "object/PointerToBeNulled.h"
 #include "object/Property.h"
 #include "object/StaticInit.h"
@@ -215,6 +216,7 @@ void CObject::ReadCustomProperties(const DString& name, const DString& value, CO
       dynamic->ValueFromText(CDynamicPropertyStore::AsObject(dynamic, storage), value, file);
     return;
   }
+  NoteSkippedTextLine();
   SkipEmbeddedObjectAfterLine(file);
 }
 

@@ -49,6 +49,30 @@ class CNestedReadScope {
   static inline bool s_bTooDeep = false;
 };
 
+// Two strings a text reader cuts its lines into, kept from one read to the next so that their
+// blocks are reused: one pair per level of reads in progress, so that a nested read never writes
+// a string its caller still holds. Main thread only, like all reading.
+class CReadScratch {
+ public:
+  static constexpr uint32_t kPooledLevels = 64;
+  CReadScratch() : m_Level(s_Level++) {}
+  ~CReadScratch() { --s_Level; }
+  CReadScratch(const CReadScratch&) = delete;
+  CReadScratch& operator=(const CReadScratch&) = delete;
+  DString& First() { return m_Level < kPooledLevels ? Pool()[2 * m_Level] : m_Own[0]; }
+  DString& Second() { return m_Level < kPooledLevels ? Pool()[2 * m_Level + 1] : m_Own[1]; }
+
+ private:
+  // Lives to exit: strings released after the small-block pools would be.
+  static DString* Pool() {
+    static DString* s_Pool = new DString[2 * kPooledLevels];
+    return s_Pool;
+  }
+  uint32_t m_Level;
+  DString m_Own[2];  // past the pooled levels
+  static inline uint32_t s_Level = 0;
+};
+
 class CObjectReferenceTable {
  public:
   enum Mode : uint32_t { kModeText = 0, kModeBinary = 1, kModeNone = 2 };

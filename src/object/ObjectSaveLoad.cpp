@@ -24,7 +24,10 @@ class CLastFileOpenedScope {
 
 CObject* CreateNamedObject(CObjectFile* file, bool reportErrors) {
   DString line;
-  if (!file->ReadNonBlankLine(line)) return nullptr;
+  if (!file->ReadNonBlankLine(line)) {
+    NoteTextReadFailure(file, "the text holds no object");
+    return nullptr;
+  }
   line.TrimLeft();
   line.TrimRight();
   return GetClassList()->CreateObjectByName(line, 0, -1, reportErrors);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/Application.h"
 #include "core/CharRoutines.h"
@@ -17,6 +18,8 @@
 namespace {
 
 CProfileZone s_ReadZone("Object_ReadAsciiNoReset");
+STextReadFailure g_ReadFailure;
+uint32_t g_SkippedLines = 0;
 
 inline bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -42,7 +45,35 @@ DString WithoutLeadingBlanks(const DString& line) {
   ExitWithFatalDataError("Fatal Error", message.GetText());
 }
 
+std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
+
+// The object whose text ended or broke off, named for the report.
+std::string InsideObject(ClassInfo* info) { return " inside " + Quoted(info->GetName()); }
+
+bool EndedInsideBody(CObjectFile* file, ClassInfo* info) {
+  NoteTextReadFailure(file, std::string("the text ends") + InsideObject(info) + ", before its closing \"}\"");
+  return false;
+}
+
+bool ClosedWithMore(CObjectFile* file, ClassInfo* info) {
+  NoteTextReadFailure(file,
+                      std::string("the closing \"}\"") + InsideObject(info) + " is followed by more text");
+  return false;
+}
+
 }  // namespace
+
+void ClearTextReadFailure() { g_ReadFailure = STextReadFailure(); }
+const STextReadFailure& GetTextReadFailure() { return g_ReadFailure; }
+
+void NoteTextReadFailure(CObjectFile* file, const std::string& what) {
+  if (!g_ReadFailure.m_What.empty()) return;
+  g_ReadFailure.m_What = what;
+  g_ReadFailure.m_Line = file ? file->GetLineCount() : 0;
+}
+
+uint32_t GetSkippedTextLineCount() { return g_SkippedLines; }
+void NoteSkippedTextLine() { ++g_SkippedLines; }
 
 bool ShouldWritePropertyText(CProperty* descriptor, void* object, CObjectFile* file) {
   bool keepsReferences = file->KeepsReferences();
@@ -94,22 +125,38 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
   ClassInfo* info = object->GetClassInfo();
   DString line;
   if (!flat) {
-    if (!file->ReadNonBlankLine(line)) return false;
+    if (!file->ReadNonBlankLine(line)) {
+      NoteTextReadFailure(file, "the text ends before the \"{\" of " + Quoted(info->GetName()));
+      return false;
+    }
     DString text = WithoutLeadingBlanks(line);
     if (text.CompareToText("{") != 0) {
       ClassInfo* named = GetClassList()->Find(text);
-      if (!named || !info->IsDerivedFrom(named)) return false;
-      if (!file->ReadNonBlankLine(line)) return false;
-      if (WithoutLeadingBlanks(line).CompareToText("{") != 0) return false;
+      if (!named) {
+        NoteTextReadFailure(file, "the line " + Quoted(text.GetText()) + " stands where the \"{\" of " +
+                                      Quoted(info->GetName()) + " should");
+        return false;
+      }
+      if (!info->IsDerivedFrom(named)) {
+        NoteTextReadFailure(file, "the class line " + Quoted(text.GetText()) + " does not name " +
+                                      Quoted(info->GetName()) + " or one of its bases");
+        return false;
+      }
+      if (!file->ReadNonBlankLine(line) || WithoutLeadingBlanks(line).CompareToText("{") != 0) {
+        NoteTextReadFailure(file, std::string("\"{\" is missing after the class line") + InsideObject(info));
+        return false;
+      }
     }
   }
 
   CObjectReferenceTable& table = file->GetReferenceTable();
   bool identityMayFollow = true;
   CProperty* firstFound = nullptr;
-  // Kept across lines: an 8-bit line is cut into them in place, without a block per line.
-  DString name;
-  DString value;
+  // Kept across lines and reads: an 8-bit line is cut into them in place, without a block per
+  // line or per object.
+  CReadScratch scratch;
+  DString& name = scratch.First();
+  DString& value = scratch.Second();
   for (;;) {
     if (nesting.IsTooDeep()) return false;
     bool identityAllowed = identityMayFollow;
@@ -122,13 +169,13 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
       // Blank lines are passed over here, in the one scan that finds where the text starts.
       const char* end;
       do {
-        if (!file->ReadLineInPlace(text, length)) return false;
+        if (!file->ReadLineInPlace(text, length)) return EndedInsideBody(file, info);
         end = text + length;
         while (text < end && IsLineBlank(*text)) ++text;
       } while (text == end);
       length = static_cast<uint32_t>(end - text);
     } else {
-      if (!file->ReadNonBlankLine(line)) return false;
+      if (!file->ReadNonBlankLine(line)) return EndedInsideBody(file, info);
       if (!line.IsWide()) {
         text = line.GetText();
         length = line.GetLength();
@@ -140,26 +187,32 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
       const uint32_t rest = static_cast<uint32_t>(end - text);
       if (rest >= 10 && std::memcmp(text, "----------", 10) == 0) continue;
       if (text[0] == '}') {
-        if (!flat) return rest == 1;
+        if (!flat) return rest == 1 || ClosedWithMore(file, info);
         file->Seek(static_cast<uint32_t>(lineStart));
         return true;
       }
       if (text[0] == '{') ReportUnexpectedBrace(info);
       const char* equals = static_cast<const char*>(std::memchr(text, '=', rest));
-      if (!equals) continue;
+      if (!equals) {
+        NoteSkippedTextLine();
+        continue;
+      }
       name.SetTextMeasured(text, static_cast<uint32_t>(equals - text));
       value.SetTextMeasured(equals + 1, static_cast<uint32_t>(end - equals - 1));
     } else {
       DString wide = WithoutLeadingBlanks(line);
       if (wide.CompareNToText("----------", 10) == 0) continue;
       if (wide.GetAt(0) == '}') {
-        if (!flat) return wide.CompareToText("}") == 0;
+        if (!flat) return wide.CompareToText("}") == 0 || ClosedWithMore(file, info);
         file->Seek(static_cast<uint32_t>(lineStart));
         return true;
       }
       if (wide.GetAt(0) == '{') ReportUnexpectedBrace(info);
       int32_t equals = wide.FindChar('=');
-      if (equals < 0) continue;
+      if (equals < 0) {
+        NoteSkippedTextLine();
+        continue;
+      }
       name = wide.Left(static_cast<uint32_t>(equals));
       value = wide.MidFrom(static_cast<uint32_t>(equals) + 1);
     }

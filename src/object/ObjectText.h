@@ -25,6 +25,9 @@
 // comes round again.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "core/DString.h"
 #include "core/VirtualArray.h"  // LastFileOpened
 
@@ -39,3 +42,17 @@ bool ShouldWritePropertyText(CProperty* descriptor, void* object, CObjectFile* f
 
 // Reads the object's lines into its current values (nothing is reset first).
 bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat);
+
+// What the reader could not take, for the reports of a damaged file. A read that fails
+// records why (the first failure since the last clear, with the line it was met at); lines
+// passed over (unknown names, lines without "=") are counted for the whole run, so a caller
+// can tell that a load left something out.
+struct STextReadFailure {
+  std::string m_What;   // empty while nothing failed
+  uint32_t m_Line = 0;  // the file's line count when it failed
+};
+void ClearTextReadFailure();
+const STextReadFailure& GetTextReadFailure();
+void NoteTextReadFailure(CObjectFile* file, const std::string& what);
+uint32_t GetSkippedTextLineCount();
+void NoteSkippedTextLine();

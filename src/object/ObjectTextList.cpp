@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "object/Object.h"
 #include "object/ObjectFile.h"
 #include "object/ObjectSaveLoad.h"
+#include "port/FileSystem.h"
 
 namespace {
 
@@ -36,6 +38,24 @@ bool OpenList(CObjectFile& file, const DString& name) {
   return file.Open(name.GetText(), kOpenRead | kOpenInMemory, true);
 }
 
+// Calls found(name, offset of the object's class line, offset of the "Name=" line) for each
+// "Name=" line outside objects.
+template <typename Found>
+void ScanEntries(CObjectFile& text, Found found) {
+  DString line;
+  uint32_t depth = 0;
+  for (int32_t lineStart = text.Tell(); text.ReadLine(line); lineStart = text.Tell()) {
+    const std::string trimmed = Trimmed(line);
+    if (trimmed == "{") {
+      ++depth;
+    } else if (trimmed == "}") {
+      if (depth > 0) --depth;
+    } else if (depth == 0 && trimmed.size() > 5 && trimmed.compare(0, 5, "Name=") == 0) {
+      found(trimmed.c_str() + 5, static_cast<uint32_t>(text.Tell()), static_cast<uint32_t>(lineStart));
+    }
+  }
+}
+
 }  // namespace
 
 void CObjectTextListBase::ReadNames(const char* file) {
@@ -50,22 +70,12 @@ void CObjectTextListBase::ReadNames(const char* file) {
   std::vector<std::unique_ptr<CResourceListEntry>> found;
   CObjectFile text;
   if (m_File.IsNotEmpty() && OpenList(text, m_File)) {
-    DString line;
-    uint32_t depth = 0;
-    while (text.ReadLine(line)) {
-      const std::string trimmed = Trimmed(line);
-      if (trimmed == "{") {
-        ++depth;
-      } else if (trimmed == "}") {
-        if (depth > 0) --depth;
-      } else if (depth == 0 && trimmed.size() > 5 && trimmed.compare(0, 5, "Name=") == 0) {
-        auto entry = std::make_unique<CResourceListEntry>();
-        entry->m_Name = trimmed.c_str() + 5;
-        // The first entry of a name is the one its item reads.
-        if (m_Starts.emplace(Folded(entry->m_Name), static_cast<uint32_t>(text.Tell())).second)
-          found.push_back(std::move(entry));
-      }
-    }
+    ScanEntries(text, [&](const char* name, uint32_t at, uint32_t) {
+      auto entry = std::make_unique<CResourceListEntry>();
+      entry->m_Name = name;
+      // The first entry of a name is the one its item reads.
+      if (m_Starts.emplace(Folded(entry->m_Name), at).second) found.push_back(std::move(entry));
+    });
   }
   // The file's items come first, so that they stay where a name is also an added item's.
   for (auto& entry : m_Entries) found.push_back(std::move(entry));
@@ -127,4 +137,80 @@ void CObjectTextListBase::UnloadItem(int32_t index) {
 void CObjectTextListBase::DeleteAllEntries() {
   CResourceListBase::DeleteAllEntries();
   m_Starts.clear();
+}
+
+bool CObjectTextListBase::HasListFile() const {
+  return m_File.IsNotEmpty() && !port::IsFolder(GetDataPath(m_File.GetText()).GetText());
+}
+
+bool CObjectTextListBase::GetFilePathOfObject(CObject* object, DString& out) {
+  if (IndexOfObject(object) < 0 || !HasListFile()) return false;
+  out = m_File;
+  return true;
+}
+
+int32_t CObjectTextListBase::SaveItemInListFile(CObject* object) {
+  const int32_t saved = IndexOfObject(object);
+  if (saved < 0) return -1;
+  CResourceListEntry* entry = EntryAt(saved);
+  if (!HasListFile() || !entry) return 0;
+  // The file's other entries stay as they stand, read or not; the saved item's entry is
+  // written from the object, in its place or at the end.
+  std::string old;
+  struct Block {
+    std::string m_Folded;
+    uint32_t m_Start;
+  };
+  std::vector<Block> blocks;
+  {
+    CObjectFile text;
+    if (OpenList(text, m_File)) {
+      ScanEntries(text, [&](const char* name, uint32_t, uint32_t lineStart) {
+        blocks.push_back(Block{Folded(DString(name)), lineStart});
+      });
+      old.resize(text.GetSize());
+      if (!text.Seek(0) || (!old.empty() && text.Read(old.data(), uint32_t(old.size())) != old.size()))
+        return 0;
+    }
+  }
+  uint32_t size = 0;
+  void* bytes = object->WriteTextToMemory(size);
+  if (!bytes) return 0;
+  std::string own = "Name=";
+  own += entry->m_Name.GetText();
+  own += "\r\n";
+  own.append(static_cast<const char*>(bytes), size);
+  std::free(bytes);
+  if (own.back() != '\n') own += "\r\n";
+  const std::string folded = Folded(entry->m_Name);
+  std::string text = blocks.empty() ? old : old.substr(0, blocks.front().m_Start);
+  bool placed = false;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const size_t end = i + 1 < blocks.size() ? blocks[i + 1].m_Start : old.size();
+    // The first entry of a name is the item's; later ones of the name stay unread as before.
+    if (!placed && blocks[i].m_Folded == folded) {
+      text += own;
+      placed = true;
+    } else {
+      text.append(old, blocks[i].m_Start, end - blocks[i].m_Start);
+    }
+  }
+  if (!placed) {
+    if (!text.empty() && text.back() != '\n') text += "\r\n";
+    text += own;
+  }
+  CFile target;
+  if (!IsFileWritable(m_File.GetText(), 0) || !CFile_Open(target, m_File.GetText(), kSaveWriteFromEmpty))
+    return 0;
+  const bool complete = text.empty() || target.Write(text.data(), uint32_t(text.size())) == text.size();
+  if (!target.Close() || !complete) return 0;
+  // The items not read yet read from where their entries are in the new file.
+  std::unordered_map<std::string, uint32_t> starts;
+  CObjectFile reread;
+  if (OpenList(reread, m_File)) {
+    ScanEntries(reread,
+                [&](const char* name, uint32_t at, uint32_t) { starts.emplace(Folded(DString(name)), at); });
+  }
+  m_Starts = std::move(starts);
+  return 1;
 }

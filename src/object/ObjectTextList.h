@@ -12,8 +12,9 @@
 // first use lists the names and where each object starts, and an item's object is read on
 // its first use. Items added with their objects (AddWithObject) join the file's; after
 // SortAndDropDuplicates the list is in name order and, of items with equal names, the file's
-// (then the earlier) stays. Items without an entry in the file are kept loaded. Items are
-// not saved one by one.
+// (then the earlier) stays. Items without an entry in the file are kept loaded. An item is
+// saved by writing the whole file again: the file's items, and the saved one, which joins the
+// file when it had no entry there.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +33,12 @@ class CObjectTextListBase : public CResourceListBase {
   void SortAndDropDuplicates();
   // The file's entries are forgotten with the items.
   void DeleteAllEntries() override;
-  // No item has a file of its own, so none is saved alone (over the list's file or beside it).
-  bool GetFilePathOfObject(CObject*, DString&) override { return false; }
+  // An item's file is the list's file.
+  bool GetFilePathOfObject(CObject* object, DString& out) override;
+  int32_t SaveItemInListFile(CObject* object) override;
   const DString& GetFileName() const { return m_File; }
+  // A file of the name, or none yet: a folder of that name holds no items.
+  bool HasListFile() const;
 
  protected:
   CObjectTextListBase() : CResourceListBase(nullptr, nullptr, "") {}

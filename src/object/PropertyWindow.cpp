@@ -1,5 +1,7 @@
 #include "object/PropertyWindow.h"
 
+#include "core/Hooks.h"
+
 namespace {
 
 ObjectDeletedHandler g_ObjectDeletedHandler = nullptr;
@@ -16,6 +18,7 @@ void NotifyPropertyWindowObjectDeleted(CObject* object) {
 ObjectDeletedHandler SetObjectDeletedHandler(ObjectDeletedHandler handler) {
   ObjectDeletedHandler previous = g_ObjectDeletedHandler;
   g_ObjectDeletedHandler = handler;
+  NoteHookInstalled("SetObjectDeletedHandler", handler != nullptr);
   return previous;
 }
 
@@ -23,6 +26,10 @@ PropertyEditorFactory SetPropertyEditorFactory(int32_t kind, PropertyEditorFacto
   if (kind < 0 || kind >= kEditorKindCount) return nullptr;
   PropertyEditorFactory previous = g_EditorFactories[kind];
   g_EditorFactories[kind] = factory;
+  // The window needs a row for every kind.
+  bool all = true;
+  for (PropertyEditorFactory installed : g_EditorFactories) all = all && installed != nullptr;
+  NoteHookInstalled("SetPropertyEditorFactory", all);
   return previous;
 }
 

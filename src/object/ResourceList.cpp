@@ -17,6 +17,7 @@
 #include "object/ListFolderTree.h"
 #include "object/ListRegistry.h"
 #include "object/ObjectSaveLoad.h"
+#include "object/ObjectText.h"
 #include "port/Clock.h"
 
 namespace {
@@ -64,6 +65,15 @@ bool StartsWithNoCase(const DString& text, const DString& prefix) {
 
 void StripSuffixNoCase(DString& text, const DString& suffix) {
   if (EndsWithNoCase(text, suffix)) text = text.Left(text.GetLength() - suffix.GetLength());
+}
+
+// A shipped item whose text breaks off or is damaged: the data cannot be used as it stands.
+[[noreturn]] void ReportDamagedItemFile(const DString& path, const STextReadFailure& failure) {
+  std::string text = "The file \"";
+  text += path.GetText();
+  text += "\" is damaged: at line " + std::to_string(failure.m_Line) + " " + failure.m_What + ".";
+  text += "\n\nRestore the file from the game's installation, or mend it where the line says.";
+  ExitWithFatalDataError("Fatal Error", text.c_str());
 }
 
 bool IsPathItselfName(const DString& name) {
@@ -446,15 +456,27 @@ void CResourceListBase::LoadItem(int32_t index) {
 }
 
 CObject* CResourceListBase::CreateObjectFromFile(const char* folder, const char* name, CObject** outObject) {
+  return LoadItemFile(folder, name, outObject, true);
+}
+
+CObject* CResourceListBase::LoadItemFile(const char* folder, const char* name, CObject** outObject,
+                                         bool saveBack) {
   DString path = ItemFilePath(DString(folder), DString(name), GetFileExtension());
-  CObject* object = LoadObjectFromFile(path, GetOpenFlags(), true, outObject, UsesObjectReferences());
+  ClearTextReadFailure();
+  CObject* object = LoadObjectFromFile(path, GetOpenFlags(), false, outObject, UsesObjectReferences());
+  if (!object) {
+    const STextReadFailure& failure = GetTextReadFailure();
+    if (!failure.m_What.empty()) ReportDamagedItemFile(path, failure);
+    return nullptr;
+  }
   // A file of another class is no item of this list: its object would be used as the
-  // list's class.
-  if (object && !object->IsKindOf(GetItemClassInfo())) {
+  // list's class, and its file is not this list's to rewrite.
+  if (!object->IsKindOf(GetItemClassInfo())) {
     if (outObject) *outObject = nullptr;
     delete object;
     return nullptr;
   }
+  if (saveBack) object->SaveToFile(path, 0);
   return object;
 }
 

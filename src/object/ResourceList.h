@@ -13,8 +13,11 @@
 // appended later turn the list back to linear search.
 //
 // An item whose file refers back to the item while it is being read is a data fault that
-// ends the program with its own report; a file that cannot be read leaves the item without
-// an object, and the next use tries again.
+// ends the program with its own report; so is a file that breaks off or is damaged inside
+// its text (the report names the file, the line and what was missing). A file that cannot be
+// opened, or holds an object of another class, leaves the item without an object, and the
+// next use tries again. A loaded item is saved straight back, bringing the shipped data to
+// the current form; lists of files from outside the data load with LoadItemFile instead.
 //
 // CResourceListBase holds everything that does not depend on the item class; the template
 // CResourceList<T> only adds the typed access.
@@ -93,6 +96,9 @@ class CResourceListBase : public SortableVirtualArray {
   virtual ClassInfo* GetItemClassInfo() const = 0;
   // False while the folder is not enumerated or when the list does not hold the object.
   virtual bool GetFilePathOfObject(CObject* object, DString& out);
+  // Lists whose items share one file save an item by writing that file: 1 saved, 0 failed; -1
+  // for an object that is no item of such a list.
+  virtual int32_t SaveItemInListFile(CObject*) { return -1; }
   // -1 while the folder is not enumerated.
   virtual int32_t IndexOfObject(CObject* object);
   virtual bool IsEnumerated() const { return !m_bEnumerationPending; }
@@ -102,7 +108,7 @@ class CResourceListBase : public SortableVirtualArray {
 
   virtual uint32_t GetAuxiliaryInfo(int32_t, int32_t) { return 0; }
   virtual void LoadItem(int32_t index);
-  // Loads folder/name + the file extension; null when it cannot be opened or read.
+  // LoadItemFile with the save back.
   virtual CObject* CreateObjectFromFile(const char* folder, const char* name, CObject** outObject);
   virtual uintptr_t GetRegistryTag() { return 0; }
   virtual void OnItemEvent(int32_t) {}
@@ -115,6 +121,10 @@ class CResourceListBase : public SortableVirtualArray {
 
   // folder "A|B" searches A/B and names the items relative to A.
   void EnumerateFolder(const char* folder, uint32_t flags);
+  // Loads folder/name + the file extension; null when it cannot be opened or holds an
+  // object of another class. A damaged text ends the program with its report. saveBack: a
+  // loaded item is saved back to its file.
+  CObject* LoadItemFile(const char* folder, const char* name, CObject** outObject, bool saveBack);
   // The item's object, loaded on first use. An index past the end means item 0; an empty
   // list gives null.
   CObject* GetObject(int32_t index);

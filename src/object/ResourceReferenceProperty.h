@@ -43,6 +43,9 @@ class CResourceReferencePropertyBase : public CProperty {
   void SetFallBackToDefault(bool on) { m_bFallBackToDefault = on; }
   bool FallsBackToDefault() const { return m_bFallBackToDefault; }
   bool GetListOption() const { return m_bListOption; }
+  // The width in pixels the reference editor gives its list control; -1: its own.
+  int32_t GetPreferredEditorWidth() const { return m_PreferredEditorWidth; }
+  void SetPreferredEditorWidth(int32_t width) { m_PreferredEditorWidth = width; }
   const char* GetDefaultName() const { return m_pDefaultName; }
   Setter GetSetter() const { return m_pSetter; }
 
@@ -73,6 +76,7 @@ class CResourceReferencePropertyBase : public CProperty {
   const char* m_pDefaultName;  // not owned; null or empty: item 0
   bool m_bListOption;
   bool m_bFallBackToDefault = false;
+  int32_t m_PreferredEditorWidth = -1;
   Setter m_pSetter;
 };
 

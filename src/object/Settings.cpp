@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/ConfigFile.h"
+#include "core/Hooks.h"
 #include "core/LoadingConsole.h"
 
 namespace {
@@ -30,7 +31,10 @@ CSettingControlHooks& Hooks() {
 
 }  // namespace
 
-void SetSettingControlHooks(const CSettingControlHooks& hooks) { Hooks() = hooks; }
+void SetSettingControlHooks(const CSettingControlHooks& hooks) {
+  Hooks() = hooks;
+  NoteHookInstalled("SetSettingControlHooks", hooks.m_CheckBox != nullptr);
+}
 
 CSetting::CSetting(const char* name, const char* key, const char* group)
     : m_Group(group != nullptr ? group : "Default"), m_pName(name != nullptr ? name : ""), m_pKey(key) {
@@ -51,7 +55,8 @@ CBoolSetting::CBoolSetting(const char* name, const char* key, const char* group,
     : CSetting(name, key, group), m_bValue(defaultValue ? 1 : 0) {}
 
 void CBoolSetting::CreateControl(CJWindow* window) {
-  if (Hooks().m_CheckBox) m_pControl = Hooks().m_CheckBox(window, m_pName, m_bValue != 0);
+  if (!Hooks().m_CheckBox) RequireHook("SetSettingControlHooks");
+  m_pControl = Hooks().m_CheckBox(window, m_pName, m_bValue != 0);
 }
 
 void CBoolSetting::Load() {
@@ -73,7 +78,8 @@ CButtonSetting::CButtonSetting(const char* name, const char* group, CSettingComm
     : CSetting(name, nullptr, group), m_pCommand(command) {}
 
 void CButtonSetting::CreateControl(CJWindow* window) {
-  if (Hooks().m_Button) m_pControl = Hooks().m_Button(window, m_pName);
+  if (!Hooks().m_Button) RequireHook("SetSettingControlHooks");
+  m_pControl = Hooks().m_Button(window, m_pName);
 }
 
 bool CButtonSetting::HandleControlEvent(CJWindow* control, int32_t code) {
@@ -101,7 +107,8 @@ CChoiceSetting::CChoiceSetting(const char* name, const char* key, const char* gr
 }
 
 void CChoiceSetting::CreateControl(CJWindow* window) {
-  if (Hooks().m_Choice) m_pControl = Hooks().m_Choice(window, m_pName, m_Choices, m_Selected);
+  if (!Hooks().m_Choice) RequireHook("SetSettingControlHooks");
+  m_pControl = Hooks().m_Choice(window, m_pName, m_Choices, m_Selected);
 }
 
 void CChoiceSetting::Load() {

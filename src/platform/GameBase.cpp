@@ -59,7 +59,6 @@ CProfileZone g_BaseDrawZone("GameBase_Draw");
 CProfileZone g_WindowUpdateZone("JWindow_Update");
 CProfileZone g_FlipZone("Flip");
 CProfileZone g_DrawWindowsZone("DrawJWindows");
-CRootWindowHooks g_RootWindowHooks;
 
 const char kTitleCharacters[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
@@ -238,8 +237,7 @@ CGameBase::~CGameBase() {
   GetSoundDevice()->ShutdownBase();
   CloseArchives();
   SetDataFolder(g_DataFolderBeforeGame.c_str());
-  if (m_pRootWindow != nullptr && g_RootWindowHooks.m_Destroy != nullptr)
-    g_RootWindowHooks.m_Destroy(m_pRootWindow);
+  if (m_pRootWindow != nullptr) m_pRootWindow->DestroyTree();
   m_pRootWindow = nullptr;
   GetListRegistry().DisposeOfAll();
   GetSoundDevice()->Shutdown();
@@ -312,9 +310,7 @@ void CGameBase::Update(float seconds) {
   if (ScreenFrameExists()) {
     CProfileZoneScope windowZone(g_WindowUpdateZone);
     GetScreenFrame()->UpdateFade(seconds);
-    if (m_pRootWindow != nullptr && g_RootWindowHooks.m_Update != nullptr) {
-      g_RootWindowHooks.m_Update(m_pRootWindow, seconds);
-    }
+    if (m_pRootWindow != nullptr) m_pRootWindow->UpdateTree(seconds);
   }
   g_UpdatesPerSecond = g_TimingStats[TIMING_UPDATE].Sample();
 }
@@ -382,7 +378,19 @@ bool CGameBase::SetActive(bool active) {
 bool CGameBase::OnCharacterTyped(uint32_t) { return false; }
 
 bool CGameBase::OnCharacterTypedMessage(CMessage& message) {
-  return OnCharacterTyped(static_cast<CCharacterTypedMessage&>(message).m_Character);
+  const auto& typed = static_cast<CCharacterTypedMessage&>(message);
+  const uint8_t wasInMessage = m_bInTypedMessage;
+  const uint32_t previous = m_TypedModifiers;
+  m_bInTypedMessage = 1;
+  m_TypedModifiers = typed.m_Modifiers;
+  const bool handled = OnCharacterTyped(typed.m_Character);
+  m_bInTypedMessage = wasInMessage;
+  m_TypedModifiers = previous;
+  return handled;
+}
+
+uint32_t CGameBase::GetTypedModifiers() const {
+  return m_bInTypedMessage ? m_TypedModifiers : GetKeyboard()->GetModifierState();
 }
 
 bool CGameBase::OnPlaySoundMessage(CMessage& message) {
@@ -390,14 +398,28 @@ bool CGameBase::OnPlaySoundMessage(CMessage& message) {
   return true;
 }
 
-void SetRootWindowHooks(const CRootWindowHooks& hooks) { g_RootWindowHooks = hooks; }
-
-void CGameBase::SetupWindows(CFrame* frame, intptr_t windowSetting1, intptr_t windowSetting2,
-                             CFont* defaultFont, CFont* debugFont) {
+void CGameBase::SetupWindows(CFrame* frame, intptr_t, intptr_t, CFont* defaultFont, CFont* debugFont) {
   m_pDebugFont = debugFont != nullptr ? debugFont : defaultFont;
-  if (m_pRootWindow == nullptr && g_RootWindowHooks.m_Create != nullptr) {
-    m_pRootWindow = g_RootWindowHooks.m_Create(frame, defaultFont, windowSetting1, windowSetting2);
+  if (m_pRootWindow == nullptr && frame != nullptr) {
+    m_pRootWindow = CreateRootWindow(frame, defaultFont);
+    if (m_pRootWindow != nullptr) m_pRootFrame = frame;
   }
+}
+
+CRootWindow* CGameBase::CreateRootWindow(CFrame*, CFont*) { return nullptr; }
+
+void CGameBase::AddWindow(CJWindow* window, bool modal) {
+  if (m_pRootWindow != nullptr && window != nullptr) m_pRootWindow->AddTopLevelWindow(window, modal);
+}
+
+CJWindow* CGameBase::GetRootWindow() const {
+  return m_pRootWindow != nullptr ? m_pRootWindow->GetTreeWindow() : nullptr;
+}
+
+void CGameBase::ScreenModeChanged() {
+  if (m_pRootWindow != nullptr) m_pRootWindow->SetTargetFrame(m_pRootFrame);
+  // The new surface starts black: everything is drawn again and copied onto it.
+  MarkCurrentDirtyRectFrameChanged();
 }
 
 bool CGameBase::IsFeatureEnabled(const char*) { return true; }
@@ -406,8 +428,7 @@ void CGameBase::ReportBlitError(const char*) {}
 
 void CGameBase::DrawJWindows() {
   CProfileZoneScope zone(g_DrawWindowsZone);
-  if (m_pRootWindow != nullptr && g_RootWindowHooks.m_Draw != nullptr)
-    g_RootWindowHooks.m_Draw(m_pRootWindow);
+  if (m_pRootWindow != nullptr) m_pRootWindow->DrawTree();
 }
 
 void CGameBase::ClearListEntryFlags(int32_t, int32_t) { GetListRegistry().ClearAllLoadFlags(); }

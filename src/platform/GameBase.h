@@ -5,7 +5,10 @@
 // RunMainLoopPass for ever: pump the system's events, run a close that was deferred during
 // the start-up, and call Tick when the window is active and not minimised. The pump copies
 // each message's keyboard and mouse facts into their state before dispatching it; in the
-// background it sleeps 100 ms before each look at the queue, and the game is not ticked.
+// background it sleeps 100 ms before each look at the queue, and the game is not ticked. In the
+// foreground a pass ends waiting for the next message or the time Tick says the next update is
+// due, whichever comes first, so an idle game sleeps between its 60 frames a second (profiling
+// runs flat out, as every pass is one fixed step then).
 //
 // Tick. Real time since the last tick plus the leftover, clamped to the maximum step (the
 // fixed step while profiling). Below the minimum step nothing runs and the time carries
@@ -25,8 +28,8 @@
 //
 // Close. WM_CLOSE, WM_DESTROY and WM_QUIT take RunClosePath inside the window procedure:
 // stop all sounds, mark the application closing, delete the game base (its destructor shuts
-// the sound device down, which deletes the music player, and disposes of every list's items)
-// and end the process with 0. It never returns.
+// the sound device down, which deletes the music player, and disposes of every list's items),
+// run the exit savers (core/ExitSavers.h) and end the process with 0. It never returns.
 //
 // Threads. All of this runs on the main thread. The music player's refill runs every 50 ms
 // on a timer thread of its own (unless "Use Threaded Stream" is 0) and shares only the
@@ -42,18 +45,29 @@
 #include "platform/SystemQueries.h"
 
 class CFrame;
+class CFrameInterface;
 class CFont;
 class CJWindow;
 class CResourceListBase;
+struct CDrawingTargets;
 
-// The window toolkit above makes, updates, draws and deletes the root of the window tree.
-struct CRootWindowHooks {
-  CJWindow* (*m_Create)(CFrame* frame, CFont* defaultFont, intptr_t setting1, intptr_t setting2) = nullptr;
-  void (*m_Update)(CJWindow* root, float seconds) = nullptr;
-  void (*m_Draw)(CJWindow* root) = nullptr;
-  void (*m_Destroy)(CJWindow* root) = nullptr;
+// The root of the window tree as the game base drives it. The window toolkit's screen window is
+// one; the toolkit lies above the engine, so the game's application object makes it
+// (CreateRootWindow). The game base owns it and deletes it with DestroyTree.
+class CRootWindow {
+ public:
+  virtual CJWindow* GetTreeWindow() = 0;
+  virtual void UpdateTree(float seconds) = 0;
+  virtual void DrawTree() = 0;
+  // The frame the tree draws onto: given at set-up, and again after every screen-mode change.
+  virtual void SetTargetFrame(CFrameInterface* frame) = 0;
+  // At top level under the root; a modal window stops the input of the windows behind it.
+  virtual void AddTopLevelWindow(CJWindow* window, bool modal) = 0;
+  virtual void DestroyTree() = 0;
+
+ protected:
+  ~CRootWindow() = default;
 };
-void SetRootWindowHooks(const CRootWindowHooks& hooks);
 
 class CGameBase : public CMessageHandler {
  public:
@@ -69,6 +83,9 @@ class CGameBase : public CMessageHandler {
   virtual void AfterScreenModeToggle();
   virtual bool SetActive(bool active);
   virtual bool OnCharacterTyped(uint32_t character);
+  // The modifier keys (CKeyboard::MODIFIER_ bits) of the character OnCharacterTyped handles,
+  // as its message carries them; outside a message, those held now.
+  uint32_t GetTypedModifiers() const;
   // The settings are pointer-sized: the toolkit's image list and a second list.
   virtual void SetupWindows(CFrame* frame, intptr_t windowSetting1, intptr_t windowSetting2,
                             CFont* defaultFont, CFont* debugFont);
@@ -77,6 +94,10 @@ class CGameBase : public CMessageHandler {
   virtual void ReportProgrammingError(const char* text);
   virtual void ReportBlitError(const char* text);
   virtual void DrawJWindows();
+  // A new root of the window tree over frame; the engine alone has no toolkit and makes none.
+  virtual CRootWindow* CreateRootWindow(CFrame* frame, CFont* defaultFont);
+  // Adds a window at top level under the root window; nothing without a root window.
+  virtual void AddWindow(CJWindow* window, bool modal);
   // Clears the per-entry load flags of every registered resource list.
   virtual void ClearListEntryFlags(int32_t unused1, int32_t unused2);
   virtual void BeginBusy(bool kind);
@@ -88,7 +109,13 @@ class CGameBase : public CMessageHandler {
   bool IsInForeground() const { return m_bInForeground != 0; }
   void SetDisplayFPS(bool display);
   bool GetDisplayFPS() const { return m_bDisplayFPS != 0; }
-  CJWindow* GetRootWindow() const { return m_pRootWindow; }
+  CJWindow* GetRootWindow() const;
+  // After the screen mode changed: the root window gets its frame again, and the drawing target
+  // is drawn and copied whole onto the new surface.
+  void ScreenModeChanged();
+  // Where the engine's current and fallback drawing targets are kept while this game lives
+  // (GetCurrentDirtyRectFrame); null: the engine's own.
+  CDrawingTargets* GetDrawingTargets() const { return m_pDrawingTargets; }
   // The font of the frame-rate line and the editors' debug texts; null until SetupWindows.
   CFont* GetDebugFont() const { return m_pDebugFont; }
   uint32_t NextDebugLine() { return m_FPSLineIndex++; }
@@ -105,6 +132,11 @@ class CGameBase : public CMessageHandler {
   bool IsActive() const { return m_bActive != 0; }
   bool IsWritable() const { return m_bWritable; }
 
+ protected:
+  // The owner of the drawing targets hands them over here, and takes them back (null) before
+  // they go.
+  void SetDrawingTargets(CDrawingTargets* targets) { m_pDrawingTargets = targets; }
+
  private:
   bool OnIdleMessage(CMessage& message) { return OnIdle(message); }
   bool OnCharacterTypedMessage(CMessage& message);
@@ -118,7 +150,9 @@ class CGameBase : public CMessageHandler {
   uint8_t m_bInForeground = 0;
   int32_t m_BusyCount[2] = {0, 0};
   CFont* m_pDebugFont = nullptr;
-  CJWindow* m_pRootWindow = nullptr;
+  CRootWindow* m_pRootWindow = nullptr;
+  CFrame* m_pRootFrame = nullptr;                // what the root window draws onto; not owned
+  CDrawingTargets* m_pDrawingTargets = nullptr;  // not owned
   uint32_t m_UpdateFrameNumber = 0;
   uint32_t m_DrawFrameNumber = 0;
   double m_GameTime = 0.0;
@@ -126,6 +160,8 @@ class CGameBase : public CMessageHandler {
   float m_Leftover = 0.0f;
   float m_MinimumStep, m_FixedStep, m_MaximumStep;
   uint8_t m_bActive = 1;
+  uint8_t m_bInTypedMessage = 0;
+  uint32_t m_TypedModifiers = 0;
   bool m_bWritable = false;
   CMemberMessageHandler<CGameBase> m_IdleHandler;
   CMemberMessageHandler<CGameBase> m_CharacterHandler;

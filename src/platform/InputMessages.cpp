@@ -1,5 +1,7 @@
 #include "platform/InputMessages.h"
 
+#include "platform/Keyboard.h"
+
 namespace {
 
 struct MessageTypes {
@@ -38,5 +40,24 @@ uint32_t MouseMovedMessageType() { return Types().mouseMoved; }
 uint32_t MouseWheelMovedMessageType() { return Types().mouseWheel; }
 uint32_t MouseDoubleClickedMessageType() { return Types().mouseDouble; }
 uint32_t CharacterTypedMessageType() { return Types().characterTyped; }
+
+CCharacterTypedMessage::CCharacterTypedMessage(uint32_t character)
+    : CMessage(CharacterTypedMessageType()),
+      m_Character(character),
+      m_Modifiers(GetKeyboard()->GetModifierState()) {}
 uint32_t DoIdleProcessingMessageType() { return Types().doIdle; }
 uint32_t PlaySoundMessageType() { return Types().playSound; }
+
+int32_t GetMessageMouseIndex(CMessage* message) {
+  if (message == nullptr) return -1;
+  const uint32_t type = message->GetType();
+  if (type == MouseDownMessageType())
+    return static_cast<int32_t>(static_cast<CMouseDownMessage*>(message)->m_Extra);
+  if (type == MouseUpMessageType())
+    return static_cast<int32_t>(static_cast<CMouseUpMessage*>(message)->m_Extra);
+  if (type == MouseMovedMessageType())
+    return static_cast<int32_t>(static_cast<CMouseMovedMessage*>(message)->m_Extra);
+  if (type == MouseDoubleClickedMessageType())
+    return static_cast<int32_t>(static_cast<CMouseDoubleClickedMessage*>(message)->m_Extra);
+  return -1;
+}

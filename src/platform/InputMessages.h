@@ -85,9 +85,12 @@ class CMouseDoubleClickedMessage : public CMouseMessage {
 
 class CCharacterTypedMessage : public CMessage {
  public:
-  explicit CCharacterTypedMessage(uint32_t character)
-      : CMessage(CharacterTypedMessageType()), m_Character(character) {}
+  // Without modifiers given, those held now.
+  explicit CCharacterTypedMessage(uint32_t character);
+  CCharacterTypedMessage(uint32_t character, uint32_t modifiers)
+      : CMessage(CharacterTypedMessageType()), m_Character(character), m_Modifiers(modifiers) {}
   uint32_t m_Character;
+  uint32_t m_Modifiers;  // CKeyboard::MODIFIER_ bits held when the character was typed
 };
 
 class CDoIdleProcessingMessage : public CMessage {
@@ -101,6 +104,10 @@ class CPlaySoundMessage : public CMessage {
   explicit CPlaySoundMessage(const char* name) : CMessage(PlaySoundMessageType()), m_SoundName(name) {}
   DString m_SoundName;
 };
+
+// The mouse-party index a mouse message carries (0, or -1 while the party is on, for the system
+// mouse); -1 for other messages.
+int32_t GetMessageMouseIndex(CMessage* message);
 
 // A handler bound to one member operation of an owner and one message type (or any).
 template <typename Owner>

@@ -25,6 +25,7 @@ void SetKeyboardPump(KeyboardPumpFunction pump) { g_Pump = pump; }
 
 CKeyboard::CKeyboard()
     : m_Typed{},
+      m_TypedModifiers{},
       m_TypedCount(0),
       m_TypedWrite(0),
       m_TypedRead(0),
@@ -50,6 +51,7 @@ void CKeyboard::AddTypedChar(uint32_t character) {
     if (m_pCallbacks[i].m_pFunction(m_pCallbacks[i].m_pContext, character)) return;
   }
   m_Typed[m_TypedWrite] = static_cast<uint8_t>(character);
+  m_TypedModifiers[m_TypedWrite] = static_cast<uint8_t>(GetModifierState());
   m_TypedWrite = (m_TypedWrite + 1) % TYPED_RING;
   // The ring holds nine: the tenth drops the oldest.
   if (++m_TypedCount == TYPED_RING) {
@@ -58,9 +60,19 @@ void CKeyboard::AddTypedChar(uint32_t character) {
   }
 }
 
-uint32_t CKeyboard::TakeTypedChar() {
+uint32_t CKeyboard::GetModifierState() const {
+  uint32_t modifiers = 0;
+  if (IsKeyDown(42) || IsKeyDown(54)) modifiers |= MODIFIER_SHIFT;
+  if (IsKeyDown(29) || IsKeyDown(285)) modifiers |= MODIFIER_CONTROL;
+  if (IsKeyDown(56) || IsKeyDown(312)) modifiers |= MODIFIER_ALT;
+  return modifiers;
+}
+
+uint32_t CKeyboard::TakeTypedChar(uint32_t* modifiers) {
+  if (modifiers) *modifiers = 0;
   if (m_TypedCount == 0) return 0;
   uint32_t c = m_Typed[m_TypedRead];
+  if (modifiers) *modifiers = m_TypedModifiers[m_TypedRead];
   m_TypedRead = (m_TypedRead + 1) % TYPED_RING;
   --m_TypedCount;
   return c;

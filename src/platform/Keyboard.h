@@ -16,6 +16,8 @@ struct CKeyCharCallback {
 class CKeyboard {
  public:
   enum : uint32_t { KEY_DOWN = 1, KEY_PRESSED = 2, KEY_COUNT = 512, TYPED_RING = 10 };
+  // The modifier keys held, as a typed character keeps them from the moment it was queued.
+  enum : uint32_t { MODIFIER_SHIFT = 1, MODIFIER_CONTROL = 2, MODIFIER_ALT = 4 };
 
   CKeyboard();
   ~CKeyboard();
@@ -25,7 +27,10 @@ class CKeyboard {
   void KeyDown(uint32_t scanCode);
   void KeyUp(uint32_t scanCode);
   void AddTypedChar(uint32_t character);
-  uint32_t TakeTypedChar();
+  // modifiers (when given) receives the modifier keys held when the character was queued:
+  // by the time it is taken the keys may long be up again.
+  uint32_t TakeTypedChar(uint32_t* modifiers = nullptr);
+  uint32_t GetModifierState() const;
   void FlushTypedChars(bool noPump);
 
   bool ConsumeKeyPress(uint32_t key);
@@ -49,6 +54,7 @@ class CKeyboard {
  private:
   uint32_t m_KeyStates[KEY_COUNT];
   uint8_t m_Typed[TYPED_RING];
+  uint8_t m_TypedModifiers[TYPED_RING];
   uint32_t m_TypedCount;
   uint32_t m_TypedWrite;
   uint32_t m_TypedRead;

@@ -3,10 +3,8 @@
 #include "core/EventPump.h"
 #include "core/InputQueries.h"
 #include "object/StaticInit.h"
-#include "platform/GameBase.h"
 #include "platform/Keyboard.h"
 #include "platform/MessagePump.h"
-#include "vector/DebugFont.h"
 
 namespace {
 
@@ -19,12 +17,9 @@ void MousePosition(int32_t* pX, int32_t* pY) {
   if (pY) *pY = y;
 }
 
-CFont* GameBaseDebugFont() { return GetGameBase() != nullptr ? GetGameBase()->GetDebugFont() : nullptr; }
-
 void InstallPlatformHooks() {
   SetInputQueries(&KeyboardKeyDown, &MousePosition);
   SetEventPump(&ProcessSystemEvents);
-  SetDebugFontSource(&GameBaseDebugFont);
 }
 
 const CStaticInitCall s_InstallPlatformHooks(&InstallPlatformHooks);

@@ -13,6 +13,7 @@
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
+#include "core/Hooks.h"
 #include "core/MessageBox.h"
 #include "core/Profiling.h"
 #include "core/ProgramPaths.h"
@@ -49,6 +50,11 @@ bool g_bCloseDeferred = false;
     delete game;
   }
   port::PortExitProcess(0);
+}
+
+// What draws onto the screen learns of its new surface from the game base that owns it.
+void ScreenModeSet() {
+  if (CGameBase* game = GetGameBase()) game->ScreenModeChanged();
 }
 
 }  // namespace
@@ -128,7 +134,10 @@ void SwitchToFullScreen() {
   port::SetWindowStyle(port::GetMainWindow(), kFullScreenStyle, kAppWindowExStyle);
   ResizeMainWindowToScreen();
   if (!ScreenFrameExists()) return;
-  if (GetScreenFrame()->SetMode(true)) return;
+  if (GetScreenFrame()->SetMode(true)) {
+    ScreenModeSet();
+    return;
+  }
   g_bFullScreenFailed = true;
   if (g_bWindowFailed) NoValidScreenMode();
   SwitchToWindowed(false);
@@ -138,7 +147,10 @@ void SwitchToWindowed(bool noFallback) {
   port::SetWindowStyle(port::GetMainWindow(), kWindowedStyle, kClientEdgeExStyle);
   ResizeMainWindowToScreen();
   if (!ScreenFrameExists()) return;
-  if (GetScreenFrame()->SetMode(false)) return;
+  if (GetScreenFrame()->SetMode(false)) {
+    ScreenModeSet();
+    return;
+  }
   if (g_bFullScreenFailed) NoValidScreenMode();
   if (!noFallback) {
     g_bWindowFailed = true;
@@ -158,11 +170,15 @@ void RunMainLoopPass() {
     RunClosePath();
   }
   bool foreground = g_bWindowActive && !g_bWindowMinimised;
+  float untilNextUpdate = 0.0f;
   if (CGameBase* game = GetGameBase()) {
     game->SetInForeground(foreground);
-    if (foreground) game->Tick();
+    if (foreground) untilNextUpdate = game->Tick();
   }
   EndProfileFrame();
+  // Instead of polling the queue again at once: the next event or the next update's time,
+  // whichever comes first (the background pump sleeps on its own).
+  if (foreground && !CProfileZone::IsProfilingOn()) WaitForSystemEvents(untilNextUpdate);
 }
 
 namespace {
@@ -171,7 +187,10 @@ constinit SGameStartupHooks g_GameStartupHooks;
 
 }  // namespace
 
-void SetGameStartupHooks(const SGameStartupHooks& hooks) { g_GameStartupHooks = hooks; }
+void SetGameStartupHooks(const SGameStartupHooks& hooks) {
+  g_GameStartupHooks = hooks;
+  NoteHookInstalled("SetGameStartupHooks", hooks.m_CreateApplication != nullptr);
+}
 
 extern "C" TROVEL_EXPORT int StartGame(const CStartupRecord* pRecord) {
   KeepStartupRecord(pRecord);
@@ -204,9 +223,8 @@ extern "C" TROVEL_EXPORT int StartGame(const CStartupRecord* pRecord) {
   std::remove("TestDestinationReadibility.txt");
 
   SuspendFileOpenNotification();
-  CGameBase* game = nullptr;
-  if (g_GameStartupHooks.m_CreateApplication != nullptr) game = g_GameStartupHooks.m_CreateApplication();
-  (void)game;
+  if (g_GameStartupHooks.m_CreateApplication == nullptr) RequireHook("SetGameStartupHooks");
+  g_GameStartupHooks.m_CreateApplication();
   ResumeFileOpenNotification();
 
   if (ScreenFrameExists() && !GetScreenFrame()->IsFullScreen()) {

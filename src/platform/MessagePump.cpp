@@ -1,8 +1,11 @@
 #include "platform/MessagePump.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/Application.h"
+#include "core/ExitSavers.h"
 #include "core/KeyTranslation.h"
 #include "core/Profiling.h"
 #include "platform/GameBase.h"
@@ -126,6 +129,12 @@ void ProcessSystemEvents() {
   }
 }
 
+void WaitForSystemEvents(float seconds) {
+  if (!(seconds > 0.0f)) return;
+  const float milliseconds = std::min(seconds * 1000.0f, 100.0f);
+  port::WaitForWindowMessage(static_cast<uint32_t>(std::ceil(milliseconds)));
+}
+
 void AddWindowMessageHook(WindowMessageHook hook) {
   if (hook != nullptr) g_Hooks.push_back(hook);
 }
@@ -151,6 +160,8 @@ void RunClosePath() {
     ClearGameBase();
     delete game;
   }
+  // The process ends without static destructors: what they would have saved is saved here.
+  RunExitSavers();
   port::PortExitProcess(0);
 }
 
@@ -187,7 +198,8 @@ port::LRESULT MainWindowProcedure(port::HWND window, uint32_t message, port::WPA
       return DefWindowProcedure(window, message, wParam, lParam);
     }
     case WM_PAINT:
-      if (ScreenFrameExists() && !GetScreenFrame()->IsFullScreen()) {
+      // Full screen is a window here too, with no flip to bring the picture back.
+      if (ScreenFrameExists()) {
         CScreenFrame* screen = GetScreenFrame();
         screen->PresentRect(CRect{0, 0, screen->GetWidth(), screen->GetHeight()});
       }

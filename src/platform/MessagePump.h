@@ -15,6 +15,9 @@ using WindowMessageHook = void (*)(port::HWND window, uint32_t message, port::WP
                                    port::LPARAM lParam, CWindowHookResult* result);
 
 void ProcessSystemEvents();
+// A game at rest rests: waits until a message arrives or the seconds have passed (rounded up to
+// whole milliseconds, at most a tenth of a second); nothing when they are not positive.
+void WaitForSystemEvents(float seconds);
 port::LRESULT MainWindowProcedure(port::HWND window, uint32_t message, port::WPARAM wParam,
                                   port::LPARAM lParam);
 void AddWindowMessageHook(WindowMessageHook hook);

@@ -11,6 +11,7 @@
 #include "core/ConfigFile.h"
 #include "core/FatalError.h"
 #include "frame/DirtyRectFrame.h"
+#include "platform/GameBase.h"
 #include "platform/VSynchSwitch.h"
 #include "port/Clock.h"
 #include "port/Display.h"
@@ -123,7 +124,21 @@ bool CScreenFrame::InitSurface(uint32_t& width, uint32_t& height, uint32_t& dept
     }
     m_Modes = BuildScreenModeTable(driver, depth);
     if (IsFullScreen()) {
-      ok = PickScreenMode(m_Modes, width, height, depth);
+      // The desktop keeps its own mode and the presenter scales the picture to it, so the game
+      // stays at its own size: in the depth of the mode picked from the table, or, where the
+      // table has none (a wide desktop that lists only itself), in the desktop's own when it is
+      // at least 640 x 480 and of the asked depth.
+      uint32_t pickedWidth = width, pickedHeight = height;
+      ok = PickScreenMode(m_Modes, pickedWidth, pickedHeight, depth);
+      if (!ok) {
+        const port::DisplayMode desktop = port::GetDesktopMode();
+        const bool depthFits =
+            desktop.bitsPerPixel == askedDepth || (askedDepth == 24 && desktop.bitsPerPixel == 32);
+        if (depthFits && desktop.width >= 640 && desktop.height >= 480) {
+          depth = desktop.bitsPerPixel;
+          ok = true;
+        }
+      }
     }
   }
   if (ok) {
@@ -277,7 +292,7 @@ void CScreenFrame::RemapRect(const CRect& rect, CPalette* remap) {
 
 void CScreenFrame::PresentRect(const CRect& rect) {
   port::Presenter* presenter = port::GetPresenter();
-  if (IsFullScreen() || !presenter->IsOpen() || GetPixels() == nullptr) return;
+  if (!presenter->IsOpen() || GetPixels() == nullptr) return;
   int32_t pitch =
       GetRowTable() != nullptr && GetHeight() > 1 ? static_cast<int32_t>(GetRowTable()[1]) : GetWidth();
   port::PresentRect r{rect.left, rect.top, rect.right, rect.bottom};
@@ -353,7 +368,8 @@ void CScreenFrame::FadePalette(CFrameInterface* picture, const CRect* sourceRect
       SetScreenPalette(step);
       if (drawsPicture) DrawPicture(picture, sourceRect, destRect, blitType);
       if (now - t0 >= milliseconds) break;
-      port::SleepMilliseconds(1);
+      uint32_t frame = now;
+      WaitForNextScreenFrame(frame);
     }
   }
   SetScreenPalette(*target);
@@ -417,14 +433,22 @@ void CScreenFrame::RunFadeLoop() {
   CRect all{0, 0, GetWidth(), GetHeight()};
   copy.Blit(this, all, all, nullptr);
   uint32_t last = port::PortTickCount();
+  uint32_t frame = last;
   while (m_FadeState != FADE_IDLE) {
     uint32_t now = port::PortTickCount();
     UpdateFade(static_cast<float>(now - last) * 0.001f);
     last = now;
     Blit(&copy, all, all, nullptr);
     Present();
-    if (now == port::PortTickCount()) port::SleepMilliseconds(1);
+    WaitForNextScreenFrame(frame);
   }
+}
+
+void WaitForNextScreenFrame(uint32_t& frameStart) {
+  // 16 ms: a little faster than the display, never slower.
+  const uint32_t elapsed = port::PortTickCount() - frameStart;
+  if (elapsed < 16) port::SleepMilliseconds(16 - elapsed);
+  frameStart = port::PortTickCount();
 }
 
 // Fade and brightness cost nothing on the ordinary path: they only change the blit type
@@ -451,45 +475,46 @@ CScreenFrame* GetScreenFrame() {
 
 namespace {
 
-DrawingTargetsHook g_DrawingTargetsHook = nullptr;
-
 CDrawingTargets& Targets() {
-  if (g_DrawingTargetsHook != nullptr) {
-    if (CDrawingTargets* installed = g_DrawingTargetsHook()) return *installed;
+  if (CGameBase* game = GetGameBase()) {
+    if (CDrawingTargets* owned = game->GetDrawingTargets()) return *owned;
   }
   static CDrawingTargets s_Own;
   return s_Own;
 }
 
-bool ScreenOutputLevel(CFrameInterface* target, float* level) {
-  if (!ScreenFrameExists() || target != GetScreenFrame()) return false;
-  *level = GetScreenFrame()->GetEffectiveLevel();
+}  // namespace
+
+bool CScreenFrame::GetOutputLevel(float& level) {
+  if (!ScreenFrameExists()) return false;
+  level = GetEffectiveLevel();
   return true;
 }
 
-}  // namespace
-
 CDrawingTargets::CDrawingTargets() = default;
 CDrawingTargets::~CDrawingTargets() { delete m_pFallback; }
-
-void SetDrawingTargetsHook(DrawingTargetsHook hook) { g_DrawingTargetsHook = hook; }
 
 CDirtyRectFrame* GetCurrentDirtyRectFrame() {
   CDrawingTargets& targets = Targets();
   if (targets.m_pCurrent != nullptr) return targets.m_pCurrent;
   CScreenFrame* screen = GetScreenFrame();
-  // Compared with the size it was made at: a screen without a mode must not rebuild it on every
-  // call, since callers keep the pointer across a draw.
   const int32_t width = screen->GetWidth() > 0 ? screen->GetWidth() : 800;
   const int32_t height = screen->GetHeight() > 0 ? screen->GetHeight() : 600;
   CDirtyRectFrame*& fallback = targets.m_pFallback;
-  if (!fallback || fallback->GetWidth() != width || fallback->GetHeight() != height) {
-    delete fallback;
-    fallback = new CDirtyRectFrame();
+  if (fallback == nullptr) fallback = new CDirtyRectFrame();
+  // Resized in place: the root window and the props keep this frame across draws and modes.
+  if (fallback->GetWidth() != width || fallback->GetHeight() != height || fallback->GetPixels() == nullptr) {
     fallback->Create(width, height, 32);
-    SetOutputLevelQuery(ScreenOutputLevel);
+    fallback->MarkDirty(CDirtyRectFrame::DIRTY_MAIN | CDirtyRectFrame::DIRTY_EVERY_SLOT, nullptr);
   }
   return fallback;
+}
+
+void MarkCurrentDirtyRectFrameChanged() {
+  CDrawingTargets& targets = Targets();
+  CDirtyRectFrame* frame = targets.m_pCurrent != nullptr ? targets.m_pCurrent : targets.m_pFallback;
+  if (frame != nullptr)
+    frame->MarkDirty(CDirtyRectFrame::DIRTY_MAIN | CDirtyRectFrame::DIRTY_EVERY_SLOT, nullptr);
 }
 
 void SetCurrentDirtyRectFrame(CDirtyRectFrame* frame) { Targets().m_pCurrent = frame; }

@@ -4,9 +4,9 @@
 // 0 in both modes and every present shows the surface as it is.
 //
 // Setting a mode: 800 x 600 in the asked mode. Full screen picks a display mode from the
-// driver's list (the engine's own filter and pick) and shows the surface scaled to the
-// desktop with its sides kept; a picked mode larger than 800 x 600 makes the frame that
-// large. Windowed, the depth is the desktop's.
+// driver's list (the engine's own filter and pick) for its depth, and without one it fails;
+// the desktop keeps its mode and the presenter shows the 800 x 600 surface scaled to it,
+// centred with its sides kept. Windowed, the depth is the desktop's.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,7 @@ class CScreenFrame : public CFrame {
   bool IsFullScreen() const { return m_bFullScreen != 0; }
   bool HasSurface() const;
   bool Present();
+  // That part of the surface shown again (a paint message), in either mode.
   void PresentRect(const CRect& rect);
   // The surface stays with the frame; the flag keeps the lock rules of callers.
   bool Lock();
@@ -98,6 +99,7 @@ class CScreenFrame : public CFrame {
   void SetPixel(int32_t x, int32_t y, const CColor& colour) override;
   void FillRectBlended(const CRect& rect, const CColor& colour) override;
   void RemapRect(const CRect& rect, CPalette* remap) override;
+  bool GetOutputLevel(float& level) override;
   // Rectangles changed since the last present; all of it when m_bWholeChanged.
   const std::vector<CRect>& GetChangedRects() const { return m_Changed; }
   bool IsWholeChanged() const { return m_bWholeChanged; }
@@ -130,18 +132,23 @@ class CScreenFrame : public CFrame {
 };
 
 CScreenFrame* GetScreenFrame();
+// The blocking fades draw at the display's pace, not as fast as they can: sleeps out the rest
+// of a 60 Hz frame begun at frameStart (a millisecond tick), which becomes now.
+void WaitForNextScreenFrame(uint32_t& frameStart);
 
 class CDirtyRectFrame;
 // The current drawing target: the frame last made current, else a 32-bit dirty-rectangle
 // frame of the screen's size, made on first use and kept for the whole run.
 CDirtyRectFrame* GetCurrentDirtyRectFrame();
 void SetCurrentDirtyRectFrame(CDirtyRectFrame* frame);
+// Everything of the current target drawn again and copied to the screen, in every history slot;
+// nothing when no target was made yet.
+void MarkCurrentDirtyRectFrameChanged();
 // The target set with SetCurrentDirtyRectFrame; null when none is (the screen's own is used).
 CDirtyRectFrame* GetInstalledDirtyRectFrame();
 
-// Where the current and fallback targets are kept. The application above installs a hook
-// that hands out its own while it exists; without one (or while it answers none) the
-// engine's own are used.
+// Where the current and fallback targets are kept: the game base's while it has them (the
+// application object hands over its own), otherwise the engine's.
 struct CDrawingTargets {
   CDrawingTargets();
   ~CDrawingTargets();
@@ -150,8 +157,6 @@ struct CDrawingTargets {
   CDirtyRectFrame* m_pCurrent = nullptr;   // not owned
   CDirtyRectFrame* m_pFallback = nullptr;  // owned
 };
-using DrawingTargetsHook = CDrawingTargets* (*)();
-void SetDrawingTargetsHook(DrawingTargetsHook hook);
 // One drawn frame of the game's draw: the target's dirty cells restored, the hook drawing
 // into it, and the changed cells copied to the screen.
 void DrawThroughCurrentTarget(void (*drawScene)(CDirtyRectFrame* target));

@@ -7,6 +7,7 @@
 #include "blit/NormalBlitType.h"
 #include "blit/Palette.h"
 #include "core/Application.h"
+#include "core/Hooks.h"
 #include "core/LocalizedString.h"
 #include "frame/Frame.h"
 #include "object/ClassInfo.h"
@@ -53,7 +54,10 @@ namespace {
 CSplash::OverlayDrawer g_OverlayDrawer = nullptr;
 }  // namespace
 
-void CSplash::SetOverlayDrawer(OverlayDrawer drawer) { g_OverlayDrawer = drawer; }
+void CSplash::SetOverlayDrawer(OverlayDrawer drawer) {
+  g_OverlayDrawer = drawer;
+  NoteHookInstalled("CSplash::SetOverlayDrawer", drawer != nullptr);
+}
 
 void CSplash::ShowSplashFrame(CFrame* frame, CFrameOverlayOptions* overlayOptions, intptr_t overlayArgument) {
   Holder* holder = new Holder;
@@ -92,8 +96,10 @@ void CSplash::ShowSplash(Holder* holder, CFrameOverlayOptions* overlayOptions, i
     m_pHolder = owning;
   }
 
-  if (overlayOptions != nullptr && g_OverlayDrawer != nullptr)
+  if (overlayOptions != nullptr) {
+    if (g_OverlayDrawer == nullptr) RequireHook("CSplash::SetOverlayDrawer");
     g_OverlayDrawer(overlayOptions, m_pHolder->m_pFrame, overlayArgument);
+  }
 
   CScreenFrame* screen = GetScreenFrame();
   if (HasPalette()) {
@@ -106,8 +112,10 @@ void CSplash::ShowSplash(Holder* holder, CFrameOverlayOptions* overlayOptions, i
   screen->UpdateFade(1.0f);
   screen->FadeIn(0.5f, false);
   uint32_t last = port::PortTickCount();
+  uint32_t frameStart = last;
   while (screen->GetFadeLevel() < 1.0f) {
     DrawOnEveryPage();
+    WaitForNextScreenFrame(frameStart);
     screen->UpdateFade(SecondsSince(last));
   }
   DrawOnEveryPage();
@@ -122,8 +130,10 @@ void CSplash::FinishSplash() {
     } else {
       screen->FadeOut(0.5f, 5.0f, false);
       uint32_t last = port::PortTickCount();
+      uint32_t frameStart = last;
       while (screen->GetFadeLevel() > 0.0f) {
         DrawOnEveryPage();
+        WaitForNextScreenFrame(frameStart);
         screen->UpdateFade(SecondsSince(last));
       }
       DrawOnEveryPage();
@@ -153,6 +163,11 @@ void CSplash::WaitForHold() {
       break;
     }
     if ((GetMouse()->GetButtons() & ~buttonsAtStart) != 0) break;
+    // Asleep until the player does something or the hold ends.
+    now = port::PortTickCount();
+    const uint32_t waited = static_cast<uint32_t>(now - m_StartTime);
+    if (waited < holdMilliseconds)
+      WaitForSystemEvents(static_cast<float>(holdMilliseconds - waited) * 0.001f);
     now = port::PortTickCount();
   }
   keyboard->Reset(false);

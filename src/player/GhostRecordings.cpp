@@ -291,7 +291,10 @@ void CStatementJogGhostPlaybackByTime::RegisterProperties(ClassInfo* info) {
                                        sizeof(float), 0, kPropertyShown, 1.0f, nullptr, -60.0f, 60.0f, 1.0f));
 }
 
-void CStatementStartAutomaticGhostRecording::RegisterProperties(ClassInfo* info) { Tutorial(info); }
+void CStatementStartAutomaticGhostRecording::RegisterProperties(ClassInfo* info) {
+  Tutorial(info);
+  info->SetOutsideReach(kReachWritesFiles);  // the recording is saved as a resource
+}
 
 IMPLEMENT_CLASS(CStatementStopGhost, 1.0f, &CStatementStopGhost::RegisterProperties);
 IMPLEMENT_CLASS(CStatementSetGhostPlaybackRate, 1.0f, &CStatementSetGhostPlaybackRate::RegisterProperties);

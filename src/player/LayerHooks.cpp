@@ -1,6 +1,7 @@
 // What the player data answers for the game below it, installed at program load.
 #include <cstdio>
 
+#include "core/ExitSavers.h"
 #include "game/ClickArea.h"
 #include "game/GameServices.h"
 #include "game/LevelSet.h"
@@ -60,15 +61,21 @@ class CApplicationPlayerData : public CPlayerDataService {
   }
   bool HasCurrentPlayer() override { return GetCurrentPlayerProfile() != nullptr; }
   void DisableSavesDueToCheat() override { CPlayerProfileSet::GetInstance()->DisableSaveDueToCheat(); }
+  // Every player's records, and a record for every level of the sets there are now.
   void UnlockAllLevels() override {
-    CPlayerProfile* profile = GetCurrentPlayerProfile();
-    if (!profile) return;
+    CPlayerProfileSet* players = CPlayerProfileSet::GetInstance();
     CPlayerGameLink& link = GetPlayerGameLink();
     VirtualArray* sets = link.GetLevelSetList();
     const int32_t count = sets ? sets->GetCount() : 0;
-    for (int32_t set = 0; set < count; ++set)
-      for (uint32_t level = 0; level < link.GetLevelCount(set); ++level)
-        profile->GetLevelStats(set, static_cast<int32_t>(level))->Unlock();
+    for (uint32_t p = 0; players && p < players->GetPlayerCount(); ++p) {
+      CPlayerProfile* profile = players->GetProfile(p);
+      if (!profile) continue;
+      for (int32_t set = 0; set < count; ++set)
+        for (uint32_t level = 0; level < link.GetLevelCount(set); ++level)
+          profile->GetLevelStats(set, static_cast<int32_t>(level))->Unlock();
+      for (uint32_t i = 0; i < profile->m_LevelStats.m_Count; ++i)
+        if (CPlayerLevelStats* stats = profile->m_LevelStats.GetAt(i)) stats->Unlock();
+    }
   }
   void ChangeRank(int32_t delta) override {
     CPlayerProfile* profile = GetCurrentPlayerProfile();
@@ -84,12 +91,13 @@ class CApplicationPlayerData : public CPlayerDataService {
     if (set && set->GetName().CompareToText("Tutorial") == 0) return;
     profile->SaveSuspendedGame();
   }
-  void SaveAtExit() override {
-    if (!CLevelSetInfoCache::SaveAndDestroyInstance())
-      std::fprintf(stderr, "The level-set summaries could not be saved to \"%s\".\n",
-                   CLevelSetInfoCache::kFileName);
-  }
 };
+
+void SaveLevelSetSummariesAtExit() {
+  if (!CLevelSetInfoCache::SaveAndDestroyInstance())
+    std::fprintf(stderr, "The level-set summaries could not be saved to \"%s\".\n",
+                 CLevelSetInfoCache::kFileName);
+}
 
 class CPlayerPlayModeSource : public CCurrentPlayModeSource {
  public:
@@ -134,6 +142,8 @@ void InstallPlayerHooks() {
   SetTrapLevelResultHook(&RecordLevelResult);
   static CApplicationPlayerData s_ApplicationData;
   SetPlayerDataService(&s_ApplicationData);
+  SetExitSaver(EExitSaver::kPlayerData, &CPlayerProfileSet::SaveRunSetAtExit);
+  SetExitSaver(EExitSaver::kLevelSetSummaries, &SaveLevelSetSummariesAtExit);
   static CPlayerPlayModeSource s_PlayModes;
   SetCurrentPlayModeSource(&s_PlayModes);
   static CLevelInProgressPartyView s_PartyView;

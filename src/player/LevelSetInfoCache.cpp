@@ -93,6 +93,13 @@ CLevelSetInfoCacheItem* CLevelSetInfoCache::FindOrAdd(const DString& fileName) {
     CLevelSetInfoCacheItem* item = m_LevelSets.m_pData[i];
     if (item != nullptr && item->m_FileName.CompareNoCase(fileName) == 0) return item;
   }
+  // A name the list no longer finds keeps an empty summary: a get past the end would read
+  // the list's first set. A set the list finds but cannot read gets none, so that it is
+  // listed nowhere and asked for again at the next start.
+  CTazelLevelSetList& list = GetLevelSetList();
+  const int32_t index = list.Find(fileName);
+  CPropTazelLevelSet* set = index >= 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
+  if (set == nullptr && index >= 0 && index < list.GetCount()) return nullptr;
   const uint32_t count = m_LevelSets.m_Count;
   g_pLevelSets->SetCount(this, count + 1);
   if (m_LevelSets.m_Count != count + 1) return nullptr;
@@ -101,11 +108,6 @@ CLevelSetInfoCacheItem* CLevelSetInfoCache::FindOrAdd(const DString& fileName) {
   item->m_FileName = fileName;
   delete m_LevelSets.m_pData[count];
   m_LevelSets.m_pData[count] = item;
-  // A name the list no longer finds keeps an empty summary: a get past the end would read
-  // the list's first set.
-  CTazelLevelSetList& list = GetLevelSetList();
-  const int32_t index = list.Find(fileName);
-  CPropTazelLevelSet* set = index >= 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
   if (set != nullptr) {
     item->m_DisplayName = set->GetName();
     item->m_SortRank = set->GetSortRank();

@@ -199,7 +199,10 @@ void CStatementFTPPlayerData::Execute(ScriptExecutionContext& context) {
   StartPlayerDataUpload();
 }
 
-void CStatementFTPPlayerData::RegisterProperties(ClassInfo* info) { info->SetCategory("Player Data/FTP"); }
+void CStatementFTPPlayerData::RegisterProperties(ClassInfo* info) {
+  info->SetCategory("Player Data/FTP");
+  info->SetOutsideReach(kReachUploads | kReachPlayerData | kReachRunsPrograms);
+}
 
 CExpressionIsFTPInProgress::CExpressionIsFTPInProgress() { ConstructOwnProperties(); }
 CExpressionIsFTPInProgress::~CExpressionIsFTPInProgress() { DestructOwnProperties(); }

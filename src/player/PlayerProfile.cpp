@@ -97,6 +97,8 @@ float CPlayerProfile::GetLevelStatistic(int32_t kind, int32_t levelSet, uint32_t
   return stats ? stats->GetStatistic(kind) : 0.0f;
 }
 
+void CPlayerProfile::RecordLevelResult(int32_t result) { ::RecordLevelResult(result); }
+
 uint32_t CPlayerProfile::CountPlayedLevels() {
   uint32_t played = 0;
   for (uint32_t i = 0; i < m_LevelStats.m_Count; ++i) {

@@ -8,6 +8,7 @@
 #include "core/MessageBox.h"
 #include "core/Random.h"
 #include "object/ArrayProperty.h"
+#include "object/ObjectText.h"
 #include "player/PlayerProperties.h"
 
 using namespace playerdata;
@@ -40,6 +41,37 @@ DString FreeDamagedName() {
     if (!PathExists(name.GetText(), kOpenUnchangedName)) return name;
   }
   return DString();
+}
+
+// Told once per run: every later save tries again.
+bool g_bToldSaveFailure = false;
+
+void ReportSaveFailure() {
+  if (g_bToldSaveFailure) return;
+  g_bToldSaveFailure = true;
+  DString text;
+  text.Format(
+      "The player data could not be saved to \"%s\": the disk may be full, or the file or its folder may "
+      "not be writable. The game goes on and tries again at every save; until one succeeds, what was done "
+      "since the last save is not kept.",
+      CPlayerProfileSet::kFileName);
+  ShowMessageBox("Player Data", text.GetText());
+}
+
+void ReportPartlyReadFile(const DString& keptAs) {
+  DString text;
+  if (keptAs.IsEmpty()) {
+    text.Format(
+        "Part of the player data file \"%s\" could not be read. The file could not be copied aside, so the "
+        "game saves no player data in this run and the file stays as it is.",
+        CPlayerProfileSet::kFileName);
+  } else {
+    text.Format(
+        "Part of the player data file \"%s\" could not be read and is left out. A copy of the whole file "
+        "was kept as \"%s\" before the game saves over it.",
+        CPlayerProfileSet::kFileName, keptAs.GetText());
+  }
+  ShowMessageBox("Player Data", text.GetText());
 }
 
 void ReportDamagedFile(const DString& keptAs) {
@@ -103,8 +135,19 @@ void CPlayerProfileSet::ReadPlayerFile() {
   }
   // A fatal report of the reader ends only this read: a player's file must not end the run.
   std::string fatalReport;
+  const uint32_t skippedBefore = GetSkippedTextLineCount();
   if (RunCatchingFatalDataErrors(&LoadBody, this, &fatalReport)) {
     PublishCurrentProfile();
+    // What the reader left out would be gone with the next save: the file is kept first.
+    if (GetSkippedTextLineCount() != skippedBefore) {
+      DString keptAs = FreeDamagedName();
+      if (keptAs.IsEmpty() || !CopyFileThroughStreams(kFileName, kOpenUnchangedName, keptAs.GetText(),
+                                                      kOpenUnchangedName | kOpenCreate | kOpenWrite)) {
+        m_bSaveDisabledForDamage = true;
+        keptAs = DString();
+      }
+      ReportPartlyReadFile(keptAs);
+    }
     return;
   }
   ResetAllPropertiesToDefault();
@@ -169,8 +212,20 @@ void CPlayerProfileSet::DeletePlayer(uint32_t index) {
 bool CPlayerProfileSet::Save() {
   if (m_bSaveDisabledDueToCheat || m_bSaveDisabledForDamage) return false;
   if (IsReadOnlyFile(kFileName)) SetReadOnlyFile(kFileName, false);
-  return SaveToFile(DString(kFileName), kWriteFlags);
+  const bool saved = SaveToFile(DString(kFileName), kWriteFlags);
+  if (!saved && m_bKeepsPlayerFile) ReportSaveFailure();
+  return saved;
 }
+
+void CPlayerProfileSet::SaveRunSetAtExit() {
+  if (g_pRunSet == nullptr || !g_pRunSet->m_bKeepsPlayerFile) return;
+  // A run that never had a player and found no file leaves none behind.
+  if (g_pRunSet->GetPlayerCount() > 0 || g_pRunSet->GetHighScoreCount() > 0 ||
+      PathExists(kFileName, kOpenUnchangedName))
+    g_pRunSet->Save();
+}
+
+void CPlayerProfileSet::ResetSaveFailureReportForTest() { g_bToldSaveFailure = false; }
 
 void CPlayerProfileSet::Reload() { ReadPlayerFile(); }
 

@@ -8,7 +8,10 @@
 //
 // A file that exists but cannot be read is never written over: it is renamed to the first
 // free name of "Player.dat.bad", "Player.dat.bad1", ..., the person is told once, and the
-// run starts without players. When even the rename fails, the run saves nothing.
+// run starts without players. When even the rename fails, the run saves nothing. A file
+// read only in part (lines the reader passed over) is copied to that name before anything
+// saves over it, with a word to the person. A save that fails is told once per run; the
+// game goes on and every later save tries again.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +55,9 @@ class CPlayerProfileSet : public CObject {
 
   // Writes "Player.dat" unless saving is off; true when the file holds the set.
   bool Save();
+  // The exit path's saver: the run's set, when it was made, keeps every change.
+  static void SaveRunSetAtExit();
+  static void ResetSaveFailureReportForTest();
   // Reads the file again, a damaged one handled as at the first load.
   void Reload();
   bool GetFileName(DString& out) const {

@@ -126,6 +126,7 @@ void CStatementAddPlayer::Execute(ScriptExecutionContext& context) {
 }
 void CStatementAddPlayer::RegisterProperties(ClassInfo* info) {
   Classify(info, "Player Data");
+  info->SetOutsideReach(kReachPlayerData);
   info->AddProperty(Slot("Player Name", PROPERTY_OFFSET(CStatementAddPlayer, m_pPlayerName)));
 }
 IMPLEMENT_CLASS(CStatementAddPlayer, 1.0f, &CStatementAddPlayer::RegisterProperties);
@@ -136,6 +137,7 @@ void CStatementDeletePlayer::Execute(ScriptExecutionContext& context) {
 }
 void CStatementDeletePlayer::RegisterProperties(ClassInfo* info) {
   Classify(info, "Player Data");
+  info->SetOutsideReach(kReachPlayerData);
   info->AddProperty(Slot("Player Number", PROPERTY_OFFSET(CStatementDeletePlayer, m_pPlayerNumber)));
 }
 IMPLEMENT_CLASS(CStatementDeletePlayer, 1.0f, &CStatementDeletePlayer::RegisterProperties);
@@ -151,6 +153,7 @@ void CStatementRenameCurrentPlayer::Execute(ScriptExecutionContext& context) {
 }
 void CStatementRenameCurrentPlayer::RegisterProperties(ClassInfo* info) {
   Classify(info, "Player Data");
+  info->SetOutsideReach(kReachPlayerData);
   info->AddProperty(Slot("Player Name", PROPERTY_OFFSET(CStatementRenameCurrentPlayer, m_pPlayerName)));
 }
 IMPLEMENT_CLASS(CStatementRenameCurrentPlayer, 1.0f, &CStatementRenameCurrentPlayer::RegisterProperties);
@@ -159,7 +162,10 @@ void CStatementSaveProfiles::Execute(ScriptExecutionContext& context) {
   Set()->Save();
   Finish(context);
 }
-void CStatementSaveProfiles::RegisterProperties(ClassInfo* info) { Classify(info, "Player Data"); }
+void CStatementSaveProfiles::RegisterProperties(ClassInfo* info) {
+  Classify(info, "Player Data");
+  info->SetOutsideReach(kReachPlayerData);
+}
 IMPLEMENT_CLASS(CStatementSaveProfiles, 1.0f, &CStatementSaveProfiles::RegisterProperties);
 
 void CStatementSetCurrentDifficulty::Execute(ScriptExecutionContext& context) {
@@ -201,6 +207,7 @@ void CStatementUnlockLevel::GetDescription(DString& out, const char* prefixToRem
 void CStatementUnlockLevel::RegisterProperties(ClassInfo* info) {
   using O = CStatementUnlockLevel;
   Classify(info, "Player Data/Level Select");
+  info->SetOutsideReach(kReachPlayerData);
   info->AddProperty(LevelSetChoice("Level Set Name", PROPERTY_OFFSET(O, m_LevelSet)));
   info->AddProperty(Unsigned("Level In Set", PROPERTY_OFFSET(O, m_LevelInSet)));
   info->AddProperty(Slot("Optional Level In Set Override", PROPERTY_OFFSET(O, m_pLevelOverride)));
@@ -222,6 +229,7 @@ void CStatementSaveDataForEndOfGame::Execute(ScriptExecutionContext&) {
 }
 void CStatementSaveDataForEndOfGame::RegisterProperties(ClassInfo* info) {
   Classify(info, "Player Data/Current Game");
+  info->SetOutsideReach(kReachPlayerData);
 }
 IMPLEMENT_CLASS(CStatementSaveDataForEndOfGame, 1.0f, &CStatementSaveDataForEndOfGame::RegisterProperties);
 
@@ -257,6 +265,7 @@ void CStatementSaveSuspendedGame::Execute(ScriptExecutionContext& context) {
 }
 void CStatementSaveSuspendedGame::RegisterProperties(ClassInfo* info) {
   Classify(info, "Player Data/Suspended Game");
+  info->SetOutsideReach(kReachPlayerData);
   info->AddProperty(Bool("Save for Level In Progress",
                          PROPERTY_OFFSET(CStatementSaveSuspendedGame, m_bSaveForLevelInProgress), 1));
 }
@@ -284,6 +293,7 @@ void CStatementDeleteCurrentPlayersSuspendedGame::Execute(ScriptExecutionContext
 }
 void CStatementDeleteCurrentPlayersSuspendedGame::RegisterProperties(ClassInfo* info) {
   Classify(info, "Player Data/Suspended Game");
+  info->SetOutsideReach(kReachPlayerData);
   info->AddProperty(Bool("Delete the User Made One",
                          PROPERTY_OFFSET(CStatementDeleteCurrentPlayersSuspendedGame, m_bUserMade)));
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "blit/ColorProperty.h"
+#include "core/Application.h"
 #include "core/Profiling.h"
 #include "core/Random.h"
 #include "frame/BlitX.h"
@@ -17,7 +18,6 @@
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "platform/ScreenFrame.h"
-#include "script/PropServices.h"
 #include "vector/Polygon2DProperty.h"
 
 namespace {
@@ -644,7 +644,7 @@ void CParticleSystem::DrawEmitterForEditor() {
   frame->DrawLineThin(x + 4, y - 24, x - 4, y + 24, s_Cross);
   if (m_pTemplate)
     m_pTemplate->m_EmitterPolygon.DrawForEditor(frame, static_cast<float>(x), static_cast<float>(y),
-                                                s_Outline, false, 0);
+                                                s_Outline, nullptr, 0);
 }
 
 void CParticleSystem::RegisterProperties(ClassInfo* info) {

@@ -1,7 +1,10 @@
 #include "playfield/PlayfieldLayer.h"
 
+#include <vector>
+
 #include "blit/Clip.h"
 #include "blit/Color.h"
+#include "core/Application.h"
 #include "frame/BlitX.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
@@ -273,6 +276,18 @@ void CPlayfieldLayer::DetachProp(CProp* prop) {
   if (index < 0) return;
   m_Props.m_pData[index] = nullptr;  // the removal must not delete it
   g_pPropArray->RemoveElementAt(this, static_cast<uint32_t>(index));
+}
+
+bool CPlayfieldLayer::SetPropOrder(const uint32_t* from, uint32_t count) {
+  if (count != m_Props.m_Count) return false;
+  std::vector<uint8_t> taken(count, 0);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (from[i] >= count || taken[from[i]]) return false;
+    taken[from[i]] = 1;
+  }
+  std::vector<CProp*> before(m_Props.m_pData, m_Props.m_pData + count);
+  for (uint32_t i = 0; i < count; ++i) m_Props.m_pData[i] = before[from[i]];
+  return true;
 }
 
 bool CPlayfieldLayer::ContainsProp(CProp* prop) const { return prop && IndexOf(prop) >= 0; }

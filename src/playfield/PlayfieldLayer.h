@@ -46,6 +46,10 @@ class CPlayfieldLayer : public CObject {
   void RemovePropAt(uint32_t index);
   void DeleteProp(CProp* prop);
   void DetachProp(CProp* prop);
+  // Puts the props in a new order: position i takes the prop that stood at from[i], which must
+  // name every index once; false (and nothing changed) otherwise. Nothing is started or
+  // reallocated.
+  bool SetPropOrder(const uint32_t* from, uint32_t count);
   bool ContainsProp(CProp* prop) const;
   bool HasFlattenedFrame() const { return m_pFlattenedFrame != nullptr; }
   CFrame* GetFlattenedFrame() const { return m_pFlattenedFrame; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "core/Application.h"
 #include "frame/DirtyRectFrame.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"

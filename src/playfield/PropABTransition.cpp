@@ -1,6 +1,7 @@
 #include "playfield/PropABTransition.h"
 
 #include "blit/NormalBlitType.h"
+#include "core/Application.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
@@ -15,7 +16,6 @@
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropDraw.h"
-#include "script/PropServices.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "blit/NormalBlitType.h"
+#include "core/Application.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
@@ -17,7 +18,6 @@
 #include "playfield/PlayfieldLayout.h"
 #include "script/ExpressionValue.h"
 #include "script/PropDraw.h"
-#include "script/PropServices.h"
 
 namespace {
 CFrame* GeneratorFrame() {

@@ -143,6 +143,7 @@ void CStatementSetCurrentQualityLevel::Execute(ScriptExecutionContext& context) 
 
 void CStatementSetCurrentQualityLevel::RegisterProperties(ClassInfo* info) {
   info->SetCategory("Quality Level");
+  info->SetOutsideReach(kReachWritesFiles);  // the choice is stored in the settings file
   info->AddProperty(new CResourceReferenceProperty(
       "Quality Level", PROPERTY_OFFSET(CStatementSetCurrentQualityLevel, m_QualityLevel), sizeof(uint32_t), 0,
       &GetQualityLevelList(), kPropertyShown, nullptr));

@@ -1,5 +1,6 @@
 #include "playfield/SpeedChange.h"
 
+#include "core/Hooks.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"
 #include "object/ClassInfo.h"
@@ -169,7 +170,10 @@ IMPLEMENT_CLASS(CStatementSetCurrentSpeedChange, 1.0f, &CStatementSetCurrentSpee
 
 // The current speed change
 
-void SetCurrentSpeedChangeSource(SpeedChangeSource source) { g_pSource = source; }
+void SetCurrentSpeedChangeSource(SpeedChangeSource source) {
+  g_pSource = source;
+  NoteHookInstalled("SetCurrentSpeedChangeSource", source != nullptr);
+}
 
 CSpeedChange& GetCurrentSpeedChange() {
   if (g_pSource)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "blit/NormalBlitType.h"
+#include "frame/DirtyRectDrawingSwitch.h"
 #include "frame/DirtyRectFrame.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"
@@ -34,7 +35,11 @@ CBoolProperty* Flag(const char* name, uint32_t offset, bool value) {
   return new CBoolProperty(name, offset, sizeof(uint8_t), 0, kPropertyShown, value ? 1 : 0, nullptr);
 }
 
-bool InPlay() { return GetGameManagerMode() == GAME_MODE_PLAY; }
+// "In play" is the play flag, which dirty-rectangle drawing follows and which is on from the
+// start, not the manager's mode: menu screens such as the tutorial's are drawn by dirty
+// rectangles before any level sets the mode, and a stage's text that marks nothing is never
+// redrawn.
+bool InPlay() { return GetDirtyRectDrawingSwitch() != 0; }
 
 }  // namespace
 

@@ -39,6 +39,23 @@ uint32_t GetDesktopDepth() {
   return DepthOf(mode.format);
 }
 
+DisplayMode GetDesktopMode() {
+  if (g_Overridden) {
+    DisplayMode largest{0, 0, g_TestDepth};
+    for (const DisplayMode& mode : g_TestModes) {
+      if (uint64_t(mode.width) * mode.height > uint64_t(largest.width) * largest.height) {
+        largest.width = mode.width;
+        largest.height = mode.height;
+      }
+    }
+    return largest;
+  }
+  if (!InitVideo()) return {0, 0, 0};
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return {0, 0, 0};
+  return {static_cast<uint32_t>(mode.w), static_cast<uint32_t>(mode.h), DepthOf(mode.format)};
+}
+
 void SetDisplayModesForTest(const std::vector<DisplayMode>& modes, uint32_t desktopDepth) {
   g_Overridden = !modes.empty() || desktopDepth != 0;
   g_TestModes = modes;

@@ -14,6 +14,9 @@ struct DisplayMode {
 std::vector<DisplayMode> GetDisplayModes();
 // The desktop's colour depth in bits (0 when unknown).
 uint32_t GetDesktopDepth();
+// The desktop's size and depth (all 0 when unknown); with test modes, the largest of them at the
+// test's desktop depth.
+DisplayMode GetDesktopMode();
 
 // Tests replace what the driver reports (an empty list with depth 0 restores the driver).
 void SetDisplayModesForTest(const std::vector<DisplayMode>& modes, uint32_t desktopDepth);

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include "port/Termination.h"
+
 namespace port {
 
 namespace {
@@ -163,7 +165,11 @@ int PortMessageBox(const char* title, const char* text, uint32_t type, void* own
   data.numbuttons = count;
   data.buttons = buttons;
   int answer = 0;
-  if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0) {
+  InstallTerminationHandlers();
+  NoteMessageBoxWaiting(true);
+  const int shown = SDL_ShowMessageBox(&data, &answer);
+  NoteMessageBoxWaiting(false);
+  if (shown != 0 || answer < 0) {
     return DefaultMessageBoxAnswer(type);
   }
   return answer;

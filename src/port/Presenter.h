@@ -1,17 +1,23 @@
 // The screen's back surface and its way to the window: a system-memory surface in the
-// screen's depth, shown whole or by rectangles. A window of the surface's own size gets
-// only the changed rectangles sent to the display from its window surface, which is the
-// back surface itself where the pixel layouts match (else a copy converts into it); a
-// scaled picture (the desktop full screen) goes through an SDL streaming texture, updated
-// by rectangles and drawn whole, as a renderer's back buffer is undefined after a present.
-// Rectangles that are all empty show nothing, unless the window was exposed or resized
-// since the last present: then the whole picture is shown again.
+// screen's depth, shown whole or by rectangles, always through the window surface (SDL's copy
+// in system memory that goes to the display by rectangles) unless a test or the vertical-blank
+// wait asks for SDL's renderer.
+//
+// A window of the surface's own size is sent only the changed rectangles; where the pixel
+// layouts match, the window surface is the back surface itself (else a copy converts into it).
+// A larger window (the desktop full screen) shows the picture scaled to the largest size that
+// fits with its sides kept, centred between black bars (port/PictureScaler.h), and each changed
+// rectangle is scaled again alone. Mouse positions in the window map back to the picture's
+// pixels (WindowToPicture), and the other way for warping the pointer.
+// Rectangles that are all empty show nothing, unless the window was exposed or resized since
+// the last present: then the whole picture is shown again.
 // A fake presenter keeps the last picture for tests.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "port/PictureScaler.h"
 #include "port/Window.h"
 
 namespace port {
@@ -47,6 +53,19 @@ class Presenter {
   bool NeedsRepaint() const { return m_RepaintAll; }
   // Presents that sent pixels to the window (not those that had nothing to show).
   uint64_t FramesShown() const { return m_FramesShown; }
+
+  // A point of the window (SDL's window coordinates) as a pixel of the picture, kept inside it
+  // when it lies on a bar; and a picture pixel's centre as a point of the window.
+  virtual void WindowToPicture(int& x, int& y) const {
+    (void)x;
+    (void)y;
+  }
+  virtual void PictureToWindow(int& x, int& y) const {
+    (void)x;
+    (void)y;
+  }
+  // Where the picture is shown, in the window's output pixels (its own size when unscaled).
+  virtual PictureRect ShownArea() const { return {0, 0, Width(), Height()}; }
 
  protected:
   // True when a rectangle list (count 0: the whole surface) has something to show.

@@ -32,17 +32,30 @@ std::string Trim(const std::string& text) {
 
 bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
-std::vector<std::string> ReadLines(const std::string& path, bool* exists) {
-  std::vector<std::string> lines;
+// A text editor may put UTF-8's byte-order mark before the first line; it is no part of
+// the first section or comment.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+struct SLines {
+  std::vector<std::string> m_Lines;
+  bool m_bMarked = false;  // the file began with the mark, which a rewrite keeps
+};
+
+SLines ReadLines(const std::string& path, bool* exists) {
+  SLines read;
   std::ifstream in(path, std::ios::binary);
   *exists = static_cast<bool>(in);
-  if (!in) return lines;
+  if (!in) return read;
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    if (read.m_Lines.empty() && line.compare(0, 3, kUtf8Mark) == 0) {
+      line.erase(0, 3);
+      read.m_bMarked = true;
+    }
+    read.m_Lines.push_back(line);
   }
-  return lines;
+  return read;
 }
 
 // "[name]" lines open a section; anything after the closing bracket is ignored.
@@ -89,12 +102,13 @@ const char* SkipBlanks(const char* text) {
   return text;
 }
 
-bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+bool WriteLines(const std::string& path, const SLines& read) {
+  const std::vector<std::string>& lines = read.m_Lines;
   std::filesystem::path target(path);
   std::string temp;
   int fd = CreateTemporarySave(path, &temp);
   if (fd < 0) return false;
-  std::string text;
+  std::string text = read.m_bMarked ? kUtf8Mark : "";
   for (const std::string& line : lines) {
     text += line;
     text += "\r\n";
@@ -127,7 +141,7 @@ std::string ReadProfileValue(const char* section, const char* key, const char* f
   *found = false;
   if (section == nullptr || key == nullptr) return std::string();
   bool exists = false;
-  std::vector<std::string> lines = ReadLines(NativePath(fileName), &exists);
+  const std::vector<std::string> lines = ReadLines(NativePath(fileName), &exists).m_Lines;
   long header = -1, end = 0;
   FindSection(lines, SkipBlanks(section), &header, &end);
   if (header < 0) return std::string();
@@ -147,7 +161,7 @@ uint32_t GetPrivateProfileString(const char* section, const char* key, const cha
   std::string result;
   if (key == nullptr && section != nullptr) {
     bool exists = false;
-    std::vector<std::string> lines = ReadLines(NativePath(fileName), &exists);
+    const std::vector<std::string> lines = ReadLines(NativePath(fileName), &exists).m_Lines;
     long header = -1, end = 0;
     FindSection(lines, SkipBlanks(section), &header, &end);
     std::string k;
@@ -201,20 +215,21 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
   section = SkipBlanks(section);
   std::string path = NativePath(fileName);
   bool exists = false;
-  std::vector<std::string> lines = ReadLines(path, &exists);
+  SLines read = ReadLines(path, &exists);
+  std::vector<std::string>& lines = read.m_Lines;
   long header = -1, end = 0;
   FindSection(lines, section, &header, &end);
 
   if (key == nullptr) {
     if (header < 0) return true;
     lines.erase(lines.begin() + header, lines.begin() + end);
-    return WriteLines(path, lines);
+    return WriteLines(path, read);
   }
   if (header < 0) {
     if (value == nullptr) return true;
     lines.push_back(std::string("[") + section + "]");
     lines.push_back(std::string(key) + "=" + value);
-    return WriteLines(path, lines);
+    return WriteLines(path, read);
   }
   std::string k;
   for (long i = header + 1; i < end; ++i) {
@@ -224,14 +239,14 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
       } else {
         lines[static_cast<size_t>(i)] = k + "=" + value;
       }
-      return WriteLines(path, lines);
+      return WriteLines(path, read);
     }
   }
   if (value == nullptr) return true;
   long insert = end;
   while (insert > header + 1 && Trim(lines[static_cast<size_t>(insert - 1)]).empty()) --insert;
   lines.insert(lines.begin() + insert, std::string(key) + "=" + value);
-  return WriteLines(path, lines);
+  return WriteLines(path, read);
 }
 
 }  // namespace port

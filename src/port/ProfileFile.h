@@ -2,7 +2,8 @@
 // expects of the platform's private-profile calls: sections and keys compared without
 // case, values trimmed (one pair of matching quotes removed), every other line kept as
 // it was, lines written with CR LF, and a rewrite that goes through a temporary file in
-// the same folder renamed over the old one. Text is 8-bit and passed through unchanged.
+// the same folder renamed over the old one. Text is 8-bit and passed through unchanged; a
+// UTF-8 byte-order mark at the head of the file is read past and kept by a rewrite.
 // '\' and '/' both separate folders in file names.
 #pragma once
 

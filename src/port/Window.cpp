@@ -1,5 +1,6 @@
 #include "port/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -16,9 +17,11 @@
 #undef Bool
 #undef Always
 
+#include "port/Clipboard.h"
 #include "port/Keys.h"
 #include "port/Presenter.h"
 #include "port/RawMouse.h"
+#include "port/Termination.h"
 
 namespace port {
 
@@ -29,6 +32,9 @@ WindowProcedure g_Procedure = nullptr;
 uint32_t g_Style = 0;
 uint32_t g_ExStyle = 0;
 bool g_FullScreen = false;
+bool g_RecheckPointer = false;  // the window moved or changed size since the last poll
+bool g_LaidOver = false;        // full screen without a window manager: the window covers the display
+SDL_Rect g_WindowedBounds{0, 0, 800, 600};  // where it was before
 std::deque<MSG> g_Queue;
 uint32_t g_Buttons = 0;     // MK_ bits of the buttons held, as the last events left them
 uint16_t g_Modifiers = 0;   // SDL key modifiers of the last key event
@@ -157,10 +163,15 @@ void QueueWindowEvent(const SDL_WindowEvent& window) {
       int w = 0, h = 0;
       if (g_Window != nullptr) SDL_GetWindowSize(g_Window, &w, &h);
       Queue(WM_SIZE, SIZE_RESTORED, MakeLParam(w, h));
+      g_RecheckPointer = true;
       break;
     }
     case SDL_WINDOWEVENT_MOVED:
       Queue(WM_MOVE, 0, MakeLParam(window.data1, window.data2));
+      g_RecheckPointer = true;
+      break;
+    case SDL_WINDOWEVENT_ENTER:
+      g_RecheckPointer = true;
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       GetPresenter()->InvalidateWindow();
@@ -177,7 +188,61 @@ void QueueWindowEvent(const SDL_WindowEvent& window) {
   }
 }
 
+// SDL's own show and hide wait in XIfEvent for the server's map or unmap notice, which a window
+// manager that is just starting (or one that keeps the window unmapped) may never send: on X11
+// the request is made here and SDL learns of the result from its event queue.
+void ShowWithoutWaiting(bool show) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(g_Window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    Display* display = info.info.x11.display;
+    if (show) {
+      XMapRaised(display, info.info.x11.window);
+    } else {
+      XWithdrawWindow(display, info.info.x11.window, DefaultScreen(display));
+    }
+    XFlush(display);
+    return;
+  }
+  if (show) {
+    SDL_ShowWindow(g_Window);
+  } else {
+    SDL_HideWindow(g_Window);
+  }
+}
+
+// The picture moved under a pointer that did not, and moves read before the change carry
+// places in the window as it was: as Windows does, one more move, after them, says where the
+// pointer is now (asked of the display, not of SDL's last event).
+void RecheckPointer() {
+  g_RecheckPointer = false;
+  if (g_Window == nullptr || IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver())) return;
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowSize(g_Window, &width, &height);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(g_Window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    // SDL's own idea of the window's place may still be the old one.
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &x, &y,
+                       &mask))
+      return;
+  } else {
+    int left = 0, top = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(g_Window, &left, &top);
+    x -= left;
+    y -= top;
+  }
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  GetPresenter()->WindowToPicture(x, y);
+  Queue(WM_MOUSEMOVE, MouseKeyFlags(), MakeLParam(x, y));
+}
+
 void PollSdl() {
+  if (TakeTerminationRequest()) Queue(WM_CLOSE, 0, 0);
   if (!g_VideoStarted) {
     return;
   }
@@ -185,6 +250,7 @@ void PollSdl() {
   while (SDL_PollEvent(&event) != 0) {
     QueueMessagesForSdlEvent(event);
   }
+  if (g_RecheckPointer) RecheckPointer();
 }
 
 }  // namespace
@@ -194,6 +260,7 @@ bool InitVideo() {
     return true;
   }
   g_NoDisplay = false;
+  InstallTerminationHandlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     g_NoDisplay = true;
     return false;
@@ -221,10 +288,14 @@ void QueueMessagesForSdlEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       QueueText(event.text.text);
       break;
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
+      // A scaled picture takes the pointer in its own pixels.
+      int x = event.motion.x, y = event.motion.y;
+      GetPresenter()->WindowToPicture(x, y);
       Queue(WM_SETCURSOR, reinterpret_cast<WPARAM>(Handle()), MakeLParam(HTCLIENT, WM_MOUSEMOVE));
-      Queue(WM_MOUSEMOVE, MouseKeyFlags(), MakeLParam(event.motion.x, event.motion.y));
+      Queue(WM_MOUSEMOVE, MouseKeyFlags(), MakeLParam(x, y));
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       bool down = event.type == SDL_MOUSEBUTTONDOWN;
@@ -249,7 +320,9 @@ void QueueMessagesForSdlEvent(const SDL_Event& event) {
           break;
       }
       // clang-format on
-      Queue(message, MouseKeyFlags() | extra, MakeLParam(event.button.x, event.button.y));
+      int x = event.button.x, y = event.button.y;
+      GetPresenter()->WindowToPicture(x, y);
+      Queue(message, MouseKeyFlags() | extra, MakeLParam(x, y));
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -283,6 +356,9 @@ HWND CreateMainWindow(const char* title, WindowProcedure procedure, uint32_t sty
   if (!InitVideo()) {
     return nullptr;
   }
+  // Made with its final look: framed, so a window manager decorates it as a window and takes
+  // the frame away itself in full screen. Its borders are never changed afterwards (SDL waits
+  // without limit for a mapped window to become viewable when they are).
   g_Window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               800, 600, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (g_Window == nullptr) {
@@ -290,7 +366,9 @@ HWND CreateMainWindow(const char* title, WindowProcedure procedure, uint32_t sty
   }
   g_Procedure = procedure;
   SDL_StartTextInput();
-  SetWindowStyle(Handle(), style, exStyle);
+  g_Style = style;
+  g_ExStyle = exStyle;
+  if (style & WS_VISIBLE) ShowWithoutWaiting(true);
   return Handle();
 }
 
@@ -303,6 +381,7 @@ void DestroyMainWindow() {
   }
   g_Procedure = nullptr;
   g_FullScreen = false;
+  g_LaidOver = false;
 }
 
 namespace {
@@ -329,16 +408,13 @@ bool IsUnmanagedX11() {
 
 }  // namespace
 
+// The frame follows the mode (full screen has none), so a style changes only what is shown.
 void SetWindowStyle(HWND window, uint32_t style, uint32_t exStyle) {
   if (window == nullptr || window != Handle()) return;
+  const bool wasVisible = (g_Style & WS_VISIBLE) != 0;
   g_Style = style;
   g_ExStyle = exStyle;
-  SDL_SetWindowBordered(g_Window, (style & WS_CAPTION) != 0 ? SDL_TRUE : SDL_FALSE);
-  if (style & WS_VISIBLE) {
-    SDL_ShowWindow(g_Window);
-  } else {
-    SDL_HideWindow(g_Window);
-  }
+  if (((style & WS_VISIBLE) != 0) != wasVisible) ShowWithoutWaiting((style & WS_VISIBLE) != 0);
 }
 
 uint32_t GetWindowStyle(HWND window) { return window == Handle() ? g_Style : 0; }
@@ -368,21 +444,32 @@ bool IsWindowFullScreen(HWND window) { return window != nullptr && window == Han
 
 void SetWindowFullScreen(HWND window, bool fullScreen) {
   if (window == nullptr || window != Handle()) return;
-  // There the window itself is laid over the whole display, which SDL's request would not do.
+  // There the window itself is laid over the whole display, which SDL's request would not do,
+  // and put back where it was when it leaves.
   if (fullScreen && IsUnmanagedX11()) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_Window), &bounds) == 0) {
+      if (!g_LaidOver) {
+        SDL_GetWindowPosition(g_Window, &g_WindowedBounds.x, &g_WindowedBounds.y);
+        SDL_GetWindowSize(g_Window, &g_WindowedBounds.w, &g_WindowedBounds.h);
+      }
       SDL_SetWindowPosition(g_Window, bounds.x, bounds.y);
       SDL_SetWindowSize(g_Window, bounds.w, bounds.h);
+      g_LaidOver = true;
     }
     g_FullScreen = true;
     return;
   }
+  if (!fullScreen && g_LaidOver) {
+    g_LaidOver = false;
+    SDL_SetWindowSize(g_Window, g_WindowedBounds.w, g_WindowedBounds.h);
+    SDL_SetWindowPosition(g_Window, g_WindowedBounds.x, g_WindowedBounds.y);
+    g_FullScreen = false;
+    return;
+  }
+  // SDL waits a moment (a tenth of a second at most) for the window manager's answer.
   if (SDL_SetWindowFullscreen(g_Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
     g_FullScreen = fullScreen;
-    // Borders set while the window was full screen are lost on the way out: set them
-    // again once it is a window, or it has no title bar and cannot be moved or closed.
-    if (!fullScreen) SDL_SetWindowBordered(g_Window, (g_Style & WS_CAPTION) != 0 ? SDL_TRUE : SDL_FALSE);
   }
 }
 
@@ -393,6 +480,7 @@ void FocusWindow(HWND window) {
 bool PeekWindowMessage(MSG* message) {
   if (g_Queue.empty()) {
     PumpRawMouseSource();
+    PumpClipboard();
     PollSdl();
   }
   if (g_Queue.empty()) {
@@ -400,6 +488,31 @@ bool PeekWindowMessage(MSG* message) {
   }
   *message = g_Queue.front();
   g_Queue.pop_front();
+  return true;
+}
+
+bool WaitForWindowMessage(uint32_t milliseconds) {
+  if (!g_Queue.empty()) return true;
+  PumpRawMouseSource();
+  if (!g_Queue.empty()) return true;
+  if (!g_VideoStarted) {
+    SDL_Delay(milliseconds);
+    return false;
+  }
+  SDL_Event event;
+  // A headless driver has nothing to wait on and SDL would poll it every millisecond: one look,
+  // then a plain sleep.
+  const bool headless = IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
+  if (headless) {
+    if (SDL_PollEvent(&event) == 0) {
+      SDL_Delay(milliseconds);
+      if (SDL_PollEvent(&event) == 0) return false;
+    }
+  } else if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<uint32_t>(milliseconds, 0x7FFFFFFF))) ==
+             0) {
+    return false;
+  }
+  QueueMessagesForSdlEvent(event);
   return true;
 }
 
@@ -488,7 +601,9 @@ int ShowCursor(bool show) {
 int GetCursorDisplayCount() { return g_CursorCount; }
 
 void WarpPointerInWindow(HWND window, int x, int y) {
-  if (window != nullptr && window == Handle()) SDL_WarpMouseInWindow(g_Window, x, y);
+  if (window == nullptr || window != Handle()) return;
+  GetPresenter()->PictureToWindow(x, y);
+  SDL_WarpMouseInWindow(g_Window, x, y);
 }
 
 void ClipCursorToWindow(bool clip) {

@@ -113,13 +113,15 @@ inline LPARAM MakeLParam(int lo, int hi) {
                                                    (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16)));
 }
 
-// Creates the one main window (hidden until a style with WS_VISIBLE is set). Null when
-// SDL's video cannot start or the window cannot be made; a second call returns the first.
+// Creates the one main window, 800 x 600 and framed, shown at once when the style has
+// WS_VISIBLE. Null when SDL's video cannot start or the window cannot be made; a second call
+// returns the first. Nothing here waits on the window manager without a limit.
 HWND CreateMainWindow(const char* title, WindowProcedure procedure, uint32_t style, uint32_t exStyle);
 HWND GetMainWindow();
 void DestroyMainWindow();
 
-// WS_POPUP without WS_CAPTION means full screen on the desktop; WS_CAPTION a framed window.
+// The style is kept for the engine; of its bits only WS_VISIBLE acts (the frame comes and goes
+// with full screen, SetWindowFullScreen).
 void SetWindowStyle(HWND window, uint32_t style, uint32_t exStyle);
 uint32_t GetWindowStyle(HWND window);
 void SetWindowClientSize(HWND window, int width, int height);
@@ -132,6 +134,9 @@ void FocusWindow(HWND window);
 // Message queue. PeekWindowMessage removes the oldest message (SDL events are translated
 // into the queue first); false when the queue is empty.
 bool PeekWindowMessage(MSG* message);
+// Waits until a message is queued (an SDL event arrives) or the milliseconds have passed;
+// true when one is. The queue is left for PeekWindowMessage.
+bool WaitForWindowMessage(uint32_t milliseconds);
 // Generates the characters Windows makes from key-down messages and SDL does not
 // (Backspace 8, Tab 9, Enter 13, Escape 27, Ctrl+A to Ctrl+Z as 1 to 26).
 void TranslateWindowMessage(const MSG* message);
@@ -162,7 +167,7 @@ uint32_t RegisterWindowMessage(const char* name);
 // Windows-style cursor display count: visible while the count is at least 0.
 int ShowCursor(bool show);
 int GetCursorDisplayCount();
-// Moves the pointer to a client point of the window.
+// Moves the pointer to a pixel of the picture (a point of the window when it is not scaled).
 void WarpPointerInWindow(HWND window, int x, int y);
 // Keeps the pointer inside the main window, or lets it go.
 void ClipCursorToWindow(bool clip);

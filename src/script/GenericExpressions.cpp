@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ChannelDataFile.h"
+#include "core/Hooks.h"
 #include "core/Random.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
@@ -50,8 +51,14 @@ void Classify(ClassInfo* info, const char* category, const char* displayName) {
 
 }  // namespace
 
-CScriptWorld* GetScriptWorld() { return g_pWorld; }
-void SetScriptWorld(CScriptWorld* world) { g_pWorld = world; }
+CScriptWorld* GetScriptWorld() {
+  if (!g_pWorld) RequireHook("SetScriptWorld");
+  return g_pWorld;
+}
+void SetScriptWorld(CScriptWorld* world) {
+  g_pWorld = world;
+  NoteHookInstalled("SetScriptWorld", world != nullptr);
+}
 
 // Constants
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "core/Application.h"
 #include "core/MathTables.h"
 #include "frame/DirtyRectFrame.h"
 #include "platform/ScreenFrame.h"
-#include "script/PropServices.h"
 #include "vector/Polygon2DProperty.h"
 
 namespace {
@@ -76,7 +76,7 @@ void CPropMovePath::DrawEditorIcon() {
       IsSelected() ? CColor::CColorRGBA(255, 255, 0, 255) : CColor::CColorRGBA(255, 255, 255, 128);
   const CIntPair& at = GetInitialPositionRef();
   const Polygon2D& polygon = GetPolygonRef();
-  polygon.DrawForEditor(target, float(at.x), float(at.y), colour, false, 0);
+  polygon.DrawForEditor(target, float(at.x), float(at.y), colour, nullptr, 0);
   for (uint32_t i = 1; i < polygon.GetCount() && i - 1 < polygon.GetEdgeCount(); ++i) {
     const Polygon2DEdge& edge = polygon.GetEdge(i - 1);
     const float angle = TableAtan2(edge.normalX, edge.normalY) - MathConstants::kHalfPi;

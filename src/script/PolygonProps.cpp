@@ -201,13 +201,13 @@ void CPropPolygon::DrawEditorIcon() {
     const CColor cross = CColor::CColorRGBA(0, 180, 84, 255);
     target->DrawLine(at.x - 32, at.y + 4, at.x + 32, at.y - 4, cross, 1);
     target->DrawLine(at.x - 4, at.y - 32, at.x + 4, at.y + 32, cross, 1);
-    m_Polygon.DrawForEditor(target, float(at.x), float(at.y), CColor::CColorRGBA(0, 255, 0, 255), false, 0);
+    m_Polygon.DrawForEditor(target, float(at.x), float(at.y), CColor::CColorRGBA(0, 255, 0, 255), nullptr, 0);
     return;
   }
   if (IsOffScreen()) CProp::DrawEditorIcon();
   FPoint position;
   GetPosition(position);
-  m_Polygon.DrawForEditor(target, position.x, position.y, HalfWhite(), false, 0);
+  m_Polygon.DrawForEditor(target, position.x, position.y, HalfWhite(), nullptr, 0);
 }
 
 void CPropPolygon::RegisterProperties(ClassInfo* info) {
@@ -284,7 +284,7 @@ void CPropPolygonFilled::DrawEditorIcon() {
   if (!target) return;
   const CIntPair& at = GetInitialPositionRef();
   GetPolygonRef().DrawForEditor(target, float(at.x), float(at.y),
-                                IsSelected() ? CColor::CColorRGBA(0, 255, 0, 255) : HalfWhite(), false, 0);
+                                IsSelected() ? CColor::CColorRGBA(0, 255, 0, 255) : HalfWhite(), nullptr, 0);
 }
 
 void CPropPolygonFilled::RegisterProperties(ClassInfo* info) {
@@ -362,7 +362,7 @@ void CPropPolygonOpen::DrawEditorIcon() {
   FPoint position;
   GetPosition(position);
   Polygon2D& polygon = GetPolygonRef();
-  polygon.DrawForEditor(target, position.x, position.y, colour, false, 0);
+  polygon.DrawForEditor(target, position.x, position.y, colour, nullptr, 0);
   for (uint32_t i = 1; i < polygon.GetCount() && i - 1 < polygon.GetEdgeCount(); ++i) {
     const FPoint a{polygon.GetPoint(i - 1).x + position.x, polygon.GetPoint(i - 1).y + position.y};
     const FPoint b{polygon.GetPoint(i).x + position.x, polygon.GetPoint(i).y + position.y};

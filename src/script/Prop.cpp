@@ -6,6 +6,7 @@
 #include "blit/Clip.h"
 #include "blit/Color.h"
 #include "blit/PropBlitFlag.h"
+#include "core/Application.h"
 #include "frame/DirtyRectDrawingSwitch.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"

@@ -5,6 +5,8 @@
 
 #include "blit/Clip.h"
 #include "blit/Color.h"
+#include "core/Application.h"
+#include "core/FileOpen.h"
 #include "frame/BitDepth.h"
 #include "frame/BlitX.h"
 #include "frame/DirtyRectFrame.h"
@@ -15,7 +17,6 @@
 #include "object/StringProperty.h"
 #include "platform/ScreenFrame.h"
 #include "script/PropPluginKinds.h"
-#include "script/PropServices.h"
 #include "vector/FillRenderer.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
@@ -85,7 +86,7 @@ IMPLEMENT_CLASS(CPropCredits, 1.0f, &CPropCredits::RegisterProperties);
 
 bool CPropChannelLogo::LoadLogo(const char* path) {
   CFrame loaded;
-  if (!LoadJPEGFileIntoFrame(&loaded, path, 0)) return false;
+  if (!LoadJPEGFileIntoFrame(&loaded, path, kOpenUnchangedName)) return false;
   CBitDepthStep(false, static_cast<int32_t>(GetDefaultFrameBitDepth())).Apply(&loaded, CRect{0, 0, 0, 0});
   m_Logo.CreateLike(&loaded);
   return true;

@@ -5,6 +5,7 @@
 #include "blit/BlitType.h"
 #include "blit/ColorProperty.h"
 #include "blit/FrameInterface.h"
+#include "core/Application.h"
 #include "frame/BlitX.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"

@@ -16,6 +16,7 @@
 #include "platform/ScreenFrame.h"
 #include "script/HelpTextDisplay.h"
 #include "script/Prop.h"
+#include "script/PropButton.h"
 #include "script/PropPlugins.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
@@ -23,7 +24,11 @@
 namespace {
 
 ArrayProperty* g_pVariableArray = nullptr;
-PropDisabledQuery g_pDisabledQuery = nullptr;
+// The tool tip's disabled form: the prop is a button that is disabled or hidden.
+bool IsShownDisabled(CProp* prop) {
+  auto* button = dynamic_cast<CPropButton*>(prop);
+  return button && (button->IsDisabled() || !button->IsVisible());
+}
 
 const char* const kValueKindNames[] = {"Unknown", "Integer", "Float", "String"};
 const char kDisplayTextHelp[] =
@@ -193,8 +198,6 @@ void SetToolTipOfProp(CProp* prop, CPropPluginToolTip* toolTip) {
   if (prop) GetPropToolTipProperty()->SetObject(prop, toolTip);
 }
 
-void SetPropDisabledQuery(PropDisabledQuery query) { g_pDisabledQuery = query; }
-
 void CPropPluginToolTip::MarkDirtyArea(CProp* prop) {
   if (!GetDirtyRectDrawingSwitch()) return;
   CDirtyRectFrame* frame = GetCurrentDirtyRectFrame();
@@ -226,7 +229,7 @@ void CPropPluginToolTip::Update(CProp* prop, float seconds) {
 }
 
 DString CPropPluginToolTip::GetShownText(CProp* prop) {
-  const bool disabled = g_pDisabledQuery && g_pDisabledQuery(prop);
+  const bool disabled = IsShownDisabled(prop);
   DString text = disabled ? m_DisabledDisplayText : m_DisplayText.m_Localized;
   CExpression* additional = disabled ? m_pDisabledAdditionalText : m_pAdditionalText;
   if (additional) {
@@ -242,7 +245,7 @@ void CPropPluginToolTip::Draw(CProp* prop) {
   if (!IsShowing()) return;
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   if (!target) return;
-  const bool disabled = g_pDisabledQuery && g_pDisabledQuery(prop);
+  const bool disabled = IsShownDisabled(prop);
   const DString text = GetShownText(prop);
   if (text.IsEmpty()) return;
   CFont* font = GetFontList().GetAt(disabled ? m_DisabledFont : m_Font);

@@ -112,10 +112,6 @@ class CPropPluginToolTip : public CObject {
 
 void SetToolTipOfProp(CProp* prop, CPropPluginToolTip* toolTip);
 
-// A button's disabled look picks the tool tip's disabled texts; buttons answer it.
-using PropDisabledQuery = bool (*)(CProp* prop);
-void SetPropDisabledQuery(PropDisabledQuery query);
-
 class CExpressionGetPropLocalVariable : public CExpression {
   DECLARE_CLASS_INFO(CExpressionGetPropLocalVariable, CExpression)
  public:

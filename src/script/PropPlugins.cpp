@@ -1,5 +1,6 @@
 #include "script/PropPlugins.h"
 
+#include "core/Hooks.h"
 #include "object/FloatProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ObjectReferenceProperty.h"
@@ -139,7 +140,19 @@ CPropSequenceService* g_pSequenceService = nullptr;
 
 }  // namespace
 
-void SetPropParticleService(CPropParticleService* service) { g_pParticleService = service; }
-CPropParticleService* GetPropParticleService() { return g_pParticleService; }
-void SetPropSequenceService(CPropSequenceService* service) { g_pSequenceService = service; }
-CPropSequenceService* GetPropSequenceService() { return g_pSequenceService; }
+void SetPropParticleService(CPropParticleService* service) {
+  g_pParticleService = service;
+  NoteHookInstalled("SetPropParticleService", service != nullptr);
+}
+CPropParticleService* GetPropParticleService() {
+  if (!g_pParticleService) RequireHook("SetPropParticleService");
+  return g_pParticleService;
+}
+void SetPropSequenceService(CPropSequenceService* service) {
+  g_pSequenceService = service;
+  NoteHookInstalled("SetPropSequenceService", service != nullptr);
+}
+CPropSequenceService* GetPropSequenceService() {
+  if (!g_pSequenceService) RequireHook("SetPropSequenceService");
+  return g_pSequenceService;
+}

@@ -1,6 +1,7 @@
 #include "script/PropServices.h"
 
 #include "blit/Color.h"
+#include "core/Hooks.h"
 
 void CGhostRecorder::RecordSequenceBlit(bool, int32_t, int32_t, float, float, float, float, const CColor&,
                                         uint32_t, uint32_t, uint32_t) {}
@@ -9,9 +10,7 @@ namespace {
 
 CGhostRecorder* g_pRecorder = nullptr;
 CGhostRecorder* (*g_pRecorderSource)() = nullptr;
-bool g_bEditorOpen = false;
 uint32_t g_GameMode = GAME_MODE_UNDEFINED;
-GameManagerModeHook g_ModeHook = nullptr;
 CProp* g_pLevelProp = nullptr;
 bool g_bInputEnabled = true;
 bool g_bPlayFlag = true;
@@ -20,24 +19,18 @@ bool g_bPlayFlag = true;
 
 CGhostRecorder* GetGhostRecorder() {
   static CGhostRecorder s_Idle;
-  if (!g_pRecorder && g_pRecorderSource) g_pRecorder = g_pRecorderSource();
+  if (!g_pRecorder && !g_pRecorderSource) RequireHook("SetGhostRecorderSource");
+  if (!g_pRecorder) g_pRecorder = g_pRecorderSource();
   return g_pRecorder ? g_pRecorder : &s_Idle;
 }
 
 void SetGhostRecorder(CGhostRecorder* recorder) { g_pRecorder = recorder; }
-void SetGhostRecorderSource(CGhostRecorder* (*source)()) { g_pRecorderSource = source; }
-
-bool IsLevelEditorWindowOpen() { return g_bEditorOpen; }
-void SetLevelEditorWindowOpen(bool open) { g_bEditorOpen = open; }
-uint32_t GetGameManagerMode() { return g_GameMode; }
-void SetGameManagerMode(uint32_t mode) {
-  if (g_ModeHook != nullptr) {
-    g_ModeHook(mode);
-  } else {
-    g_GameMode = mode;
-  }
+void SetGhostRecorderSource(CGhostRecorder* (*source)()) {
+  g_pRecorderSource = source;
+  NoteHookInstalled("SetGhostRecorderSource", source != nullptr);
 }
-void SetGameManagerModeHook(GameManagerModeHook hook) { g_ModeHook = hook; }
+
+uint32_t GetGameManagerMode() { return g_GameMode; }
 void NoteGameManagerMode(uint32_t mode) { g_GameMode = mode; }
 CProp* GetGameManagerLevelProp() { return g_pLevelProp; }
 void SetGameManagerLevelProp(CProp* prop) { g_pLevelProp = prop; }

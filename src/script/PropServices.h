@@ -39,8 +39,8 @@ void SetGhostRecorder(CGhostRecorder* recorder);
 // Makes the recorder on first use, once the program's handlers are registered.
 void SetGhostRecorderSource(CGhostRecorder* (*source)());
 
-// The editors: whether the level editor window is open, the game manager's mode and the level
-// prop it has looked up.
+// The editors: the game manager's mode and the level prop it has looked up. Whether the level
+// editor window is open is core's IsLevelEditorWindowOpen (core/Application.h).
 enum GameManagerMode : uint32_t {
   GAME_MODE_UNDEFINED = 0,
   GAME_MODE_IDLE = 1,
@@ -49,14 +49,7 @@ enum GameManagerMode : uint32_t {
   GAME_MODE_PAUSE = 4,
   GAME_MODE_PLAY = 5,
 };
-bool IsLevelEditorWindowOpen();
-void SetLevelEditorWindowOpen(bool open);
 uint32_t GetGameManagerMode();
-// A change of mode asked from below the editors: it goes to the game manager (with what a
-// change of mode does) once the editors have installed it; until then the mode is kept.
-void SetGameManagerMode(uint32_t mode);
-using GameManagerModeHook = void (*)(uint32_t mode);
-void SetGameManagerModeHook(GameManagerModeHook hook);
 // The game manager's own note of its mode.
 void NoteGameManagerMode(uint32_t mode);
 CProp* GetGameManagerLevelProp();

@@ -155,22 +155,33 @@ static void RegisterEnableInput(ClassInfo* info) {
 IMPLEMENT_CLASS(CStatementEnableAllInput, 1.0f, &RegisterEnableInput);
 
 static void RegisterUI(ClassInfo* info) { Classify(info, "UI", nullptr, nullptr); }
+// The choice is stored in the settings file for the runs to come.
+static void RegisterStoredUI(ClassInfo* info) {
+  RegisterUI(info);
+  info->SetOutsideReach(kReachWritesFiles);
+}
 
 void CStatementEnableVSynch::Execute(ScriptExecutionContext&) { SetVSynch(1); }
-IMPLEMENT_CLASS(CStatementEnableVSynch, 1.0f, &RegisterUI);
+IMPLEMENT_CLASS(CStatementEnableVSynch, 1.0f, &RegisterStoredUI);
 
 void CStatementDisableVSynch::Execute(ScriptExecutionContext&) { SetVSynch(0); }
-IMPLEMENT_CLASS(CStatementDisableVSynch, 1.0f, &RegisterUI);
+IMPLEMENT_CLASS(CStatementDisableVSynch, 1.0f, &RegisterStoredUI);
 
 void CStatementRunInAWindow::Execute(ScriptExecutionContext&) {
   if (ScreenFrameExists()) SwitchToWindowed(false);
 }
-IMPLEMENT_CLASS(CStatementRunInAWindow, 1.0f, &RegisterUI);
+IMPLEMENT_CLASS(CStatementRunInAWindow, 1.0f, &RegisterStoredUI);
 
 void CStatementRunFullScreen::Execute(ScriptExecutionContext&) {
   if (ScreenFrameExists()) SwitchToFullScreen();
 }
-IMPLEMENT_CLASS(CStatementRunFullScreen, 1.0f, &RegisterUI);
+IMPLEMENT_CLASS(CStatementRunFullScreen, 1.0f, &RegisterStoredUI);
+
+// A window of its own over the game, whose choices are stored in the settings file.
+static void RegisterWindowUI(ClassInfo* info) {
+  RegisterUI(info);
+  info->SetOutsideReach(kReachOpensWindows | kReachWritesFiles);
+}
 
 void CStatementOpenSoundOptionsWindow::Execute(ScriptExecutionContext&) {
   CGameBase* game = GetGameBase();
@@ -187,7 +198,7 @@ void CStatementOpenSoundOptionsWindow::Execute(ScriptExecutionContext&) {
   window->MoveTo(std::max(0, (width - window->GetWidth()) / 2),
                  std::max(0, (height - window->GetHeight()) / 2));
 }
-IMPLEMENT_CLASS(CStatementOpenSoundOptionsWindow, 1.0f, &RegisterUI);
+IMPLEMENT_CLASS(CStatementOpenSoundOptionsWindow, 1.0f, &RegisterWindowUI);
 
 void CStatementResetNumberOfSecondsSinceMouseLastMoved::Execute(ScriptExecutionContext&) {
   GetGameRootState().m_fSecondsSinceMouseMoved = 0.0f;
@@ -198,7 +209,7 @@ void CStatementExitGame::Execute(ScriptExecutionContext&) {
   SetApplicationClosing(true);
   CloseMainWindow();
 }
-IMPLEMENT_CLASS(CStatementExitGame, 1.0f, nullptr);
+IMPLEMENT_CLASS(CStatementExitGame, 1.0f, &RegisterOutsideReach<kReachEndsGame>);
 
 void CStatementSpawnObject::Execute(ScriptExecutionContext& context) {
   if (!m_pObjectToSpawn) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "blit/NormalBlitType.h"
+#include "core/Application.h"
 #include "core/Message.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
@@ -12,8 +13,6 @@
 #include "vector/Font.h"
 
 namespace {
-
-CJButton::EditorOpenQuery g_EditorOpen = nullptr;
 
 bool Contains(const CRect& r, CJPoint p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
@@ -44,8 +43,6 @@ void SendInterfaceSound(const char* name) {
   CPlaySoundMessage message(name);
   SendMessageToHandlers(message);
 }
-
-void CJButton::SetLevelEditorOpenQuery(EditorOpenQuery query) { g_EditorOpen = query; }
 
 CJButton::CJButton(CJWindow* parent) : CJWindow(parent) { JoinRing(nullptr); }
 
@@ -98,9 +95,18 @@ void CJButton::SetRightClickHandler(CCallback* record) {
   m_pRightClick = record;
 }
 
-void CJButton::SetToolTipText(const char* text, int32_t kind) {
+void CJButton::SetToolTipText(const char* text, int32_t kind) { SetToolTip(text, -1, kind, false); }
+
+void CJButton::SetToolTip(const char* text, int32_t hotKeyIndex, int32_t kind, bool underline) {
   m_ToolTip = text ? DString(text) : DString();
   m_ToolTipKind = kind;
+  m_ToolTipHotKey = hotKeyIndex;
+  m_bToolTipUnderline = underline || hotKeyIndex != -1;
+}
+
+void CJButton::SetShowTitle(bool show) {
+  m_bShowTitle = show;
+  SetToolTip(nullptr, -1, 1, false);
 }
 
 void CJButton::SizeToTitle() { m_pLook->SizeToTitle(); }
@@ -137,7 +143,13 @@ void CJButton::SetImages(CFrame* normal, CFrame* pressed, CFrame* hover, bool pl
     SetScrollPosition(all.left, all.top);
   }
   if (m_pParent) m_pParent->GrowToFit(this, kDefaultGap);
-  if (m_ToolTip.IsEmpty() && !m_Title.IsEmpty()) m_ToolTip = m_Title;
+  if (m_ToolTip.IsEmpty() && !m_Title.IsEmpty()) {
+    const int32_t hotKey = m_nHotKeyPos == 255 ? -1 : m_nHotKeyPos;
+    m_ToolTip = m_Title;
+    m_ToolTipKind = 1;
+    m_ToolTipHotKey = hotKey;
+    m_bToolTipUnderline = hotKey != -1;
+  }
 }
 
 void CJButton::SetChecked(bool checked) {
@@ -223,7 +235,8 @@ bool CJButton::OnMouseMove(CJPoint point, CJPoint moveInfo, int32_t& cursor) {
 }
 
 bool CJButton::OnKeyDown(int32_t key) {
-  if (!g_EditorOpen || !g_EditorOpen()) return CJWindow::OnKeyDown(key);
+  // The editor keys of buttons work only while the level editor window is open.
+  if (!IsLevelEditorWindowOpen()) return CJWindow::OnKeyDown(key);
   if (key == 32) {
     Press();
     return true;
@@ -254,7 +267,11 @@ void CJButton::RefreshCommandState() {
 bool CJButton::ShowToolTip(CJPoint point) {
   if (!InHitArea(point)) return m_pParent ? m_pParent->ShowToolTip(point) : false;
   if (m_ToolTip.IsEmpty()) return CJWindow::ShowToolTip(point);
-  ShowToolTipText(m_ToolTipKind, m_ToolTip, -1, -1);
+  if (m_ToolTipHotKey != -1 && m_bToolTipUnderline) {
+    ShowToolTipTextHighlighted(m_ToolTip, -1, -1, m_ToolTipHotKey, 1);
+  } else {
+    ShowToolTipText(m_ToolTipKind, m_ToolTip, -1, -1);
+  }
   return true;
 }
 
@@ -283,7 +300,7 @@ void CJButtonLook::Draw(COffsetClippedProxyFrame* target) {
       CFrameInterface* source = texture;
       for (int32_t y = 0; y < b->GetHeight(); y += std::max(1, source->GetHeight()))
         for (int32_t x = 0; x < b->GetWidth(); x += std::max(1, source->GetWidth()))
-          target->BlitAt(source, x + sx, y + sy, nullptr);
+          target->BlitAt(source, x + sx, y + sy, GetNormalBlitType());
     }
   }
   if (b->m_pNormalImage || b->m_pPressedImage) {
@@ -573,7 +590,8 @@ void CJStaticText::Layout() {
     const int32_t width = m_WrapWidth - 2 * spacing;
     const int32_t w = m_pFont->GetWrappedTextWidth(&m_Title, width, 0, m_Style[0], m_Style[1], m_Style[2],
                                                    m_Style[3], m_Style[4], m_Style[5]);
-    const int32_t h = m_pFont->DrawTextWrapped(nullptr, 0, 0, m_Title, width, 0, m_Style[0]);
+    const int32_t h = m_pFont->GetWrappedTextHeight(&m_Title, width, 0, m_Style[0], m_Style[1], m_Style[2],
+                                                    m_Style[3], m_Style[4], m_Style[5]);
     SetSize(w + 2 * spacing + 2, h + 2 * spacing + 2);
   } else if (m_Title.FindChar('\n') >= 0) {
     m_bMultiLine = true;
@@ -604,6 +622,19 @@ void CJStaticText::SetAlignmentAndLayout(int32_t alignment) {
   Layout();
 }
 
+void CJStaticText::SetStyleWords(int32_t firstLeft, int32_t firstRight) {
+  m_Style[1] = firstLeft;
+  m_Style[2] = firstRight;
+  Layout();
+}
+
+void CJStaticText::SetStyleWords(int32_t otherAlignment, int32_t otherLeft, int32_t otherRight) {
+  m_Style[3] = otherAlignment;
+  m_Style[4] = otherLeft;
+  m_Style[5] = otherRight;
+  Layout();
+}
+
 void CJStaticText::SetWrap(int32_t wrapWidth, int32_t maximumHeight) {
   m_WrapWidth = wrapWidth;
   m_MaxHeight = maximumHeight;
@@ -620,8 +651,8 @@ void CJStaticText::Draw(COffsetClippedProxyFrame* target) {
   const int32_t spacing = m_nLineSpacing;
   const int32_t sx = GetScrollX(), sy = GetScrollY();
   if (m_WrapWidth != -1 && m_pFont) {
-    m_pFont->DrawTextWrapped(target, spacing + sx, spacing + 1 + sy, m_Title, m_WrapWidth - 2 * spacing, 0,
-                             m_Style[0]);
+    m_pFont->DrawTextInRect(target, spacing + sx, spacing + 1 + sy, m_Title, m_WrapWidth - 2 * spacing, 0,
+                            m_Style[0], m_Style[1], m_Style[2], m_Style[3], m_Style[4], m_Style[5]);
   } else {
     const int32_t a = m_Style[0];
     const int32_t x = a == 0 ? spacing : a == 1 ? GetWidth() / 2 : GetWidth() - spacing - 1;

@@ -46,10 +46,14 @@ class CJButton : public CJWindow {
   bool HasClickHandler() const { return m_pClick != nullptr; }
   void SetRepeatWhileHeld(bool repeat) { m_bRepeatWhileHeld = repeat; }
   void SetToolTipText(const char* text, int32_t kind);
+  // hotKeyIndex: the character of the tip to underline, -1 for none; an index given without
+  // an underline flag underlines.
+  void SetToolTip(const char* text, int32_t hotKeyIndex, int32_t kind, bool underline = false);
   // The images are not owned. With place the button moves to (x, y) plus the images' top left.
   void SetImages(CFrame* normal, CFrame* pressed, CFrame* hover, bool place, int32_t x, int32_t y);
   void SetDisabledImage(CFrame* image) { m_pDisabledImage = image; }
-  void SetShowTitle(bool show) { m_bShowTitle = show; }
+  // Also empties the tool tip.
+  void SetShowTitle(bool show);
   bool GetShowTitle() const { return m_bShowTitle; }
   CFrame* GetNormalImage() const { return m_pNormalImage; }
   CFrame* GetPressedImage() const { return m_pPressedImage; }
@@ -57,14 +61,12 @@ class CJButton : public CJWindow {
   CFrame* GetDisabledImage() const { return m_pDisabledImage; }
   int32_t GetTitleAlignment() const { return m_TitleAlignment; }
   const DString& GetToolTip() const { return m_ToolTip; }
+  int32_t GetToolTipHotKeyIndex() const { return m_ToolTipHotKey; }
+  bool GetToolTipUnderline() const { return m_bToolTipUnderline; }
   CJButton* GetNextSwitch() const { return m_pNextSwitch; }
   bool IsPressed() const { return m_bPressed; }
   bool IsHovered() const { return m_bHover; }
   bool IsDown() const { return (m_bPressed && m_bHover) || m_bFlash || m_Checked; }
-
-  // Whether the level editor window is open: the editor keys of buttons work only then.
-  using EditorOpenQuery = bool (*)();
-  static void SetLevelEditorOpenQuery(EditorOpenQuery query);
 
  protected:
   bool InHitArea(CJPoint screenPoint);
@@ -81,6 +83,8 @@ class CJButton : public CJWindow {
   CJButton* m_pNextSwitch = nullptr;
   DString m_ToolTip;
   int32_t m_ToolTipKind = 1;
+  int32_t m_ToolTipHotKey = -1;
+  bool m_bToolTipUnderline = false;
   bool m_bRepeatWhileHeld = false;
   CCallback* m_pClick = nullptr;
   CCallback* m_pDoubleClick = nullptr;
@@ -166,6 +170,11 @@ class CJStaticText : public CJWindow {
   bool WantsAutoHotKey() override;
 
   void SetAlignmentAndLayout(int32_t alignment);
+  // The wrapped text's other style words: the first line's left and right margins, and the
+  // following lines' alignment and margins. Each lays out again.
+  void SetStyleWords(int32_t firstLeft, int32_t firstRight);
+  void SetStyleWords(int32_t otherAlignment, int32_t otherLeft, int32_t otherRight);
+  const int32_t* GetStyleWords() const { return m_Style; }
   void SetWrap(int32_t wrapWidth, int32_t maximumHeight);
   void SetToolTip(const char* text, int32_t kind, bool atTitle);
   bool IsMultiLine() const { return m_bMultiLine; }

@@ -38,7 +38,7 @@ void CJListBoxPopup::Draw(COffsetClippedProxyFrame* target) {
       target->FillRect(all, m_Colors[kColourBackground]);
     }
   }
-  CJListBox::Draw(target);
+  DrawContents(target, true);
 }
 
 void CJListBoxPopup::ExpandRow(int32_t row) {
@@ -137,8 +137,14 @@ void CJListBoxFrame::Construct(int32_t) {
   m_pDisplay->SetFlatDrawing(!m_bTreePopup);
   m_pDisplay->SetFocusable(false);
   m_pDisplay->SetVisibleRows(1);
+  // The display fits its width to its content (which the source form knows only now); growing
+  // round it before the button is placed would squeeze it by the button's width.
+  m_pDisplay->FitWidth();
+  const int32_t fitted = m_pDisplay->GetWidth();
   AddChild(m_pDisplay, 0, nullptr, kDefaultGap, kDefaultGap, kPlaceGrowNoMargin);
   AddChild(m_pButton, 13, m_pDisplay, -1, kDefaultGap, kPlaceGrowNoMargin | kPlacePixelGaps);
+  const CRect at = GetRect();
+  SetRectXYWH(at.left, at.top, fitted + m_pButton->GetWidth() - 1, GetHeight());
   BringChildToFront(m_pDisplay);
 }
 
@@ -159,6 +165,7 @@ CJButton* CJListBoxFrame::CreateDropButton() {
 }
 
 int32_t CJListBoxFrame::GetSelectedId() { return m_pDisplay->GetSelectedId(); }
+void CJListBoxFrame::GetSelectedText(DString& out) { m_pDisplay->GetSelectedText(out); }
 
 bool CJListBoxFrame::SelectItemById(int32_t id, bool silent) {
   return m_pDisplay->SelectItemById(id, silent);
@@ -297,7 +304,7 @@ bool CJListBoxFrame::OnKeyDown(int32_t key) {
 
 void CJListBoxFrame::OnChildNotify(CJWindow* child, int32_t code) {
   if (child == m_pDisplay) {
-    if (code != 0) NotifyParent(code);
+    NotifyParent(code);  // 0 too: a double click on the display
     return;
   }
   if (child && child == m_pPopup) {

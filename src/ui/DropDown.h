@@ -37,6 +37,7 @@ class CJListBoxFrame : public CJWindow {
   ~CJListBoxFrame() override;
 
   virtual int32_t GetSelectedId();
+  virtual void GetSelectedText(DString& out);
   virtual CJButton* CreateDropButton();
 
   bool OnMouseDown(int32_t button, CJPoint point) override;

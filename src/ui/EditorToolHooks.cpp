@@ -1,5 +1,6 @@
 #include "ui/EditorToolHooks.h"
 
+#include "core/Hooks.h"
 #include "ui/JWindow.h"
 
 namespace {
@@ -12,6 +13,7 @@ void (*g_pReturnMouse)() = nullptr;
 void SetEditorToolHooks(CJWindow* (*editorWindow)(), void (*returnMouse)()) {
   g_pEditorWindow = editorWindow;
   g_pReturnMouse = returnMouse;
+  NoteHookInstalled("SetEditorToolHooks", editorWindow != nullptr);
 }
 
 CJWindow* GetEditorToolMenuOwner(CJWindow* fallback) {

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "blit/NormalBlitType.h"
 #include "core/ConfigFile.h"
+#include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
 #include "vector/Font.h"
 
 namespace {
 enum : int32_t { kCanMoveXCursor = 7, kMovingXCursor = 8 };
 }  // namespace
+
+CJHeader::Column::~Column() { delete m_pImage; }
 
 CJHeader::CJHeader(CJWindow* parent) : CJWindow(parent, "~CJHeader") {
   m_LineColour = CColor::CColorRGBA(175, 146, 54, 255);
@@ -164,6 +168,14 @@ void CJHeader::SetColumnDrawOption(int32_t i, bool option) {
   if (Valid(i)) m_Columns[size_t(i)]->m_bDrawOption = option;
 }
 
+void CJHeader::SetColumnImage(int32_t i, const char* name, const char* folder) {
+  if (!Valid(i)) return;
+  CFrame* image = CFrame::LoadOrBuildFromFile(folder, name, nullptr, 0, 0, nullptr);
+  if (!image) return;
+  delete m_Columns[size_t(i)]->m_pImage;
+  m_Columns[size_t(i)]->m_pImage = image;
+}
+
 void CJHeader::SaveColumnWidths() {
   const char* section = m_pParent ? m_pParent->GetSettingsSection() : nullptr;
   if (!section) return;  // the parent does not save its settings
@@ -193,7 +205,12 @@ void CJHeader::Draw(COffsetClippedProxyFrame* target) {
     for (auto& column : m_Columns) {
       const Column& c = *column;
       const int32_t j = c.m_JustificationOverride != 3 ? c.m_JustificationOverride : c.m_Justification;
-      if (c.m_pFont && j >= 0 && j <= 2) {
+      if (c.m_pImage) {
+        CFrameInterface* image = c.m_pImage;
+        const int32_t w = image->GetWidth(), h = image->GetHeight();
+        target->BlitAt(image, c.m_Start + (c.m_Width - w) / 2 + sx, (GetHeight() - h) / 2 + sy,
+                       GetNormalBlitType());
+      } else if (c.m_pFont && j >= 0 && j <= 2) {
         const int32_t x = j == 0   ? c.m_Start + m_TextMargin
                           : j == 1 ? c.m_Start + c.m_Width / 2
                                    : c.m_Start + c.m_Width - m_TextMargin;

@@ -11,11 +11,16 @@
 class CJHeader : public CJWindow {
  public:
   struct Column {
+    Column() = default;
+    Column(const Column&) = delete;
+    Column& operator=(const Column&) = delete;
+    ~Column();
     int32_t m_Start = 0;
     int32_t m_Width = 0;
     float m_RelativeWidth = 0.0f;
     DString m_Title;
     CFont* m_pFont = nullptr;
+    CFrame* m_pImage = nullptr;  // owned; shown instead of the title
     bool m_bResizable = true;
     bool m_bDrawOption = false;
     int32_t m_Justification = 0;
@@ -57,6 +62,9 @@ class CJHeader : public CJWindow {
   void SetColumnClip(int32_t i, bool clip);
   void SetColumnResizable(int32_t i, bool resizable);
   void SetColumnDrawOption(int32_t i, bool option);
+  // Loads folder/name as the column's image; a failed load keeps the image it had.
+  void SetColumnImage(int32_t i, const char* name, const char* folder);
+  CFrame* GetColumnImage(int32_t i) const { return Valid(i) ? m_Columns[size_t(i)]->m_pImage : nullptr; }
   void SetLineColour(const CColor& colour) { m_LineColour = colour; }
   void SetTextMargin(int32_t margin) { m_TextMargin = margin; }
   int32_t GetTextMargin() const { return m_TextMargin; }

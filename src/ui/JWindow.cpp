@@ -7,6 +7,7 @@
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "platform/SystemQueries.h"
+#include "ui/ScreenWindow.h"
 #include "ui/SkinTheme.h"
 #include "vector/Font.h"
 
@@ -47,7 +48,10 @@ int32_t JWindowLineHeight(CFont* font) { return font ? font->GetLineHeight() : 0
 
 void CJWindow::SetDefaultFont(CFont* font) { Toolkit().m_pDefaultFont = font; }
 CFont* CJWindow::GetDefaultFont() { return Toolkit().m_pDefaultFont; }
-void CJWindow::SetImageList(void* imageList) { Toolkit().m_pImageList = imageList; }
+void CJWindow::SetImageList(void* imageList) {
+  Toolkit().m_pImageList = imageList;
+  LoadWindowTextures(static_cast<VirtualArray*>(imageList));
+}
 void* CJWindow::GetImageList() { return Toolkit().m_pImageList; }
 bool CJWindow::IsKeyboardFocusVisible() { return Toolkit().m_bKeyboardFocusVisible; }
 void CJWindow::SetKeyboardFocusVisible(bool visible) { Toolkit().m_bKeyboardFocusVisible = visible; }
@@ -92,6 +96,7 @@ void CJWindow::Construct(CJWindow* parent) {
 }
 
 CJWindow::~CJWindow() {
+  if (CScreenWindow* screen = GetScreenWindow()) screen->ForgetToolTipOwner(this);
   if (m_pSettingsSection) SaveSettings(m_pSettingsSection, m_bSaveSize);
   while (m_pFirstChild) m_pFirstChild->Destroy();
   if (m_pParent) m_pParent->RemoveChild(this);
@@ -591,6 +596,30 @@ void CJWindow::SetHotKeyWithLabel(int32_t key) {
   m_nHotKeyLen = uint8_t(length);
 }
 
+void CJWindow::AssignHotKeys() {
+  auto taken = [this](int32_t upper) {
+    for (CJWindow* w = m_pFirstChild; w; w = w->m_pNextSibling)
+      if (w->m_cHotKey == upper) return true;
+    return false;
+  };
+  for (CJWindow* child = m_pFirstChild; child; child = child->m_pNextSibling) {
+    if (child->m_cHotKey || !child->WantsAutoHotKey()) continue;
+    const DString& title = child->GetTitle();
+    const uint32_t length = std::min<uint32_t>(title.GetLength(), 254);
+    for (uint32_t i = 0; i < length; ++i) {
+      const int32_t ch = int32_t(title.GetAt(i));
+      // A hot key is one byte; the key codes below 33 are the toolkit's special keys.
+      if (ch <= 32 || ch > 255) continue;
+      const int32_t upper = ToUpper(ch);
+      if (taken(upper)) continue;
+      child->SetHotKey(upper);
+      child->m_nHotKeyPos = uint8_t(i);
+      child->m_nHotKeyLen = 1;
+      break;
+    }
+  }
+}
+
 // ---- Input -----------------------------------------------------------------------------
 
 bool CJWindow::OnDoubleClick(int32_t button, CJPoint point, bool& alsoPress) {
@@ -627,6 +656,7 @@ bool CJWindow::OnMouseDown(int32_t button, CJPoint point) {
   if (!OnDrag(point, CJPoint{}, 1u << button, cursor)) return false;
   if (wasActive && !m_bActive) return true;
   m_nCapturedButtons |= uint8_t(1u << button);
+  if (cursor >= 0) SetMouseCursor(cursor);
   return true;
 }
 
@@ -805,6 +835,10 @@ void CJWindow::ShowToolTipTextHighlighted(const DString& text, int32_t x, int32_
 void CJWindow::ShowRootToolTip(int32_t, const DString&, int32_t, int32_t) {}
 void CJWindow::ShowStyledToolTip(CJWindow*, int32_t, const DString& text, int32_t x, int32_t y, int32_t) {
   ShowRootToolTip(1, text, x, y);
+}
+
+void CJWindow::SetMouseCursor(int32_t cursor) {
+  if (m_pParent) m_pParent->SetMouseCursor(cursor);
 }
 
 int32_t CJWindow::GetCursorAt(CJPoint) { return 0; }

@@ -16,6 +16,7 @@ class CFrameInterface;
 class COffsetClippedProxyFrame;
 class CSkinTheme;
 class CJWindow;
+class VirtualArray;
 
 struct CJPoint {
   int32_t x = 0;
@@ -261,6 +262,11 @@ class CJWindow {
   // The tip takes its font and colours from the style window (the caller).
   virtual void ShowStyledToolTip(CJWindow* style, int32_t highlightStart, const DString& text, int32_t x,
                                  int32_t y, int32_t highlightLength);
+  // Shows a cursor of the cursor table at once; the screen window at the root does it.
+  virtual void SetMouseCursor(int32_t cursor);
+  // Each child that has no hot key and wants one gets the first character of its title that
+  // no child of this window has taken yet, underlined.
+  void AssignHotKeys();
 
   // The toolkit's shared state, handed over by the application.
   static void SetDefaultFont(CFont* font);
@@ -284,6 +290,9 @@ class CJWindow {
   // inactive one falls back to the active one.
   static void SetWindowTextures(CFrame* active, CFrame* activeTitle, CFrame* inactive, CFrame* inactiveTitle);
   static CFrame* GetSharedTexture(bool active, bool title);
+  // The four textures by name from an image list ("Window Texture", "Window Title Tile",
+  // "Inactive Window Texture", "Inactive Window Title Tile"); all null without a list.
+  static void LoadWindowTextures(VirtualArray* imageList);
   // The two one-pixel lines under a classic title bar: one pair for true-colour screens, one
   // (blended) for paletted ones.
   static void SetTitleLineColours(const CColor& first, const CColor& second, const CColor& palettedFirst,
@@ -355,6 +364,7 @@ void DrawJWindowFrame(CFont* font, CFrameInterface* target, const CRect& rect, b
 class CFadedDrawing {
  public:
   CFadedDrawing(CFont* font, bool faded);
+  CFadedDrawing(CFont* font, bool faded, float maskAlpha, float glyphAlpha);
   ~CFadedDrawing();
   CFadedDrawing(const CFadedDrawing&) = delete;
   CFadedDrawing& operator=(const CFadedDrawing&) = delete;

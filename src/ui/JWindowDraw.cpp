@@ -6,6 +6,7 @@
 #include "blit/BlitDispatch.h"
 #include "blit/BlitType.h"
 #include "blit/NormalBlitType.h"
+#include "core/VirtualArray.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
 #include "ui/JWindow.h"
@@ -50,6 +51,20 @@ void CJWindow::SetWindowTextures(CFrame* active, CFrame* activeTitle, CFrame* in
   t.m_pActiveTitle = activeTitle;
   t.m_pInactive = inactive ? inactive : active;
   t.m_pInactiveTitle = inactiveTitle ? inactiveTitle : activeTitle;
+}
+
+void CJWindow::LoadWindowTextures(VirtualArray* imageList) {
+  CFrame* found[4] = {nullptr, nullptr, nullptr, nullptr};
+  static const char* const kNames[4] = {"Window Texture", "Window Title Tile", "Inactive Window Texture",
+                                        "Inactive Window Title Tile"};
+  for (int32_t i = 0; imageList && i < 4; ++i) {
+    const int32_t index = imageList->Find(kNames[i]);
+    if (index < 0 || index >= imageList->GetCount()) continue;
+    imageList->LoadItemAndReferences(index);
+    CObject* object = imageList->GetItemObject(index);
+    if (object && object->IsKindOf(CFrame::SGetClassInfo())) found[i] = static_cast<CFrame*>(object);
+  }
+  SetWindowTextures(found[0], found[1], found[2], found[3]);
 }
 
 CFrame* CJWindow::GetSharedTexture(bool active, bool title) {
@@ -129,16 +144,18 @@ void CJWindow::DrawFocusFrame(CFrameInterface* target, const CColor& colour) {
                           colour);
 }
 
-CFadedDrawing::CFadedDrawing(CFont* font, bool faded) {
+CFadedDrawing::CFadedDrawing(CFont* font, bool faded) : CFadedDrawing(font, faded, 0.4f, 0.6f) {}
+
+CFadedDrawing::CFadedDrawing(CFont* font, bool faded, float maskAlpha, float glyphAlpha) {
   if (!faded) return;
   m_pMask = GetTransparentMaskBlitType();
   m_MaskAlpha = m_pMask->GetAlpha();
-  m_pMask->SetAlpha(0.4f);
+  m_pMask->SetAlpha(maskAlpha);
   CBlitType* glyph = font ? font->GetBlitType() : nullptr;
   if (glyph && glyph != m_pMask) {
     m_pGlyph = glyph;
     m_GlyphAlpha = glyph->GetAlpha();
-    glyph->SetAlpha(0.6f);
+    glyph->SetAlpha(glyphAlpha);
   }
 }
 
@@ -175,7 +192,7 @@ void CJWindow::DrawTitle(CFrameInterface* target, int32_t x, int32_t y, int32_t 
   if (alignment == 2) x -= width;
   if (looksEnabled && m_nHotKeyPos != 255) {
     const int32_t x0 = x + m_pFont->GetStringWidth(m_Title, m_nHotKeyPos) + 1;
-    const int32_t y0 = std::min(y + m_pFont->GetLineHeight() + m_nLineSpacing / 2, GetHeight() - 1);
+    const int32_t y0 = std::min(y + m_pFont->GetBaselineOffset() + m_nLineSpacing / 2, GetHeight() - 1);
     const int32_t runEnd = m_pFont->GetStringWidth(m_Title, m_nHotKeyPos + m_nHotKeyLen);
     const int32_t w = runEnd - m_pFont->GetStringWidth(m_Title, m_nHotKeyPos) - 2;
     const uint8_t alpha = uint8_t(std::lround(255.0f * GetTransparentMaskBlitType()->GetAlpha()));

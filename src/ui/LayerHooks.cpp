@@ -1,13 +1,10 @@
 // What the window toolkit answers for the folders below it, installed at program load.
 #include "frame/Frame.h"
 #include "object/StaticInit.h"
-#include "platform/Keyboard.h"
 #include "platform/Splash.h"
 #include "ui/FrameOverlays.h"
-#include "ui/ScreenWindow.h"
 #include "ui/SettingControls.h"
 #include "ui/Slider.h"
-#include "vector/ShapeEditHooks.h"
 
 namespace {
 
@@ -17,10 +14,8 @@ void DrawSplashOverlays(CFrameOverlayOptions* options, CFrame* picture, intptr_t
 
 void InstallToolkitHooks() {
   CJScrollBar::InstallAsWindowScrollBars();
-  InstallScreenWindowHooks();
   CSplash::SetOverlayDrawer(&DrawSplashOverlays);
   InstallSettingControlHooks();
-  SetShapeEditKeyState([](uint32_t scanCode) { return GetKeyboard()->IsKeyDown(scanCode); });
 }
 
 const CStaticInitCall s_InstallToolkitHooks(&InstallToolkitHooks);

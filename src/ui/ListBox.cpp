@@ -770,47 +770,80 @@ bool CJListBox::OnMouseWheel(int32_t delta, CJPoint point) {
   return CJWindow::OnMouseWheel(delta, point);
 }
 
-void CJListBox::Draw(COffsetClippedProxyFrame* target) {
-  // Smooth scrolling: one step towards the target per draw.
+void CJListBox::GetSelectedText(DString& out) { GetRowText(out, m_Selected); }
+
+void CJListBox::DrawSelectionBar(CFrameInterface* target, int32_t y) {
+  if (m_bLooksDisabled || m_Selected < 0) return;
+  const int32_t m = JWindowLineHeight(m_pFont) / 5 + 1;
   const int32_t h = GetRowHeight();
-  const int32_t gap = m_Target - m_Offset;
-  if (std::abs(gap) > h) {
-    m_Offset = m_Target - (gap > 0 ? h : -h);
-  } else if (std::abs(gap) > 4) {
-    m_Offset += gap > 0 ? 4 : -4;
-  } else {
-    m_Offset = m_Target;
+  const int32_t sx = GetScrollX();
+  CRect bar{m + sx, y, GetWidth() - m + sx, y + h};
+  if (auto* scrollBar = dynamic_cast<CJScrollBar*>(m_pScrollBar)) {
+    scrollBar->ClipRectToBar(bar, CJPoint{m_ScreenRect.left - sx, m_ScreenRect.top - GetScrollY()});
   }
-  if (auto* bar = dynamic_cast<CJScrollBar*>(m_pScrollBar)) {
-    if (int32_t(bar->GetPosition()) != m_Offset) bar->SetPosition(float(m_Offset), true);
+  if (bar.right > bar.left) target->FillRect(bar, m_Colors[kColourFill]);
+  if (m_Find.IsEmpty() || !m_pFont) return;
+  if (port::PortTickCount() - m_FindTime > 2000) {
+    m_Find.Empty();
+    return;
   }
+  // The typed match, underlaid in the highlight colour where the row's text shows it.
+  DString text;
+  GetRowText(text, m_Selected);
+  const Row& r = m_Rows[size_t(m_Selected)];
+  const int32_t textX = m + (r.m_Depth + m_DepthOffset) * m_DrawIndent + m_DrawIconWidth + sx;
+  const int32_t length = int32_t(text.GetLength());
+  const int32_t from = std::clamp(m_MatchOffset, 0, length);
+  const int32_t to = std::clamp(m_MatchOffset + int32_t(m_Find.GetLength()), from, length);
+  const int32_t x0 = textX + m_pFont->GetStringWidth(text, from);
+  const int32_t x1 = textX + m_pFont->GetStringWidth(text, to);
+  const CColor& highlight = m_Colors[kColourHighlight];
+  if (x1 > x0) target->FillRect(CRect{x0, y, x1, y + h}, highlight);
+  // A blinking caret after the match in a one-row box that takes keys (the drop-down's display).
+  if (m_bActive && m_VisibleRows == 1 && m_bFlatDrawing && !m_bFaded && (port::PortTickCount() & 256)) {
+    const int32_t sy = GetScrollY();
+    target->FillRect(CRect{x1, 1 + sy, x1 + 1, GetHeight() - 2 + sy}, highlight);
+  }
+}
+
+void CJListBox::DrawRowLabel(CFrameInterface* target, int32_t x, int32_t y, int32_t dx, int32_t dy,
+                             int32_t row) {
+  DString text;
+  GetRowText(text, row);
+  CFadedDrawing unselectable(m_pFont, !Selectable(row), 0.5f, 0.5f);
+  DrawRowText(target, x + dx, y + dy, text);
+}
+
+void CJListBox::DrawContents(COffsetClippedProxyFrame* target, bool asPopup) {
+  const int32_t h = GetRowHeight();
   {
-    CFadedDrawing fade(m_pFont, !IsEnabledInTree());
+    m_bFaded = !IsEnabledInTree() || LooksDisabled();
+    CFadedDrawing fade(m_pFont, m_bFaded);
     const int32_t sx = GetScrollX(), sy = GetScrollY();
-    DrawJWindowFrame(m_pFont, target, CRect{sx, sy, GetWidth() + sx, GetHeight() + sy}, false, 15, 0);
+    if (m_bBackgroundBox) {
+      DrawJWindowFrame(m_pFont, target, CRect{sx, sy, GetWidth() + sx, GetHeight() + sy}, asPopup, 15, 0);
+    }
     const int32_t m = JWindowLineHeight(m_pFont) / 5 + 1;
     const int32_t spacing = 2 * (JWindowLineHeight(m_pFont) / 5);
+    const bool plain = m_bFlatDrawing || m_bSelectedRowOnly;
+    m_DrawIndent = plain ? 0 : 4 * (JWindowLineHeight(m_pFont) / 5);
+    m_DrawIconWidth = plain ? 0 : GetIconWidth();
     if (m_Selected >= 0 && (m_VisibleRows > 1 || GetRowCount() == 1)) {
-      const int32_t top = m + m_Selected * h - m_Offset;
-      target->FillRect(CRect{m + sx, top + sy, GetWidth() - m + sx, top + h + sy}, m_Colors[kColourFill]);
+      DrawSelectionBar(target, m + m_Selected * h - m_Offset + sy);
     }
     if (h > 0 && m_pFont) {
       const int32_t inner = GetHeight() - 2 * m;
       const int32_t first = m_Offset / h;
       const int32_t last = std::min(GetRowCount(), (m_Offset + inner + h - 1) / h);
-      const bool flat = m_bFlatDrawing;
-      const int32_t indent = flat ? 0 : 4 * (JWindowLineHeight(m_pFont) / 5);
-      const int32_t iconWidth = flat ? 0 : GetIconWidth();
-      DString text;
+      const int32_t indent = m_DrawIndent;
+      const int32_t iconWidth = m_DrawIconWidth;
       int32_t previousDepth = -1;
       for (int32_t row = first; row < last; ++row) {
-        GetRowText(text, row);
         const int32_t top = m + row * h - m_Offset;
-        CFadedDrawing unselectable(m_pFont, !Selectable(row));
         const Row& r = m_Rows[size_t(row)];
-        const int32_t textX = m + (r.m_Depth + m_DepthOffset) * indent + iconWidth + sx;
-        DrawRowText(target, textX, top + spacing / 2 + sy, text);
-        if (m_bHasFolders && !flat) {
+        DrawRowLabel(target, m + sx, top + sy, (r.m_Depth + m_DepthOffset) * indent + iconWidth, spacing / 2,
+                     row);
+        if (m_bHasFolders && !plain) {
           if (iconWidth > 0) {
             const int32_t ix = m + (r.m_Depth + m_DepthOffset) * indent + iconWidth / 2 + sx;
             const int32_t iy = top + h / 2 + sy;
@@ -842,8 +875,21 @@ void CJListBox::Draw(COffsetClippedProxyFrame* target) {
         previousDepth = r.m_Depth;
       }
     }
+    m_bFaded = false;
   }
   CJWindow::Draw(target);
+  // Smooth scrolling: one step towards the target per draw.
+  const int32_t gap = m_Target - m_Offset;
+  if (std::abs(gap) > h) {
+    m_Offset = m_Target - (gap > 0 ? h : -h);
+  } else if (std::abs(gap) > 4) {
+    m_Offset += gap > 0 ? 4 : -4;
+  } else {
+    m_Offset = m_Target;
+  }
+  if (auto* bar = dynamic_cast<CJScrollBar*>(m_pScrollBar)) {
+    if (int32_t(bar->GetPosition()) != m_Offset) bar->SetPosition(float(m_Offset), true);
+  }
 }
 
 void CJListBox::CentreSelection() {

@@ -54,8 +54,16 @@ class CJListBox : public CJWindow {
   CJListBox(CJWindow* parent, VirtualArray* list, CListBoxFilter* filter, int32_t widthUnits,
             int32_t sortMode);
 
+  // asPopup: a drop-down's pop-up, whose bevel is raised.
+  virtual void DrawContents(COffsetClippedProxyFrame* target, bool asPopup);
   virtual int32_t GetSelectedId();
+  // The selected row's text; empty without a selection.
+  virtual void GetSelectedText(DString& out);
+  virtual int32_t GetSelectedItem() { return GetSelectedId(); }
   virtual bool SelectItemById(int32_t id, bool silent);
+  // The row's text at (x + dx, y + dy), faded when the row cannot be selected.
+  virtual void DrawRowLabel(CFrameInterface* target, int32_t x, int32_t y, int32_t dx, int32_t dy,
+                            int32_t row);
   virtual void GetRowText(DString& out, int32_t row);
   virtual int32_t GetRowHeight();
   virtual void ExpandRow(int32_t row);
@@ -71,10 +79,13 @@ class CJListBox : public CJWindow {
   virtual int32_t GetIconWidth();
   // One row's text; with a header of two or more columns, its tab-separated fields in them.
   virtual void DrawRowText(CFrameInterface* target, int32_t x, int32_t y, const DString& text);
+  // The fill behind the selected row, the typed match and the caret; y is the row's top.
+  virtual void DrawSelectionBar(CFrameInterface* target, int32_t y);
   // A vertical scroll bar with the list as its parent.
   virtual CJWindow* CreateScrollBar();
 
-  void Draw(COffsetClippedProxyFrame* target) override;
+  void Draw(COffsetClippedProxyFrame* target) override { DrawContents(target, false); }
+  bool LooksDisabled() override { return m_bLooksDisabled; }
   bool OnKeyDown(int32_t key) override;
   bool OnDoubleClick(int32_t button, CJPoint point, bool& alsoPress) override;
   bool OnDrag(CJPoint point, CJPoint moveInfo, uint32_t buttonBits, int32_t& cursor) override;
@@ -106,6 +117,10 @@ class CJListBox : public CJWindow {
   void SetFlatDrawing(bool flat) { m_bFlatDrawing = flat; }
   void SetSelectedRowOnly(bool only) { m_bSelectedRowOnly = only; }
   void SetToolTipsEnabled(bool on) { m_bToolTips = on; }
+  void SetDrawBackgroundBox(bool on) { m_bBackgroundBox = on; }
+  // Drawn faded although it takes input.
+  void SetLooksDisabled(bool on) { m_bLooksDisabled = on; }
+  int32_t GetMatchOffset() const { return m_MatchOffset; }
   void SetSortMode(int32_t mode) { m_SortMode = mode; }
   int32_t GetSortMode() const { return m_SortMode; }
   int32_t GetRowCount() const { return int32_t(m_Rows.size()); }
@@ -181,4 +196,10 @@ class CJListBox : public CJWindow {
   bool m_bFlatDrawing = false;
   bool m_bSelectedRowOnly = false;
   bool m_bToolTips = true;
+  bool m_bBackgroundBox = true;
+  bool m_bLooksDisabled = false;
+  bool m_bFaded = false;  // while a draw runs faded
+  // The indent and icon width of the draw in progress.
+  int32_t m_DrawIndent = 0;
+  int32_t m_DrawIconWidth = 0;
 };

@@ -1,5 +1,6 @@
 #include "ui/Menu.h"
 
+#include "blit/NormalBlitType.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
 #include "vector/Font.h"
@@ -159,7 +160,8 @@ void CJMenu::Draw(COffsetClippedProxyFrame* target) {
       CFrameInterface* source = texture;
       const int32_t w = source->GetWidth(), h = source->GetHeight();
       for (int32_t y = content.top; w > 0 && h > 0 && y < content.bottom; y += h)
-        for (int32_t x = content.left; x < content.right; x += w) target->BlitAt(source, x, y, nullptr);
+        for (int32_t x = content.left; x < content.right; x += w)
+          target->BlitAt(source, x, y, GetNormalBlitType());
     }
   }
   DrawJWindowFrame(m_pFont, target, content, true, 15, 0);

@@ -11,7 +11,7 @@
 #include "ui/EditorToolHooks.h"
 #include "ui/Menu.h"
 #include "vector/PolygonPoints.h"
-#include "vector/ShapeEditHooks.h"
+#include "vector/ShapeEditInput.h"
 
 namespace {
 

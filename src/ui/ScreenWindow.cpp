@@ -16,11 +16,6 @@ namespace {
 
 CScreenWindow* g_pScreenWindow = nullptr;
 
-bool KeyDown(uint32_t scanCode) {
-  CKeyboard* keyboard = GetKeyboard();
-  return keyboard && keyboard->IsKeyDown(scanCode);
-}
-
 bool Contains(const CRect& r, int32_t x, int32_t y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
@@ -41,12 +36,7 @@ CScreenWindow::CScreenWindow(CFrameInterface* frame, CFont* defaultFont)
   }
   GetKeyboard()->Reset(false);
   GetKeyboard()->FlushTypedChars(false);
-  m_Surface.SetSourceFrame(frame);
-  if (frame) {
-    CRect bounds;
-    frame->GetBounds(bounds);
-    SetRect(bounds);
-  }
+  SetTargetFrame(frame);
   m_bActive = true;
   GetMouse()->GetPosition(&m_LastX, &m_LastY);
   m_LastInputTime = port::PortTickCount();
@@ -139,11 +129,17 @@ void CScreenWindow::Update(float seconds) {
 
   CKeyboard* keyboard = GetKeyboard();
   while (keyboard->GetTypedCount() > 0) {
-    const uint32_t character = keyboard->TakeTypedChar();
+    uint32_t modifiers = 0;
+    const uint32_t character = keyboard->TakeTypedChar(&modifiers);
     m_LastInputTime = now;
-    if ((KeyDown(56) || KeyDown(312)) && OnCharacter(int32_t(character))) continue;
-    OnKeyDown(int32_t(character));
-    RefreshCursor();
+    // A key's modifiers are those held when it was typed: Control may be up again by now.
+    m_TypedModifiers = modifiers;
+    m_bTypedFromQueue = true;
+    if (!((modifiers & CKeyboard::MODIFIER_ALT) && OnCharacter(int32_t(character)))) {
+      OnKeyDown(int32_t(character));
+      RefreshCursor();
+    }
+    m_bTypedFromQueue = false;
   }
   CJWindow::Update(seconds);
 }
@@ -151,10 +147,11 @@ void CScreenWindow::Update(float seconds) {
 bool CScreenWindow::OnKeyDown(int32_t key) {
   if (CJWindow::OnKeyDown(key)) return true;
   if (OnCharacter(key)) return true;
-  CCharacterTypedMessage message{uint32_t(key)};
+  CCharacterTypedMessage message = m_bTypedFromQueue ? CCharacterTypedMessage(uint32_t(key), m_TypedModifiers)
+                                                     : CCharacterTypedMessage(uint32_t(key));
   if (SendMessageToHandlers(message)) return true;
-  const bool shift = KeyDown(42) || KeyDown(54);
-  const bool control = KeyDown(29) || KeyDown(285);
+  const bool shift = (message.m_Modifiers & CKeyboard::MODIFIER_SHIFT) != 0;
+  const bool control = (message.m_Modifiers & CKeyboard::MODIFIER_CONTROL) != 0;
   switch (key) {
     case 3:
     case 4:
@@ -179,7 +176,12 @@ bool CScreenWindow::ShowToolTip(CJPoint) {
   return true;
 }
 
+void CScreenWindow::ForgetToolTipOwner(CJWindow* window) {
+  if (window && window == m_pToolTipOwner) HideToolTip();
+}
+
 void CScreenWindow::HideToolTip() {
+  m_pToolTipOwner = nullptr;
   m_ToolTip.Empty();
   m_ToolTipBox = CRect{0, 0, 0, 0};
   m_bToolTipHighlight = false;
@@ -191,10 +193,11 @@ void CScreenWindow::ShowRootToolTip(int32_t, const DString& text, int32_t x, int
 
 void CScreenWindow::ShowStyledToolTip(CJWindow* style, int32_t highlightStart, const DString& text, int32_t x,
                                       int32_t y, int32_t highlightLength) {
-  if (text == m_ToolTip) return;
+  if (text == m_ToolTip && style == m_pToolTipOwner) return;
   HideToolTip();
   CFont* font = style && style->GetFont() ? style->GetFont() : m_pFont;
   if (text.IsEmpty() || !font) return;
+  m_pToolTipOwner = style;
   m_ToolTip = text;
   m_pToolTipFont = font;
   if (style) {
@@ -248,6 +251,12 @@ bool CScreenWindow::GetToolTipRect(CRect& rect) const {
 void CScreenWindow::Draw(COffsetClippedProxyFrame* target) {
   if (!IsVisible()) return;
   CJWindow::Draw(target);
+  for (CJWindow* w = m_pToolTipOwner; w && w != this; w = w->GetParent()) {
+    if (!w->IsVisible() || !w->GetParent()) {
+      HideToolTip();
+      break;
+    }
+  }
   if (m_ToolTip.IsEmpty() || !m_pToolTipFont) return;
   target->SetOffset(0, 0);
   target->SetClipRect(m_VisibleRect);
@@ -265,6 +274,16 @@ void CScreenWindow::Draw(COffsetClippedProxyFrame* target) {
   }
 }
 
+void CScreenWindow::SetTargetFrame(CFrameInterface* frame) {
+  m_pTarget = frame;
+  m_Surface.SetSourceFrame(frame);
+  if (frame) {
+    CRect bounds;
+    frame->GetBounds(bounds);
+    SetRect(bounds);
+  }
+}
+
 void CScreenWindow::DrawTree() {
   if (!m_pTarget) return;
   CRect bounds;
@@ -276,24 +295,10 @@ void CScreenWindow::DrawTree() {
   Draw(&m_Surface);
 }
 
-namespace {
-
-// The first setting is the toolkit's image list (a resource list of frames), when given.
-CJWindow* CreateRoot(CFrame* frame, CFont* defaultFont, intptr_t imageList, intptr_t) {
-  if (imageList != 0) CJWindow::SetImageList(reinterpret_cast<void*>(imageList));
-  return new CScreenWindow(frame, defaultFont);
-}
-void UpdateRoot(CJWindow* root, float seconds) { root->Update(seconds); }
-void DrawRoot(CJWindow* root) { static_cast<CScreenWindow*>(root)->DrawTree(); }
-void DestroyRoot(CJWindow* root) { root->Destroy(); }
-
-}  // namespace
-
-void InstallScreenWindowHooks() {
-  CRootWindowHooks hooks;
-  hooks.m_Create = &CreateRoot;
-  hooks.m_Update = &UpdateRoot;
-  hooks.m_Draw = &DrawRoot;
-  hooks.m_Destroy = &DestroyRoot;
-  SetRootWindowHooks(hooks);
+void CScreenWindow::AddTopLevelWindow(CJWindow* window, bool modal) {
+  if (modal) {
+    AddModalToTopLevel(window, 6);
+  } else {
+    AddToTopLevel(window, 0);
+  }
 }

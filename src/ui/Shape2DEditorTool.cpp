@@ -9,7 +9,7 @@
 #include "ui/EditorToolHooks.h"
 #include "ui/Menu.h"
 #include "vector/OutlineRenderer.h"
-#include "vector/ShapeEditHooks.h"
+#include "vector/ShapeEditInput.h"
 
 namespace {
 

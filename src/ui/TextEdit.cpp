@@ -1,6 +1,7 @@
 #include "ui/TextEdit.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/Clipboard.h"
 #include "frame/ProxyFrame.h"
@@ -86,12 +87,59 @@ bool CJTextEdit::IsTextAcceptable(const DString& text) {
   return true;
 }
 
+bool CJTextEdit::HasValueRange() const { return m_Minimum != 0.0f || m_Maximum != 0.0f; }
+
+// A number on its way into the range: typed a digit at a time, 150 passes through 1 and 15,
+// and an emptied field is about to be filled. Such a text stays, unreported, until it is in
+// range or the field is left.
+bool CJTextEdit::IsTextPending(const DString& text) const {
+  if (!HasValueRange()) return false;
+  if (text.IsEmpty() || text == "-" || text == "." || text == "-.") return true;
+  const double value = text.ToFloat();
+  if (m_Minimum > 0.0f && value >= 0.0 && value < m_Minimum) return true;
+  return m_Maximum < 0.0f && value <= 0.0 && value > m_Maximum;
+}
+
+void CJTextEdit::ReportUnlessPending() {
+  if (IsTextPending(m_Title)) return;
+  m_Accepted = m_Title;
+  NotifyParent(1);
+}
+
 void CJTextEdit::Commit(const DString& oldText) {
+  if (IsTextPending(m_Title)) return;
   if (IsTextAcceptable(m_Title)) {
+    m_Accepted = m_Title;
     NotifyParent(1);
   } else {
     SetTitle(oldText);
   }
+}
+
+void CJTextEdit::SettlePendingText() {
+  if (!IsTextPending(m_Title)) return;
+  const bool number = !m_Title.IsEmpty() && m_Title != "-" && m_Title != "." && m_Title != "-.";
+  if (!number) {
+    SetTitle(m_Accepted);
+    return;
+  }
+  ErrorSound();
+  SetTitle(FormatNumber(m_Title.ToFloat() < m_Minimum ? m_Minimum : m_Maximum));
+  ReportUnlessPending();
+}
+
+DString CJTextEdit::FormatNumber(double value) {
+  DString text;
+  text.Format("%f", value);
+  // "%f" pads six decimals, which a narrow field scrolls to: "00000".
+  const char* raw = text.GetText();
+  std::string trimmed = raw ? raw : "";
+  if (trimmed.find('.') != std::string::npos) {
+    while (!trimmed.empty() && trimmed.back() == '0') trimmed.pop_back();
+    if (!trimmed.empty() && trimmed.back() == '.') trimmed.pop_back();
+  }
+  if (trimmed == "-0") trimmed = "0";
+  return DString(trimmed.c_str());
 }
 
 bool CJTextEdit::TypeCharacter(int32_t c, const DString& oldText) {
@@ -206,14 +254,14 @@ bool CJTextEdit::DeleteText(bool doIt) {
     if (m_Caret < Length() && m_bEditable) {
       m_Title.Delete(uint32_t(m_Caret), 1);
       m_Anchor = m_Extent = m_Caret;
-      NotifyParent(1);
+      ReportUnlessPending();
     }
     return true;
   }
   const int32_t start = std::min(m_Anchor, m_Extent);
   if (m_bEditable) m_Title.Delete(uint32_t(start), uint32_t(std::abs(m_Extent - m_Anchor)));
   m_Caret = m_Anchor = m_Extent = start;
-  NotifyParent(1);
+  ReportUnlessPending();
   return true;
 }
 
@@ -264,6 +312,8 @@ void CJTextEdit::SetActive(bool active) {
   if (active) {
     m_Anchor = 0;
     m_Caret = m_Extent = Length();
+  } else if (m_bActive) {
+    SettlePendingText();
   }
   CJWindow::SetActive(active);
 }
@@ -271,6 +321,7 @@ void CJTextEdit::SetActive(bool active) {
 void CJTextEdit::SetTitle(const DString& text) {
   m_ScrollOffset = 0;
   CJWindow::SetTitle(text);
+  m_Accepted = m_Title;
   m_Anchor = 0;
   m_Caret = m_Extent = Length();
 }
@@ -412,7 +463,7 @@ void CJNumberField::Step(float delta) {
       v = m_Maximum;
     }
   }
-  m_pEdit->SetTitleFromFloat(v);
+  m_pEdit->SetTitle(CJTextEdit::FormatNumber(v));
   FireChange();
 }
 

@@ -54,6 +54,13 @@ class CJTextEdit : public CJWindow {
 
   static bool IsInsertMode();
   static void SetInsertMode(bool insert);
+  // A number as a field shows it: no trailing zeros.
+  static DString FormatNumber(double value);
+  // With a value range: a text that typing may still bring into it (below a positive
+  // minimum, empty, a lone sign). It is kept without a report; leaving the field settles
+  // it on the nearest limit, or on the last accepted text when it holds no number.
+  bool IsTextPending(const DString& text) const;
+  void SettlePendingText();
 
   uint8_t m_MaxLength = 0;  // 0: none
   bool m_bFitWidth = false;
@@ -61,6 +68,8 @@ class CJTextEdit : public CJWindow {
  private:
   void Construct();
   void Commit(const DString& oldText);
+  bool HasValueRange() const;
+  void ReportUnlessPending();
   bool TypeCharacter(int32_t c, const DString& oldText);
   int32_t Length() const { return int32_t(m_Title.GetLength()); }
 
@@ -74,6 +83,7 @@ class CJTextEdit : public CJWindow {
   float m_Maximum = 0.0f;
   bool m_bClipboardAllowed = true;
   bool m_bEditable = true;
+  DString m_Accepted;  // the last text set or reported
 };
 
 class CJNumberField : public CJWindow {

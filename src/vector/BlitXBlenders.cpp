@@ -1,6 +1,5 @@
 // The transformed blit of the frames mixes its images with the texture blend modes.
 #include "frame/BlitXBlend.h"
-#include "object/StaticInit.h"
 #include "vector/TextureBlenders.h"
 
 namespace {
@@ -20,12 +19,17 @@ void BlendSpan(uint8_t* row, const agg::rgba8* texels, const uint8_t* covers, ui
   }
 }
 
-CStaticInitCall s_InstallBlitXBlenders([] {
-  SetBlitXSpanBlender(kBlitXBlendPlain, BlendSpan<textureblend::BlendTexture>);
-  SetBlitXSpanBlender(kBlitXBlendTinted, BlendSpan<textureblend::BlendTextureTinted>);
-  SetBlitXSpanBlender(kBlitXBlendAdditive, BlendSpan<textureblend::BlendTextureAdditive>);
-  SetBlitXSpanBlender(kBlitXBlendAlphaDest, BlendSpan<textureblend::BlendTextureAlphaDest>);
-  SetBlitXSpanBlender(kBlitXBlendAdditiveAlphaDest, BlendSpan<textureblend::BlendTextureAdditiveAlphaDest>);
-});
+// In the order of BlitXBlendMode.
+constexpr BlitXSpanBlender kBlenders[kBlitXBlendModeCount] = {
+    BlendSpan<textureblend::BlendTexture>,
+    BlendSpan<textureblend::BlendTextureTinted>,
+    BlendSpan<textureblend::BlendTextureAdditive>,
+    BlendSpan<textureblend::BlendTextureAlphaDest>,
+    BlendSpan<textureblend::BlendTextureAdditiveAlphaDest>,
+};
 
 }  // namespace
+
+BlitXSpanBlender GetBlitXSpanBlender(BlitXBlendMode mode) {
+  return mode >= 0 && mode < kBlitXBlendModeCount ? kBlenders[mode] : nullptr;
+}

@@ -7,7 +7,7 @@
 #include "core/MathTables.h"
 #include "object/ClassInfo.h"
 #include "vector/Shape2DProperty.h"
-#include "vector/ShapeEditHooks.h"
+#include "vector/ShapeEditInput.h"
 
 namespace {
 

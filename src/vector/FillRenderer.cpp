@@ -49,6 +49,8 @@ void FillPath(const CShape2DFillRenderer& r, const ShapeTarget& target, agg::tra
   shared.rasterizer.reset();
   shared.rasterizer.filling_rule(agg::fill_non_zero);
   shared.rasterizer.clip_box(base.xmin(), base.ymin(), base.xmax() + 1.0, base.ymax() + 1.0);
+  LimitToPixelClip(base, r, target);
+  if (base.xmin() > base.xmax() || base.ymin() > base.ymax()) return;
   agg::conv_transform<agg::path_storage> drawn(shared.path, transform);
   shared.rasterizer.add_path(drawn, 0);
 

@@ -8,6 +8,7 @@
 #include "blit/BlitDispatch.h"
 #include "blit/BlitType.h"
 #include "blit/ColorProperty.h"
+#include "core/Hooks.h"
 #include "core/InputQueries.h"
 #include "core/MathTables.h"
 #include "core/MemoryFile.h"
@@ -147,13 +148,15 @@ FontPreviewRowMaker g_FontPreviewRowMaker = nullptr;
 FontPreviewRowMaker SetFontPreviewRowMaker(FontPreviewRowMaker maker) {
   FontPreviewRowMaker previous = g_FontPreviewRowMaker;
   g_FontPreviewRowMaker = maker;
+  NoteHookInstalled("SetFontPreviewRowMaker", maker != nullptr);
   return previous;
 }
 
 void CFont::AddEditorPanels(CPropertyWindow* window) {
   CObject::AddEditorPanels(window);
   m_pFace.reset();
-  if (g_FontPreviewRowMaker) g_FontPreviewRowMaker(window, this);
+  if (!g_FontPreviewRowMaker) RequireHook("SetFontPreviewRowMaker");
+  g_FontPreviewRowMaker(window, this);
 }
 
 CFrame* CFont::GetGlyphFrame(uint32_t code) {

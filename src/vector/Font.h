@@ -85,6 +85,8 @@ class CFont : public CObject {
   int32_t GetLineHeight();
   // From one text line to the next: ascent + 1 - descent once any glyph exists.
   int32_t GetLineStep();
+  // Below the baseline, where the toolkit underlines a title's hot key: the line step.
+  int32_t GetBaselineOffset() { return GetLineStep(); }
   int32_t GetTextBlockHeight(const DString& text, int32_t spacing);
   int32_t GetTextBlockHeight(const char* text, int32_t spacing);
   // The point size rounded up.

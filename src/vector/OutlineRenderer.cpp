@@ -69,6 +69,7 @@ void RenderOutline(CShape2DOutlineRenderer& r, const ShapeTarget& target) {
   typename Routine::PixelFormat pixels(*target.buffer);
   typename Routine::BaseRenderer base(pixels);
   SetClipBox(base, r, target);
+  LimitToPixelClip(base, r, target);
 
   SharedProfile& shared = GetSharedProfile();
   typename Routine::Renderer renderer(base, shared.profile);
@@ -116,4 +117,17 @@ bool CShape2DOutlineRenderer::Draw(CFrameInterface* frame) {
 
   WithShapeBlendMode(m_Flags, [&]<class Blend>() { RenderOutline<Blend>(*this, target); });
   return true;
+}
+
+void DrawWideLine(CFrameInterface* frame, float x1, float y1, float x2, float y2, const CColor& colour,
+                  float width) {
+  CShape2D path(1, 10);
+  path.MoveTo(x1, y1);
+  path.LineTo(x2, y2);
+  CShape2DOutlineRenderer outline;
+  outline.m_Colour =
+      CColor::CColorRGBA(colour.GetRed(), colour.GetGreen(), colour.GetBlue(), colour.GetAlpha());
+  outline.m_Width = width;
+  outline.m_pShape = &path;
+  frame->DrawRenderable(&outline);
 }

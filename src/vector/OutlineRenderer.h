@@ -43,3 +43,7 @@ class CShape2DOutlineRenderer : public CRenderableObject, public CRenderableBoun
   // How often the shared line profile has been rebuilt (it follows the width).
   static uint32_t GetProfileBuildCount();
 };
+
+// A line of the given width into a 32-bit frame: the frames' wide lines (CFrame::DrawLine).
+void DrawWideLine(CFrameInterface* frame, float x1, float y1, float x2, float y2, const CColor& colour,
+                  float width);

@@ -7,7 +7,6 @@
 
 #include "blit/Color.h"
 #include "blit/FrameInterface.h"
-#include "vector/DebugFont.h"
 #include "vector/Font.h"
 #include "vector/PolygonSupport.h"
 
@@ -363,15 +362,8 @@ bool Polygon2D::GetDistanceAlongOutline(const FPoint& point, float reach, float*
   return true;
 }
 
-namespace {
-
-// Edge numbers are written in the game base's debug font; without one none are drawn.
-CFont* EdgeNumberFont() { return GetEngineDebugFont(); }
-
-}  // namespace
-
-void Polygon2D::DrawForEditor(CFrameInterface* frame, float x, float y, const CColor& colour,
-                              bool showNumbers, int32_t skip) const {
+void Polygon2D::DrawForEditor(CFrameInterface* frame, float x, float y, const CColor& colour, CFont* font,
+                              int32_t skip) const {
   // Far-off offsets are held where the outline's corners and the number's glyphs stay in range.
   auto RoundToInt = [](float v) { return static_cast<int32_t>(polygon::RoundToCoordinate(v)); };
   if (!frame || m_Count == 0) return;
@@ -383,7 +375,6 @@ void Polygon2D::DrawForEditor(CFrameInterface* frame, float x, float y, const CC
     return;
   }
   if (!m_pEdges) return;
-  CFont* font = showNumbers ? EdgeNumberFont() : nullptr;
   int32_t size = font ? font->GetPointSize() : 0;
   int64_t drawn = static_cast<int64_t>(m_Count) - skip - 1;
   for (int64_t e = 0; e < drawn; ++e) {

@@ -27,6 +27,7 @@
 #include "core/MathTables.h"
 
 class CColor;
+class CFont;
 class CFrameInterface;
 
 struct CVector2D {
@@ -124,8 +125,9 @@ class Polygon2D {
                            float* pAlong) const;
   bool GetDistanceAlongOutline(const FPoint& point, float reach, float* pAlongOutline,
                                float* pAlongEdge) const;
-  // skip: trailing edges left undrawn. Edge numbers need the game's debug font.
-  void DrawForEditor(CFrameInterface* frame, float x, float y, const CColor& colour, bool showNumbers,
+  // skip: trailing edges left undrawn. With a font (the game base's debug font) each edge is
+  // numbered; null draws no numbers.
+  void DrawForEditor(CFrameInterface* frame, float x, float y, const CColor& colour, CFont* numberFont,
                      int32_t skip) const;
 
   // centre and point are in world coordinates; position is the outline's.

@@ -26,6 +26,7 @@ inline void Replace(uint8_t* d, const uint8_t* s) { std::memcpy(d, s, 4); }
 
 // Flag bits 0: normal, the destination's alpha ignored.
 struct BlendNormal {
+  static constexpr bool kOpaqueReplaces = true;  // an opaque colour at full coverage is stored
   static void Covered(uint8_t* d, const uint8_t* s, int32_t cover) {
     const int32_t w = s[3] * cover;
     if (w >= 64005) return Replace(d, s);
@@ -42,6 +43,7 @@ struct BlendNormal {
 
 // Flag bits 1: additive; the alpha byte never changes.
 struct BlendAdditive {
+  static constexpr bool kOpaqueReplaces = false;
   static void Covered(uint8_t* d, const uint8_t* s, int32_t cover) {
     const int32_t w = s[3] * cover;
     if (w < 1021) return;
@@ -56,6 +58,7 @@ struct BlendAdditive {
 
 // Flag bits 2: normal onto a destination whose alpha is composed.
 struct BlendAlphaDest {
+  static constexpr bool kOpaqueReplaces = true;
   static void Covered(uint8_t* d, const uint8_t* s, int32_t cover) {
     const int32_t w = s[3] * cover;
     if (w < 256) return;
@@ -90,6 +93,7 @@ struct BlendAlphaDest {
 
 // Flag bits 3: additive onto a destination whose alpha is composed.
 struct BlendAdditiveAlphaDest {
+  static constexpr bool kOpaqueReplaces = false;
   static void Covered(uint8_t* d, const uint8_t* s, int32_t cover) {
     const int32_t w = (s[3] * cover + 255) >> 8;
     if (w <= 1) return;
@@ -136,6 +140,29 @@ class CShapePixelFormat {
   void BlendSolidHSpan(int x, int y, unsigned length, const color_type& colour, const agg::int8u* covers) {
     const uint8_t s[4] = {colour.b, colour.g, colour.r, colour.a};
     uint8_t* d = m_pBuffer->row_ptr(y) + 4 * x;
+    if constexpr (Blend::kOpaqueReplaces) {
+      // An opaque colour replaces every fully covered pixel: those stretches are stores of one
+      // word, the rest is blended as usual.
+      if (colour.a == 255) {
+        uint32_t word;
+        std::memcpy(&word, s, 4);
+        for (unsigned i = 0; i < length;) {
+          if (covers && covers[i] != agg::cover_full) {
+            Blend::Covered(d + 4 * i, s, covers[i]);
+            ++i;
+            continue;
+          }
+          unsigned end = i + 1;
+          if (covers) {
+            while (end < length && covers[end] == agg::cover_full) ++end;
+          } else {
+            end = length;
+          }
+          for (; i < end; ++i) std::memcpy(d + 4 * i, &word, 4);
+        }
+        return;
+      }
+    }
     if (covers) {
       for (unsigned i = 0; i < length; ++i, d += 4) Blend::Covered(d, s, covers[i]);
     } else {

@@ -105,6 +105,26 @@ void SetClipBox(BaseRenderer& base, const CRenderableObject& renderable, const S
   }
 }
 
+// Cuts the base renderer's clip box further to the renderable's pixel clip, when it has one.
+// The rasteriser's clip box is taken before this: the spans stay those of an unlimited draw.
+template <class BaseRenderer>
+void LimitToPixelClip(BaseRenderer& base, const CRenderableObject& renderable, const ShapeTarget& target) {
+  if (!renderable.m_PixelClipped || base.xmin() > base.xmax() || base.ymin() > base.ymax()) return;
+  const int64_t left =
+      std::max<int64_t>(base.xmin(), int64_t(renderable.m_PixelClipRect.left) - target.offsetX);
+  const int64_t top =
+      std::max<int64_t>(base.ymin(), int64_t(renderable.m_PixelClipRect.top) - target.offsetY);
+  const int64_t right =
+      std::min<int64_t>(base.xmax(), int64_t(renderable.m_PixelClipRect.right) - target.offsetX - 1);
+  const int64_t bottom =
+      std::min<int64_t>(base.ymax(), int64_t(renderable.m_PixelClipRect.bottom) - target.offsetY - 1);
+  if (right < left || bottom < top) {
+    base.clip_box(-2, -2, -1, -1);  // lies outside every buffer: nothing passes
+  } else {
+    base.clip_box(int(left), int(top), int(right), int(bottom));
+  }
+}
+
 // The path storage and outline rasteriser of one outline routine (a pixel format and an AGG
 // outline renderer over it), kept between draws so that nothing is allocated per draw.
 template <class PixelFormatT, template <class...> class RendererT, class... RendererArgs>

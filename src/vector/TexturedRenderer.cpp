@@ -1,11 +1,14 @@
 #include "vector/TexturedRenderer.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
+#include <agg_clip_liang_barsky.h>
 #include <agg_conv_clip_polyline.h>
 #include <agg_conv_transform.h>
 #include <agg_image_accessors.h>
+#include <agg_math.h>
 #include <agg_path_storage.h>
 #include <agg_pattern_filters_rgba.h>
 #include <agg_rasterizer_outline_aa.h>
@@ -141,6 +144,8 @@ void FillTextured(CShape2DTexturedShapeRenderer& r, const ShapeTarget& target,
   SharedShape& shared = GetSharedShape();
   shared.rasterizer.reset();
   shared.rasterizer.clip_box(base.xmin(), base.ymin(), base.xmax() + 1.0, base.ymax() + 1.0);
+  LimitToPixelClip(base, r, target);
+  if (base.xmin() > base.xmax() || base.ymin() > base.ymax()) return;
   agg::conv_transform<agg::path_storage> drawn(routine.path, transform);
   shared.rasterizer.add_path(drawn, 0);
   agg::render_scanlines_aa(shared.rasterizer, shared.scanline, base, shared.allocator, generator);
@@ -201,9 +206,76 @@ SharedPattern& GetSharedPattern() {
   return s_Pattern;
 }
 
+// AGG's image outline renderer with its clipping done here. AGG's own moves the join points
+// of a cut line halfway towards its end until they lie within the cut length; when the cut
+// leaves less than half a subpixel (a line that only touches the clip box, as a worm's body
+// does at the board's edge), the flooring halves stop one subpixel short and the loop never
+// ends. The same steps, each halving loop bounded: a distance halves at every step, so 64
+// steps reach every result AGG's loop can reach.
+template <class BaseRenderer, class Pattern>
+class CClippedOutlineImageRenderer : public agg::renderer_outline_image<BaseRenderer, Pattern> {
+  using Base = agg::renderer_outline_image<BaseRenderer, Pattern>;
+
+ public:
+  CClippedOutlineImageRenderer(BaseRenderer& base, Pattern& pattern) : Base(base, pattern) {}
+
+  // In pixels, as AGG's clip_box.
+  void clip_box(double x1, double y1, double x2, double y2) {
+    m_ClipBox = agg::rect_i(agg::line_coord_sat::conv(x1), agg::line_coord_sat::conv(y1),
+                            agg::line_coord_sat::conv(x2), agg::line_coord_sat::conv(y2));
+    m_bClipping = true;
+  }
+
+  void line3(const agg::line_parameters& lp, int sx, int sy, int ex, int ey) {
+    if (!m_bClipping) {
+      Base::line3_no_clip(lp, sx, sy, ex, ey);
+      return;
+    }
+    int x1 = lp.x1, y1 = lp.y1, x2 = lp.x2, y2 = lp.y2;
+    const unsigned flags = agg::clip_line_segment(&x1, &y1, &x2, &y2, m_ClipBox);
+    const int start = Start();
+    if ((flags & 4) == 0) {
+      if (flags) {
+        agg::line_parameters cut(x1, y1, x2, y2, agg::uround(agg::calc_distance(x1, y1, x2, y2)));
+        if (flags & 1) {
+          SetStart(Start() + agg::uround(agg::calc_distance(lp.x1, lp.y1, x1, y1) / Base::scale_x()));
+          sx = x1 + (y2 - y1);
+          sy = y1 - (x2 - x1);
+        } else {
+          for (int step = 0; step < 64 && std::abs(sx - lp.x1) + std::abs(sy - lp.y1) > cut.len; ++step) {
+            sx = (lp.x1 + sx) >> 1;
+            sy = (lp.y1 + sy) >> 1;
+          }
+        }
+        if (flags & 2) {
+          ex = x2 + (y2 - y1);
+          ey = y2 - (x2 - x1);
+        } else {
+          for (int step = 0; step < 64 && std::abs(ex - lp.x2) + std::abs(ey - lp.y2) > cut.len; ++step) {
+            ex = (lp.x2 + ex) >> 1;
+            ey = (lp.y2 + ey) >> 1;
+          }
+        }
+        Base::line3_no_clip(cut, sx, sy, ex, ey);
+      } else {
+        Base::line3_no_clip(lp, sx, sy, ex, ey);
+      }
+    }
+    SetStart(start + agg::uround(lp.len / Base::scale_x()));
+  }
+
+ private:
+  // The pattern position in 1/256 pixels, kept by the base.
+  int Start() const { return agg::iround(Base::start_x() * agg::line_subpixel_scale); }
+  void SetStart(int start) { Base::start_x(double(start) / agg::line_subpixel_scale); }
+
+  agg::rect_i m_ClipBox{0, 0, 0, 0};
+  bool m_bClipping = false;
+};
+
 template <class Blend>
 using TexturedOutlineRoutine =
-    OutlineRoutine<CTexturePixelFormat<Blend>, agg::renderer_outline_image, LinePattern>;
+    OutlineRoutine<CTexturePixelFormat<Blend>, CClippedOutlineImageRenderer, LinePattern>;
 
 template <class Blend>
 void OutlineTextured(CShape2DTexturedOutlineRenderer& r, const ShapeTarget& target,
@@ -231,6 +303,11 @@ void OutlineTextured(CShape2DTexturedOutlineRenderer& r, const ShapeTarget& targ
   typename Routine::BaseRenderer base(pixels);
   SetClipBox(base, r, target);
   if (base.xmin() > base.xmax() || base.ymin() > base.ymax()) return;
+  // Lines are cut where they leave the clip box, before any pixel clip: their pattern stays put.
+  const double cutLeft = base.xmin(), cutTop = base.ymin(), cutRight = base.xmax() + 1.0,
+               cutBottom = base.ymax() + 1.0;
+  LimitToPixelClip(base, r, target);
+  if (base.xmin() > base.xmax() || base.ymin() > base.ymax()) return;
 
   typename Routine::Renderer renderer(base, shared.pattern);
   renderer.scale_x(std::max(double(r.m_PatternLengthScale), kMinLengthScale));
@@ -244,8 +321,7 @@ void OutlineTextured(CShape2DTexturedOutlineRenderer& r, const ShapeTarget& targ
   // Lines are cut, pattern position kept, where they leave the clip box by more than their
   // half thickness (at most 64 pixels in AGG).
   const double edge = std::min(thickness / 2.0, 64.0) + 4.0;
-  renderer.clip_box(base.xmin() - edge, base.ymin() - edge, base.xmax() + 1.0 + edge,
-                    base.ymax() + 1.0 + edge);
+  renderer.clip_box(cutLeft - edge, cutTop - edge, cutRight + edge, cutBottom + edge);
 
   routine.AttachRasterizer(renderer);
 

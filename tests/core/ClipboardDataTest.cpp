@@ -3,11 +3,12 @@
 #include <cstdlib>
 #include <string>
 
-#include <SDL.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "port/Clipboard.h"
 #include "port/Window.h"
 #include "support/XServer.h"
 
@@ -53,34 +54,64 @@ TEST(ClipboardData, NamedFormatsRoundTripInTheProcess) {
   EXPECT_EQ(Held("Empty"), "");
 }
 
-// Text goes to the desktop's clipboard: under an X server of the test's own, SDL holds it.
-TEST(ClipboardData, TextGoesThroughSdlUnderXvfb) {
-  testsupport::RequireTools({"Xvfb"});
+// Text goes to the desktop's clipboard: under an X server of the test's own, another client
+// (xclip) reads what this program put there, and this program reads what xclip put there.
+TEST(ClipboardData, TextTravelsWithOtherProgramsUnderXvfb) {
+  testsupport::RequireTools({"Xvfb", "xclip"});
   testsupport::XServer server(false, "640x480x24");
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
 
-  // The video driver is the process's for good: the check runs in a child of its own.
-  const pid_t child = fork();
-  if (child == 0) {
+  // The video driver is the process's for good: each side runs in a child of its own, and the
+  // owner answers requests from its pump until told to stop.
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t owner = fork();
+  if (owner == 0) {
     setenv("DISPLAY", server.Display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     if (!port::InitVideo()) _exit(2);
     PutClipboardData("Text", "Gr\xFC\xDF dich", 10);
-    char* sdl = SDL_GetClipboardText();
-    const bool seen = sdl != nullptr && std::string(sdl) == "Gr\xC3\xBC\xC3\x9F dich";
-    SDL_free(sdl);
-    if (!seen) _exit(3);
-    SDL_SetClipboardText("from \xE2\x82\xAC the desktop");
+    if (write(ready[1], "r", 1) != 1) _exit(3);
+    for (int i = 0; i < 2000; ++i) {
+      port::PumpClipboard();
+      pollfd fd{done[0], POLLIN, 0};
+      if (poll(&fd, 1, 10) > 0) break;
+    }
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(server.Run("xclip -o -selection clipboard"), "Gr\xC3\xBC\xC3\x9F dich");
+  EXPECT_EQ(server.Run("xclip -o -selection clipboard -t STRING"), "Gr\xFC\xDF dich") << "STRING is Latin-1";
+  ASSERT_EQ(write(done[1], "d", 1), 1);
+  int status = -1;
+  waitpid(owner, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // xclip keeps the selection in a background process of its own until another client takes it.
+  char path[] = "/tmp/trovel-clipboard-XXXXXX";
+  const int file = mkstemp(path);
+  ASSERT_GE(file, 0);
+  const std::string desktop = "from \xE2\x82\xAC the desktop";
+  ASSERT_EQ(write(file, desktop.data(), desktop.size()), ssize_t(desktop.size()));
+  close(file);
+  ASSERT_EQ(server.Status(std::string("xclip -i -selection clipboard ") + path), 0);
+  unlink(path);
+  const pid_t reader = fork();
+  if (reader == 0) {
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!port::InitVideo()) _exit(2);
     uint32_t size = 0;
     const uint8_t* back = GetClipboardData("Text", &size);
     if (back == nullptr ||
         std::string(reinterpret_cast<const char*>(back), size) != std::string("from \x80 the desktop\0", 19))
       _exit(4);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!port::ClipboardHasText()) _exit(5);
     _exit(0);
   }
-  int status = -1;
-  waitpid(child, &status, 0);
+  waitpid(reader, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

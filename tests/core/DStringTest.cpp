@@ -112,6 +112,18 @@ TEST(DString, ComparisonsFollowTheSignRuleAcrossWidths) {
   EXPECT_EQ(DString("abcX").CompareNoCaseN(DString("ABCy"), 3), 0);
   EXPECT_EQ(DString("abc").CompareNoCaseN(DString("zzz"), 0), 0);
   EXPECT_EQ(DString("abcd").CompareN(DString("abzz"), 2), 0);
+
+  // EqualsNoCase answers as CompareNoCase == 0 does, also past an equal start.
+  const char* const texts[] = {"",           "a",          "A",         "ab",
+                               "Item Count", "item count", "Item Coun", "Item CountX",
+                               "\xC9t\xE9",  "\xE9T\xC9",  "_",         "Values"};
+  for (const char* a : texts) {
+    for (const char* b : texts) {
+      EXPECT_EQ(DString(a).EqualsNoCase(DString(b)), DString(a).CompareNoCase(DString(b)) == 0)
+          << a << " / " << b;
+    }
+    EXPECT_EQ(DString(a).EqualsNoCase(DString(u"ab")), DString(a).CompareNoCase(DString(u"ab")) == 0) << a;
+  }
 }
 
 TEST(DString, SearchBounds) {

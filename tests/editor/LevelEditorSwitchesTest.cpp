@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "script/PropServices.h"
+#include "core/Application.h"
 
 namespace {
 

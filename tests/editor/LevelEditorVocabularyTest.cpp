@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "../ui/TestFont.h"
-#include "editor/GameManager.h"
-#include "editor/GameManagerVocabulary.h"
 #include "editor/PropertyWindow.h"
+#include "frame/Sequence.h"
+#include "frame/SequenceList.h"
 #include "game/BoardState.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelProp.h"
@@ -21,6 +21,8 @@
 #include "game/LevelSetContent.h"
 #include "game/LevelStyleSheet.h"
 #include "game/MetaShape.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GameManagerVocabulary.h"
 #include "object/ClassInfo.h"
 #include "object/ClassList.h"
 #include "object/ObjectPointerProperty.h"
@@ -288,6 +290,18 @@ TEST_F(LevelEditorVocabularyFixture, AGlyphListChangeLetsGoOfTheSelectionAndTheU
 }
 
 TEST_F(LevelEditorVocabularyFixture, TheTransitionTestPlaysNothingOnTheLastGlyph) {
+  // The preview's pictures need a board; index 0 of the sequences names none.
+  struct CBoard : CSequence {
+    CBoard() { m_Frame.Create(40, 40, 32); }
+    ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
+    CFrame* GetFrame(uint32_t index) override { return index == 0 ? &m_Frame : nullptr; }
+    uint32_t GetFrameCount() override { return 1; }
+    CFrame m_Frame;
+  };
+  if (GetSequenceList().GetCount() == 0) GetSequenceList().AddWithObject(new CBoard, DString("!None"));
+  if (GetSequenceList().Find("Vocabulary Board") < 0)
+    GetSequenceList().AddWithObject(new CBoard, DString("Vocabulary Board"));
+  m_LevelProp.SetBoardSequence(GetSequenceList().Find("Vocabulary Board"));
   CacheLevelProp();
   for (uint32_t g = 0; g < 3; ++g)
     for (const char* slot : {"Reveal", "Next Glyph"}) {

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "PropertyWindowHost.h"
-#include "editor/ObjectClipboard.h"
 #include "editor/ObjectReferenceEditor.h"
 #include "editor/PropertyWindow.h"
 #include "object/ClassInfo.h"
 #include "object/DynamicProperties.h"
 #include "object/IntProperty.h"
 #include "object/Object.h"
+#include "object/ObjectClipboard.h"
 #include "object/ObjectConverter.h"
 #include "object/PointerToBeNulled.h"
 #include "object/StringProperty.h"

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "PropertyWindowHost.h"
-#include "editor/ObjectClipboard.h"
 #include "editor/PropertyWindow.h"
 #include "object/ClassInfo.h"
 #include "object/DynamicProperties.h"
 #include "object/IntProperty.h"
 #include "object/Object.h"
+#include "object/ObjectClipboard.h"
 #include "object/ObjectConverter.h"
 #include "object/StringProperty.h"
 #include "ui/Button.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/GameManager.h"
 #include "game/LevelObjectResets.h"
 #include "game/elements/GamePlayMode.h"
+#include "game/manager/GameManager.h"
 
 namespace {
 

@@ -248,7 +248,16 @@ TEST_F(PropertyWindow, PagesLabelsAndTitle) {
   // One name column per page, no wider than the sample text.
   const int32_t limit = font.GetStringWidth(DString("Max Name Length 1234567890:"));
   EXPECT_EQ(LabelOf(w, "Speed")->GetWidth(), limit);
-  EXPECT_EQ(LabelOf(w, "A Rather Long Property Name For The Column")->GetWidth(), limit);
+  CJWindow* longLabel = LabelOf(w, "A Rather Long Property Name For The Column");
+  EXPECT_EQ(longLabel->GetWidth(), limit);
+  // A name wider than the column goes on two lines, whole, rather than lose its start.
+  const std::string lines = longLabel->GetTitleText();
+  ASSERT_NE(lines.find('\n'), std::string::npos) << lines;
+  EXPECT_EQ(lines.substr(0, lines.find('\n')) + " " + lines.substr(lines.find('\n') + 1),
+            "A Rather Long Property Name For The Column:");
+  for (const std::string& line : {lines.substr(0, lines.find('\n')), lines.substr(lines.find('\n') + 1)})
+    EXPECT_LE(font.GetStringWidth(DString(line.c_str())), limit) << line;
+  EXPECT_GT(longLabel->GetHeight(), LabelOf(w, "Speed")->GetHeight());
   EXPECT_STREQ(LabelOf(w, "Speed")->GetTitleText(), "Speed:");
   // Each row's controls follow its label, the next label sits below.
   EXPECT_EQ(Next(LabelOf(w, "Speed")), RowOf(w, "Speed")->m_pField);
@@ -284,6 +293,25 @@ TEST_F(PropertyWindow, PagesLabelsAndTitle) {
   Tick();
   EXPECT_EQ(root.GetFirstChild(), again);
   EXPECT_EQ(again->GetNextSibling(), nullptr);
+}
+
+TEST_F(PropertyWindow, TheTitleNamesTheOwnersFileWithoutItsExtension) {
+  mkdir("-Spin", 0755);
+  // clang-format off
+  const struct { const char* file; const char* title; } cases[] = {
+      {"-Spin/Properties.txt", "CPropWinThing : Spin"},
+      {"Levels/My Set.VarnelOrv", "CPropWinThing : My Set"},
+      {"Resources/ShapePrimitiveStyleSheets/Kite.TazelShapePrimitiveStyleSheet", "CPropWinThing : Kite"},
+      {"Notes", "CPropWinThing : Notes"}};
+  // clang-format on
+  for (const auto& c : cases) {
+    CPropWinThing thing;
+    Files()[&thing] = c.file;
+    CEditorPropertyWindow* w = OpenPropertyWindow(&thing, &thing);
+    EXPECT_STREQ(w->GetTitleText(), c.title) << c.file;
+    w->Destroy();
+    Files().erase(&thing);
+  }
 }
 
 TEST_F(PropertyWindow, AnObjectWithoutRowsHasAMenuAndNoPages) {
@@ -480,6 +508,25 @@ TEST_F(PropertyWindow, AnUneditedOwnerIsNotWrittenAgainAtClose) {
   Tick();
   EXPECT_NE(ReadAll("foreign.txt").find("Speed"), std::string::npos);
   Files().erase(&thing);
+}
+
+TEST_F(PropertyWindow, RowLabelsGetAltHotKeysThatFocusTheirFields) {
+  CPropWinThing thing;
+  CEditorPropertyWindow* w = OpenPropertyWindow(&thing, &thing);
+  CJWindow* speed = LabelOf(w, "Speed");
+  CJWindow* size = LabelOf(w, "A Rather Long Property Name For The Column");
+  EXPECT_EQ(speed->GetHotKey(), 'S');
+  EXPECT_EQ(size->GetHotKey(), 'A');
+  EXPECT_EQ(size->GetHotKeyPos(), 0);
+  // The page's other page keeps its own letters.
+  EXPECT_EQ(LabelOf(w, "Loud")->GetHotKey(), 'L');
+  EXPECT_EQ(LabelOf(w, "Quiet")->GetHotKey(), 'Q');
+  EXPECT_EQ(RowOf(w, "Speed")->m_pField->GetHotKey(), 0);
+  EXPECT_TRUE(w->OnCharacter('a'));
+  EXPECT_EQ(speed->GetParent()->GetFirstChild(),
+            RowOf(w, "A Rather Long Property Name For The Column")->m_pField);
+  EXPECT_TRUE(w->OnCharacter('s'));
+  EXPECT_EQ(speed->GetParent()->GetFirstChild(), RowOf(w, "Speed")->m_pField);
 }
 
 }  // namespace propwintest

@@ -32,6 +32,8 @@ namespace refeditortest {
 
 int g_SetterCalls = 0;
 std::vector<int32_t> g_ItemEvents;
+bool g_bMakesItems = false;  // the list makes new items itself
+bool g_bMakingAllowed = true;
 
 class PictureList : public CResourceList<CRefEditorPicture> {
  public:
@@ -43,6 +45,11 @@ class PictureList : public CResourceList<CRefEditorPicture> {
   }
   uintptr_t GetRegistryTag() override { return reinterpret_cast<uintptr_t>(&MakeNameOnlyView); }
   void OnItemEvent(int32_t index) override { g_ItemEvents.push_back(index); }
+  bool CanCreateNewItem(bool& enabled) override {
+    enabled = enabled && g_bMakingAllowed;
+    return g_bMakesItems;
+  }
+  int32_t CreateNewItem(int32_t) override { return AddWithObject(new CRefEditorPicture, DString("Made")); }
 };
 
 PictureList& Pictures() {
@@ -240,6 +247,31 @@ TEST_F(ResourceRows, ADialogThatOutlivesItsRowKeepsItsRequestAndCallsNothing) {
   EXPECT_EQ(Pictures().Find("Late"), -1);
   dialog->Close();
   EXPECT_EQ(g_SetterCalls, 0);
+}
+
+TEST_F(ResourceRows, ADirectNewMakesStoresAndOpensTheItemAndAPreferredWidthSizesTheList) {
+  g_bMakesItems = true;
+  g_bMakingAllowed = false;
+  CRefEditorHolder holder;
+  OpenPropertyWindow(&holder, nullptr);
+  ASSERT_NE(Row(0)->GetDirectNewButton(), nullptr);
+  EXPECT_FALSE(Row(0)->GetDirectNewButton()->IsEnabled()) << "the list cleared the flag";
+  EXPECT_EQ(Row(1)->GetDirectNewButton(), nullptr) << "a list that makes nothing itself";
+
+  g_bMakingAllowed = true;
+  auto* descriptor = static_cast<CResourceReferenceProperty*>(holder.GetClassInfo()->FindProperty("Picture"));
+  descriptor->SetPreferredEditorWidth(123);
+  OpenPropertyWindow(&holder, nullptr);
+  CResourceReferenceEditor* row = Row(0);
+  EXPECT_EQ(row->GetListControl()->GetWidth(), 123);
+  ASSERT_TRUE(row->GetDirectNewButton()->IsEnabled());
+  row->GetDirectNewButton()->Press();
+  const int32_t made = Pictures().Find("Made");
+  ASSERT_GE(made, 0);
+  EXPECT_EQ(holder.m_Picture, made);
+  EXPECT_EQ(GetCurrentPropertyWindow()->GetEditedObject(), Pictures().GetAt(made));
+  descriptor->SetPreferredEditorWidth(-1);
+  g_bMakesItems = false;
 }
 
 }  // namespace refeditortest

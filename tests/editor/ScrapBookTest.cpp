@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/ObjectClipboard.h"
+#include "object/ObjectClipboard.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -2,7 +2,10 @@
 // deletion that leaves no group or entry pointing at a deleted prop.
 #include "editor/SelectedProps.h"
 
+#include <algorithm>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,6 +96,80 @@ TEST_F(Selection, StackingSkipsEntriesWhoseLayerIsGone) {
   selection.GetEntry(0)->m_LayerName = DString("Elsewhere");
   selection.SendToBack();
   EXPECT_EQ(Order().back(), props[3]);
+}
+
+// The four stacking commands against a model that moves each selected prop in turn, removing it
+// and inserting it again, over two layers of random selections (an entry of a missing layer
+// and a selected prop in the other layer among them).
+TEST(SelectionStacking, EveryCommandGivesTheOrderOfMovingThePropsOneByOne) {
+  using Order = std::vector<CProp*>;
+  auto model = [](std::vector<Order>& layers, const std::vector<std::pair<int, CProp*>>& entries,
+                  const std::vector<CProp*>& selected, int command) {
+    auto isSelected = [&](CProp* p) {
+      return std::find(selected.begin(), selected.end(), p) != selected.end();
+    };
+    for (const auto& [l, prop] : entries) {
+      if (l < 0) continue;
+      Order& o = layers[size_t(l)];
+      const auto found = std::find(o.begin(), o.end(), prop);
+      if (found == o.end()) continue;
+      const int at = int(found - o.begin()), last = int(o.size()) - 1;
+      int place = at;
+      if (command == 0) place = 0;
+      if (command == 1) place = last;
+      if (command == 2 && at > 0)
+        for (place = at - 1; place > 0 && isSelected(o[size_t(place)]);) --place;
+      if (command == 3 && at < last)
+        for (place = at + 1; place < last && isSelected(o[size_t(place)]);) ++place;
+      o.erase(o.begin() + at);
+      o.insert(o.begin() + place, prop);
+    }
+  };
+  std::mt19937 rng(3);
+  for (int round = 0; round < 200; ++round) {
+    const int command = round % 4;
+    CPlayfieldLayout layout;
+    std::vector<Order> expected(2);
+    for (int l = 0; l < 2; ++l) {
+      auto* layer = new CPlayfieldLayer;
+      layer->SetName(DString(l == 0 ? "A" : "B"));
+      layout.AddLayer(layer);
+      const int count = 1 + int(rng() % 12);
+      for (int i = 0; i < count; ++i) {
+        auto* prop = new CProp;
+        layer->AppendProp(prop);
+        expected[size_t(l)].push_back(prop);
+      }
+    }
+    CSelectedProps selection;
+    selection.SetLayout(&layout);
+    std::vector<std::pair<int, CProp*>> entries;
+    std::vector<CProp*> selected;
+    for (int pick = int(rng() % 10); pick-- > 0;) {
+      const int l = int(rng() % 2);
+      CProp* prop = expected[size_t(l)][rng() % expected[size_t(l)].size()];
+      if (selection.Contains(prop)) continue;
+      selection.Select(prop, kSelectAddAlone);
+      selected.push_back(prop);
+      CSelectedProp* entry = selection.GetEntry(selection.GetCount() - 1);
+      // Now and then an entry names the wrong layer or none.
+      const uint32_t r = rng() % 8;
+      entry->m_LayerName = DString(r == 0 ? "Gone" : (r == 1) != (l == 0) ? "A" : "B");
+      entries.emplace_back(r == 0 ? -1 : (r == 1) != (l == 0) ? 0 : 1, prop);
+    }
+    model(expected, entries, selected, command);
+    if (command == 0) selection.SendToBack();
+    if (command == 1) selection.BringToFront();
+    if (command == 2) selection.SendBackward();
+    if (command == 3) selection.BringForward();
+    for (int l = 0; l < 2; ++l) {
+      Order got;
+      CPlayfieldLayer* layer = layout.GetLayer(uint32_t(l));
+      for (uint32_t i = 0; i < layer->GetPropCount(); ++i) got.push_back(layer->GetProp(i));
+      ASSERT_EQ(got, expected[size_t(l)]) << "round " << round << ", command " << command << ", layer " << l;
+    }
+    selection.Clear();
+  }
 }
 
 TEST_F(Selection, SpreadingPlacesPropsAtTheDistanceFromTheFirst) {

@@ -1,16 +1,22 @@
 #include "frame/DirtyRectFrame.h"
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "blit/Clip.h"
 #include "blit/Color.h"
 #include "blit/NormalBlitType.h"
 #include "blit/Palette.h"
+#include "frame/BlitX.h"
 #include "frame/ProxyFrame.h"
+#include "vector/FillRenderer.h"
 #include "vector/OutlineRenderer.h"
 #include "vector/Shape2D.h"
+#include "vector/TexturedRenderer.h"
 
 namespace {
 
@@ -53,6 +59,55 @@ TEST(DirtyGrid, MarksKeepExactPartsAndMergeWholeCellsIntoRuns) {
   grid.ClearRect(CRect{0, 0, 1, 1});
   EXPECT_FALSE(grid.IsCellDirty(0, 0));
   EXPECT_TRUE(grid.IsCellDirty(1, 0));
+}
+
+// A walk over the cells an area touches gives, once clipped to the area, exactly the clipped runs
+// of the whole grid's walk, and the counts of dirty cells follow every change.
+TEST(DirtyGrid, AWalkOverAnAreaGivesTheWholeWalksRunsInsideIt) {
+  std::mt19937 rng(9);
+  auto clipped = [](std::vector<CRect> runs, const CRect& area) {
+    std::vector<CRect> out;
+    for (CRect r : runs)
+      if (ClipRectToRect(area, r) && r.left < r.right && r.top < r.bottom) out.push_back(r);
+    return out;
+  };
+  for (int round = 0; round < 300; ++round) {
+    CDirtyGrid grid;
+    grid.SetSize(200, 150);
+    for (int i = int(rng() % 12); i-- > 0;) {
+      const int x = int(rng() % 240) - 20, y = int(rng() % 180) - 20;
+      // Whole cells now and then, so that runs cross several cells.
+      const int w = rng() % 3 == 0 ? 64 + int(rng() % 3) * 32 : 1 + int(rng() % 50), h = 1 + int(rng() % 40);
+      grid.MarkRect(rng() % 3 == 0 ? CRect{x & ~31, y & ~31, (x & ~31) + w, (y & ~31) + 32}
+                                   : CRect{x, y, x + w, y + h});
+      if (rng() % 5 == 0) grid.ClearRect(CRect{x, y, x + 20, y + 20});
+    }
+    uint32_t dirty = 0;
+    for (uint32_t r = 0; r < grid.GetRows(); ++r)
+      for (uint32_t c = 0; c < grid.GetColumns(); ++c) dirty += grid.IsCellDirty(c, r);
+    ASSERT_EQ(grid.GetDirtyCount(), dirty) << "round " << round;
+    ASSERT_EQ(grid.AnyDirty(), dirty != 0);
+    std::vector<CRect> all;
+    grid.ForEachRun([&](const CRect& r) { all.push_back(r); });
+    for (int a = 0; a < 5; ++a) {
+      const int x = int(rng() % 240) - 20, y = int(rng() % 180) - 20;
+      const CRect area{x, y, x + 1 + int(rng() % 120), y + 1 + int(rng() % 90)};
+      std::vector<CRect> inside;
+      grid.ForEachRunIn(area, [&](const CRect& r) { inside.push_back(r); });
+      const std::vector<CRect> expected = clipped(all, area), got = clipped(inside, area);
+      ASSERT_EQ(got.size(), expected.size()) << "round " << round << ", area " << a;
+      for (size_t i = 0; i < got.size(); ++i) ASSERT_TRUE(SameRect(got[i], expected[i])) << round << " " << i;
+    }
+    CDirtyGrid copy;
+    copy.SetSize(200, 150);
+    copy.MarkRect(CRect{0, 0, 5, 5});
+    copy.UnionWith(grid);
+    copy.CopyFrom(grid);
+    EXPECT_EQ(copy.GetDirtyCount(), grid.GetDirtyCount());
+    grid.ClearAll();
+    EXPECT_FALSE(grid.AnyDirty());
+    grid.ForEachRun([&](const CRect&) { ADD_FAILURE() << "a clean grid has no runs"; });
+  }
 }
 
 class DirtyFrameTest : public ::testing::Test {
@@ -108,30 +163,33 @@ TEST_F(DirtyFrameTest, APresentCopiesTheSlotsCellsOnceMoreOnItsNextUseAndThenNot
   EXPECT_EQ(m_Target.GetPixelValue(11, 11) & 0xFFFFFF, 0u);
 }
 
-float g_Level = 1.0f;
-bool Level(CFrameInterface*, float* level) {
-  *level = g_Level;
-  return true;
-}
+// A target shown at a level of its own, as the screen is.
+class CLevelledFrame : public CFrame {
+ public:
+  bool GetOutputLevel(float& level) override {
+    level = m_Level;
+    return true;
+  }
+  float m_Level = 1.0f;
+};
 
 TEST_F(DirtyFrameTest, AChangedOutputLevelCopiesEverythingAndEverySlotFlagReachesAllSlots) {
-  SetOutputLevelQuery(Level);
+  CLevelledFrame target;
+  ASSERT_TRUE(target.Create(96, 64, 32));
   m_Frame.SetHistoryCount(2);
   m_Frame.FillAll(CColor::CColorRGBA(0, 0, 255, 255));
-  m_Frame.Present(&m_Target, GetNormalBlitType());
+  m_Frame.Present(&target, GetNormalBlitType());
   m_Frame.AdvanceHistory();
-  m_Frame.Present(&m_Target, GetNormalBlitType());
+  m_Frame.Present(&target, GetNormalBlitType());
   m_Frame.AdvanceHistory();
-  m_Frame.Present(&m_Target, GetNormalBlitType());
-  m_Target.ClearAll();
-  m_Frame.Present(&m_Target, GetNormalBlitType());
-  EXPECT_EQ(m_Target.GetPixelValue(90, 60) & 0xFFFFFF, 0u);  // nothing changed, nothing copied
+  m_Frame.Present(&target, GetNormalBlitType());
+  target.ClearAll();
+  m_Frame.Present(&target, GetNormalBlitType());
+  EXPECT_EQ(target.GetPixelValue(90, 60) & 0xFFFFFF, 0u);  // nothing changed, nothing copied
 
-  g_Level = 0.5f;
-  m_Frame.Present(&m_Target, GetNormalBlitType());
-  EXPECT_EQ(m_Target.GetPixelValue(90, 60) & 0xFFFFFF, 0x0000FFu);
-  SetOutputLevelQuery(nullptr);
-  g_Level = 1.0f;
+  target.m_Level = 0.5f;
+  m_Frame.Present(&target, GetNormalBlitType());
+  EXPECT_EQ(target.GetPixelValue(90, 60) & 0xFFFFFF, 0x0000FFu);
 
   CRect r{0, 0, 2, 2};
   m_Frame.MarkDirty(CDirtyRectFrame::DIRTY_EVERY_SLOT, &r);
@@ -193,6 +251,88 @@ TEST_F(DirtyFrameTest, ARendererMarksOnlyWhatItDrewAndDrawsOnlyInDirtyRunsInMode
   m_Frame.SetBlitMode(1);
   m_Frame.DrawRenderable(&outline);
   EXPECT_NE(m_Frame.GetPixelValue(50, 20), blank);
+}
+
+// In mode 2 a renderer draws once, and only the dirty runs inside what it draws change: there
+// they hold what drawing it in mode 1 gives, elsewhere what was there before. Scattered marks
+// (cells touched in part, whole strips, holes between them), at frame offsets, for the three
+// kinds of renderer the game draws with.
+TEST(DirtyFrameRenderables, ModeTwoChangesTheDirtyRunsAsModeOneAndNothingElse) {
+  CFrame sprite, texture;
+  ASSERT_TRUE(sprite.Create(40, 24, 32));
+  ASSERT_TRUE(texture.Create(16, 16, 32));
+  for (int32_t y = 0; y < 24; ++y)
+    for (int32_t x = 0; x < 40; ++x)
+      sprite.SetPixel(x, y, CColor::CColorRGBA(uint8_t(x * 6), uint8_t(y * 10), 200, uint8_t(128 + x * 3)));
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 16; ++x)
+      texture.SetPixel(x, y, CColor::CColorRGBA(uint8_t(x * 16), 90, uint8_t(y * 16), uint8_t(160 + y * 5)));
+  CShape2D blob(1, 10);
+  blob.MoveTo(30, 20);
+  blob.Curve4To(120, 0, 160, 90, 90, 110);
+  blob.Curve4To(40, 120, 0, 60, 30, 20);
+  CShape2D body(1, 10);
+  body.MoveTo(20, 100);
+  body.Curve4To(60, 20, 110, 130, 170, 40);
+
+  CShape2DFillRenderer fill;
+  fill.m_pShape = &blob;
+  fill.m_Colour = CColor::CColorRGBA(20, 200, 90, 170);
+  CShape2DTexturedOutlineRenderer outline;
+  outline.m_pShape = &body;
+  outline.m_pTexture = &texture;
+  CBlitXParams turned(&sprite, 100.0f, 60.0f, 33.0f, 1.7f, 1.2f, ColorWhite, 0, 0.0f, 0.0f, 1);
+  struct Kind {
+    const char* name;
+    CRenderableObject* renderable;
+  };
+  const Kind kinds[] = {{"fill", &fill}, {"textured outline", &outline}, {"transformed sprite", &turned}};
+
+  std::mt19937 rng(21);
+  for (int round = 0; round < 20; ++round) {
+    for (const Kind& kind : kinds) {
+      const int32_t ox = round % 3 == 0 ? 0 : int32_t(rng() % 40) - 20;
+      const int32_t oy = round % 3 == 0 ? 0 : int32_t(rng() % 40) - 20;
+      CDirtyRectFrame drawn, expected;
+      for (CDirtyRectFrame* f : {&drawn, &expected}) {
+        ASSERT_TRUE(f->Create(200, 150, 32));
+        f->SetOffset(ox, oy);
+        for (int32_t y = 0; y < 150; ++y)
+          for (int32_t x = 0; x < 200; ++x)
+            f->SetPixel(x + ox, y + oy, CColor::CColorRGBA(uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255));
+        f->ClearDirtyGrid();
+      }
+      std::vector<uint32_t> before(200 * 150);
+      for (int32_t y = 0; y < 150; ++y)
+        for (int32_t x = 0; x < 200; ++x) before[size_t(y) * 200 + x] = drawn.GetPixelValue(x + ox, y + oy);
+      for (int i = 1 + int(rng() % 8); i-- > 0;) {
+        const int32_t x = int32_t(rng() % 200) + ox, y = int32_t(rng() % 150) + oy;
+        const CRect r = rng() % 2 ? CRect{x, y, x + 1 + int32_t(rng() % 70), y + 1 + int32_t(rng() % 50)}
+                                  : CRect{x & ~31, y & ~31, (x & ~31) + 96, (y & ~31) + 32};
+        drawn.MarkDirty(CDirtyRectFrame::DIRTY_MAIN, &r);
+      }
+      expected.SetBlitMode(1);
+      expected.DrawRenderable(kind.renderable);
+      drawn.SetBlitMode(2);
+      drawn.SetDirtyFlags(0);
+      drawn.DrawRenderable(kind.renderable);
+      EXPECT_EQ(kind.renderable->m_Clipped, 0) << "the renderer's own clip comes back";
+      std::vector<uint8_t> inRun(200 * 150, 0);
+      // The grid's last cells reach past the frame's edges.
+      drawn.GetMainGrid().ForEachRun([&](const CRect& r) {
+        for (int32_t y = r.top; y < std::min(r.bottom, 150); ++y)
+          for (int32_t x = r.left; x < std::min(r.right, 200); ++x) inRun[size_t(y) * 200 + x] = 1;
+      });
+      for (int32_t y = 0; y < 150; ++y)
+        for (int32_t x = 0; x < 200; ++x) {
+          const bool run = inRun[size_t(y) * 200 + x] != 0;
+          const uint32_t want = run ? expected.GetPixelValue(x + ox, y + oy) : before[size_t(y) * 200 + x];
+          ASSERT_EQ(drawn.GetPixelValue(x + ox, y + oy), want)
+              << kind.name << ", round " << round << " at " << x << ", " << y
+              << (run ? " (in a run)" : " (outside the runs)");
+        }
+    }
+  }
 }
 
 // Every marking operation at a frame offset: the rectangle given in frame coordinates lands in

@@ -5,6 +5,7 @@
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
 #include "blit/Color.h"
+#include "blit/NormalBlitType.h"
 #include "blit/Palette.h"
 #include "blit/WrapBlitType.h"
 #include "frame/PaletteHolder.h"
@@ -68,6 +69,25 @@ TEST(Frame, BlitDrawsThroughTheBlitType) {
   EXPECT_EQ(dest.GetPixelValue(0, 0), 0u);
   CFrame empty;
   EXPECT_FALSE(empty.BlitAt(&source, 0, 0, GetTransparentMaskBlitType()));
+}
+
+TEST(Frame, BlitClipsBothRectanglesInPlace) {
+  BuildBlitColorTables();
+  CFrame source, dest;
+  ASSERT_TRUE(source.Create(8, 8, 32));
+  ASSERT_TRUE(dest.Create(10, 10, 32));
+  source.SetOffset(2, 0);
+  source.FillAll(ColorWhite);
+  // Half of it hangs over the destination's right edge: both rectangles lose that half, the
+  // source's in its pixel coordinates.
+  CRect from{2, 0, 10, 8};
+  CRect to{6, 1, 14, 9};
+  EXPECT_TRUE(dest.Blit(&source, from, to, GetNormalBlitType()));
+  EXPECT_EQ(from, (CRect{0, 0, 4, 8}));
+  EXPECT_EQ(to, (CRect{6, 1, 10, 9}));
+  EXPECT_EQ(dest.GetPixelValue(9, 1), 0xFFFFFFFFu);
+  CRect away{20, 20, 28, 28}, all{2, 0, 10, 8};
+  EXPECT_FALSE(dest.Blit(&source, all, away, GetNormalBlitType()));
 }
 
 TEST(Frame, BlittingIntoACompressedFrameIsFatal) {

@@ -405,6 +405,10 @@ TEST_F(NoConverter, JpegFilesAreWrittenWholeOrNotAtAll) {
   CFrame empty;
   EXPECT_FALSE(WriteJPEGFile(&empty, "Old.jpg", 90, 0));
   EXPECT_EQ(folder.Read("Old.jpg"), "old");
+
+  // A file that cannot be opened leaves the writer's own text, and nothing else.
+  EXPECT_FALSE(WriteJPEGFile(&frame24, "No Such Folder/Shot.jpg", 90, 0));
+  EXPECT_EQ(GetJPEGWriteErrorText(), "JpegFile :\nCan't open No Such Folder/Shot.jpg\n");
 }
 
 TEST(JpegConverter, RunsTheConverterWithAnArgumentVectorInItsFolder) {

@@ -10,6 +10,7 @@
 #include "blit/BlitType.h"
 #include "blit/Color.h"
 #include "blit/LightBlitTypes.h"
+#include "core/Application.h"
 #include "core/DString.h"
 #include "core/ObjectFileNames.h"
 #include "frame/Frame.h"
@@ -392,8 +393,6 @@ TEST_F(StandAloneFrameTest, TheProgramsTwoListsExist) {
 
 // The level editor's query and a file-name handler for one object only.
 CObject* g_pKnownFrame = nullptr;
-bool g_bEditorOpen = false;
-
 bool KnownFrameFile(CObject* object, DString& fileName) {
   if (object == nullptr || object != g_pKnownFrame) return false;
   fileName = "Resources/Logo.txt";
@@ -404,7 +403,6 @@ TEST_F(StandAloneFrameTest, OnlyTheLevelEditorRebuildsOnAChange) {
   static bool s_Registered = false;
   if (!s_Registered) RegisterFileNameHandler(&KnownFrameFile);
   s_Registered = true;
-  CStandAloneFrame::SetEditorOpenQuery([] { return g_bEditorOpen; });
 
   WriteSource("Resources/Logo.tga", 200);
   CFrame* built =
@@ -420,7 +418,7 @@ TEST_F(StandAloneFrameTest, OnlyTheLevelEditorRebuildsOnAChange) {
   EXPECT_EQ(m_Folder.Read("Resources/Logo.txt"), side);
   SetOption(*frame, "Crop Color 0", true);
 
-  g_bEditorOpen = true;
+  SetLevelEditorWindowOpen(true);
   m_Folder.Write("Cache/Resources/-Logo.frm16", "stale");
   SetOption(*frame, "Crop Color 0", false);
   EXPECT_GT(frame->GetWidth(), width) << "the border is kept once cropping is off";
@@ -430,8 +428,7 @@ TEST_F(StandAloneFrameTest, OnlyTheLevelEditorRebuildsOnAChange) {
   g_pKnownFrame = nullptr;
   SetOption(*frame, "Crop Color 0", true);
   EXPECT_GT(frame->GetWidth(), width) << "a frame without a file is not rebuilt";
-  g_bEditorOpen = false;
-  CStandAloneFrame::SetEditorOpenQuery(nullptr);
+  SetLevelEditorWindowOpen(false);
   delete frame;
 }
 

@@ -47,7 +47,7 @@ TEST_F(BoardContent, WrittenContentReadsBack) {
           m_Folder.File("Resources/ShapePrimitiveStyleSheets/Rhombus.TazelShapePrimitiveStyleSheet").c_str()),
       kOpenUnchangedName));
   ASSERT_EQ(rhombus.GetPointCount(), 4u);
-  const float expected[4][2] = {{0, 0.5f}, {90, 0.866f}, {180, 0.5f}, {270, 0.866f}};
+  const float expected[4][2] = {{0, 0.4961f}, {90, 0.8593f}, {180, 0.4961f}, {270, 0.8593f}};
   for (uint32_t i = 0; i < 4; ++i) {
     EXPECT_FLOAT_EQ(rhombus.GetPoint(i)->m_fAngle, expected[i][0]);
     EXPECT_FLOAT_EQ(rhombus.GetPoint(i)->m_fLength, expected[i][1]);

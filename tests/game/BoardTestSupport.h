@@ -20,6 +20,8 @@
 #include "game/Shape.h"
 #include "game/ShapePlaySet.h"
 #include "game/ShapeStyleSheet.h"
+#include "game/TazelData.h"
+#include "object/ResourceList.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayout.h"
 #include "support/TestSupport.h"
@@ -126,8 +128,10 @@ class CProfileDouble : public CPlayerProfileView {
     }
     return stats.get();
   }
+  void RecordLevelResult(int32_t result) override { m_Results.push_back(result); }
   std::map<std::string, int32_t> m_Variables;
   std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CLevelStatsDouble>> m_Stats;
+  std::vector<int32_t> m_Results;                                    // the finished levels' results, in order
   uint32_t m_NewRecordLock = CPlayerLevelStatsView::LOCK_UNDEFINED;  // the player data makes them locked
 };
 
@@ -146,7 +150,8 @@ class CTuningDouble : public CBoardTuningView {
   int32_t m_Effects[3] = {0, 0, 0};
 };
 
-// Installs the doubles and a fresh board for one test, in a folder of its own.
+// Installs the doubles, the common tuning data at its defaults and a fresh board for one test,
+// in a folder of its own.
 class BoardFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -154,8 +159,13 @@ class BoardFixture : public ::testing::Test {
     SetGameManagerView(&m_Manager);
     SetBoardTuning(&m_Tuning);
     SetLevelInProgressBoard(&m_Board);
+    m_pData = new CTazelData;
+    CResourceList<CObject>::GetObjectList().AddWithObject(m_pData, DString("CommonTazelData"));
+    ForgetCommonTazelDataForTest();
   }
   void TearDown() override {
+    CResourceList<CObject>::GetObjectList().DeleteAllEntries();
+    ForgetCommonTazelDataForTest();
     SetLevelInProgressBoard(nullptr);
     SetBoardTuning(nullptr);
     SetGameManagerView(nullptr);
@@ -176,6 +186,7 @@ class BoardFixture : public ::testing::Test {
   CGameManagerDouble m_Manager;
   CTuningDouble m_Tuning;
   CLevelInProgressBoard m_Board;
+  CTazelData* m_pData = nullptr;  // owned by the object list
 };
 
 }  // namespace boardtest

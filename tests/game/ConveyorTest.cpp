@@ -1,9 +1,13 @@
 #include "game/Conveyor.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
+#include "../ui/TestFont.h"
 #include "BoardTestSupport.h"
 #include "core/Random.h"
+#include "frame/DirtyRectFrame.h"
 #include "game/ClickArea.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
@@ -11,7 +15,10 @@
 #include "game/ShapeSearch.h"
 #include "object/ArrayProperty.h"
 #include "platform/InputMessages.h"
+#include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
+#include "script/PropServices.h"
+#include "vector/FontList.h"
 
 using namespace boardtest;
 
@@ -330,3 +337,47 @@ TEST_F(Conveyor, TheLightningDestroyerClearsTheBeltFromItsStartThenFades) {
 }
 
 }  // namespace
+
+TEST_F(Conveyor, TheDebugDisplayShowsThePackedRunsAndTheSpawnLine) {
+  GetFontList().RemoveAll();
+  GetFontList().AddWithObject(new CTestFont, "!None");
+  GetFontList().AddWithObject(new CTestFont, "Debug");  // font 1
+  m_Belt.AddItem(Lone());
+  m_Belt.AddItem(Lone());
+  m_Belt.SetEnabled(true);
+  for (int i = 0; i < 100; ++i) m_Belt.Update(1.0f);
+  float seconds = 0, interval = 0, fullness = 0, items = 0;
+  const DString text = m_Belt.GetDebugOverlayText();
+  ASSERT_EQ(std::sscanf(text.GetText(), "Spawn: %f of %g - Fullness: %f/%f", &seconds, &interval, &fullness,
+                        &items),
+            4)
+      << text.GetText();
+  EXPECT_NEAR(fullness, m_Belt.GetFullness(), 0.005f);
+  EXPECT_NEAR(items, m_Belt.GetItemFullness(), 0.005f);
+
+  CDirtyRectFrame screen;
+  screen.Create(800, 600, 32);
+  CDirtyRectFrame* previous = GetInstalledDirtyRectFrame();
+  SetCurrentDirtyRectFrame(&screen);
+  auto at = [&](int32_t x, int32_t y) {
+    CColor c;
+    screen.GetPixel(x, y, c);
+    return int32_t(c.GetRed());
+  };
+  auto draw = [&](bool debug) {
+    screen.FillAll(CColor::CColorRGBA(100, 100, 100, 255));
+    GetGameRootState().m_bEditorReveal = debug ? 1 : 0;
+    m_Belt.DrawToolTip();
+    GetGameRootState().m_bEditorReveal = 0;
+  };
+  draw(false);
+  EXPECT_EQ(at(47, 515), 100);
+  EXPECT_EQ(at(51, 25), 100);
+  draw(true);
+  EXPECT_GT(at(47, 515), 150) << "the packed run along the end of the belt";
+  EXPECT_GT(at(53, 515), 150) << "the run of all items";
+  EXPECT_EQ(at(51, 25), 255) << "the text at the belt";
+  EXPECT_LT(at(49, 30), 100) << "over its darkened box";
+  SetCurrentDirtyRectFrame(previous);
+  GetFontList().RemoveAll();
+}

@@ -10,7 +10,6 @@
 
 #include "GameFixture.h"
 #include "core/Application.h"
-#include "editor/GameManager.h"
 #include "frame/Frame.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
@@ -24,6 +23,7 @@
 #include "game/elements/ShapeHintEye.h"
 #include "game/elements/Trap.h"
 #include "game/elements/TrashCan.h"
+#include "game/manager/GameManager.h"
 #include "object/PointerToBeNulled.h"
 #include "platform/MainWindow.h"
 #include "player/LevelAttempt.h"

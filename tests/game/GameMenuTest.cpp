@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "ui/JWindow.h"
 
 using GameMenuTest = GameFixture;
 
@@ -58,4 +59,35 @@ TEST_F(GameMenuTest, QuitEndsTheProgramWithZero) {
         std::_Exit(3);  // never reached when Quit works
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Alt+Enter as the window procedure gets it, on a desktop larger than the game: the picture
+// stays 800 x 600 in both modes (the presenter scales it), the window tree keeps drawing onto
+// the game's target, and the frame after each switch shows the whole menu again.
+TEST_F(GameMenuTest, AltEnterSwitchesBackAndForthAndTheFrameAfterEachDrawsTheMenu) {
+  port::SetDisplayModesForTest({{1024, 768, 32}}, 32);
+  CGameBase* game = CreateGameApplication();
+  game->SetInForeground(true);
+  Frames(game, 40);
+  ASSERT_FALSE(GetScreenFrame()->IsFullScreen());
+  for (int i = 0; i < 3; ++i) {
+    const bool wasFullScreen = GetScreenFrame()->IsFullScreen();
+    port::HWND window = port::GetMainWindow();
+    port::PostWindowMessage(window, port::WM_SYSKEYDOWN, 18, port::MakeLParam(1, 56 | 0x2000));
+    port::PostWindowMessage(window, port::WM_SYSKEYDOWN, 13, port::MakeLParam(1, 28 | 0x2000));
+    port::PostWindowMessage(window, port::WM_SYSKEYUP, 13, port::MakeLParam(1, 28 | 0xE000));
+    port::PostWindowMessage(window, port::WM_KEYUP, 18, port::MakeLParam(1, 56 | 0xC000));
+    Frames(game, 1);
+    ASSERT_NE(GetScreenFrame()->IsFullScreen(), wasFullScreen) << i;
+    EXPECT_EQ(GetScreenFrame()->GetWidth(), 800) << i;
+    EXPECT_EQ(GetScreenFrame()->GetHeight(), 600) << i;
+    const CRect root = game->GetRootWindow()->GetRect();
+    EXPECT_TRUE(root.left == 0 && root.top == 0 && root.right == 800 && root.bottom == 600) << i;
+    // The menu's ground and its title band, in what the presenter was last given.
+    const std::vector<uint8_t>& shown = m_Presenter.LastPicture();
+    auto blue = [&](int x, int y) { return shown[size_t(y) * m_Presenter.Pitch() + size_t(x) * 4]; };
+    EXPECT_EQ(blue(20, 20), 48) << i;
+    EXPECT_EQ(blue(20, 150), 96) << i;
+  }
+  delete game;
 }

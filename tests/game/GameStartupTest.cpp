@@ -429,12 +429,12 @@ TEST_F(GameStartupTest, TheDrawingTargetsAreTheRootsWhileItLives) {
   CGameRoot* root = GetGameRoot();
   ASSERT_NE(root, nullptr);
   CDirtyRectFrame* fallback = GetCurrentDirtyRectFrame();
-  EXPECT_EQ(fallback, root->GetDrawingTargets().m_pFallback);
+  EXPECT_EQ(fallback, root->GetDrawingTargets()->m_pFallback);
   EXPECT_NE(fallback, engineOwn);
   CDirtyRectFrame cache;
   cache.Create(16, 16, 32);
   SetCurrentDirtyRectFrame(&cache);
-  EXPECT_EQ(root->GetDrawingTargets().m_pCurrent, &cache);
+  EXPECT_EQ(root->GetDrawingTargets()->m_pCurrent, &cache);
   EXPECT_EQ(GetCurrentDirtyRectFrame(), &cache);
   SetCurrentDirtyRectFrame(nullptr);
   EXPECT_EQ(GetCurrentDirtyRectFrame(), fallback);

@@ -1,28 +1,34 @@
 // The glyph editor end to end on the shipped content, in two programs over one folder: the
 // first makes a player and a set of its own, paints a level's glyph with undo and redo, draws a
 // shape and saves; the second picks that set, plays its level through and has it recorded.
+// And a glyph added to a new set's level, whose first glyph's default transitions then play
+// in the editor's preview.
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
 #include "core/Application.h"
 #include "core/Message.h"
-#include "editor/GameManager.h"
-#include "editor/GlyphShapeEditHost.h"
 #include "editor/SelectLevelSetWindow.h"
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/Conveyor.h"
+#include "game/GameRoot.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/GridTypes.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
+#include "game/LevelStyleSheet.h"
 #include "game/Shape.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GlyphShapeEditHost.h"
 #include "platform/InputMessages.h"
 #include "platform/MainWindow.h"
 #include "player/LevelInProgress.h"
@@ -32,11 +38,14 @@
 #include "port/Clock.h"
 #include "port/Window.h"
 #include "script/PropShape.h"
+#include "support/SdlKeyEvent.h"
 #include "ui/Button.h"
 #include "ui/ListBox.h"
 #include "ui/TextEdit.h"
 
 namespace {
+
+using testsupport::SdlKeyEvent;
 
 constexpr const char* kMarker = "Enable Unsupported Level Editor.txt";
 
@@ -160,7 +169,9 @@ class GlyphEditorGame : public GameFixture {
     return game;
   }
 
+  void EditANewSet(CGameBase* game);
   void EditTheSet();
+  void TestTheNewGlyphsTransitions();
   void PlayTheSet();
   void PlayTheLevel();
 
@@ -168,9 +179,9 @@ class GlyphEditorGame : public GameFixture {
   int m_X = 0, m_Y = 0;
 };
 
-void GlyphEditorGame::EditTheSet() {
-  CGameBase* game = StartGame();
-  ASSERT_NE(game, nullptr);
+// A new player in the glyph editor, on a new set made there: "Sets", "New", the name typed,
+// saved, then picked.
+void GlyphEditorGame::EditANewSet(CGameBase* game) {
   ASSERT_EQ(TopName(), "MenuMain");
   MakePlayer([this](int x, int y) { ClickAt(x, y); }, [this] { Step(); }, "Ada");
   ChooseLevelSet("Demo");
@@ -178,10 +189,8 @@ void GlyphEditorGame::EditTheSet() {
   ClickAt(400, 560);  // "Edit Levels"
   ASSERT_EQ(TopName(), "EditorGlyphs");
   Step(5);
-  CGameManager& manager = GetGameManager();
-  ASSERT_EQ(manager.m_Mode, CGameManager::MODE_LEVEL_EDIT_GLYPHS);
+  ASSERT_EQ(GetGameManager().m_Mode, CGameManager::MODE_LEVEL_EDIT_GLYPHS);
 
-  // "Sets", "New", the name typed, saved, then picked.
   ClickAt(650, 490);
   auto* sets = FindWindow<CSelectLevelSetWindow>(game->GetRootWindow());
   ASSERT_NE(sets, nullptr) << "\"Sets\" opened no window";
@@ -198,6 +207,14 @@ void GlyphEditorGame::EditTheSet() {
   ASSERT_EQ(CurrentSetName(), "My Set");
   EXPECT_EQ(FindWindow<CSelectLevelSetWindow>(game->GetRootWindow()), nullptr);
   Step(5);
+}
+
+void GlyphEditorGame::EditTheSet() {
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  EditANewSet(game);
+  if (HasFatalFailure()) return;
+  CGameManager& manager = GetGameManager();
 
   CPropTazelGlyphStyleSheet* glyph = manager.GetCurrentGlyph();
   ASSERT_NE(glyph, nullptr) << "the new set has no level to edit";
@@ -239,6 +256,38 @@ void GlyphEditorGame::EditTheSet() {
   paint();
   ASSERT_EQ(Painted(), 6u);
 
+  // As a person types them: Control down, the letter down and up, Control up, all queued
+  // before the game looks at any of them. Each undoes or redoes one step and takes no shot;
+  // F11 alone, which types the same code, is the screen shot.
+  const auto ShotCount = [&] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Path()))
+      count += entry.path().filename().string().rfind("Screen Shot", 0) == 0;
+    return count;
+  };
+  const auto Typed = [&](SDL_Scancode scan, SDL_Keycode sym, bool control) {
+    const uint16_t held = control ? KMOD_LCTRL : KMOD_NONE;
+    if (control)
+      port::QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, held));
+    port::QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, scan, sym, held));
+    port::QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYUP, scan, sym, held));
+    if (control)
+      port::QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE));
+    Step(2);
+  };
+  Typed(SDL_SCANCODE_Z, SDLK_z, true);
+  EXPECT_EQ(Painted(), 5u);
+  Typed(SDL_SCANCODE_Z, SDLK_z, true);
+  EXPECT_EQ(Painted(), 4u);
+  Typed(SDL_SCANCODE_Y, SDLK_y, true);
+  EXPECT_EQ(Painted(), 5u);
+  Typed(SDL_SCANCODE_Y, SDLK_y, true);
+  EXPECT_EQ(Painted(), 6u);
+  EXPECT_EQ(ShotCount(), 0) << "Ctrl+Z or Ctrl+Y saved a screen shot";
+  Typed(SDL_SCANCODE_F11, SDLK_F11, false);
+  EXPECT_EQ(Painted(), 6u);
+  EXPECT_EQ(ShotCount(), 1) << "F11 is still the screen shot";
+
   // A triangle away from the cells, closed on its first point, then a corner dragged.
   ClickAt(555, 110);  // "Shape"
   const FPoint corners[3] = {{origin.x + 40.0f, origin.y + 400.0f},
@@ -257,6 +306,36 @@ void GlyphEditorGame::EditTheSet() {
   EXPECT_NEAR(shape->GetShape().GetPoint(1).y, before.y + 6.0f, 1.0f);
 
   ClickAt(745, 490);  // "Save"
+  delete game;
+}
+
+// A glyph added to the new set's level: the first glyph's transitions, the defaults that a
+// glyph without its own gets, play through in the editor's preview.
+void GlyphEditorGame::TestTheNewGlyphsTransitions() {
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  EditANewSet(game);
+  if (HasFatalFailure()) return;
+  CPropTazelLevelStyleSheet* level = GetCurrentLevelStyleSheet();
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(level->GetNumGlyphs(), 1u);
+  ClickAt(555, 340);  // "Add Glyph"
+  ASSERT_EQ(level->GetNumGlyphs(), 2u);
+  auto* board =
+      dynamic_cast<CPropTazelLevel*>(GetPlayfieldStack().FindVisiblePropByName(DString("edit level")));
+  ASSERT_NE(board, nullptr);
+  for (const auto& [x, label] : {std::pair{650, "Test Next"}, std::pair{555, "Test Reveal"}}) {
+    ClickAt(x, 400);
+    EXPECT_TRUE(board->IsTransitionPreviewShown()) << label << " showed nothing";
+    // The board's ground between the pictures, never a blank.
+    CColor shown;
+    GetCurrentDirtyRectFrame()->GetPixel(250, 300, shown);
+    EXPECT_GT(shown.GetRed() + shown.GetGreen() + shown.GetBlue(), 60) << label << " shows a blank board";
+    for (int i = 0; i < 60 * 10 && board->IsTransitionPreviewShown(); ++i) Step();
+    EXPECT_FALSE(board->IsTransitionPreviewShown()) << label << " never ended";
+    ClickAt(300, 550);  // away from the board: the preview goes
+  }
+  EXPECT_EQ(TopName(), "EditorGlyphs");
   delete game;
 }
 
@@ -342,6 +421,8 @@ void GlyphEditorGame::PlayTheSet() {
 TEST_F(GlyphEditorGame, ASetMadeAndPaintedInTheEditorIsPlayedThroughInTheNextRun) {
   GTEST_FLAG_SET(death_test_style, "fast");
   m_Folder.Write(kMarker, "");
+  // A game that ran earlier in this program looked for the marker before it was written.
+  ResetLevelEditorEnabledForTest();
   EXPECT_EXIT(
       {
         EditTheSet();
@@ -358,6 +439,17 @@ TEST_F(GlyphEditorGame, ASetMadeAndPaintedInTheEditorIsPlayedThroughInTheNextRun
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_NE(m_Folder.Read("Player.dat").find("Successes"), std::string::npos);
+}
+
+TEST_F(GlyphEditorGame, AGlyphAddedInTheEditorTestsItsDefaultTransitions) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  m_Folder.Write(kMarker, "");
+  EXPECT_EXIT(
+      {
+        TestTheNewGlyphsTransitions();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
@@ -7,6 +11,59 @@ using namespace boardtest;
 namespace {
 
 class GridTypes : public BoardFixture {};
+
+using Outline = std::vector<FPoint>;
+
+// A template cell's outline on the board, without the repeated first point, turned counter-
+// clockwise in a y-up sense so that clipping keeps the inside.
+Outline BoardOutline(CTazelPrimitive* cell) {
+  const Polygon2D& polygon = cell->GetOutline();
+  const FPoint& at = cell->GetPositionRef();
+  Outline points;
+  for (uint32_t i = 0; i + 1 < polygon.GetCount(); ++i)
+    points.push_back({polygon.GetPoint(i).x + at.x, polygon.GetPoint(i).y + at.y});
+  return points;
+}
+
+double SignedArea(const Outline& p) {
+  double sum = 0.0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const FPoint& a = p[i];
+    const FPoint& b = p[(i + 1) % p.size()];
+    sum += double(a.x) * b.y - double(b.x) * a.y;
+  }
+  return sum / 2.0;
+}
+
+// The area two convex outlines share (Sutherland-Hodgman).
+double SharedArea(const Outline& subject, Outline clip) {
+  if (SignedArea(clip) < 0.0) std::reverse(clip.begin(), clip.end());
+  std::vector<std::pair<double, double>> out;
+  for (const FPoint& p : subject) out.emplace_back(p.x, p.y);
+  for (size_t i = 0; i < clip.size() && !out.empty(); ++i) {
+    const double ax = clip[i].x, ay = clip[i].y;
+    const double bx = clip[(i + 1) % clip.size()].x, by = clip[(i + 1) % clip.size()].y;
+    const auto side = [&](const std::pair<double, double>& p) {
+      return (bx - ax) * (p.second - ay) - (by - ay) * (p.first - ax);
+    };
+    std::vector<std::pair<double, double>> in;
+    in.swap(out);
+    for (size_t j = 0; j < in.size(); ++j) {
+      const auto& p = in[j];
+      const auto& q = in[(j + 1) % in.size()];
+      const double sp = side(p), sq = side(q);
+      if ((sp >= 0.0) != (sq >= 0.0)) {
+        const double t = sp / (sp - sq);
+        out.emplace_back(p.first + t * (q.first - p.first), p.second + t * (q.second - p.second));
+      }
+      if (sq >= 0.0) out.push_back(q);
+    }
+  }
+  if (out.size() < 3) return 0.0;
+  Outline shared;
+  for (const auto& p : out) shared.push_back({float(p.first), float(p.second)});
+  return std::fabs(SignedArea(shared));
+}
 
 TEST_F(GridTypes, TemplatesHoldEveryEntryAndKitesRefuseTheCellsOffTheBoard) {
   // clang-format off
@@ -96,6 +153,46 @@ TEST_F(GridTypes, LinksAreSymmetricOverEveryCellOfEveryGrid) {
         EXPECT_LT(dx * dx + dy * dy, 56.0f * 56.0f) << "grid " << t;
       }
     }
+  }
+}
+
+TEST_F(GridTypes, NoCellOfAnyGridOverlapsAnotherAndTheCellsFillTheirTiling) {
+  // The lattice cell of each grid: column spacing by row spacing.
+  const float spacing[GRID_TYPE_COUNT][2] = {{56.0f, 48.44f},  {76.16f, 38.36f}, {84.0f, 42.0f},
+                                             {63.28f, 31.64f}, {48.44f, 42.0f},  {84.0f, 24.36f},
+                                             {48.44f, 42.0f}};
+  for (int32_t t = 0; t < int32_t(GRID_TYPE_COUNT); ++t) {
+    CTazelGridType* grid = GetGridType(t);
+    std::vector<CTazelPrimitive*> cells;
+    std::vector<Outline> outlines;
+    for (uint32_t i = 0; i < grid->GetTemplateCount(); ++i)
+      if (CTazelPrimitive* cell = grid->GetTemplateAt(i)) {
+        cells.push_back(cell);
+        outlines.push_back(BoardOutline(cell));
+        ASSERT_GE(outlines.back().size(), 3u) << "grid " << t;
+      }
+    double worst = 0.0;
+    CTazelPrimitive *worstA = nullptr, *worstB = nullptr;
+    for (size_t a = 0; a < cells.size(); ++a)
+      for (size_t b = a + 1; b < cells.size(); ++b) {
+        const FPoint& pa = cells[a]->GetPositionRef();
+        const FPoint& pb = cells[b]->GetPositionRef();
+        if (std::fabs(pa.x - pb.x) > 80.0f || std::fabs(pa.y - pb.y) > 80.0f) continue;
+        const double shared = SharedArea(outlines[a], outlines[b]);
+        if (shared > worst) {
+          worst = shared;
+          worstA = cells[a];
+          worstB = cells[b];
+        }
+      }
+    EXPECT_LT(worst, 0.01) << "grid " << t << ": cells " << worstA->GetGridU() << "," << worstA->GetGridV()
+                           << "," << worstA->GetGridW() << " and " << worstB->GetGridU() << ","
+                           << worstB->GetGridV() << "," << worstB->GetGridW() << " overlap";
+    // The tiles of one cell cover it but for hairlines.
+    double covered = 0.0;
+    for (uint32_t w = 0; w < grid->GetTilesPerCell(); ++w)
+      covered += std::fabs(SignedArea(BoardOutline(grid->GetTemplatePrimitive(2, 2, w))));
+    EXPECT_GT(covered, 0.95 * spacing[t][0] * spacing[t][1]) << "grid " << t << " leaves holes";
   }
 }
 

@@ -224,6 +224,29 @@ TEST_F(LevelEditorGame, F6OnTheMainMenuEditsTheLayoutAndEscapeSavesIt) {
   EXPECT_EQ(saved->FindPropByName(DString("Backdrop"))->GetPolygon()->GetCount(), corners + 1);
 }
 
+// The layer rows are a ring of switch buttons: with the editor open, Right and Left press the
+// next and the previous member, Space the focused one.
+TEST_F(LevelEditorGame, SpaceLeftAndRightWorkTheEditorsButtonsWhileItIsOpen) {
+  Start(true);
+  Key(0x75, 0x40);  // F6
+  CLevelEditorWindow* editor = GetLevelEditorWindow();
+  ASSERT_NE(editor, nullptr);
+  CEditorLayerPanel* rows = editor->GetPalette()->GetLayerPanel();
+  ASSERT_EQ(rows->GetRowCount(), 2u);
+  auto selected = [&] { return Edited()->GetLayer(1)->IsSelectedInEditor() ? 1 : 0; };
+  ClickOn(rows->GetButton(0));
+  ASSERT_EQ(selected(), 0);
+  Key(0x27, 0x14D);  // Right
+  EXPECT_EQ(selected(), 1) << "Right presses the next button of the ring";
+  Key(0x25, 0x14B);  // Left
+  EXPECT_EQ(selected(), 0) << "Left presses the previous one";
+  Key(0x27, 0x14D);
+  ASSERT_EQ(selected(), 1);
+  ClickOn(rows->GetButton(0));
+  Char(' ');
+  EXPECT_EQ(selected(), 0) << "Space presses the focused button";
+}
+
 TEST_F(LevelEditorGame, F7InALevelMovesTheRunningPropAndWritesNothing) {
   Start(true);
   CreatePlayer(m_pGame, "Ada");

@@ -7,6 +7,7 @@
 #include "BoardTestSupport.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
+#include "game/ABGlowTransition.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
@@ -16,6 +17,7 @@
 #include "playfield/ABTransition.h"
 #include "playfield/PlayfieldLayer.h"
 #include "script/PolygonProps.h"
+#include "script/PropServices.h"
 
 using namespace boardtest;
 
@@ -423,6 +425,7 @@ TEST_F(LevelPhases, OneGlyphRunsThroughItsRevealToCompletionAndTheWinIsRecordedO
   EXPECT_EQ(m_Prop.Plays(4), 1) << "Level Completed plays once per attempt";
   EXPECT_GE(completions, 2) << "the completion statement runs while the level stays uncovered";
   EXPECT_EQ(Successes(), 1u) << "one win per attempt";
+  EXPECT_EQ(m_Profile.m_Results, (std::vector<int32_t>{0})) << "the result hook hears of the win";
   EXPECT_EQ(m_Services.GetMode(), 1);
 
   m_Prop.StartLevel();
@@ -430,6 +433,7 @@ TEST_F(LevelPhases, OneGlyphRunsThroughItsRevealToCompletionAndTheWinIsRecordedO
   RunReveal(0);
   for (int i = 0; i < 4; ++i) m_Prop.Update(0.1f);
   EXPECT_EQ(Successes(), 2u) << "a new attempt wins again";
+  EXPECT_EQ(m_Profile.m_Results, (std::vector<int32_t>{0, 0}));
   EXPECT_EQ(m_Prop.Plays(4), 2);
 }
 
@@ -675,6 +679,92 @@ TEST_F(BoardCache, ABoardAwayFromTheOriginIsDrawnWholeWithItsRevealedPicture) {
   EXPECT_EQ(colour.GetGreen(), 200) << "the revealed picture over the glyph";
   target.GetPixel(640, 400, colour);
   EXPECT_EQ(colour.GetGreen(), 200);
+}
+
+}  // namespace
+
+namespace {
+
+uint8_t Channel(CFrameInterface* frame, int32_t x, int32_t y, int32_t which) {
+  CColor c;
+  if (!frame || !frame->GetPixel(x, y, c)) return 0;
+  return which == 0 ? c.GetRed() : c.GetGreen();
+}
+
+// In the editor the preview runs between pictures of the edited glyph: backwards from its
+// board to its revealed picture, forwards from that to the next glyph's board.
+TEST_F(BoardCache, TheEditorPreviewPlaysBetweenTheGlyphsOwnPictures) {
+  Level({true, true});
+  m_Prop.SetPlayMode(false);
+  auto* revealed = new CPropPolygonFilled;
+  revealed->SetInitialPositionInt(CIntPair{0, 0});
+  revealed->GetPolygonRef().AppendPoints(std::vector<FPoint>{{0, 0}, {500, 0}, {500, 477}, {0, 477}}.data(),
+                                         4);
+  revealed->GetPolygonRef().Close();
+  revealed->m_Color = CColor::CColorRGBA(0, 200, 0, 255);
+  m_Level->GetGlyph(0)->AddProp(0, revealed);
+  for (int32_t g = 0; g < 2; ++g)
+    for (const char* slot : {"Reveal", "Next Glyph"}) {
+      CPropTazelGlyphStyleSheet* glyph = m_Level->GetGlyph(g);
+      static_cast<CObjectPointerProperty*>(glyph->GetClassInfo()->FindProperty(slot))
+          ->SetPointer(glyph, new CABAlphaTransition);
+    }
+  m_Level->SetRecentlyEditedGlyph(0);
+  const FPoint first = m_Board.GetOpenPrimitive(0, 0)->GetPositionRef();
+  const FPoint next = m_Board.GetOpenPrimitive(1, 0)->GetPositionRef();
+
+  ASSERT_TRUE(m_Prop.StartEditorGlyphTransition(false));
+  EXPECT_TRUE(m_Prop.IsTransitionPreviewShown());
+  CFrameInterface* board = m_Prop.GetCopyFrame();
+  EXPECT_EQ(Channel(board, 490, 470, 0), 10) << "the glyph's board";
+  EXPECT_NE(Channel(board, int32_t(first.x), int32_t(first.y), 0), 10) << "with its open cells";
+  EXPECT_EQ(Channel(m_Prop.GetRevealFrame(), 490, 470, 1), 200) << "to its revealed picture";
+  EXPECT_EQ(Channel(m_Prop.GetBoardCache(), 490, 470, 0), 10) << "the first picture in the cache";
+
+  ASSERT_TRUE(m_Prop.StartEditorGlyphTransition(true));
+  CFrameInterface* following = m_Prop.GetCopyFrame();
+  EXPECT_EQ(Channel(following, 490, 470, 0), 10) << "the revealed props are a band higher, out of sight";
+  EXPECT_NE(Channel(following, int32_t(next.x), int32_t(next.y), 0), 10) << "the next glyph's cells";
+  EXPECT_EQ(Channel(m_Prop.GetBoardCache(), 490, 470, 1), 200) << "from the revealed picture";
+
+  m_Level->SetRecentlyEditedGlyph(1);
+  EXPECT_FALSE(m_Prop.StartEditorGlyphTransition(true)) << "no glyph after the last";
+  m_Prop.SetPlayMode(true);
+  EXPECT_FALSE(m_Prop.StartEditorGlyphTransition(false)) << "editor only";
+}
+
+TEST_F(BoardCache, TheBoardQuestionsCountTheCurrentLevel) {
+  Level({true, false, true});
+  EXPECT_EQ(m_Prop.GetNumGlyphsOfCurrentLevel(), 3u);
+  EXPECT_EQ(m_Prop.GetTotalOpenPrimitives(), 4u);
+  EXPECT_EQ(m_Prop.GetNumPlacedShapes(7), 0u);
+  EXPECT_EQ(m_Prop.GetPlacedShape(0, 0), nullptr);
+  CPropTazelShape* shape = Shape({0, 1});
+  ASSERT_TRUE(m_Prop.PlaceFittedShape(shape, false));
+  EXPECT_EQ(m_Prop.GetNumPlacedShapes(0), 1u);
+  EXPECT_EQ(m_Prop.GetPlacedShape(0, 0), shape);
+  EXPECT_EQ(m_Prop.GetTotalOpenPrimitives(), 2u);
+}
+
+// The glow transition glows against the board background of the level in play.
+TEST_F(BoardCache, TheGlowStartsFromTheLevelsBoardBackground) {
+  Level({true});
+  GetGlowStyleSheetList().AddWithObject(new CABGlowTransitionStyleSheet, "Glow");
+  CFrame a, b;
+  a.Create(500, 477, 32);
+  b.Create(500, 477, 32);
+  CABGlowTransition glow;
+  auto firstPass = [&] {
+    glow.Start(&a, &b);
+    glow.Update(0.0f);  // the first step only prepares the two glow frames
+    return Channel(&glow.GetGlowFrameA(), 250, 300, 0);
+  };
+  EXPECT_EQ(firstPass(), 0) << "no level in play: black";
+  SetGameManagerLevelProp(&m_Prop);
+  EXPECT_EQ(firstPass(), 10);
+  EXPECT_EQ(Channel(&glow.GetGlowFrameB(), 250, 300, 0), 10);
+  SetGameManagerLevelProp(nullptr);
+  GetGlowStyleSheetList().RemoveAll();
 }
 
 }  // namespace

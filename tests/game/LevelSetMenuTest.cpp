@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
-#include "editor/GameManager.h"
+#include "core/ExitSavers.h"
 #include "editor/SelectLevelSetWindow.h"
 #include "game/LevelSet.h"
+#include "game/manager/GameManager.h"
 #include "port/Keys.h"
 #include "ui/Header.h"
 #include "ui/ListBox.h"
@@ -84,5 +85,6 @@ TEST_F(LevelSetMenuTest, LevelSetsListsTheContentsSetsAndSelectingOnePlaysIt) {
   EXPECT_EQ(GetGameManager().GetLevelSetIndex(), isis);
   delete game;
   GetGameManager().m_LevelSetIndex = 0;
+  RunExitSavers();  // as the close path does after the game
   EXPECT_TRUE(m_Folder.Exists("Levelsets.dat")) << "written at exit";
 }

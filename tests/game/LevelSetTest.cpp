@@ -202,6 +202,24 @@ TEST_F(LevelSetTest, AReadOnlyCacheIsMadeWritableAndSavedAtShutDown) {
   EXPECT_NE(text.find("First"), std::string::npos) << text;
 }
 
+// Only a cache: a damaged file is forgotten (no report ends the run) and written anew.
+TEST_F(LevelSetTest, ADamagedCacheIsForgottenAndWrittenAnewAtShutDown) {
+  WriteSet(MakeSet("Mine", 2, true), "Levels/Mine.VarnelOrv");
+  for (const std::string& damaged :
+       {std::string("CNoSuchCache\r\n{\r\n}\r\n"),
+        std::string("CPropTazelLevelSetInfoCache\r\n{\r\n\tLevel Set Cache Infos=Array"),
+        std::string(300, '\xEE')}) {
+    m_Folder.Write("LevelSetCache.dat", damaged);
+    testsupport::FatalCapture capture;
+    CTazelLevelSetList& list = StartList();
+    ASSERT_EQ(testsupport::CaptureExit([&] { EXPECT_EQ(list.GetNumLevelsInUserLevelSet(0), 2u); }),
+              INT32_MIN);
+    EXPECT_EQ(CPropTazelLevelSetInfoCache::GetInstance()->GetNumItems(), 1u);
+    CPropTazelLevelSetInfoCache::DestroyInstance();
+    EXPECT_NE(m_Folder.Read("LevelSetCache.dat").find("File Name=./Levels/Mine"), std::string::npos);
+  }
+}
+
 TEST_F(LevelSetTest, TheUserSetExpressionsAnswerTheirOwnValuesWithoutAnArgument) {
   WriteSet(MakeSet("Story", 1, false), std::string(kShipped) + "Story.VarnelOrv");
   WriteSet(MakeSet("Mine", 3, true), "Levels/Mine.VarnelOrv");

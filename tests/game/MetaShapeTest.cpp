@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
+#include "core/Application.h"
 #include "game/LevelStyleSheet.h"
 #include "playfield/PlayfieldLayer.h"
-#include "script/PropServices.h"
 
 using namespace boardtest;
 

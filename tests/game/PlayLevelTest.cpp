@@ -14,7 +14,6 @@
 
 #include "GameFixture.h"
 #include "core/Application.h"
-#include "editor/GameManager.h"
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
@@ -22,6 +21,7 @@
 #include "game/LevelProp.h"
 #include "game/Shape.h"
 #include "game/elements/MouseParty.h"
+#include "game/manager/GameManager.h"
 #include "platform/MainWindow.h"
 #include "platform/sound/AudioObjects.h"
 #include "player/LevelInProgress.h"

@@ -20,12 +20,16 @@
 #include "editor/PropertyEditors.h"
 #include "editor/PropertyWindow.h"
 #include "editor/ResourceReferenceEditor.h"
+#include "game/LevelSet.h"
+#include "game/LevelStyleSheet.h"
 #include "object/ClassInfo.h"
 #include "object/ListRegistry.h"
 #include "object/Object.h"
 #include "object/ObjectTextOf.h"
 #include "object/ResourceList.h"
+#include "platform/MainWindow.h"
 #include "playfield/PlayfieldLayer.h"
+#include "port/Window.h"
 #include "script/Prop.h"
 #include "ui/Button.h"
 #include "ui/DropDown.h"
@@ -108,6 +112,7 @@ class PropertyWindowGame : public GameFixture {
  public:
   void OpenEverythingUnedited();
   void EditEachRowKindAndRestart();
+  void TypeIntoANumberFieldAndSave();
 
  protected:
   // A program of its own: the game starts from nothing that earlier tests of this binary left.
@@ -358,4 +363,60 @@ TEST_F(PropertyWindowGame, OpeningAndClosingUneditedChangesNoFile) {
 
 TEST_F(PropertyWindowGame, AnEditOfEachRowKindIsSavedAtCloseAndReadAfterARestart) {
   InOwnProcess(&PropertyWindowGame::EditEachRowKindAndRestart);
+}
+
+// A level's number field as a person uses it: clicked, digits typed one by one (each on its
+// way into the field's range of 70 to 400), the up arrow clicked; the window closed and the
+// level read again from its file.
+void PropertyWindowGame::TypeIntoANumberFieldAndSave() {
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  Frames(game, 5);
+  CPropTazelLevelSet* set = GetLevelSetList().GetAt(1);
+  ASSERT_NE(set, nullptr);
+  ASSERT_NE(set->GetLevel(0), nullptr);
+  CEditorPropertyWindow* w = Open(game, set->GetLevel(0), set);
+  ASSERT_NE(w, nullptr);
+  CJNumberField* field = nullptr;
+  for (CPropertyEditor* row : w->GetRows()) {
+    auto* number = As<CFloatPropertyEditor>(row);
+    if (number && number->GetDescriptor()->GetName() == "Conveyor Belt Speed Modifier")
+      field = number->GetNumberField();
+  }
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(field->IsEnabled());
+  const auto Post = [&](uint32_t message, uintptr_t wParam, const CRect& on) {
+    const int32_t x = (on.left + on.right) / 2, y = (on.top + on.bottom) / 2;
+    if (message != port::WM_CHAR)
+      port::PostWindowMessage(MainWindowHandle(), port::WM_MOUSEMOVE, 0, port::MakeLParam(x, y));
+    port::PostWindowMessage(MainWindowHandle(), message, wParam,
+                            message == port::WM_CHAR ? 1 : port::MakeLParam(x, y));
+    Frames(game, 2);
+  };
+  const auto Click = [&](CJWindow* on) {
+    Post(port::WM_LBUTTONDOWN, port::MK_LBUTTON, on->GetScreenRect());
+    Post(port::WM_LBUTTONUP, 0, on->GetScreenRect());
+  };
+  Click(field->GetTextEdit());
+  ASSERT_TRUE(field->GetTextEdit()->IsActive());
+  Post(port::WM_CHAR, 1, CRect{});  // Ctrl+A
+  for (char c : std::string("150")) {
+    Post(port::WM_CHAR, uintptr_t(c), CRect{});
+    EXPECT_NE(field->GetTitle().FindChar(c), -1) << "the typed " << c << " does not show";
+  }
+  EXPECT_STREQ(field->GetTitleText(), "150");
+  EXPECT_FLOAT_EQ(set->GetLevel(0)->m_fConveyorBeltSpeedModifier, 150.0f);
+  Click(field->GetUpButton());
+  EXPECT_STREQ(field->GetTitleText(), "151") << "no padded zeros after the arrow";
+  CloseWindow(game);
+  GetLevelSetList().UnloadItem(1);
+  CPropTazelLevelSet* reread = GetLevelSetList().GetAt(1);
+  ASSERT_NE(reread, nullptr);
+  ASSERT_NE(reread->GetLevel(0), nullptr);
+  EXPECT_FLOAT_EQ(reread->GetLevel(0)->m_fConveyorBeltSpeedModifier, 151.0f);
+  delete game;
+}
+
+TEST_F(PropertyWindowGame, ANumberTypedIntoAFieldIsWhatIsSaved) {
+  InOwnProcess(&PropertyWindowGame::TypeIntoANumberFieldAndSave);
 }

@@ -1,5 +1,6 @@
 // The real launcher and Trovel.bin, started as a user would start them, in a program
 // folder of their own.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -52,16 +53,19 @@ class GameProcess {
       waitpid(m_Pid, nullptr, 0);
     }
   }
-  // Exit code, or -1000 - signal; -2000 when it is still running after the wait.
+  // Exit code, or -1000 - signal; -2000 when it is still running after the wait (0 seconds:
+  // only a look).
   int Wait(int seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
+    for (int i = 0; i <= seconds * 20; ++i) {
+      if (m_Done) return m_Result;
       int status = 0;
       pid_t r = waitpid(m_Pid, &status, WNOHANG);
       if (r == m_Pid) {
         m_Done = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+        m_Result = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+        return m_Result;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (i < seconds * 20) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return -2000;
   }
@@ -70,6 +74,7 @@ class GameProcess {
  private:
   pid_t m_Pid = -1;
   bool m_Done = false;
+  int m_Result = -2000;
 };
 
 class GameStart : public ::testing::Test {
@@ -139,6 +144,21 @@ class GameStart : public ::testing::Test {
   std::string m_Game;
   std::vector<std::string> m_Env;
 };
+
+// A new player made as a person makes one, the current one after: "Players" on the menu, a
+// name typed into the field, "Create", "Back". "Play" asks for a player until there is one.
+void MakePlayerByHand(const XServer& server, const std::function<void(int, int)>& click) {
+  const auto press = [&](int x, int y) {
+    click(x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  press(400, 270);
+  press(580, 168);
+  server.Run("xdotool type --delay 60 Ada");
+  press(500, 230);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  press(400, 560);
+}
 
 TEST_F(GameStart, RunsHeadlessRefusesASecondCopyAndClosesWithZero) {
   GameProcess first(m_Game + "/Trovel", m_Folder.File("first.txt"), m_Env);
@@ -248,6 +268,7 @@ TEST_F(GameStart, TheMainMenuShowsAndItsButtonsWorkUnderXvfb) {
       "xwd -silent -id " + window + " | convert xwd:- -crop 300x90+250+120 -format '%[fx:mean.r*255]' info:");
   EXPECT_GT(std::atof(titleRed.c_str()), 32.0 + 10.0) << titleRed;
 
+  MakePlayerByHand(server, [&](int x, int y) { click(x, y); });
   click(400, 330);
   EXPECT_NE(waitForPixel(20, 20, "(24,40,24)").find("(24,40,24)"), std::string::npos)
       << "Play did not reach the play screen";
@@ -258,46 +279,167 @@ TEST_F(GameStart, TheMainMenuShowsAndItsButtonsWorkUnderXvfb) {
   EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
 }
 
-// The first start is full screen; Alt+Enter must give a window the manager decorates
-// (title bar and border), or it cannot be moved or closed with the mouse.
-TEST_F(GameStart, AltEnterFromFullScreenGivesAWindowWithBordersUnderAWindowManager) {
-  RequireTools({"Xvfb", "openbox", "xprop", "xdotool"});
-  m_Folder.Write("game/Trovel.CFG", "[Options]\r\nFull Screen=01\r\n");
-  XServer server(true);
-  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  std::vector<std::string> env = XEnv(server);
-  GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
-  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
-  std::string window = FindGameWindow(server);
-  ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
-  // MWM hints: flags, functions, decorations, ...; decorations 0 is a bare window.
-  auto hints = [&] { return server.Run("xprop -id " + window + " _MOTIF_WM_HINTS"); };
-  server.Run("xdotool windowactivate --sync " + window);
-  std::string seen;
-  for (int i = 0; i < 20; ++i) {
-    // Pressed as a person would: SDL misses modifiers typed faster than that.
+// Alt+Enter as a person presses it: Alt held, Enter pressed and released, Alt released, each a
+// key event of its own. Done when the game has written the other mode into its settings.
+bool PressAltEnter(const XServer& server, const std::function<std::string()>& settings, bool toFullScreen) {
+  const std::string wanted = toFullScreen ? "Full Screen=1" : "Full Screen=0";
+  for (int attempt = 0; attempt < 3; ++attempt) {
     server.Run("xdotool keydown alt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     server.Run("xdotool key Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     server.Run("xdotool keyup alt");
-    for (int j = 0; j < 10; ++j) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (m_Folder.Read("game/Trovel.CFG").find("Full Screen=0") != std::string::npos) break;
+    for (int i = 0; i < 40; ++i) {
+      if (settings().find(wanted) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (m_Folder.Read("game/Trovel.CFG").find("Full Screen=0") != std::string::npos) break;
   }
-  ASSERT_NE(m_Folder.Read("game/Trovel.CFG").find("Full Screen=0"), std::string::npos)
-      << "Alt+Enter did not reach the game\n"
-      << m_Folder.Read("stderr.txt");
-  for (int i = 0; i < 50; ++i) {
-    seen = hints();
-    if (seen.find("= 0x2, 0x0, 0x1") != std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return false;
+}
+
+// What the game's window shows at a point of the 800 x 600 picture, wherever the window shows
+// it: at that point in a window of the picture's size, or scaled and centred in a larger one.
+std::string MenuPixel(const XServer& server, const std::string& window, int x, int y) {
+  const std::string size = server.Run("xwd -silent -id " + window + " | convert xwd:- -format '%w %h' info:");
+  int width = 800, height = 600;
+  std::sscanf(size.c_str(), "%d %d", &width, &height);
+  double scale = std::min(width / 800.0, height / 600.0);
+  const int left = static_cast<int>((width - 800 * scale) / 2),
+            top = static_cast<int>((height - 600 * scale) / 2);
+  const int px = left + static_cast<int>((x + 0.5) * scale), py = top + static_cast<int>((y + 0.5) * scale);
+  return server.Run("xwd -silent -id " + window + " | convert xwd:- -format '%[pixel:p{" +
+                    std::to_string(px) + "," + std::to_string(py) + "}]' info:");
+}
+
+// From a window and from full screen: switch after switch the game lives and the frame after
+// each draws the menu, and the last lands in a window that the manager frames (title bar and
+// border), or it could not be moved or closed with the mouse.
+TEST_F(GameStart, AltEnterSwitchesBackAndForthAndEachFrameDrawsTheMenuUnderAWindowManager) {
+  RequireTools({"Xvfb", "openbox", "xprop", "xdotool", "xwd", "convert"});
+  for (bool startFullScreen : {false, true}) {
+    SCOPED_TRACE(startFullScreen ? "from full screen" : "from a window");
+    m_Folder.Write("game/Trovel.CFG",
+                   startFullScreen ? "[Options]\r\nFull Screen=01\r\n" : "[Options]\r\nFull Screen=00\r\n");
+    XServer server(true);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
+    ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+    std::string window = FindGameWindow(server);
+    ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
+    server.Run("xdotool windowactivate --sync " + window);
+    // The pointer in a corner, away from the buttons it would light up and the points read.
+    server.Run("xdotool mousemove 1023 767");
+    // The menu's ground and its title band, once the start-up pictures are over.
+    auto menuShown = [&] {
+      return MenuPixel(server, window, 20, 20).find("(16,20,48)") != std::string::npos &&
+             MenuPixel(server, window, 20, 150).find("(32,44,96)") != std::string::npos;
+    };
+    ASSERT_TRUE(WaitFor(menuShown)) << MenuPixel(server, window, 20, 20);
+    bool fullScreen = startFullScreen;
+    // From a window the third switch is full screen again: one more brings the window back.
+    for (int i = 0; i < (startFullScreen ? 3 : 4); ++i) {
+      SCOPED_TRACE("switch " + std::to_string(i + 1));
+      ASSERT_TRUE(PressAltEnter(
+          server, [&] { return m_Folder.Read("game/Trovel.CFG"); }, !fullScreen))
+          << "Alt+Enter did not reach the game\n"
+          << m_Folder.Read("stderr.txt");
+      fullScreen = !fullScreen;
+      ASSERT_EQ(game.Wait(0), -2000) << "the game ended\n" << m_Folder.Read("stderr.txt");
+      EXPECT_TRUE(WaitFor(menuShown))
+          << MenuPixel(server, window, 20, 20) << MenuPixel(server, window, 20, 150);
+    }
+    ASSERT_FALSE(fullScreen);
+    // MWM hints: flags, functions, decorations, ...; decorations 0 would be a bare window.
+    std::string hints, extents;
+    EXPECT_TRUE(WaitFor([&] {
+      hints = server.Run("xprop -id " + window + " _MOTIF_WM_HINTS");
+      extents = server.Run("xprop -id " + window + " _NET_FRAME_EXTENTS");
+      return hints.find("= 0x2, 0x0, 0x1") != std::string::npos &&
+             extents.find("= 0, 0, 0, 0") == std::string::npos && extents.find(" = ") != std::string::npos;
+    })) << hints
+        << extents;
+    EXPECT_NE(server.Run("xwininfo -id " + window).find("Width: 800"), std::string::npos);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
   }
-  EXPECT_NE(seen.find("= 0x2, 0x0, 0x1"), std::string::npos) << seen;
-  game.Signal(SIGTERM);
-  EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+}
+
+// A window manager that has only just started must not keep the window from showing: ten starts
+// in a row, each on a server and manager of its own, each window mapped within ten seconds.
+TEST_F(GameStart, TenStartsInARowEachMapTheWindowWithinTenSeconds) {
+  RequireTools({"Xvfb", "openbox", "xdotool"});
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE("start " + std::to_string(i + 1));
+    m_Folder.Write("game/Trovel.CFG",
+                   i % 2 == 0 ? "[Options]\r\nFull Screen=00\r\n" : "[Options]\r\nFull Screen=01\r\n");
+    XServer server(true);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
+    EXPECT_FALSE(FindGameWindow(server).empty()) << m_Folder.Read("stderr.txt");
+    game.Signal(SIGKILL);
+    game.Wait(20);
+  }
+}
+
+// Full screen on desktops larger than the game: the menu scaled to the largest size that fits,
+// centred between black bars, and a click on "Play" where it is drawn starts the level.
+TEST_F(GameStart, FullScreenShowsTheMenuScaledAndCentredAndPlayWorksWhereItIsDrawn) {
+  RequireTools({"Xvfb", "openbox", "xdotool", "xwd", "convert"});
+  struct Case {
+    const char* screen;
+    int width, height;
+  };
+  for (const Case& c : {Case{"1024x768x24", 1024, 768}, Case{"1920x1080x24", 1920, 1080}}) {
+    SCOPED_TRACE(c.screen);
+    m_Folder.Write("game/Trovel.CFG", "[Options]\r\nFull Screen=01\r\n");
+    // Each screen size starts without the player and the game the last one left.
+    std::filesystem::remove(m_Folder.File("game/Player.dat"));
+    XServer server(true, c.screen);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
+    ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+    ASSERT_FALSE(FindGameWindow(server).empty()) << server.Run("xwininfo -root -tree");
+    const double scale = std::min(c.width / 800.0, c.height / 600.0);
+    const int left = static_cast<int>((c.width - 800 * scale) / 2);
+    // A point of the picture on the screen, and the screen's pixel there.
+    auto onScreen = [&](int x, int y) {
+      return std::make_pair(left + static_cast<int>((x + 0.5) * scale), static_cast<int>((y + 0.5) * scale));
+    };
+    auto pixel = [&](int x, int y) {
+      return server.Run("xwd -silent -root | convert xwd:- -format '%[pixel:p{" + std::to_string(x) + "," +
+                        std::to_string(y) + "}]' info:");
+    };
+    auto picturePixel = [&](int x, int y) {
+      const auto at = onScreen(x, y);
+      return pixel(at.first, at.second);
+    };
+    ASSERT_TRUE(WaitFor([&] { return picturePixel(20, 20).find("(16,20,48)") != std::string::npos; }))
+        << picturePixel(20, 20) << m_Folder.Read("stderr.txt");
+    EXPECT_NE(picturePixel(310, 315).find("(40,70,140)"), std::string::npos) << picturePixel(310, 315);
+    EXPECT_NE(picturePixel(799, 599).find("(16,20,48)"), std::string::npos) << picturePixel(799, 599);
+    if (left > 0) {
+      EXPECT_NE(pixel(left / 2, c.height / 2).find("(0,0,0)"), std::string::npos) << "the bars are black";
+      EXPECT_NE(pixel(c.width - left / 2, c.height / 2).find("(0,0,0)"), std::string::npos);
+    }
+    std::string shot = m_Folder.File(std::string("full-screen-") + c.screen + ".png");
+    server.Run("import -window root '" + shot + "'");
+
+    // Clicks where the picture's point is drawn on the screen.
+    const auto click = [&](int x, int y) {
+      const auto at = onScreen(x, y);
+      server.Run("xdotool mousemove " + std::to_string(at.first) + " " + std::to_string(at.second));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      server.Run("xdotool mousedown 1");
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      server.Run("xdotool mouseup 1");
+    };
+    MakePlayerByHand(server, click);
+    click(400, 330);
+    EXPECT_TRUE(WaitFor([&] { return picturePixel(20, 20).find("(24,40,24)") != std::string::npos; }))
+        << "Play did not reach the play screen: " << picturePixel(20, 20);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+  }
 }
 
 // Without a display SDL would fall back to its offscreen driver and the game would run
@@ -499,6 +641,7 @@ TEST_F(GameStart, TheLevelSetSelectionOpensFromTheMenuUnderXvfb) {
   })) << "Select left the window open: "
       << changed(menu, after);
 
+  MakePlayerByHand(server, click);
   click(400, 330);
   EXPECT_TRUE(WaitFor([&] { return pixel(20, 20).find("(24,40,24)") != std::string::npos; }))
       << "Play did not reach the play screen";
@@ -530,17 +673,31 @@ TEST_F(GameStart, TheLevelEditorOpensWithF6AndF7UnderXvfb) {
   auto shot = [&](const char* name) {
     server.Run("xwd -silent -id " + window + " | convert xwd:- '" + m_Folder.File(name) + "'");
   };
-  // The palette's classic grey stands where the menu's dark ground was.
-  const auto grey = [&] { return pixel(200, 300).find("(186,186,186)") != std::string::npos; };
+  // The palette's window texture, a slate weave, stands where the menu's dark ground was.
+  const auto palette = [&] {
+    int r = 0, g = 0, b = 0;
+    const std::string p = pixel(200, 300);
+    const size_t open = p.find('(');
+    if (open == std::string::npos || std::sscanf(p.c_str() + open, "(%d,%d,%d)", &r, &g, &b) != 3)
+      return false;
+    return std::abs(r - 58) <= 14 && std::abs(g - 66) <= 14 && std::abs(b - 92) <= 14;
+  };
   ASSERT_TRUE(WaitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
       << m_Folder.Read("stderr.txt");
   key("F6");
-  EXPECT_TRUE(WaitFor(grey)) << "no palette after F6: " << pixel(200, 300);
+  EXPECT_TRUE(WaitFor(palette)) << "no palette after F6: " << pixel(200, 300);
   shot("editor-f6.png");
   key("Escape");
   EXPECT_TRUE(WaitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
       << "Escape left the editor open";
 
+  MakePlayerByHand(server, [&](int x, int y) {
+    server.Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.Run("xdotool mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    server.Run("xdotool mouseup 1");
+  });
   server.Run("xdotool mousemove --window " + window + " 400 330");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   server.Run("xdotool mousedown 1");
@@ -549,7 +706,7 @@ TEST_F(GameStart, TheLevelEditorOpensWithF6AndF7UnderXvfb) {
   ASSERT_TRUE(WaitFor([&] { return pixel(20, 20).find("(24,40,24)") != std::string::npos; }))
       << "Play did not reach the play screen";
   key("F7");
-  EXPECT_TRUE(WaitFor(grey)) << "no palette after F7: " << pixel(200, 300);
+  EXPECT_TRUE(WaitFor(palette)) << "no palette after F7: " << pixel(200, 300);
   shot("editor-f7.png");
   key("Escape");
   game.Signal(SIGTERM);
@@ -619,6 +776,40 @@ TEST_F(GameStart, TheGlyphEditorShowsItsBoardGridCellsAndShapeHandlesUnderXvfb) 
       << m_Folder.Read("stderr.txt");
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+}
+
+// A box that waits for a click keeps the main thread from its window: a termination signal
+// (logout, shutdown) then ends the game at once, the box (a process of SDL's own) with it,
+// whether the box reports a damaged shipped file or a player's damaged level set.
+TEST_F(GameStart, ATerminationSignalEndsTheGameWithinASecondWhileAMessageBoxWaits) {
+  RequireTools({"Xvfb", "xwininfo"});
+  struct Case {
+    const char* name;
+    const char* title;
+  };
+  for (const Case& c :
+       {Case{"a shipped layout cut short", "Fatal Error"}, Case{"a damaged set", "Level Sets"}}) {
+    SCOPED_TRACE(c.name);
+    std::string text = m_Folder.Read("game/Data/Resources/Levels/MenuMain.PlayfieldLayout");
+    if (std::string(c.title) == "Fatal Error") {
+      m_Folder.Write("game/Data/Resources/Levels/MenuMain.PlayfieldLayout", text.substr(0, text.rfind('}')));
+    } else {
+      m_Folder.Write("game/Levels/Junk.VarnelOrv", std::string(2000, '\x9C'));
+    }
+    XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
+    // SDL names the box in UTF-8, which xdotool's search does not read; xwininfo does.
+    const auto boxShows = [&] {
+      return server.Run("xwininfo -root -tree").find(std::string("\"") + c.title + "\"") != std::string::npos;
+    };
+    ASSERT_TRUE(WaitFor(boxShows)) << "no box: " << m_Folder.Read("stderr.txt");
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(1), -1000 - SIGTERM) << m_Folder.Read("stderr.txt");
+    EXPECT_TRUE(WaitFor([&] { return !boxShows(); })) << "the box stayed";
+    m_Folder.Write("game/Data/Resources/Levels/MenuMain.PlayfieldLayout", text);
+    std::filesystem::remove(m_Folder.File("game/Levels/Junk.VarnelOrv"));
+  }
 }
 
 }  // namespace

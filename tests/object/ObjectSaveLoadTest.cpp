@@ -47,6 +47,28 @@ TEST(ObjectSaveLoad, SavingUnchangedContentLeavesTheFileAlone) {
   EXPECT_EQ(folder.Read("Base.txt"), "CPersistBase\r\n{\r\n\tCount=9\r\n}\r\n");
 }
 
+// A text editor's save: UTF-8's mark before the class line, LF or CR LF, blanks or tabs.
+// The mark names the encoding; it is no part of the class name.
+TEST(ObjectSaveLoad, AUtf8MarkBeforeTheClassLineIsAnEncodingMark) {
+  testsupport::TempDataFolder folder;
+  const std::string mark = "\xEF\xBB\xBF";
+  for (const std::string& text :
+       {mark + "CPersistBase\r\n{\r\n\tCount=8\r\n}\r\n", mark + "CPersistBase\n{\n    Count=8\n}\n",
+        mark + "  CPersistBase\n{\n\t\tCount=8\n}"}) {
+    SCOPED_TRACE(text);
+    folder.Write("Marked.txt", text);
+    CObject* object =
+        LoadObjectFromFile(PathOf(folder, "Marked.txt"), kOpenUnchangedName, false, nullptr, false);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->IsKindOf(CPersistBase::SGetClassInfo()));
+    EXPECT_EQ(static_cast<CPersistBase*>(object)->m_Count, 8);
+    delete object;
+    CPersistBase into;
+    ASSERT_TRUE(into.LoadFromFile(PathOf(folder, "Marked.txt"), kOpenUnchangedName | kOpenInMemory));
+    EXPECT_EQ(into.m_Count, 8);
+  }
+}
+
 TEST(ObjectSaveLoad, ObjectsThatKeepReferencesAreAlwaysRewritten) {
   testsupport::TempDataFolder folder;
   DString path = PathOf(folder, "Node.txt");

@@ -73,6 +73,7 @@ class DataFolderTest : public ::testing::Test {
   }
   void WriteData(const std::string& name, const std::string& bytes) { m_Folder.Write("Data/" + name, bytes); }
   bool DataExists(const std::string& name) const { return m_Folder.Exists("Data/" + name); }
+  std::string ReadData(const std::string& name) const { return m_Folder.Read("Data/" + name); }
 
   testsupport::TempDataFolder m_Folder;
 };

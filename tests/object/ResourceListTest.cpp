@@ -123,17 +123,51 @@ TEST_F(ResourceListTest, GetAtPastTheEndGivesItemZeroAndAnEmptyListNull) {
 
 TEST_F(ResourceListTest, FilesThatDoNotGiveAnItemLeaveTheEntryEmpty) {
   WriteData("Resources/Wrong.Object", ItemText(1, "CResOther"));
-  WriteData("Resources/Broken.Object", "CResItem\r\n");
+  const std::string wrong = ReadData("Resources/Wrong.Object");
   CResourceList<CResItem> list;
   list.SetSource(nullptr, "Resources", 0);
-  ASSERT_EQ(list.GetCount(), 2);
+  ASSERT_EQ(list.GetCount(), 1);
   EXPECT_EQ(list.GetAt(list.Find("Wrong")), nullptr);
   EXPECT_FALSE(list.IsItemLoaded(list.Find("Wrong")));
-  EXPECT_EQ(list.GetAt(list.Find("Broken")), nullptr);
+  EXPECT_EQ(ReadData("Resources/Wrong.Object"), wrong) << "another list's file is not rewritten";
   // The next use tries again.
   WriteData("Resources/Wrong.Object", ItemText(7));
   ASSERT_NE(list.GetAt(list.Find("Wrong")), nullptr);
   EXPECT_EQ(list.GetAt(list.Find("Wrong"))->m_Value, 7);
+}
+
+// A shipped file that breaks off or is damaged inside its text cannot be used as it stands:
+// the report names the file, the line and what is missing, and the run ends.
+TEST_F(ResourceListTest, ADamagedItemFileEndsTheRunNamingTheFileAndTheLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* said;
+  };
+  const std::string whole = ItemText(5);
+  const Case cases[] = {
+      {"the class line alone", "CResItem\r\n", "at line 1 the text ends before the \"{\" of \"CResItem\""},
+      {"its last brace gone", whole.substr(0, whole.rfind('}')), "before its closing \"}\""},
+      {"no brace after the class", "CResItem\r\nValue=3\r\n}\r\n",
+       "at line 2 the line \"Value=3\" stands where the \"{\" of \"CResItem\" should"},
+      {"more after the brace", whole.substr(0, whole.rfind('}')) + "} trailing\r\n",
+       "is followed by more text"},
+      {"an empty file", "", "holds no object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteData("Resources/Cut.Object", c.text);
+    CResourceList<CResItem> list;
+    list.SetSource(nullptr, "Resources", 0);
+    testsupport::FatalCapture capture;
+    EXPECT_EQ(testsupport::CaptureExit([&] { list.GetAt(list.Find("Cut")); }), -1);
+    ASSERT_EQ(capture.Boxes().size(), 1u);
+    EXPECT_EQ(capture.Boxes()[0].Title, "Fatal Error");
+    EXPECT_NE(capture.Boxes()[0].Text.find("\"Resources/Cut.Object\""), std::string::npos)
+        << capture.Boxes()[0].Text;
+    EXPECT_NE(capture.Boxes()[0].Text.find(c.said), std::string::npos) << capture.Boxes()[0].Text;
+    EXPECT_EQ(ReadData("Resources/Cut.Object"), c.text) << "the damaged file stays as it is";
+  }
 }
 
 TEST_F(ResourceListTest, CacheFilesStandInForAFolderWithoutItems) {

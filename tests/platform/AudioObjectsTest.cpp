@@ -99,6 +99,9 @@ TEST_F(AudioListTest, SeriesPlaysInOrderAndShufflesCoverTheSet) {
 
 #include "SoundTestFiles.h"
 #include "core/FileOpen.h"
+#include "core/ObjectFileNames.h"
+#include "object/ClassInfo.h"
+#include "object/Property.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/SoundList.h"
@@ -171,8 +174,18 @@ TEST(AudioObjects, TheAudioFileJoinsTheAutomaticSounds) {
   EXPECT_FALSE(list.IsItemLoaded(3));
   list.PlayAudioByName("Quiet Beep", CAudioPlayParams{1.0f, 1.0f});
   EXPECT_TRUE(list.IsItemLoaded(3));
+  // An item lives in the list's file: saving it writes the file again, the others as they were.
   DString path;
-  EXPECT_FALSE(list.GetFilePathOfObject(list.GetAt(3), path));  // never saved alone over the file
+  EXPECT_TRUE(list.GetFilePathOfObject(list.GetAt(3), path));
+  EXPECT_STREQ(path.GetText(), "Audio.txt");
+  CAudio* quiet = list.GetAt(3);
+  quiet->GetClassInfo()->FindProperty("Volume")->ValueFromText(quiet, DString("0.25"), nullptr);
+  EXPECT_TRUE(SaveObject(quiet));
+  const std::string saved = folder.Read("Data/Audio.txt");
+  EXPECT_NE(saved.find("Volume=0.25"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Name=Alarm\r\nCAudioAdjustFrequency"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Name=Broken\r\nCNoSuchAudioClass"), std::string::npos) << "an unread entry stays";
+  EXPECT_EQ(saved.find("Name=Beep"), std::string::npos) << "the automatic items stay out";
   const int32_t beep = GetSoundList().Find("Beep.wav");
   ASSERT_GE(beep, 0);
   CSound* sound = GetSoundList().GetSound(beep);

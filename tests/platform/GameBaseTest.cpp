@@ -1,5 +1,6 @@
 #include "platform/GameBase.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -107,6 +108,22 @@ TEST_F(GameBaseTest, TickRunsFixedStepsOverTheRealTimeClampedAndDrawsOnce) {
   EXPECT_NEAR(game.m_Steps, 1.0f / 15, 1e-5f);
   EXPECT_EQ(game.m_Draws, 1);
   EXPECT_GE(m_Presenter.PresentCount(), 1);
+}
+
+// A game at rest rests: a pass in the foreground that ran its update sleeps until the next one
+// is due instead of looking at the queue again at once (a bound from below only).
+TEST_F(GameBaseTest, APassInTheForegroundWaitsUntilTheNextUpdateIsDue) {
+  port::FakeClock clock;
+  CountingGame game;
+  SetMainWindowActive(true);
+  SetMainWindowMinimised(false);
+  RunMainLoopPass();  // the first tick measures from counter 0
+  clock.AdvanceMicroseconds(16667);
+  game.m_Updates = 0;
+  const auto start = std::chrono::steady_clock::now();
+  RunMainLoopPass();
+  EXPECT_EQ(game.m_Updates, 1);
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.012);
 }
 
 TEST_F(GameBaseTest, SetActiveChangesOnlyOnAChange) {

@@ -16,6 +16,28 @@ TEST(Keyboard, TypedRingKeepsTheLastNine) {
   EXPECT_EQ(keyboard.GetTypedCount(), 0u);
 }
 
+TEST(Keyboard, ATypedCharacterKeepsTheModifiersHeldWhenItWasQueued) {
+  CKeyboard keyboard;
+  keyboard.KeyDown(29);  // left Control
+  keyboard.AddTypedChar(26);
+  keyboard.KeyUp(29);
+  keyboard.KeyDown(54);   // right Shift
+  keyboard.KeyDown(312);  // right Alt
+  keyboard.AddTypedChar('z');
+  keyboard.KeyUp(54);
+  keyboard.KeyUp(312);
+  keyboard.AddTypedChar(26);
+  uint32_t modifiers = 99;
+  EXPECT_EQ(keyboard.TakeTypedChar(&modifiers), 26u);
+  EXPECT_EQ(modifiers, uint32_t(CKeyboard::MODIFIER_CONTROL));
+  EXPECT_EQ(keyboard.TakeTypedChar(&modifiers), uint32_t('z'));
+  EXPECT_EQ(modifiers, uint32_t(CKeyboard::MODIFIER_SHIFT | CKeyboard::MODIFIER_ALT));
+  EXPECT_EQ(keyboard.TakeTypedChar(&modifiers), 26u);
+  EXPECT_EQ(modifiers, 0u);
+  EXPECT_EQ(keyboard.TakeTypedChar(&modifiers), 0u);
+  EXPECT_EQ(modifiers, 0u);
+}
+
 bool TakeX(void* context, uint32_t c) {
   ++*static_cast<int*>(context);
   return c == 'x';

@@ -15,6 +15,7 @@
 #include "port/Presenter.h"
 #include "port/Window.h"
 #include "support/FakeMovie.h"
+#include "support/SdlKeyEvent.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -88,24 +89,16 @@ TEST_F(MessagePumpTest, ScriptedMessagesReachTheKeyboardAndMouseState) {
   }
 }
 
-SDL_Event Key(uint32_t type, SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod) {
-  SDL_Event e;
-  std::memset(&e, 0, sizeof e);
-  e.type = type;
-  e.key.keysym.scancode = scancode;
-  e.key.keysym.sym = sym;
-  e.key.keysym.mod = mod;
-  return e;
-}
+using testsupport::SdlKeyEvent;
 
 TEST_F(MessagePumpTest, SdlKeysBecomeControlCharactersThroughThePump) {
-  QueueMessagesForSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL));
-  QueueMessagesForSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL));
-  QueueMessagesForSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL));
-  QueueMessagesForSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE));
-  QueueMessagesForSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE));
-  QueueMessagesForSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE));
-  QueueMessagesForSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE));
+  QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL));
+  QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL));
+  QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYUP, SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL));
+  QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE));
+  QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE));
+  QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE));
+  QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE));
   ProcessSystemEvents();
   EXPECT_EQ(TakeTyped(), std::string("\x03\x08\x0d\x1b"));
   EXPECT_TRUE(GetKeyboard()->IsKeyDown(1));           // Escape still held

@@ -207,4 +207,89 @@ TEST(PlayerDataFile, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(folder.Folder().Read("Player.dat"), before);
 }
 
+// A full disk as the file system reports it when the blocks are placed: at the flush.
+int SyncOnAFullDisk(int) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST(PlayerDataFile, ASaveThatFailsIsToldOncePerRunAndTheOldFileStaysWhole) {
+  PlayerFolder folder;
+  testsupport::FatalCapture capture;
+  CPlayerProfileSet::ResetSaveFailureReportForTest();
+  CPlayerProfileSet* set = folder.LoadSet();
+  set->AddPlayer(DString("Ada"));
+  const std::string before = folder.Folder().Read("Player.dat");
+  ASSERT_TRUE(capture.Boxes().empty());
+
+  port::SaveSystemCalls full = port::RealSaveSystemCalls();
+  full.Sync = &SyncOnAFullDisk;
+  const port::SaveSystemCalls previous = port::SetSaveSystemCallsForTest(&full);
+  set->AddPlayer(DString("Bob"));
+  set->GetCurrentProfile()->SetIntegerVariable("level set", 3);
+  EXPECT_FALSE(set->Save());
+  port::SetSaveSystemCallsForTest(&previous);
+  EXPECT_EQ(folder.Folder().Read("Player.dat"), before);
+  ASSERT_EQ(capture.Boxes().size(), 1u) << "told at the first failure, once";
+  EXPECT_EQ(capture.Boxes()[0].Title, "Player Data");
+  EXPECT_NE(capture.Boxes()[0].Text.find("could not be saved to \"Player.dat\""), std::string::npos);
+
+  // The game goes on; once there is room again the next save keeps everything.
+  EXPECT_EQ(set->GetPlayerCount(), 2u);
+  EXPECT_TRUE(set->Save());
+  const std::string after = folder.Folder().Read("Player.dat");
+  EXPECT_NE(after.find("Name=Bob"), std::string::npos);
+  EXPECT_NE(after.find("Name=level set"), std::string::npos);
+  EXPECT_EQ(capture.Boxes().size(), 1u);
+  CPlayerProfileSet::ResetSaveFailureReportForTest();
+}
+
+// One changed byte makes the reader pass over part of a record; the next save would drop it
+// for good, so the whole file is kept first, and the person told.
+TEST(PlayerDataFile, AFileReadOnlyInPartIsKeptAsideBeforeTheNextSaveWritesOverIt) {
+  const std::string variables =
+      "\t\t\tVariable List=Array\r\n\t\t\t{\r\n\t\t\t\tVariable=CProfileVariable\r\n\t\t\t\t{\r\n"
+      "\t\t\t\t\tName=level set\r\n\t\t\t\t\tValue=4\r\n\t\t\t\t}\r\n\t\t\t}\r\n";
+  const std::string intact =
+      SetFile("\t\tPlayer=CPlayerProfile\r\n\t\t{\r\n\t\t\tName=Ada\r\n" + variables + "\t\t}\r\n", "0");
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+  };
+  const Case cases[] = {
+      {"the variable's name", "Name=level set", "Nbme=level set"},
+      {"the variable's value", "Value=4", "Valie=4"},
+      {"a line without its sign", "Value=4", "Value 4"},
+      {"the player's name", "\t\t\tName=Ada", "\t\t\tName-Ada"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string damaged = intact;
+    damaged.replace(damaged.find(c.from), std::string(c.from).size(), c.to);
+    PlayerFolder folder;
+    testsupport::FatalCapture capture;
+    folder.Folder().Write("Player.dat", damaged);
+    CPlayerProfileSet* set = folder.LoadSet();
+    ASSERT_EQ(set->GetPlayerCount(), 1u) << "the rest of the file is read";
+    ASSERT_EQ(capture.Boxes().size(), 1u);
+    EXPECT_EQ(capture.Boxes()[0].Title, "Player Data");
+    EXPECT_NE(capture.Boxes()[0].Text.find("\"Player.dat.bad\""), std::string::npos)
+        << capture.Boxes()[0].Text;
+    EXPECT_EQ(folder.Folder().Read("Player.dat.bad"), damaged);
+    set->AddPlayer(DString("Bob"));
+    EXPECT_NE(folder.Folder().Read("Player.dat").find("Name=Bob"), std::string::npos);
+    EXPECT_EQ(folder.Folder().Read("Player.dat.bad"), damaged) << "the copy stays as it was";
+  }
+
+  // A file read whole is neither copied nor reported.
+  PlayerFolder folder;
+  testsupport::FatalCapture capture;
+  folder.Folder().Write("Player.dat", intact);
+  CPlayerProfileSet* set = folder.LoadSet();
+  EXPECT_EQ(set->GetCurrentProfile()->GetIntegerVariable("level set"), 4);
+  EXPECT_TRUE(capture.Boxes().empty());
+  EXPECT_FALSE(folder.Folder().Exists("Player.dat.bad"));
+}
+
 }  // namespace

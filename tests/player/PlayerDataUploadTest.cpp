@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -149,9 +150,19 @@ class UploadFixture : public ::testing::Test {
                                },
                                [] { return g_PlayerFile; }, [] { return 123u; }});
     port::SetUploadTimeoutsForTest(2, 2);
+    const char* tmp = std::getenv("TMPDIR");
+    m_bHadTmpDir = tmp != nullptr;
+    if (tmp) m_OldTmpDir = tmp;
+    std::filesystem::create_directories(m_Root + "/tmp");
+    setenv("TMPDIR", (m_Root + "/tmp").c_str(), 1);
   }
   void TearDown() override {
     ShutDownPlayerDataUpload();
+    if (m_bHadTmpDir) {
+      setenv("TMPDIR", m_OldTmpDir.c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
     SetPlayerDataUploadSource({});
     port::SetUploadTimeoutsForTest(0, 0);
   }
@@ -194,29 +205,21 @@ class UploadFixture : public ::testing::Test {
     bytes << file.rdbuf();
     return bytes.str();
   }
-  // Fails when the password shows in a file beside the settings or in the temporary folder.
+  // Fails when the password shows in a file of the folders the game writes: its own folder and,
+  // through TMPDIR, the temporary folder of this test alone (other programs' temporary files,
+  // a compiler's among them, may hold anything).
   void ExpectPasswordNowhere() {
-    auto scan = [](const std::filesystem::path& folder, bool recursive) {
-      std::error_code error;
-      // Other programs' temporary files come and go while this looks.
-      auto check = [](const std::filesystem::directory_entry& entry) {
-        std::error_code ignored;
-        if (!entry.is_regular_file(ignored) || entry.path().filename() == "Upload.CFG" ||
-            entry.path().filename() == "server.py" || entry.file_size(ignored) > (1u << 20))
-          return;
-        std::ifstream file(entry.path(), std::ios::binary);
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        EXPECT_EQ(bytes.str().find(kPassword), std::string::npos) << entry.path();
-      };
-      if (recursive) {
-        for (auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) check(entry);
-      } else {
-        for (auto& entry : std::filesystem::directory_iterator(folder, error)) check(entry);
-      }
-    };
-    scan(m_Root, true);
-    scan(std::filesystem::temp_directory_path(), false);
+    std::error_code error;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(m_Root, error)) {
+      std::error_code ignored;
+      if (!entry.is_regular_file(ignored) || entry.path().filename() == "Upload.CFG" ||
+          entry.path().filename() == "server.py")
+        continue;
+      std::ifstream file(entry.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << file.rdbuf();
+      EXPECT_EQ(bytes.str().find(kPassword), std::string::npos) << entry.path();
+    }
     std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
     std::stringstream bytes;
     bytes << cmdline.rdbuf();
@@ -225,6 +228,8 @@ class UploadFixture : public ::testing::Test {
 
   testsupport::TempDataFolder m_Folder;
   std::string m_Root;
+  std::string m_OldTmpDir;
+  bool m_bHadTmpDir = false;
 };
 
 TEST_F(UploadFixture, SendsTheJustSavedPlayerDataUnderItsRemoteName) {

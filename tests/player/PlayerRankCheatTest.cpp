@@ -33,3 +33,23 @@ TEST(PlayerRankCheat, RankMovesWrapOverTheRankList) {
 }
 
 }  // namespace
+
+namespace {
+
+// "cheatUnlockAll" opens every record of every player, not only the current one's.
+TEST(PlayerUnlockCheat, EveryPlayersRecordsAreUnlocked) {
+  playertest::PlayerFolder folder;
+  CPlayerProfileSet* set = folder.LoadSet();
+  set->AddPlayer(DString("first"));
+  set->AddPlayer(DString("second"));
+  ASSERT_EQ(set->GetPlayerCount(), 2u);
+  for (uint32_t i = 0; i < 2; ++i) set->GetProfile(i)->CreateLevelStats(3, 7)->Lock();
+  GetPlayerDataService().UnlockAllLevels();
+  for (uint32_t i = 0; i < 2; ++i) {
+    CPlayerLevelStats* stats = set->GetProfile(i)->FindLevelStats(3, 7);
+    ASSERT_NE(stats, nullptr);
+    EXPECT_FALSE(stats->IsLocked()) << set->GetProfile(i)->m_Name.GetText();
+  }
+}
+
+}  // namespace

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "PresentationFixtures.h"
+#include "core/Application.h"
 #include "frame/DirtyRectDrawingSwitch.h"
 #include "object/ObjectSaveLoad.h"
-#include "script/PropServices.h"
 
 namespace {
 

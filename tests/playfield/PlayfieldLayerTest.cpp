@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Application.h"
 #include "core/Message.h"
 #include "frame/DirtyRectFrame.h"
 #include "object/ObjectSaveLoad.h"

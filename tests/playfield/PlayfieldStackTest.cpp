@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Application.h"
 #include "core/FileOpen.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Frame.h"

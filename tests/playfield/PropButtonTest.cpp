@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/InputQueries.h"
 #include "frame/DirtyRectFrame.h"
 #include "platform/InputMessages.h"
+#include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayer.h"
@@ -15,19 +15,14 @@
 #include "script/ExpressionValue.h"
 #include "script/FlowStatements.h"
 #include "script/GenericExpressions.h"
-#include "script/MouseParty.h"
 #include "script/PropSequencePlayer.h"
 #include "script/PropServices.h"
 
 namespace {
 
 std::vector<std::string> g_Log;
-int32_t g_MouseX = 0, g_MouseY = 0;
-
-void MouseAt(int32_t* x, int32_t* y) {
-  *x = g_MouseX;
-  *y = g_MouseY;
-}
+// The system mouse the buttons follow.
+void MouseAt(int32_t x, int32_t y) { GetMouse()->SetPosition(x, y); }
 
 class CLogStatement : public CStatementGotoNextState {
  public:
@@ -65,10 +60,9 @@ class ButtonFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     g_Log.clear();
-    g_MouseX = g_MouseY = 0;
+    MouseAt(0, 0);
     m_Screen.Create(800, 600, 32);
     SetCurrentDirtyRectFrame(&m_Screen);
-    SetInputQueries(nullptr, &MouseAt);
     SetAllInputEnabled(true);
     GetAudioList().AddWithObject(new CLogAudio("none"), "!None");
     for (const char* sound : {"enter sound", "exit sound", "press sound", "release sound"})
@@ -87,7 +81,7 @@ class ButtonFixture : public ::testing::Test {
   void TearDown() override {
     GetPlayfieldStack().Clear();
     GetAudioList().RemoveAll();
-    SetInputQueries(nullptr, nullptr);
+    MouseAt(0, 0);
     SetAllInputEnabled(true);
     SetCurrentDirtyRectFrame(nullptr);
   }
@@ -124,7 +118,7 @@ TEST_F(ButtonFixture, MouseEntersPressesReleasesAndLeavesInOrder) {
   CPropButton* button = AddButton();
   Step(button);
   EXPECT_EQ(button->GetState(), CPropButton::kNormal);
-  g_MouseX = 410, g_MouseY = 290;
+  MouseAt(410, 290);
   Step(button);
   EXPECT_EQ(button->GetState(), CPropButton::kOver);
   CMouseDownMessage down(1, CMessagePoint{410, 290});
@@ -137,7 +131,7 @@ TEST_F(ButtonFixture, MouseEntersPressesReleasesAndLeavesInOrder) {
   EXPECT_NE(up.m_Handled, 0);
   Step(button);
   EXPECT_EQ(button->GetState(), CPropButton::kOver);
-  g_MouseX = 10;
+  MouseAt(10, 290);
   Step(button);
   EXPECT_EQ(button->GetState(), CPropButton::kNormal);
   EXPECT_EQ(g_Log, (Log{"enter sound", "enter", "over", "press sound", "press", "release sound", "release",
@@ -180,7 +174,7 @@ TEST_F(ButtonFixture, RadioGroupHandsTheHeldStateOver) {
   first->m_RadioGroup = second->m_RadioGroup = "Modes";
   loner->SetPosition(FPoint{100.0f, 100.0f});
   loner->SyncCachedPosition();
-  g_MouseX = 400, g_MouseY = 300;
+  MouseAt(400, 300);
   for (CPropButton* b : {first, second, loner}) Step(b);
   CMouseDownMessage down(1, CMessagePoint{400, 300});
   first->HandleMessage(&down);
@@ -195,7 +189,7 @@ TEST_F(ButtonFixture, RadioGroupHandsTheHeldStateOver) {
   EXPECT_EQ(second->GetState(), CPropButton::kHeld);
   EXPECT_EQ(first->GetState(), CPropButton::kNormal);
   // A button of no group presses without releasing anyone.
-  g_MouseX = 100, g_MouseY = 100;
+  MouseAt(100, 100);
   Step(loner);
   loner->HandleMessage(&down);
   Step(loner);
@@ -232,7 +226,7 @@ TEST_F(ButtonFixture, EnablingClonesIntoEachEffectsLayerOnce) {
 
 TEST_F(ButtonFixture, DisabledInputSendsAHoveredButtonBackToNormal) {
   CPropButton* button = AddButton();
-  g_MouseX = 400, g_MouseY = 300;
+  MouseAt(400, 300);
   Step(button);
   Step(button);
   EXPECT_EQ(button->GetState(), CPropButton::kOver);
@@ -247,7 +241,7 @@ TEST_F(ButtonFixture, MouseOverRetriggersAfterItsInterval) {
   CPropButton* button = AddButton();
   button->m_fMouseOverRetrigger = 0.25f;
   Step(button);
-  g_MouseX = 400, g_MouseY = 300;
+  MouseAt(400, 300);
   for (int i = 0; i < 7; ++i) Step(button);  // entered, then 0.6 s more over the button
   int overs = 0;
   for (const std::string& entry : g_Log) overs += entry == "over";
@@ -258,7 +252,7 @@ TEST_F(ButtonFixture, MouseOverRetriggersAfterItsInterval) {
 TEST_F(ButtonFixture, PressSequenceDrawsOncePerPlacement) {
   static int s_Draws = 0;
   const PropSequencePlayerHooks installed = GetPropSequencePlayerHooks();
-  PropSequencePlayerHooks hooks;
+  PropSequencePlayerHooks hooks = installed;
   hooks.draw = [](CProp*, const FPoint*) { ++s_Draws; };
   SetPropSequencePlayerHooks(hooks);
   CPropButton* button = AddButton();
@@ -271,51 +265,4 @@ TEST_F(ButtonFixture, PressSequenceDrawsOncePerPlacement) {
   button->Draw();
   EXPECT_EQ(s_Draws, 5);
   SetPropSequencePlayerHooks(installed);
-}
-
-namespace {
-class CTestParty : public CMouseParty {
- public:
-  bool HasJoined(int32_t index) override { return index >= 0 && index < 4 && m_Joined[index]; }
-  bool SetJoined(int32_t index, const CColor& colour) override {
-    if (index < 0 || index >= 4 || m_Joined[index]) return false;
-    m_Joined[index] = true;
-    m_Colours[index] = colour;
-    return true;
-  }
-  void ClearJoined(int32_t index) override {
-    if (index >= 0 && index < 4) m_Joined[index] = false;
-  }
-  bool m_Joined[4] = {false, false, false, false};
-  CColor m_Colours[4];
-};
-}  // namespace
-
-TEST_F(ButtonFixture, PartySelectorLocksTheClickingMouseColourUntilItLeaves) {
-  CTestParty party;
-  SetMouseParty(&party);
-  auto* selector = new CPropButtonMousePartySelector;
-  selector->SetPosition(FPoint{400.0f, 300.0f});
-  selector->SyncCachedPosition();
-  selector->m_PressAction = CPropButtonMousePartySelector::kAssignAndLock;
-  selector->m_MouseColour = CColor::CColorRGBA(255, 0, 0, 255);
-  m_pLayer->AddProp(selector);
-  selector->StartScript();
-  g_MouseX = 400, g_MouseY = 300;
-  selector->Update(0.1f);
-  selector->Update(0.1f);
-  CMouseDownMessage down(1, CMessagePoint{400, 300}, 2);
-  selector->HandleMessage(&down);
-  selector->Update(0.1f);
-  EXPECT_TRUE(party.m_Joined[2]);
-  EXPECT_EQ(party.m_Colours[2].GetRed(), 255);
-  EXPECT_EQ(selector->GetLockedMouse(), 2);
-  EXPECT_FALSE(selector->IsVisible());
-  EXPECT_TRUE(selector->IsDisabled());
-  // The mouse leaves the party: the selector comes back.
-  party.ClearJoined(2);
-  selector->Update(0.1f);
-  EXPECT_EQ(selector->GetLockedMouse(), -1);
-  EXPECT_TRUE(selector->IsVisible());
-  SetMouseParty(nullptr);
 }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ABGlowTransition.h"
 #include "object/ListRegistry.h"
 #include "playfield/ABBurnTransition.h"
-#include "playfield/ABGlowTransition.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/ExpressionValue.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/FileOpen.h"
+#include "frame/DirtyRectDrawingSwitch.h"
 #include "frame/DirtyRectFrame.h"
 #include "object/DataBuildLog.h"
 #include "platform/FileList.h"
@@ -230,7 +231,7 @@ TEST_F(Tutorials, TheStatementSwitchesTheLayoutsTutorialPropAndAnIndexPastTheLis
   EXPECT_EQ(prop->GetStageTime(), 0.0f);
 }
 
-TEST_F(Tutorials, WhileTheGameIsInPlayATransparentMovieMarksItsRectangle) {
+TEST_F(Tutorials, WhileDirtyRectangleDrawingIsOnATransparentMovieMarksItsRectangle) {
   CDirtyRectFrame screen;
   screen.Create(800, 600, 32);
   SetCurrentDirtyRectFrame(&screen);
@@ -243,11 +244,14 @@ TEST_F(Tutorials, WhileTheGameIsInPlayATransparentMovieMarksItsRectangle) {
     return cells;
   };
   screen.ClearDirtyGrid();
+  SetDirtyRectDrawingSwitch(0);
   prop.Update(0.05f);
-  EXPECT_TRUE(dirtyCells().empty()) << "nothing is marked outside play";
-  NoteGameManagerMode(GAME_MODE_PLAY);
-  prop.Update(0.05f);
+  EXPECT_TRUE(dirtyCells().empty()) << "nothing is marked while the screen is drawn whole";
+  // On from the start, whatever the game manager's mode: the menu screens are drawn by
+  // dirty rectangles too.
+  SetDirtyRectDrawingSwitch(1);
   NoteGameManagerMode(GAME_MODE_IDLE);
+  prop.Update(0.05f);
   const std::vector<CRect> cells = dirtyCells();
   ASSERT_FALSE(cells.empty());
   CRect all = cells[0];

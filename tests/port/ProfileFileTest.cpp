@@ -51,6 +51,38 @@ TEST(ProfileFile, WritesKeepOtherLinesUseCrLfAndReplaceThroughATemporaryFile) {
   EXPECT_FALSE(folder.Exists("Sub"));
 }
 
+// A text editor's UTF-8 byte-order mark is no part of the first line: the section behind
+// it is found, a comment behind it stays a comment, and a write neither appends a second
+// section nor loses the mark.
+TEST(ProfileFile, AByteOrderMarkBeforeTheFirstLineIsReadPastAndKept) {
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const std::string mark = "\xEF\xBB\xBF";
+  for (const Case& c : {Case{"before the section", "[Options]\r\nFull Screen=0\r\nVolume=70\r\n"},
+                        Case{"before a comment", "; mine=1\n[Options]\nFull Screen=0\nVolume=70\n"},
+                        Case{"before a blank line", "\r\n[Options]\r\nFull Screen=0\r\nVolume=70\r\n"}}) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDataFolder folder;
+    folder.Write("Trovel.CFG", mark + c.text);
+    EXPECT_EQ(GetPrivateProfileInt("Options", "Full Screen", 1, "Trovel.CFG"), 0);
+    EXPECT_EQ(GetPrivateProfileInt("Options", "Volume", 100, "Trovel.CFG"), 70);
+    char keys[64];
+    GetPrivateProfileString(mark.c_str(), nullptr, "", keys, sizeof keys, "Trovel.CFG");
+    EXPECT_STREQ(keys, "") << "the mark is no section name";
+    ASSERT_TRUE(WritePrivateProfileString("Options", "Volume", "40", "Trovel.CFG"));
+    const std::string written = folder.Read("Trovel.CFG");
+    std::string firstLine = std::string(c.text).substr(0, std::string(c.text).find('\n'));
+    if (!firstLine.empty() && firstLine.back() == '\r') firstLine.pop_back();
+    EXPECT_EQ(written.compare(0, mark.size() + firstLine.size() + 2, mark + firstLine + "\r\n"), 0)
+        << written;
+    EXPECT_EQ(written.find("[Options]"), written.rfind("[Options]")) << written;
+    EXPECT_EQ(GetPrivateProfileInt("Options", "Volume", 100, "Trovel.CFG"), 40);
+    EXPECT_EQ(GetPrivateProfileInt("Options", "Full Screen", 1, "Trovel.CFG"), 0);
+  }
+}
+
 TEST(ProfileFile, NamesAreFoundWithoutCaseAndWritesReplaceTheFileThatExists) {
   testsupport::TempDataFolder folder;
   folder.Write("Config.INI", "[Options]\r\nA=1\r\n");

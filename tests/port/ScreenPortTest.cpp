@@ -173,6 +173,85 @@ TEST(Presenter, RealPresenterKeepsThePictureAcrossItsWaysToTheWindow) {
   DestroyMainWindow();
 }
 
+// A window larger than the picture (the desktop full screen) shows it scaled to the largest
+// size that fits, centred between black bars, by the window surface and by the renderer alike;
+// the pointer's window positions come back as the picture's pixels.
+TEST(Presenter, ALargerWindowShowsThePictureScaledBetweenBarsAndMapsThePointerBack) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  HWND window = CreateMainWindow("Test", nullptr, WS_POPUP | WS_VISIBLE | WS_SYSMENU, WS_EX_APPWINDOW);
+  ASSERT_NE(window, nullptr);
+  SetWindowClientSize(window, 1200, 700);
+  SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
+  Presenter* presenter = GetPresenter();
+  for (bool renderer : {false, true}) {
+    SetPresentThroughRenderer(renderer);
+    ASSERT_TRUE(presenter->Open(window, 800, 600, 32, true)) << renderer;
+    EXPECT_EQ(SDL_GetRenderer(sdlWindow) != nullptr, renderer);
+    std::vector<uint8_t> picture(800 * 600 * 4, 0x20);
+    ASSERT_TRUE(presenter->PresentFrom(picture.data(), 800 * 4, nullptr, 0));
+    const PictureRect area = presenter->ShownArea();
+    EXPECT_TRUE(area.left == 133 && area.top == 0 && area.right == 1066 && area.bottom == 700)
+        << area.left << "," << area.top << "," << area.right << "," << area.bottom;
+    auto shown = [&](int x, int y) {
+      SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+      return static_cast<uint8_t*>(surface->pixels)[y * surface->pitch + x * 4];
+    };
+    EXPECT_EQ(shown(600, 350), 0x20) << renderer;
+    EXPECT_EQ(shown(133, 0), 0x20) << renderer;
+    EXPECT_EQ(shown(1065, 699), 0x20) << renderer;
+    EXPECT_EQ(shown(132, 350), 0x00) << renderer << ": the bars are black";
+    EXPECT_EQ(shown(1066, 10), 0x00) << renderer;
+
+    // A changed piece shows where it is drawn, the rest stays.
+    for (int y = 20; y < 40; ++y) std::fill_n(picture.begin() + (y * 800 + 10) * 4, 20 * 4, uint8_t{0x80});
+    PresentRect part{10, 20, 30, 40};
+    ASSERT_TRUE(presenter->PresentFrom(picture.data(), 800 * 4, &part, 1));
+    EXPECT_EQ(shown(157, 35), 0x80) << renderer;
+    EXPECT_EQ(shown(600, 350), 0x20) << renderer;
+
+    struct Point {
+      int windowX, windowY, pictureX, pictureY;
+    };
+    const Point points[] = {{133, 0, 0, 0},
+                            {600, 350, 400, 300},
+                            {1065, 699, 799, 599},
+                            {10, 350, 0, 300},
+                            {1199, 0, 799, 0}};  // on the bars: the picture's edge
+    for (const Point& p : points) {
+      int x = p.windowX, y = p.windowY;
+      presenter->WindowToPicture(x, y);
+      EXPECT_TRUE(x == p.pictureX && y == p.pictureY)
+          << renderer << " " << p.windowX << "," << p.windowY << " -> " << x << "," << y;
+    }
+    int x = 400, y = 300;
+    presenter->PictureToWindow(x, y);
+    EXPECT_NEAR(x, 600, 1);
+    EXPECT_NEAR(y, 350, 1);
+
+    // The window's mouse messages carry the picture's pixels.
+    ClearMessageQueue();
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 600;
+    motion.motion.y = 350;
+    QueueMessagesForSdlEvent(motion);
+    MSG message{};
+    bool moved = false;
+    while (PeekWindowMessage(&message)) {
+      if (message.message != WM_MOUSEMOVE) continue;
+      moved = true;
+      EXPECT_EQ(LoWord(static_cast<uintptr_t>(message.lParam)), 400);
+      EXPECT_EQ(HiWord(static_cast<uintptr_t>(message.lParam)), 300);
+    }
+    EXPECT_TRUE(moved);
+    presenter->Close();
+  }
+  SetPresentThroughRenderer(false);
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  DestroyMainWindow();
+}
+
 TEST(Display, TestModesReplaceTheDriver) {
   SetDisplayModesForTest({{800, 600, 32}, {1024, 768, 16}}, 24);
   ASSERT_EQ(GetDisplayModes().size(), 2u);

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -6,6 +7,7 @@
 
 #include "port/Keys.h"
 #include "port/Window.h"
+#include "support/SdlKeyEvent.h"
 
 namespace {
 
@@ -18,19 +20,7 @@ std::vector<MSG> Drain() {
   return out;
 }
 
-SDL_Event Key(uint32_t type, SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod = KMOD_NONE,
-              uint8_t repeat = 0) {
-  SDL_Event e;
-  std::memset(&e, 0, sizeof e);
-  e.type = type;
-  e.key.type = type;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.key.repeat = repeat;
-  e.key.keysym.scancode = scancode;
-  e.key.keysym.sym = sym;
-  e.key.keysym.mod = mod;
-  return e;
-}
+using testsupport::SdlKeyEvent;
 
 class WindowMessages : public ::testing::Test {
  protected:
@@ -74,9 +64,9 @@ TEST(KeyTables, ScanCodesVirtualKeysAndControlCharacters) {
 }
 
 TEST_F(WindowMessages, KeysCarryScanCodeExtendedBitAndTransitionBits) {
-  QueueMessagesForSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, SDLK_RIGHT));
-  QueueMessagesForSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, 1));
-  QueueMessagesForSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_RIGHT, SDLK_RIGHT));
+  QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, SDLK_RIGHT));
+  QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, 1));
+  QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYUP, SDL_SCANCODE_RIGHT, SDLK_RIGHT));
   std::vector<MSG> m = Drain();
   ASSERT_EQ(m.size(), 3u);
   EXPECT_EQ(m[0].message, WM_KEYDOWN);
@@ -89,10 +79,10 @@ TEST_F(WindowMessages, KeysCarryScanCodeExtendedBitAndTransitionBits) {
 }
 
 TEST_F(WindowMessages, AltMakesSystemKeysAndAltEnterReleasesAsSysKeyUp) {
-  QueueMessagesForSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT));
-  QueueMessagesForSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT));
-  QueueMessagesForSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT));
-  QueueMessagesForSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_F10, SDLK_F10));
+  QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT));
+  QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT));
+  QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT));
+  QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F10, SDLK_F10));
   std::vector<MSG> m = Drain();
   ASSERT_EQ(m.size(), 4u);
   EXPECT_EQ(m[0].message, WM_SYSKEYDOWN);
@@ -121,8 +111,8 @@ TEST_F(WindowMessages, ApplicationsKeyAndShiftF10AskForTheContextMenuPlainF10Doe
   };
   for (const Case& c : cases) {
     ClearMessageQueue();
-    QueueMessagesForSdlEvent(Key(SDL_KEYDOWN, c.scancode, c.sym, c.mod));
-    QueueMessagesForSdlEvent(Key(SDL_KEYUP, c.scancode, c.sym, c.mod));
+    QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, c.scancode, c.sym, c.mod));
+    QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYUP, c.scancode, c.sym, c.mod));
     int menus = 0;
     for (const MSG& m : Drain()) {
       if (m.message != WM_CONTEXTMENU) continue;
@@ -139,15 +129,16 @@ TEST_F(WindowMessages, TranslateMakesTheCharactersSdlLeavesOut) {
     std::vector<uint32_t> chars;
   };
   const Case cases[] = {
-      {{Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)}, {8}},
-      {{Key(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB)}, {9}},
-      {{Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN)}, {13}},
-      {{Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)}, {27}},
-      {{Key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL),
-        Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL),
-        Key(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL), Key(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL)},
+      {{SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)}, {8}},
+      {{SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB)}, {9}},
+      {{SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN)}, {13}},
+      {{SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)}, {27}},
+      {{SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL),
+        SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL),
+        SdlKeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL),
+        SdlKeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL)},
        {1}},
-      {{Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a)}, {}},
+      {{SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a)}, {}},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     ClearMessageQueue();
@@ -233,6 +224,26 @@ TEST(CursorCount, CountsLikeWindows) {
   EXPECT_EQ(ShowCursor(false), start - 2);
   EXPECT_EQ(ShowCursor(true), start - 1);
   EXPECT_EQ(ShowCursor(true), start);
+}
+
+}  // namespace
+
+namespace {
+
+// The main loop's rest: a message already queued ends the wait at once; with none it lasts
+// its time (a bound from below only, so a loaded machine cannot fail it).
+TEST_F(WindowMessages, AWaitEndsAtOnceForAQueuedMessageAndOtherwiseLastsItsTime) {
+  using Clock = std::chrono::steady_clock;
+  PostWindowMessage(nullptr, WM_USER, 0, 0);
+  auto start = Clock::now();
+  EXPECT_TRUE(WaitForWindowMessage(5000));
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.5);
+  ASSERT_EQ(Drain().size(), 1u);
+
+  start = Clock::now();
+  EXPECT_FALSE(WaitForWindowMessage(30));
+  EXPECT_GE(std::chrono::duration<double>(Clock::now() - start).count(), 0.029);
+  EXPECT_TRUE(Drain().empty());
 }
 
 }  // namespace

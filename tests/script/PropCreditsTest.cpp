@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Application.h"
 #include "core/File.h"
 #include "core/FileOpen.h"
 #include "frame/DirtyRectFrame.h"
 #include "platform/ScreenFrame.h"
-#include "script/PropServices.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
 #include "vector/FontTestData.h"

@@ -12,6 +12,7 @@
 #include "frame/ProxyFrame.h"
 #include "platform/InputMessages.h"
 #include "ui/Callback.h"
+#include "ui/TextEdit.h"
 
 namespace {
 
@@ -254,4 +255,73 @@ TEST_F(Buttons, ImageCheckBoxDrawsItsImages) {
   EXPECT_EQ(PixelAfterDraw(parent, 2, 10).GetRed(), 90);
   check->SetChecked(true);
   EXPECT_EQ(PixelAfterDraw(parent, 2, 2).GetGreen(), 90);  // the cross over the box
+}
+
+TEST_F(Buttons, ADialogsLabelsTakeDistinctHotKeysThatReachTheirControls) {
+  Parent parent;
+  parent.SetActive(true);
+  auto* name = new CJStaticText(&parent, "Name:");
+  auto* nameField = new CJTextEdit(&parent, DString("a"));
+  auto* number = new CJStaticText(&parent, "Number:");
+  auto* numberField = new CJTextEdit(&parent, DString("1"));
+  auto* goLabel = new CJStaticText(&parent, "Go:");
+  auto* go = new CJButton(&parent, "Go", nullptr);  // a button takes its own letter
+  auto* next = new CJButton(&parent, "Next", nullptr);
+  for (CJWindow* w :
+       std::initializer_list<CJWindow*>{name, nameField, number, numberField, goLabel, go, next})
+    parent.AddChild(w, 0, nullptr, 0, 0, 1);
+  parent.AssignHotKeys();
+  // clang-format off
+  const struct { CJWindow* window; uint8_t key; uint8_t position; } expected[] = {
+      {name, 'N', 0}, {nameField, 0, 255}, {number, 'U', 1}, {numberField, 0, 255},
+      {goLabel, 0, 255}, {go, 'G', 0}, {next, 'E', 1}};
+  // clang-format on
+  for (const auto& e : expected) {
+    EXPECT_EQ(e.window->GetHotKey(), e.key) << e.window->GetTitleText();
+    EXPECT_EQ(e.window->GetHotKeyPos(), e.position) << e.window->GetTitleText();
+  }
+  // Alt+U reaches the field behind its label; Alt+E presses the button.
+  EXPECT_TRUE(parent.OnCharacter('u'));
+  EXPECT_EQ(parent.GetFirstChild(), numberField);
+  EXPECT_TRUE(parent.OnCharacter('e'));
+  ASSERT_FALSE(parent.notices.empty());
+  EXPECT_EQ(parent.notices.back(), std::make_pair(static_cast<CJWindow*>(next), 0));
+  EXPECT_TRUE(parent.OnCharacter('n'));
+  EXPECT_EQ(parent.GetFirstChild(), nameField);
+}
+
+TEST_F(Buttons, ToolTipsCarryTheHotKeyUnderline) {
+  Parent parent;
+  std::unique_ptr<CFrame> image(Solid(8, 8, CColor::CColorRGBA(200, 0, 0, 255)));
+  auto* save = new CJButton(&parent, "&Save", nullptr);
+  parent.AddChild(save, 0, nullptr, 0, 0, 1);
+  save->SetImages(image.get(), nullptr, nullptr, true, 0, 0);
+  EXPECT_STREQ(save->GetToolTip().GetText(), "Save");
+  EXPECT_EQ(save->GetToolTipHotKeyIndex(), 0);
+  EXPECT_TRUE(save->GetToolTipUnderline());
+  save->SetShowTitle(true);  // the title shows: no tip
+  EXPECT_TRUE(save->GetToolTip().IsEmpty());
+  EXPECT_EQ(save->GetToolTipHotKeyIndex(), -1);
+  EXPECT_FALSE(save->GetToolTipUnderline());
+  save->SetToolTip("Open file", 5, 1);
+  EXPECT_TRUE(save->GetToolTipUnderline()) << "an index underlines";
+  save->SetToolTipText("Plain", 1);
+  EXPECT_FALSE(save->GetToolTipUnderline());
+}
+
+TEST_F(Buttons, WrappedStaticTextTakesItsStyleWords) {
+  Parent parent;
+  auto* text = new CJStaticText(&parent, "aaaa bbbb cccc");
+  parent.AddChild(text, 0, nullptr, 0, 0, 1);
+  const int32_t s = text->GetLineSpacing();
+  text->SetWrap(60 + 2 * s, -1);
+  // The second line follows the other-lines words: right-aligned.
+  text->SetStyleWords(2, 0, 0);
+  EXPECT_EQ(text->GetStyleWords()[3], 2);
+  const int32_t secondLine = s + 1 + 10 + 4;
+  // "cccc" ends at the right edge: 24 pixels from 36 on, each glyph 4 of its 6.
+  EXPECT_EQ(PixelAfterDraw(parent, s + 36 + 1, secondLine).GetRed(), 255);
+  EXPECT_EQ(PixelAfterDraw(parent, s + 1, secondLine).GetRed(), 0);
+  text->SetStyleWords(0, 0, 0);
+  EXPECT_EQ(PixelAfterDraw(parent, s + 1, secondLine).GetRed(), 255);
 }

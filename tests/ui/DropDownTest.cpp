@@ -153,3 +153,19 @@ TEST_F(DropDowns, ListBasedPopupsShowFourteenRowsAndStayOnTheScreen) {
   EXPECT_EQ(box->GetPopup()->GetWidth(), std::max(2 + 48 + 3 + 2, box->GetWidth()));
   box->ClosePopup(true);
 }
+
+TEST_F(DropDowns, ADoubleClickOnTheDisplayGoesUpAsCodeZero) {
+  FlatSource source(5);
+  Owner owner;
+  auto* box = new CJListBoxFrame(&owner, &source, 60);
+  owner.AddChild(box, 0, nullptr, -1000, -1000, 1);
+  box->SelectItemById(2, true);
+  DString text;
+  box->GetSelectedText(text);
+  EXPECT_STREQ(text.GetText(), "Item 102");
+  const CRect display = box->GetDisplay()->GetScreenRect();
+  bool alsoPress = false;
+  owner.OnDoubleClick(0, CJPoint{display.left + 4, display.top + 4}, alsoPress);
+  ASSERT_FALSE(owner.codes.empty());
+  EXPECT_EQ(owner.codes.back(), 0);
+}

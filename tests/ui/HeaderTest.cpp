@@ -1,9 +1,14 @@
 #include "ui/Header.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "TestFont.h"
 #include "core/ConfigFile.h"
+#include "frame/Frame.h"
+#include "frame/ProxyFrame.h"
+#include "frame/TgaFileIO.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -88,4 +93,39 @@ TEST(Header, WidthsInTheParentsSection) {
     EXPECT_EQ(ReadConfigInt(file.c_str(), "Browser", "Name Column Width", 0), 77);
   }
   CJWindow::SetSettingsFileName("");
+}
+
+TEST(Header, AColumnShowsItsImageInsteadOfItsTitle) {
+  testsupport::TempDataFolder folder;
+  const uint32_t depth = GetDefaultFrameBitDepth();
+  SetDefaultFrameBitDepth(32);  // as the game has it: images load in true colour
+  CFrame source;
+  source.Create(6, 4, 24);
+  source.FillAll(CColor::CColorRGBA(0, 200, 0, 255));
+  std::filesystem::create_directories("Icons");
+  ASSERT_TRUE(WriteFrameAsTGA(&source, "Icons/Sorted.tga", 0));
+  Owner owner;
+  auto* header = new CJHeader(&owner);
+  owner.AddChild(header, 0, nullptr, 0, 0, 1);
+  header->SetRectXYWH(0, 0, 100, 12);
+  header->AddColumn("Name", 40, nullptr, 0, true, 0);
+  header->AddColumn("Size", 60, nullptr, 0, false, 0);
+  header->SetColumnImage(1, "Missing", "Icons");  // a failed load keeps what the column had
+  EXPECT_EQ(header->GetColumnImage(1), nullptr);
+  header->SetColumnImage(1, "Sorted", "Icons");
+  ASSERT_NE(header->GetColumnImage(1), nullptr);
+  CFrame target;
+  target.Create(100, 12, 32);
+  target.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
+  COffsetClippedProxyFrame proxy(&target);
+  proxy.SetOffset(0, 0);
+  proxy.SetClipRect(CRect{0, 0, 100, 12});
+  header->Draw(&proxy);
+  // Centred in the column: from 40 + (60 - 6) / 2 = 67, and (12 - 4) / 2 = 4 down.
+  CColor inside, outside;
+  target.GetPixel(69, 5, inside);
+  target.GetPixel(65, 5, outside);
+  EXPECT_EQ(inside.GetGreen(), 200);
+  EXPECT_EQ(outside.GetGreen(), 0);
+  SetDefaultFrameBitDepth(depth);
 }

@@ -6,6 +6,7 @@
 #include "blit/BlitType.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
+#include "object/ResourceList.h"
 #include "ui/JWindow.h"
 
 namespace {
@@ -135,4 +136,26 @@ TEST(JWindowDraw, BevelNeedsALineHeightOfFive) {
   DrawJWindowFrame(nullptr, &frame, CRect{0, 0, 16, 16}, true, 15, 0);
   for (int32_t y = 0; y < 16; ++y)
     for (int32_t x = 0; x < 16; ++x) ASSERT_EQ(frame.GetPixelValue(x, y), 0u);
+}
+
+TEST(JWindowDraw, TheSharedTexturesComeByNameFromTheImageList) {
+  CResourceList<CFrame> images;
+  auto add = [&](const char* name) {
+    auto* frame = new CFrame;
+    frame->Create(4, 4, 32);
+    images.AddWithObject(frame, DString(name));
+    return frame;
+  };
+  CFrame* window = add("Window Texture");
+  CFrame* title = add("Window Title Tile");
+  CFrame* inactiveTitle = add("Inactive Window Title Tile");
+  add("Something Else");
+  CJWindow::SetImageList(&images);
+  EXPECT_EQ(CJWindow::GetSharedTexture(true, false), window);
+  EXPECT_EQ(CJWindow::GetSharedTexture(true, true), title);
+  EXPECT_EQ(CJWindow::GetSharedTexture(false, false), window) << "no inactive texture: the active one";
+  EXPECT_EQ(CJWindow::GetSharedTexture(false, true), inactiveTitle);
+  CJWindow::SetImageList(nullptr);
+  EXPECT_EQ(CJWindow::GetSharedTexture(true, false), nullptr);
+  EXPECT_EQ(CJWindow::GetSharedTexture(false, true), nullptr);
 }

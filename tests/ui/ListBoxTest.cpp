@@ -7,6 +7,8 @@
 
 #include "TestFont.h"
 #include "core/Message.h"
+#include "frame/Frame.h"
+#include "frame/ProxyFrame.h"
 #include "platform/InputMessages.h"
 #include "port/Clock.h"
 
@@ -176,4 +178,71 @@ TEST_F(ListBoxes, SelectLastJumpsAndTheKeepSwitchHoldsTheOffsetThroughARefresh) 
   list.ScrollTo(bottom);
   list.Refresh();
   EXPECT_EQ(list.GetScrollOffset(), 0);
+}
+
+namespace {
+
+CColor DrawnPixel(CJWindow& window, int32_t x, int32_t y) {
+  CFrame target;
+  target.Create(200, 200, 32);
+  target.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
+  COffsetClippedProxyFrame proxy(&target);
+  proxy.SetOffset(-window.GetRect().left, -window.GetRect().top);
+  proxy.SetClipRect(CRect{0, 0, window.GetWidth(), window.GetHeight()});
+  window.Draw(&proxy);
+  CColor got;
+  target.GetPixel(x, y, got);
+  return got;
+}
+
+}  // namespace
+
+TEST_F(ListBoxes, TheTypedMatchIsUnderlaidInTheHighlightColour) {
+  port::FakeClock clock;
+  CJWindow root(nullptr);
+  CJListBox list(&root, &source, 50, 1);
+  list.SetVisibleRows(3);
+  list.SetRectXYWH(0, 0, 150, list.GetHeight());
+  // The rows sort to Beta, Folder, Zeta, abc, alpha: "et" is inside "Beta", the first row.
+  list.OnKeyDown('e');
+  list.OnKeyDown('t');
+  ASSERT_EQ(list.GetSelectedRow(), 0);
+  EXPECT_EQ(list.GetMatchOffset(), 1);
+  // Unit 2: margin 3, row height 14; text at the margin, 6 pixels a character.
+  const int32_t y = 3 + 13;  // the row's last line: under the glyphs, over the fills
+  const CColor fill = list.GetColour(CJWindow::kColourFill);
+  const CColor highlight = list.GetColour(CJWindow::kColourHighlight);
+  EXPECT_EQ(DrawnPixel(list, 3 + 6 + 3, y).GetBlue(), highlight.GetBlue());  // "et"
+  EXPECT_EQ(DrawnPixel(list, 3 + 18 + 3, y).GetBlue(), fill.GetBlue());      // "a"
+  EXPECT_EQ(DrawnPixel(list, 4, y).GetBlue(), fill.GetBlue());               // "B"
+  clock.AdvanceMicroseconds(2'100'000);  // an old buffer shows no match and is forgotten
+  EXPECT_EQ(DrawnPixel(list, 3 + 6 + 3, y).GetBlue(), fill.GetBlue());
+  EXPECT_TRUE(list.GetFindBuffer().IsEmpty());
+  DString text;
+  list.GetSelectedText(text);
+  EXPECT_STREQ(text.GetText(), "Beta");
+  EXPECT_EQ(list.GetSelectedItem(), list.GetSelectedId());
+}
+
+TEST_F(ListBoxes, APopupIsDrawnRaisedAndTheBevelCanBeLeftOut) {
+  CJWindow root(nullptr);
+  CJListBox list(&root, &source, 50, 1);
+  list.SetRectXYWH(0, 0, 100, 60);
+  // The bevel's top-left ring: dark when sunken, light when raised, none without the box.
+  CFrame target;
+  target.Create(100, 60, 32);
+  auto corner = [&](bool popup) {
+    target.FillAll(CColor::CColorRGBA(100, 100, 100, 255));
+    COffsetClippedProxyFrame proxy(&target);
+    proxy.SetOffset(0, 0);
+    proxy.SetClipRect(CRect{0, 0, 100, 60});
+    list.DrawContents(&proxy, popup);
+    CColor got;
+    target.GetPixel(0, 30, got);
+    return int32_t(got.GetRed());
+  };
+  EXPECT_LT(corner(false), 100);
+  EXPECT_GT(corner(true), 100);
+  list.SetDrawBackgroundBox(false);
+  EXPECT_EQ(corner(true), 100);
 }

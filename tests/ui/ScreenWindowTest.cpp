@@ -192,3 +192,64 @@ TEST_F(ScreenFixture, AStyledToolTipTakesTheCallersColoursAndUnderlinesItsHighli
   EXPECT_EQ(at(105, 109), 0xFFFFE1u);
   screen->HideToolTip();
 }
+
+TEST_F(ScreenFixture, AToolTipDiesWithItsWindowAndHidesWithIt) {
+  CTestFont font;
+  screen->SetFont(&font);
+  auto* dialog = new CJWindow(screen, "Dialog");
+  dialog->SetRectXYWH(200, 200, 200, 100);
+  screen->AddChild(dialog, 0, nullptr, 0, 0, 1);
+  auto* close = new Recorder(dialog);
+  close->SetRectXYWH(0, 0, 20, 20);
+  dialog->AddChild(close, 0, nullptr, 0, 0, 1);
+  CRect box;
+
+  close->ShowToolTipText(1, DString("Close"), 300, 300);
+  ASSERT_TRUE(screen->GetToolTipRect(box));
+  dialog->Destroy();  // its close button with it
+  EXPECT_FALSE(screen->GetToolTipRect(box)) << "the tip outlived its window";
+
+  // Another window's tip of the same text is its own; a hidden window's tip goes at the draw.
+  recorder->ShowToolTipText(1, DString("Close"), 300, 300);
+  ASSERT_TRUE(screen->GetToolTipRect(box));
+  recorder->SetVisible(false, 0);
+  screen->DrawTree();
+  EXPECT_FALSE(screen->GetToolTipRect(box));
+  recorder->SetVisible(true, 0);
+  // The tip of a window that still shows stays.
+  recorder->ShowToolTipText(1, DString("Stays"), 300, 300);
+  screen->DrawTree();
+  EXPECT_TRUE(screen->GetToolTipRect(box));
+  screen->HideToolTip();
+}
+
+namespace {
+
+// Takes a press for a drag and names its cursor on the press only.
+class Grip : public CJWindow {
+ public:
+  explicit Grip(CJWindow* parent) : CJWindow(parent, "Grip") {}
+  bool OnDrag(CJPoint, CJPoint, uint32_t buttonBits, int32_t& cursor) override {
+    if (!(GetCapturedButtons() & buttonBits)) cursor = 8;
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST_F(ScreenFixture, APressThatStartsADragShowsItsCursorAtOnce) {
+  static CResourceList<CSequence> sequences;
+  sequences.AddWithObject(new CSequence, DString("MouseCursor"));
+  sequences.AddWithObject(new CSequence, DString("Moving X Cursor"));
+  for (int32_t i = 0; i < kJWindowCursorCount; ++i)
+    if (GetJWindowCursorName(i)) SetJWindowCursorByName(i, GetJWindowCursorName(i), &sequences);
+  ASSERT_NE(GetJWindowCursor(8), GetJWindowCursor(0));
+  auto* grip = new Grip(screen);
+  grip->SetRectXYWH(300, 300, 50, 50);
+  screen->AddChild(grip, 0, nullptr, 0, 0, 1);
+  GetMouse()->SetCursorImage(GetJWindowCursor(0), true, false, false);
+  EXPECT_TRUE(screen->OnMouseDown(0, CJPoint{310, 310}));
+  EXPECT_EQ(GetMouse()->GetCursorImage(), GetJWindowCursor(8));
+  screen->OnMouseUp(0, CJPoint{310, 310});
+  for (int32_t i = 0; i < kJWindowCursorCount; ++i) SetJWindowCursorByName(i, nullptr, &sequences);
+}

@@ -1,12 +1,13 @@
 // The shape tool and the polygon editor: routing of mouse, wheel, keys and menus, cursors,
 // drawing, and the polygon editor's point edits and clipboard.
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/Clipboard.h"
+#include "core/DString.h"
 #include "frame/Frame.h"
 #include "frame/ProxyFrame.h"
 #include "platform/Keyboard.h"
@@ -15,11 +16,8 @@
 #include "ui/PolygonEditor.h"
 #include "ui/Shape2DEditorTool.h"
 #include "vector/PolygonPoints.h"
-#include "vector/ShapeEditHooks.h"
 
 namespace {
-
-std::set<uint32_t> g_Keys;
 
 struct Source : CShape2DSource {
   CShape2D shape{1, 10};
@@ -53,42 +51,17 @@ class Editor : public CPolygonEditor {
   void ScreenToPolygon(FPoint& out, CJPoint p) override { out = FPoint{float(p.x), float(p.y)}; }
 };
 
-CObject* g_pHeld = nullptr;
-
+// The real object clipboard and keyboard, emptied for each test.
 class ShapeTools : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved = GetShapeEditHooks();
-    CShapeEditHooks hooks;
-    hooks.m_pIsKeyDown = [](uint32_t code) { return g_Keys.count(code) != 0; };
-    // Only polygon points travel here; they are copied field by field.
-    hooks.m_pCopyObject = [](CObject* object) {
-      auto* from = dynamic_cast<CPolygonPoints*>(object);
-      if (!from) return;
-      delete g_pHeld;
-      auto* copy = new CPolygonPoints;
-      copy->m_IsWhole = from->m_IsWhole;
-      for (uint32_t i = 0; i < from->GetCount(); ++i) copy->Append(from->GetX(i), from->GetY(i));
-      g_pHeld = copy;
-    };
-    hooks.m_pHoldsObjectOfClass = [](ClassInfo* info) {
-      return g_pHeld && g_pHeld->GetClassInfo()->IsDerivedFrom(info);
-    };
-    hooks.m_pPasteObject = [](ClassInfo*) -> CObject* {
-      auto* from = static_cast<CPolygonPoints*>(g_pHeld);
-      auto* copy = new CPolygonPoints;
-      copy->m_IsWhole = from->m_IsWhole;
-      for (uint32_t i = 0; i < from->GetCount(); ++i) copy->Append(from->GetX(i), from->GetY(i));
-      return copy;
-    };
-    SetShapeEditHooks(hooks);
-    g_Keys.clear();
+    SetClipboardText(DString(""));
+    GetKeyboard()->ClearDown(true);
     root.SetRectXYWH(0, 0, 400, 300);
   }
   void TearDown() override {
-    SetShapeEditHooks(saved);
-    delete g_pHeld;
-    g_pHeld = nullptr;
+    GetKeyboard()->ClearDown(true);
+    SetClipboardText(DString(""));
   }
   void Square(Source& source, Tool& tool) {
     source.shape.MoveTo(0, 0);
@@ -98,7 +71,6 @@ class ShapeTools : public ::testing::Test {
     source.shape.ClosePolygon();
     tool.GetEditableShape().SetSource(&source);
   }
-  CShapeEditHooks saved;
   CJWindow root{nullptr};
 };
 
@@ -141,10 +113,10 @@ TEST_F(ShapeTools, TheWheelRotatesAndWithControlScales) {
   Source source;
   Tool tool(nullptr);
   Square(source, tool);
-  g_Keys.insert(29);
+  GetKeyboard()->KeyDown(29);
   for (int i = 0; i < 64; ++i) tool.OnMouseWheel(1, CJPoint{0, 0});
   EXPECT_NEAR(source.shape.GetPoint(1).x, 150, 0.05);
-  g_Keys.clear();
+  GetKeyboard()->ClearDown(true);
   tool.OnMouseWheel(90, CJPoint{0, 0});
   EXPECT_NEAR(source.shape.GetPoint(1).y, 150, 0.2);  // a quarter turn about (50, 50)
 }
@@ -153,9 +125,9 @@ TEST_F(ShapeTools, KeysMoveScaleAndAreIgnoredWhileAdding) {
   Source source;
   Tool tool(nullptr);
   Square(source, tool);
-  g_Keys.insert(42);
+  GetKeyboard()->KeyDown(42);
   tool.OnKeyDown(12);  // right by 10, every point
-  g_Keys.clear();
+  GetKeyboard()->ClearDown(true);
   EXPECT_FLOAT_EQ(source.shape.GetPoint(0).x, 10);
   tool.OnKeyDown('=');
   EXPECT_NEAR(source.shape.GetPoint(1).x - source.shape.GetPoint(0).x, 100 * 1.1892071f, 0.01);

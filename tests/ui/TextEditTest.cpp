@@ -133,3 +133,71 @@ TEST_F(TextEdits, NumberFieldClampsAndDrags) {
   EXPECT_FLOAT_EQ(float(field->GetTitle().ToFloat()), 7.0f);
   EXPECT_EQ(field->GetDownButton()->GetRect().top, field->GetUpButton()->GetRect().bottom);
 }
+
+// Reports the texts its number field hands on.
+class CReports : public CJWindow {
+ public:
+  CReports() : CJWindow(nullptr) {}
+  void OnChildNotify(CJWindow* child, int32_t code) override {
+    if (code == 1) texts.push_back(child->GetTitleText());
+  }
+  std::vector<std::string> texts;
+};
+
+TEST_F(TextEdits, DigitsTypedIntoARangedNumberFieldShowOnTheirWayIntoTheRange) {
+  auto* reports = new CReports;
+  CReports& page = *reports;
+  page.SetRectXYWH(0, 0, 400, 100);
+  root.AddChild(reports, 0, nullptr, 0, 0, 1);
+  root.SetActive(true);
+  auto* other = new CJTextEdit(&page, DString("x"));
+  page.AddChild(other, 0, nullptr, 0, 0, 1);
+  auto* field = new CJNumberField(&page);
+  page.AddChild(field, 14, other, 0, 0, 1);
+  field->SetLimits(70.0f, 400.0f, 1.0f);
+  field->SetTitle(DString("100"));
+  const CRect& r = field->GetTextEdit()->GetScreenRect();
+  const CJPoint at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  root.OnMouseDown(0, at);
+  root.OnMouseUp(0, at);
+  ASSERT_TRUE(field->GetTextEdit()->IsActive());
+  root.OnKeyDown(1);  // Ctrl+A: what is typed replaces the text
+  for (char c : std::string("150")) root.OnKeyDown(c);
+  EXPECT_STREQ(field->GetTitleText(), "150");
+  // 1 and 15 lie below the range and are no values yet: only 150 is handed on.
+  EXPECT_EQ(page.texts, (std::vector<std::string>{"150"}));
+  EXPECT_EQ(sounds.count, 0);
+  root.OnKeyDown('0');  // 1500 can never come into the range
+  EXPECT_STREQ(field->GetTitleText(), "150");
+  EXPECT_EQ(sounds.count, 1);
+
+  // Emptied and left, the field goes back to its last value; left at 5, it settles on 70.
+  root.OnKeyDown(1);
+  root.OnKeyDown(8);
+  EXPECT_STREQ(field->GetTitleText(), "");
+  page.BringChildToFront(other);
+  EXPECT_STREQ(field->GetTitleText(), "150");
+  page.BringChildToFront(field);
+  root.OnKeyDown(1);
+  root.OnKeyDown('5');
+  page.texts.clear();
+  page.BringChildToFront(other);
+  EXPECT_STREQ(field->GetTitleText(), "70");
+  EXPECT_EQ(page.texts, (std::vector<std::string>{"70"}));
+}
+
+TEST_F(TextEdits, SteppedValuesShowWithoutPaddedZeros) {
+  auto* field = new CJNumberField(&root);
+  root.AddChild(field, 0, nullptr, 0, 0, 1);
+  // clang-format off
+  const struct { float minimum, maximum, step; const char* from; const char* up; } cases[] = {
+      {0, 0, 1.0f, "100", "101"}, {0, 0, 0.5f, "1", "1.5"}, {0, 0, 0.25f, "-0.25", "0"},
+      {0, 10, 1.0f, "10", "10"}, {0, 0, 0.1f, "2.2", "2.3"}};
+  // clang-format on
+  for (const auto& c : cases) {
+    field->SetLimits(c.minimum, c.maximum, c.step);
+    field->SetTitle(DString(c.from));
+    field->StepUp();
+    EXPECT_STREQ(field->GetTitleText(), c.up) << c.from << " + " << c.step;
+  }
+}

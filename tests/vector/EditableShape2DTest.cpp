@@ -5,18 +5,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/Clipboard.h"
+#include "core/DString.h"
 #include "core/MemoryFile.h"
 #include "object/ClassInfo.h"
 #include "object/ObjectSaveLoad.h"
 #include "object/ObjectTextOf.h"
+#include "platform/Keyboard.h"
 #include "vector/PolygonPoints.h"
-#include "vector/ShapeEditHooks.h"
 
 namespace {
 
@@ -30,42 +31,22 @@ struct Source : CShape2DSource {
   }
 };
 
-std::set<uint32_t> g_Keys;
-std::string g_Clip;
-
 CObject* FromText(std::string text) {
   auto* stream = new CMemoryFile(reinterpret_cast<uint8_t*>(text.data()), uint32_t(text.size()), false);
   return CreateObjectFromStream(stream, 0, nullptr, true, true, true);
 }
 
-// A clipboard holding one object, copied through its reflection like the real one.
+// The real object clipboard and keyboard, emptied for each test.
 class ShapeEditing : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved = GetShapeEditHooks();
-    CShapeEditHooks hooks;
-    hooks.m_pIsKeyDown = [](uint32_t code) { return g_Keys.count(code) != 0; };
-    hooks.m_pCopyObject = [](CObject* object) { g_Clip = objecttest::TextOf(object); };
-    hooks.m_pHoldsObjectOfClass = [](ClassInfo* info) {
-      std::unique_ptr<CObject> held(g_Clip.empty() ? nullptr : FromText(g_Clip));
-      return held && held->GetClassInfo()->IsDerivedFrom(info);
-    };
-    hooks.m_pPasteObject = [](ClassInfo* info) -> CObject* {
-      CObject* held = g_Clip.empty() ? nullptr : FromText(g_Clip);
-      if (held && !held->GetClassInfo()->IsDerivedFrom(info)) {
-        delete held;
-        held = nullptr;
-      }
-      return held;
-    };
-    SetShapeEditHooks(hooks);
-    g_Keys.clear();
-    g_Clip.clear();
+    SetClipboardText(DString(""));
+    GetKeyboard()->ClearDown(true);
     edit.SetSource(&source);
   }
   void TearDown() override {
-    SetShapeEditHooks(saved);
-    g_Clip.clear();
+    GetKeyboard()->ClearDown(true);
+    SetClipboardText(DString(""));
   }
   void Click(float x, float y, int32_t button = 0) {
     edit.OnMouseDown(button, CShapePoint{x, y});
@@ -85,7 +66,6 @@ class ShapeEditing : public ::testing::Test {
     source.shape.ClosePolygon();
     edit.SetSource(&source);
   }
-  CShapeEditHooks saved;
   Source source;
   CEditableShape2D edit;
 };
@@ -109,9 +89,9 @@ TEST_F(ShapeEditing, ARightClickFinishesAndClosesUnlessShiftIsHeld) {
     Click(0, 0);
     Click(50, 0);
     Click(50, 50);
-    if (shift) g_Keys.insert(42);
+    if (shift) GetKeyboard()->KeyDown(42);
     EXPECT_TRUE(edit.OnMouseDown(1, CShapePoint{80, 80}));
-    g_Keys.clear();
+    GetKeyboard()->ClearDown(true);
     EXPECT_FALSE(edit.IsAdding());
     EXPECT_EQ(source.shape.IsClosed(), !shift);
   }
@@ -154,7 +134,7 @@ TEST_F(ShapeEditing, ASecondDragOfASelectedPointContinuesTheStep) {
 TEST_F(ShapeEditing, ControlTogglesAndAnEmptyControlClickDoesNothing) {
   Square();
   Click(100, 0);
-  g_Keys.insert(29);
+  GetKeyboard()->KeyDown(29);
   Click(100, 100);
   EXPECT_EQ(edit.GetSelection(), (std::vector<int32_t>{1, 2}));
   Click(100, 100);

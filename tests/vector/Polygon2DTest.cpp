@@ -234,7 +234,7 @@ TEST(Polygon2DTest, DrawsItsEdgesForTheEditor) {
 
   Polygon2D single;
   single.InsertPoint(20.4f, 20.6f, -1);
-  single.DrawForEditor(&frame, 0.5f, 0.0f, white, false, 0);
+  single.DrawForEditor(&frame, 0.5f, 0.0f, white, nullptr, 0);
   EXPECT_TRUE(set(21, 21));
   EXPECT_TRUE(set(16, 16));
   EXPECT_TRUE(set(16, 21));
@@ -245,10 +245,10 @@ TEST(Polygon2DTest, DrawsItsEdgesForTheEditor) {
   Polygon2D path;
   const FPoint corners[] = {{10, 10}, {50, 10}, {50, 50}};
   path.AppendPoints(corners, 3);
-  path.DrawForEditor(&lines, 2.0f, 0.0f, white, true, 1);
+  path.DrawForEditor(&lines, 2.0f, 0.0f, white, nullptr, 1);
   EXPECT_NE(lines.GetPixelValue(32, 10), 0u);
   EXPECT_EQ(lines.GetPixelValue(52, 30), 0u);
-  path.DrawForEditor(&lines, 2.0f, 0.0f, white, false, 0);
+  path.DrawForEditor(&lines, 2.0f, 0.0f, white, nullptr, 0);
   EXPECT_NE(lines.GetPixelValue(52, 30), 0u);
 }
 
@@ -323,10 +323,10 @@ TEST(Polygon2DTest, FarOffCoordinatesKeepTheIntegerArithmeticInRange) {
   CFrame frame;
   ASSERT_TRUE(frame.Create(32, 32, 32));
   const CColor white = CColor::CColorRGBA(255, 255, 255, 255);
-  far.DrawForEditor(&frame, 0.0f, 0.0f, white, false, 0);
-  Square().DrawForEditor(&frame, 3.0e38f, -3.0e38f, white, false, 0);
+  far.DrawForEditor(&frame, 0.0f, 0.0f, white, nullptr, 0);
+  Square().DrawForEditor(&frame, 3.0e38f, -3.0e38f, white, nullptr, 0);
   Polygon2D single;
   single.InsertPoint(3.0e38f, -3.0e38f, -1);
-  single.DrawForEditor(&frame, 3.0e38f, -3.0e38f, white, false, 0);
-  single.DrawForEditor(&frame, std::nanf(""), 0.0f, white, false, 0);
+  single.DrawForEditor(&frame, 3.0e38f, -3.0e38f, white, nullptr, 0);
+  single.DrawForEditor(&frame, std::nanf(""), 0.0f, white, nullptr, 0);
 }

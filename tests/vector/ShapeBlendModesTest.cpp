@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -122,4 +123,40 @@ TEST(ShapeBlendModes, InvariantsOverRandomPixels) {
       ASSERT_EQ(normal, colourBgr | (uint32_t(a) << 24)) << i;
     }
   }
+}
+
+// A span is each pixel blended by its own coverage, whatever the mode and colour: the stretches
+// of full coverage an opaque colour stores whole come out as the per-pixel rule gives them.
+TEST(ShapeBlendModes, ASpanBlendsEachPixelAsItsCoverageSays) {
+  std::mt19937 rng(5);
+  auto check = [&]<class Blend>(const char* mode) {
+    for (int round = 0; round < 200; ++round) {
+      const unsigned length = 1 + rng() % 40;
+      std::vector<uint8_t> pixels(length * 4), expected;
+      for (uint8_t& b : pixels) b = uint8_t(rng());
+      std::vector<agg::int8u> covers(length);
+      for (agg::int8u& c : covers) c = rng() % 3 ? agg::cover_full : agg::int8u(rng());
+      const bool withCovers = rng() % 4 != 0;
+      const uint8_t a = rng() % 2 ? 255 : uint8_t(rng());
+      const uint8_t s[4] = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), a};
+      expected = pixels;
+      for (unsigned i = 0; i < length; ++i) {
+        if (withCovers) {
+          Blend::Covered(&expected[4 * i], s, covers[i]);
+        } else {
+          Blend::Full(&expected[4 * i], s);
+        }
+      }
+      CAggRenderingBuffer buffer;
+      buffer.Attach(pixels.data(), length, 1, int(length * 4));
+      CShapePixelFormat<Blend> format(buffer);
+      format.BlendSolidHSpan(0, 0, length, agg::rgba8(s[2], s[1], s[0], s[3]),
+                             withCovers ? covers.data() : nullptr);
+      ASSERT_EQ(pixels, expected) << mode << ", round " << round;
+    }
+  };
+  check.operator()<shapeblend::BlendNormal>("normal");
+  check.operator()<shapeblend::BlendAdditive>("additive");
+  check.operator()<shapeblend::BlendAlphaDest>("alpha dest");
+  check.operator()<shapeblend::BlendAdditiveAlphaDest>("additive alpha dest");
 }

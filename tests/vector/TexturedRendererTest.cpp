@@ -3,11 +3,14 @@
 #include "vector/TexturedRenderer.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "ShapeRenderTestSupport.h"
 #include "object/ClassList.h"
@@ -575,4 +578,53 @@ TEST(TexturedOutlineRenderer, ExtremePathsAndScalesStaySafe) {
   outline.m_ThicknessScale = 3.3f;
   outline.m_PatternLengthScale = 1e20f;
   ASSERT_TRUE(outline.Draw(&frame));
+}
+
+// Lines that leave the renderer's cut box (the frame grown by half the thickness and a little
+// more) a subpixel after they start, as a worm's body does at the board's edge, and lines that
+// run along it: each draw ends.
+void DrawLinesLeavingTheCutBox() {
+  CFrame texture;
+  MakeStripes(texture, 4, 6);
+  CFrame frame;
+  MakeFrame(frame, 40, 40);
+  // Half the thickness and 4: the box runs from -7 to 47 on both axes.
+  const float in = 1.0f / 256.0f;
+  struct Start {
+    float x, y;
+  };
+  const Start starts[] = {{47 - in, 20}, {-7 + in, 20}, {20, 47 - in}, {20, -7 + in}, {47 - in, 47 - in}};
+  for (const Start& s : starts)
+    for (float dx : {-13.0f, 0.0f, 13.0f})
+      for (float dy : {-10.0f, 0.0f, 10.0f}) {
+        // The last line alone, and joined to one from inside.
+        CShape2D alone = Line(s.x, s.y, s.x + dx, s.y + dy);
+        CShape2D joined = Line(20, 20, s.x, s.y);
+        joined.LineTo(s.x + dx, s.y + dy);
+        for (CShape2D* path : {&alone, &joined}) {
+          CShape2DTexturedOutlineRenderer outline;
+          outline.m_pTexture = &texture;
+          outline.m_pShape = path;
+          outline.Draw(&frame);
+        }
+      }
+  // Along an edge of the box, and back.
+  CShape2D along = Line(-7, -7, 47, -7);
+  along.LineTo(47, 47);
+  along.LineTo(-7, 47);
+  CShape2DTexturedOutlineRenderer outline;
+  outline.m_pTexture = &texture;
+  outline.m_pShape = &along;
+  outline.Draw(&frame);
+}
+
+// A hang is caught by the alarm in the child that draws.
+TEST(TexturedOutlineRenderer, LinesThatLeaveTheCutBoxASubpixelAfterTheirStartEnd) {
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        DrawLinesLeavingTheCutBox();
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }

@@ -2,14 +2,15 @@
 // on the left (the edit level prop, placed by the play content), the game manager's prop that
 // runs the editor, and a panel of buttons that set the editor's per-player variables (tool,
 // prop layer, depth, what shows), pick colours and run the glyph editor's statements.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
 
 #include "ContentKit.h"
-#include "editor/GameManager.h"
-#include "editor/GameManagerVocabulary.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GameManagerVocabulary.h"
 #include "editor/LevelEditorVocabulary.h"
 #include "editor/SelectLevelSetWindow.h"
 #include "game/GlyphStyleSheet.h"
@@ -278,8 +279,52 @@ void WriteTemplateLevelSet() {
 
 }  // namespace
 
+// The toolkit's own images: the window backgrounds and title tiles, and the tree icons, taken
+// by name from the image list.
+void WriteToolkitImages() {
+  auto background = [](uint8_t r, uint8_t g, uint8_t b) {
+    return [=](int x, int y) {
+      // A faint weave, so a moved window shows that it moved.
+      const int shade = ((x + y) % 8 < 4 ? 6 : 0) - ((x - y + 64) % 16 == 0 ? 10 : 0);
+      return CColor::CColorRGBA(uint8_t(r + shade), uint8_t(g + shade), uint8_t(b + shade), 255);
+    };
+  };
+  WriteImage("Resources/Window Texture.tga", 32, 32, background(58, 66, 92));
+  WriteImage("Resources/Inactive Window Texture.tga", 32, 32, background(70, 72, 80));
+  auto title = [](uint8_t r, uint8_t g, uint8_t b) {
+    return [=](int, int y) {
+      const int lift = 40 - 2 * y;
+      auto c = [&](int v) { return uint8_t(std::clamp(v + lift, 0, 255)); };
+      return CColor::CColorRGBA(c(r), c(g), c(b), 255);
+    };
+  };
+  WriteImage("Resources/Window Title Tile.tga", 16, 24, title(54, 86, 170));
+  WriteImage("Resources/Inactive Window Title Tile.tga", 16, 24, title(96, 100, 112));
+  const CColor folder = CColor::CColorRGBA(232, 196, 96, 255), rim = CColor::CColorRGBA(120, 90, 30, 255);
+  const CColor clear = CColor::CColorRGBA(0, 0, 0, 0);
+  WriteImage("Resources/Folder Closed Icon.tga", 12, 11, [&](int x, int y) {
+    if (y < 2) return x < 5 ? rim : clear;
+    const bool edge = y == 2 || y == 10 || x == 0 || x == 11;
+    return edge ? rim : folder;
+  });
+  WriteImage("Resources/Folder Open Icon.tga", 12, 11, [&](int x, int y) {
+    if (y < 2) return x < 5 ? rim : clear;
+    if (y < 5) return x == 0 || y == 2 ? rim : folder;
+    // The open flap leans to the right.
+    const int left = (10 - y) / 2;
+    if (x < left) return x == 0 ? rim : clear;
+    return x == left || y == 5 || y == 10 || x == 11 ? rim : folder;
+  });
+  WriteImage("Resources/File Icon.tga", 10, 12, [](int x, int y) {
+    if (x + (11 - y) > 17) return CColor::CColorRGBA(0, 0, 0, 0);  // the folded corner
+    const bool edge = x == 0 || y == 11 || y == 0 || x == 9 || x + (11 - y) == 17;
+    return edge ? CColor::CColorRGBA(90, 90, 110, 255) : CColor::CColorRGBA(246, 246, 250, 255);
+  });
+}
+
 void WriteEditorFiles() {
   WriteFont(kPanelFont, "13", "255,255,255,255");
+  WriteToolkitImages();
   for (const auto& cursor : kCursors) {
     unsigned r = 0, g = 0, b = 0, a = 0;
     std::sscanf(cursor.colour, "%u,%u,%u,%u", &r, &g, &b, &a);

@@ -8,7 +8,9 @@
 
 #include "ContentKit.h"
 #include "ScriptKit.h"
-#include "editor/GameManager.h"
+#include "frame/SequenceList.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GameManagerVocabulary.h"
 #include "game/BoardLists.h"
 #include "game/BoardPrimitive.h"
 #include "game/GridTypes.h"
@@ -22,6 +24,8 @@
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "script/FlowStatements.h"
+#include "script/PropFrameSequence.h"
 #include "script/SystemStatements.h"
 
 namespace content {
@@ -165,13 +169,15 @@ void WriteObelisk(CPlayfieldLayout* layout) {
   CPlayfieldLayer* board = ContentLayer(layout, "Board");
   auto* obelisk = new CPropTazelObelisk;
   obelisk->SetName("Obelisk");
-  obelisk->SetInitialPositionInt({kObeliskX - 30, kObeliskY});
+  obelisk->SetInitialPositionInt({kObeliskX, kObeliskY});
   Put(obelisk, "Base Sequence", "Obelisk Base");
   Put(obelisk, "Tower Sequence", "Obelisk Tower");
   Put(obelisk, "Tower Peek-A-Boo", "-20");
   Put(obelisk, "Tower Slide Range", "200");
-  Put(obelisk, "Embedded Shapes Offset", "30,205");
-  Put(obelisk, "Magic Shapes Count Offset", "30,30");
+  // Shapes come down the belt for a while before the next one fits: the tower holds between.
+  Put(obelisk, "Time Before Fall Per Success", "20");
+  Put(obelisk, "Embedded Shapes Offset", "0,120");
+  Put(obelisk, "Magic Shapes Count Offset", "0,30");
   Put(obelisk, "Shape Count Font", "Small White");
   Put(obelisk, "Throw Shape Audio", "Elements/Throw");
   Put(obelisk, "Thrown Shape Placed Audio", "Elements/Placed");
@@ -222,6 +228,13 @@ void WriteTrashCan(CPlayfieldLayout* layout) {
     mallet->m_Side = side == 0 ? CPropTazelMallet::SIDE_LEFT : CPropTazelMallet::SIDE_RIGHT;
     (side == 0 ? can->m_pLeftTemplate : can->m_pRightTemplate) = mallet;
   }
+  // The can draws only what it holds and its mallets: its body is a picture of its own,
+  // beneath it on the same layer, centred on the drop area as pictures are.
+  auto* body = new CPropFrameSequence;
+  body->SetName("Trash Can Body");
+  body->m_FrameSequence = static_cast<uint32_t>(std::max(0, GetSequenceList().Find("Trash Can")));
+  body->SetInitialPositionInt({kCanX, kCanY});
+  ContentLayer(layout, "Board")->AppendProp(body);
   ContentLayer(layout, "Board")->AppendProp(can);
   // The squish effect plays there.
   ContentLayer(layout, "effects");
@@ -258,8 +271,9 @@ void WriteElementFiles() {
     const uint8_t shade = static_cast<uint8_t>(120 + (x * 2) % 40);
     return CColor::CColorRGBA(shade, static_cast<uint8_t>(shade - 10), static_cast<uint8_t>(shade - 30), 255);
   });
-  // Tall enough to hide the tower's foot at every height.
-  WriteImage("Resources/-Obelisk Base/a.tga", 60, 180, [](int x, int y) {
+  // Tall enough to hide the tower's foot at every height: both are drawn about their
+  // middles, the tower's 130 pixels below it at 0 % and 20 above the base's.
+  WriteImage("Resources/-Obelisk Base/a.tga", 60, 220, [](int x, int y) {
     const bool rim = y < 3;
     (void)x;
     return rim ? CColor::CColorRGBA(160, 140, 90, 255) : CColor::CColorRGBA(70, 60, 40, 255);
@@ -277,6 +291,14 @@ void WriteElementFiles() {
   });
   WriteImage("Resources/-Hint Tick Glow/a.tga", 6, 6, [](int x, int y) {
     return std::hypot(x - 2.5f, y - 2.5f) < 3.0f ? CColor::CColorRGBA(255, 230, 90, 255) : kClear;
+  });
+  // The trash can: a bin with a lid band, as wide and high as its drop area.
+  WriteImage("Resources/-Trash Can/a.tga", 60, 50, [](int x, int y) {
+    const int inset = y < 8 ? 0 : 4 + (y - 8) / 8;
+    if (x < inset || x >= 60 - inset) return kClear;
+    if (y < 8) return y < 2 || y >= 6 ? CColor::CColorRGBA(90, 100, 110, 255) : CColor::CColorRGBA(150, 160, 170, 255);
+    const bool rib = (x - inset) % 10 < 2 || y >= 47;
+    return rib ? CColor::CColorRGBA(80, 90, 100, 255) : CColor::CColorRGBA(120, 130, 140, 255);
   });
   // The trash can's mallets and the squish.
   WriteImage("Resources/-Mallet Left/a.tga", 40, 30, [](int x, int y) {

@@ -7,7 +7,7 @@
 
 #include "ContentKit.h"
 #include "ScriptKit.h"
-#include "editor/GameManager.h"
+#include "game/manager/GameManager.h"
 #include "frame/SequenceList.h"
 #include "game/BoardPrimitive.h"
 #include "game/GlyphStyleSheet.h"

@@ -5,8 +5,8 @@
 
 #include "ContentKit.h"
 #include "ScriptKit.h"
-#include "editor/GameManager.h"
-#include "editor/GameManagerVocabulary.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GameManagerVocabulary.h"
 #include "game/BoardLists.h"
 #include "game/BoardPrimitive.h"
 #include "game/ClickArea.h"
@@ -98,8 +98,9 @@ void AddRhombusShape(const char* name, std::initializer_list<uint32_t> corners) 
   }
   if (count) shape->m_OffsetToOrigin = {middle.x / count / kShapeScale, middle.y / count / kShapeScale};
   shape->m_SymmetryOrder = count == 1 ? 2 : 1;
-  shape->m_fObeliskSuccessPlacement = 1.0f;
-  shape->m_fObeliskSuccessFoldOut = 0.25f;
+  // The tower rises by a step one sees for each cell placed.
+  shape->m_fObeliskSuccessPlacement = 6.0f * static_cast<float>(count);
+  shape->m_fObeliskSuccessFoldOut = 2.0f;
   for (float angle = 0.0f; angle < 359.0f; angle += 60.0f) shape->AddMatchingAngle(angle);
   shapes.AddWithObject(shape, DString(name));
   Save(shape, std::string("Resources/ShapeStyleSheets/") + name + ".TazelShapeStyleSheet");
@@ -301,7 +302,20 @@ void WritePlayFiles() {
     const bool line = (y % 42) == 0 || (x % 48) == 0;
     return line ? CColor::CColorRGBA(44, 52, 70, 255) : CColor::CColorRGBA(30, 36, 52, 255);
   });
+  // The board's edge, seen side on while the default next-glyph transition flips the board.
+  WriteImage("Resources/-boardedge/a.tga", 16, kBoardHeight, [](int x, int) {
+    const auto shade = static_cast<uint8_t>(60 + 10 * (x < 8 ? x : 15 - x));
+    return CColor::CColorRGBA(shade, static_cast<uint8_t>(shade + 8), static_cast<uint8_t>(shade + 24), 255);
+  });
   const long rate = 22050;
+  // The sounds the transitions name by default: a glyph without a transition of its own gets
+  // the burn to reveal it and the flip to the next glyph.
+  WriteBytes("Sounds/AB Burn Start.wav", PcmWave(Tone(0.25, rate, {196.0, 247.0}, 0.3), rate));
+  WriteBytes("Sounds/AB Burn New.wav", PcmWave(Tone(0.05, rate, {392.0}, 0.2), rate));
+  WriteBytes("Sounds/AB Flip Start.wav", PcmWave(Tone(0.2, rate, {330.0, 440.0}, 0.3), rate));
+  WriteBytes("Sounds/AB Flip Stop.wav", PcmWave(Tone(0.12, rate, {440.0, 330.0}, 0.3), rate));
+  WriteBytes("Sounds/AB Scroll Start.wav", PcmWave(Tone(0.15, rate, {294.0, 370.0}, 0.3), rate));
+  WriteBytes("Sounds/AB Scroll Stop.wav", PcmWave(Tone(0.1, rate, {370.0, 294.0}, 0.3), rate));
   WriteBytes("Sounds/Game/Shape Placed.wav", PcmWave(Tone(0.08, rate, {660.0}, 0.4), rate));
   WriteBytes("Sounds/Game/Glyph Completed.wav", PcmWave(Tone(0.3, rate, {523.3, 659.3, 784.0}, 0.35), rate));
   WriteBytes("Sounds/Game/Level Completed.wav",

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "blit/Color.h"
+#include "core/Application.h"
 #include "core/DString.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
@@ -16,6 +17,7 @@
 #include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/elements/MouseParty.h"
+#include "game/manager/GameManager.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
@@ -24,15 +26,11 @@
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayout.h"
-#include "script/MouseParty.h"
 #include "script/PropFrameSequence.h"
-#include "script/PropServices.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
 
 namespace {
-
-GameFalconGeneratorSource g_GeneratorSource = nullptr;
 
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
@@ -95,10 +93,8 @@ CPropTazelFalconGenerator* FindVisibleFalconGenerator() {
       GetPlayfieldStack().FindVisiblePropOfClass(CPropTazelFalconGenerator::SGetClassInfo()));
 }
 
-void SetGameFalconGeneratorSource(GameFalconGeneratorSource source) { g_GeneratorSource = source; }
-
 CPropTazelFalconGenerator* GetGameFalconGenerator() {
-  return g_GeneratorSource ? dynamic_cast<CPropTazelFalconGenerator*>(g_GeneratorSource()) : nullptr;
+  return dynamic_cast<CPropTazelFalconGenerator*>(GetGameManager().GetKeyProp(KEY_PROP_FALCON_GENERATOR));
 }
 
 // Perch
@@ -402,14 +398,14 @@ void CPropTazelFalcon::Draw() {
     case STATE_FLYING:
     case STATE_LEAVING:
       if (m_State == STATE_LEAVING && m_bCarrying)
-        if (CPropTazelShape* carried = GetTarget()) carried->Draw();
+        if (CPropTazelShape* carried = GetTarget()) carried->DrawOnBoard();
       if (m_FlightSequence > 0)
         BlitSequenceFrameAndRecord(m_FlightSequence, static_cast<int32_t>(m_fFlightFrame), at.x, at.y,
                                    m_fAngle, m_fScale, ColorWhite, 0, 0, 0);
       break;
     case STATE_ATTACKING:
       if (m_pTargetConveyor)
-        if (CPropTazelShape* target = GetTarget()) target->Draw();
+        if (CPropTazelShape* target = GetTarget()) target->DrawInList();
       if (m_AttackSequence > 0)
         BlitSequenceFrameAndRecord(m_AttackSequence, static_cast<int32_t>(m_fAttackFrame), at.x, at.y,
                                    m_fAngle, m_fScale, ColorWhite, 0, 0, 0);
@@ -552,7 +548,7 @@ void CPropTazelFalconGenerator::HandleMessage(CMessage* message) {
   auto* down = static_cast<CMouseDownMessage*>(message);
   if (!(down->m_Buttons & 1) || IsAnyGlyphBusy()) return;
   const int32_t index = GetMessageMouseIndex(message);
-  const int32_t mouse = GetMouseParty()->HasJoined(index) ? index : -1;
+  const int32_t mouse = MouseParty::HasJoined(index) ? index : -1;
   if (MouseParty::GetShapeOnMouse(mouse)) return;
   const float d = Distance(FPoint{static_cast<float>(down->m_X), static_cast<float>(down->m_Y)},
                            ToPoint(m_PerchPosition));

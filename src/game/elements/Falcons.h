@@ -163,9 +163,7 @@ class CPropTazelFalconGenerator : public CProp {
 
 // The visible generator of the playfield stack; null without one.
 CPropTazelFalconGenerator* FindVisibleFalconGenerator();
-// The generator the game manager keeps, which the game installs; null without one.
-using GameFalconGeneratorSource = CProp* (*)();
-void SetGameFalconGeneratorSource(GameFalconGeneratorSource source);
+// The generator the game manager keeps; null without one.
 CPropTazelFalconGenerator* GetGameFalconGenerator();
 
 class CPropTazelFalconEgg : public CProp {

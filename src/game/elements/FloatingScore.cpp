@@ -7,6 +7,7 @@
 #include "core/Random.h"
 #include "frame/DirtyRectFrame.h"
 #include "game/PlayerServices.h"
+#include "game/TazelData.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/JustificationList.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr float kHalfPi = 1.57079632679f;
 constexpr float kStackDistance = 30.0f;  // pixels between stacked scores, and their sideways jitter
-
-FloatingScoreFontQuery g_pFontQuery = nullptr;
 
 // One alpha-blend type for every floating score, made on first use.
 CBlitType* SharedBlitType() {
@@ -126,7 +125,7 @@ void SpawnFloatingScore(int32_t amount, const FPoint* position) {
     auto* prop = new CPropTazelFloatingScore;
     prop->ResetAllPropertiesToDefault();
     prop->m_Text = text;
-    prop->m_Font = g_pFontQuery ? g_pFontQuery() : 0;
+    prop->m_Font = GetFloatingTextFont();
     prop->m_fTimeToLive = 2.0f;
     prop->SetPosition(at);
     top->AddProp(prop, 0xFFFFFFFFu);
@@ -137,5 +136,3 @@ void SpawnFloatingScore(int32_t amount, const FPoint* position) {
     player.SetCurrentLevelScore(static_cast<int32_t>(total > INT32_MAX ? INT32_MAX : total));
   }
 }
-
-void SetFloatingScoreFontQuery(FloatingScoreFontQuery query) { g_pFontQuery = query; }

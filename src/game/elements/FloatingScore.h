@@ -41,10 +41,6 @@ class CPropTazelFloatingScore : public CProp {
 // The score an award of amount gives: a multiple of 50, at least 100.
 int32_t RoundFloatingScore(int32_t amount);
 // Rounds the amount, shows it on the top layer of the current layout at the position (moved
-// down past scores already there) and, with a current player, adds it to the level's score.
+// down past scores already there) and, with a current player, adds it to the level's score. It is
+// drawn in the tuning data's "Score/Floating Text Font".
 void SpawnFloatingScore(int32_t amount, const FPoint* position);
-
-// The font of floating scores ("Score/Floating Text Font" of the tuning data); the game
-// installs its query, until then the font list's first entry.
-using FloatingScoreFontQuery = int32_t (*)();
-void SetFloatingScoreFontQuery(FloatingScoreFontQuery query);

@@ -119,7 +119,10 @@ void CStatementUnlockNextLevel::Execute(ScriptExecutionContext& context) {
   UnlockLevelForCurrentPlayer(t, l);
   if (announcement) announcement->Execute(context);
 }
-void CStatementUnlockNextLevel::RegisterProperties(ClassInfo* info) { RegisterNothing(info); }
+void CStatementUnlockNextLevel::RegisterProperties(ClassInfo* info) {
+  RegisterNothing(info);
+  info->SetOutsideReach(kReachPlayerData);
+}
 IMPLEMENT_CLASS(CStatementUnlockNextLevel, 1.0f, &CStatementUnlockNextLevel::RegisterProperties);
 
 void CStatementSelectLevelForPlay::Execute(ScriptExecutionContext&) {

@@ -17,20 +17,10 @@
 #include "game/elements/TazelRank.h"
 #include "game/elements/Trap.h"
 #include "object/StaticInit.h"
-#include "script/MouseParty.h"
 
 namespace {
 
 void SpawnScoreForBoard(int32_t points, const FPoint& position) { SpawnFloatingScore(points, &position); }
-
-class CGameMouseParty : public CMouseParty {
- public:
-  bool HasJoined(int32_t index) override { return MouseParty::HasJoined(index); }
-  bool SetJoined(int32_t index, const CColor& colour) override {
-    return MouseParty::SetJoined(index, colour);
-  }
-  void ClearJoined(int32_t index) override { MouseParty::ClearJoined(index); }
-};
 
 // The game object's per-frame step and draw. "On" means party mice are drawn and the system
 // mouse is not polled; otherwise the game draws the engine cursor chosen here.
@@ -156,13 +146,11 @@ SShapeGenerationValues PlayModeGeneration() {
   return values;
 }
 
-CGameMouseParty g_Party;
 CGameMiceView g_MiceView;
 CGameMousePartyService g_PartyService;
 
 void InstallElementHooks() {
   SetFloatingScoreHook(&SpawnScoreForBoard);
-  SetMouseParty(&g_Party);
   SetMousePartyService(&g_PartyService);
   SetConveyorMiceView(&g_MiceView);
   SetClickAreaMiceView(&g_MiceView);

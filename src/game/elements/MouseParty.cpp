@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "core/Application.h"
 #include "frame/BlitX.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
@@ -185,6 +186,10 @@ void CPartyMouse::Update(float seconds) {
     } else {
       m_bPowerUpSoundPlayed = false;
     }
+  } else if (!InPause()) {
+    // As for the system mouse: the board of the build was left.
+    m_pPowerBuildShape = nullptr;
+    m_fPowerBuildTimer = 0.0f;
   }
 
   if (m_pCarriedShape != nullptr) {
@@ -281,6 +286,13 @@ void UpdateSystemMouse(float seconds) {
         g_pView->PlayAttachFalconSound();
       }
     }
+  } else if (!InPause() && s.m_pPowerBuildShape != nullptr) {
+    // Play is over: the shape lies on a board that was left, and goes at the next start.
+    s.m_pPowerBuildShape = nullptr;
+    s.m_fPowerBuildTimer = 0.0f;
+    s.m_PowerBuildScore = 0;
+    s.m_bPowerUpSoundPlayed = false;
+    g_pCurrentCursor = nullptr;
   }
   if (s.m_bFalconAttached && leftWentDown && g_pView->IsOffGlyphAreaAndConveyor(s.m_Position)) {
     MouseParty::SetFalconAttachedToMouse(false, -1);

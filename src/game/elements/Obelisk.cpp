@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "blit/ColorProperty.h"
+#include "core/Application.h"
 #include "core/Profiling.h"
 #include "frame/BlitX.h"
 #include "frame/DirtyRectDrawingSwitch.h"
@@ -32,9 +33,7 @@
 #include "playfield/ParticleSystem.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
-#include "script/MouseParty.h"
 #include "script/PropDraw.h"
-#include "script/PropServices.h"
 #include "vector/Font.h"
 #include "vector/FontList.h"
 
@@ -539,7 +538,7 @@ void CPropTazelObelisk::HandleMessage(CMessage* message) {
     return;
   auto* mouse = static_cast<CMouseMessage*>(message);
   const int32_t index =
-      GetMouseParty()->HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
+      MouseParty::HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
   const FPoint point{static_cast<float>(mouse->m_X), static_cast<float>(mouse->m_Y)};
   const bool carrying = MouseParty::GetShapeOnMouse(index) != nullptr;
   if (type == MouseDownMessageType()) {
@@ -616,6 +615,9 @@ CDirtyRectFrame* CPropTazelObelisk::GetTowerFrame() {
   if (!tower || tower->GetWidth() <= 0 || tower->GetHeight() <= 0) return nullptr;
   auto frame = std::make_unique<CDirtyRectFrame>();
   if (!frame->Create(tower->GetWidth(), tower->GetHeight(), 32)) return nullptr;
+  // The tower's own origin: the picture fills the frame, and the frame drawn at the tower
+  // position lies where the picture itself would.
+  frame->SetOffset(tower->GetOffsetX(), tower->GetOffsetY());
   frame->SetBlitMode(1);
   m_pTowerFrame = std::move(frame);
   m_pTowerFrame->FillAll(CColor::CColorRGBA(0, 0, 0, 0));
@@ -639,8 +641,8 @@ bool CPropTazelObelisk::RedrawTowerFrame() {
   DrawPropFrame(frame, tower, 0.0f, 0.0f, 0.0f, 1.0f, ColorWhite, 0, 0, 0);
   DrawInsets(frame);
   const FPoint at = GetTowerPosition();
-  const int32_t dx = static_cast<int32_t>(std::lround(at.x));
-  const int32_t dy = static_cast<int32_t>(std::lround(at.y));
+  const int32_t dx = static_cast<int32_t>(std::lround(at.x)) + frame->GetOffsetX();
+  const int32_t dy = static_cast<int32_t>(std::lround(at.y)) + frame->GetOffsetY();
   if (CDirtyRectFrame* target = GetDirtyRectDrawingSwitch() ? GetCurrentDirtyRectFrame() : nullptr) {
     for (CRect run : m_DirtyRuns) {
       run.Offset(dx, dy);
@@ -691,7 +693,7 @@ void CPropTazelObelisk::Draw() {
     }
   }
   for (auto& inset : m_Insets)
-    if (inset->m_bThrown && inset->m_pShape) inset->m_pShape->Draw();
+    if (inset->m_bThrown && inset->m_pShape) inset->m_pShape->DrawOnBoard();
 }
 
 void CPropTazelObelisk::DrawEditorIcon() {

@@ -9,6 +9,7 @@
 #include "game/Conveyor.h"
 #include "game/PlayerServices.h"
 #include "game/elements/GamePlayMode.h"
+#include "game/manager/GameManager.h"
 #include "object/FloatProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
@@ -23,7 +24,6 @@ namespace {
 CTrapConveyorView* CastConveyor(CProp* prop) { return dynamic_cast<CTrapConveyorView*>(prop); }
 
 TrapConveyorResolver g_ResolveConveyor = &CastConveyor;
-GameTrapSource g_TrapSource = nullptr;
 TrapLevelResultHook g_LevelResult = nullptr;
 
 void PlayAudioItem(int32_t index) {
@@ -38,10 +38,8 @@ void SetTrapConveyorResolver(TrapConveyorResolver resolver) {
   g_ResolveConveyor = resolver != nullptr ? resolver : &CastConveyor;
 }
 
-void SetGameTrapSource(GameTrapSource source) { g_TrapSource = source; }
-
 CPropTazelTrap* GetGameTrap() {
-  return g_TrapSource != nullptr ? dynamic_cast<CPropTazelTrap*>(g_TrapSource()) : nullptr;
+  return dynamic_cast<CPropTazelTrap*>(GetGameManager().GetKeyProp(KEY_PROP_TRAP));
 }
 
 void SetTrapLevelResultHook(TrapLevelResultHook hook) { g_LevelResult = hook; }

@@ -146,9 +146,7 @@ class CStatementStopTrapLoopingSounds : public CStatement {
   void Execute(ScriptExecutionContext& context) override;
 };
 
-// The game manager's cached trap, which the manager above installs; null without one.
-using GameTrapSource = CProp* (*)();
-void SetGameTrapSource(GameTrapSource source);
+// The game manager's cached trap; null without one.
 CPropTazelTrap* GetGameTrap();
 
 // What ending the fire records for the current player (a lost level); installed by the

@@ -12,6 +12,7 @@
 #include "game/elements/Falcons.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/ShapeHintEye.h"
+#include "game/manager/GameManager.h"
 #include "object/BoolProperty.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
@@ -20,12 +21,9 @@
 #include "platform/InputMessages.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayout.h"
-#include "script/MouseParty.h"
 #include "script/PropFrameSequence.h"
 
 namespace {
-
-GameTrashCanSource g_TrashCanSource = nullptr;
 
 void PlayAudioItem(int32_t index) {
   if (index != 0) GetAudioList().PlayAudio(index, CAudioPlayParams{1.0f, 1.0f});
@@ -60,10 +58,8 @@ FPoint GetTrashCanPosition() {
   return at;
 }
 
-void SetGameTrashCanSource(GameTrashCanSource source) { g_TrashCanSource = source; }
-
 CPropTazelTrashCan* GetGameTrashCan() {
-  return g_TrashCanSource ? dynamic_cast<CPropTazelTrashCan*>(g_TrashCanSource()) : nullptr;
+  return dynamic_cast<CPropTazelTrashCan*>(GetGameManager().GetKeyProp(KEY_PROP_TRASH_CAN));
 }
 
 // Mallet
@@ -314,7 +310,7 @@ void CPropTazelTrashCan::HandleMessage(CMessage* message) {
   GetPosition(at);
   if (!GetPolygonRef().ContainsPoint(point.x - at.x, point.y - at.y)) return;
   const int32_t index =
-      GetMouseParty()->HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
+      MouseParty::HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
   CPropTazelShape* shape = MouseParty::GetShapeOnMouse(index);
   CTrashCanProgress& p = Progress();
   if (!shape || p.GetShapeTarget()) return;
@@ -334,7 +330,7 @@ void CPropTazelTrashCan::HandleMessage(CMessage* message) {
 
 void CPropTazelTrashCan::Draw() {
   CProp::Draw();
-  if (auto* shape = dynamic_cast<CPropTazelShape*>(Progress().GetShapeTarget())) shape->Draw();
+  if (auto* shape = dynamic_cast<CPropTazelShape*>(Progress().GetShapeTarget())) shape->DrawOnBoard();
   if (m_pLeft && m_pRight) {
     m_pLeft->Draw();
     m_pRight->Draw();

@@ -136,5 +136,3 @@ FPoint GetTrashCanPosition();
 CPropTazelTrashCan* FindVisibleTrashCan();
 // The game manager's trash can; null without one.
 CPropTazelTrashCan* GetGameTrashCan();
-using GameTrashCanSource = CProp* (*)();
-void SetGameTrashCanSource(GameTrashCanSource source);

@@ -716,6 +716,7 @@ void CTazelWorm::Die() {
       if (!cell || cell->GetPlayableDepth() < m_WormDepth) continue;
       CPropTazelShape* piece = CPropTazelShape::CreateFromPrimitive(cell);
       if (!piece) continue;
+      piece->SetGlyphIndex(waypoint->m_GlyphIndex);
       if (cell->PlayOneDepth(piece)) board->ClosePrimitive(waypoint->m_GlyphIndex, cell);
       board->AddPlacedShape(waypoint->m_GlyphIndex, piece);
       if (CTazelLevelPropView* level = GetGameManagerView()->GetLevelProp())

@@ -18,6 +18,7 @@
 #include "game/PlayerServices.h"
 #include "game/ShapeStyleSheet.h"
 #include "game/elements/MouseParty.h"
+#include "game/manager/GameManager.h"
 #include "object/ClassList.h"
 #include "platform/InputMessages.h"
 #include "platform/SoundTestFiles.h"
@@ -49,8 +50,6 @@ class CPlayerDouble : public CPlayerServices {
   void RecordShapeAction(int32_t kind, int32_t) override { m_Actions.push_back(kind); }
   std::vector<int32_t> m_Actions;
 };
-
-CPropTazelFalconGenerator* g_Generator = nullptr;
 
 // A generator at the perch (60, 400) on the playfield stack, with a perch of five lights and a
 // falcon; sounds "No Falcons", "Attach", "Bounce" and "Award".
@@ -97,8 +96,7 @@ class Falcons : public BoardFixture {
     m_pGenerator->m_pPerchTemplate->m_LightSequence = m_Lights;
     m_pGenerator->m_pFalconTemplate = new CPropTazelFalcon;
     m_pLayer->AddProp(m_pGenerator);
-    g_Generator = m_pGenerator;
-    SetGameFalconGeneratorSource([]() -> CProp* { return g_Generator; });
+    GetGameManager().FindKeyProps();
     m_Manager.m_GridType = int32_t(kRhombuses);
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
@@ -106,9 +104,8 @@ class Falcons : public BoardFixture {
   }
   void TearDown() override {
     MouseParty::SetFalconAttachedToMouse(false, -1);
-    SetGameFalconGeneratorSource(nullptr);
-    g_Generator = nullptr;
     GetPlayfieldStack().Clear();
+    GetGameManager().FindKeyProps();
     GetSequenceList().RemoveAll();
     SetPlayerServices(nullptr);
     GetAudioList().RemoveAll();

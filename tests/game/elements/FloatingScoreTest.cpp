@@ -10,6 +10,8 @@
 #include "frame/DirtyRectFrame.h"
 #include "game/BoardServices.h"
 #include "game/PlayerServices.h"
+#include "game/TazelData.h"
+#include "object/ResourceList.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
@@ -28,6 +30,7 @@ class CScoreKeeper : public CPlayerServices {
   int32_t m_Score = 0;
 };
 
+// A layout of two layers and the common tuning data, whose "Score/Floating Text Font" is 2.
 struct ScoreScreen {
   CScoreKeeper keeper;
   CPlayfieldLayer* top = new CPlayfieldLayer;
@@ -37,8 +40,14 @@ struct ScoreScreen {
     layout->AddLayer(top);
     GetPlayfieldStack().Push(layout);
     SetPlayerServices(&keeper);
+    auto* data = new CTazelData;
+    data->m_FloatingTextFont = 2;
+    CResourceList<CObject>::GetObjectList().AddWithObject(data, DString("CommonTazelData"));
+    ForgetCommonTazelDataForTest();
   }
   ~ScoreScreen() {
+    CResourceList<CObject>::GetObjectList().DeleteAllEntries();
+    ForgetCommonTazelDataForTest();
     SetPlayerServices(nullptr);
     GetPlayfieldStack().Clear();
   }
@@ -67,6 +76,7 @@ TEST(FloatingScore, AwardsAreMultiplesOfFiftyAndAtLeastAHundred) {
     shown.FormatThousands(c.awarded);
     EXPECT_EQ(screen.Score(0)->m_Text.m_Localized, shown) << c.amount;
     EXPECT_TRUE(screen.Score(0)->m_Text.m_Text.IsEmpty());
+    EXPECT_EQ(screen.Score(0)->m_Font, 2) << "the tuning data's floating text font";
   }
 
   // The board's awards come here too.

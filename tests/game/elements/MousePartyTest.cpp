@@ -11,12 +11,14 @@
 #include "game/ClickArea.h"
 #include "game/Conveyor.h"
 #include "game/GameServices.h"
+#include "game/elements/MousePartySelector.h"
 #include "game/elements/RawInputMice.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "platform/MessagePump.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
 #include "port/RawMouse.h"
-#include "script/MouseParty.h"
 #include "ui/Cursors.h"
 
 using namespace boardtest;
@@ -354,7 +356,7 @@ TEST_F(PartyMice, EachDeviceGetsARecordAtTheSystemCursorAndJoinsOnce) {
   EXPECT_EQ(MouseParty::GetPartyColour(0).GetRed(), 255);
   EXPECT_TRUE(MouseParty::IsMouseActive(0));
   EXPECT_FALSE(MouseParty::SetJoined(2, red));
-  EXPECT_TRUE(GetMouseParty()->HasJoined(0));
+  EXPECT_TRUE(MouseParty::HasJoined(0));
   MouseParty::ClearJoined(0);
   EXPECT_FALSE(MouseParty::HasJoined(0));
   // Only the system mouse takes a falcon.
@@ -409,3 +411,39 @@ TEST_F(PartyMice, AbsentRecordsAnswerNothing) {
 }
 
 }  // namespace
+
+TEST_F(PartyMice, ASelectorLocksTheClickingMouseColourUntilItLeaves) {
+  MouseParty::Enable();
+  Send(1, 0);
+  Send(2, 0);
+  MouseParty::Update(0.0f);
+  ASSERT_EQ(MouseParty::GetNumMice(), 2u);
+  auto* layout = new CPlayfieldLayout;
+  auto* layer = new CPlayfieldLayer;
+  layout->AddLayer(layer);
+  GetPlayfieldStack().Push(layout);
+  auto* selector = new CPropButtonMousePartySelector;
+  selector->SetPosition(FPoint{100.0f, 200.0f});
+  selector->SyncCachedPosition();
+  selector->m_PressAction = CPropButtonMousePartySelector::kAssignAndLock;
+  selector->m_MouseColour = CColor::CColorRGBA(255, 0, 0, 255);
+  layer->AddProp(selector);
+  selector->StartScript();
+  selector->Update(0.1f);
+  selector->Update(0.1f);
+  CMouseDownMessage down(1, CMessagePoint{100, 200}, 1);
+  selector->HandleMessage(&down);
+  selector->Update(0.1f);
+  EXPECT_TRUE(MouseParty::HasJoined(1));
+  EXPECT_EQ(MouseParty::GetPartyColour(1).GetRed(), 255);
+  EXPECT_EQ(MouseParty::GetPartyColour(1).GetGreen(), 0);
+  EXPECT_EQ(selector->GetLockedMouse(), 1);
+  EXPECT_FALSE(selector->IsVisible());
+  EXPECT_TRUE(selector->IsDisabled());
+  // The mouse leaves the party: the selector comes back.
+  MouseParty::ClearJoined(1);
+  selector->Update(0.1f);
+  EXPECT_EQ(selector->GetLockedMouse(), -1);
+  EXPECT_TRUE(selector->IsVisible());
+  GetPlayfieldStack().Clear();
+}

@@ -92,9 +92,6 @@ class PowerUps : public BoardFixture {
     SetGameManagerView(&m_Manager);
     SetPlayerServices(&m_Player);
     m_Manager.m_GridType = int32_t(kRhombuses);
-    m_pData = new CTazelData;
-    CResourceList<CObject>::GetObjectList().AddWithObject(m_pData, DString("CommonTazelData"));
-    ForgetCommonTazelDataForTest();
     GetSequenceList().AddWithObject(new CSequence, DString("!None"));
     m_Icon = GetSequenceList().AddWithObject(new CIconSequence, DString("Icon"));
     for (const char* name : {"Hint", "Falcons"}) {
@@ -142,8 +139,6 @@ class PowerUps : public BoardFixture {
     GetLevelSetList().RemoveAll();
     GetPowerUpStyleSheetList().DeleteAllEntries();
     GetSequenceList().RemoveAll();
-    CResourceList<CObject>::GetObjectList().DeleteAllEntries();
-    ForgetCommonTazelDataForTest();
     SetPlayerServices(nullptr);
     BoardFixture::TearDown();
   }
@@ -190,7 +185,6 @@ class PowerUps : public BoardFixture {
   CManagerWithLevel m_Manager;
   CPlayerDouble m_Player;
   CMiceDouble m_Mice;
-  CTazelData* m_pData = nullptr;
   int32_t m_Icon = 0;
   std::vector<CPropTazelPowerUpStyleSheet*> m_Sheets;
   CCountStatement* m_pStatement = nullptr;

@@ -17,6 +17,7 @@
 #include "game/LevelObjectResets.h"
 #include "game/PlayerServices.h"
 #include "game/elements/GamePlayMode.h"
+#include "game/manager/GameManager.h"
 #include "platform/ScreenFrame.h"
 #include "platform/SoundTestFiles.h"
 #include "platform/sound/AudioObjects.h"
@@ -62,7 +63,6 @@ class CPlayerOn : public CPlayerServices {
 };
 
 std::vector<int32_t> g_Results;
-CPropTazelTrap* g_Trap = nullptr;
 
 constexpr float kStep = 1.0f / 64.0f;
 
@@ -104,17 +104,15 @@ class TrapTest : public ::testing::Test {
     m_pTrap->m_pEndFireEvent = Note();
     m_pLayer->AddProp(m_pTrap);
     m_pTrap->SetEnabled(true);
-    g_Trap = m_pTrap;
-    SetGameTrapSource([]() -> CProp* { return g_Trap; });
+    GetGameManager().FindKeyProps();
     g_Results.clear();
     SetTrapLevelResultHook([](int32_t result) { g_Results.push_back(result); });
   }
   void TearDown() override {
     SetTrapLevelResultHook(nullptr);
-    SetGameTrapSource(nullptr);
     SetPlayerServices(nullptr);
-    g_Trap = nullptr;
     GetPlayfieldStack().Clear();
+    GetGameManager().FindKeyProps();
     GetAudioList().RemoveAll();
     GetSoundList().RemoveAll();
     m_Device.Shutdown();
@@ -282,7 +280,9 @@ TEST_F(TrapTest, ResetAndItsStatementsReachTheGameTrap) {
   RunLevelObjectStep(LEVEL_RESET_TRAP, m_pTrap);
   EXPECT_EQ(m_pTrap->GetPlatformLevel(), 0.0f);
   // Without a game trap the statements do nothing.
-  SetGameTrapSource(nullptr);
+  m_pLayer->DeleteProp(m_pTrap);
+  m_pTrap = nullptr;
+  GetGameManager().FindKeyProps();
   reset.Execute(context);
   stop.Execute(context);
 }

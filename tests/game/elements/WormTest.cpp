@@ -394,11 +394,11 @@ class WormCuts : public WormMoves {
     g_Stomped = 0;
     for (uint32_t u = 0; u < 7; ++u) m_Line[u] = OpenCell(0, kGrid, 2 + u, 8, 0);
   }
-  CTazelWorm* LineWorm(uint32_t cells, float length, float offset) {
+  CTazelWorm* LineWorm(uint32_t cells, float length, float offset, uint32_t glyph = 0) {
     auto* worm = new CTazelWorm;
     for (uint32_t i = 0; i < cells; ++i) {
       auto* waypoint = new CTazelWormWaypoint;
-      waypoint->SetCell(0, m_Line[i]);
+      waypoint->SetCell(glyph, m_Line[i]);
       worm->InsertWaypoint(waypoint);
     }
     worm->m_StyleSheet = m_Style;
@@ -491,6 +491,15 @@ TEST_F(WormCuts, FillingOnDeathSkipsAHeadCellPastTheMiddle) {
   EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 1u);
   EXPECT_EQ(m_Line[0]->GetPlayableDepth(), 1);
   EXPECT_EQ(m_Line[1]->GetPlayableDepth(), 0);
+}
+
+TEST_F(WormCuts, ThePiecesADyingWormLeavesBelongToItsGlyph) {
+  m_pSheet->m_bFillsOnDeath = 1;
+  LineWorm(3, 2.0f, 0.2f, 1)->Die();
+  ASSERT_GE(m_Board.GetNumPlacedShapes(1), 2u);
+  EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 0u);
+  for (uint32_t i = 0; i < m_Board.GetNumPlacedShapes(1); ++i)
+    EXPECT_EQ(m_Board.GetPlacedShape(1, i)->GetGlyphIndex(), 1u) << i;
 }
 
 // One solid square frame at every time.

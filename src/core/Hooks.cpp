@@ -1,0 +1,35 @@
+#include "core/Hooks.h"
+
+#include <set>
+#include <string>
+
+#include "core/FatalError.h"
+
+namespace {
+
+// Made on first use: setters run from static initialisers in any order.
+std::set<std::string>& Installed() {
+  static std::set<std::string> s_Installed;
+  return s_Installed;
+}
+
+}  // namespace
+
+void NoteHookInstalled(const char* name, bool installed) {
+  if (installed) {
+    Installed().insert(name);
+  } else {
+    Installed().erase(name);
+  }
+}
+
+bool IsHookInstalled(const char* name) { return Installed().count(name) != 0; }
+
+std::vector<std::string> GetInstalledHookNames() { return {Installed().begin(), Installed().end()}; }
+
+void RequireHook(const char* name) {
+  if (IsHookInstalled(name)) return;
+  const std::string text = std::string("The program was built without the part that installs \"") + name +
+                           "\", which this part of the game needs.  It cannot go on without it.";
+  ExitWithFatalDataError("Fatal Error", text.c_str());
+}

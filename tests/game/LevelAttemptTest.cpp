@@ -1,0 +1,102 @@
+// How an attempt at a level ends and the next begins, on the shipped content through the
+// window's queue: a level lost to a full belt while a shape is held, or while the button is
+// held down on a shape just placed, shows the loss screen without the shape or the power
+// build, and its "Try again" then starts afresh; a level screen left by a layout jump that did
+// not stop play starts afresh on "Play".
+#include <gtest/gtest.h>
+
+#include "PlayDriver.h"
+#include "game/elements/MouseParty.h"
+#include "game/elements/Trap.h"
+#include "game/manager/GameManager.h"
+#include "playfield/PlayfieldLayout.h"
+
+namespace {
+
+class LevelAttemptTest : public PlayDriver {
+ protected:
+  static uint32_t BeltItems() { return GetLevelInProgressBoard()->GetNumConveyorItems(); }
+  void ExpectFreshAttempt() {
+    ASSERT_EQ(TopName(), "PlayGame");
+    EXPECT_EQ(GetGameManager().GetMode(), CGameManager::MODE_PLAY);
+    EXPECT_LE(BeltItems(), 2u) << "the belt came back full";
+    CPropTazelTrap* trap = GetGameTrap();
+    ASSERT_NE(trap, nullptr);
+    EXPECT_FALSE(trap->HasFireBegun());
+    EXPECT_TRUE(PickUpBeltShape()) << "no shape can be picked up";
+  }
+  void LoseWhileHoldingAShape();
+  void LeaveByALayoutJump();
+};
+
+void LevelAttemptTest::LoseWhileHoldingAShape() {
+  CGameBase* game = StartWithNewPlayer();
+  ASSERT_NE(game, nullptr);
+  PressPlay();
+  ASSERT_EQ(TopName(), "PlayGame");
+  CPropTazelTrap* trap = GetGameTrap();
+  ASSERT_NE(trap, nullptr);
+  // A shape held, away from the belt and the board, while the belt fills up.
+  ASSERT_TRUE(PickUpBeltShape());
+  MoveTo(720, 560);
+  ASSERT_TRUE(WaitUntil(60 * 300, [&] { return trap->HasFireBegun(); })) << "the trap never fired";
+  ASSERT_NE(Carried(), nullptr);
+  WaitUntil(60 * 10, [] { return TopName() != "PlayGame"; });
+  ASSERT_EQ(TopName(), "LevelLost");
+  EXPECT_EQ(GetGameManager().GetMode(), CGameManager::MODE_IDLE);
+  Step(2);
+  EXPECT_EQ(Carried(), nullptr) << "the shape stayed on the mouse over the loss screen";
+  EXPECT_EQ(MouseParty::GetShapeOnMouse(-1), nullptr);
+
+  PressPlay();  // "Try again", where "Play" is on the menu
+  ExpectFreshAttempt();
+
+  // Lost again with the button held down on a shape just placed: the power build ends with
+  // the attempt, and the next attempt plays on without it.
+  ASSERT_TRUE(AimCarried());
+  Press();
+  ASSERT_NE(MouseParty::GetPowerBuildShape(-1), nullptr);
+  WaitUntil(60 * 300, [] { return TopName() != "PlayGame"; });
+  ASSERT_EQ(TopName(), "LevelLost");
+  Release();
+  EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), nullptr);
+  PressPlay();
+  ExpectFreshAttempt();
+  Step(60);
+  delete game;
+}
+
+void LevelAttemptTest::LeaveByALayoutJump() {
+  CGameBase* game = StartWithNewPlayer();
+  ASSERT_NE(game, nullptr);
+  PressPlay();
+  ASSERT_EQ(TopName(), "PlayGame");
+  // Let the belt fill a while: the next attempt must not inherit it.
+  Wait(60 * 15);
+  ASSERT_GE(BeltItems(), 3u);
+  ASSERT_TRUE(PickUpBeltShape());
+  // A script's jump to the menu, the game manager left in play.
+  CStatementGotoPlayfieldLayout jump;
+  jump.m_Playfield = GetPlayfieldLayoutList().Find("MenuMain", -1);
+  ScriptExecutionContext context;
+  jump.Execute(context);
+  Step(3);
+  ASSERT_EQ(TopName(), "MenuMain");
+  EXPECT_EQ(GetGameManager().GetMode(), CGameManager::MODE_IDLE);
+  EXPECT_EQ(Carried(), nullptr);
+  EXPECT_EQ(GetGameManager().GetKeyProp(KEY_PROP_LEVEL), nullptr) << "the manager kept the left level's prop";
+
+  PressPlay();
+  ExpectFreshAttempt();
+  delete game;
+}
+
+TEST_F(LevelAttemptTest, ALevelLostWithAShapeHeldEndsOnTheMenuAndPlayStartsAfresh) {
+  PLAY_IN_OWN_PROCESS(LoseWhileHoldingAShape());
+}
+
+TEST_F(LevelAttemptTest, ALevelLeftByALayoutJumpStartsAfreshOnPlay) {
+  PLAY_IN_OWN_PROCESS(LeaveByALayoutJump());
+}
+
+}  // namespace

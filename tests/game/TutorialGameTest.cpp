@@ -1,0 +1,149 @@
+// The tutorial screen of the shipped content, reached from the main menu and run by the main
+// loop on a fake clock: its stages follow their times, and the pixels a cursor passes over
+// come back whole.
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "platform/MainWindow.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/TutorialMovie.h"
+#include "port/Clock.h"
+#include "port/Window.h"
+
+namespace {
+
+class TutorialGame : public GameFixture {
+ protected:
+  void Step(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      m_Clock->AdvanceMicroseconds(16667);
+      RunMainLoopPass();
+    }
+  }
+  void MoveTo(int x, int y) {
+    port::PostWindowMessage(MainWindowHandle(), port::WM_MOUSEMOVE, 0, port::MakeLParam(x, y));
+    Step(2);
+  }
+  void ClickAt(int x, int y) {
+    MoveTo(x, y);
+    port::PostWindowMessage(MainWindowHandle(), port::WM_LBUTTONDOWN, port::MK_LBUTTON,
+                            port::MakeLParam(x, y));
+    Step(2);
+    port::PostWindowMessage(MainWindowHandle(), port::WM_LBUTTONUP, 0, port::MakeLParam(x, y));
+    Step(2);
+  }
+  CGameBase* StartGame() {
+    CGameBase* game = CreateGameApplication();
+    if (!game) return nullptr;
+    m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
+    Step(10);
+    return game;
+  }
+  static CPropTutorialMovie* TutorialProp() {
+    CPlayfieldLayout* top = GetPlayfieldStack().GetTopLayout();
+    CProp* prop = top ? top->FindPropOfClass(CPropTutorialMovie::SGetClassInfo()) : nullptr;
+    return static_cast<CPropTutorialMovie*>(prop);
+  }
+  // The picture the window last showed, as 32-bit pixels.
+  std::vector<uint32_t> Screen(const CRect& area) {
+    const std::vector<uint8_t>& shown = m_Presenter.LastPicture();
+    std::vector<uint32_t> pixels;
+    for (int32_t y = area.top; y < area.bottom; ++y)
+      for (int32_t x = area.left; x < area.right; ++x) {
+        const size_t at = size_t(y) * size_t(m_Presenter.Pitch()) + size_t(x) * 4;
+        pixels.push_back(at + 4 <= shown.size() ? uint32_t(shown[at]) | uint32_t(shown[at + 1]) << 8 |
+                                                      uint32_t(shown[at + 2]) << 16
+                                                : 0u);
+      }
+    return pixels;
+  }
+
+  // The same area after the whole screen has been drawn again.
+  std::vector<uint32_t> Redrawn(const CRect& area) {
+    GetCurrentDirtyRectFrame()->MarkDirty(5, nullptr);
+    Step(2);
+    return Screen(area);
+  }
+
+  // The text box of the stages, from its place to below its second line.
+  static constexpr CRect kText{195, 225, 660, 290};
+  std::optional<port::FakeClock> m_Clock;
+
+ public:
+  void ReachTheSecondStageAndWrapBack();
+  void MoveACursorAcrossTheText();
+  // A program of its own: the game starts from nothing that earlier tests of this binary left.
+  void InOwnProcess(void (TutorialGame::*body)()) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+          (this->*body)();
+          std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+};
+
+void TutorialGame::ReachTheSecondStageAndWrapBack() {
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(TopName(), "MenuMain");
+  ClickAt(670, 490);  // "Tutorial"
+  ASSERT_EQ(TopName(), "Tutorial");
+  ASSERT_EQ(m_Presenter.BitsPerPixel(), 32);
+  CPropTutorialMovie* tutorial = TutorialProp();
+  ASSERT_NE(tutorial, nullptr);
+  ASSERT_NE(tutorial->GetMovieInfo(), nullptr) << "the screen names no tutorial";
+  ASSERT_EQ(tutorial->GetMovieInfo()->GetNumStages(), 2u);
+  // Each stage lasts 6 s from the screen's start.
+  MoveTo(700, 100);
+  Step(60);
+  const std::vector<uint32_t> first = Redrawn(kText);
+  Step(4 * 60);
+  EXPECT_EQ(tutorial->GetCurrentStageIndex(), 0u);
+  Step(2 * 60);
+  EXPECT_EQ(tutorial->GetCurrentStageIndex(), 1u);
+  const std::vector<uint32_t> second = Screen(kText);
+  EXPECT_NE(second, first) << "the second stage's text did not reach the screen";
+  EXPECT_EQ(second, Redrawn(kText)) << "the screen differs from a full redraw";
+  Step(4 * 60);
+  EXPECT_EQ(tutorial->GetCurrentStageIndex(), 1u);
+  Step(60);
+  EXPECT_EQ(tutorial->GetCurrentStageIndex(), 0u) << "without a movie the stages cycle";
+  const std::vector<uint32_t> again = Screen(kText);
+  EXPECT_EQ(again, Redrawn(kText));
+  EXPECT_EQ(again, first);
+  delete game;
+}
+
+void TutorialGame::MoveACursorAcrossTheText() {
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  ClickAt(670, 490);
+  ASSERT_EQ(TopName(), "Tutorial");
+  ASSERT_EQ(m_Presenter.BitsPerPixel(), 32);
+  // In the second stage, whose text replaced the first one's.
+  Step(7 * 60);
+  ASSERT_EQ(TutorialProp()->GetCurrentStageIndex(), 1u);
+  MoveTo(300, 262);
+  CMouseRect cursor{0, 0, 0, 0};
+  ASSERT_TRUE(GetMouse()->GetCursorRect(&cursor) && cursor.right > cursor.left) << "no cursor is drawn";
+  for (int x = 190; x <= 670; x += 7) MoveTo(x, 250 + (x / 7) % 40);
+  MoveTo(700, 100);
+  const std::vector<uint32_t> after = Screen(kText);
+  EXPECT_EQ(after, Redrawn(kText)) << "pixels under the cursor's path did not come back";
+  delete game;
+}
+
+TEST_F(TutorialGame, TheBasicsReachTheirSecondStageOnScreenAndWrapBack) {
+  InOwnProcess(&TutorialGame::ReachTheSecondStageAndWrapBack);
+}
+
+TEST_F(TutorialGame, ACursorMovedAcrossTheTextLeavesNoMarks) {
+  InOwnProcess(&TutorialGame::MoveACursorAcrossTheText);
+}
+
+}  // namespace
