@@ -49,6 +49,7 @@ class CGhostService {
   virtual ~CGhostService() = default;
   virtual void Advance(float seconds) { (void)seconds; }
   virtual void DrawPlaybackOverlay() {}
+  virtual bool IsPlaying() { return false; }
   // Stops a recording into a new ghost, else starts one.
   virtual void ToggleRecording() {}
 };

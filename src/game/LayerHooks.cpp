@@ -4,6 +4,7 @@
 #include "game/ClickArea.h"
 #include "game/Conveyor.h"
 #include "game/GameRoot.h"
+#include "game/GameServices.h"
 #include "game/GameStartup.h"
 #include "game/LevelObjectResets.h"
 #include "game/LevelProp.h"
@@ -14,6 +15,7 @@
 #include "object/StaticInit.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
+#include "playfield/ParticleSystem.h"
 
 namespace {
 
@@ -60,6 +62,8 @@ void InstallGameHooks() {
   SetLevelObjectStep(LEVEL_RESET_CONVEYOR, &ResetConveyorStep);
   SetLevelObjectStep(LEVEL_RESUME_CONVEYOR, &ResumeConveyorStep);
   SetExitSaver(EExitSaver::kLevelSetCache, &CPropTazelLevelSetInfoCache::DestroyInstance);
+  // The tuning data's particle references name the particle-system list.
+  SetGameList("ParticleSystem", &GetParticleSystemList());
 }
 
 const CStaticInitCall s_InstallGameHooks(&InstallGameHooks);

@@ -343,6 +343,9 @@ bool CTazelGame::Draw() {
     if (GetKeyboard()->ConsumeKeyPress(0x3C)) target->MarkDirty(5, nullptr);
   }
   const bool dirtyDrawing = GetDirtyRectDrawingSwitch() != 0;
+  // The ghost draws over the finished picture and its marks go with the grid below, so nothing
+  // would take its last frame away: while it plays the whole picture is drawn again.
+  if (GetGhostService().IsPlaying()) target->MarkDirty(5, nullptr);
   {
     CProfileZoneScope zone(g_EraseZone);
     // With dirty-rectangle drawing the props draw only into what is marked, so the marks stay

@@ -16,6 +16,7 @@ class CGameGhostService : public CGhostService {
  public:
   void Advance(float seconds) override { GetPlayerGhostRecorder()->AdvanceTime(seconds); }
   void DrawPlaybackOverlay() override { GetPlayerGhostRecorder()->DrawFrame(); }
+  bool IsPlaying() override { return GetPlayerGhostRecorder()->IsPlaying(); }
   void ToggleRecording() override { ToggleManualGhostRecording(); }
 };
 

@@ -3,6 +3,7 @@
 // needs to start as it does in the real program.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -112,3 +113,16 @@ class GameFixture : public ::testing::Test {
   testsupport::TempDataFolder m_Folder;
   port::FakePresenter m_Presenter;
 };
+
+// The own program's failures on its error output, which the test that ran it shows: its
+// ordinary output goes nowhere.
+inline void TellFailuresOfOwnProcess() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (test == nullptr) return;
+  const ::testing::TestResult* result = test->result();
+  for (int i = 0; i < result->total_part_count(); ++i) {
+    const ::testing::TestPartResult& part = result->GetTestPartResult(i);
+    std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
+                 part.message());
+  }
+}

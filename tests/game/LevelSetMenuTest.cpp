@@ -63,10 +63,10 @@ TEST_F(LevelSetMenuTest, LevelSetsListsTheContentsSetsAndSelectingOnePlaysIt) {
     rows.emplace_back(text.GetText());
   }
   // The content's sets in their sort ranks, none won yet; the story sets come first.
-  const auto anubis = std::find(rows.begin(), rows.end(), "Anubis\t3\t0");
+  const auto anubis = std::find(rows.begin(), rows.end(), "Anubis\t6\t0");
   ASSERT_NE(anubis, rows.end());
   ASSERT_LT(anubis + 1, rows.end());
-  EXPECT_EQ(*(anubis + 1), "Isis\t3\t0");
+  EXPECT_EQ(*(anubis + 1), "Isis\t6\t0");
 
   // Down from "Anubis" to "Isis", then Enter presses Select.
   window->GetListBox()->SelectRow(static_cast<int32_t>(anubis - rows.begin()), true);

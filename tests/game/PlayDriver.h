@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -177,19 +176,6 @@ class PlayDriver : public GameFixture {
   std::optional<port::FakeClock> m_Clock;
   int m_X = 0, m_Y = 0;
 };
-
-// The own program's failures on its error output, which the test that ran it shows: its
-// ordinary output goes nowhere.
-inline void TellFailuresOfOwnProcess() {
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  if (test == nullptr) return;
-  const ::testing::TestResult* result = test->result();
-  for (int i = 0; i < result->total_part_count(); ++i) {
-    const ::testing::TestPartResult& part = result->GetTestPartResult(i);
-    std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
-                 part.message());
-  }
-}
 
 // Runs the body in a program of its own: the game starts from nothing that earlier tests of
 // the binary left, and a fatal end shows as a failure.

@@ -274,6 +274,7 @@ TEST_F(PlayLevelTest, ANewPlayerPlaysTheDemoLevelToItsEnd) {
   EXPECT_EXIT(
       {
         PlayTheDemoLevel();
+        TellFailuresOfOwnProcess();
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");

@@ -1,6 +1,6 @@
-// The tutorial screen of the shipped content, reached from the main menu and run by the main
-// loop on a fake clock: its stages follow their times, and the pixels a cursor passes over
-// come back whole.
+// The first lesson of the shipped content, reached from the main menu's "Tutorial" and run by
+// the main loop on a fake clock: its tutorial's stages over the play screen follow their times,
+// and the pixels a cursor passes over come back whole.
 #include <optional>
 #include <vector>
 
@@ -42,6 +42,15 @@ class TutorialGame : public GameFixture {
     Step(10);
     return game;
   }
+  // "Tutorial" on the menu, then the first lesson, "Placing shapes"; a lesson needs a player.
+  void OpenTheFirstLesson() {
+    MakePlayer([this](int x, int y) { ClickAt(x, y); }, [this] { Step(); }, "Ada");
+    ClickAt(670, 490);
+    ASSERT_EQ(TopName(), "Tutorial");
+    ClickAt(250, 110);
+    Step(2);
+    ASSERT_EQ(TopName(), "TutorialPlay");
+  }
   static CPropTutorialMovie* TutorialProp() {
     CPlayfieldLayout* top = GetPlayfieldStack().GetTopLayout();
     CProp* prop = top ? top->FindPropOfClass(CPropTutorialMovie::SGetClassInfo()) : nullptr;
@@ -68,8 +77,8 @@ class TutorialGame : public GameFixture {
     return Screen(area);
   }
 
-  // The text box of the stages, from its place to below its second line.
-  static constexpr CRect kText{195, 225, 660, 290};
+  // The text box of the stages over the top of the play screen, to below its second line.
+  static constexpr CRect kText{160, 2, 640, 50};
   std::optional<port::FakeClock> m_Clock;
 
  public:
@@ -81,6 +90,7 @@ class TutorialGame : public GameFixture {
     EXPECT_EXIT(
         {
           (this->*body)();
+          TellFailuresOfOwnProcess();
           std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
@@ -91,27 +101,28 @@ void TutorialGame::ReachTheSecondStageAndWrapBack() {
   CGameBase* game = StartGame();
   ASSERT_NE(game, nullptr);
   ASSERT_EQ(TopName(), "MenuMain");
-  ClickAt(670, 490);  // "Tutorial"
-  ASSERT_EQ(TopName(), "Tutorial");
+  OpenTheFirstLesson();
   ASSERT_EQ(m_Presenter.BitsPerPixel(), 32);
   CPropTutorialMovie* tutorial = TutorialProp();
   ASSERT_NE(tutorial, nullptr);
-  ASSERT_NE(tutorial->GetMovieInfo(), nullptr) << "the screen names no tutorial";
-  ASSERT_EQ(tutorial->GetMovieInfo()->GetNumStages(), 2u);
-  // Each stage lasts 6 s from the screen's start.
-  MoveTo(700, 100);
+  ASSERT_NE(tutorial->GetMovieInfo(), nullptr) << "the lesson names no tutorial";
+  ASSERT_EQ(tutorial->GetMovieInfo()->GetNumStages(), 3u);
+  // Each stage lasts 5 s from the lesson's start.
+  MoveTo(700, 300);
   Step(60);
   const std::vector<uint32_t> first = Redrawn(kText);
-  Step(4 * 60);
+  Step(3 * 60);
   EXPECT_EQ(tutorial->GetCurrentStageIndex(), 0u);
   Step(2 * 60);
   EXPECT_EQ(tutorial->GetCurrentStageIndex(), 1u);
   const std::vector<uint32_t> second = Screen(kText);
   EXPECT_NE(second, first) << "the second stage's text did not reach the screen";
   EXPECT_EQ(second, Redrawn(kText)) << "the screen differs from a full redraw";
-  Step(4 * 60);
+  Step(3 * 60);
   EXPECT_EQ(tutorial->GetCurrentStageIndex(), 1u);
-  Step(60);
+  Step(2 * 60);
+  EXPECT_EQ(tutorial->GetCurrentStageIndex(), 2u);
+  Step(5 * 60);
   EXPECT_EQ(tutorial->GetCurrentStageIndex(), 0u) << "without a movie the stages cycle";
   const std::vector<uint32_t> again = Screen(kText);
   EXPECT_EQ(again, Redrawn(kText));
@@ -122,17 +133,17 @@ void TutorialGame::ReachTheSecondStageAndWrapBack() {
 void TutorialGame::MoveACursorAcrossTheText() {
   CGameBase* game = StartGame();
   ASSERT_NE(game, nullptr);
-  ClickAt(670, 490);
-  ASSERT_EQ(TopName(), "Tutorial");
+  OpenTheFirstLesson();
   ASSERT_EQ(m_Presenter.BitsPerPixel(), 32);
   // In the second stage, whose text replaced the first one's.
   Step(7 * 60);
+  ASSERT_NE(TutorialProp(), nullptr);
   ASSERT_EQ(TutorialProp()->GetCurrentStageIndex(), 1u);
-  MoveTo(300, 262);
+  MoveTo(300, 25);
   CMouseRect cursor{0, 0, 0, 0};
   ASSERT_TRUE(GetMouse()->GetCursorRect(&cursor) && cursor.right > cursor.left) << "no cursor is drawn";
-  for (int x = 190; x <= 670; x += 7) MoveTo(x, 250 + (x / 7) % 40);
-  MoveTo(700, 100);
+  for (int x = 160; x <= 640; x += 7) MoveTo(x, 5 + (x / 7) % 40);
+  MoveTo(700, 300);
   const std::vector<uint32_t> after = Screen(kText);
   EXPECT_EQ(after, Redrawn(kText)) << "pixels under the cursor's path did not come back";
   delete game;

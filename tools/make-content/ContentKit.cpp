@@ -248,6 +248,11 @@ CPlayfieldLayer* ContentLayer(CPlayfieldLayout* layout, const char* name) {
   return layer;
 }
 
+void ReplaceContentLayout(const char* name, CPlayfieldLayout* layout) {
+  if (!IsDeclared(name)) Fail(std::string("layout ") + name + " is filled but was never named");
+  FilledLayouts()[name].reset(layout);
+}
+
 void SaveContentLayouts() {
   for (auto& [name, layout] : FilledLayouts()) Save(layout.get(), kLayoutFolder + name + ".PlayfieldLayout");
   FilledLayouts().clear();

@@ -21,6 +21,7 @@ class CPlayfieldLayer;
 class CPlayfieldLayout;
 class CPropTazelLevelSet;
 class CTazelData;
+class CTazelWormStyleSheet;
 
 namespace content {
 
@@ -65,6 +66,8 @@ CPlayfieldLayout* ContentLayout(const char* name);
 // The layout's layer of that name, appended if it has none yet.
 CPlayfieldLayer* ContentLayer(CPlayfieldLayout* layout, const char* name);
 void SaveContentLayouts();
+// Puts a layout of the area's own making in the place of the named one.
+void ReplaceContentLayout(const char* name, CPlayfieldLayout* layout);
 
 // A font of the content's family ("Resources/Fonts/<name>.FONT.TXT"); written with the files.
 void WriteFont(const char* name, const char* pointSize, const char* colour);
@@ -103,6 +106,28 @@ CStatement* PlayChoice();
 // True while the current level set is one of the story or bonus sets; "Next" after a win.
 CExpression* InStorySets();
 CStatement* NextLevel();
+
+// The pulley that a glyph's completion or the obelisk's boost sends to raise the obelisk.
+CObject* Pulley();
+// The speed change of the "Slow Time" power-up.
+CStatement* SlowTime();
+// The sets of the levels area with their numbers of levels, story and bonus sets first.
+const std::vector<std::pair<std::string, int>>& LevelSetSizes();
+void WriteLevelFiles();
+void WriteLevelObjects();
+// The power-up kinds that the levels bring besides the hint and the egg; before the power-ups
+// area, which names kinds by their places in the list.
+void WriteLevelPowerUpKinds();
+void WriteTutorialFiles();
+void WriteTutorialObjects();
+// A copy of the play screen with the lesson over it, once every area has filled the play screen.
+void WriteTutorialPlayScreen();
+void WriteParticleFiles();
+void WriteParticleObjects();
+// The index of a particle system the particles area wrote; a failure when there is none.
+int32_t ParticleSystem(const char* name);
+// Gives the worm kind its particles and sounds.
+void DressWorm(CTazelWormStyleSheet& worm);
 
 // Whether an area made the level set already (ContentLevelSet would make it).
 bool HasContentLevelSet(const char* name);

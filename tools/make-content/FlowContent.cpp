@@ -37,12 +37,17 @@ const LayoutNames kFlowLayouts{"LevelSelect", "Options", "Tutorial"};
 
 struct SetInfo {
   const char* m_Name;
-  int m_Levels;
   double m_Note;  // the voice-overs' pitch
+  int Levels() const {
+    for (const auto& [name, levels] : LevelSetSizes())
+      if (name == m_Name) return levels;
+    return 0;
+  }
 };
-// The progression statements find these by name; the story sets first.
-const SetInfo kSets[] = {{"Anubis", 3, 330.0},      {"Isis", 3, 392.0},   {"Ra", 3, 440.0},
-                         {"Tutankhamun", 2, 494.0}, {"Bonus1", 2, 523.0}, {"Bonus2", 2, 587.0}};
+// The progression statements find these by name; the story sets first, and the map shows them.
+const SetInfo kSets[] = {{"Anubis", 330.0},      {"Isis", 392.0},   {"Ra", 440.0},
+                         {"Tutankhamun", 494.0}, {"Bonus1", 523.0}, {"Bonus2", 587.0}};
+const SetInfo kTutorialSet = {"Tutorial", 294.0};
 constexpr int kMostLevels = 6;
 
 // The map: a row per set, the level markers along it.
@@ -123,8 +128,10 @@ void WriteMapPictures() {
 
 void WriteVoiceOvers() {
   const long rate = 22050;
-  for (const SetInfo& set : kSets)
-    for (int level = 0; level < set.m_Levels; ++level) {
+  std::vector<SetInfo> sets(std::begin(kSets), std::end(kSets));
+  sets.push_back(kTutorialSet);
+  for (const SetInfo& set : sets)
+    for (int level = 0; level < set.Levels(); ++level) {
       // A short phrase per level: the set's note, then one step higher per level.
       const double step = std::pow(2.0, (level + 2) / 12.0);
       WriteBytes(std::string("Sounds/VoiceOvers/") + set.m_Name + " " + Number(level + 1) + ".wav",
@@ -180,42 +187,6 @@ void WriteRankSheets() {
   }
 }
 
-void WriteSets() {
-  std::unique_ptr<CPropTazelLevelSet> model(MakeTemplateLevelSet());
-  CPropTazelLevelStyleSheet* first = model ? model->GetLevel(0) : nullptr;
-  if (!first) {
-    Fail("no model level for the story sets");
-    return;
-  }
-  int rank = 10;
-  for (const SetInfo& info : kSets) {
-    CPropTazelLevelSet* set = ContentLevelSet(info.m_Name);
-    Set(set, "Sort Rank", Number(rank++).c_str());
-    for (int level = 0; level < info.m_Levels; ++level) {
-      auto* copy = static_cast<CPropTazelLevelStyleSheet*>(first->Clone());
-      const std::string name = std::string(info.m_Name) + " " + Number(level + 1);
-      Set(copy, "Name", name.c_str());
-      Set(copy, "Level Voice Over Audio", ("VoiceOvers/" + name).c_str());
-      Set(copy, "Reveal Text", (std::string(info.m_Name) + ", level " + Number(level + 1)).c_str());
-      Set(copy, "Shape Set To Play", "Diponominoes");
-      // A row of whole Diponomino cells, one more each level, all seven tiles of each.
-      if (CPropTazelGlyphStyleSheet* glyph = copy->GetGlyph(0)) {
-        for (int cell = 0; cell <= level; ++cell)
-          for (int tile = 0; tile < 7; ++tile) {
-            auto* primitive = new CTazelPrimitive;
-            primitive->ResetAllPropertiesToDefault();
-            Set(primitive, "Grid Type", "2");
-            Set(primitive, "Grid Position U", Number(2 + cell).c_str());
-            Set(primitive, "Grid Position V", "3");
-            Set(primitive, "Grid Position W", Number(tile).c_str());
-            glyph->AddPrimitive(primitive);
-          }
-      }
-      set->InsertLevel(static_cast<uint32_t>(level), copy);
-    }
-  }
-}
-
 void WriteLevelSelect() {
   // The sets are saved at the end; the map names them before that. Item 0 is "!None", as in
   // the game's list, so that every set's reference is written by its name.
@@ -237,12 +208,12 @@ void WriteLevelSelect() {
     auto* paths = new CPropTazelMapPaths;
     paths->SetName((std::string(info.m_Name) + " Path").c_str());
     Set(paths, "Name Of Path", info.m_Name);
-    paths->SetPieces(pieces, static_cast<uint32_t>(info.m_Levels));
+    paths->SetPieces(pieces, static_cast<uint32_t>(info.Levels()));
     paths->SetInitialPositionInt({kMapLeft - 6, y - 6});
     map->AppendProp(paths);
     // The walker stands on "<set><level + 1>"; each marker is a dot that plays its level once it
     // is open.
-    for (int level = 0; level < info.m_Levels; ++level) {
+    for (int level = 0; level < info.Levels(); ++level) {
       const std::string name = std::string(info.m_Name) + Number(level + 1);
       CPropButton* marker =
           Button(name.c_str(), "", kMapLeft + level * kMarkerGap, y,
@@ -342,34 +313,6 @@ void WriteOptionsScreen() {
   AddBackButton(layout);
 }
 
-void WriteTutorial() {
-  CTutorialMovieInfo none;
-  Save(&none, "Movies/!None.Tutorial");
-  CTutorialMovieInfo basics;
-  Set(&basics, "Tutorial Font", "Small White");
-  const char* const texts[] = {"Pick up a shape from the conveyor and drop it on the glyph.",
-                               "Fill every cell of the glyph to reveal its words."};
-  for (const char* text : texts) {
-    auto* stage = new CTutorialMovieStage;
-    Set(stage, "Tutorial Text", text);
-    Set(stage, "Tutorial Text Position", "205,260");
-    Set(stage, "Time In Stage", "6");
-    basics.AddStage(stage);
-  }
-  Save(&basics, "Movies/Basics.Tutorial");
-  // The game scans the list itself; here it is read back to be sure it loads.
-  GetTutorialList().SetSource("Tutorial", "Movies", 0);
-  const int32_t index = GetTutorialList().Find("Basics");
-  if (index <= 0 || !GetTutorialList().GetAt(index)) Fail("the tutorial Basics does not load");
-
-  CPlayfieldLayout* layout = Screen("Tutorial", "How to play", "16,28,36,255");
-  auto* movie = new CPropTutorialMovie;
-  movie->SetName("Tutorial Movie");
-  movie->m_Tutorial = index;
-  ContentLayer(layout, "Front")->AppendProp(movie);
-  AddBackButton(layout);
-}
-
 void WriteMenuButtons() {
   // Below the menu's Play and Quit, at the sides: the middle column is the level sets' and the
   // players'.
@@ -394,10 +337,8 @@ void WriteFlowFiles() {
 
 void WriteFlowObjects() {
   WriteRankSheets();
-  WriteSets();
   WriteLevelSelect();
   WriteOptionsScreen();
-  WriteTutorial();
   WriteMenuButtons();
 }
 

@@ -230,6 +230,13 @@ void WritePlayGame() {
   hud->AppendProp(name);
 }
 
+// The lessons of the tutorial set play on their own screen.
+CStatement* PlayScreen() {
+  ContentLevelSet("Tutorial");
+  return If(Ex("CExpressionIsCurrentLevelSet", {{"Level Set", "Tutorial"}}), GotoLayout("TutorialPlay"),
+            GotoLayout("PlayGame"));
+}
+
 // An overlay over the play screen, which stays drawn below it: its "Background" layer is never
 // flattened, and only keeps the input from the board.
 CPlayfieldLayout* Overlay(const char* name, const char* caption) {
@@ -250,6 +257,10 @@ CPlayfieldLayout* Overlay(const char* name, const char* caption) {
 void WriteLevelComplete() {
   CPlayfieldLayout* layout = Overlay("LevelComplete", "Level complete");
   CPlayfieldLayer* front = ContentLayer(layout, "Front");
+  CProp* fireworks = ScriptProp(
+      "fireworks", RunOnce({St("CStatementActivateParticleSystem", {{"Particle System", "Win Fireworks"}})}));
+  fireworks->SetInitialPositionInt({400, 140});
+  front->AppendProp(fireworks);
   CPropText* rank = Text("New Rank", "", 400, 245, "Small White");
   Apply(rank, {{"Scripted Text", Plus(Str("You are now "), Ex("CExpressionPlayerRankTitle"))},
                {"Invisible If", Not(Eq(PlayerVar("new rank"), Num(1)))}});
@@ -259,7 +270,7 @@ void WriteLevelComplete() {
         {{"Scripted Text", Plus(Str("High score place: "), Ex("CExpressionHighScoreRankOfLastGame"))}});
   front->AppendProp(place);
   front->AppendProp(Button("Next", "Next", 400, 330,
-                           Seq({SetMode(CGameManager::MODE_IDLE), NextLevel(), GotoLayout("PlayGame")})));
+                           Seq({SetMode(CGameManager::MODE_IDLE), NextLevel(), PlayScreen()})));
   CPropButton* map =
       Button("Map", "Map", 290, 405, Seq({SetMode(CGameManager::MODE_IDLE), GotoLayout("LevelSelect")}));
   Rectangle(map, -80.0f, -20.0f, 80.0f, 20.0f);
@@ -278,8 +289,8 @@ void WriteLevelLost() {
   Apply(place,
         {{"Scripted Text", Plus(Str("High score place: "), Ex("CExpressionHighScoreRankOfLastGame"))}});
   front->AppendProp(place);
-  front->AppendProp(Button("Try again", "Try again", 400, 330,
-                           Seq({SetMode(CGameManager::MODE_IDLE), GotoLayout("PlayGame")})));
+  front->AppendProp(
+      Button("Try again", "Try again", 400, 330, Seq({SetMode(CGameManager::MODE_IDLE), PlayScreen()})));
   front->AppendProp(
       Button("Menu", "Menu", 400, 400, Seq({SetMode(CGameManager::MODE_IDLE), GotoLayout("MenuMain")})));
 }

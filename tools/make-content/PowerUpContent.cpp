@@ -206,6 +206,7 @@ void WritePowerUpObjects() {
   CTazelData& common = ContentTazelData();
   auto* board = new CPropTazelPowerupPowerup;
   Set(board, "On Board Sequence", "Board Power Up");
+  Set(board, "Flying To Conveyor Particle System", "Power Up Trail");
   SetToolTipOfProp(board, HoverText("Cover this cell with a shape to win a power-up"));
   delete common.m_pPowerupPowerupToClone1;
   common.m_pPowerupPowerupToClone1 = board;

@@ -192,6 +192,7 @@ void WriteWormObjects() {
   Set(&worm, "Eating Sequence Index", "Default Snake Head");
   Set(&worm, "Tail Sequence Index", "Default Snake Tail");
   Set(&worm, "Color", "255,255,255,255");
+  DressWorm(worm);
   Save(&worm, "Resources/Worms/Garden Worm.WormStyleSheet");
 
   WriteWormLevel(WriteMetaShapes());

@@ -1,0 +1,156 @@
+// A level of the shipped game played to its end as a person plays it: every belt item taken in
+// turn from the end of the belt, power-ups used, each shape aimed from the board's open cells of
+// the glyph in play and dropped there, turned with the right button when no cell of its kind
+// takes it as it lies, a shape that fits nowhere dropped into the trash can, and worms stomped.
+// Everything goes through the window's message queue; nothing is placed directly.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "PlayDriver.h"
+#include "game/BoardState.h"
+#include "game/manager/GameManager.h"
+
+class LevelPlayer : public PlayDriver {
+ protected:
+  // The first glyph whose cells are still being filled; -1 when none is.
+  static int32_t GlyphInPlay() {
+    CLevelInProgressBoard* board = GetLevelInProgressBoard();
+    for (uint32_t g = 0; g < board->GetNumGlyphs(); ++g) {
+      CGlyphStatus* status = board->GetGlyphStatus(g);
+      if (status && status->m_Status == GLYPH_EDIT_PLAY && board->GetNumOpenPrimitives(g) > 0)
+        return static_cast<int32_t>(g);
+    }
+    return -1;
+  }
+  // The belt item nearest the end of the belt that has come onto the screen.
+  static CProp* BeltItem() {
+    CLevelInProgressBoard* board = GetLevelInProgressBoard();
+    for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i) {
+      CWrappedPropOnConveyor* item = board->GetConveyorItem(i);
+      CProp* prop = item->GetShape() ? static_cast<CProp*>(item->GetShape())
+                                     : static_cast<CProp*>(item->GetPowerUp());
+      if (!prop) continue;
+      FPoint at;
+      prop->GetPosition(at);
+      if (at.y > 30.0f && at.y < 500.0f) return prop;
+    }
+    return nullptr;
+  }
+  // Whether every primitive of the shape, moved by the offset, would lie on an open cell of its
+  // own kind: the player's eye, which spares a mouse move to each cell that cannot take it.
+  static bool LooksLikeAFit(CPropTazelShape* shape, uint32_t glyph, const FPoint& by) {
+    CLevelInProgressBoard* board = GetLevelInProgressBoard();
+    for (uint32_t p = 0; p < shape->GetPrimitiveCount(); ++p) {
+      CTazelPrimitive* own = shape->GetPrimitive(p);
+      const FPoint at = own->GetPositionRef();
+      bool found = false;
+      for (uint32_t c = 0; c < board->GetNumOpenPrimitives(glyph) && !found; ++c) {
+        CTazelPrimitive* cell = board->GetOpenPrimitive(glyph, c);
+        const FPoint there = cell->GetPositionRef();
+        found = cell->GetStyleSheet() == own->GetStyleSheet() &&
+                std::hypot(there.x - at.x - by.x, there.y - at.y - by.y) < 4.0f;
+      }
+      if (!found) return false;
+    }
+    return true;
+  }
+  // Aims the carried shape at the open cells of its first primitive's kind, turning it between
+  // the rounds; true once a drop would take it.
+  bool AimAtOpenCells(uint32_t glyph) {
+    CLevelInProgressBoard* board = GetLevelInProgressBoard();
+    for (int turn = 0; turn < 6; ++turn) {
+      CPropTazelShape* shape = Carried();
+      if (!shape || shape->GetPrimitiveCount() == 0) return false;
+      CTazelPrimitive* first = shape->GetPrimitive(0);
+      for (uint32_t c = 0; c < board->GetNumOpenPrimitives(glyph); ++c) {
+        CTazelPrimitive* cell = board->GetOpenPrimitive(glyph, c);
+        if (cell->GetStyleSheet() != first->GetStyleSheet()) continue;
+        const FPoint at = cell->GetPositionRef();
+        const FPoint from = first->GetPositionRef();
+        const FPoint by{at.x - from.x, at.y - from.y};
+        if (!LooksLikeAFit(shape, glyph, by)) continue;
+        MoveTo(m_X + static_cast<int>(std::lround(by.x)), m_Y + static_cast<int>(std::lround(by.y)));
+        if (Fits(shape, glyph)) return true;
+      }
+      RightClick();
+      Pass(30);  // the turn runs its course
+    }
+    return false;
+  }
+  // Plays until "LevelComplete" is on top; false when the level is lost or runs out of time.
+  bool PlayToWin(int maxSteps = 60 * 600) {
+    const int start = m_Steps;
+    while (m_Steps - start < maxSteps) {
+      const std::string top = TopName();
+      if (top == "LevelComplete") return true;
+      if (top == "LevelLost") return false;
+      CLevelInProgressBoard* board = GetLevelInProgressBoard();
+      if (board->GetNumWorms() > 0 && m_Steps - m_LastStomp > 240) {
+        ClickAt(430, 570);  // "Stomp"
+        m_LastStomp = m_Steps;
+      }
+      const int32_t glyph = GlyphInPlay();
+      CProp* item = glyph >= 0 ? BeltItem() : nullptr;
+      if (!item) {
+        Pass(12);
+        continue;
+      }
+      FPoint at;
+      item->GetPosition(at);
+      ClickAt(static_cast<int>(at.x), static_cast<int>(at.y));
+      if (!Carried()) continue;  // a power-up, used; or the shape moved on
+      if (AimAtOpenCells(static_cast<uint32_t>(glyph))) {
+        LeftClick();
+        Step(3);
+      }
+      if (Carried()) {
+        ClickAt(250, 545);  // the trash can takes what fits nowhere
+        Pass(20);
+        if (Carried()) ClickAt(55, 300);  // or back onto the belt while it charges
+      }
+    }
+    return false;
+  }
+  void Step(int count = 1) {
+    PlayDriver::Step(count);
+    m_Steps += count;
+  }
+  // That many 60ths of a second while nothing is asked of the player, six to each pass of the
+  // main loop.
+  void Pass(int frames) {
+    for (int i = 0; i < frames; i += 6) {
+      m_Clock->AdvanceMicroseconds(6 * 16667);
+      RunMainLoopPass();
+    }
+    m_Steps += frames;
+  }
+  // Hides the driver's own: the player's counts of steps go through here.
+  void MoveTo(int x, int y) {
+    m_X = x;
+    m_Y = y;
+    Post(port::WM_MOUSEMOVE, 0);
+    Step(2);
+  }
+  void LeftClick() {
+    Post(port::WM_LBUTTONDOWN, port::MK_LBUTTON);
+    Step(2);
+    Post(port::WM_LBUTTONUP, 0);
+    Step(2);
+  }
+  void ClickAt(int x, int y) {
+    MoveTo(x, y);
+    LeftClick();
+  }
+  void RightClick() {
+    Post(port::WM_RBUTTONDOWN, 0x0002);
+    Step(2);
+    Post(port::WM_RBUTTONUP, 0);
+    Step(2);
+  }
+
+  int m_Steps = 0;
+  int m_LastStomp = -1000;
+};
