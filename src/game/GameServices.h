@@ -35,15 +35,6 @@ class CPlayerDataService {
   virtual void SuspendGameInPlay() {}
 };
 
-class CBoardService {
- public:
-  virtual ~CBoardService() = default;
-  // The level in play completes at once (a cheat); nothing without one.
-  virtual void ForceCompleteLevel() {}
-  // A worm of a random style at the mouse (a developer key).
-  virtual void SpawnWormAtMouse() {}
-};
-
 class CGhostService {
  public:
   virtual ~CGhostService() = default;
@@ -73,8 +64,6 @@ CMousePartyService& GetMousePartyService();
 void SetMousePartyService(CMousePartyService* service);
 CPlayerDataService& GetPlayerDataService();
 void SetPlayerDataService(CPlayerDataService* service);
-CBoardService& GetBoardService();
-void SetBoardService(CBoardService* service);
 CGhostService& GetGhostService();
 void SetGhostService(CGhostService* service);
 CEditorService& GetEditorService();

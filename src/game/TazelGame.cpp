@@ -23,8 +23,10 @@
 #include "game/GameServices.h"
 #include "game/GameStartup.h"
 #include "game/GridTypes.h"
+#include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/TazelData.h"
+#include "game/elements/Worm.h"
 #include "game/manager/GameManager.h"
 #include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
@@ -58,7 +60,8 @@ void CheatUnlockAll() {
 
 void CheatLevelComplete() {
   GetPlayerDataService().DisableSavesDueToCheat();
-  GetBoardService().ForceCompleteLevel();
+  if (auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp()))
+    level->ForceGlyphComplete(true);
 }
 
 void CheatRankUp() {
@@ -440,7 +443,7 @@ bool CTazelGame::OnCharacterTyped(uint32_t character) {
       return true;
     }
     if ((character == 'W' || character == 'w') && !IsLevelEditorWindowOpen()) {
-      GetBoardService().SpawnWormAtMouse();
+      SpawnWormAtMouse();
       return true;
     }
     if (character == '\\') {
