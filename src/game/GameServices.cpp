@@ -37,8 +37,6 @@ CMousePartyService& GetMousePartyService() { return Get<CMousePartyService>(); }
 void SetMousePartyService(CMousePartyService* service) { Installed<CMousePartyService>() = service; }
 CPlayerDataService& GetPlayerDataService() { return Get<CPlayerDataService>(); }
 void SetPlayerDataService(CPlayerDataService* service) { Installed<CPlayerDataService>() = service; }
-CGhostService& GetGhostService() { return Get<CGhostService>(); }
-void SetGhostService(CGhostService* service) { Installed<CGhostService>() = service; }
 CEditorService& GetEditorService() {
   if (!Installed<CEditorService>()) RequireHook("SetEditorService");
   return Get<CEditorService>();

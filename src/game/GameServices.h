@@ -35,15 +35,6 @@ class CPlayerDataService {
   virtual void SuspendGameInPlay() {}
 };
 
-class CGhostService {
- public:
-  virtual ~CGhostService() = default;
-  virtual void Advance(float seconds) { (void)seconds; }
-  virtual void DrawPlaybackOverlay() {}
-  // Stops a recording into a new ghost, else starts one.
-  virtual void ToggleRecording() {}
-};
-
 class CEditorService {
  public:
   virtual ~CEditorService() = default;
@@ -64,8 +55,6 @@ CMousePartyService& GetMousePartyService();
 void SetMousePartyService(CMousePartyService* service);
 CPlayerDataService& GetPlayerDataService();
 void SetPlayerDataService(CPlayerDataService* service);
-CGhostService& GetGhostService();
-void SetGhostService(CGhostService* service);
 CEditorService& GetEditorService();
 void SetEditorService(CEditorService* service);
 

@@ -35,6 +35,8 @@
 #include "platform/sound/AudioObjects.h"
 #include "platform/sound/MusicMixer.h"
 #include "platform/sound/SoundList.h"
+#include "player/GhostRecorder.h"
+#include "player/GhostRecordings.h"
 #include "playfield/ABBurnTransition.h"
 #include "playfield/PerformanceGraph.h"
 #include "playfield/PlayfieldLayout.h"
@@ -323,7 +325,7 @@ void CTazelGame::Update(float seconds) {
     GetPlayfieldStack().Update(step);
   }
   GetPlayfieldStack().UpdateParticles(step);
-  GetGhostService().Advance(seconds);
+  GetPlayerGhostRecorder()->AdvanceTime(seconds);
   CGameBase::Update(step);
   if (CMusicMixer* mixer = GetMusicMixer()) mixer->Update(seconds);
 }
@@ -364,7 +366,7 @@ bool CTazelGame::Draw() {
   target->SetBlitMode(1);
   target->SetDirtyFlags(3);
 
-  GetGhostService().DrawPlaybackOverlay();
+  GetPlayerGhostRecorder()->DrawFrame();
   if (dirtyDrawing) target->ClearDirtyGrid();
   DrawJWindows();
   CMousePartyService& party = GetMousePartyService();
@@ -439,7 +441,7 @@ bool CTazelGame::OnCharacterTyped(uint32_t character) {
   }
   if (IsLevelEditorEnabled()) {
     if (character == 29) {
-      GetGhostService().ToggleRecording();
+      ToggleManualGhostRecording();
       return true;
     }
     if ((character == 'W' || character == 'w') && !IsLevelEditorWindowOpen()) {
