@@ -33,8 +33,6 @@ std::vector<GameListEntry>& GameLists() {
 
 }  // namespace
 
-CMousePartyService& GetMousePartyService() { return Get<CMousePartyService>(); }
-void SetMousePartyService(CMousePartyService* service) { Installed<CMousePartyService>() = service; }
 CPlayerDataService& GetPlayerDataService() { return Get<CPlayerDataService>(); }
 void SetPlayerDataService(CPlayerDataService* service) { Installed<CPlayerDataService>() = service; }
 CEditorService& GetEditorService() {

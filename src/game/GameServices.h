@@ -8,18 +8,6 @@
 class CObject;
 class CResourceListBase;
 
-class CMousePartyService {
- public:
-  virtual ~CMousePartyService() = default;
-  // While the party is off the game root polls the system mouse itself.
-  virtual bool IsOn() { return false; }
-  virtual void Update(float seconds) { (void)seconds; }
-  // Cursors and carried shapes, over everything else.
-  virtual void Draw() {}
-  // The mouse index the polled messages carry: the system mouse's under the party's rule.
-  virtual int32_t GetSystemMessageIndex() { return 0; }
-};
-
 class CPlayerDataService {
  public:
   virtual ~CPlayerDataService() = default;
@@ -51,8 +39,6 @@ class CEditorService {
   virtual CObject* GetPropertyWindowObject() { return nullptr; }
 };
 
-CMousePartyService& GetMousePartyService();
-void SetMousePartyService(CMousePartyService* service);
 CPlayerDataService& GetPlayerDataService();
 void SetPlayerDataService(CPlayerDataService* service);
 CEditorService& GetEditorService();

@@ -26,6 +26,7 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/TazelData.h"
+#include "game/elements/MouseParty.h"
 #include "game/elements/Worm.h"
 #include "game/manager/GameManager.h"
 #include "platform/Keyboard.h"
@@ -307,9 +308,10 @@ int32_t CTazelGame::GetLoadedItemCount() {
 
 void CTazelGame::Step(float seconds) {
   CGameRoot::Step(seconds);
-  CMousePartyService& party = GetMousePartyService();
-  party.Update(seconds);
-  if (!party.IsOn()) PollMouse();
+  MouseParty::Update(seconds);
+  MouseParty::ChooseSystemCursor();
+  // While the party is off the game root polls the system mouse itself.
+  if (MouseParty::ShouldPollSystemMouse()) PollMouse();
 }
 
 void CTazelGame::Update(float seconds) {
@@ -369,9 +371,9 @@ bool CTazelGame::Draw() {
   GetPlayerGhostRecorder()->DrawFrame();
   if (dirtyDrawing) target->ClearDirtyGrid();
   DrawJWindows();
-  CMousePartyService& party = GetMousePartyService();
-  if (party.IsOn()) {
-    party.Draw();
+  // Cursors and carried shapes, over everything else.
+  if (!MouseParty::ShouldPollSystemMouse()) {
+    MouseParty::DrawCursors();
   } else {
     GetMouse()->DrawCursor(target);
   }

@@ -22,19 +22,6 @@ namespace {
 
 void SpawnScoreForBoard(int32_t points, const FPoint& position) { SpawnFloatingScore(points, &position); }
 
-// The game object's per-frame step and draw. "On" means party mice are drawn and the system
-// mouse is not polled; otherwise the game draws the engine cursor chosen here.
-class CGameMousePartyService : public CMousePartyService {
- public:
-  bool IsOn() override { return !MouseParty::ShouldPollSystemMouse(); }
-  void Update(float seconds) override {
-    MouseParty::Update(seconds);
-    MouseParty::ChooseSystemCursor();
-  }
-  void Draw() override { MouseParty::DrawCursors(); }
-  int32_t GetSystemMessageIndex() override { return MouseParty::GetSystemMessageIndex(); }
-};
-
 CIntPair ToPair(const FPoint& point) {
   return {static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
 }
@@ -147,11 +134,9 @@ SShapeGenerationValues PlayModeGeneration() {
 }
 
 CGameMiceView g_MiceView;
-CGameMousePartyService g_PartyService;
 
 void InstallElementHooks() {
   SetFloatingScoreHook(&SpawnScoreForBoard);
-  SetMousePartyService(&g_PartyService);
   SetConveyorMiceView(&g_MiceView);
   SetClickAreaMiceView(&g_MiceView);
   SetTrapConveyorResolver(&ResolveTrapConveyor);
