@@ -86,15 +86,6 @@ class CStyleSheetKinds : public CPowerUpKinds {
 
 VirtualArray* StyleSheetsForLevels() { return &GetPowerUpStyleSheetList(); }
 
-// The level's spawner, else the play mode's.
-void UpdateLevelSpawner(CPropTazelLevelStyleSheet* level, float seconds) {
-  CObject* spawner = level ? level->m_pPowerUpSpawner : nullptr;
-  // Without play modes the defaults have no spawner: the player is not even asked.
-  if (!spawner && GetPlayModeList().GetCount() > 0)
-    spawner = GetCurrentGamePlayMode()->m_pDefaultPowerUpSpawner;
-  if (auto* own = dynamic_cast<CPowerUpPowerUpSpawner*>(spawner)) own->Update(seconds);
-}
-
 void InstallPowerUps() {
   static CStyleSheetKinds s_Kinds;
   SetPowerUpKinds(&s_Kinds);
@@ -102,12 +93,19 @@ void InstallPowerUps() {
   SLevelListHooks hooks = GetLevelListHooks();
   hooks.m_GetPowerUpStyleSheetList = &StyleSheetsForLevels;
   SetLevelListHooks(hooks);
-  SetPowerUpSpawnerHook(&UpdateLevelSpawner);
 }
 
 const CStaticInitCall s_InstallPowerUps(&InstallPowerUps);
 
 }  // namespace
+
+void UpdatePowerUpSpawner(CPropTazelLevelStyleSheet* level, float seconds) {
+  CObject* spawner = level ? level->m_pPowerUpSpawner : nullptr;
+  // Without play modes the defaults have no spawner: the player is not even asked.
+  if (!spawner && GetPlayModeList().GetCount() > 0)
+    spawner = GetCurrentGamePlayMode()->m_pDefaultPowerUpSpawner;
+  if (auto* own = dynamic_cast<CPowerUpPowerUpSpawner*>(spawner)) own->Update(seconds);
+}
 
 // Style sheets
 
