@@ -1,6 +1,4 @@
 // What the game's elements answer for the engine below them, installed at program load.
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "frame/SequenceList.h"
@@ -98,26 +96,6 @@ class CGameMiceView : public CConveyorMiceView, public CClickAreaMiceView {
   std::vector<CPropTazelShape*> m_Carried;
 };
 
-// The trap's view of a belt: one per conveyor, kept for the run (the trap holds on to it).
-class CTrapBeltView : public CTrapConveyorView {
- public:
-  explicit CTrapBeltView(CPropTazelShapeConveyor* belt) : m_pBelt(belt) {}
-  float GetFullness() override { return m_pBelt->GetFullness(); }
-  void SetPlatformInset(float pixels) override { m_pBelt->SetPlatformInset(pixels); }
-
- private:
-  CPropTazelShapeConveyor* m_pBelt;
-};
-
-CTrapConveyorView* ResolveTrapConveyor(CProp* prop) {
-  auto* belt = dynamic_cast<CPropTazelShapeConveyor*>(prop);
-  if (belt == nullptr) return dynamic_cast<CTrapConveyorView*>(prop);
-  static std::unordered_map<CPropTazelShapeConveyor*, std::unique_ptr<CTrapBeltView>> s_Views;
-  std::unique_ptr<CTrapBeltView>& view = s_Views[belt];
-  if (!view) view = std::make_unique<CTrapBeltView>(belt);
-  return view.get();
-}
-
 // The conveyor's next shape follows the current player's play mode.
 SShapeGenerationValues PlayModeGeneration() {
   const CTazelGamePlayMode* mode = GetCurrentGamePlayMode();
@@ -139,7 +117,6 @@ void InstallElementHooks() {
   SetFloatingScoreHook(&SpawnScoreForBoard);
   SetConveyorMiceView(&g_MiceView);
   SetClickAreaMiceView(&g_MiceView);
-  SetTrapConveyorResolver(&ResolveTrapConveyor);
   SetShapeGenerationHook(&PlayModeGeneration);
   SetGameList("TazelGamePlayMode", &GetPlayModeList());
   SetGameList("TazelRankStyleSheet", &GetRankStyleSheetList());
