@@ -67,28 +67,9 @@ CResourceReferenceProperty* SequenceReference(const char* name, uint32_t offset)
                                         nullptr);
 }
 
-// The belt's view of the kinds: the style sheets.
-class CStyleSheetKinds : public CPowerUpKinds {
- public:
-  int32_t GetIconSequence(int32_t kind) override {
-    CPropTazelPowerUpStyleSheet* sheet = GetPowerUpStyleSheet(kind);
-    return sheet ? sheet->m_ConveyorIconSequence : 0;
-  }
-  CStatement* GetSelectionStatement(int32_t kind) override {
-    CPropTazelPowerUpStyleSheet* sheet = GetPowerUpStyleSheet(kind);
-    return sheet ? sheet->m_pOnSelectionStatement : nullptr;
-  }
-  CPropPluginToolTip* GetToolTip(int32_t kind) override {
-    CPropTazelPowerUpStyleSheet* sheet = GetPowerUpStyleSheet(kind);
-    return sheet ? sheet->m_pToolTip : nullptr;
-  }
-};
-
 VirtualArray* StyleSheetsForLevels() { return &GetPowerUpStyleSheetList(); }
 
 void InstallPowerUps() {
-  static CStyleSheetKinds s_Kinds;
-  SetPowerUpKinds(&s_Kinds);
   SetGameList("PowerUpStyleSheet", &GetPowerUpStyleSheetList());
   SLevelListHooks hooks = GetLevelListHooks();
   hooks.m_GetPowerUpStyleSheetList = &StyleSheetsForLevels;
