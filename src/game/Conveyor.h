@@ -91,8 +91,6 @@ struct SShapeGenerationValues {
   bool m_bRandomShapeMustBePlayable = true;
   uint32_t m_TicketsForShapeMagic = 2;
 };
-using ShapeGenerationHook = SShapeGenerationValues (*)();
-void SetShapeGenerationHook(ShapeGenerationHook hook);
 SShapeGenerationValues GetShapeGenerationValues();
 
 // The mice as the conveyor sees them: what each carries, its falcon, and the shapes carried by

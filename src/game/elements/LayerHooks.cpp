@@ -96,28 +96,12 @@ class CGameMiceView : public CConveyorMiceView, public CClickAreaMiceView {
   std::vector<CPropTazelShape*> m_Carried;
 };
 
-// The conveyor's next shape follows the current player's play mode.
-SShapeGenerationValues PlayModeGeneration() {
-  const CTazelGamePlayMode* mode = GetCurrentGamePlayMode();
-  SShapeGenerationValues values;
-  for (int i = 0; i < 5; ++i) {
-    values.m_fNormal[i] = mode->m_fNormal[i];
-    values.m_fAccelerated[i] = mode->m_fAccelerated[i];
-  }
-  values.m_fChanceToGivePlayableNotPresent = mode->m_fChanceToGivePlayableNotPresent;
-  values.m_fChanceToGiveRandomShape = mode->m_fChanceToGiveRandomShape;
-  values.m_bRandomShapeMustBePlayable = mode->m_bRandomShapeMustBePlayable != 0;
-  values.m_TicketsForShapeMagic = mode->m_TicketsForShapeMagic;
-  return values;
-}
-
 CGameMiceView g_MiceView;
 
 void InstallElementHooks() {
   SetFloatingScoreHook(&SpawnScoreForBoard);
   SetConveyorMiceView(&g_MiceView);
   SetClickAreaMiceView(&g_MiceView);
-  SetShapeGenerationHook(&PlayModeGeneration);
   SetGameList("TazelGamePlayMode", &GetPlayModeList());
   SetGameList("TazelRankStyleSheet", &GetRankStyleSheetList());
 }
