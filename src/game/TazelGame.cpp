@@ -63,7 +63,7 @@ void CheatUnlockAll() {
 
 void CheatLevelComplete() {
   GetPlayerDataService().DisableSavesDueToCheat();
-  if (auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp()))
+  if (auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetKeyProp(KEY_PROP_LEVEL)))
     level->ForceGlyphComplete(true);
 }
 
