@@ -1,6 +1,5 @@
-// What the game's application object asks of the parts that others own: the mouse party,
-// player data, the level in play, the ghost recorder and the level editor. Each answers a plain default
-// (nothing there) until its owner installs its own from the game's LayerHooks.cpp.
+// What the game's application object asks of the player data and the level editor. Each
+// answers a plain default (nothing there) until its owner installs its own.
 #pragma once
 
 #include <cstdint>
