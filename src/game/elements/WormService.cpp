@@ -1,7 +1,10 @@
-// The developer key's worm: a worm of a random kind at the mouse.
+// The developer keys on the board: a worm of a random kind at the mouse, and the level in
+// play completed at once.
 #include "core/Random.h"
 #include "game/GameServices.h"
+#include "game/LevelProp.h"
 #include "game/elements/Worm.h"
+#include "game/manager/GameManager.h"
 #include "object/StaticInit.h"
 #include "platform/Keyboard.h"
 
@@ -16,6 +19,10 @@ class CWormBoardService : public CBoardService {
     float y = 0.0f;
     GetMouse()->GetPosition(&x, &y);
     SpawnWorm(FPoint{x, y}, static_cast<int32_t>(GetGlobalRandom().Random(static_cast<uint32_t>(kinds))));
+  }
+  void ForceCompleteLevel() override {
+    if (auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetKeyProp(KEY_PROP_LEVEL)))
+      level->ForceGlyphComplete(true);
   }
 };
 
