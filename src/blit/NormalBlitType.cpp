@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitTables.h"
 #include "blit/FrameInterface.h"
@@ -215,6 +219,27 @@ void NormalBlitAlpha16To24(CFrameInterface* source, const CRect& sourceRect, CFr
 
 namespace {
 
+#if defined(__x86_64__)
+bool HasAvx() {
+  static const bool has = __builtin_cpu_supports("avx");
+  return has;
+}
+
+// Rows of 32 to 256 bytes, 32 at a time, the last move overlapping the one before.
+__attribute__((target("avx"))) void CopyShortRowsAvx(uint8_t* dst, size_t destPitch, const uint8_t* src,
+                                                     size_t sourcePitch, size_t bytes, int32_t rows) {
+  const size_t last = bytes - 32;
+  for (int32_t y = 0; y < rows; ++y, src += sourcePitch, dst += destPitch) {
+    size_t at = 0;
+    for (; at < last; at += 32)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + at),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + at)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + last),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + last)));
+  }
+}
+#endif
+
 // Whole rows copied by one memcpy each, straight from the row loop (the library's copy takes
 // the widest moves the processor has); the rectangles trimmed as the plain twins trim them,
 // the level row set on the translucent path as they set it.
@@ -228,6 +253,11 @@ void CopyRows(CFrameInterface* source, const CRect& sourceRect, CFrameInterface*
   uint8_t* dst = dest->GetPixelsForWrite(d) + (size_t(dest->GetRowTable()[d.top]) + size_t(d.left)) * unit;
   const size_t sourcePitch = size_t(source->GetPitch()) * unit, destPitch = size_t(dest->GetPitch()) * unit;
   const size_t bytes = size_t(d.GetWidth()) * unit;
+#if defined(__x86_64__)
+  // A sprite's short rows: the library's call and its size dispatch cost as much as the copy.
+  if (bytes >= 32 && bytes <= 256 && HasAvx())
+    return CopyShortRowsAvx(dst, destPitch, src, sourcePitch, bytes, d.GetHeight());
+#endif
   for (int32_t y = d.top; y < d.bottom; ++y, src += sourcePitch, dst += destPitch)
     std::memcpy(dst, src, bytes);
 }

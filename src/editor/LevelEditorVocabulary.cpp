@@ -43,6 +43,8 @@ bool SameColour(const CColor& a, const CColor& b) {
 // The selection and the undo history name props and a glyph by their place in the old list.
 void AfterGlyphListChange() {
   GetGlyphSelection().Clear();
+  // The phrases go to the glyphs by place, as the next read of the set gives them.
+  if (CPropTazelLevelStyleSheet* level = GetCurrentLevelStyleSheet()) level->DistributeRevealText();
   CGameManager& manager = GetGameManager();
   manager.m_UndoGlyphIndex = 0xFFFFFFFFu;  // no glyph has this index: the next check empties it
   if (manager.GetKeyProp(KEY_PROP_LEVEL) != nullptr) manager.ResetLevelObjects();

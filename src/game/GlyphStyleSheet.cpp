@@ -72,6 +72,12 @@ CPropTazelGlyphStyleSheet::CPropTazelGlyphStyleSheet() { ConstructOwnProperties(
 
 CPropTazelGlyphStyleSheet::~CPropTazelGlyphStyleSheet() { DestructOwnProperties(); }
 
+void CPropTazelGlyphStyleSheet::CopyFrom(CObject* source) {
+  CObject::CopyFrom(source);
+  if (auto* glyph = dynamic_cast<CPropTazelGlyphStyleSheet*>(source); glyph && glyph != this)
+    m_RevealText = glyph->m_RevealText;
+}
+
 void CPropTazelGlyphStyleSheet::AfterRead(CObjectSlot* replacementSlot) {
   CObject::AfterRead(replacementSlot);
   for (uint32_t i = 0; i < m_Primitives.m_Count; ++i) {

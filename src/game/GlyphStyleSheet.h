@@ -26,6 +26,8 @@ class CPropTazelGlyphStyleSheet : public CObject {
   // Raises every cell's "Playable Depth" below 1 to 1 and deletes the degenerate shape props
   // of both prop lists.
   void AfterRead(CObjectSlot* replacementSlot) override;
+  // A copy of a glyph (the editor's undo history) keeps its phrase too, which is no property.
+  void CopyFrom(CObject* source) override;
 
   const DString& GetName() const { return m_Name; }
   void SetName(const DString& name) { m_Name = name; }

@@ -399,7 +399,8 @@ void ArrayProperty::WriteTextValue(void* object, CObjectFile* file) {
 }
 
 bool ArrayProperty::IsOwnBlockLine(const DString& name, const DString& value) const {
-  if (value.CompareNoCaseToText("Array") != 0) {
+  const uint16_t first = value.GetAt(0);
+  if ((first != 'a' && first != 'A') || value.CompareNoCaseToText("Array") != 0) {
     return false;
   }
   return name.EqualsNoCase(GetName()) || (GetOldName().IsNotEmpty() && name.EqualsNoCase(GetOldName()));

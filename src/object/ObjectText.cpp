@@ -125,12 +125,28 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
   ClassInfo* info = object->GetClassInfo();
   DString line;
   if (!flat) {
-    if (!file->ReadNonBlankLine(line)) {
+    // The usual "{" is checked where an 8-bit file holds it; anything else takes the long way.
+    bool opened = false;
+    if (!file->IsUnicode()) {
+      const char* text = nullptr;
+      const char* end = nullptr;
+      do {
+        uint32_t length = 0;
+        if (!file->ReadLineInPlace(text, length)) {
+          NoteTextReadFailure(file, "the text ends before the \"{\" of " + Quoted(info->GetName()));
+          return false;
+        }
+        end = text + length;
+        while (text < end && IsLineBlank(*text)) ++text;
+      } while (text == end);
+      opened = end - text == 1 && *text == '{';
+      if (!opened) line.SetTextMeasured(text, static_cast<uint32_t>(end - text));
+    } else if (!file->ReadNonBlankLine(line)) {
       NoteTextReadFailure(file, "the text ends before the \"{\" of " + Quoted(info->GetName()));
       return false;
     }
-    DString text = WithoutLeadingBlanks(line);
-    if (text.CompareToText("{") != 0) {
+    DString text = opened ? DString() : WithoutLeadingBlanks(line);
+    if (!opened && text.CompareToText("{") != 0) {
       ClassInfo* named = GetClassList()->Find(text);
       if (!named) {
         NoteTextReadFailure(file, "the line " + Quoted(text.GetText()) + " stands where the \"{\" of " +

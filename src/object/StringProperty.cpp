@@ -121,7 +121,9 @@ void CStringProperty::WriteTextValue(void* object, CObjectFile* file) {
 
 void CStringProperty::ValueFromText(void* object, const DString& text, CObjectFile* file) {
   DString& field = Text(object);
-  if (file && text.CompareNoCaseToText("multi-line") == 0) {
+  // The first letter turns nearly every value away before the folded comparison.
+  const uint16_t first = text.GetAt(0);
+  if (file && (first == 'm' || first == 'M') && text.CompareNoCaseToText("multi-line") == 0) {
     field.Reset();
     DString line;
     file->ReadLine(line);

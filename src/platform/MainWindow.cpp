@@ -72,6 +72,7 @@ bool HasWindowFailed() { return g_bWindowFailed; }
 void ResetScreenModeFallbacks() { g_bFullScreenFailed = g_bWindowFailed = false; }
 void RequestDeferredClose() { g_bCloseDeferred = true; }
 bool IsCloseDeferred() { return g_bCloseDeferred; }
+void ForgetDeferredCloseForTest() { g_bCloseDeferred = false; }
 
 uint64_t GetFreeDiskBytes(const char* path) {
   uint64_t bytes = 0;

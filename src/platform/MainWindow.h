@@ -53,3 +53,4 @@ void SetGameStartupHooks(const SGameStartupHooks& hooks);
 // A close asked for while the game base was still being built; acted on by the main loop.
 void RequestDeferredClose();
 bool IsCloseDeferred();
+void ForgetDeferredCloseForTest();

@@ -13,6 +13,7 @@
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/SoundDevice.h"
+#include "port/Clock.h"
 #include "port/Exit.h"
 #include "port/Keys.h"
 
@@ -130,7 +131,7 @@ void ProcessSystemEvents() {
 }
 
 void WaitForSystemEvents(float seconds) {
-  if (!(seconds > 0.0f)) return;
+  if (!(seconds > 0.0f) || port::AreRealWaitsSkipped()) return;
   const float milliseconds = std::min(seconds * 1000.0f, 100.0f);
   port::WaitForWindowMessage(static_cast<uint32_t>(std::ceil(milliseconds)));
 }

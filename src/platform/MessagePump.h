@@ -16,7 +16,8 @@ using WindowMessageHook = void (*)(port::HWND window, uint32_t message, port::WP
 
 void ProcessSystemEvents();
 // A game at rest rests: waits until a message arrives or the seconds have passed (rounded up to
-// whole milliseconds, at most a tenth of a second); nothing when they are not positive.
+// whole milliseconds, at most a tenth of a second); nothing when they are not positive or a
+// fake clock skips real waits.
 void WaitForSystemEvents(float seconds);
 port::LRESULT MainWindowProcedure(port::HWND window, uint32_t message, port::WPARAM wParam,
                                   port::LPARAM lParam);

@@ -13,6 +13,7 @@
 #include "object/ClassInfo.h"
 #include "platform/GameBase.h"
 #include "platform/Keyboard.h"
+#include "platform/MainWindow.h"
 #include "platform/MessagePump.h"
 #include "platform/ScreenFrame.h"
 #include "port/Clock.h"
@@ -163,6 +164,8 @@ void CSplash::WaitForHold() {
       break;
     }
     if ((GetMouse()->GetButtons() & ~buttonsAtStart) != 0) break;
+    // A close that came during the start-up (the session ending, say) waits for no picture.
+    if (IsCloseDeferred()) break;
     // Asleep until the player does something or the hold ends.
     now = port::PortTickCount();
     const uint32_t waited = static_cast<uint32_t>(now - m_StartTime);

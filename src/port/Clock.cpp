@@ -23,6 +23,8 @@ int64_t PortPerformanceCounter() {
   return MonotonicNanoseconds() / (1'000'000'000 / kPerformanceFrequency);
 }
 
+bool AreRealWaitsSkipped() { return g_Fake != nullptr && g_Fake->AreRealWaitsSkipped(); }
+
 int64_t PortPerformanceFrequency() { return kPerformanceFrequency; }
 
 uint32_t PortTickCount() {

@@ -28,6 +28,10 @@ class FakeClock {
   void Advance(int64_t counts);
   void AdvanceMicroseconds(int64_t us) { Advance(us * (kPerformanceFrequency / 1'000'000)); }
   void SetTicks(uint32_t ticks);
+  // A test that moves time itself can have the main loop's rest between updates skipped:
+  // real time passing never brings the next update on this clock.
+  void SetRealWaitsSkipped(bool skipped) { m_bRealWaitsSkipped = skipped; }
+  bool AreRealWaitsSkipped() const { return m_bRealWaitsSkipped; }
 
   int64_t Counts() const { return m_Counts; }
   uint32_t Ticks() const { return m_Ticks; }
@@ -36,7 +40,11 @@ class FakeClock {
   int64_t m_Counts;
   uint32_t m_Ticks;
   int64_t m_SubMillisecond = 0;
+  bool m_bRealWaitsSkipped = false;
 };
+
+// True while a fake clock that skips real waits stands in.
+bool AreRealWaitsSkipped();
 
 }  // namespace port
 

@@ -289,6 +289,39 @@ TEST_F(LevelEditorVocabularyFixture, AGlyphListChangeLetsGoOfTheSelectionAndTheU
   EXPECT_EQ(Names(), "ac");
 }
 
+// The phrases stay with the places of the glyphs, as the set's next read gives them, and an
+// undone edit keeps the glyph's phrase.
+TEST_F(LevelEditorVocabularyFixture, GlyphsKeepTheirPhrasesThroughListEditsAndUndo) {
+  CacheLevelProp();
+  const auto Phrases = [] {
+    std::string out;
+    for (uint32_t i = 0; i < Level()->GetNumGlyphs(); ++i)
+      out += std::string(Level()->GetGlyph(int32_t(i))->GetRevealText().GetText()) + "/";
+    return out;
+  };
+  Level()->SetRevealText(DString("one | two | three | four"));
+  Level()->DistributeRevealText();
+  ASSERT_EQ(Phrases(), "one/two/three/");
+  Level()->SetRecentlyEditedGlyph(0);
+  CStatementAddGlyphToLevel add;
+  Exec(add);
+  EXPECT_EQ(Phrases(), "one/two/three/four/");
+  Level()->SetRecentlyEditedGlyph(1);
+  CStatementMoveGlyphDown down;
+  Exec(down);
+  ASSERT_EQ(Level()->GetGlyph(1)->GetName(), DString("b")) << "the fresh glyph did not move down";
+  EXPECT_EQ(Phrases(), "one/two/three/four/");
+
+  CGameManager& manager = GetGameManager();
+  Level()->SetRecentlyEditedGlyph(2);
+  manager.m_UndoCoalescingKey = 0;
+  manager.SaveUndoPoint(CGameManager::UNDO_NONE);
+  ASSERT_TRUE(manager.Undo());
+  EXPECT_EQ(Phrases(), "one/two/three/four/");
+  ASSERT_TRUE(manager.Redo());
+  EXPECT_EQ(Phrases(), "one/two/three/four/");
+}
+
 TEST_F(LevelEditorVocabularyFixture, TheTransitionTestPlaysNothingOnTheLastGlyph) {
   // The preview's pictures need a board; index 0 of the sequences names none.
   struct CBoard : CSequence {

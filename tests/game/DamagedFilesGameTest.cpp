@@ -18,6 +18,7 @@
 #include "editor/SelectLevelSetWindow.h"
 #include "game/LevelSet.h"
 #include "game/manager/GameManager.h"
+#include "player/PlayerProfileSet.h"
 #include "port/Keys.h"
 #include "ui/ListBox.h"
 
@@ -68,7 +69,10 @@ class DamagedFilesGameTest : public GameFixture {
   }
 };
 
-TEST_F(DamagedFilesGameTest, APlayersDamagedSetsNeverStopAStartAndNoSetIsWrittenForBeingRead) {
+// The player's own files, damaged, in one start: level sets, and "Player.dat" with one byte
+// changed inside the chosen set's record, which the start reads around and keeps aside with a
+// word to the person before the first save writes over it.
+TEST_F(DamagedFilesGameTest, APlayersDamagedFilesNeverStopAStartAndNoSetIsWrittenForBeingRead) {
   struct Case {
     const char* file;
     std::string bytes;
@@ -91,14 +95,32 @@ TEST_F(DamagedFilesGameTest, APlayersDamagedSetsNeverStopAStartAndNoSetIsWritten
       {"Marked.VarnelOrv", kMark + OwnSet("Marked"), "Marked"},
   };
   for (const Case& c : cases) m_Folder.Write(std::string("Levels/") + c.file, c.bytes);
+  CPlayerProfileSet* players = CPlayerProfileSet::GetInstance();
+  players->LoadPlayerFile();
+  players->AddPlayer(DString("Ada"));
+  players->GetCurrentProfile()->SetIntegerVariable("level set", 4);
+  ASSERT_TRUE(players->Save());
+  std::string damagedPlayers = m_Folder.Read("Player.dat");
+  Replace(damagedPlayers, "Name=level set", "Nbme=level set");
+  m_Folder.Write("Player.dat", damagedPlayers);
 
   testsupport::FatalCapture capture;
+  players->LoadPlayerFile();  // as the run's first use of its players
   CGameBase* game = nullptr;
   ASSERT_EQ(testsupport::CaptureExit([&] { game = CreateGameApplication(); }), INT32_MIN)
       << "the start ended";
   ASSERT_NE(game, nullptr);
   Frames(game, 10);
   EXPECT_EQ(TopName(), "MenuMain");
+  int toldOfPlayers = 0;
+  for (const testsupport::CapturedBox& box : capture.Boxes())
+    if (box.Title == "Player Data") {
+      ++toldOfPlayers;
+      EXPECT_NE(box.Text.find("kept as \"Player.dat.bad\""), std::string::npos) << box.Text;
+    }
+  EXPECT_EQ(toldOfPlayers, 1);
+  EXPECT_EQ(m_Folder.Read("Player.dat.bad"), damagedPlayers);
+  ASSERT_EQ(players->GetPlayerCount(), 1u) << "the rest of the file is read";
   CreatePlayer(game, "Ada");  // "Play" asks for a player first
 
   // The selection window sums up every set, which reads each one.
@@ -147,19 +169,48 @@ TEST_F(DamagedFilesGameTest, APlayersDamagedSetsNeverStopAStartAndNoSetIsWritten
   RunExitSavers();
   for (const Case& c : cases)
     EXPECT_EQ(m_Folder.Read(std::string("Levels/") + c.file), c.bytes) << c.file << " changed";
+  EXPECT_NE(m_Folder.Read("Player.dat"), damagedPlayers) << "saved at exit";
+  EXPECT_NE(m_Folder.Read("Player.dat").find("Name=Ada"), std::string::npos);
+  EXPECT_EQ(m_Folder.Read("Player.dat.bad"), damagedPlayers) << "the copy stays as it was";
   GetGameManager().m_LevelSetIndex = 0;
 }
 
-// Content files as a text editor may save them: with UTF-8's mark, with LF line ends.
-TEST_F(DamagedFilesGameTest, ContentFilesWithAByteOrderMarkAndEitherLineEndStartAndPlay) {
-  for (const char* file : {"Resources/Levels/MenuMain.PlayfieldLayout", "Resources/CommonTazelData.Object"}) {
-    const std::string text = ReadWhole(Data(file));
-    m_Folder.Write(std::string("Data/") + file, kMark + text);
-  }
-  for (const char* file :
-       {"Resources/Levels/PlayGame.PlayfieldLayout", "Resources/LevelSets/Demo.VarnelOrv"}) {
-    const std::string text = ReadWhole(Data(file));
-    m_Folder.Write(std::string("Data/") + file, WithLfLineEnds(text));
+std::string WithSpacesForTabs(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c == '\t')
+      out += "    ";
+    else
+      out.push_back(c);
+  return out;
+}
+
+// Content files as a text editor may save them: with UTF-8's mark, with LF line ends, with
+// the tabs of the indent made spaces, or all of these; the others stay as shipped, CR LF.
+TEST_F(DamagedFilesGameTest, ContentFilesWithAByteOrderMarkEitherLineEndOrSpacesStartAndPlay) {
+  struct Edit {
+    const char* file;
+    std::string (*edit)(const std::string&);
+  };
+  const Edit edits[] = {
+      {"Resources/Levels/MenuMain.PlayfieldLayout", [](const std::string& t) { return kMark + t; }},
+      {"Resources/CommonTazelData.Object", [](const std::string& t) { return kMark + t; }},
+      {"Resources/Levels/PlayGame.PlayfieldLayout", [](const std::string& t) { return WithLfLineEnds(t); }},
+      {"Resources/LevelSets/Demo.VarnelOrv", [](const std::string& t) { return WithLfLineEnds(t); }},
+      {"Resources/Levels/LevelSelect.PlayfieldLayout", &WithSpacesForTabs},
+      {"Resources/LevelSets/Isis.VarnelOrv",
+       [](const std::string& t) { return kMark + WithSpacesForTabs(WithLfLineEnds(t)); }},
+  };
+  const std::string shipped = ReadWhole(Data("Resources/Levels/Options.PlayfieldLayout"));
+  ASSERT_NE(shipped.find("\r\n\t"), std::string::npos) << "shipped as CR LF with tabs";
+  const std::string isisText = ReadWhole(Data("Resources/LevelSets/Isis.VarnelOrv"));
+  uint32_t isisLevels = 0;
+  for (size_t at = 0; (at = isisText.find("\r\n\t\tLevel=", at)) != std::string::npos; ++at) ++isisLevels;
+  ASSERT_GT(isisLevels, 0u);
+  for (const Edit& e : edits) {
+    const std::string text = ReadWhole(Data(e.file));
+    ASSERT_FALSE(text.empty()) << e.file;
+    m_Folder.Write(std::string("Data/") + e.file, e.edit(text));
   }
   testsupport::FatalCapture capture;
   CGameBase* game = nullptr;
@@ -168,6 +219,9 @@ TEST_F(DamagedFilesGameTest, ContentFilesWithAByteOrderMarkAndEitherLineEndStart
   EXPECT_TRUE(capture.Boxes().empty()) << capture.Boxes()[0].Title << ": " << capture.Boxes()[0].Text;
   Frames(game, 10);
   EXPECT_EQ(TopName(), "MenuMain");
+  const int32_t isis = GetLevelSetList().Find("Isis");
+  ASSERT_GE(isis, 0);
+  EXPECT_EQ(GetLevelSetList().GetAt(isis)->GetNumLevels(), isisLevels) << "every level of the set";
   CreatePlayer(game, "Ada");
   Click(game, 400, 330);
   EXPECT_EQ(TopName(), "PlayGame");

@@ -2,10 +2,15 @@
 // window's queue: a level lost to a full belt while a shape is held, or while the button is
 // held down on a shape just placed, shows the loss screen without the shape or the power
 // build, and its "Try again" then starts afresh; a level screen left by a layout jump that did
-// not stop play starts afresh on "Play".
+// not stop play starts afresh on "Play". A level completed at once by the designer's typed
+// command shows its phrase.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "PlayDriver.h"
+#include "game/GameRoot.h"
+#include "game/LevelText.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/Trap.h"
 #include "game/manager/GameManager.h"
@@ -27,6 +32,7 @@ class LevelAttemptTest : public PlayDriver {
   }
   void LoseWhileHoldingAShape();
   void LeaveByALayoutJump();
+  void CompleteByTheTypedCommand();
 };
 
 void LevelAttemptTest::LoseWhileHoldingAShape() {
@@ -91,12 +97,38 @@ void LevelAttemptTest::LeaveByALayoutJump() {
   delete game;
 }
 
+void LevelAttemptTest::CompleteByTheTypedCommand() {
+  // The designers' commands are there only where the level editor is enabled.
+  m_Folder.Write("Enable Unsupported Level Editor.txt", "");
+  ResetLevelEditorEnabledForTest();
+  CGameBase* game = StartWithNewPlayer();
+  ASSERT_NE(game, nullptr);
+  PressPlay();
+  ASSERT_EQ(TopName(), "PlayGame");
+  auto* text = static_cast<CPropTazelLevelText*>(
+      GetPlayfieldStack().FindVisiblePropOfClass(CPropTazelLevelText::SGetClassInfo()));
+  ASSERT_NE(text, nullptr);
+  for (char c : std::string("cheatLevelComplete")) {
+    Post(port::WM_CHAR, static_cast<uint8_t>(c));
+    Step();
+  }
+  WaitUntil(60 * 20, [] { return TopName() == "LevelComplete"; });
+  ASSERT_EQ(TopName(), "LevelComplete");
+  ASSERT_GT(text->GetWordCount(), 0u);
+  for (uint32_t i = 0; i < text->GetWordCount(); ++i) EXPECT_TRUE(text->IsWordRevealed(i)) << i;
+  delete game;
+}
+
 TEST_F(LevelAttemptTest, ALevelLostWithAShapeHeldEndsOnTheMenuAndPlayStartsAfresh) {
   PLAY_IN_OWN_PROCESS(LoseWhileHoldingAShape());
 }
 
 TEST_F(LevelAttemptTest, ALevelLeftByALayoutJumpStartsAfreshOnPlay) {
   PLAY_IN_OWN_PROCESS(LeaveByALayoutJump());
+}
+
+TEST_F(LevelAttemptTest, ALevelCompletedByTheTypedCommandShowsItsPhrase) {
+  PLAY_IN_OWN_PROCESS(CompleteByTheTypedCommand());
 }
 
 }  // namespace

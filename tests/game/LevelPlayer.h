@@ -30,8 +30,8 @@ class LevelPlayer : public PlayDriver {
     CLevelInProgressBoard* board = GetLevelInProgressBoard();
     for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i) {
       CWrappedPropOnConveyor* item = board->GetConveyorItem(i);
-      CProp* prop = item->GetShape() ? static_cast<CProp*>(item->GetShape())
-                                     : static_cast<CProp*>(item->GetPowerUp());
+      CProp* prop =
+          item->GetShape() ? static_cast<CProp*>(item->GetShape()) : static_cast<CProp*>(item->GetPowerUp());
       if (!prop) continue;
       FPoint at;
       prop->GetPosition(at);

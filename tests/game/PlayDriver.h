@@ -88,6 +88,7 @@ class PlayDriver : public GameFixture {
     SetGameManagerView(GetGameManagerBoardView());
     // Started once the game is up: its start-up picture waits for real time to pass.
     m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
+    m_Clock->SetRealWaitsSkipped(true);
     Step(10);
     EXPECT_EQ(TopName(), "MenuMain");
     MakePlayer([this](int x, int y) { ClickAt(x, y); }, [this] { Step(); }, "Ada");

@@ -17,8 +17,8 @@
 #include "player/PlayerProfile.h"
 #include "player/PlayerRecords.h"
 #include "script/PropButton.h"
-#include "script/SystemStatements.h"
 #include "script/PropText.h"
+#include "script/SystemStatements.h"
 
 namespace {
 

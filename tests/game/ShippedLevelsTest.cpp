@@ -29,7 +29,8 @@ class ShippedLevelsTest : public LevelPlayer {
       GetCurrentLevelSet()->SetCurrentLevelIndex(static_cast<int32_t>(level));
       PressPlay();
       ASSERT_EQ(TopName(), "PlayGame") << name << " " << level + 1;
-      ASSERT_EQ(GetCurrentLevelStyleSheet(), set->GetLevel(static_cast<int32_t>(level))) << name << " " << level + 1;
+      ASSERT_EQ(GetCurrentLevelStyleSheet(), set->GetLevel(static_cast<int32_t>(level)))
+          << name << " " << level + 1;
       EXPECT_TRUE(PlayToWin()) << set->GetLevel(static_cast<int32_t>(level))->m_Name.GetText() << " not won, "
                                << TopName() << " on top";
       CPlayerLevelStats* stats = player->FindLevelStats(index, static_cast<int32_t>(level));

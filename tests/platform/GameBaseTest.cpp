@@ -126,6 +126,24 @@ TEST_F(GameBaseTest, APassInTheForegroundWaitsUntilTheNextUpdateIsDue) {
   EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.012);
 }
 
+// A test that moves time itself does not pay for the rest in real time.
+TEST_F(GameBaseTest, APassUnderAClockThatSkipsRealWaitsDoesNotRest) {
+  port::FakeClock clock;
+  clock.SetRealWaitsSkipped(true);
+  CountingGame game;
+  SetMainWindowActive(true);
+  SetMainWindowMinimised(false);
+  RunMainLoopPass();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 30; ++i) {
+    clock.AdvanceMicroseconds(16667);
+    RunMainLoopPass();
+  }
+  EXPECT_GE(game.m_Updates, 30);
+  // Resting would take half a second.
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.25);
+}
+
 TEST_F(GameBaseTest, SetActiveChangesOnlyOnAChange) {
   CountingGame game;
   EXPECT_TRUE(game.IsActive());

@@ -81,6 +81,18 @@ TEST_F(SplashTest, AKeyPressedDuringTheHoldEndsItAtOnce) {
   EXPECT_FALSE(GetKeyboard()->IsKeyDown(0x39));
 }
 
+// The session ending while the game starts: the close waits for the start, not for the hold.
+TEST_F(SplashTest, ACloseAskedForDuringTheStartEndsTheHold) {
+  CSplash splash;
+  splash.SetHoldTime(30.0f);
+  splash.ShowSplashFrame(&m_Picture, nullptr, 0);
+  RequestDeferredClose();
+  const double seconds = TimeFinish(splash);
+  ForgetDeferredCloseForTest();
+  EXPECT_LT(seconds, 10.0);
+  EXPECT_EQ(splash.GetPicture(), nullptr);
+}
+
 TEST_F(SplashTest, AButtonHeldWhenTheHoldBeganDoesNotEndIt) {
   CSplash splash;
   splash.SetHoldTime(0.3f);
