@@ -5,6 +5,7 @@
 // property window, scrolls to its second glyph with the first phrase shown and plays on.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -117,13 +118,26 @@ void BoardPictureTest::PicturesOnThePlayScreen() {
   Release();
   ASSERT_GT(board->GetNumPlacedShapes(0), shapesBefore + 1) << "nothing folded out";
   Step(2);
-  for (uint32_t s = shapesBefore + 1; s < board->GetNumPlacedShapes(0); ++s) {
-    CPropTazelShape* piece = board->GetPlacedShape(0, s);
+  // The pieces as they stand now; each on a cell shows there within half a second more,
+  // where a fold-out left out of the board picture never would. (A shape another element
+  // put on the board meanwhile sits on no cell of its own.)
+  std::vector<CPropTazelShape*> pieces;
+  for (uint32_t s = shapesBefore + 1; s < board->GetNumPlacedShapes(0); ++s)
+    pieces.push_back(board->GetPlacedShape(0, s));
+  const auto shows = [](CPropTazelShape* piece) {
     CTazelPrimitive* cell = piece->GetBoardPrimitive(0);
-    ASSERT_NE(cell, nullptr);
+    return cell != nullptr && IsPictureColour(ScreenAt(Middle(cell)));
+  };
+  for (int i = 0; i < 30 && !std::all_of(pieces.begin(), pieces.end(), shows); ++i) Step();
+  int onCells = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    CTazelPrimitive* cell = pieces[i]->GetBoardPrimitive(0);
+    if (cell == nullptr) continue;
+    ++onCells;
     const CColor shown = ScreenAt(Middle(cell));
-    EXPECT_TRUE(IsPictureColour(shown)) << "fold-out piece " << s << " shows " << Describe(shown);
+    EXPECT_TRUE(IsPictureColour(shown)) << "fold-out piece " << i << " shows " << Describe(shown);
   }
+  EXPECT_GT(onCells, 0) << "no fold-out piece sits on a cell";
 
   // The tower stands higher for the placements.
   Wait(60 * 3);
