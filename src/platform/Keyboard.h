@@ -125,6 +125,9 @@ class CMouse {
   CMousePoint GetReleasePoint(uint32_t button) const {
     return button < 5 ? m_ReleasePoints[button] : CMousePoint{};
   }
+  // Gives back buttons that ConsumeDoubleClick took when the double click did not use them:
+  // still the same press.
+  void RestoreButtons(uint32_t bits) { m_Buttons |= bits; }
   void SetDoubleClickBits(uint32_t bits) { m_DoubleClicks |= bits; }
   void AddWheel(float notches) { m_Wheel += notches; }
 

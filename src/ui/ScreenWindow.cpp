@@ -114,6 +114,8 @@ void CScreenWindow::Update(float seconds) {
     if (OnDoubleClick(int32_t(b), position, alsoPress) && !alsoPress) {
       buttons &= ~bit;
       m_SeenPresses[b] = mouse->GetPressCount(b);  // the press went into the double click
+    } else {
+      mouse->RestoreButtons(buttons & bit);  // still held: no release at the next frame
     }
   }
   for (uint32_t b = 0; b < 5; ++b) {

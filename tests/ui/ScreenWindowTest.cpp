@@ -347,3 +347,21 @@ TEST_F(ScreenFixture, PressesAndReleasesBetweenFramesArriveInOrderAtTheirPoints)
   screen->Update(0.0f);
   EXPECT_EQ(clicks->log, "down0@240,250 up0@260,270 down0@260,270 up0@260,270 ");
 }
+
+TEST_F(ScreenFixture, ADoubleClickNobodyTakesLeavesTheButtonHeld) {
+  auto* clicks = new Clicks(screen);
+  clicks->SetRectXYWH(200, 200, 200, 200);
+  screen->AddChild(clicks, 0, nullptr, 0, 0, 1);
+  CMouse* mouse = GetMouse();
+  mouse->SetPositionFromSystem(210, 210);
+  mouse->SetButtonBits(CMouse::BUTTON_LEFT, 0);
+  screen->Update(0.0f);
+  mouse->SetButtonBits(0, CMouse::BUTTON_LEFT);
+  screen->Update(0.0f);
+  // The second press comes as a double click and stays down.
+  mouse->SetDoubleClickBits(CMouse::BUTTON_LEFT);
+  mouse->SetButtonBits(CMouse::BUTTON_LEFT, 0);
+  for (int i = 0; i < 3; ++i) screen->Update(0.0f);
+  EXPECT_EQ(clicks->log, "down0@210,210 up0@210,210 down0@210,210 ");
+  EXPECT_EQ(mouse->GetButtons() & CMouse::BUTTON_LEFT, CMouse::BUTTON_LEFT);
+}
