@@ -296,7 +296,8 @@ CEditorPropertyWindow::CEditorPropertyWindow(CJWindow* parent, CObject* object, 
   }
 
   SetTransparent(false);
-  LoadSettings(kSettingsSection, true);
+  // The saved place only: the size is what this object's rows need.
+  LoadSettings(kSettingsSection, false);
   AddCloseButton();
   AddTransparencyButton();
   AddResizeControl();
@@ -379,6 +380,13 @@ CEditorPropertyWindow::CEditorPropertyWindow(CJWindow* parent, CObject* object, 
       page->SetScrollBarsEnabled(true);
     }
   }
+  if (const uint32_t tabs = m_pTabControl->GetTabCount(); tabs > 0 && m_pTabControl->GetOverlapStep() > 0) {
+    // Rows narrower than the strip of tabs: as wide as the tabs, so that none hides another.
+    const int32_t height = m_pTabControl->GetHeight();
+    m_pTabControl->SetSize(maxPageWidth, height);
+    // Squeezed even then, the last tab ends at the screen's room.
+    m_pTabControl->SetSize(std::max(m_pTabControl->GetTabRect(tabs - 1).right, pageW), height);
+  }
   if (m_pTabControl->GetTabCount() > 0) {
     const uint32_t index = uint32_t(std::max(restorePage, 0));
     m_pTabControl->SelectTab(index < m_pTabControl->GetTabCount() ? index : 0, true);
@@ -408,7 +416,7 @@ CEditorPropertyWindow::CEditorPropertyWindow(CJWindow* parent, CObject* object, 
   title += " : ";
   title += name.GetText() ? name.GetText() : "";
   SetTitle(DString(title.c_str()));
-  if (GetHeight() > maxHeight) SetHeight(maxHeight);
+  FitToContents(maxHeight);
   // A window that a saved position would leave partly off the screen moves back onto it.
   if (CScreenWindow* screen = GetScreenWindow()) {
     const CRect at = GetRect();
@@ -611,6 +619,31 @@ void CEditorPropertyWindow::FitRowsWithin(int32_t right, int32_t maxHeight) {
         if (w != widest && w->GetRect().left >= after) w->MoveTo(w->GetRect().left - cut, w->GetRect().top);
     }
   }
+}
+
+void CEditorPropertyWindow::FitToContents(int32_t maxHeight) {
+  int32_t right = 0, bottom = 0;
+  for (CJWindow* w = GetFirstChild(); w; w = w->GetNextSibling()) {
+    // The menu bar and the title buttons follow the window's width; they do not set it.
+    if (w == m_pMenuBar || w == GetCloseButton() || w == GetTransparencyButton() || w == GetResizeControl() ||
+        w == m_pBackButton || !w->IsVisible())
+      continue;
+    right = std::max(right, w->GetRect().right);
+    bottom = std::max(bottom, w->GetRect().bottom);
+  }
+  int32_t width = right + m_nSpacingX;
+  // The title is centred: it needs the buttons' room on both sides.
+  if (CFont* font = GetTitleFont()) {
+    int32_t sides = m_pBackButton ? m_pBackButton->GetRect().right : 0;
+    for (CJWindow* button :
+         {static_cast<CJWindow*>(GetCloseButton()), static_cast<CJWindow*>(GetTransparencyButton())})
+      if (button) sides = std::max(sides, GetWidth() - button->GetRect().left);
+    width = std::max(width, font->GetStringWidth(GetTitle()) + 2 * (sides + m_nSpacingX));
+  }
+  const CScreenWindow* screen = GetScreenWindow();
+  width = std::min(width, screen ? screen->GetWidth() : 800);
+  const int32_t height = std::min(bottom + m_nSpacingY, maxHeight);
+  if (width != GetWidth() || height != GetHeight()) SetSize(width, height);
 }
 
 CJWindow* CEditorPropertyWindow::CreateRowLabel(const DString& text, CPropertyGroup* group,

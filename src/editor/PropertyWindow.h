@@ -175,6 +175,8 @@ class CEditorPropertyWindow : public CJFramedWindow, public CPropertyWindow {
   // Narrows the widest list or text field of every row that would reach past right on its
   // page, moving the controls after it along, so that the window fits the screen.
   void FitRowsWithin(int32_t right, int32_t maxHeight);
+  // The window as large as its pages and its whole title need, within the screen.
+  void FitToContents(int32_t maxHeight);
   void BuildMenu();
   bool ObjectsAlive();
   // False once an object that rows were built on has died.

@@ -13,6 +13,7 @@
 #include "game/Shape.h"
 #include "game/ShapePlaySet.h"
 #include "game/ShapeSearch.h"
+#include "game/elements/GamePlayMode.h"
 #include "game/elements/MouseParty.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-ShapeGenerationHook g_Generation = nullptr;
 CConveyorMiceView* g_pMice = nullptr;
 
 CPropTazelLevelStyleSheet* CurrentLevel() {
@@ -62,9 +62,18 @@ void SpreadTowardsStart(std::vector<SSlot>& slots, size_t k, float spacing) {
 
 }  // namespace
 
-void SetShapeGenerationHook(ShapeGenerationHook hook) { g_Generation = hook; }
 SShapeGenerationValues GetShapeGenerationValues() {
-  return g_Generation ? g_Generation() : SShapeGenerationValues{};
+  const CTazelGamePlayMode* mode = GetCurrentGamePlayMode();
+  SShapeGenerationValues values;
+  for (int i = 0; i < 5; ++i) {
+    values.m_fNormal[i] = mode->m_fNormal[i];
+    values.m_fAccelerated[i] = mode->m_fAccelerated[i];
+  }
+  values.m_fChanceToGivePlayableNotPresent = mode->m_fChanceToGivePlayableNotPresent;
+  values.m_fChanceToGiveRandomShape = mode->m_fChanceToGiveRandomShape;
+  values.m_bRandomShapeMustBePlayable = mode->m_bRandomShapeMustBePlayable != 0;
+  values.m_TicketsForShapeMagic = mode->m_TicketsForShapeMagic;
+  return values;
 }
 
 void SetConveyorMiceView(CConveyorMiceView* mice) { g_pMice = mice; }

@@ -26,8 +26,8 @@ class LargestPossibleShapeMagic;
 
 // A conveyor power-up of one kind of the power-up style sheets. The belt spaces it by the
 // extents of its picture, draws it, hands it a press and discards it; what a kind looks like
-// and does when taken comes from the game elements (CPowerUpKinds), so until they are installed
-// a power-up has no picture, no extent and no effect.
+// and does when taken comes from its power-up style sheet; a kind outside the list has no
+// picture, no extent and no effect.
 class CPropTazelPowerUp : public CProp {
   DECLARE_CLASS_INFO(CPropTazelPowerUp, CProp)
  public:
@@ -55,29 +55,6 @@ class CPropTazelPowerUp : public CProp {
  private:
   static void RegisterProperties(ClassInfo* info);
 };
-
-// The power-up kinds as the belt sees them; a kind outside the list answers none.
-class CPowerUpKinds {
- public:
-  virtual ~CPowerUpKinds() = default;
-  // The "Conveyor Icon Sequence" (an index of the sequence list); 0 for none.
-  virtual int32_t GetIconSequence(int32_t kind) {
-    (void)kind;
-    return 0;
-  }
-  virtual CStatement* GetSelectionStatement(int32_t kind) {
-    (void)kind;
-    return nullptr;
-  }
-  // The template of the item's hover text.
-  virtual CPropPluginToolTip* GetToolTip(int32_t kind) {
-    (void)kind;
-    return nullptr;
-  }
-};
-// Null puts the empty kinds back; the caller keeps them alive while installed.
-void SetPowerUpKinds(CPowerUpKinds* kinds);
-CPowerUpKinds& GetPowerUpKinds();
 
 // One belt item as the level in progress stores it: the shape or power-up it owns and its
 // distance along the path.
@@ -114,8 +91,6 @@ struct SShapeGenerationValues {
   bool m_bRandomShapeMustBePlayable = true;
   uint32_t m_TicketsForShapeMagic = 2;
 };
-using ShapeGenerationHook = SShapeGenerationValues (*)();
-void SetShapeGenerationHook(ShapeGenerationHook hook);
 SShapeGenerationValues GetShapeGenerationValues();
 
 // The mice as the conveyor sees them: what each carries, its falcon, and the shapes carried by

@@ -15,6 +15,7 @@
 #include "frame/SequenceList.h"
 #include "frame/StandAloneFrame.h"
 #include "game/GameServices.h"
+#include "game/elements/MouseParty.h"
 #include "object/IntProperty.h"
 #include "object/ListRegistry.h"
 #include "object/ResourceList.h"
@@ -434,7 +435,7 @@ void CGameRoot::PollMouse() {
   const bool over = IsMouseOverWindow();
   if (RootHoldsMouse(GetRootWindow())) return;
   CPlayfieldStack& stack = GetPlayfieldStack();
-  const auto index = static_cast<uint32_t>(GetMousePartyService().GetSystemMessageIndex());
+  const auto index = static_cast<uint32_t>(MouseParty::GetSystemMessageIndex());
   if (x != m_PolledX || y != m_PolledY) {
     CMouseMovedMessage moved(buttons, CMessagePoint{x, y}, CMessagePoint{m_PolledX, m_PolledY});
     moved.m_Extra = index;

@@ -33,14 +33,8 @@ std::vector<GameListEntry>& GameLists() {
 
 }  // namespace
 
-CMousePartyService& GetMousePartyService() { return Get<CMousePartyService>(); }
-void SetMousePartyService(CMousePartyService* service) { Installed<CMousePartyService>() = service; }
 CPlayerDataService& GetPlayerDataService() { return Get<CPlayerDataService>(); }
 void SetPlayerDataService(CPlayerDataService* service) { Installed<CPlayerDataService>() = service; }
-CBoardService& GetBoardService() { return Get<CBoardService>(); }
-void SetBoardService(CBoardService* service) { Installed<CBoardService>() = service; }
-CGhostService& GetGhostService() { return Get<CGhostService>(); }
-void SetGhostService(CGhostService* service) { Installed<CGhostService>() = service; }
 CEditorService& GetEditorService() {
   if (!Installed<CEditorService>()) RequireHook("SetEditorService");
   return Get<CEditorService>();

@@ -1,24 +1,11 @@
-// What the game's application object asks of the parts that others own: the mouse party,
-// player data, the level in play, the ghost recorder and the level editor. Each answers a plain default
-// (nothing there) until its owner installs its own from the game's LayerHooks.cpp.
+// What the game's application object asks of the player data and the level editor. Each
+// answers a plain default (nothing there) until its owner installs its own.
 #pragma once
 
 #include <cstdint>
 
 class CObject;
 class CResourceListBase;
-
-class CMousePartyService {
- public:
-  virtual ~CMousePartyService() = default;
-  // While the party is off the game root polls the system mouse itself.
-  virtual bool IsOn() { return false; }
-  virtual void Update(float seconds) { (void)seconds; }
-  // Cursors and carried shapes, over everything else.
-  virtual void Draw() {}
-  // The mouse index the polled messages carry: the system mouse's under the party's rule.
-  virtual int32_t GetSystemMessageIndex() { return 0; }
-};
 
 class CPlayerDataService {
  public:
@@ -33,24 +20,6 @@ class CPlayerDataService {
   // At exit: a game in play is suspended into the current profile (the exit path's
   // savers then write the files, core/ExitSavers.h).
   virtual void SuspendGameInPlay() {}
-};
-
-class CBoardService {
- public:
-  virtual ~CBoardService() = default;
-  // The level in play completes at once (a cheat); nothing without one.
-  virtual void ForceCompleteLevel() {}
-  // A worm of a random style at the mouse (a developer key).
-  virtual void SpawnWormAtMouse() {}
-};
-
-class CGhostService {
- public:
-  virtual ~CGhostService() = default;
-  virtual void Advance(float seconds) { (void)seconds; }
-  virtual void DrawPlaybackOverlay() {}
-  // Stops a recording into a new ghost, else starts one.
-  virtual void ToggleRecording() {}
 };
 
 class CEditorService {
@@ -69,14 +38,8 @@ class CEditorService {
   virtual CObject* GetPropertyWindowObject() { return nullptr; }
 };
 
-CMousePartyService& GetMousePartyService();
-void SetMousePartyService(CMousePartyService* service);
 CPlayerDataService& GetPlayerDataService();
 void SetPlayerDataService(CPlayerDataService* service);
-CBoardService& GetBoardService();
-void SetBoardService(CBoardService* service);
-CGhostService& GetGhostService();
-void SetGhostService(CGhostService* service);
 CEditorService& GetEditorService();
 void SetEditorService(CEditorService* service);
 

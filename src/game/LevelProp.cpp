@@ -11,6 +11,8 @@
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/Shape.h"
+#include "game/elements/PowerUps.h"
+#include "game/elements/WormSpawner.h"
 #include "object/BoolProperty.h"
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
@@ -24,9 +26,6 @@
 #include "script/SmallProps.h"
 
 namespace {
-
-WormSpawnerHook g_WormSpawner = nullptr;
-PowerUpSpawnerHook g_PowerUpSpawner = nullptr;
 
 CPropTazelLevelStyleSheet* CurrentLevel() {
   return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
@@ -70,9 +69,6 @@ BoardMessage ClassifyBoardMessage(CMessage* message, FPoint& point, uint32_t& bu
 }
 
 }  // namespace
-
-void SetWormSpawnerHook(WormSpawnerHook hook) { g_WormSpawner = hook; }
-void SetPowerUpSpawnerHook(PowerUpSpawnerHook hook) { g_PowerUpSpawner = hook; }
 
 CPropTazelLevel::CPropTazelLevel() { ConstructOwnProperties(); }
 
@@ -124,7 +120,7 @@ void CPropTazelLevel::StartLevel() {
   m_bLevelComplete = false;
   CPropTazelLevelStyleSheet* level = CurrentLevel();
   if (!level) return;
-  if (g_WormSpawner && level->m_pWormSpawner) g_WormSpawner(level->m_pWormSpawner, true, 0.0f);
+  if (auto* spawner = dynamic_cast<CWormSpawner*>(level->m_pWormSpawner)) spawner->Restart();
   for (uint32_t g = 0; g < level->GetNumGlyphs(); ++g)
     if (CPropTazelGlyphStyleSheet* glyph = level->GetGlyph(static_cast<int32_t>(g)))
       if (CScript* script = glyph->GetGlyphScript()) script->Start();
@@ -335,7 +331,8 @@ void CPropTazelLevel::BakeAndRemovePlacedShape(uint32_t glyph, CPropTazelShape* 
 void CPropTazelLevel::UpdateWorms(float seconds) {
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   CPropTazelLevelStyleSheet* level = CurrentLevel();
-  if (g_WormSpawner && level && level->m_pWormSpawner) g_WormSpawner(level->m_pWormSpawner, false, seconds);
+  if (auto* spawner = level ? dynamic_cast<CWormSpawner*>(level->m_pWormSpawner) : nullptr)
+    spawner->Update(seconds);
   for (uint32_t i = 0; i < board->GetNumWorms(); ++i)
     if (CProp* worm = board->GetWorm(i)) worm->Update(seconds);
   for (uint32_t i = board->GetNumWorms(); i-- > 0;) {
@@ -346,7 +343,7 @@ void CPropTazelLevel::UpdateWorms(float seconds) {
 
 void CPropTazelLevel::UpdateBoardPowerUps(float seconds) {
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
-  if (g_PowerUpSpawner) g_PowerUpSpawner(CurrentLevel(), seconds);
+  UpdatePowerUpSpawner(CurrentLevel(), seconds);
   for (uint32_t i = 0; i < board->GetNumBoardPowerUps(); ++i)
     if (CProp* powerUp = board->GetBoardPowerUp(i)) {
       powerUp->Update(seconds);

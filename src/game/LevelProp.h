@@ -184,13 +184,6 @@ class CPropTazelLevel : public CProp, public CTazelLevelPropView {
   std::vector<CRect> m_DirtyRects;  // reused by the late update
 };
 
-// The elements the level runs that live above the board: the worm spawner (restart or update
-// by seconds) and the power-up spawner of the level, else of the current play mode.
-using WormSpawnerHook = void (*)(CObject* spawner, bool restart, float seconds);
-using PowerUpSpawnerHook = void (*)(class CPropTazelLevelStyleSheet* level, float seconds);
-void SetWormSpawnerHook(WormSpawnerHook hook);
-void SetPowerUpSpawnerHook(PowerUpSpawnerHook hook);
-
 // The first prop of the class on the visible layouts of the playfield stack; null when none.
 CProp* FindVisibleGameProp(const ClassInfo* info);
 

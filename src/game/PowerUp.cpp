@@ -10,6 +10,7 @@
 #include "game/LevelStyleSheet.h"
 #include "game/PlayerServices.h"
 #include "game/TazelData.h"
+#include "game/elements/PowerUps.h"
 #include "object/FloatProperty.h"
 #include "object/ResourceList.h"
 #include "object/ResourceReferenceProperty.h"
@@ -18,27 +19,23 @@
 
 namespace {
 
-CPowerUpKinds g_NoKinds;
-CPowerUpKinds* g_pKinds = &g_NoKinds;
+// The kind's belt picture (an index of the sequence list); 0 for none.
+int32_t IconSequence(int32_t kind) {
+  CPropTazelPowerUpStyleSheet* sheet = GetPowerUpStyleSheet(kind);
+  return sheet ? sheet->m_ConveyorIconSequence : 0;
+}
 
-// "Style Sheet": an index into the power-up style sheets, which the game elements hand over.
+// "Style Sheet": an index into the power-up style sheets.
 class CPowerUpKindProperty : public CResourceReferencePropertyBase {
  public:
   CPowerUpKindProperty(const char* name, uint32_t offset)
       : CResourceReferencePropertyBase(name, offset, sizeof(int32_t), 0, kPropertyShown, nullptr, nullptr,
                                        false) {}
   CProperty* Clone() override { return new CPowerUpKindProperty(*this); }
-  VirtualArray* GetList(void*) override {
-    if (auto getter = GetLevelListHooks().m_GetPowerUpStyleSheetList) return getter();
-    static CResourceList<CObject> s_Empty;
-    return &s_Empty;
-  }
+  VirtualArray* GetList(void*) override { return &GetPowerUpStyleSheetList(); }
 };
 
 }  // namespace
-
-void SetPowerUpKinds(CPowerUpKinds* kinds) { g_pKinds = kinds ? kinds : &g_NoKinds; }
-CPowerUpKinds& GetPowerUpKinds() { return *g_pKinds; }
 
 CPropTazelPowerUp::CPropTazelPowerUp() { ConstructOwnProperties(); }
 
@@ -49,7 +46,7 @@ CPropTazelPowerUp::~CPropTazelPowerUp() {
 }
 
 CFrame* CPropTazelPowerUp::GetIconFrame() {
-  const int32_t sequence = g_pKinds->GetIconSequence(m_Kind);
+  const int32_t sequence = IconSequence(m_Kind);
   if (sequence <= 0) return nullptr;
   CSequence* icon = GetSequenceList().GetAt(sequence);
   return icon ? icon->GetFrame(0) : nullptr;
@@ -73,7 +70,8 @@ void CPropTazelPowerUp::Update(float seconds) {
     // A broken step must not leave the item hidden or its extents undefined.
     m_fScale = std::isfinite(step) ? m_fScale + std::fmin(step, 1.0f) : 1.0f;
   }
-  if (CPropPluginToolTip* tip = g_pKinds->GetToolTip(m_Kind)) {
+  CPropTazelPowerUpStyleSheet* sheet = GetPowerUpStyleSheet(m_Kind);
+  if (CPropPluginToolTip* tip = sheet ? sheet->m_pToolTip : nullptr) {
     if (!m_pToolTip)
       m_pToolTip = static_cast<CPropPluginToolTip*>(tip->Clone());
     else
@@ -82,7 +80,7 @@ void CPropTazelPowerUp::Update(float seconds) {
 }
 
 void CPropTazelPowerUp::Draw() {
-  const int32_t sequence = g_pKinds->GetIconSequence(m_Kind);
+  const int32_t sequence = IconSequence(m_Kind);
   if (sequence > 0) {
     if (CSequence* icon = GetSequenceList().GetAt(sequence)) {
       FPoint at;
@@ -111,7 +109,8 @@ bool CPropTazelPowerUp::HitTestPoint(const CIntPair& point) {
 
 void CPropTazelPowerUp::Select() {
   MarkDirtyArea();
-  CStatement::ExecuteForProp(g_pKinds->GetSelectionStatement(m_Kind), this, 0.0f);
+  CPropTazelPowerUpStyleSheet* sheet = GetPowerUpStyleSheet(m_Kind);
+  CStatement::ExecuteForProp(sheet ? sheet->m_pOnSelectionStatement : nullptr, this, 0.0f);
   if (m_pToolTip) m_pToolTip->MarkDirtyArea(this);
   delete this;
   CPlayerServices& player = GetPlayerServices();

@@ -23,8 +23,11 @@
 #include "game/GameServices.h"
 #include "game/GameStartup.h"
 #include "game/GridTypes.h"
+#include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/TazelData.h"
+#include "game/elements/MouseParty.h"
+#include "game/elements/Worm.h"
 #include "game/manager/GameManager.h"
 #include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
@@ -33,6 +36,8 @@
 #include "platform/sound/AudioObjects.h"
 #include "platform/sound/MusicMixer.h"
 #include "platform/sound/SoundList.h"
+#include "player/GhostRecorder.h"
+#include "player/GhostRecordings.h"
 #include "playfield/ABBurnTransition.h"
 #include "playfield/PerformanceGraph.h"
 #include "playfield/PlayfieldLayout.h"
@@ -58,7 +63,8 @@ void CheatUnlockAll() {
 
 void CheatLevelComplete() {
   GetPlayerDataService().DisableSavesDueToCheat();
-  GetBoardService().ForceCompleteLevel();
+  if (auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetKeyProp(KEY_PROP_LEVEL)))
+    level->ForceGlyphComplete(true);
 }
 
 void CheatRankUp() {
@@ -302,9 +308,10 @@ int32_t CTazelGame::GetLoadedItemCount() {
 
 void CTazelGame::Step(float seconds) {
   CGameRoot::Step(seconds);
-  CMousePartyService& party = GetMousePartyService();
-  party.Update(seconds);
-  if (!party.IsOn()) PollMouse();
+  MouseParty::Update(seconds);
+  MouseParty::ChooseSystemCursor();
+  // While the party is off the game root polls the system mouse itself.
+  if (MouseParty::ShouldPollSystemMouse()) PollMouse();
 }
 
 void CTazelGame::Update(float seconds) {
@@ -320,7 +327,7 @@ void CTazelGame::Update(float seconds) {
     GetPlayfieldStack().Update(step);
   }
   GetPlayfieldStack().UpdateParticles(step);
-  GetGhostService().Advance(seconds);
+  GetPlayerGhostRecorder()->AdvanceTime(seconds);
   CGameBase::Update(step);
   if (CMusicMixer* mixer = GetMusicMixer()) mixer->Update(seconds);
 }
@@ -361,12 +368,12 @@ bool CTazelGame::Draw() {
   target->SetBlitMode(1);
   target->SetDirtyFlags(3);
 
-  GetGhostService().DrawPlaybackOverlay();
+  GetPlayerGhostRecorder()->DrawFrame();
   if (dirtyDrawing) target->ClearDirtyGrid();
   DrawJWindows();
-  CMousePartyService& party = GetMousePartyService();
-  if (party.IsOn()) {
-    party.Draw();
+  // Cursors and carried shapes, over everything else.
+  if (!MouseParty::ShouldPollSystemMouse()) {
+    MouseParty::DrawCursors();
   } else {
     GetMouse()->DrawCursor(target);
   }
@@ -436,11 +443,11 @@ bool CTazelGame::OnCharacterTyped(uint32_t character) {
   }
   if (IsLevelEditorEnabled()) {
     if (character == 29) {
-      GetGhostService().ToggleRecording();
+      ToggleManualGhostRecording();
       return true;
     }
     if ((character == 'W' || character == 'w') && !IsLevelEditorWindowOpen()) {
-      GetBoardService().SpawnWormAtMouse();
+      SpawnWormAtMouse();
       return true;
     }
     if (character == '\\') {

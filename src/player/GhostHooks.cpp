@@ -1,5 +1,5 @@
-// Installs the ghost recorder behind the props' recorder interface and the game's ghost
-// service, hands the recording list to the game's start-up and the profile set to the upload.
+// Installs the ghost recorder behind the props' recorder interface, hands the recording list to the game's
+// start-up and the profile set to the upload.
 #include "game/GameServices.h"
 #include "player/GhostRecorder.h"
 #include "player/GhostRecordings.h"
@@ -11,13 +11,6 @@
 namespace {
 
 CGhostRecorder* MakeRecorder() { return GetPlayerGhostRecorder(); }
-
-class CGameGhostService : public CGhostService {
- public:
-  void Advance(float seconds) override { GetPlayerGhostRecorder()->AdvanceTime(seconds); }
-  void DrawPlaybackOverlay() override { GetPlayerGhostRecorder()->DrawFrame(); }
-  void ToggleRecording() override { ToggleManualGhostRecording(); }
-};
 
 VirtualArray* LayoutList() { return &GetPlayfieldLayoutList(); }
 int32_t BackgroundLayoutIndex() { return GetPlayfieldStack().GetBackgroundLayoutIndex(); }
@@ -39,9 +32,7 @@ uint32_t PlayerDataGuid() {
 }
 
 bool Install() {
-  static CGameGhostService s_Service;
   SetGhostRecorderSource(&MakeRecorder);
-  SetGhostService(&s_Service);
   SetGameList("Ghost", &GetGhostRecordingList());
   SetGhostLayoutHooks({&LayoutList, &BackgroundLayoutIndex});
   SetPlayerDataUploadSource({&SavePlayers, &PlayerFilePath, &PlayerDataGuid});

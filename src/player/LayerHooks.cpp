@@ -7,7 +7,6 @@
 #include "game/LevelSet.h"
 #include "game/PlayerServices.h"
 #include "game/Shape.h"
-#include "game/elements/GamePlayMode.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/Trap.h"
 #include "game/elements/Worm.h"
@@ -99,20 +98,6 @@ void SaveLevelSetSummariesAtExit() {
                  CLevelSetInfoCache::kFileName);
 }
 
-class CPlayerPlayModeSource : public CCurrentPlayModeSource {
- public:
-  bool HasCurrentPlayer() override { return GetCurrentPlayerProfile() != nullptr; }
-  uint32_t GetCurrentPlayModeIndex() override {
-    CPlayerProfile* profile = GetCurrentPlayerProfile();
-    const int32_t index = profile ? profile->GetCurrentPlayMode() : 0;
-    return index > 0 ? static_cast<uint32_t>(index) : 0;
-  }
-  void SetCurrentPlayModeIndex(uint32_t index) override {
-    if (CPlayerProfile* profile = GetCurrentPlayerProfile())
-      profile->SetCurrentPlayMode(static_cast<int32_t>(index));
-  }
-};
-
 // The system mouse's carried shape is the level in progress's. The party deletes a shape it
 // lets go of itself, so handing one over never deletes the one before.
 class CLevelInProgressPartyView : public CMousePartyGameView {
@@ -144,8 +129,6 @@ void InstallPlayerHooks() {
   SetPlayerDataService(&s_ApplicationData);
   SetExitSaver(EExitSaver::kPlayerData, &CPlayerProfileSet::SaveRunSetAtExit);
   SetExitSaver(EExitSaver::kLevelSetSummaries, &SaveLevelSetSummariesAtExit);
-  static CPlayerPlayModeSource s_PlayModes;
-  SetCurrentPlayModeSource(&s_PlayModes);
   static CLevelInProgressPartyView s_PartyView;
   SetMousePartyGameView(&s_PartyView);
 

@@ -100,10 +100,12 @@ CPlayerProfileSet::~CPlayerProfileSet() {
 
 CPlayerProfileSet* CPlayerProfileSet::GetInstance() {
   if (g_pTestInstance) return g_pTestInstance;
-  static CPlayerProfileSet s_Set;
-  static const bool s_bLoaded = (g_pRunSet = &s_Set, s_Set.LoadPlayerFile(), true);
+  // Never destroyed: the exit path's saver keeps its changes, and a save from a static
+  // destructor would run after the strings and lists it writes are gone.
+  static CPlayerProfileSet* const s_pSet = new CPlayerProfileSet;
+  static const bool s_bLoaded = (g_pRunSet = s_pSet, s_pSet->LoadPlayerFile(), true);
   (void)s_bLoaded;
-  return &s_Set;
+  return s_pSet;
 }
 
 void CPlayerProfileSet::SetInstanceForTest(CPlayerProfileSet* set) {

@@ -88,6 +88,18 @@ class CPropWinEmpty : public CObject {
   ~CPropWinEmpty() override { DestructOwnProperties(); }
 };
 
+// One short row on each of six pages whose tabs together are wider than the rows.
+class CPropWinPages : public CObject {
+  DECLARE_CLASS_INFO(CPropWinPages, CObject)
+ public:
+  CPropWinPages() { ConstructOwnProperties(); }
+  ~CPropWinPages() override { DestructOwnProperties(); }
+  int32_t m_Values[6] = {};
+
+ private:
+  static void RegisterProperties(ClassInfo* info);
+};
+
 // Forty rows on one page: taller than any screen the tests use.
 class CPropWinTall : public CObject {
   DECLARE_CLASS_INFO(CPropWinTall, CObject)
@@ -126,7 +138,16 @@ void CPropWinTall::RegisterProperties(ClassInfo* info) {
   }
 }
 
+void CPropWinPages::RegisterProperties(ClassInfo* info) {
+  static const char* const names[6] = {"Particle Systems/A", "Revealed Props/B",  "Game Board Props/C",
+                                       "Power Up Chances/D", "Primitive Slots/E", "Glyph Transitions/F"};
+  for (int i = 0; i < 6; ++i)
+    info->AddProperty(new CFieldProperty(names[i], uint32_t(PROPERTY_OFFSET(CPropWinPages, m_Values) + 4 * i),
+                                         4, 0, kPropertyShown, 0, nullptr, 0, 100));
+}
+
 IMPLEMENT_CLASS(CPropWinThing, 1.0f, &CPropWinThing::RegisterProperties);
+IMPLEMENT_CLASS(CPropWinPages, 1.0f, &CPropWinPages::RegisterProperties);
 IMPLEMENT_CLASS(CPropWinEmpty, 1.0f, nullptr);
 IMPLEMENT_CLASS(CPropWinTall, 1.0f, &CPropWinTall::RegisterProperties);
 
@@ -429,6 +450,48 @@ TEST_F(PropertyWindow, ATallPageScrollsAndKeepsItsPlaceThroughBack) {
   OpenPropertyWindow(&other, &tall);
   GetCurrentPropertyWindow()->GoBack();
   EXPECT_EQ(GetCurrentPropertyWindow()->GetTabControl()->GetTabWindow(0)->GetScrollY(), 120);
+}
+
+// Each window is as large as its own rows need, whatever size the last one closed at; a tall
+// page shows whole within the window, and the title is never wider than its room.
+TEST_F(PropertyWindow, TheWindowFitsItsRowsAndItsTitle) {
+  const std::string settings = CJWindow::GetSettingsFileName() ? CJWindow::GetSettingsFileName() : "";
+  CJWindow::SetSettingsFileName("Windows.cfg");
+  struct SRestore {
+    const std::string& name;
+    ~SRestore() { CJWindow::SetSettingsFileName(name.empty() ? nullptr : name.c_str()); }
+  } restore{settings};
+  CPropWinTall tall;
+  CEditorPropertyWindow* w = OpenPropertyWindow(&tall, &tall);
+  CJWindow* page = w->GetTabControl()->GetTabWindow(0);
+  EXPECT_LE(w->GetHeight(), 560);
+  EXPECT_LE(page->GetScreenRect().bottom, w->GetScreenRect().bottom);
+  const int32_t tallHeight = w->GetHeight();
+  w->SetSize(790, 590);
+  w->Destroy();
+  DeleteClosedPropertyWindows();
+
+  CPropWinThing thing;
+  Files()[&thing] = "Levels/A Set Whose File Name Is Longer Than Its Rows Are Wide.VarnelOrv";
+  w = OpenPropertyWindow(&thing, &thing);
+  EXPECT_LT(w->GetHeight(), tallHeight);
+  CJWindow* tabs = w->GetTabControl();
+  EXPECT_EQ(w->GetHeight(), tabs->GetRect().bottom + w->GetSpacingY());
+  const int32_t title = font.GetStringWidth(w->GetTitle());
+  const int32_t buttons = w->GetWidth() - w->GetTransparencyButton()->GetRect().left;
+  EXPECT_GE(w->GetWidth(), title + 2 * buttons) << w->GetTitleText();
+  // Without the long title the rows set the width.
+  Files()[&thing] = "Levels/S.VarnelOrv";
+  w = OpenPropertyWindow(&thing, &thing);
+  EXPECT_EQ(w->GetWidth(), w->GetTabControl()->GetRect().right + w->GetSpacingX());
+  // Short rows on many pages: the window is as wide as the tabs, none hiding the next.
+  CPropWinPages pages;
+  w = OpenPropertyWindow(&pages, &pages);
+  CJTabControl* strip = w->GetTabControl();
+  ASSERT_EQ(strip->GetTabCount(), 6u);
+  EXPECT_EQ(strip->GetOverlapStep(), 0);
+  EXPECT_EQ(strip->GetWidth(), strip->GetTabRect(5).right);
+  EXPECT_LE(w->GetWidth(), 800);
 }
 
 TEST_F(PropertyWindow, RowsEventsBandsAndClosing) {

@@ -86,7 +86,6 @@ class Conveyor : public BoardFixture {
   }
   void TearDown() override {
     SetConveyorMiceView(nullptr);
-    SetShapeGenerationHook(nullptr);
     InstallClickAreaForSearch();
     m_Board.ClearConveyor();
     GetPlayfieldStack().Clear();

@@ -5,12 +5,17 @@
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
+#include "player/PlayerProfile.h"
+#include "player/PlayerProfileSet.h"
 #include "script/ExpressionValue.h"
 
 namespace {
 
-CCurrentPlayModeSource g_NoPlayer;
-CCurrentPlayModeSource* g_pSource = &g_NoPlayer;
+// The current player's "Current Play Mode"; a negative one reads as the first.
+uint32_t PlayerModeIndex(const CPlayerProfile* profile) {
+  const int32_t index = profile->GetCurrentPlayMode();
+  return index > 0 ? static_cast<uint32_t>(index) : 0;
+}
 
 CFloatProperty* Seconds(const char* name, uint32_t offset, float value) {
   return CFloatPropertyWithUnits(name, "seconds between generations", offset, sizeof(float), 0,
@@ -111,14 +116,12 @@ CPlayModeList& GetPlayModeList() {
   return s_List;
 }
 
-void SetCurrentPlayModeSource(CCurrentPlayModeSource* source) { g_pSource = source ? source : &g_NoPlayer; }
-
 CTazelGamePlayMode* GetCurrentGamePlayMode() {
   CPlayModeList& list = GetPlayModeList();
   // The readers take the values without a check: an empty list still answers, with the
   // defaults, and a missing player plays the first mode rather than ending the run.
-  const int32_t index =
-      g_pSource->HasCurrentPlayer() ? static_cast<int32_t>(g_pSource->GetCurrentPlayModeIndex()) : 0;
+  const CPlayerProfile* profile = GetCurrentPlayerProfile();
+  const int32_t index = profile ? static_cast<int32_t>(PlayerModeIndex(profile)) : 0;
   if (CTazelGamePlayMode* mode = list.GetCount() > 0 ? list.GetAt(index < 0 ? 0 : index) : nullptr)
     return mode;
   static CTazelGamePlayMode s_Defaults;
@@ -126,11 +129,13 @@ CTazelGamePlayMode* GetCurrentGamePlayMode() {
 }
 
 uint32_t GetCurrentGamePlayModeIndex() {
-  return g_pSource->HasCurrentPlayer() ? g_pSource->GetCurrentPlayModeIndex() : 0;
+  const CPlayerProfile* profile = GetCurrentPlayerProfile();
+  return profile ? PlayerModeIndex(profile) : 0;
 }
 
 void SetCurrentGamePlayModeIndex(uint32_t index) {
-  if (g_pSource->HasCurrentPlayer()) g_pSource->SetCurrentPlayModeIndex(index);
+  if (CPlayerProfile* profile = GetCurrentPlayerProfile())
+    profile->SetCurrentPlayMode(static_cast<int32_t>(index));
 }
 
 CStatementSetGamePlayMode::CStatementSetGamePlayMode() { ConstructOwnProperties(); }

@@ -46,18 +46,6 @@ using CPlayModeList = CResourceList<CTazelGamePlayMode>;
 // "TazelGamePlayMode" files; handed to the game's start-up, which opens "Resources/PlayModes".
 CPlayModeList& GetPlayModeList();
 
-// The current player's "Current Play Mode", which the player data answers; until it is
-// installed there is no current player.
-class CCurrentPlayModeSource {
- public:
-  virtual ~CCurrentPlayModeSource() = default;
-  virtual bool HasCurrentPlayer() { return false; }
-  virtual uint32_t GetCurrentPlayModeIndex() { return 0; }
-  virtual void SetCurrentPlayModeIndex(uint32_t index) { (void)index; }
-};
-// Null puts the empty source back; the caller keeps the source alive while installed.
-void SetCurrentPlayModeSource(CCurrentPlayModeSource* source);
-
 // The mode in force: the current player's entry (an index past the end means the first), the
 // first entry without a player, and a mode with every default when the list is empty. Never
 // null.

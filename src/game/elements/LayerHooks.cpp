@@ -1,6 +1,4 @@
 // What the game's elements answer for the engine below them, installed at program load.
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "frame/SequenceList.h"
@@ -21,19 +19,6 @@
 namespace {
 
 void SpawnScoreForBoard(int32_t points, const FPoint& position) { SpawnFloatingScore(points, &position); }
-
-// The game object's per-frame step and draw. "On" means party mice are drawn and the system
-// mouse is not polled; otherwise the game draws the engine cursor chosen here.
-class CGameMousePartyService : public CMousePartyService {
- public:
-  bool IsOn() override { return !MouseParty::ShouldPollSystemMouse(); }
-  void Update(float seconds) override {
-    MouseParty::Update(seconds);
-    MouseParty::ChooseSystemCursor();
-  }
-  void Draw() override { MouseParty::DrawCursors(); }
-  int32_t GetSystemMessageIndex() override { return MouseParty::GetSystemMessageIndex(); }
-};
 
 CIntPair ToPair(const FPoint& point) {
   return {static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
@@ -111,51 +96,12 @@ class CGameMiceView : public CConveyorMiceView, public CClickAreaMiceView {
   std::vector<CPropTazelShape*> m_Carried;
 };
 
-// The trap's view of a belt: one per conveyor, kept for the run (the trap holds on to it).
-class CTrapBeltView : public CTrapConveyorView {
- public:
-  explicit CTrapBeltView(CPropTazelShapeConveyor* belt) : m_pBelt(belt) {}
-  float GetFullness() override { return m_pBelt->GetFullness(); }
-  void SetPlatformInset(float pixels) override { m_pBelt->SetPlatformInset(pixels); }
-
- private:
-  CPropTazelShapeConveyor* m_pBelt;
-};
-
-CTrapConveyorView* ResolveTrapConveyor(CProp* prop) {
-  auto* belt = dynamic_cast<CPropTazelShapeConveyor*>(prop);
-  if (belt == nullptr) return dynamic_cast<CTrapConveyorView*>(prop);
-  static std::unordered_map<CPropTazelShapeConveyor*, std::unique_ptr<CTrapBeltView>> s_Views;
-  std::unique_ptr<CTrapBeltView>& view = s_Views[belt];
-  if (!view) view = std::make_unique<CTrapBeltView>(belt);
-  return view.get();
-}
-
-// The conveyor's next shape follows the current player's play mode.
-SShapeGenerationValues PlayModeGeneration() {
-  const CTazelGamePlayMode* mode = GetCurrentGamePlayMode();
-  SShapeGenerationValues values;
-  for (int i = 0; i < 5; ++i) {
-    values.m_fNormal[i] = mode->m_fNormal[i];
-    values.m_fAccelerated[i] = mode->m_fAccelerated[i];
-  }
-  values.m_fChanceToGivePlayableNotPresent = mode->m_fChanceToGivePlayableNotPresent;
-  values.m_fChanceToGiveRandomShape = mode->m_fChanceToGiveRandomShape;
-  values.m_bRandomShapeMustBePlayable = mode->m_bRandomShapeMustBePlayable != 0;
-  values.m_TicketsForShapeMagic = mode->m_TicketsForShapeMagic;
-  return values;
-}
-
 CGameMiceView g_MiceView;
-CGameMousePartyService g_PartyService;
 
 void InstallElementHooks() {
   SetFloatingScoreHook(&SpawnScoreForBoard);
-  SetMousePartyService(&g_PartyService);
   SetConveyorMiceView(&g_MiceView);
   SetClickAreaMiceView(&g_MiceView);
-  SetTrapConveyorResolver(&ResolveTrapConveyor);
-  SetShapeGenerationHook(&PlayModeGeneration);
   SetGameList("TazelGamePlayMode", &GetPlayModeList());
   SetGameList("TazelRankStyleSheet", &GetRankStyleSheetList());
 }

@@ -67,47 +67,26 @@ CResourceReferenceProperty* SequenceReference(const char* name, uint32_t offset)
                                         nullptr);
 }
 
-// The belt's view of the kinds: the style sheets.
-class CStyleSheetKinds : public CPowerUpKinds {
- public:
-  int32_t GetIconSequence(int32_t kind) override {
-    CPropTazelPowerUpStyleSheet* sheet = GetPowerUpStyleSheet(kind);
-    return sheet ? sheet->m_ConveyorIconSequence : 0;
-  }
-  CStatement* GetSelectionStatement(int32_t kind) override {
-    CPropTazelPowerUpStyleSheet* sheet = GetPowerUpStyleSheet(kind);
-    return sheet ? sheet->m_pOnSelectionStatement : nullptr;
-  }
-  CPropPluginToolTip* GetToolTip(int32_t kind) override {
-    CPropTazelPowerUpStyleSheet* sheet = GetPowerUpStyleSheet(kind);
-    return sheet ? sheet->m_pToolTip : nullptr;
-  }
-};
-
 VirtualArray* StyleSheetsForLevels() { return &GetPowerUpStyleSheetList(); }
 
-// The level's spawner, else the play mode's.
-void UpdateLevelSpawner(CPropTazelLevelStyleSheet* level, float seconds) {
+void InstallPowerUps() {
+  SetGameList("PowerUpStyleSheet", &GetPowerUpStyleSheetList());
+  SLevelListHooks hooks = GetLevelListHooks();
+  hooks.m_GetPowerUpStyleSheetList = &StyleSheetsForLevels;
+  SetLevelListHooks(hooks);
+}
+
+const CStaticInitCall s_InstallPowerUps(&InstallPowerUps);
+
+}  // namespace
+
+void UpdatePowerUpSpawner(CPropTazelLevelStyleSheet* level, float seconds) {
   CObject* spawner = level ? level->m_pPowerUpSpawner : nullptr;
   // Without play modes the defaults have no spawner: the player is not even asked.
   if (!spawner && GetPlayModeList().GetCount() > 0)
     spawner = GetCurrentGamePlayMode()->m_pDefaultPowerUpSpawner;
   if (auto* own = dynamic_cast<CPowerUpPowerUpSpawner*>(spawner)) own->Update(seconds);
 }
-
-void InstallPowerUps() {
-  static CStyleSheetKinds s_Kinds;
-  SetPowerUpKinds(&s_Kinds);
-  SetGameList("PowerUpStyleSheet", &GetPowerUpStyleSheetList());
-  SLevelListHooks hooks = GetLevelListHooks();
-  hooks.m_GetPowerUpStyleSheetList = &StyleSheetsForLevels;
-  SetLevelListHooks(hooks);
-  SetPowerUpSpawnerHook(&UpdateLevelSpawner);
-}
-
-const CStaticInitCall s_InstallPowerUps(&InstallPowerUps);
-
-}  // namespace
 
 // Style sheets
 

@@ -12,6 +12,7 @@
 #include "script/Script.h"
 
 class CPropPluginToolTip;
+class CPropTazelLevelStyleSheet;
 class CPropTazelPowerUp;
 class CTazelPrimitive;
 
@@ -36,6 +37,8 @@ CPowerUpStyleSheetList& GetPowerUpStyleSheetList();
 // Null for an index outside the list.
 CPropTazelPowerUpStyleSheet* GetPowerUpStyleSheet(int32_t kind);
 CPropTazelPowerUpStyleSheet* GetStyleSheet(CPropTazelPowerUp* powerUp);
+// The level's power-up spawner runs, else the current play mode's.
+void UpdatePowerUpSpawner(CPropTazelLevelStyleSheet* level, float seconds);
 
 class CPowerUpPowerUpSpawner : public CObject {
   DECLARE_CLASS_INFO(CPowerUpPowerUpSpawner, CObject)

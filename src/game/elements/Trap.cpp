@@ -21,9 +21,6 @@
 
 namespace {
 
-CTrapConveyorView* CastConveyor(CProp* prop) { return dynamic_cast<CTrapConveyorView*>(prop); }
-
-TrapConveyorResolver g_ResolveConveyor = &CastConveyor;
 TrapLevelResultHook g_LevelResult = nullptr;
 
 void PlayAudioItem(int32_t index) {
@@ -33,10 +30,6 @@ void PlayAudioItem(int32_t index) {
 bool ShowsTrapArrows() { return GetCurrentGamePlayMode()->m_bShowTrapArrows != 0; }
 
 }  // namespace
-
-void SetTrapConveyorResolver(TrapConveyorResolver resolver) {
-  g_ResolveConveyor = resolver != nullptr ? resolver : &CastConveyor;
-}
 
 CPropTazelTrap* GetGameTrap() {
   return dynamic_cast<CPropTazelTrap*>(GetGameManager().GetKeyProp(KEY_PROP_TRAP));
@@ -122,7 +115,7 @@ void CPropTazelTrap::Update(float seconds) {
       m_Belt.m_pBelt = belt;
       m_pConveyor = &m_Belt;
     } else {
-      m_pConveyor = g_ResolveConveyor(found);
+      m_pConveyor = dynamic_cast<CTrapConveyorView*>(found);
     }
   }
   if (m_pConveyor == nullptr) return;

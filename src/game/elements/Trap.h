@@ -23,10 +23,6 @@ class CTrapConveyorView {
   // Pixels of belt the platform covers.
   virtual void SetPlatformInset(float pixels) = 0;
 };
-// Answers the conveyor behind a visible prop, or null when the prop is none. Null puts back
-// the plain cast to the view.
-using TrapConveyorResolver = CTrapConveyorView* (*)(CProp* prop);
-void SetTrapConveyorResolver(TrapConveyorResolver resolver);
 
 // The game's conveyor as the trap sees it.
 class CTrapBeltView : public CTrapConveyorView {

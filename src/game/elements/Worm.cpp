@@ -29,6 +29,7 @@
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "object/StaticInit.h"
+#include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/ParticlePlugin.h"
@@ -943,6 +944,15 @@ uint32_t CountWormsOfStyle(int32_t styleIndex) {
     if (worm && !worm->IsWormMarkedForDeletion() && worm->m_StyleSheet == styleIndex) ++n;
   }
   return n;
+}
+
+void SpawnWormAtMouse() {
+  const int32_t kinds = GetWormStyleSheetList().GetCount();
+  if (kinds <= 0) return;
+  float x = 0.0f;
+  float y = 0.0f;
+  GetMouse()->GetPosition(&x, &y);
+  SpawnWorm(FPoint{x, y}, static_cast<int32_t>(GetGlobalRandom().Random(static_cast<uint32_t>(kinds))));
 }
 
 CTazelWorm* SpawnWorm(const FPoint& point, int32_t styleIndex) {

@@ -200,5 +200,7 @@ uint32_t CountWormsOfStyle(int32_t styleIndex);
 // A worm of the kind on the open cell with the most open neighbours near the point, added to
 // the level in progress; null when there is no level or no such cell.
 CTazelWorm* SpawnWorm(const FPoint& point, int32_t styleIndex);
+// A worm of a random kind at the mouse (a developer key).
+void SpawnWormAtMouse();
 // The open neighbours of a cell among the glyph's open cells.
 uint32_t CountOpenNeighbours(uint32_t glyph, const CTazelPrimitive* cell);

@@ -46,20 +46,6 @@ ArrayProperty* g_pSpawnInfoArray = nullptr;
 
 float Length(float x, float y) { return std::sqrt(x * x + y * y); }
 
-// The level runs the spawner of its style sheet: restart when it starts, update every step.
-void RunLevelWormSpawner(CObject* object, bool restart, float seconds) {
-  auto* spawner = dynamic_cast<CWormSpawner*>(object);
-  if (!spawner) return;
-  if (restart)
-    spawner->Restart();
-  else
-    spawner->Update(seconds);
-}
-
-void InstallWormSpawner() { SetWormSpawnerHook(&RunLevelWormSpawner); }
-
-const CStaticInitCall s_InstallWormSpawner(&InstallWormSpawner);
-
 }  // namespace
 
 // Kinds

@@ -8,29 +8,35 @@
 #include "object/ClassList.h"
 #include "object/FloatProperty.h"
 #include "object/Property.h"
+#include "player/PlayerProfile.h"
+#include "player/PlayerProfileSet.h"
 #include "script/ExpressionValue.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-class FakePlayer : public CCurrentPlayModeSource {
+// A profile set of one player, the run's while present; an empty set stands for no player.
+class Player {
  public:
-  bool HasCurrentPlayer() override { return m_bPresent; }
-  uint32_t GetCurrentPlayModeIndex() override { return m_Index; }
-  void SetCurrentPlayModeIndex(uint32_t index) override { m_Index = index; }
-  bool m_bPresent = true;
-  uint32_t m_Index = 0;
+  Player() {
+    m_Players.AddPlayer(DString("player"));
+    SetPresent(true);
+  }
+  ~Player() { CPlayerProfileSet::SetInstanceForTest(nullptr); }
+  void SetPresent(bool present) { CPlayerProfileSet::SetInstanceForTest(present ? &m_Players : &m_Nobody); }
+  int32_t Index() { return m_Players.GetCurrentProfile()->GetCurrentPlayMode(); }
+  void SetIndex(int32_t index) { m_Players.GetCurrentProfile()->SetCurrentPlayMode(index); }
+
+ private:
+  testsupport::TempDataFolder m_Folder;
+  CPlayerProfileSet m_Players;
+  CPlayerProfileSet m_Nobody;
 };
 
 class PlayModes : public ::testing::Test {
  protected:
-  void SetUp() override {
-    GetPlayModeList().DeleteAllEntries();
-    SetCurrentPlayModeSource(&m_Player);
-  }
-  void TearDown() override {
-    SetCurrentPlayModeSource(nullptr);
-    GetPlayModeList().DeleteAllEntries();
-  }
+  void SetUp() override { GetPlayModeList().DeleteAllEntries(); }
+  void TearDown() override { GetPlayModeList().DeleteAllEntries(); }
   CTazelGamePlayMode* Add(const char* name, float fastest) {
     auto* mode = new CTazelGamePlayMode;
     mode->m_fNormal[0] = fastest;
@@ -46,7 +52,7 @@ class PlayModes : public ::testing::Test {
     return value.GetInt() != 0;
   }
 
-  FakePlayer m_Player;
+  Player m_Player;
 };
 
 TEST_F(PlayModes, ANewModeHasEveryDefault) {
@@ -92,32 +98,32 @@ TEST_F(PlayModes, NeverStopGeneratingStoresItsValuePastTheLimits) {
 TEST_F(PlayModes, APlayerPastTheEndPlaysTheFirstModeButIsNotModeZero) {
   CTazelGamePlayMode* first = Add("Normal", 1.0f);
   Add("Easy", 2.0f);
-  m_Player.m_Index = 2;
+  m_Player.SetIndex(2);
   EXPECT_EQ(GetCurrentGamePlayMode(), first);
   EXPECT_FALSE(IsMode(0));
   EXPECT_TRUE(IsMode(2));
-  m_Player.m_Index = 1;
+  m_Player.SetIndex(1);
   EXPECT_FLOAT_EQ(GetCurrentGamePlayMode()->m_fNormal[0], 2.0f);
 }
 
 TEST_F(PlayModes, WithoutAPlayerTheFirstModeAndIndexZero) {
   CTazelGamePlayMode* first = Add("Normal", 1.0f);
   Add("Easy", 2.0f);
-  m_Player.m_bPresent = false;
-  m_Player.m_Index = 1;
+  m_Player.SetPresent(false);
+  m_Player.SetIndex(1);
   EXPECT_EQ(GetCurrentGamePlayMode(), first);
   EXPECT_EQ(GetCurrentGamePlayModeIndex(), 0u);
   EXPECT_TRUE(IsMode(0));
   SetCurrentGamePlayModeIndex(1);
-  EXPECT_EQ(m_Player.m_Index, 1u);
-  m_Player.m_Index = 0;
+  EXPECT_EQ(m_Player.Index(), 1);
+  m_Player.SetIndex(0);
   SetCurrentGamePlayModeIndex(1);
-  EXPECT_EQ(m_Player.m_Index, 0u);
+  EXPECT_EQ(m_Player.Index(), 0);
 }
 
 TEST_F(PlayModes, AnEmptyListAnswersWithTheDefaults) {
   for (bool player : {true, false}) {
-    m_Player.m_bPresent = player;
+    m_Player.SetPresent(player);
     CTazelGamePlayMode* mode = GetCurrentGamePlayMode();
     ASSERT_NE(mode, nullptr);
     EXPECT_FLOAT_EQ(mode->m_fNormal[2], 2.85f);
@@ -134,7 +140,7 @@ TEST_F(PlayModes, TheStatementSetsThePlayersModeAndGoesStraightOn) {
   statement->m_Mode = 1;
   ScriptExecutionContext context;
   statement->Execute(context);
-  EXPECT_EQ(m_Player.m_Index, 1u);
+  EXPECT_EQ(m_Player.Index(), 1);
   EXPECT_TRUE(statement->IsDone());
   EXPECT_EQ(context.m_bContinue, 1);
   EXPECT_EQ(context.m_bChangeState, 0);

@@ -244,11 +244,11 @@ TEST_F(MousePartyTest, TheEngineCursorShowsTheChoiceOrTheCarriedShape) {
   MouseParty::ChooseSystemCursor();
   EXPECT_EQ(GetMouse()->GetCursorImage(), CursorForSequence(menu));
   // The game polls and draws the system mouse until party mice exist.
-  EXPECT_FALSE(GetMousePartyService().IsOn());
-  EXPECT_EQ(GetMousePartyService().GetSystemMessageIndex(), 0);
+  EXPECT_TRUE(MouseParty::ShouldPollSystemMouse());
+  EXPECT_EQ(MouseParty::GetSystemMessageIndex(), 0);
   MouseParty::Enable();
-  EXPECT_FALSE(GetMousePartyService().IsOn());
-  EXPECT_EQ(GetMousePartyService().GetSystemMessageIndex(), -1);
+  EXPECT_TRUE(MouseParty::ShouldPollSystemMouse());
+  EXPECT_EQ(MouseParty::GetSystemMessageIndex(), -1);
 }
 
 TEST_F(MousePartyTest, TakingAShapeOffNeverDestroysItReplacingItDoes) {
