@@ -180,6 +180,21 @@ CMouse::CMouse()
   ShowOrHideWindowsCursor(false);
 }
 
+void CMouse::SetButtonBits(uint32_t set, uint32_t clear) {
+  const uint32_t before = m_Buttons;
+  m_Buttons = (m_Buttons | set) & ~clear;
+  m_PressedSinceTaken |= set;
+  for (uint32_t b = 0; b < 5; ++b) {
+    const uint32_t bit = 1u << b;
+    if ((m_Buttons & bit) && !(before & bit)) {
+      ++m_Presses[b];
+      m_PressPoints[b] = {m_X, m_Y};
+    } else if ((before & bit) && !(m_Buttons & bit)) {
+      m_ReleasePoints[b] = {m_X, m_Y};
+    }
+  }
+}
+
 bool CMouse::ConsumeDoubleClick(uint32_t bits) {
   if ((m_DoubleClicks & bits) == 0) return false;
   m_DoubleClicks &= ~bits;

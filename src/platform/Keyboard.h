@@ -108,10 +108,7 @@ class CMouse {
 
   // The pump's input.
   void SetPositionFromSystem(int32_t x, int32_t y);
-  void SetButtonBits(uint32_t set, uint32_t clear) {
-    m_Buttons = (m_Buttons | set) & ~clear;
-    m_PressedSinceTaken |= set;
-  }
+  void SetButtonBits(uint32_t set, uint32_t clear);
   // The buttons pressed since the last call, released again or not: a quick click between
   // two looks at the state is not lost.
   uint32_t TakePressedButtons() {
@@ -119,6 +116,18 @@ class CMouse {
     m_PressedSinceTaken = 0;
     return pressed;
   }
+  // Each button's (0 to 4) presses so far and where its latest press and release happened: a
+  // reader that looks once a frame can still replay a click made and undone in between.
+  uint32_t GetPressCount(uint32_t button) const { return button < 5 ? m_Presses[button] : 0; }
+  CMousePoint GetPressPoint(uint32_t button) const {
+    return button < 5 ? m_PressPoints[button] : CMousePoint{};
+  }
+  CMousePoint GetReleasePoint(uint32_t button) const {
+    return button < 5 ? m_ReleasePoints[button] : CMousePoint{};
+  }
+  // Gives back buttons that ConsumeDoubleClick took when the double click did not use them:
+  // still the same press.
+  void RestoreButtons(uint32_t bits) { m_Buttons |= bits; }
   void SetDoubleClickBits(uint32_t bits) { m_DoubleClicks |= bits; }
   void AddWheel(float notches) { m_Wheel += notches; }
 
@@ -153,6 +162,9 @@ class CMouse {
   int32_t m_X, m_Y;
   uint32_t m_Buttons;
   uint32_t m_PressedSinceTaken = 0;
+  uint32_t m_Presses[5] = {};
+  CMousePoint m_PressPoints[5] = {};
+  CMousePoint m_ReleasePoints[5] = {};
   uint32_t m_DoubleClicks;
   float m_Wheel;
   uint8_t m_Loop, m_Finished, m_Reverse, m_UseOwnFrame;

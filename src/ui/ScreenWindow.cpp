@@ -39,6 +39,7 @@ CScreenWindow::CScreenWindow(CFrameInterface* frame, CFont* defaultFont)
   SetTargetFrame(frame);
   m_bActive = true;
   GetMouse()->GetPosition(&m_LastX, &m_LastY);
+  for (uint32_t b = 0; b < 5; ++b) m_SeenPresses[b] = GetMouse()->GetPressCount(b);
   m_LastInputTime = port::PortTickCount();
 }
 
@@ -65,6 +66,29 @@ void CScreenWindow::RefreshCursor() {
   ApplyCursor(cursor);
 }
 
+void CScreenWindow::PressButton(uint32_t b, CJPoint point, uint32_t now) {
+  m_LastInputTime = now;
+  SetKeyboardFocusVisible(false);
+  m_CurrentButton = b;
+  ClearMouseRepeat();
+  OnMouseDown(int32_t(b), point);
+  if (GetMouseRepeatWindow()) {
+    int32_t delay = 0, interval = 0;
+    GetMouseRepeatTimes(delay, interval);
+    if (delay == 0) delay = int32_t(GetKeyRepeatDelaySeconds() * 1000.0f);
+    m_NextRepeat = now + uint32_t(std::max(delay, 0));
+  }
+  RefreshCursor();
+}
+
+void CScreenWindow::ReleaseButton(uint32_t b, CJPoint point, uint32_t now) {
+  m_CurrentButton = b;
+  m_LastInputTime = now;
+  OnMouseUp(int32_t(b), point);
+  RefreshCursor();
+  ClearMouseRepeat();
+}
+
 void CScreenWindow::Update(float seconds) {
   CMouse* mouse = GetMouse();
   const uint32_t now = port::PortTickCount();
@@ -87,27 +111,24 @@ void CScreenWindow::Update(float seconds) {
     const uint32_t bit = 1u << b;
     if (!mouse->ConsumeDoubleClick(bit)) continue;
     bool alsoPress = false;
-    if (OnDoubleClick(int32_t(b), position, alsoPress) && !alsoPress) buttons &= ~bit;
+    if (OnDoubleClick(int32_t(b), position, alsoPress) && !alsoPress) {
+      buttons &= ~bit;
+      m_SeenPresses[b] = mouse->GetPressCount(b);  // the press went into the double click
+    } else {
+      mouse->RestoreButtons(buttons & bit);  // still held: no release at the next frame
+    }
   }
   for (uint32_t b = 0; b < 5; ++b) {
     const uint32_t bit = 1u << b;
     const bool wasDown = (m_PreviousButtons & bit) != 0;
     const bool isDown = (buttons & bit) != 0;
-    if (isDown && !wasDown) {
-      m_LastInputTime = now;
-      SetKeyboardFocusVisible(false);
-      m_CurrentButton = b;
-      ClearMouseRepeat();
-      OnMouseDown(int32_t(b), position);
-      if (CJWindow* target = GetMouseRepeatWindow()) {
-        int32_t delay = 0, interval = 0;
-        GetMouseRepeatTimes(delay, interval);
-        if (delay == 0) delay = int32_t(GetKeyRepeatDelaySeconds() * 1000.0f);
-        m_NextRepeat = now + uint32_t(std::max(delay, 0));
-        (void)target;
-      }
-      RefreshCursor();
-    } else if (isDown && wasDown) {
+    // A press since the last update that the state alone may not show: a click made and
+    // undone between two frames, or a release and a new press.
+    const bool pressed = mouse->GetPressCount(b) != m_SeenPresses[b];
+    m_SeenPresses[b] = mouse->GetPressCount(b);
+    const CMousePoint down = mouse->GetPressPoint(b);
+    const CMousePoint up = mouse->GetReleasePoint(b);
+    if (isDown && wasDown && !pressed) {
       CJWindow* target = GetMouseRepeatWindow();
       if (target && b == m_CurrentButton && int32_t(now - m_NextRepeat) >= 0) {
         if (Contains(target->GetClipRect(), x, y)) target->OnMouseRepeat(int32_t(b), position);
@@ -117,12 +138,17 @@ void CScreenWindow::Update(float seconds) {
         m_NextRepeat = now + uint32_t(std::max(interval, 1));
         NoteMouseRepeatFired();
       }
-    } else if (!isDown && wasDown) {
-      m_CurrentButton = b;
-      m_LastInputTime = now;
-      OnMouseUp(int32_t(b), position);
-      RefreshCursor();
-      ClearMouseRepeat();
+      continue;
+    }
+    if (wasDown && (!isDown || pressed)) {
+      // Released before the latest press: its own point is gone unless it was the last release.
+      ReleaseButton(b, !pressed ? position : isDown ? CJPoint{up.x, up.y} : CJPoint{down.x, down.y}, now);
+    }
+    if (isDown) {
+      PressButton(b, position, now);
+    } else if (pressed) {
+      PressButton(b, CJPoint{down.x, down.y}, now);
+      ReleaseButton(b, CJPoint{up.x, up.y}, now);
     }
   }
   m_PreviousButtons = buttons;

@@ -40,6 +40,8 @@ class CScreenWindow : public CJWindow, public CRootWindow {
  private:
   void ApplyCursor(int32_t cursor);
   void RefreshCursor();
+  void PressButton(uint32_t b, CJPoint point, uint32_t now);
+  void ReleaseButton(uint32_t b, CJPoint point, uint32_t now);
 
   COffsetClippedProxyFrame m_Surface;
   CFrameInterface* m_pTarget;
@@ -62,7 +64,8 @@ class CScreenWindow : public CJWindow, public CRootWindow {
   uint32_t m_NextRepeat = 0;
   uint32_t m_CurrentButton = 0;
   uint32_t m_PreviousButtons = 0;
-  uint32_t m_TypedModifiers = 0;  // of the queued character being handed out
+  uint32_t m_SeenPresses[5] = {};  // the mouse's press counts at the last update
+  uint32_t m_TypedModifiers = 0;   // of the queued character being handed out
   bool m_bTypedFromQueue = false;
 };
 

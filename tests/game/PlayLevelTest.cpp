@@ -3,6 +3,7 @@
 // completed and recorded once, and a screen shot with the glyph revealed.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>

@@ -9,7 +9,10 @@
 #include "frame/Sequence.h"
 #include "object/ResourceList.h"
 #include "platform/Keyboard.h"
+#include "ui/Button.h"
+#include "ui/Callback.h"
 #include "ui/Cursors.h"
+#include "ui/TabControl.h"
 
 namespace {
 
@@ -252,4 +255,113 @@ TEST_F(ScreenFixture, APressThatStartsADragShowsItsCursorAtOnce) {
   EXPECT_EQ(GetMouse()->GetCursorImage(), GetJWindowCursor(8));
   screen->OnMouseUp(0, CJPoint{310, 310});
   for (int32_t i = 0; i < kJWindowCursorCount; ++i) SetJWindowCursorByName(i, nullptr, &sequences);
+}
+
+namespace {
+
+// Logs each press and release with its point.
+class Clicks : public CJWindow {
+ public:
+  explicit Clicks(CJWindow* parent) : CJWindow(parent, "Clicks") {}
+  bool OnMouseDown(int32_t button, CJPoint point) override { return Note("down", button, point); }
+  bool OnMouseUp(int32_t button, CJPoint point) override { return Note("up", button, point); }
+  std::string log;
+
+ private:
+  bool Note(const char* what, int32_t button, CJPoint point) {
+    log += std::string(what) + std::to_string(button) + "@" + std::to_string(point.x) + "," +
+           std::to_string(point.y) + " ";
+    return true;
+  }
+};
+
+struct Counter {
+  void Count() { ++count; }
+  int count = 0;
+};
+
+}  // namespace
+
+// The mouse is looked at once a frame; a click that begins and ends in between still works
+// the button or tab under it.
+TEST_F(ScreenFixture, AClickQuickerThanAFrameReachesButtonsAndTabs) {
+  CTestFont font;
+  CJWindow::SetDefaultFont(&font);
+  Counter counter;
+  auto* button = new CJButton(screen, "OK", nullptr);
+  button->SetRectXYWH(200, 200, 80, 30);
+  button->SetClickHandler(MakeCallback(&counter, &Counter::Count));
+  screen->AddChild(button, 0, nullptr, 0, 0, 1);
+  auto* tabs = new CJTabControl(screen);
+  screen->AddChild(tabs, 0, nullptr, 0, 0, 1);
+  tabs->SetRectXYWH(400, 100, 300, 200);
+  for (const char* title : {"A", "B", "C"}) tabs->AddTab(new CJWindow(tabs, title));
+  ASSERT_EQ(tabs->GetCurrentTab(), 2u);
+  CMouse* mouse = GetMouse();
+  const auto quickClick = [&](int32_t x, int32_t y) {
+    mouse->SetPositionFromSystem(x, y);
+    screen->Update(0.0f);
+    mouse->SetButtonBits(CMouse::BUTTON_LEFT, 0);
+    mouse->SetButtonBits(0, CMouse::BUTTON_LEFT);
+    screen->Update(0.0f);
+  };
+  quickClick(240, 215);
+  EXPECT_EQ(counter.count, 1);
+  const CRect first = tabs->GetTabRect(0);
+  quickClick(400 + first.left + 3, 100 + first.top + 3);
+  EXPECT_EQ(tabs->GetCurrentTab(), 0u);
+  // Nothing is left over for the next frame.
+  screen->Update(0.0f);
+  EXPECT_EQ(counter.count, 1);
+  EXPECT_EQ(tabs->GetCurrentTab(), 0u);
+  CJWindow::SetDefaultFont(nullptr);
+}
+
+TEST_F(ScreenFixture, PressesAndReleasesBetweenFramesArriveInOrderAtTheirPoints) {
+  auto* clicks = new Clicks(screen);
+  clicks->SetRectXYWH(200, 200, 200, 200);
+  screen->AddChild(clicks, 0, nullptr, 0, 0, 1);
+  CMouse* mouse = GetMouse();
+  mouse->SetPositionFromSystem(210, 210);
+  screen->Update(0.0f);
+  // Pressed at one point and released at another, all between two frames.
+  mouse->SetButtonBits(CMouse::BUTTON_RIGHT, 0);
+  mouse->SetPositionFromSystem(220, 230);
+  mouse->SetButtonBits(0, CMouse::BUTTON_RIGHT);
+  mouse->SetPositionFromSystem(240, 250);
+  screen->Update(0.0f);
+  EXPECT_EQ(clicks->log, "down1@210,210 up1@220,230 ");
+  // A held button is pressed once and released once, however many frames it stays down.
+  clicks->log.clear();
+  mouse->SetButtonBits(CMouse::BUTTON_LEFT, 0);
+  for (int i = 0; i < 3; ++i) screen->Update(0.0f);
+  EXPECT_EQ(clicks->log, "down0@240,250 ");
+  // Let go and pressed again before the next frame: the release comes first.
+  mouse->SetPositionFromSystem(260, 270);
+  mouse->SetButtonBits(0, CMouse::BUTTON_LEFT);
+  mouse->SetButtonBits(CMouse::BUTTON_LEFT, 0);
+  screen->Update(0.0f);
+  EXPECT_EQ(clicks->log, "down0@240,250 up0@260,270 down0@260,270 ");
+  mouse->SetButtonBits(0, CMouse::BUTTON_LEFT);
+  screen->Update(0.0f);
+  screen->Update(0.0f);
+  EXPECT_EQ(clicks->log, "down0@240,250 up0@260,270 down0@260,270 up0@260,270 ");
+}
+
+TEST_F(ScreenFixture, ADoubleClickNobodyTakesLeavesTheButtonHeld) {
+  auto* clicks = new Clicks(screen);
+  clicks->SetRectXYWH(200, 200, 200, 200);
+  screen->AddChild(clicks, 0, nullptr, 0, 0, 1);
+  CMouse* mouse = GetMouse();
+  mouse->SetPositionFromSystem(210, 210);
+  mouse->SetButtonBits(CMouse::BUTTON_LEFT, 0);
+  screen->Update(0.0f);
+  mouse->SetButtonBits(0, CMouse::BUTTON_LEFT);
+  screen->Update(0.0f);
+  // The second press comes as a double click and stays down.
+  mouse->SetDoubleClickBits(CMouse::BUTTON_LEFT);
+  mouse->SetButtonBits(CMouse::BUTTON_LEFT, 0);
+  for (int i = 0; i < 3; ++i) screen->Update(0.0f);
+  EXPECT_EQ(clicks->log, "down0@210,210 up0@210,210 down0@210,210 ");
+  EXPECT_EQ(mouse->GetButtons() & CMouse::BUTTON_LEFT, CMouse::BUTTON_LEFT);
 }
