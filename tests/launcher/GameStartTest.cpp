@@ -419,9 +419,10 @@ TEST_F(GameStart, AltEnterKeepsThePointerOverTheSamePointOfThePicture) {
   server.Run("xdotool mousedown 1");
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   server.Run("xdotool mouseup 1");
+  // Play leaves the menu (for the players' screen, as no player is chosen yet).
   EXPECT_TRUE(WaitFor([&] {
-    return MenuPixel(server, window, 20, 20).find("(24,40,24)") != std::string::npos;
-  })) << "the click did not play: "
+    return MenuPixel(server, window, 20, 20).find("(16,20,48)") == std::string::npos;
+  })) << "the click did not press Play: "
       << MenuPixel(server, window, 20, 20);
 
   ASSERT_TRUE(PressAltEnter(server, settings, false)) << m_Folder.Read("stderr.txt");
