@@ -3,6 +3,7 @@
 #include "game/BoardServices.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/ShapePlaySet.h"
+#include "game/elements/PowerUps.h"
 #include "object/ArrayProperty.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
@@ -15,7 +16,7 @@ namespace {
 
 SLevelListHooks g_ListHooks;
 
-// A reference into a list that another part of the game installs later.
+// A reference into a list of the game's, or into one that another part installs later.
 class CHookedListReferenceProperty : public CResourceReferencePropertyBase {
  public:
   using ListGetter = VirtualArray* (*)();
@@ -23,15 +24,24 @@ class CHookedListReferenceProperty : public CResourceReferencePropertyBase {
       : CResourceReferencePropertyBase(name, offset, sizeof(uint32_t), 0, kPropertyShown, nullptr, nullptr,
                                        false),
         m_pGetter(getter) {}
+  // A list of the game's own, there from the start.
+  CHookedListReferenceProperty(const char* name, uint32_t offset, ListGetter list)
+      : CResourceReferencePropertyBase(name, offset, sizeof(uint32_t), 0, kPropertyShown, nullptr, nullptr,
+                                       false),
+        m_pList(list) {}
   CProperty* Clone() override { return new CHookedListReferenceProperty(*this); }
   VirtualArray* GetList(void*) override {
+    if (m_pList != nullptr) return m_pList();
     ListGetter getter = g_ListHooks.*m_pGetter;
     return getter != nullptr ? getter() : nullptr;
   }
 
  private:
-  VirtualArray* (*SLevelListHooks::*m_pGetter)();
+  VirtualArray* (*SLevelListHooks::*m_pGetter)() = nullptr;
+  ListGetter m_pList = nullptr;
 };
+
+VirtualArray* PowerUpStyleSheets() { return &GetPowerUpStyleSheetList(); }
 
 // clang-format off
 const SStaticArrayPair kGenerateRates[] = {
@@ -68,9 +78,8 @@ VirtualArray& GetConveyorGenerateRateList() {
 }
 
 void CPowerUpProbability::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CHookedListReferenceProperty("Power Up",
-                                                     PROPERTY_OFFSET(CPowerUpProbability, m_PowerUp),
-                                                     &SLevelListHooks::m_GetPowerUpStyleSheetList));
+  info->AddProperty(new CHookedListReferenceProperty(
+      "Power Up", PROPERTY_OFFSET(CPowerUpProbability, m_PowerUp), &PowerUpStyleSheets));
   info->AddProperty(new CUIntProperty("Appearance Probability",
                                       PROPERTY_OFFSET(CPowerUpProbability, m_AppearanceProbability),
                                       sizeof(uint32_t), 0, kPropertyShown, 20, nullptr, 0, 0));

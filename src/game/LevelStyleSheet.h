@@ -14,11 +14,10 @@
 class CPropTazelGlyphStyleSheet;
 class VirtualArray;
 
-// The lists that levels refer to by item and that other parts of the game own. Until they
-// are installed the references read as item 0 of nothing, and every metashape fits any grid.
+// The metashape list that levels refer to by item. Until it is installed the references read
+// as item 0 of nothing, and every metashape fits any grid.
 struct SLevelListHooks {
   VirtualArray* (*m_GetMetaShapeList)() = nullptr;
-  VirtualArray* (*m_GetPowerUpStyleSheetList)() = nullptr;
   // The grid type of metashape i; -1 fits every grid.
   int32_t (*m_GetMetaShapeGridType)(int32_t index) = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "core/FatalError.h"
 #include "frame/DirtyRectFrame.h"
 #include "platform/GameBase.h"
+#include "platform/Keyboard.h"
 #include "platform/VSynchSwitch.h"
 #include "port/Clock.h"
 #include "port/Display.h"
@@ -176,6 +177,11 @@ void CScreenFrame::ClearAllPages() {
 }
 
 bool CScreenFrame::SetMode(bool fullScreen) {
+  // SDL puts the pointer back at its old place in window points, which in a window of another
+  // size or scale is another point of the picture: the pointer keeps the game's point instead.
+  CMouse* mouse = GetMouse();
+  const bool keepPointer = HasSurface() && port::IsPointerInWindow(port::GetMainWindow());
+  const CMousePoint pointer = mouse->GetPosition();
   ReleaseSurface();
   m_bFullScreen = fullScreen ? 1 : 0;
   uint32_t width = 800, height = 600, depth = GetDefaultFrameBitDepth();
@@ -190,6 +196,7 @@ bool CScreenFrame::SetMode(bool fullScreen) {
   }
   if (ok) {
     GetSettingsFile().WriteInt("Full Screen", fullScreen ? 1 : 0);
+    if (keepPointer) mouse->SetPosition(pointer.x, pointer.y);
   }
   return ok;
 }

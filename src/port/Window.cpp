@@ -606,6 +606,10 @@ void WarpPointerInWindow(HWND window, int x, int y) {
   SDL_WarpMouseInWindow(g_Window, x, y);
 }
 
+bool IsPointerInWindow(HWND window) {
+  return window != nullptr && window == Handle() && g_Window != nullptr && SDL_GetMouseFocus() == g_Window;
+}
+
 void ClipCursorToWindow(bool clip) {
   if (g_Window != nullptr) SDL_SetWindowGrab(g_Window, clip ? SDL_TRUE : SDL_FALSE);
 }

@@ -169,6 +169,8 @@ int ShowCursor(bool show);
 int GetCursorDisplayCount();
 // Moves the pointer to a pixel of the picture (a point of the window when it is not scaled).
 void WarpPointerInWindow(HWND window, int x, int y);
+// Whether the pointer is over the window (SDL's mouse focus).
+bool IsPointerInWindow(HWND window);
 // Keeps the pointer inside the main window, or lets it go.
 void ClipCursorToWindow(bool clip);
 

@@ -54,6 +54,20 @@ class BoardPictureTest : public PlayDriver {
             static_cast<int32_t>(std::lround(at.y + sum.y / n))};
   }
   static CColor ScreenAt(const CIntPair& at) { return At(at.x, at.y); }
+  // Much of the box around the cell's middle in the picture's colours: a floating score rising
+  // from the placement covers a band of it, never the whole box.
+  static bool ShowsPicture(const CTazelPrimitive* cell, std::string& seen) {
+    const CIntPair m = Middle(cell);
+    int picture = 0, all = 0;
+    for (int dy = -6; dy <= 6; dy += 2)
+      for (int dx = -6; dx <= 6; dx += 2) {
+        ++all;
+        if (IsPictureColour(At(m.x + dx, m.y + dy))) ++picture;
+      }
+    seen = Describe(ScreenAt(m)) + " (" + std::to_string(picture) + " of " + std::to_string(all) +
+           " in the picture)";
+    return picture * 3 >= all;
+  }
   // The highest row of the tower's picture in its middle column, above the obelisk's base.
   static int TowerTop(CPropTazelObelisk* obelisk) {
     FPoint base;
@@ -102,8 +116,8 @@ void BoardPictureTest::PicturesOnThePlayScreen() {
   for (uint32_t i = 0; i < placed->GetPrimitiveCount(); ++i) {
     CTazelPrimitive* cell = placed->GetBoardPrimitive(i);
     ASSERT_NE(cell, nullptr);
-    const CColor shown = ScreenAt(Middle(cell));
-    EXPECT_TRUE(IsPictureColour(shown)) << "cell " << i << " shows " << Describe(shown);
+    std::string shown;
+    EXPECT_TRUE(ShowsPicture(cell, shown)) << "cell " << i << " shows " << shown;
   }
 
   // The next shape folds out: held down on the board, the open cells beside it fill with
@@ -116,13 +130,16 @@ void BoardPictureTest::PicturesOnThePlayScreen() {
   for (int i = 0; i < 60 && board->GetNumPlacedShapes(0) <= shapesBefore + 1; ++i) Step();
   Release();
   ASSERT_GT(board->GetNumPlacedShapes(0), shapesBefore + 1) << "nothing folded out";
+  // Pieces that fill the glyph's last open cells end its play, and its cells leave the board for
+  // the transition: there is then no cell left to look at.
+  const bool completed = board->GetGlyphStatus(0)->m_Status != GLYPH_EDIT_PLAY;
   Step(2);
-  for (uint32_t s = shapesBefore + 1; s < board->GetNumPlacedShapes(0); ++s) {
+  for (uint32_t s = shapesBefore + 1; !completed && s < board->GetNumPlacedShapes(0); ++s) {
     CPropTazelShape* piece = board->GetPlacedShape(0, s);
     CTazelPrimitive* cell = piece->GetBoardPrimitive(0);
     ASSERT_NE(cell, nullptr);
-    const CColor shown = ScreenAt(Middle(cell));
-    EXPECT_TRUE(IsPictureColour(shown)) << "fold-out piece " << s << " shows " << Describe(shown);
+    std::string shown;
+    EXPECT_TRUE(ShowsPicture(cell, shown)) << "fold-out piece " << s << " shows " << shown;
   }
 
   // The tower stands higher for the placements.

@@ -4,6 +4,7 @@
 // a shape and sends away the falcon that was after it, the obelisk at its maximum throws a
 // magic shape onto the glyph, and the trap over a belt left full fires and ends the attempt.
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -273,6 +274,7 @@ TEST_F(ElementsLevelTest, TheDemoLevelsElementsPlayTheirPart) {
   EXPECT_EXIT(
       {
         PlayTheElements();
+        std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -177,13 +178,15 @@ class PlayDriver : public GameFixture {
 };
 
 // Runs the body in a program of its own: the game starts from nothing that earlier tests of
-// the binary left, and a fatal end shows as a failure.
+// the binary left, and a fatal end shows as a failure. The failures' words are flushed
+// before the quick exit, or the log would show only the exit code.
 #define PLAY_IN_OWN_PROCESS(body)                            \
   do {                                                       \
     GTEST_FLAG_SET(death_test_style, "threadsafe");          \
     EXPECT_EXIT(                                             \
         {                                                    \
           body;                                              \
+          std::fflush(nullptr);                              \
           std::_Exit(::testing::Test::HasFailure() ? 1 : 0); \
         },                                                   \
         ::testing::ExitedWithCode(0), "");                   \

@@ -3,6 +3,7 @@
 // completed and recorded once, and a screen shot with the glyph revealed.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -269,6 +270,7 @@ TEST_F(PlayLevelTest, ANewPlayerPlaysTheDemoLevelToItsEnd) {
   EXPECT_EXIT(
       {
         PlayTheDemoLevel();
+        std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");

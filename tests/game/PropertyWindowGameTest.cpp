@@ -2,6 +2,7 @@
 // of every list that holds objects and on every prop of the main menu, it changes no file
 // when closed unedited; one edit of each row kind is saved at close and is what a fresh
 // game finds in the file.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +122,7 @@ class PropertyWindowGame : public GameFixture {
     EXPECT_EXIT(
         {
           (this->*body)();
+          std::fflush(nullptr);
           std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");

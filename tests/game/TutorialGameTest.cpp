@@ -1,6 +1,7 @@
 // The tutorial screen of the shipped content, reached from the main menu and run by the main
 // loop on a fake clock: its stages follow their times, and the pixels a cursor passes over
 // come back whole.
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -81,6 +82,7 @@ class TutorialGame : public GameFixture {
     EXPECT_EXIT(
         {
           (this->*body)();
+          std::fflush(nullptr);
           std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");

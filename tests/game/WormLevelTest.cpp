@@ -1,5 +1,6 @@
 // The demo's second level on the shipped content: a worm comes out onto the board a few
 // seconds in, and the stomp button sends the stomper that kills it.
+#include <cstdio>
 #include <optional>
 #include <random>
 
@@ -140,6 +141,7 @@ TEST_F(WormLevelTest, AWormOfTheSecondDemoLevelIsStomped) {
   EXPECT_EXIT(
       {
         StompTheFirstWorm();
+        std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
@@ -153,6 +155,7 @@ TEST_F(WormLevelTest, TwentyWormsAtTheBoardsEdgesNeverStopTheGame) {
       {
         alarm(240);
         PlayWithTwentyWormsAtTheEdges();
+        std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");

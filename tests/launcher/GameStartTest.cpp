@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -346,6 +347,72 @@ TEST_F(GameStart, AltEnterSwitchesBackAndForthAndEachFrameDrawsTheMenuUnderAWind
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
   }
+}
+
+// A switch of mode keeps the pointer over the point of the picture it was over: SDL alone puts
+// it back at the same window point, which in the scaled full screen is another point, so a click
+// that did not move went elsewhere. Held over "Play" in the window, after Alt+Enter the pointer is
+// over "Play" as full screen draws it and a click there plays; back in the window it is over the
+// same point again.
+TEST_F(GameStart, AltEnterKeepsThePointerOverTheSamePointOfThePicture) {
+  RequireTools({"Xvfb", "openbox", "xdotool", "xwininfo", "xwd", "convert"});
+  XServer server(true, "1280x1024x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
+  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+  const std::string window = FindGameWindow(server);
+  ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
+  server.Run("xdotool windowactivate --sync " + window);
+  ASSERT_TRUE(WaitFor([&] {
+    return MenuPixel(server, window, 20, 20).find("(16,20,48)") != std::string::npos;
+  })) << m_Folder.Read("stderr.txt");
+  // The window's place on the screen and its width, once it has the given width.
+  auto placeOfWidth = [&](int width, int* left, int* top) {
+    return WaitFor([&] {
+      const std::string info = server.Run("xwininfo -id " + window);
+      int w = 0;
+      auto field = [&](const char* name, int* value) {
+        const size_t at = info.find(name);
+        return at != std::string::npos &&
+               std::sscanf(info.c_str() + at + std::strlen(name), "%d", value) == 1;
+      };
+      return field("Absolute upper-left X:", left) && field("Absolute upper-left Y:", top) &&
+             field("Width:", &w) && w == width;
+    });
+  };
+  // True once the pointer rests within two pixels of a point of the screen.
+  auto pointerNear = [&](int x, int y, std::string* seen) {
+    return WaitFor([&] {
+      *seen = server.Run("xdotool getmouselocation");
+      int px = -1, py = -1;
+      return std::sscanf(seen->c_str(), "x:%d y:%d", &px, &py) == 2 && std::abs(px - x) <= 2 &&
+             std::abs(py - y) <= 2;
+    });
+  };
+  auto settings = [&] { return m_Folder.Read("game/Trovel.CFG"); };
+  int left = 0, top = 0;
+  ASSERT_TRUE(placeOfWidth(800, &left, &top));
+  server.Run("xdotool mousemove " + std::to_string(left + 400) + " " + std::to_string(top + 330));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  ASSERT_TRUE(PressAltEnter(server, settings, true)) << m_Folder.Read("stderr.txt");
+  ASSERT_TRUE(placeOfWidth(1280, &left, &top)) << server.Run("xwininfo -id " + window);
+  // 800 x 600 at 1.6 times: 1280 x 960 from the screen's row 32.
+  std::string seen;
+  EXPECT_TRUE(pointerNear(640, 32 + 528, &seen)) << seen;
+  server.Run("xdotool mousedown 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  server.Run("xdotool mouseup 1");
+  EXPECT_TRUE(WaitFor([&] {
+    return MenuPixel(server, window, 20, 20).find("(24,40,24)") != std::string::npos;
+  })) << "the click did not play: "
+      << MenuPixel(server, window, 20, 20);
+
+  ASSERT_TRUE(PressAltEnter(server, settings, false)) << m_Folder.Read("stderr.txt");
+  ASSERT_TRUE(placeOfWidth(800, &left, &top)) << server.Run("xwininfo -id " + window);
+  EXPECT_TRUE(pointerNear(left + 400, top + 330, &seen)) << seen << " window at " << left << "," << top;
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
 }
 
 // A window manager that has only just started must not keep the window from showing: ten starts

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "port/Exit.h"
@@ -15,20 +16,40 @@ namespace testsupport {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A death test's child started anew ends with _Exit and never removes its folder: it makes
+// it inside the folder of the test that started it, which goes with that test.
+constexpr const char* kStartersFolder = "TROVEL_TEST_STARTERS_FOLDER";
+
+fs::path TemporaryRoot() {
+  if (!GTEST_FLAG_GET(internal_run_death_test).empty())
+    if (const char* starter = std::getenv(kStartersFolder); starter != nullptr && fs::is_directory(starter))
+      return starter;
+  return fs::temp_directory_path();
+}
+
+}  // namespace
+
 TempDataFolder::TempDataFolder() {
   m_Previous = fs::current_path().string();
-  std::string pattern = (fs::temp_directory_path() / "trovel-test-XXXXXX").string();
+  std::string pattern = (TemporaryRoot() / "trovel-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot create a temporary folder");
   }
   m_Path = pattern;
   fs::current_path(m_Path);
+  if (GTEST_FLAG_GET(internal_run_death_test).empty() && std::getenv(kStartersFolder) == nullptr) {
+    setenv(kStartersFolder, m_Path.c_str(), 1);
+    m_bNamedForChildren = true;
+  }
 }
 
 TempDataFolder::~TempDataFolder() {
   std::error_code ec;
   fs::current_path(m_Previous, ec);
   fs::remove_all(m_Path, ec);
+  if (m_bNamedForChildren) unsetenv(kStartersFolder);
 }
 
 std::string TempDataFolder::File(const std::string& relative) const { return m_Path + "/" + relative; }

@@ -28,6 +28,7 @@ class TempDataFolder {
  private:
   std::string m_Path;
   std::string m_Previous;
+  bool m_bNamedForChildren = false;
 };
 
 struct CapturedBox {

@@ -67,14 +67,7 @@ CResourceReferenceProperty* SequenceReference(const char* name, uint32_t offset)
                                         nullptr);
 }
 
-VirtualArray* StyleSheetsForLevels() { return &GetPowerUpStyleSheetList(); }
-
-void InstallPowerUps() {
-  SetGameList("PowerUpStyleSheet", &GetPowerUpStyleSheetList());
-  SLevelListHooks hooks = GetLevelListHooks();
-  hooks.m_GetPowerUpStyleSheetList = &StyleSheetsForLevels;
-  SetLevelListHooks(hooks);
-}
+void InstallPowerUps() { SetGameList("PowerUpStyleSheet", &GetPowerUpStyleSheetList()); }
 
 const CStaticInitCall s_InstallPowerUps(&InstallPowerUps);
 
