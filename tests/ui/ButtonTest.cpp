@@ -129,6 +129,7 @@ TEST_F(Buttons, CheckBoxSizedToItsTitleKeepsRoomForTheBox) {
   box->SetTitle(DString("Show"));
   box->SizeToTitle();
   EXPECT_EQ(box->GetWidth(), box->GetBoxSize() + 4 * 6 + 1);
+  delete box;  // never added to the parent, which would own it
 }
 
 TEST_F(Buttons, HandlersAreOwnedAndQueried) {
