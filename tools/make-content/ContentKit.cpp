@@ -65,6 +65,15 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 
 // Images
 
+void Frames(const char* sequence, int count, int width, int height,
+            const std::function<CColor(int frame, int x, int y)>& paint) {
+  for (int frame = 0; frame < count; ++frame) {
+    char path[128];
+    std::snprintf(path, sizeof path, "Resources/-%s/f%02d.tga", sequence, frame);
+    WriteImage(path, width, height, [&](int x, int y) { return paint(frame, x, y); });
+  }
+}
+
 void WriteImage(const std::string& path, int width, int height, const Painter& paint) {
   CFrame frame;
   frame.Create(width, height, 32);

@@ -36,6 +36,9 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 
 using Painter = std::function<CColor(int x, int y)>;
 void WriteImage(const std::string& path, int width, int height, const Painter& paint);
+// The pictures "f00.tga" onwards of the sequence "-<sequence>".
+void Frames(const char* sequence, int count, int width, int height,
+            const std::function<CColor(int frame, int x, int y)>& paint);
 CColor ArrowPixel(int x, int y, const CColor& fill);
 // A sequence whose hot spot is its top left corner rather than its middle ("Properties.txt"
 // beside its pictures).

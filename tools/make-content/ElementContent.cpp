@@ -46,15 +46,6 @@ constexpr int kObeliskX = 725, kObeliskY = 420;
 constexpr int kEyeX = 725, kEyeY = 60;
 constexpr int kCanX = 250, kCanY = 545;
 
-void Frames(const char* sequence, int count, int width, int height,
-            const std::function<CColor(int frame, int x, int y)>& paint) {
-  for (int frame = 0; frame < count; ++frame) {
-    char path[128];
-    std::snprintf(path, sizeof path, "Resources/-%s/f%02d.tga", sequence, frame);
-    WriteImage(path, width, height, [&](int x, int y) { return paint(frame, x, y); });
-  }
-}
-
 void Sound(const char* name, double seconds, const std::vector<double>& notes) {
   const long rate = 22050;
   WriteBytes(std::string("Sounds/Elements/") + name + ".wav",

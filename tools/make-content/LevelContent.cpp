@@ -406,15 +406,6 @@ void WriteTransitionStyleSheets() {
 
 CColor Clear() { return CColor::CColorRGBA(0, 0, 0, 0); }
 
-void Frames(const char* sequence, int count, int width, int height,
-            const std::function<CColor(int frame, int x, int y)>& paint) {
-  for (int frame = 0; frame < count; ++frame) {
-    char path[128];
-    std::snprintf(path, sizeof path, "Resources/-%s/f%02d.tga", sequence, frame);
-    WriteImage(path, width, height, [&](int x, int y) { return paint(frame, x, y); });
-  }
-}
-
 void Sound(const char* name, double seconds, const std::vector<double>& notes) {
   const long rate = 22050;
   WriteBytes(std::string("Sounds/") + name + ".wav", PcmWave(Tone(seconds, rate, notes, 0.35), rate));

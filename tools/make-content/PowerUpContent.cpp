@@ -31,14 +31,6 @@ bool InDisc(int x, int y, int w, int h, float r) {
   return std::hypot(x - (w - 1) / 2.0f, y - (h - 1) / 2.0f) < r;
 }
 
-void Frames(const char* sequence, int count, int w, int h,
-            const std::function<CColor(int, int, int)>& paint) {
-  for (int frame = 0; frame < count; ++frame) {
-    char path[128];
-    std::snprintf(path, sizeof path, "Resources/-%s/f%02d.tga", sequence, frame);
-    WriteImage(path, w, h, [&](int x, int y) { return paint(frame, x, y); });
-  }
-}
 
 // The level's power-up entries: {weight, kind name}.
 void SetPowerUpChances(CPropTazelLevelStyleSheet* level,
