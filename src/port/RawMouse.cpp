@@ -10,6 +10,7 @@
 #include <X11/extensions/XInput2.h>
 
 #include "port/Window.h"
+#include "port/X11Display.h"
 
 namespace port {
 
@@ -184,23 +185,6 @@ class XInputRawMouseSource : public RawMouseSource {
   int m_Opcode;
   std::map<int, Device> m_Devices;
 };
-
-// The display SDL drew its window on, or the one it would use.
-std::string SdlDisplayName() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return "";
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return "";
-  if (SDL_Window* window = static_cast<SDL_Window*>(GetMainWindow())) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
-        info.info.x11.display != nullptr) {
-      return DisplayString(info.info.x11.display);
-    }
-  }
-  const char* name = std::getenv("DISPLAY");
-  return name != nullptr ? name : "";
-}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <poll.h>
 
 #include "port/Window.h"
+#include "port/X11Display.h"
 
 namespace port {
 
@@ -53,22 +54,6 @@ class TrappedErrors {
   Display* m_Display;
   int (*m_Previous)(Display*, XErrorEvent*);
 };
-
-std::string SdlDisplayName() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return "";
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return "";
-  if (SDL_Window* window = static_cast<SDL_Window*>(GetMainWindow())) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
-        info.info.x11.display != nullptr) {
-      return DisplayString(info.info.x11.display);
-    }
-  }
-  const char* name = std::getenv("DISPLAY");
-  return name != nullptr ? name : "";
-}
 
 // STRING is Latin-1: characters beyond it become '?'.
 std::vector<uint8_t> Latin1(const std::string& utf8) {
