@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/TextEncoding.h"
 #include "port/Clipboard.h"
 
 namespace {
@@ -51,38 +52,6 @@ void AppendUtf8(std::string& out, uint32_t code) {
     out += char(0x80 | ((code >> 6) & 0x3F));
     out += char(0x80 | (code & 0x3F));
   }
-}
-
-// Broken sequences give U+FFFD and skip one byte.
-std::vector<uint32_t> DecodeUtf8(const std::string& text) {
-  std::vector<uint32_t> codes;
-  size_t i = 0;
-  while (i < text.size()) {
-    const uint8_t lead = uint8_t(text[i]);
-    const int extra = lead < 0x80         ? 0
-                      : (lead >> 5) == 6  ? 1
-                      : (lead >> 4) == 14 ? 2
-                      : (lead >> 3) == 30 ? 3
-                                          : -1;
-    uint32_t code = extra == 0   ? lead
-                    : extra == 1 ? (lead & 0x1F)
-                    : extra == 2 ? (lead & 0x0F)
-                                 : (lead & 0x07);
-    bool ok = extra >= 0 && i + size_t(extra) < text.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      const uint8_t next = uint8_t(text[i + size_t(k)]);
-      if ((next & 0xC0) != 0x80) ok = false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (!ok) {
-      codes.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    codes.push_back(code);
-    i += size_t(extra) + 1;
-  }
-  return codes;
 }
 
 int ToCp1252(uint32_t code) {
