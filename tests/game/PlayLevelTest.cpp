@@ -243,8 +243,17 @@ void PlayLevelTest::PlayTheDemoLevel() {
   EXPECT_EQ(stats->GetSuccesses(), 1u);
   EXPECT_EQ(sound->m_Plays, 1);
 
-  // F10: a screen shot, the glyph's cells in the revealed colour (the cursor away from them).
+  // F10: a screen shot, the glyph's cells in the revealed colour (the cursor away from them),
+  // taken once the screen shows that colour: a busy machine may draw a frame or two later.
   MoveTo(700, 300);
+  const auto revealed = [&] {
+    for (const FPoint& cell : cells) {
+      const CColor c = At(static_cast<int>(cell.x), static_cast<int>(cell.y));
+      if (c.GetRed() != 255 || c.GetGreen() != 140 || c.GetBlue() != 0) return false;
+    }
+    return true;
+  };
+  for (int i = 0; i < 120 && !revealed(); ++i) Step();
   Post(port::WM_SYSKEYDOWN, 121, 0, 0);
   Step(2);
   Post(port::WM_SYSKEYUP, 121, 0, 0);
