@@ -13,11 +13,17 @@ std::set<std::string>& Installed() {
   return s_Installed;
 }
 
+std::set<std::string>& EverInstalled() {
+  static std::set<std::string> s_EverInstalled;
+  return s_EverInstalled;
+}
+
 }  // namespace
 
 void NoteHookInstalled(const char* name, bool installed) {
   if (installed) {
     Installed().insert(name);
+    EverInstalled().insert(name);
   } else {
     Installed().erase(name);
   }
@@ -26,6 +32,10 @@ void NoteHookInstalled(const char* name, bool installed) {
 bool IsHookInstalled(const char* name) { return Installed().count(name) != 0; }
 
 std::vector<std::string> GetInstalledHookNames() { return {Installed().begin(), Installed().end()}; }
+
+std::vector<std::string> GetEverInstalledHookNames() {
+  return {EverInstalled().begin(), EverInstalled().end()};
+}
 
 void RequireHook(const char* name) {
   if (IsHookInstalled(name)) return;
