@@ -3,7 +3,6 @@
 
 #include "core/ExitSavers.h"
 #include "game/ClickArea.h"
-#include "game/GameServices.h"
 #include "game/LevelSet.h"
 #include "game/PlayerServices.h"
 #include "game/Shape.h"
@@ -13,7 +12,6 @@
 #include "object/StaticInit.h"
 #include "player/LevelInProgress.h"
 #include "player/LevelSetInfoCache.h"
-#include "player/PlayerGameLink.h"
 #include "player/PlayerProfileSet.h"
 #include "player/PlayerRecords.h"
 
@@ -50,48 +48,6 @@ class CPlayerDataServices : public CPlayerServices {
   }
 };
 
-// What the application object asks of the player data.
-class CApplicationPlayerData : public CPlayerDataService {
- public:
-  // The set first, so that it outlives the level in progress at exit.
-  void LoadProfiles() override {
-    CPlayerProfileSet::GetInstance();
-    CLevelInProgress::GetInstance();
-  }
-  bool HasCurrentPlayer() override { return GetCurrentPlayerProfile() != nullptr; }
-  void DisableSavesDueToCheat() override { CPlayerProfileSet::GetInstance()->DisableSaveDueToCheat(); }
-  // Every player's records, and a record for every level of the sets there are now.
-  void UnlockAllLevels() override {
-    CPlayerProfileSet* players = CPlayerProfileSet::GetInstance();
-    CPlayerGameLink& link = GetPlayerGameLink();
-    VirtualArray* sets = link.GetLevelSetList();
-    const int32_t count = sets ? sets->GetCount() : 0;
-    for (uint32_t p = 0; players && p < players->GetPlayerCount(); ++p) {
-      CPlayerProfile* profile = players->GetProfile(p);
-      if (!profile) continue;
-      for (int32_t set = 0; set < count; ++set)
-        for (uint32_t level = 0; level < link.GetLevelCount(set); ++level)
-          profile->GetLevelStats(set, static_cast<int32_t>(level))->Unlock();
-      for (uint32_t i = 0; i < profile->m_LevelStats.m_Count; ++i)
-        if (CPlayerLevelStats* stats = profile->m_LevelStats.GetAt(i)) stats->Unlock();
-    }
-  }
-  void ChangeRank(int32_t delta) override {
-    CPlayerProfile* profile = GetCurrentPlayerProfile();
-    const int32_t ranks = GetPlayerGameLink().GetRankCount();
-    if (!profile || ranks <= 0) return;
-    const int64_t moved = (int64_t(profile->GetIntegerVariable("rank")) + delta) % ranks;
-    profile->SetIntegerVariable("rank", static_cast<int32_t>(moved < 0 ? moved + ranks : moved));
-  }
-  void SuspendGameInPlay() override {
-    CPlayerProfile* profile = GetCurrentPlayerProfile();
-    if (!profile || !GetPlayerGameLink().IsGameInPlay() || profile->HasSuspendedGame(false)) return;
-    CPropTazelLevelSet* set = GetCurrentLevelSet();
-    if (set && set->GetName().CompareToText("Tutorial") == 0) return;
-    profile->SaveSuspendedGame();
-  }
-};
-
 void SaveLevelSetSummariesAtExit() {
   if (!CLevelSetInfoCache::SaveAndDestroyInstance())
     std::fprintf(stderr, "The level-set summaries could not be saved to \"%s\".\n",
@@ -125,8 +81,6 @@ void InstallPlayerHooks() {
   static CPlayerDataServices s_Services;
   SetPlayerServices(&s_Services);
   SetTrapLevelResultHook(&RecordLevelResult);
-  static CApplicationPlayerData s_ApplicationData;
-  SetPlayerDataService(&s_ApplicationData);
   SetExitSaver(EExitSaver::kPlayerData, &CPlayerProfileSet::SaveRunSetAtExit);
   SetExitSaver(EExitSaver::kLevelSetSummaries, &SaveLevelSetSummariesAtExit);
   static CLevelInProgressPartyView s_PartyView;
