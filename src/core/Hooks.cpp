@@ -1,5 +1,6 @@
 #include "core/Hooks.h"
 
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -7,7 +8,13 @@
 
 namespace {
 
-// Made on first use: setters run from static initialisers in any order.
+// Made on first use: setters run from static initialisers in any order. A test's thread may
+// ask while the game installs or removes one.
+std::mutex& Lock() {
+  static std::mutex s_Lock;
+  return s_Lock;
+}
+
 std::set<std::string>& Installed() {
   static std::set<std::string> s_Installed;
   return s_Installed;
@@ -21,6 +28,7 @@ std::set<std::string>& EverInstalled() {
 }  // namespace
 
 void NoteHookInstalled(const char* name, bool installed) {
+  const std::lock_guard<std::mutex> hold(Lock());
   if (installed) {
     Installed().insert(name);
     EverInstalled().insert(name);
@@ -29,11 +37,23 @@ void NoteHookInstalled(const char* name, bool installed) {
   }
 }
 
-bool IsHookInstalled(const char* name) { return Installed().count(name) != 0; }
+bool IsHookInstalled(const char* name) {
+  const std::lock_guard<std::mutex> hold(Lock());
+  return Installed().count(name) != 0;
+}
 
-std::vector<std::string> GetInstalledHookNames() { return {Installed().begin(), Installed().end()}; }
+bool WasHookEverInstalled(const char* name) {
+  const std::lock_guard<std::mutex> hold(Lock());
+  return EverInstalled().count(name) != 0;
+}
+
+std::vector<std::string> GetInstalledHookNames() {
+  const std::lock_guard<std::mutex> hold(Lock());
+  return {Installed().begin(), Installed().end()};
+}
 
 std::vector<std::string> GetEverInstalledHookNames() {
+  const std::lock_guard<std::mutex> hold(Lock());
   return {EverInstalled().begin(), EverInstalled().end()};
 }
 

@@ -9,6 +9,7 @@
 
 void NoteHookInstalled(const char* name, bool installed);
 bool IsHookInstalled(const char* name);
+bool WasHookEverInstalled(const char* name);
 // Sorted by name.
 std::vector<std::string> GetInstalledHookNames();
 // Also those installed for a while only (a loading display's), sorted by name.

@@ -56,10 +56,15 @@ std::set<std::string> DocumentedHooks() {
   return names;
 }
 
-// Runs in the game's process: once the game has run for a moment, the installed hooks go to
+// Runs in the game's process: once the game has loaded and run for a moment, the installed hooks go to
 // the file, one a line, those ever installed to the file ".ever", and the process ends.
 void ListHooksOnceRunning(std::string path) {
   for (int i = 0; i < 600 && GetGameBase() == nullptr; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The lists are loaded once the loading display's callback has come and gone.
+  for (int i = 0; i < 1200 && (!WasHookEverInstalled("SetListLoadingCallback") ||
+                               IsHookInstalled("SetListLoadingCallback"));
+       ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   std::ofstream out(path);
