@@ -4,7 +4,6 @@
 #include "core/ExitSavers.h"
 #include "game/ClickArea.h"
 #include "game/LevelSet.h"
-#include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/Trap.h"
@@ -16,37 +15,6 @@
 #include "player/PlayerRecords.h"
 
 namespace {
-
-class CPlayerDataServices : public CPlayerServices {
- public:
-  bool HasCurrentPlayer() override { return GetCurrentPlayerProfile() != nullptr; }
-  int32_t GetCurrentLevelScore() override { return CLevelInProgress::GetCurrentLevelScore(); }
-  void SetCurrentLevelScore(int32_t score) override { CLevelInProgress::SetCurrentLevelScore(score); }
-  void RecordShapeAction(int32_t kind, int32_t styleSheet) override {
-    CLevelInProgress::GetInstance()->RecordShapeAction(kind, styleSheet);
-  }
-  void AddLevelTime(float seconds) override { CLevelInProgress::GetInstance()->AddTime(seconds); }
-  CObeliskProgress* GetObeliskProgress() override { return &CLevelInProgress::GetInstance()->m_Obelisk; }
-  CTrashCanProgress* GetTrashCanProgress() override { return &CLevelInProgress::GetInstance()->m_TrashCan; }
-  uint32_t* GetObelisksRaised() override {
-    return &CLevelInProgress::GetInstance()->m_LevelStats.m_ObelisksRaised;
-  }
-  bool GetShapeHintTimes(SShapeHintTimes& out) override {
-    CLevelInProgress* level = CLevelInProgress::GetInstance();
-    out.m_pState = &level->m_ShapeHintEyeState;
-    out.m_pTimeRemaining = &level->m_fTimeRemaining;
-    out.m_pRampUpTime = &level->m_fRampUpTime;
-    out.m_pFullHintTime = &level->m_fFullHintTime;
-    out.m_pDecayTime = &level->m_fDecayTime;
-    return true;
-  }
-  void SavePlayerData() override { CPlayerProfileSet::GetInstance()->Save(); }
-  uint32_t& NumFalconsGenerated() override { return CLevelInProgress::GetInstance()->m_NumFalconsGenerated; }
-  uint32_t& NumFalconLights() override { return CLevelInProgress::GetInstance()->m_NumFalconLights; }
-  float& FalconSecondsSinceLastGeneration() override {
-    return CLevelInProgress::GetInstance()->m_fFalconSecondsSinceLastGeneration;
-  }
-};
 
 void SaveLevelSetSummariesAtExit() {
   if (!CLevelSetInfoCache::SaveAndDestroyInstance())
@@ -78,8 +46,6 @@ void CountPieceEaten() { ++CLevelInProgress::GetInstance()->m_LevelStats.m_Piece
 void CountWormStomped() { ++CLevelInProgress::GetInstance()->m_LevelStats.m_WormsStomped; }
 
 void InstallPlayerHooks() {
-  static CPlayerDataServices s_Services;
-  SetPlayerServices(&s_Services);
   SetTrapLevelResultHook(&RecordLevelResult);
   SetExitSaver(EExitSaver::kPlayerData, &CPlayerProfileSet::SaveRunSetAtExit);
   SetExitSaver(EExitSaver::kLevelSetSummaries, &SaveLevelSetSummariesAtExit);

@@ -7,7 +7,6 @@
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/Conveyor.h"
-#include "game/PlayerServices.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/manager/GameManager.h"
 #include "object/FloatProperty.h"
@@ -17,6 +16,7 @@
 #include "platform/sound/AudioObjects.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundList.h"
+#include "player/PlayerProfileSet.h"
 #include "playfield/PlayfieldLayout.h"
 
 namespace {
@@ -181,7 +181,7 @@ void CPropTazelTrap::UpdateCountdown(float seconds) {
   }
   if (!m_bFired[FIRED_END] && m_fCountdown > m_fEndFireDelay) {
     m_bFired[FIRED_END] = 1;
-    if (GetPlayerServices().HasCurrentPlayer() && g_LevelResult != nullptr) g_LevelResult(1);
+    if (GetCurrentPlayerProfile() != nullptr && g_LevelResult != nullptr) g_LevelResult(1);
     RunStep(m_pEndFireEvent, true);
   }
 }
