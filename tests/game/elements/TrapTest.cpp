@@ -14,7 +14,6 @@
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
-#include "game/LevelObjectResets.h"
 #include "game/PlayerServices.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/manager/GameManager.h"
@@ -277,7 +276,7 @@ TEST_F(TrapTest, ResetAndItsStatementsReachTheGameTrap) {
   EXPECT_FALSE(m_pTrap->HasFired(CPropTazelTrap::FIRED_FIRST));
   // The game manager's fresh start takes the same path.
   FillAndSettle();
-  RunLevelObjectStep(LEVEL_RESET_TRAP, m_pTrap);
+  GetGameManager().ResetLevelObjects();
   EXPECT_EQ(m_pTrap->GetPlatformLevel(), 0.0f);
   // Without a game trap the statements do nothing.
   m_pLayer->DeleteProp(m_pTrap);
