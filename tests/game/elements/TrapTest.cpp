@@ -63,6 +63,15 @@ class CPlayerOn : public CPlayerServices {
 
 std::vector<int32_t> g_Results;
 
+// Keeps the results of the current player's finished levels.
+class CResultProfile : public CPlayerProfileView {
+ public:
+  int32_t GetIntegerVariable(const char*) override { return 0; }
+  void SetIntegerVariable(const char*, int32_t) override {}
+  CPlayerLevelStatsView* GetLevelStats(int32_t, int32_t) override { return nullptr; }
+  void RecordLevelResult(int32_t result) override { g_Results.push_back(result); }
+};
+
 constexpr float kStep = 1.0f / 64.0f;
 
 class TrapTest : public ::testing::Test {
@@ -105,10 +114,10 @@ class TrapTest : public ::testing::Test {
     m_pTrap->SetEnabled(true);
     GetGameManager().FindKeyProps();
     g_Results.clear();
-    SetTrapLevelResultHook([](int32_t result) { g_Results.push_back(result); });
+    SetCurrentProfileView(&m_Profile);
   }
   void TearDown() override {
-    SetTrapLevelResultHook(nullptr);
+    SetCurrentProfileView(nullptr);
     SetPlayerServices(nullptr);
     GetPlayfieldStack().Clear();
     GetGameManager().FindKeyProps();
@@ -142,6 +151,7 @@ class TrapTest : public ::testing::Test {
   }
 
   testsupport::TempDataFolder m_Folder;
+  CResultProfile m_Profile;
   port::FakeAudioOutput m_Output;
   CSdlSoundDevice m_Device;
   port::AudioOutput* m_PreviousOutput = nullptr;
