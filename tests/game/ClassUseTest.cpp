@@ -127,7 +127,6 @@ const std::set<std::string> kNotYetInContent = {
     "CPropChannelLogo",
     "CPropCredits",
     "CPropDecal",
-    "CPropDesignNote",
     "CPropGenerator",
     "CPropGroup",
     "CPropMovePath",
