@@ -92,15 +92,6 @@ bool IsScriptVocabulary(const std::string& name) {
 // The engine's content classes that the content does not use yet: each leaves this list as the
 // content takes it in.
 const std::set<std::string> kNotYetInContent = {
-    // The game points the audio list at the folder "Sounds", where the list reads no objects
-    // of its own: the audio wrappers wait for that to be mended.
-    "CAudioAdjustFrequency",
-    "CAudioAdjustVolume",
-    "CAudioRandomFrequency",
-    "CAudioRandomFromSet",
-    "CAudioRandomVolume",
-    "CAudioSeriesFromSet",
-    "CAudioShuffledFromSet",
     "CConditionalFrameOverlay",
     "CFrameOverlayButton",
     "CFrameOverlayFrameOverlay",

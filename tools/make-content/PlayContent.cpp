@@ -169,7 +169,7 @@ void WritePlayGame() {
   level->SetInitialPositionInt({kBoardLeft, 0});
   Set(level, "Is Play Mode", "1");
   Set(level, "Board Sequence", "Board");
-  Set(level, "Shape Placed", "Game/Shape Placed");
+  Set(level, "Shape Placed", "Game/Shape Placed Varied");
   Set(level, "Glyph Completed", "Game/Glyph Completed");
   Set(level, "Level Completed", "Game/Level Completed");
   // A win: the rank rises when the next level was still locked, the next level opens, the game
