@@ -152,7 +152,7 @@ void BuildListsFromFiles() {
   for (int32_t i = 0; i < sequences.GetCount(); ++i)
     if (!sequences.GetAt(i)) Fail(std::string("sequence ") + sequences.GetItemNameText(i) + " did not build");
   GetSoundList().Scan("Sounds", "Sounds", ".wav", ".ogg");
-  // Every sound is its own audio object ("!None" first by name); "Audio.txt" adds none yet.
+  // Every sound is its own audio object ("!None" first by name), and "Audio.txt" adds the rest.
   GetAudioList().Setup();
 }
 
@@ -222,7 +222,9 @@ int main(int argc, char** argv) {
   WriteParticleFiles();
   WriteLevelFiles();
   WriteTutorialFiles();
+  WriteAudioFiles();
   BuildListsFromFiles();
+  CheckAudioObjects();
 
   WriteGeneralObjects();
   WriteParticlesAndQuality();
