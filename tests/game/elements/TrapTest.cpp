@@ -14,7 +14,6 @@
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
-#include "game/LevelObjectResets.h"
 #include "game/TestPlayerData.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/manager/GameManager.h"
@@ -59,6 +58,15 @@ class CNoteStatement : public CStatement {
 
 std::vector<int32_t> g_Results;
 
+// Keeps the results of the current player's finished levels.
+class CResultProfile : public CPlayerProfileView {
+ public:
+  int32_t GetIntegerVariable(const char*) override { return 0; }
+  void SetIntegerVariable(const char*, int32_t) override {}
+  CPlayerLevelStatsView* GetLevelStats(int32_t, int32_t) override { return nullptr; }
+  void RecordLevelResult(int32_t result) override { g_Results.push_back(result); }
+};
+
 constexpr float kStep = 1.0f / 64.0f;
 
 class TrapTest : public ::testing::Test {
@@ -101,10 +109,10 @@ class TrapTest : public ::testing::Test {
     m_pTrap->SetEnabled(true);
     GetGameManager().FindKeyProps();
     g_Results.clear();
-    SetTrapLevelResultHook([](int32_t result) { g_Results.push_back(result); });
+    SetCurrentProfileView(&m_Profile);
   }
   void TearDown() override {
-    SetTrapLevelResultHook(nullptr);
+    SetCurrentProfileView(nullptr);
     GetPlayfieldStack().Clear();
     GetGameManager().FindKeyProps();
     GetAudioList().RemoveAll();
@@ -137,6 +145,7 @@ class TrapTest : public ::testing::Test {
   }
 
   testsupport::TempDataFolder m_Folder;
+  CResultProfile m_Profile;
   port::FakeAudioOutput m_Output;
   CSdlSoundDevice m_Device;
   port::AudioOutput* m_PreviousOutput = nullptr;
@@ -270,7 +279,7 @@ TEST_F(TrapTest, ResetAndItsStatementsReachTheGameTrap) {
   EXPECT_FALSE(m_pTrap->HasFired(CPropTazelTrap::FIRED_FIRST));
   // The game manager's fresh start takes the same path.
   FillAndSettle();
-  RunLevelObjectStep(LEVEL_RESET_TRAP, m_pTrap);
+  GetGameManager().ResetLevelObjects();
   EXPECT_EQ(m_pTrap->GetPlatformLevel(), 0.0f);
   // Without a game trap the statements do nothing.
   m_pLayer->DeleteProp(m_pTrap);
