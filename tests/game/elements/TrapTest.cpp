@@ -23,6 +23,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/SoundList.h"
+#include "player/PlayerProfileSet.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "port/AudioOutput.h"
@@ -114,6 +115,9 @@ class TrapTest : public ::testing::Test {
     m_pTrap->SetEnabled(true);
     GetGameManager().FindKeyProps();
     g_Results.clear();
+    // The player data publishes its own current player when it is first made (the play mode
+    // asks for it): made first, so that the test's player stays current.
+    CPlayerProfileSet::GetInstance();
     SetCurrentProfileView(&m_Profile);
   }
   void TearDown() override {
