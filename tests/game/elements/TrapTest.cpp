@@ -115,8 +115,7 @@ class TrapTest : public ::testing::Test {
     m_pTrap->SetEnabled(true);
     GetGameManager().FindKeyProps();
     g_Results.clear();
-    // The player data publishes its own current player when it is first made (the play mode
-    // asks for it): made first, so that the test's player stays current.
+    // The player file's first load publishes its own current player: load it before ours.
     CPlayerProfileSet::GetInstance();
     SetCurrentProfileView(&m_Profile);
   }
