@@ -24,6 +24,7 @@
 #include "object/ResourceReferenceProperty.h"
 #include "player/PlayerProfileSet.h"
 #include "playfield/PlayfieldLayout.h"
+#include "ui/FrameOverlays.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ namespace {
 const std::map<std::string, std::string> kNotInContent = {
     // Made by the engine while it draws or plays, and never written to a file.
     {"CFrame", "an image in memory; pictures ship as TGA files"},
-    {"CStandAloneFrame", "an image in memory that the loaders make from a picture file"},
     {"CTGAFileIO", "the reader and writer of TGA files, chosen by a picture's extension"},
     {"CPaletteHolder", "the palette of an 8-bit picture; the content's pictures are 32-bit"},
     {"CBlitXParams", "the parameters of one transformed blit, made by the code that draws"},
@@ -92,15 +92,9 @@ bool IsScriptVocabulary(const std::string& name) {
 // The engine's content classes that the content does not use yet: each leaves this list as the
 // content takes it in.
 const std::set<std::string> kNotYetInContent = {
-    "CConditionalFrameOverlay",
     "CFrameOverlayButton",
-    "CFrameOverlayFrameOverlay",
     "CFrameOverlayJButtonOverlay",
     "CFrameOverlayJWindowOverlay",
-    "CFrameOverlayOptions",
-    "CFrameOverlayPositionMarker",
-    "CFrameOverlayTextMadeOfImagesOverlay",
-    "CFrameOverlayTextOverlay",
     "CJWindowClassicTheme",
     "CMusicMixer",
     "CMusicMixerData",
@@ -181,12 +175,15 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
     for (int32_t i = 0; i < GetRankStyleSheetList().GetCount(); ++i)
       walk.Walk(GetRankStyleSheetList().GetObjectAt(i));
     for (int32_t i = 0; i < GetPlayModeList().GetCount(); ++i) walk.Walk(GetPlayModeList().GetObjectAt(i));
+    // The start-up picture's overlays, which the game's start asks for by name.
+    CFrameOverlayOptionsList& overlays = GetFrameOverlayOptionsList();
+    for (int32_t i = 0; i < overlays.GetCount(); ++i) walk.Walk(overlays.GetObjectAt(i));
     // Left in the middle of the next level: the game keeps it for the player at exit.
     ClickAt(400, 330);  // "Next"
     Step(10);
+    MoveTo(795, 595);  // off the buttons: the next game of this program starts with no hover
     EXPECT_EQ(TopName(), "PlayGame");
     Pass(120);
-    // Read back while the game's lists still answer the names the records hold.
     delete game;
   }
   // What the short play wrote itself (the player's records and the caches), read back as the

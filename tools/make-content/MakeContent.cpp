@@ -206,6 +206,7 @@ int main(int argc, char** argv) {
   SetDataFolder(".");
 
   WriteCreditsFiles();
+  WriteSplashFiles();
   WriteFontFiles();
   WriteBaseImages();
   WriteBaseSounds();
@@ -242,6 +243,7 @@ int main(int argc, char** argv) {
   WriteEditorObjects();
   WritePlayerObjects();
   WriteCreditsObjects();
+  WriteSplashObjects();
   WriteTutorialPlayScreen();
   SaveContentLayouts();
   SaveContentLevelSets();
