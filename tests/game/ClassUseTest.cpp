@@ -114,7 +114,6 @@ const std::set<std::string> kNotYetInContent = {
     "CPropGenerator",
     "CPropGroup",
     "CPropMovePath",
-    "CPropOutsideOfTimeFrameSequence",
     "CPropPluginLocalVariables",
     "CPropPluginTarget",
     "CPropPolygon",

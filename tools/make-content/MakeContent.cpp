@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
 
   WriteCreditsFiles();
   WriteSplashFiles();
+  WriteDecorFiles();
   WriteFontFiles();
   WriteBaseImages();
   WriteBaseSounds();
@@ -244,6 +245,7 @@ int main(int argc, char** argv) {
   WritePlayerObjects();
   WriteCreditsObjects();
   WriteSplashObjects();
+  WriteDecorObjects();
   WriteTutorialPlayScreen();
   SaveContentLayouts();
   SaveContentLevelSets();

@@ -1,0 +1,51 @@
+// The play screen's torches: flames that light up as a level starts and keep their own pace
+// while "Slow Time" holds the game back, so that the slowing reads as the game's, not the
+// screen's.
+#include <cmath>
+#include <cstdio>
+
+#include "ContentKit.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
+#include "script/SmallProps.h"
+
+namespace content {
+
+void WriteDecorFiles() {
+  constexpr int kFrames = 6, kWidth = 16, kHeight = 32;
+  Frames("Torch Flame", kFrames, kWidth, kHeight, [](int frame, int x, int y) {
+    // A tear drop that sways and breathes from frame to frame; the bowl below stays.
+    if (y >= 26) {
+      const bool bowl = y < 30 && std::abs(x - 7.5f) < 7.5f - (y - 26);
+      return bowl ? CColor::CColorRGBA(150, 110, 60, 255) : CColor::CColorRGBA(0, 0, 0, 0);
+    }
+    const float sway = 1.5f * std::sin(frame * 1.047f);
+    const float height = 22.0f + 3.0f * std::sin(frame * 2.094f + 0.5f);
+    const float t = (26.0f - y) / height;  // 0 at the bowl, 1 at the tip
+    if (t < 0.0f || t > 1.0f) return CColor::CColorRGBA(0, 0, 0, 0);
+    const float half = 6.0f * std::sqrt(1.0f - t) * (0.4f + 0.6f * (1.0f - t));
+    const float dx = std::fabs(x + 0.5f - (8.0f + sway * t));
+    if (dx > half) return CColor::CColorRGBA(0, 0, 0, 0);
+    const float core = dx / (half + 0.01f);
+    const auto green = static_cast<uint8_t>(230 - 150 * core - 60 * t);
+    return CColor::CColorRGBA(255, green, static_cast<uint8_t>(80 * (1.0f - core)), 235);
+  });
+}
+
+void WriteDecorObjects() {
+  CPlayfieldLayer* hud = ContentLayer(ContentLayout("PlayGame"), "hud");
+  for (int x : {680, 770}) {
+    auto* torch = new CPropOutsideOfTimeFrameSequence;
+    torch->SetName(x < 725 ? "Torch Left" : "Torch Right");
+    torch->SetInitialPositionInt({x, 62});
+    Set(torch, "Frame Sequence", "Torch Flame");
+    Set(torch, "Should Animate", "1");
+    Set(torch, "Clock to Run at", "Game Time");
+    Set(torch, "Current Alpha Level", "0");
+    Set(torch, "Target Alpha Level", "1");
+    Set(torch, "Alpha Change Rate", "0.5");
+    hud->AppendProp(torch);
+  }
+}
+
+}  // namespace content
