@@ -110,7 +110,6 @@ const std::set<std::string> kNotYetInContent = {
     "CPropABTransitionMarker",
     "CPropButtonMousePartySelector",
     "CPropDecal",
-    "CPropGenerator",
     "CPropGroup",
     "CPropMovePath",
     "CPropPluginLocalVariables",
@@ -162,6 +161,13 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
     PressPlay();
     ASSERT_EQ(TopName(), "PlayGame");
     EXPECT_TRUE(PlayToWin());
+    // The win's screen has its generators at work: rings ripple out beside the caption.
+    Step(40);
+    EXPECT_NE(GetPlayfieldStack().FindVisiblePropByName(DString("Ring")), nullptr);
+    bool ring = false;
+    for (int y = 150; y < 210 && !ring; ++y)
+      for (int x = 200; x < 264 && !ring; ++x) ring = At(x, y).GetBlue() > 140;  // the band is 91
+    EXPECT_TRUE(ring) << "a ring on the screen";
     CPlayfieldLayoutList& layouts = GetPlayfieldLayoutList();
     const int32_t menu = layouts.Find("MenuMain");
     ASSERT_GT(menu, 0);
@@ -201,7 +207,7 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
   }
   // What the short play wrote for the player, read back as the next start reads it.
 
-  std::string unmet, stale, waiting;
+  std::string unmet, stale, waiting, taken;
   CClassList* registry = GetClassList();
   for (int32_t i = 0; i < registry->GetCount(); ++i) {
     ClassInfo* info = registry->GetClassAt(i);
@@ -214,8 +220,11 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
     else if (!met && !listed)
       unmet += " " + name;
     if (met && listed) stale += " " + name;
+    if (met && kNotYetInContent.count(name) != 0) taken += " " + name;
   }
   if (!waiting.empty()) std::printf("classes still to come into the content:%s\n", waiting.c_str());
+  if (!taken.empty())
+    std::printf("now in the content, to leave the list of those to come:%s\n", taken.c_str());
   EXPECT_EQ(unmet, "") << "registered classes that the shipped game never uses";
   EXPECT_EQ(stale, "") << "listed as absent from the content, yet used by it";
 }

@@ -1,12 +1,17 @@
-// The play screen's torches: flames that light up as a level starts and keep their own pace
+// The play screen's torches, and the rings that ripple out beside "Level complete".
+// The torches: flames that light up as a level starts and keep their own pace
 // while "Slow Time" holds the game back, so that the slowing reads as the game's, not the
 // screen's.
 #include <cmath>
 #include <cstdio>
 
 #include "ContentKit.h"
+#include "ScriptKit.h"
+#include "frame/SequenceList.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "playfield/PropGenerator.h"
+#include "script/PropFrameSequence.h"
 #include "script/SmallProps.h"
 
 namespace content {
@@ -32,7 +37,10 @@ void WriteDecorFiles() {
   });
 }
 
+void WriteLevelCompleteRings();
+
 void WriteDecorObjects() {
+  WriteLevelCompleteRings();
   CPlayfieldLayer* hud = ContentLayer(ContentLayout("PlayGame"), "hud");
   for (int x : {680, 770}) {
     auto* torch = new CPropOutsideOfTimeFrameSequence;
@@ -45,6 +53,27 @@ void WriteDecorObjects() {
     Set(torch, "Target Alpha Level", "1");
     Set(torch, "Alpha Change Rate", "0.5");
     hud->AppendProp(torch);
+  }
+}
+
+// Beside the caption of the level-complete screen, rings ripple out one after another a few
+// times, and each goes when it has played.
+void WriteLevelCompleteRings() {
+  CPlayfieldLayer* front = ContentLayer(ContentLayout("LevelComplete"), "Front");
+  for (int x : {232, 568}) {
+    auto* ring = new CPropFrameSequence;
+    ring->SetName("Ring");
+    Set(ring, "Frame Sequence", "Fold Out Small");
+    Set(ring, "Should Animate", "1");
+    Set(ring, "Delete When Done", "1");
+    auto* rings = new CPropGenerator;
+    rings->SetName(x < 400 ? "Rings Left" : "Rings Right");
+    rings->SetInitialPositionInt({x, 180});
+    Apply(rings, {{"How Many To Generate", Num(6)},
+                  {"Seconds Between Generating", Num(0.45f)},
+                  {"Prop To Generate", ring},
+                  {"Is Enabled", "1"}});
+    front->AppendProp(rings);
   }
 }
 
