@@ -109,7 +109,6 @@ const std::set<std::string> kNotYetInContent = {
     "CPropABTransition",
     "CPropABTransitionMarker",
     "CPropButtonMousePartySelector",
-    "CPropDecal",
     "CPropGroup",
     "CPropMovePath",
     "CPropPluginLocalVariables",

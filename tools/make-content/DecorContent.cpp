@@ -1,4 +1,5 @@
-// The play screen's torches, and the rings that ripple out beside "Level complete".
+// The play screen's torches, the rings that ripple out beside "Level complete", and the seals
+// laid on the menu's title band.
 // The torches: flames that light up as a level starts and keep their own pace
 // while "Slow Time" holds the game back, so that the slowing reads as the game's, not the
 // screen's.
@@ -17,6 +18,15 @@
 namespace content {
 
 void WriteDecorFiles() {
+  // A seal: a gold rhombus round a blue one. Its first picture is the seal being drawn; a decal
+  // shows the last, the finished seal.
+  Frames("Title Seal", 2, 40, 40, [](int frame, int x, int y) {
+    const int d = std::abs(x - 20) + std::abs(y - 20);
+    if (frame == 0) return d == 18 ? CColor::CColorRGBA(255, 214, 120, 255) : CColor::CColorRGBA(0, 0, 0, 0);
+    if (d > 19) return CColor::CColorRGBA(0, 0, 0, 0);
+    if (d > 15) return CColor::CColorRGBA(255, 214, 120, 255);
+    return d > 12 ? CColor::CColorRGBA(32, 44, 96, 255) : CColor::CColorRGBA(110, 160, 255, 255);
+  });
   constexpr int kFrames = 6, kWidth = 16, kHeight = 32;
   Frames("Torch Flame", kFrames, kWidth, kHeight, [](int frame, int x, int y) {
     // A tear drop that sways and breathes from frame to frame; the bowl below stays.
@@ -41,6 +51,14 @@ void WriteLevelCompleteRings();
 
 void WriteDecorObjects() {
   WriteLevelCompleteRings();
+  CPlayfieldLayer* band = ContentLayer(ContentLayout("MenuMain"), "Background");
+  for (int x : {190, 610}) {
+    auto* seal = new CPropDecal;
+    seal->SetName("Title Seal");
+    seal->SetInitialPositionInt({x, 165});
+    Set(seal, "Frame Sequence", "Title Seal");
+    band->AppendProp(seal);
+  }
   CPlayfieldLayer* hud = ContentLayer(ContentLayout("PlayGame"), "hud");
   for (int x : {680, 770}) {
     auto* torch = new CPropOutsideOfTimeFrameSequence;
