@@ -116,7 +116,6 @@ const std::set<std::string> kNotYetInContent = {
     "CPropABTransitionMarker",
     "CPropButtonMousePartySelector",
     "CPropChannelLogo",
-    "CPropCredits",
     "CPropDecal",
     "CPropGenerator",
     "CPropGroup",

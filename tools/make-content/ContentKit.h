@@ -104,6 +104,8 @@ void WritePlayerFiles();
 void WritePlayerObjects();
 // "Audio.txt", written with the files; checked once the audio list has read it.
 void WriteAudioFiles();
+void WriteCreditsFiles();
+void WriteCreditsObjects();
 void CheckAudioObjects();
 
 // What the menu's "Play" does: with no player, the players' screen; with a suspended game, the

@@ -205,9 +205,7 @@ int main(int argc, char** argv) {
   GetClassList()->Sort();
   SetDataFolder(".");
 
-  WriteBytes(
-      "-Credits.txt",
-      "Trovel\r\n\r\nA puzzle of shapes and glyphs.\r\n\r\nFont: DejaVu Sans (Bitstream Vera license)\r\n");
+  WriteCreditsFiles();
   WriteFontFiles();
   WriteBaseImages();
   WriteBaseSounds();
@@ -243,6 +241,7 @@ int main(int argc, char** argv) {
   WriteLevelSetWindowObjects();
   WriteEditorObjects();
   WritePlayerObjects();
+  WriteCreditsObjects();
   WriteTutorialPlayScreen();
   SaveContentLayouts();
   SaveContentLevelSets();
