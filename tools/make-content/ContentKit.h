@@ -102,6 +102,11 @@ void WriteEditorFiles();
 void WriteEditorObjects();
 void WritePlayerFiles();
 void WritePlayerObjects();
+// "Audio.txt", written with the files; checked once the audio list has read it.
+void WriteAudioFiles();
+void WriteCreditsFiles();
+void WriteCreditsObjects();
+void CheckAudioObjects();
 
 // What the menu's "Play" does: with no player, the players' screen; with a suspended game, the
 // offer to go on with it; else the player's current level.
