@@ -156,7 +156,7 @@ void DrawRunPlaneWith(const RunPlane& plane, const RunPlane* alpha, const CRect&
   }
 }
 
-// One source row of a plane into its destination row; false data ends the row as in DecodeRow.
+// One source row of a plane into its destination row; damaged data ends the row as in DecodeRow.
 template <bool kClipped, class Spans>
 void DecodePlaneRow(const RunPlane& plane, const RunPlane* alpha, int32_t y, int32_t x0,
                     const CRect& destRect, uint8_t* destRow, const Spans& spans) {
