@@ -23,6 +23,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/SoundList.h"
+#include "player/PlayerProfileSet.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "port/AudioOutput.h"
@@ -109,6 +110,8 @@ class TrapTest : public ::testing::Test {
     m_pTrap->SetEnabled(true);
     GetGameManager().FindKeyProps();
     g_Results.clear();
+    // The player file's first load publishes its own current player: load it before ours.
+    CPlayerProfileSet::GetInstance();
     SetCurrentProfileView(&m_Profile);
   }
   void TearDown() override {
