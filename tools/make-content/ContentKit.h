@@ -102,6 +102,9 @@ void WriteEditorFiles();
 void WriteEditorObjects();
 void WritePlayerFiles();
 void WritePlayerObjects();
+// The screens' music, credits, statistics, pause and developers' panel; after the players' area.
+void WriteShowFiles();
+void WriteShowObjects();
 
 // What the menu's "Play" does: with no player, the players' screen; with a suspended game, the
 // offer to go on with it; else the player's current level.

@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
   WriteParticleFiles();
   WriteLevelFiles();
   WriteTutorialFiles();
+  WriteShowFiles();
   BuildListsFromFiles();
 
   WriteGeneralObjects();
@@ -241,6 +242,7 @@ int main(int argc, char** argv) {
   WriteLevelSetWindowObjects();
   WriteEditorObjects();
   WritePlayerObjects();
+  WriteShowObjects();
   WriteTutorialPlayScreen();
   SaveContentLayouts();
   SaveContentLevelSets();
