@@ -1,8 +1,8 @@
 // Reading 2,000 small entries of a stored zip by name: through CFile_Open with the default
 // reading flags (the open policy looks for a loose file first, then the mounted archives),
 // against libzip's zip_fopen by name, once reading to the end (where it checks the CRC) and
-// once reading exactly the entry's size (no check), and with the two folder checks every
-// open through the policy makes (see TwoFolderStats).
+// once reading exactly the entry's size (no check), and with the two folder checks an open
+// through the policy would make without change notices (see TwoFolderStats).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -93,7 +93,7 @@ void EngineOpenByName(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
   }
   Finish(state, bytes);
-  state.SetLabel("2 folder stats an open: floor in TwoFolderStats");
+  state.SetLabel("no system call for the loose-file misses: watched folder listings");
 }
 BENCHMARK(EngineOpenByName)->Unit(benchmark::kMillisecond);
 
@@ -145,18 +145,12 @@ void LibzipOpenByNameNoCrc(benchmark::State& state) {
 }
 BENCHMARK(LibzipOpenByNameNoCrc)->Unit(benchmark::kMillisecond);
 
-// The floor of the open policy. A loose file overrides an archive entry, and a file another
-// process made a moment ago must be seen: each open asks the two folders it looks in (the
-// data path's and the current one, for the name as given) whether they changed since their
-// listings were read, one stat each, and makes no other system call (strace -c: exactly 2
-// newfstatat per open). Nothing cheaper answers that soundly: a clock-based grace period
-// would miss a file made within it by another process (a saved level, a copied override);
-// knowing the current folder's identity from our own chdir still leaves its modification
-// time to ask, and any other chdir in the process would go unseen; inotify trades a stat for
-// an ioctl that still needs the current folder's identity, and does not see changes made by
-// other hosts on a network file system. These rows are those two stats alone, and libzip
-// with them: EngineOpenByName against LibzipOpenByNamePlusFolderStats is the archive itself
-// compared like with like.
+// What the loose-file misses would cost if each open asked the two folders it looks in (the
+// data path's and the current one) whether they changed since their listings were read: one
+// stat each. The open policy asks neither while no change notice is pending (the folders are
+// watched, and a notice arrives before the call that made the change returns, see
+// port/FileSystem.cpp), so EngineOpenByName makes no system call but the entry's reads;
+// these rows keep that saving visible beside libzip.
 void TwoFolderStats(benchmark::State& state) {
   Archive& a = GetArchive();
   if (!a.ok) return state.SkipWithError("no archive");

@@ -392,17 +392,22 @@ struct Fixture {
     std::memcpy(wholeTo.data(), whole.data(), bytes);
   }
 
-  // The bytes the engine writes: each sprite's rows, or the whole destination.
+  // The bytes the engine writes: each sprite's rows, or the whole destination. Sprites are
+  // copied from one sprite's worth of bytes, as the engine and SDL read one sprite: the source
+  // itself where the formats match.
   void RunMemcpy() {
     uint8_t* to = dest.frame->GetPixels();
     const int bytes = DestBits(c) / 8;
     if (!positions.empty()) {
-      const size_t pitch = size_t(destWidth) * bytes, row = size_t(kSprite) * bytes;
+      const size_t pitch = size_t(destWidth) * bytes;
+      // The library's memcpy, not the compiler's inline copy of a size it knows.
+      size_t row = size_t(kSprite) * bytes;
+      benchmark::DoNotOptimize(row);
+      const uint8_t* from = copyFrom.data();
+      if (SourceBits(c) == DestBits(c) && !runLength) from = source.frame->GetPixels();
       for (const SDL_Rect& p : positions)
-        for (int y = 0; y < kSprite; ++y) {
-          const size_t at = size_t(p.y + y) * pitch + size_t(p.x) * bytes;
-          std::memcpy(to + at, copyFrom.data() + at, row);
-        }
+        for (int y = 0; y < kSprite; ++y)
+          std::memcpy(to + size_t(p.y + y) * pitch + size_t(p.x) * bytes, from + size_t(y) * row, row);
       return;
     }
     std::memcpy(to, copyFrom.data(), copyFrom.size());

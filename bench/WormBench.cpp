@@ -28,6 +28,8 @@
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/GridTypes.h"
+#include "game/LevelSet.h"
+#include "game/LevelStyleSheet.h"
 #include "game/MetaShape.h"
 #include "game/Shape.h"
 #include "game/ShapeStyleSheet.h"
@@ -40,8 +42,6 @@
 namespace {
 
 constexpr uint32_t kCells = 300;
-
-bool HasLevel() { return true; }
 
 // One glyph of 300 connected cells of the first tiling, a walk outwards from one cell.
 struct SBoard {
@@ -68,9 +68,14 @@ struct SBoard {
       m_pBoard->AddOpenPrimitive(0, cell);
       m_Cells.push_back(cell);
     }
-    SWormHooks hooks;
-    hooks.m_HasCurrentLevel = &HasLevel;
-    SetWormHooks(hooks);
+    // The worms move only over a current level.
+    GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
+    GetLevelSetList().GetCount();
+    auto* set = new CPropTazelLevelSet;
+    auto* level = new CPropTazelLevelStyleSheet;
+    level->SetRecentlyEditedGlyph(0);
+    set->InsertLevel(0, level);
+    GetLevelSetList().AddWithObject(set, DString("Bench"));
     if (m_Cells.size() < kCells) std::fprintf(stderr, "only %zu cells\n", m_Cells.size());
   }
   CLevelInProgressBoard* m_pBoard = nullptr;

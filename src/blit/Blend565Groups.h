@@ -13,7 +13,7 @@
 
 #if defined(__SSE2__)
 // The per-pixel rule on eight 16-bit lanes; every intermediate value fits in 16 bits.
-inline __m128i BlendLanes(__m128i d, __m128i s, __m128i a) {
+[[gnu::always_inline]] inline __m128i BlendLanes(__m128i d, __m128i s, __m128i a) {
   const __m128i m31 = _mm_set1_epi16(31), m63 = _mm_set1_epi16(63);
   const __m128i a6 = _mm_srli_epi16(a, 2);
   const __m128i a5 = _mm_srli_epi16(a6, 1);
@@ -36,8 +36,9 @@ inline __m128i BlendLanes(__m128i d, __m128i s, __m128i a) {
 // The four-pixel blends over `pixels` pixels (a multiple of 4): source pixels from src, or the
 // one value when src is null; alpha bytes from alpha, or the one alpha when it is null; each
 // alpha scaled to (a * level) >> 8 unless level is 256.
-inline void BlendGroups(uint8_t* dst, const uint8_t* src, uint32_t value, const uint8_t* alpha,
-                        uint32_t oneAlpha, uint32_t level, int pixels) {
+[[gnu::always_inline]] inline void BlendGroups(uint8_t* dst, const uint8_t* src, uint32_t value,
+                                               const uint8_t* alpha, uint32_t oneAlpha, uint32_t level,
+                                               int pixels) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -70,4 +71,74 @@ inline void BlendGroups(uint8_t* dst, const uint8_t* src, uint32_t value, const 
     const uint32_t sp = src ? PixelLoad16(src + 2 * i) : value;
     PixelStore16(dst + 2 * i, Blend565Mmx(PixelLoad16(dst + 2 * i), sp, a));
   }
+}
+
+#if defined(__SSE2__)
+// Blend565's rule on eight 16-bit lanes: each channel moves by its difference times the weight,
+// shifted right arithmetically; every product fits 16 bits.
+[[gnu::always_inline]] inline __m128i BlendLanesFloor(__m128i d, __m128i s, __m128i a) {
+  const __m128i m31 = _mm_set1_epi16(31), m63 = _mm_set1_epi16(63);
+  const __m128i a5 = _mm_srli_epi16(a, 3), a6 = _mm_srli_epi16(a, 2);
+  const __m128i rd = _mm_srli_epi16(d, 11), rs = _mm_srli_epi16(s, 11);
+  const __m128i gd = _mm_and_si128(_mm_srli_epi16(d, 5), m63), gs = _mm_and_si128(_mm_srli_epi16(s, 5), m63);
+  const __m128i bd = _mm_and_si128(d, m31), bs = _mm_and_si128(s, m31);
+  const __m128i r = _mm_add_epi16(rd, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(rs, rd), a5), 5));
+  const __m128i g = _mm_add_epi16(gd, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(gs, gd), a6), 6));
+  const __m128i b = _mm_add_epi16(bd, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(bs, bd), a5), 5));
+  return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+}
+
+template <int Count>
+[[gnu::always_inline]] inline void BlendTailLanes(uint8_t* dst, const uint8_t* src, uint32_t value,
+                                                  const uint8_t* alpha, const uint32_t* row,
+                                                  uint32_t weight) {
+  uint64_t dv = 0, sv = 0;
+  std::memcpy(&dv, dst, 2 * Count);
+  const __m128i d = _mm_cvtsi64_si128(static_cast<int64_t>(dv));
+  __m128i s;
+  if (src != nullptr) {
+    std::memcpy(&sv, src, 2 * Count);
+    s = _mm_cvtsi64_si128(static_cast<int64_t>(sv));
+  } else {
+    s = _mm_set1_epi16(static_cast<int16_t>(value));
+  }
+  __m128i a;
+  if (alpha != nullptr) {
+    uint16_t w[4] = {0, 0, 0, 0};
+    for (int i = 0; i < Count; ++i) w[i] = static_cast<uint16_t>(row != nullptr ? row[alpha[i]] : alpha[i]);
+    uint64_t wv;
+    std::memcpy(&wv, w, 8);
+    a = _mm_cvtsi64_si128(static_cast<int64_t>(wv));
+  } else {
+    a = _mm_set1_epi16(static_cast<int16_t>(weight));
+  }
+  const uint64_t out = static_cast<uint64_t>(_mm_cvtsi128_si64(BlendLanesFloor(d, s, a)));
+  std::memcpy(dst, &out, 2 * Count);
+}
+#endif
+
+// Blend565 over the last 0 to 3 pixels of a run, at the run's own offsets: source pixels from
+// src, or the one value when src is null; weights alpha[i] (through row when row is not null),
+// or weight when alpha is null.
+[[gnu::always_inline]] inline void BlendTail(uint8_t* dst, const uint8_t* src, uint32_t value,
+                                             const uint8_t* alpha, const uint32_t* row, uint32_t weight,
+                                             int count) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  switch (count) {
+    case 1:
+      return BlendTailLanes<1>(dst, src, value, alpha, row, weight);
+    case 2:
+      return BlendTailLanes<2>(dst, src, value, alpha, row, weight);
+    case 3:
+      return BlendTailLanes<3>(dst, src, value, alpha, row, weight);
+    default:
+      return;
+  }
+#else
+  for (int i = 0; i < count; ++i) {
+    const uint32_t w = alpha != nullptr ? (row != nullptr ? row[alpha[i]] : alpha[i]) : weight;
+    PixelStore16(dst + 2 * i,
+                 Blend565(PixelLoad16(dst + 2 * i), src != nullptr ? PixelLoad16(src + 2 * i) : value, w));
+  }
+#endif
 }

@@ -31,11 +31,17 @@ void SetAlphaLevelRow(const CBlitType* blitType) {
   AlphaLevelRow = AlphaMultiplyTable[blitType->GetAlphaLevel()];
 }
 
-bool ClipKernelRects(CFrameInterface* source, CRect& sourceRect, CFrameInterface* dest, CRect& destRect) {
+namespace {
+
+// The trimming of ClipKernelRects on answers already asked; the pixels and row tables are
+// those of the two frames.
+bool TrimKernelRects(CFrameInterface* source, const uint8_t* sourcePixels, const uint32_t* sourceRows,
+                     CRect& sourceRect, CFrameInterface* dest, const uint8_t* destPixels,
+                     const uint32_t* destRows, CRect& destRect) {
   // A run-length source may lack plane 0 and still draw its other planes.
   const bool plainSource = (source->GetFormat() & kFormatCompressedMask) == 0;
-  if ((plainSource && (source->GetPixels() == nullptr || source->GetRowTable() == nullptr)) ||
-      dest->GetPixels() == nullptr || dest->GetRowTable() == nullptr) {
+  if ((plainSource && (sourcePixels == nullptr || sourceRows == nullptr)) || destPixels == nullptr ||
+      destRows == nullptr) {
     return false;
   }
   // The two rectangles are meant to be of one size; a larger one is cut to the other.
@@ -45,9 +51,45 @@ bool ClipKernelRects(CFrameInterface* source, CRect& sourceRect, CFrameInterface
   if (sourceRect.GetHeight() > destRect.GetHeight())
     sourceRect.bottom = sourceRect.top + destRect.GetHeight();
   if (sourceRect.GetWidth() <= 0 || sourceRect.GetHeight() <= 0) return false;
-  const CRect sourceBuffer{0, 0, source->GetWidth(), source->GetHeight()};
-  const CRect destBuffer{0, 0, dest->GetWidth(), dest->GetHeight()};
+  const int32_t sourceWidth = source->GetWidth(), sourceHeight = source->GetHeight();
+  const int32_t destWidth = dest->GetWidth(), destHeight = dest->GetHeight();
+  // Both already inside their buffers, the common case: nothing to cut.
+  if (sourceRect.left >= 0 && sourceRect.top >= 0 && sourceRect.right <= sourceWidth &&
+      sourceRect.bottom <= sourceHeight && destRect.left >= 0 && destRect.top >= 0 &&
+      destRect.right <= destWidth && destRect.bottom <= destHeight) {
+    return true;
+  }
+  const CRect sourceBuffer{0, 0, sourceWidth, sourceHeight};
+  const CRect destBuffer{0, 0, destWidth, destHeight};
   return ClipBlitRects(sourceBuffer, destRect, sourceRect) && ClipBlitRects(destBuffer, sourceRect, destRect);
+}
+
+size_t UnitOf(CFrameInterface* frame) {
+  const int32_t bytes = frame->GetBytesPerPixel();
+  return bytes >= 1 && bytes <= 4 ? size_t(bytes) : 1;
+}
+
+}  // namespace
+
+bool ClipKernelRects(CFrameInterface* source, CRect& sourceRect, CFrameInterface* dest, CRect& destRect) {
+  return TrimKernelRects(source, source->GetPixels(), source->GetRowTable(), sourceRect, dest,
+                         dest->GetPixels(), dest->GetRowTable(), destRect);
+}
+
+bool PrepareKernelViews(CFrameInterface* source, CRect& sourceRect, CFrameInterface* dest, CRect& destRect,
+                        KernelView& from, KernelView& to) {
+  from.pixels = source->GetPixels();
+  from.rows = source->GetRowTable();
+  to.rows = dest->GetRowTable();
+  if (!TrimKernelRects(source, from.pixels, from.rows, sourceRect, dest, dest->GetPixels(), to.rows,
+                       destRect))
+    return false;
+  from.unit = UnitOf(source);
+  from.pitch = size_t(source->GetPitch()) * from.unit;
+  to.unit = UnitOf(dest);
+  to.pitch = size_t(dest->GetPitch()) * to.unit;
+  to.pixels = dest->GetPixelsForWrite(destRect);
+  return to.pixels != nullptr;
 }
 
 bool PrepareBlitRects(CFrameInterface* source, CRect& sourceRect, CFrameInterface* dest, CRect& destRect) {

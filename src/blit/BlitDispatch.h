@@ -14,6 +14,7 @@
 // reaches outside the source never makes them read outside it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "blit/BlitType.h"
@@ -46,6 +47,19 @@ void RunRowLoop(CFrameInterface* source, const CRect& sourceRect, CFrameInterfac
 // or the destination holds no pixels. Every kernel that reads the source at its rectangle calls
 // it first.
 bool ClipKernelRects(CFrameInterface* source, CRect& sourceRect, CFrameInterface* dest, CRect& destRect);
+
+// One frame as a row loop walks it, each of its answers asked once per blit.
+struct KernelView {
+  uint8_t* pixels = nullptr;
+  const uint32_t* rows = nullptr;
+  size_t unit = 1;   // bytes per pixel, 1 when the format names none
+  size_t pitch = 0;  // bytes from one row to the next
+  uint8_t* At(int32_t x, int32_t y) const { return pixels + (size_t(rows[y]) + size_t(x)) * unit; }
+};
+// ClipKernelRects, then the source's view and the destination's with its pixels asked for
+// writing (a dirty-rectangle frame marks the trimmed destination rectangle).
+bool PrepareKernelViews(CFrameInterface* source, CRect& sourceRect, CFrameInterface* dest, CRect& destRect,
+                        KernelView& from, KernelView& to);
 
 // Points AlphaLevelRow at the row of the blit type's alpha level.
 void SetAlphaLevelRow(const CBlitType* blitType);

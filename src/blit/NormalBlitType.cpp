@@ -1,5 +1,6 @@
 #include "blit/NormalBlitType.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -10,6 +11,7 @@
 #include "blit/BlitTables.h"
 #include "blit/FrameInterface.h"
 #include "blit/Palette.h"
+#include "blit/RowLoops.h"
 #include "blit/RunLength.h"
 #include "blit/SpanKernels.h"
 #include "blit/VectorSpans.h"
@@ -104,13 +106,17 @@ void RunPlainKernel(CFrameInterface* source, const CRect& sourceRect, CFrameInte
                     const CRect& destRect, CBlitType* blitType, RowSpan opaque, RowSpan other,
                     const uint8_t* palette) {
   CRect s = sourceRect, d = destRect;
-  if (!ClipKernelRects(source, s, dest, d)) return;
-  if (blitType->GetAlpha() == 1.0f) {
-    RunRowLoop(source, s, dest, d, palette, opaque);
-  } else {
+  KernelView from, to;
+  if (!PrepareKernelViews(source, s, dest, d, from, to)) return;
+  RowSpan span = opaque;
+  if (blitType->GetAlpha() != 1.0f) {
     SetAlphaLevelRow(blitType);
-    RunRowLoop(source, s, dest, d, palette, other);
+    span = other;
   }
+  ForEachTrimmedRow(from, s, to, d,
+                    [span, palette](uint8_t* dst, const uint8_t* src, int32_t width, int32_t x, int32_t y) {
+                      span(dst, src, width, palette, x, y);
+                    });
 }
 
 void NormalBlit8To8(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
@@ -225,17 +231,19 @@ bool HasAvx() {
   return has;
 }
 
-// Rows of 32 to 256 bytes, 32 at a time, the last move overlapping the one before.
+// Rows of 32 to 256 bytes, 32 at a time: the first and last 32 bytes as they fall, the moves
+// between them onto 32-byte boundaries of the destination, so no store splits a cache line.
 __attribute__((target("avx"))) void CopyShortRowsAvx(uint8_t* dst, size_t destPitch, const uint8_t* src,
                                                      size_t sourcePitch, size_t bytes, int32_t rows) {
-  const size_t last = bytes - 32;
   for (int32_t y = 0; y < rows; ++y, src += sourcePitch, dst += destPitch) {
-    size_t at = 0;
-    for (; at < last; at += 32)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + at),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + at)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + last),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + last)));
+    const size_t at0 = 32 - (reinterpret_cast<uintptr_t>(dst) & 31);
+    const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + bytes - 32));
+    for (size_t at = at0; at + 32 <= bytes; at += 32)
+      _mm256_store_si256(reinterpret_cast<__m256i*>(dst + at),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + at)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), head);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + bytes - 32), tail);
   }
 }
 #endif
@@ -246,24 +254,18 @@ __attribute__((target("avx"))) void CopyShortRowsAvx(uint8_t* dst, size_t destPi
 void CopyRows(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
               CBlitType* blitType) {
   CRect s = sourceRect, d = destRect;
-  if (!ClipKernelRects(source, s, dest, d)) return;
+  KernelView from, to;
+  if (!PrepareKernelViews(source, s, dest, d, from, to)) return;
   if (blitType->GetAlpha() != 1.0f) SetAlphaLevelRow(blitType);
-  const size_t unit = size_t(dest->GetBytesPerPixelOrOne());
-  const uint8_t* src = source->GetPixels() + (size_t(source->GetRowTable()[s.top]) + size_t(s.left)) * unit;
-  uint8_t* dst = dest->GetPixelsForWrite(d) + (size_t(dest->GetRowTable()[d.top]) + size_t(d.left)) * unit;
-  const size_t sourcePitch = size_t(source->GetPitch()) * unit, destPitch = size_t(dest->GetPitch()) * unit;
-  const size_t bytes = size_t(d.GetWidth()) * unit;
+  const uint8_t* src = from.At(s.left, s.top);
+  uint8_t* dst = to.At(d.left, d.top);
+  const size_t bytes = size_t(d.GetWidth()) * to.unit;
 #if defined(__x86_64__)
   // A sprite's short rows: the library's call and its size dispatch cost as much as the copy.
   if (bytes >= 32 && bytes <= 256 && HasAvx())
-    return CopyShortRowsAvx(dst, destPitch, src, sourcePitch, bytes, d.GetHeight());
+    return CopyShortRowsAvx(dst, to.pitch, src, from.pitch, bytes, d.GetHeight());
 #endif
-  for (int32_t y = d.top; y < d.bottom; ++y, src += sourcePitch, dst += destPitch)
-    std::memcpy(dst, src, bytes);
-}
-
-void Palette8To16Sse2(uint8_t* d, const uint8_t* s, int32_t n, const uint8_t*, int32_t, int32_t) {
-  SpanPalette8To565Sse2(d, s, n);
+  for (int32_t y = d.top; y < d.bottom; ++y, src += from.pitch, dst += to.pitch) std::memcpy(dst, src, bytes);
 }
 
 }  // namespace
@@ -282,9 +284,16 @@ void NormalBlit32To32Wide(CFrameInterface* source, const CRect& sourceRect, CFra
   CopyRows(source, sourceRect, dest, destRect, blitType);
 }
 
+// The span called straight from the row loop: a sprite's rows are short.
 void NormalBlit8To16Sse2(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                          const CRect& destRect, CBlitType* blitType) {
-  RunSameAtAnyAlpha(source, sourceRect, dest, destRect, blitType, Palette8To16Sse2, nullptr);
+  CRect s = sourceRect, d = destRect;
+  KernelView from, to;
+  if (!PrepareKernelViews(source, s, dest, d, from, to)) return;
+  if (blitType->GetAlpha() != 1.0f) SetAlphaLevelRow(blitType);
+  ForEachTrimmedRow(from, s, to, d, [](uint8_t* dst, const uint8_t* src, int32_t width, int32_t, int32_t) {
+    SpanPalette8To565Sse2(dst, src, width);
+  });
 }
 
 namespace {

@@ -9,24 +9,26 @@
 #include "blit/BlitDispatch.h"
 #include "blit/FrameInterface.h"
 
+// Runs row(dest row, source row, width, dest left, dest row index) over rectangles already
+// trimmed by PrepareKernelViews.
+template <typename Row>
+void ForEachTrimmedRow(const KernelView& from, const CRect& sourceRect, const KernelView& to,
+                       const CRect& destRect, Row&& row) {
+  const uint8_t* src = from.At(sourceRect.left, sourceRect.top);
+  uint8_t* dst = to.At(destRect.left, destRect.top);
+  const int32_t width = destRect.GetWidth();
+  for (int32_t y = destRect.top; y < destRect.bottom; ++y, src += from.pitch, dst += to.pitch) {
+    row(dst, src, width, destRect.left, y);
+  }
+}
+
 // Runs row(dest row, source row, width, dest left, dest row index) over the rectangles after
 // trimming them to the frames.
 template <typename Row>
 void ForEachRow(CFrameInterface* source, CRect sourceRect, CFrameInterface* dest, CRect destRect, Row&& row) {
-  if (!ClipKernelRects(source, sourceRect, dest, destRect)) return;
-  const size_t sourceBytes = size_t(source->GetBytesPerPixelOrOne());
-  const size_t destBytes = size_t(dest->GetBytesPerPixelOrOne());
-  const uint8_t* src =
-      source->GetPixels() +
-      (size_t(source->GetRowTable()[sourceRect.top]) + size_t(sourceRect.left)) * sourceBytes;
-  uint8_t* dst = dest->GetPixelsForWrite(destRect) +
-                 (size_t(dest->GetRowTable()[destRect.top]) + size_t(destRect.left)) * destBytes;
-  const size_t sourcePitch = size_t(source->GetPitch()) * sourceBytes;
-  const size_t destPitch = size_t(dest->GetPitch()) * destBytes;
-  const int32_t width = destRect.GetWidth();
-  for (int32_t y = destRect.top; y < destRect.bottom; ++y, src += sourcePitch, dst += destPitch) {
-    row(dst, src, width, destRect.left, y);
-  }
+  KernelView from, to;
+  if (!PrepareKernelViews(source, sourceRect, dest, destRect, from, to)) return;
+  ForEachTrimmedRow(from, sourceRect, to, destRect, row);
 }
 
 // Kernels whose output does not depend on the alpha still set the level row on the translucent

@@ -9,6 +9,10 @@
 #include "blit/BlitTables.h"
 #include "blit/Palette.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Each set is a pair of run functions; the table entries are thin wrappers that fix
@@ -35,8 +39,42 @@ struct Lookup8 {
   }
 };
 
+// A run's bytes (up to 126) in 16-byte moves, the last one overlapping the one before; short
+// runs in one or two moves of their own size. No library call for a copy this short.
+[[gnu::always_inline]] inline void CopyRunBytes(uint8_t* d, const uint8_t* s, size_t bytes) {
+#if defined(__SSE2__)
+  if (bytes >= 16) {
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + bytes - 16));
+    for (size_t at = 0; at + 16 < bytes; at += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + bytes - 16), last);
+    return;
+  }
+#endif
+  if (bytes >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + bytes - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + bytes - 8, &b, 8);
+  } else if (bytes >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + bytes - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + bytes - 4, &b, 4);
+  } else if (bytes >= 2) {
+    uint16_t a;
+    std::memcpy(&a, s, 2);
+    std::memcpy(d, &a, 2);
+  }
+}
+
 struct Plain16 {
-  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t*, int n) { std::memcpy(d, s, 2 * n); }
+  [[gnu::always_inline]] static void Literal(uint8_t* d, const uint8_t* s, const uint8_t*, int n) {
+    CopyRunBytes(d, s, 2 * size_t(n));
+  }
   static void Fill(uint8_t* d, uint32_t v, uint32_t, int n) {
     for (int i = 0; i < n; ++i) PixelStore16(d + 2 * i, v);
   }
@@ -83,53 +121,50 @@ struct BlendSet {
   }
 };
 
-// Four-pixel groups from the run's start, then the scalar formula for the rest.
+// Four-pixel groups from the run's start, then the scalar formula for the rest (on lanes, as
+// Blend565 computes it per pixel).
 struct Alpha565Mmx {
-  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
-    const int groups = n / 4;
-    BlendGroups(d, s, 0, a, 0, 256, groups * 4);
-    for (int i = groups * 4; i < n; ++i)
-      PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), a[i]));
+  [[gnu::always_inline]] static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+    const int grouped = n & ~3;
+    BlendGroups(d, s, 0, a, 0, 256, grouped);
+    BlendTail(d + 2 * grouped, s + 2 * grouped, 0, a + grouped, nullptr, 0, n - grouped);
   }
-  static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
-    const int groups = n / 4;
+  [[gnu::always_inline]] static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
+    const int grouped = n & ~3;
     a &= 0xFF;
-    BlendGroups(d, nullptr, v & 0xFFFF, nullptr, a & 0xFF, 256, groups * 4);
-    for (int i = groups * 4; i < n; ++i) PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), v, a));
+    BlendGroups(d, nullptr, v & 0xFFFF, nullptr, a, 256, grouped);
+    BlendTail(d + 2 * grouped, nullptr, v & 0xFFFF, nullptr, nullptr, a, n - grouped);
   }
 };
 
 struct Level565Mmx {
-  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t*, int n) {
+  [[gnu::always_inline]] static void Literal(uint8_t* d, const uint8_t* s, const uint8_t*, int n) {
     const uint32_t level = AlphaLevelRow[255];
-    const int groups = n / 4;
-    BlendGroups(d, s, 0, nullptr, level & 0xFF, 256, groups * 4);
-    for (int i = groups * 4; i < n; ++i)
-      PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), level));
+    const int grouped = n & ~3;
+    BlendGroups(d, s, 0, nullptr, level & 0xFF, 256, grouped);
+    BlendTail(d + 2 * grouped, s + 2 * grouped, 0, nullptr, nullptr, level, n - grouped);
   }
-  static void Fill(uint8_t* d, uint32_t v, uint32_t, int n) {
+  [[gnu::always_inline]] static void Fill(uint8_t* d, uint32_t v, uint32_t, int n) {
     const uint32_t level = AlphaLevelRow[255];
-    const int groups = n / 4;
-    BlendGroups(d, nullptr, v & 0xFFFF, nullptr, level & 0xFF, 256, groups * 4);
-    for (int i = groups * 4; i < n; ++i) PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), v, level));
+    const int grouped = n & ~3;
+    BlendGroups(d, nullptr, v & 0xFFFF, nullptr, level & 0xFF, 256, grouped);
+    BlendTail(d + 2 * grouped, nullptr, v & 0xFFFF, nullptr, nullptr, level, n - grouped);
   }
 };
 
 // Literal groups scale each alpha by the level with a shift (a * L) >> 8, while the
 // remainder and fill runs use the table row R[a]: the two differ in rounding.
 struct ScaledAlpha565Mmx {
-  static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
-    const int groups = n / 4;
-    BlendGroups(d, s, 0, a, 0, AlphaLevelRow[255] & 0xFF, groups * 4);
-    const uint32_t* row = AlphaLevelRow;
-    for (int i = groups * 4; i < n; ++i)
-      PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), PixelLoad16(s + 2 * i), row[a[i]]));
+  [[gnu::always_inline]] static void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+    const int grouped = n & ~3;
+    BlendGroups(d, s, 0, a, 0, AlphaLevelRow[255] & 0xFF, grouped);
+    BlendTail(d + 2 * grouped, s + 2 * grouped, 0, a + grouped, AlphaLevelRow, 0, n - grouped);
   }
-  static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
+  [[gnu::always_inline]] static void Fill(uint8_t* d, uint32_t v, uint32_t a, int n) {
     const uint32_t w = AlphaLevelRow[a & 0xFF];
-    const int groups = n / 4;
-    BlendGroups(d, nullptr, v & 0xFFFF, nullptr, w & 0xFF, 256, groups * 4);
-    for (int i = groups * 4; i < n; ++i) PixelStore16(d + 2 * i, Blend565(PixelLoad16(d + 2 * i), v, w));
+    const int grouped = n & ~3;
+    BlendGroups(d, nullptr, v & 0xFFFF, nullptr, w & 0xFF, 256, grouped);
+    BlendTail(d + 2 * grouped, nullptr, v & 0xFFFF, nullptr, nullptr, w, n - grouped);
   }
 };
 

@@ -1,5 +1,8 @@
 #include "blit/VectorSpans.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "blit/BlitDispatch.h"
 #include "blit/BlitTables.h"
 
@@ -67,13 +70,21 @@ inline __m128i Round8(__m128i a, __m128i b) {
 
 void SpanPalette8To565Sse2(uint8_t* dst, const uint8_t* src, int32_t n) {
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const uint64_t v = uint64_t(Palette565Table[src[i]] & 0xFFFF) |
-                       uint64_t(Palette565Table[src[i + 1]] & 0xFFFF) << 16 |
-                       uint64_t(Palette565Table[src[i + 2]] & 0xFFFF) << 32 |
-                       uint64_t(Palette565Table[src[i + 3]] & 0xFFFF) << 48;
-    std::memcpy(dst + 2 * i, &v, 8);
+#if defined(__SSE2__)
+  // Eight entries gathered into one register, lane by lane, and stored at once.
+  for (; i + 8 <= n; i += 8) {
+    const uint8_t* s = src + i;
+    __m128i v = _mm_cvtsi32_si128(int32_t(Palette565Table[s[0]] & 0xFFFF));
+    v = _mm_insert_epi16(v, int32_t(Palette565Table[s[1]]), 1);
+    v = _mm_insert_epi16(v, int32_t(Palette565Table[s[2]]), 2);
+    v = _mm_insert_epi16(v, int32_t(Palette565Table[s[3]]), 3);
+    v = _mm_insert_epi16(v, int32_t(Palette565Table[s[4]]), 4);
+    v = _mm_insert_epi16(v, int32_t(Palette565Table[s[5]]), 5);
+    v = _mm_insert_epi16(v, int32_t(Palette565Table[s[6]]), 6);
+    v = _mm_insert_epi16(v, int32_t(Palette565Table[s[7]]), 7);
+    Store(dst + 2 * i, v);
   }
+#endif
   for (; i < n; ++i) PixelStore16(dst + 2 * i, Palette565Table[src[i]]);
 }
 

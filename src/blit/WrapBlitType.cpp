@@ -68,7 +68,15 @@ void WrapRows(CFrameInterface* source, const CRect& sourceRect, CFrameInterface*
   // A wrapped row repeats every source height: once built it is copied whole to the rows that
   // take the same source row, unless the two frames share pixels.
   const bool reuse = op == nullptr && mode != WrapMode::Horizontal && source->GetPixels() != dpixels;
-  for (int32_t y = 0; y < height; ++y) {
+  // Rows that follow each other in memory repeat as one block: the built rows are copied in
+  // doubling blocks, a few calls instead of one per row.
+  const size_t rowBytes = static_cast<size_t>(width) * dunit;
+  bool block = reuse && height > src.height && destRect.top + 1 < dest->GetHeight() &&
+               static_cast<size_t>(drows[destRect.top + 1] - drows[destRect.top]) * dunit == rowBytes;
+  for (int32_t y = 1; block && y < height; ++y)
+    block = drows[destRect.top + y] == drows[destRect.top] + static_cast<uint32_t>(y) * (rowBytes / dunit);
+  const int32_t builtRows = block ? src.height : height;
+  for (int32_t y = 0; y < builtRows; ++y) {
     int32_t sy = sourceRect.top + y;
     if (mode == WrapMode::Horizontal) {
       if (sy < 0 || sy >= src.height) continue;
@@ -97,6 +105,15 @@ void WrapRows(CFrameInterface* source, const CRect& sourceRect, CFrameInterface*
       }
       x += n;
     }
+  }
+  if (!block) return;
+  uint8_t* first = dpixels + (static_cast<size_t>(drows[destRect.top]) + destRect.left) * dunit;
+  const size_t total = rowBytes * static_cast<size_t>(height);
+  // Every block starts at a whole number of source heights, so it repeats from the first row.
+  for (size_t done = rowBytes * static_cast<size_t>(src.height); done < total;) {
+    const size_t n = std::min(done, total - done);
+    std::memcpy(first + done, first, n);
+    done += n;
   }
 }
 

@@ -10,12 +10,10 @@ namespace {
 CTazelGameManagerView* g_pGameManager = nullptr;
 CPlayerProfileView* g_pCurrentProfile = nullptr;
 CBoardTuningView* g_pTuning = nullptr;
-FloatingScoreHook g_FloatingScore = nullptr;
 BoardParticlesHook g_Particles = nullptr;
 FindClosestHook g_FindClosest = nullptr;
 PropParticlesHook g_PropParticles = nullptr;
 MousePositionHook g_MousePosition = nullptr;
-ChainLightningHook g_ChainLightning = nullptr;
 
 }  // namespace
 
@@ -43,10 +41,6 @@ CBoardTuningView* GetBoardTuning() {
 
 void SetBoardTuning(CBoardTuningView* tuning) { g_pTuning = tuning; }
 
-void SpawnFloatingScore(int32_t points, const FPoint& position) {
-  if (g_FloatingScore) g_FloatingScore(points, position);
-}
-
 void CTazelLevelPropView::RemovePlacedShape(uint32_t glyph, CPropTazelShape* shape) {
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   if (!shape || !board->DetachPlacedShape(glyph, shape)) return;
@@ -71,8 +65,6 @@ bool DrawPropParticles(CProp* prop) { return g_PropParticles ? g_PropParticles(p
 
 void SetPropParticlesHook(PropParticlesHook hook) { g_PropParticles = hook; }
 
-void SetFloatingScoreHook(FloatingScoreHook hook) { g_FloatingScore = hook; }
-
 void SpawnBoardParticles(int32_t particleSystem, const FPoint& position) {
   if (g_Particles && particleSystem != 0) g_Particles(particleSystem, position);
 }
@@ -96,11 +88,3 @@ FPoint GetBoardMousePosition(int32_t mouse) {
 }
 
 void SetMousePositionHook(MousePositionHook hook) { g_MousePosition = hook; }
-
-CProp* CreateChainLightning(CPropTazelShape* placed, CPropTazelShape* other, uint32_t glyph,
-                            SChainLightningStrike& out) {
-  out = SChainLightningStrike{};
-  return g_ChainLightning ? g_ChainLightning(placed, other, glyph, out) : nullptr;
-}
-
-void SetChainLightningHook(ChainLightningHook hook) { g_ChainLightning = hook; }

@@ -1,6 +1,6 @@
 // What the board model asks of the game around it: the game manager, the level prop, the
-// obelisk, the current player's profile, the common tuning data, floating scores, particles
-// and the largest-shape search. The board lies below the editors and the player data, so each
+// obelisk, the current player's profile, the common tuning data, particles and the
+// largest-shape search. The board lies below the editors and the player data, so each
 // is a small interface declared here; its owner installs the real one, and until then the
 // board gets an answer that changes nothing (no grid, no player, the tuning defaults).
 #pragma once
@@ -212,11 +212,6 @@ class CBoardTuningView {
 CBoardTuningView* GetBoardTuning();
 void SetBoardTuning(CBoardTuningView* tuning);
 
-// Shows the points as a floating score and adds them to the level's score.
-using FloatingScoreHook = void (*)(int32_t points, const FPoint& position);
-void SpawnFloatingScore(int32_t points, const FPoint& position);
-void SetFloatingScoreHook(FloatingScoreHook hook);
-
 // A prop's own particle system: started unless one runs; drawn when one runs (false when
 // none was drawn).
 using PropParticlesHook = bool (*)(CProp* prop, int32_t particleSystem, bool draw);
@@ -246,19 +241,6 @@ void SetFindClosestHook(FindClosestHook hook);
 using MousePositionHook = FPoint (*)(int32_t mouse);
 FPoint GetBoardMousePosition(int32_t mouse);
 void SetMousePositionHook(MousePositionHook hook);
-
-// Chain lightning between two placed shapes of a glyph: a new prop for the layer (owned by the
-// caller), with whether it strikes, the cells it fills and its bonus. Null without one.
-struct SChainLightningStrike {
-  bool m_bStrikes = false;
-  uint32_t m_Filled = 0;
-  int32_t m_Bonus = 0;
-};
-using ChainLightningHook = CProp* (*)(CPropTazelShape* placed, CPropTazelShape* other, uint32_t glyph,
-                                      SChainLightningStrike& out);
-CProp* CreateChainLightning(CPropTazelShape* placed, CPropTazelShape* other, uint32_t glyph,
-                            SChainLightningStrike& out);
-void SetChainLightningHook(ChainLightningHook hook);
 
 // A fault in the game's data that the board skipped: one line in the data build log.
 void ReportBoardDataFault(const char* text);

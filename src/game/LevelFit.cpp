@@ -11,6 +11,8 @@
 #include "game/LevelStyleSheet.h"
 #include "game/Shape.h"
 #include "game/ShapeStyleSheet.h"
+#include "game/elements/ChainLightning.h"
+#include "game/elements/FloatingScore.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 
@@ -184,7 +186,7 @@ bool CPropTazelLevel::PlaceFittedShape(CPropTazelShape* shape, bool magic) {
     int32_t u = static_cast<int32_t>(neighbours.size());
     const int32_t count = static_cast<int32_t>(n);
     if (n == 1) ++u;
-    SpawnFloatingScore((u + count - 1) * (u - count) * 100, position);
+    SpawnFloatingScore((u + count - 1) * (u - count) * 100, &position);
   } else {
     board->m_LastShapeAddedPosition = CFloatPair{position.x, position.y};
     CPlayfieldLayout* layout = GetCurrentPlayfieldLayout();
@@ -195,19 +197,19 @@ bool CPropTazelLevel::PlaceFittedShape(CPropTazelShape* shape, bool magic) {
         if (!other || other == shape ||
             other->GetChainLightningIndex() == CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND)
           continue;
-        SChainLightningStrike strike;
-        CProp* lightning = CreateChainLightning(shape, other, g, strike);
-        if (!lightning) continue;
-        layer->AddProp(lightning);
-        if (!strike.m_bStrikes) continue;
+        uint32_t filled = 0, steps = 0;
+        uint8_t found = 0;
+        layer->AddProp(new CPropTazelChainLightning(shape, other, board, this, g, filled, steps, found));
+        if (!found) continue;
         shape->ClearChainLightning();
         other->ClearChainLightning();
-        const int32_t k = static_cast<int32_t>(strike.m_Filled);
+        const int32_t k = static_cast<int32_t>(filled);
         if (k > 0)
           if (CTazelObeliskView* obelisk = GetGameManagerView()->GetObelisk())
             obelisk->AddSuccess(static_cast<float>(k));
-        SpawnFloatingScore((k * k + strike.m_Bonus) * 97, GetBoardMousePosition(-1));
-        board->RecordChainLightning(strike.m_Filled);
+        const FPoint mouse = GetBoardMousePosition(-1);
+        SpawnFloatingScore((k * k + static_cast<int32_t>(steps)) * 97, &mouse);
+        board->RecordChainLightning(filled);
         break;
       }
     }

@@ -10,6 +10,7 @@
 #include "object/MessageStream.h"
 #include "object/NamedList.h"
 #include "object/ObjectFile.h"
+#include "object/ObjectText.h"
 #include "object/PropertyWindow.h"
 
 namespace {
@@ -40,6 +41,16 @@ bool SplitLine(const DString& line, DString& name, DString& value) {
   name = text.Left(static_cast<uint32_t>(equals));
   value = text.MidFrom(static_cast<uint32_t>(equals) + 1);
   return true;
+}
+
+const DString& ItemCountName() {
+  static const DString s_Name("Item Count");
+  return s_Name;
+}
+
+const DString& ArrayCountName() {
+  static const DString s_Name("Array Count");
+  return s_Name;
 }
 
 }  // namespace
@@ -499,8 +510,8 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
       if (!equals) {
         continue;
       }
+      // The name is matched where the line holds it and copied only for the named slots.
       nameEnd = static_cast<uint32_t>(equals - text);
-      itemName.SetTextMeasured(text, nameEnd);
       itemValue.SetTextMeasured(equals + 1, static_cast<uint32_t>(end - equals - 1));
     } else {
       DString wide = line;
@@ -523,10 +534,13 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
         continue;
       }
     }
+    const auto nameIs = [&](const DString& known, const char* literal) {
+      return text ? NameEqualsNoCase(known, text, nameEnd) : itemName.CompareNoCaseToText(literal) == 0;
+    };
     // Names differ in length unless they match, and an element line is never a count line.
     const uint32_t nameLength = text ? nameEnd : itemName.GetLength();
-    if ((nameLength == 10 && itemName.CompareNoCaseToText("Item Count") == 0) ||
-        (nameLength == 11 && itemName.CompareNoCaseToText("Array Count") == 0)) {
+    if ((nameLength == 10 && nameIs(ItemCountName(), "Item Count")) ||
+        (nameLength == 11 && nameIs(ArrayCountName(), "Array Count"))) {
       const uint32_t count = ParseIntegerText32(itemValue.GetText());
       // Every element takes at least one line, so a count beyond the bytes left is broken.
       if (PropertyBytesRemain(file, count)) {
@@ -535,13 +549,18 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
       continue;
     }
     if (m_pNames) {
+      if (text) itemName.SetTextMeasured(text, nameEnd);
       const int32_t index = m_pNames->Find(itemName, -1);
       if (index >= 0 && static_cast<uint32_t>(index) < GetCount(object)) {
         m_pElement->ValueFromText(GetElement(object, static_cast<uint32_t>(index)), itemValue, file);
       }
       continue;
     }
-    if (!IsElementName(itemName)) {
+    const bool element = text ? NameEqualsNoCase(m_pElement->GetName(), text, nameEnd) ||
+                                    (m_pElement->GetOldName().IsNotEmpty() &&
+                                     NameEqualsNoCase(m_pElement->GetOldName(), text, nameEnd))
+                              : IsElementName(itemName);
+    if (!element) {
       continue;
     }
     if (next >= GetCount(object)) {

@@ -4,6 +4,7 @@
 
 #include "core/CharRoutines.h"
 #include "object/ClassList.h"
+#include "object/ObjectText.h"
 #include "object/Property.h"
 
 namespace {
@@ -239,6 +240,24 @@ CProperty* ClassInfo::FindProperty(const DString& name, int32_t* outIndex) const
   if (found < 0) return nullptr;
   if (outIndex) *outIndex = found;
   return m_Properties[found];
+}
+
+CProperty* FindPropertyByOwnName(const ClassInfo* info, const char* name, uint32_t length) {
+  const uint32_t count = info->GetPropertyCount();
+  if (count == 0) return nullptr;
+  if (g_FindPropertyCursor >= count) g_FindPropertyCursor = 0;
+  auto hasName = [&](uint32_t i) {
+    CProperty* property = info->GetProperty(i);
+    return property && NameEqualsNoCase(property->GetName(), name, length);
+  };
+  if (hasName(g_FindPropertyCursor)) return info->GetProperty(g_FindPropertyCursor++);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (hasName(i)) {
+      g_FindPropertyCursor = i + 1;
+      return info->GetProperty(i);
+    }
+  }
+  return nullptr;
 }
 
 CProperty* ClassInfo::FindProperty(const char* name, int32_t* outIndex) const {

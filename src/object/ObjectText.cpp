@@ -45,6 +45,11 @@ DString WithoutLeadingBlanks(const DString& line) {
   ExitWithFatalDataError("Fatal Error", message.GetText());
 }
 
+const DString& ObjectIdName() {
+  static const DString s_Name("Object ID");
+  return s_Name;
+}
+
 std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
 
 // The object whose text ended or broke off, named for the report.
@@ -178,6 +183,8 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
     bool identityAllowed = identityMayFollow;
     identityMayFollow = false;
     int32_t lineStart = file->Tell();
+    CProperty* descriptor = nullptr;
+    const DString* lineName = &name;
     // 8-bit lines are cut up where the file holds them.
     const char* text = nullptr;
     uint32_t length = 0;
@@ -213,8 +220,20 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
         NoteSkippedTextLine();
         continue;
       }
-      name.SetTextMeasured(text, static_cast<uint32_t>(equals - text));
+      const uint32_t nameLength = static_cast<uint32_t>(equals - text);
       value.SetTextMeasured(equals + 1, static_cast<uint32_t>(end - equals - 1));
+      if (identityAllowed && NameEqualsNoCase(ObjectIdName(), text, nameLength)) {
+        table.RegisterLoadedObject(static_cast<uint32_t>(std::strtoul(value.GetText(), nullptr, 0)), object);
+        continue;
+      }
+      // Matched where the line holds it; the name is copied only for the other ways a line
+      // is read. A property found by its own name gets that name, equal to the line's.
+      descriptor = FindPropertyByOwnName(info, text, nameLength);
+      if (descriptor) {
+        lineName = &descriptor->GetName();
+      } else {
+        name.SetTextMeasured(text, nameLength);
+      }
     } else {
       DString wide = WithoutLeadingBlanks(line);
       if (wide.CompareNToText("----------", 10) == 0) continue;
@@ -233,12 +252,14 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
       value = wide.MidFrom(static_cast<uint32_t>(equals) + 1);
     }
 
-    if (identityAllowed && name.CompareNoCaseToText("Object ID") == 0) {
-      table.RegisterLoadedObject(static_cast<uint32_t>(std::strtoul(value.GetText(), nullptr, 0)), object);
-      continue;
+    if (!descriptor) {
+      if (!text && identityAllowed && name.CompareNoCaseToText("Object ID") == 0) {
+        table.RegisterLoadedObject(static_cast<uint32_t>(std::strtoul(value.GetText(), nullptr, 0)), object);
+        continue;
+      }
+      descriptor = info->FindProperty(name);
+      if (!descriptor) descriptor = info->FindPropertyByMatch(name);
     }
-    CProperty* descriptor = info->FindProperty(name);
-    if (!descriptor) descriptor = info->FindPropertyByMatch(name);
     if (descriptor) {
       if (flat) {
         if (!firstFound) {
@@ -248,7 +269,7 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
           return true;
         }
       }
-      descriptor->ReadText(object, name, value, file, lineStart);
+      descriptor->ReadText(object, *lineName, value, file, lineStart);
       // A kind that handed the line back unread would be given it again for ever.
       if (file->Tell() <= lineStart) return false;
       continue;

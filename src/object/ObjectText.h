@@ -28,12 +28,38 @@
 #include <cstdint>
 #include <string>
 
+#include "core/CharRoutines.h"
 #include "core/DString.h"
 #include "core/VirtualArray.h"  // LastFileOpened
 
+class ClassInfo;
 class CObject;
 class CObjectFile;
 class CProperty;
+
+// known.EqualsNoCase (the first length bytes of text as a string): a name matched where its
+// line holds it, without a copy.
+inline bool NameEqualsNoCase(const DString& known, const char* text, uint32_t length) {
+  if (known.IsWide()) {
+    DString other;
+    other.SetTextMeasured(text, length);
+    return known.EqualsNoCase(other);
+  }
+  const char* name = known.GetText();
+  for (uint32_t i = 0; i < length; ++i) {
+    // A NUL ends the measured text as it ends the string made of it.
+    if (text[i] == 0) return name[i] == 0;
+    if (name[i] != text[i] && (name[i] == 0 || FoldDown(static_cast<uint8_t>(name[i])) !=
+                                                   FoldDown(static_cast<uint8_t>(text[i])))) {
+      return false;
+    }
+  }
+  return name[length] == 0;
+}
+
+// ClassInfo::FindProperty's search by the properties' own names (not their old names) for the
+// first length bytes of name, moving the same field cursor; null when no own name matches.
+CProperty* FindPropertyByOwnName(const ClassInfo* info, const char* name, uint32_t length);
 
 // Whether the text writer writes the descriptor's line for this object (or storage block):
 // its switches for this file, a name, ShouldWrite, and a value other than the default (or the

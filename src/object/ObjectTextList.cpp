@@ -65,7 +65,13 @@ void CObjectTextListBase::ReadNames(const char* file) {
   message.AppendText("...");
   GetLoadingMessages().DrawMessage(message.GetText(), true);
 
-  m_File = file ? file : "";
+  DString wanted(file ? file : "");
+  // A folder holds no objects of a list kept in one text file: pointed at one (the game points
+  // the audio list at the sounds' folder), the list goes on reading the file it had, or its
+  // listed items would stay listed with nothing to load.
+  if (m_File.IsNotEmpty() && wanted.IsNotEmpty() && port::IsFolder(GetDataPath(wanted.GetText()).GetText()))
+    wanted = m_File;
+  m_File = wanted;
   m_Starts.clear();
   std::vector<std::unique_ptr<CResourceListEntry>> found;
   CObjectFile text;

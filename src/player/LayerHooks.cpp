@@ -2,14 +2,11 @@
 #include <cstdio>
 
 #include "core/ExitSavers.h"
-#include "game/ClickArea.h"
 #include "game/GameServices.h"
 #include "game/LevelSet.h"
 #include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/elements/MouseParty.h"
-#include "game/elements/Trap.h"
-#include "game/elements/Worm.h"
 #include "object/StaticInit.h"
 #include "player/LevelInProgress.h"
 #include "player/LevelSetInfoCache.h"
@@ -115,31 +112,15 @@ class CLevelInProgressPartyView : public CMousePartyGameView {
   }
 };
 
-// The worms eat from and score on the level in progress of the current level.
-bool HasCurrentLevel() { return GetCurrentLevelSet() && GetCurrentLevelStyleSheet(); }
-const Polygon2D* ClickAreaPolygon() { return &GetClickOnGlyphAreaPolygon(); }
-void CountPieceEaten() { ++CLevelInProgress::GetInstance()->m_LevelStats.m_PiecesEatenByWorm; }
-void CountWormStomped() { ++CLevelInProgress::GetInstance()->m_LevelStats.m_WormsStomped; }
-
 void InstallPlayerHooks() {
   static CPlayerDataServices s_Services;
   SetPlayerServices(&s_Services);
-  SetTrapLevelResultHook(&RecordLevelResult);
   static CApplicationPlayerData s_ApplicationData;
   SetPlayerDataService(&s_ApplicationData);
   SetExitSaver(EExitSaver::kPlayerData, &CPlayerProfileSet::SaveRunSetAtExit);
   SetExitSaver(EExitSaver::kLevelSetSummaries, &SaveLevelSetSummariesAtExit);
   static CLevelInProgressPartyView s_PartyView;
   SetMousePartyGameView(&s_PartyView);
-
-  SWormHooks worms;
-  worms.m_HasCurrentLevel = &HasCurrentLevel;
-  worms.m_GetClickAreaPolygon = &ClickAreaPolygon;
-  worms.m_GetLevelScore = &CLevelInProgress::GetCurrentLevelScore;
-  worms.m_SetLevelScore = &CLevelInProgress::SetCurrentLevelScore;
-  worms.m_CountPieceEaten = &CountPieceEaten;
-  worms.m_CountWormStomped = &CountWormStomped;
-  SetWormHooks(worms);
 }
 
 const CStaticInitCall s_InstallPlayerHooks(&InstallPlayerHooks);

@@ -1,6 +1,8 @@
 #include "port/FileSystem.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +12,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <pthread.h>
 #include <strings.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "port/SaveFile.h"
@@ -51,9 +58,114 @@ struct CachedListing {
   // The folder itself: a relative key names another folder after a change of the current one.
   dev_t Device = 0;
   ino_t Inode = 0;
-  int64_t ReadAt = 0;  // wall-clock nanoseconds when the names were read
+  int64_t ReadAt = 0;         // wall-clock nanoseconds when the names were read
+  uint64_t WatchedSince = 0;  // the notice generation the names were read in; 0: not watched
   std::vector<std::string> Names;
 };
+
+std::mutex g_ListingLock;
+std::map<std::string, CachedListing> g_Listings;
+
+// Change notices. Every folder listed on the main thread is watched by one inotify instance
+// that raises kNoticeSignal on the main thread for each change. The kernel queues that signal
+// inside the call that made the change, so it is taken before that call returns when the
+// main thread made it (through this layer or behind its back), and at once, on whatever the
+// main thread is doing, when another process did. While no notice is pending, a listing read
+// after its watch was set is the folder as it is now, and a miss costs no system call. Any
+// notice ends that for every listing (changes are rare; the next miss asks the folder once).
+// Folders whose changes may come from elsewhere unseen (network and FUSE file systems) and
+// listings read on other threads are always asked.
+namespace notice {
+
+std::atomic<bool> g_Pending{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+int g_Fd = -1;
+bool g_Tried = false;
+pthread_t g_Owner;
+uint64_t g_Generation = 1;  // advanced when notices are taken and when the current folder moves
+
+void OnNotice(int) { g_Pending.store(true, std::memory_order_relaxed); }
+
+bool OnMainThread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }
+
+// A forked child has the instance but not its signals (they go to the parent's thread).
+void ForgetInChild() {
+  if (g_Fd >= 0) ::close(g_Fd);
+  g_Fd = -1;
+  g_Tried = false;
+  ++g_Generation;
+  g_Pending.store(false, std::memory_order_relaxed);
+}
+
+// The instance, made on the first listing read on the main thread; false when there is none.
+// Called with g_ListingLock held.
+bool Start() {
+  if (g_Tried) return g_Fd >= 0 && pthread_equal(pthread_self(), g_Owner);
+  if (!OnMainThread()) return false;
+  g_Tried = true;
+  static bool s_ForkNoted = false;  // survives into children, which inherit the handler
+  if (!s_ForkNoted) s_ForkNoted = ::pthread_atfork(nullptr, nullptr, ForgetInChild) == 0;
+  const int signal = SIGRTMIN + 6;
+  int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return false;
+  struct sigaction action {};
+  action.sa_handler = OnNotice;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  struct f_owner_ex owner {};
+  owner.type = F_OWNER_TID;
+  owner.pid = static_cast<pid_t>(::syscall(SYS_gettid));
+  int flags = ::fcntl(fd, F_GETFL);
+  if (::sigaction(signal, &action, nullptr) != 0 || ::fcntl(fd, F_SETSIG, signal) != 0 ||
+      ::fcntl(fd, F_SETOWN_EX, &owner) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags | O_ASYNC) != 0) {
+    ::close(fd);
+    return false;
+  }
+  g_Owner = pthread_self();
+  g_Fd = fd;
+  return true;
+}
+
+// Takes the pending notices; called with g_ListingLock held, before any listing is trusted.
+void Take() {
+  if (g_Fd < 0 || !g_Pending.exchange(false, std::memory_order_acquire)) return;
+  alignas(struct inotify_event) char events[4096];
+  while (::read(g_Fd, events, sizeof events) > 0) {
+  }
+  ++g_Generation;
+}
+
+// File systems whose every change passes through this kernel.
+bool IsLocal(const std::string& key) {
+  struct statfs info;
+  if (::statfs(key.c_str(), &info) != 0) return false;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Set before the folder is read: a change after it is noticed, one before it is in the names.
+uint64_t Watch(const std::string& key) {
+  if (!Start() || !IsLocal(key)) return 0;
+  constexpr uint32_t kMask =
+      IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+  if (::inotify_add_watch(g_Fd, key.c_str(), kMask) < 0) return 0;
+  return g_Generation;
+}
+
+bool IsCurrent(const CachedListing& listing) {
+  return listing.WatchedSince == g_Generation && g_Fd >= 0 && pthread_equal(pthread_self(), g_Owner);
+}
+
+}  // namespace notice
 
 int64_t WallNanoseconds(const struct timespec& time) {
   return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
@@ -87,9 +199,6 @@ CachedListing NewListing(const struct stat& info) {
   listing.ReadAt = WallNow();
   return listing;
 }
-
-std::mutex g_ListingLock;
-std::map<std::string, CachedListing> g_Listings;
 
 bool ReadNames(const std::string& key, std::vector<std::string>& names) {
   DIR* dir = ::opendir(key.c_str());
@@ -135,17 +244,20 @@ std::string FindNoCase(const std::string& folder, const std::string& name) {
 // time moved. Called with g_ListingLock held.
 CachedListing* ListingOf(const std::string& key, bool validate) {
   auto found = g_Listings.find(key);
-  if (found != g_Listings.end() && !validate) {
+  if (found != g_Listings.end() && (!validate || notice::IsCurrent(found->second))) {
     return &found->second;
   }
+  const uint64_t watched = notice::Watch(key);
   struct stat info;
   if (!StatPath(key, info) || !S_ISDIR(info.st_mode)) {
     return nullptr;
   }
   if (found != g_Listings.end() && IsCurrent(found->second, info) && IsSettled(found->second)) {
+    found->second.WatchedSince = watched;
     return &found->second;
   }
   CachedListing listing = NewListing(info);
+  listing.WatchedSince = watched;
   if (!ReadNames(key, listing.Names)) {
     g_Listings.erase(key);
     return nullptr;
@@ -179,6 +291,7 @@ bool IsKnownMissing(const std::string& normal) {
     pos = 1;
   }
   std::lock_guard<std::mutex> lock(g_ListingLock);
+  notice::Take();
   while (pos <= normal.size()) {
     size_t end = normal.find('/', pos);
     if (end == std::string::npos) end = normal.size();
@@ -192,7 +305,7 @@ bool IsKnownMissing(const std::string& normal) {
       listing = ListingOf(key, true);
       if (listing == nullptr) return false;
       match = MatchName(*listing, part);
-      if (match == NameMatch::kNone) return IsSettled(*listing);
+      if (match == NameMatch::kNone) return notice::IsCurrent(*listing) || IsSettled(*listing);
     }
     if (match != NameMatch::kExact || end == normal.size()) return false;
     folder = folder.empty() || folder == "/" ? folder + part : folder + "/" + part;
@@ -493,6 +606,14 @@ bool RenameFileNoReplace(const char* from, const char* to) {
 }
 
 void ForgetFolderListing(const char* path) { ForgetParentListing(NormalizeSeparators(path)); }
+
+void ForgetRelativeListings() {
+  std::lock_guard<std::mutex> lock(g_ListingLock);
+  for (auto it = g_Listings.begin(); it != g_Listings.end();) {
+    it = it->first[0] == '/' ? std::next(it) : g_Listings.erase(it);
+  }
+  ++notice::g_Generation;
+}
 
 bool ListFolder(const char* path, std::vector<FolderEntry>& entries) {
   entries.clear();

@@ -3,7 +3,9 @@
 // first and then resolves each component against the folder's listing, ignoring case.
 // Folder listings used for that are cached per folder and read again when the folder
 // changes (its modification time moves, or this process created, renamed or deleted
-// something in it).
+// something in it). On the main thread each listed folder is also watched for changes, so
+// that while none is noticed a name missing from the listings is known missing without
+// asking the disk (see the change notices in FileSystem.cpp).
 // Files opened for replacing are written to a temporary file in the same folder and
 // renamed over the target only after a complete write.
 // File times are Windows file times: 100-nanosecond units since 1601-01-01 UTC.
@@ -115,6 +117,9 @@ bool RemoveFile(const char* path);
 bool RenameFileNoReplace(const char* from, const char* to);
 // Forgets the cached listing of the folder that holds path (after changes made elsewhere).
 void ForgetFolderListing(const char* path);
+// The current folder moved: the listings of relative names are read again. Every change of
+// the current folder goes through SetCurrentFolder, which calls this.
+void ForgetRelativeListings();
 // The read-only attribute is the absence of the owner's write permission.
 bool GetReadOnly(const char* path, bool& readOnly);
 bool SetReadOnly(const char* path, bool readOnly);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "port/DynamicLibrary.h"
+#include "port/FileSystem.h"
 
 namespace port {
 
@@ -33,6 +34,10 @@ std::string GetTempFolder() {
   return path;
 }
 
-bool SetCurrentFolder(const char* path) { return path != nullptr && *path != 0 && chdir(path) == 0; }
+bool SetCurrentFolder(const char* path) {
+  if (path == nullptr || *path == 0 || chdir(path) != 0) return false;
+  ForgetRelativeListings();
+  return true;
+}
 
 }  // namespace port

@@ -9,6 +9,7 @@
 #include "core/FileOpen.h"
 #include "frame/BitDepth.h"
 #include "frame/BlitX.h"
+#include "frame/DirtyRectDrawingSwitch.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/ImageIO.h"
 #include "object/FloatProperty.h"
@@ -45,7 +46,15 @@ void CPropCredits::SetScrollSpeed(float speed) {
 void CPropCredits::AfterRead(CObjectSlot*) { GetCreditsList()->ResetScroll(); }
 
 void CPropCredits::Update(float seconds) {
-  if (m_pCredits) m_pCredits->AdvanceScroll(seconds);
+  if (!m_pCredits) return;
+  m_pCredits->AdvanceScroll(seconds);
+  // The lines move every frame: their window is drawn again each time, or a screen drawn by
+  // dirty rectangles would go on showing the picture from before they moved.
+  if (!GetDirtyRectDrawingSwitch()) return;
+  if (CDirtyRectFrame* frame = GetCurrentDirtyRectFrame()) {
+    const CRect clip{m_ClipLeft, m_ClipTop, m_ClipRight, m_ClipBottom};
+    frame->MarkDirty(5, &clip);
+  }
 }
 
 void CPropCredits::Draw() {

@@ -27,6 +27,11 @@ TEST(WrapBlitType, SourcePositionsWrap) {
   EXPECT_EQ(GetRaw(*dest, 0, 0), Pattern(10, 6));
   EXPECT_EQ(GetRaw(*dest, 60, 0), Pattern(6, 6));
   EXPECT_EQ(GetRaw(*dest, 199, 99), Pattern((10 + 199) & 63, (70 + 99) & 63));
+  // The whole frame, rows past the first source height included (copied as repeated blocks).
+  int32_t wrong = 0;
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = 0; x < 200; ++x) wrong += GetRaw(*dest, x, y) != Pattern((10 + x) & 63, (70 + y) & 63);
+  EXPECT_EQ(wrong, 0);
 
   dest->Blit(source.get(), CRect{10, 70, 210, 170}, CRect{0, 0, 200, 100}, GetWrapVerticalBlitType());
   EXPECT_EQ(GetRaw(*dest, 0, 0), Pattern(0, 6)) << "whole rows from column 0";

@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/LevelObjectResets.h"
 #include "game/elements/GamePlayMode.h"
+#include "game/elements/Obelisk.h"
 #include "game/manager/GameManager.h"
 
 namespace {
-
-int g_Rebuilds = 0;
 
 TEST(PlayerGameLink, TheInstalledLinkIsTheGameManagers) {
   CPlayerGameLink& link = GetPlayerGameLink();
@@ -36,28 +34,30 @@ TEST(PlayerGameLink, TheInstalledLinkIsTheGameManagers) {
   manager.m_Mode = CGameManager::MODE_IDLE;
 }
 
+// The obelisk tells them apart: a resume only clears its pauses, a fresh start its height.
 TEST(PlayerGameLink, AResumeTakesTheNextLevelResetOnce) {
   CPlayerGameLink& link = GetPlayerGameLink();
   CGameManager& manager = GetGameManager();
-  g_Rebuilds = 0;
-  SetLevelObjectStep(LEVEL_RESUME_LEVEL, [](CProp*) { ++g_Rebuilds; });
-  static CProp s_Level;
-  CProp* const previous = manager.m_pKeyProps[KEY_PROP_LEVEL];
-  manager.m_pKeyProps[KEY_PROP_LEVEL] = &s_Level;
+  CPropTazelObelisk obelisk;
+  CProp* const previous = manager.m_pKeyProps[KEY_PROP_OBELISK];
+  manager.m_pKeyProps[KEY_PROP_OBELISK] = &obelisk;
+  obelisk.Progress().m_fVisualSuccessPercent = 55.0f;
+  obelisk.SetPauses(true);
 
   link.SetResumePending();
   EXPECT_TRUE(manager.IsResumePending());
   manager.ResetLevelObjects();
+  EXPECT_FALSE(obelisk.IsFallPaused());
+  EXPECT_EQ(obelisk.Progress().m_fVisualSuccessPercent, 55.0f) << "resumed";
   manager.ResetLevelObjects();
-  EXPECT_EQ(g_Rebuilds, 1);
+  EXPECT_EQ(obelisk.Progress().m_fVisualSuccessPercent, 0.0f) << "the next start is fresh";
   EXPECT_FALSE(link.TakeResumePending());
 
   link.SetResumePending();
   EXPECT_TRUE(link.TakeResumePending());
   EXPECT_FALSE(manager.IsResumePending()) << "taking it clears the manager's flag";
 
-  manager.m_pKeyProps[KEY_PROP_LEVEL] = previous;
-  SetLevelObjectStep(LEVEL_RESUME_LEVEL, nullptr);
+  manager.m_pKeyProps[KEY_PROP_OBELISK] = previous;
 }
 
 }  // namespace

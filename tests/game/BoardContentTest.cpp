@@ -101,13 +101,6 @@ TEST_F(BoardContent, ProfileAndManagerDoublesAnswerAsTheGameWill) {
   SetGameManagerView(nullptr);
   EXPECT_EQ(GetGameManagerView()->GetCurrentGridType(), -1);
   EXPECT_EQ(GetGameManagerView()->GetObelisk(), nullptr);
-
-  static int32_t s_Points = 0;
-  SpawnFloatingScore(10, FPoint{0, 0});
-  SetFloatingScoreHook([](int32_t points, const FPoint&) { s_Points += points; });
-  SpawnFloatingScore(25, FPoint{1, 1});
-  SetFloatingScoreHook(nullptr);
-  EXPECT_EQ(s_Points, 25);
 }
 
 }  // namespace

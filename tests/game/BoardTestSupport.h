@@ -21,12 +21,28 @@
 #include "game/ShapePlaySet.h"
 #include "game/ShapeStyleSheet.h"
 #include "game/TazelData.h"
+#include "game/elements/FloatingScore.h"
 #include "object/ResourceList.h"
 #include "platform/ScreenFrame.h"
+#include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "support/TestSupport.h"
 
 namespace boardtest {
+
+// The floating scores a layer shows (the current layout's top layer takes them), as numbers,
+// oldest first.
+inline std::vector<int32_t> FloatingScoresOn(CPlayfieldLayer* layer) {
+  std::vector<int32_t> scores;
+  for (uint32_t i = 0; layer && i < layer->GetPropCount(); ++i)
+    if (auto* score = dynamic_cast<CPropTazelFloatingScore*>(layer->GetProp(i))) {
+      std::string digits;
+      for (const char* c = score->m_Text.m_Localized.GetText(); c && *c; ++c)
+        if (*c >= '0' && *c <= '9') digits += *c;
+      scores.push_back(digits.empty() ? -1 : std::stoi(digits));
+    }
+  return scores;
+}
 
 // The board content in memory, the templates built over it.
 inline void EnsureBoardContent() {

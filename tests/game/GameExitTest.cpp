@@ -25,6 +25,7 @@
 #include "game/manager/GameManager.h"
 #include "player/PlayerProfileSet.h"
 #include "port/Keys.h"
+#include "port/ModulePath.h"
 #include "ui/ListBox.h"
 
 namespace {
@@ -175,7 +176,7 @@ void RunOnAFullDisk(const std::string& folder, void (*play)()) {
     fail(23, "the data");
   for (const char* file : {"Trovel.CFG", "Player.dat"})
     std::filesystem::copy_file(folder + "/" + file, full + "/" + file);
-  if (chdir(full.c_str()) != 0) fail(24, "chdir");
+  if (!port::SetCurrentFolder(full.c_str())) fail(24, "chdir");
   {
     std::ofstream filler("Filler", std::ios::binary);
     const std::string block(4096, 'x');

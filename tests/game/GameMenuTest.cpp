@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "script/PropCredits.h"
 #include "ui/JWindow.h"
+#include "vector/FrameReference.h"
 
 using GameMenuTest = GameFixture;
 
@@ -89,5 +91,32 @@ TEST_F(GameMenuTest, AltEnterSwitchesBackAndForthAndTheFrameAfterEachDrawsTheMen
     EXPECT_EQ(blue(20, 20), 48) << i;
     EXPECT_EQ(blue(20, 150), 96) << i;
   }
+  delete game;
+}
+
+// "Credits" shows the credits text rising through its window: nothing in the first moment, its
+// first line in the window's middle a few seconds on, and "Back" returns to the menu.
+TEST_F(GameMenuTest, CreditsRiseThroughTheirWindowAndBackReturns) {
+  CGameBase* game = CreateGameApplication();
+  ASSERT_NE(game, nullptr);
+  Frames(game, 5);
+  Click(game, 670, 410);
+  ASSERT_EQ(TopName(), "Credits");
+  auto* credits = dynamic_cast<CPropCredits*>(GetPlayfieldStack().FindVisiblePropByName(DString("Credits")));
+  ASSERT_NE(credits, nullptr);
+  ASSERT_GT(credits->GetCreditsList()->GetCount(), 5) << "the lines of the game's credits file";
+  // White text anywhere in the window's rows.
+  auto textInRows = [&](int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = 150; x < 650; ++x)
+        if (At(x, y).GetRed() > 200 && At(x, y).GetGreen() > 200) return true;
+    return false;
+  };
+  Frames(game, 1);
+  EXPECT_FALSE(textInRows(90, 500)) << "the credits start below the window";
+  Frames(game, 60 * 7);  // 30 pixels a second: the first lines are well inside
+  EXPECT_TRUE(textInRows(200, 420));
+  Click(game, 400, 550);
+  EXPECT_EQ(TopName(), "MenuMain");
   delete game;
 }

@@ -2,7 +2,8 @@
 // window's queue: a level lost to a full belt while a shape is held, or while the button is
 // held down on a shape just placed, shows the loss screen without the shape or the power
 // build, and its "Try again" then starts afresh; a level screen left by a layout jump that did
-// not stop play starts afresh on "Play". A level completed at once by the designer's typed
+// not stop play starts afresh on "Play", and one restarted in place builds its metashape
+// picture again. A level completed at once by the designer's typed
 // command shows its phrase.
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "PlayDriver.h"
 #include "game/GameRoot.h"
 #include "game/LevelText.h"
+#include "game/MetaShape.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/Trap.h"
 #include "game/manager/GameManager.h"
@@ -29,6 +31,30 @@ class LevelAttemptTest : public PlayDriver {
     ASSERT_NE(trap, nullptr);
     EXPECT_FALSE(trap->HasFireBegun());
     EXPECT_TRUE(PickUpBeltShape()) << "no shape can be picked up";
+  }
+  // The level restarted in place (as the level scripts and the editors restart it): the
+  // metashape display forgets its figure and builds its picture again. Its shapes from before
+  // are marked with a glyph index no new one has.
+  void ExpectARestartToRebuildTheMetaShapePicture() {
+    auto* display = static_cast<CPropTazelMetaShapeDisplay*>(
+        GetPlayfieldStack().FindVisiblePropOfClass(CPropTazelMetaShapeDisplay::SGetClassInfo()));
+    ASSERT_NE(display, nullptr);
+    CTazelMetaShapeStyleSheet* shown = display->GetDisplayedMetaShape();
+    if (!shown || shown->GetElementCount() == 0) {
+      // The level shows none: the display is given a figure of the content set.
+      display->m_OptionalMetaShape = GetMetaShapeList().Find("Kites Pair", -1);
+      ASSERT_GT(display->m_OptionalMetaShape, 0);
+    }
+    Step(2);
+    ASSERT_GT(display->GetBuiltShapeCount(), 0u) << "the display shows no figure";
+    for (uint32_t i = 0; i < display->GetBuiltShapeCount(); ++i) display->GetBuiltShape(i)->SetGlyphIndex(99);
+    GetGameManager().StartCurrentLevel();
+    EXPECT_EQ(display->GetBuiltFor(), -1);
+    Step(2);
+    ASSERT_GT(display->GetBuiltShapeCount(), 0u);
+    for (uint32_t i = 0; i < display->GetBuiltShapeCount(); ++i)
+      EXPECT_NE(display->GetBuiltShape(i)->GetGlyphIndex(), 99u)
+          << "shape " << i << " is the one from before";
   }
   void LoseWhileHoldingAShape();
   void LeaveByALayoutJump();
@@ -77,6 +103,7 @@ void LevelAttemptTest::LeaveByALayoutJump() {
   ASSERT_NE(game, nullptr);
   PressPlay();
   ASSERT_EQ(TopName(), "PlayGame");
+  ExpectARestartToRebuildTheMetaShapePicture();
   // Let the belt fill a while: the next attempt must not inherit it.
   Wait(60 * 15);
   ASSERT_GE(BeltItems(), 3u);

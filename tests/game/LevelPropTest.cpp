@@ -12,6 +12,7 @@
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/PlayerServices.h"
+#include "game/elements/ChainLightning.h"
 #include "object/ObjectPointerProperty.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/ABTransition.h"
@@ -102,14 +103,10 @@ class LevelFixture : public BoardFixture {
     m_Level = new CPropTazelLevelStyleSheet;
     m_Set->InsertLevel(0, m_Level);
     GetLevelSetList().AddWithObject(m_Set, DString("Test"));
-    SetFloatingScoreHook([](int32_t points, const FPoint&) { s_Scores.push_back(points); });
-    s_Scores.clear();
     m_Prop.SetPlayMode(true);
     m_Prop.SetInitialPositionInt(CIntPair{0, 0});
   }
   void TearDown() override {
-    SetFloatingScoreHook(nullptr);
-    SetChainLightningHook(nullptr);
     GetPlayfieldStack().Clear();
     GetLevelSetList().RemoveAll();
     GetSequenceList().RemoveAll();
@@ -145,9 +142,7 @@ class LevelFixture : public BoardFixture {
   CPropTazelLevelStyleSheet* m_Level = nullptr;
   CTestLevel m_Prop;
   std::vector<std::unique_ptr<CPropTazelShapeStyleSheet>> m_Sheets;
-  static std::vector<int32_t> s_Scores;
 };
-std::vector<int32_t> LevelFixture::s_Scores;
 
 using FitTests = LevelFixture;
 
@@ -286,60 +281,61 @@ TEST_F(FitTests, AMagicOnePrimitiveShapeScoresByTheDistinctNeighbours) {
   for (int32_t u = 5; u < 11; ++u) place->AddNeighbour(type->GetTemplatePrimitive(u, 5, 0));
   place->AddNeighbour(type->GetTemplatePrimitive(5, 5, 0));
   Glyphs(1);
+  auto* layout = new CPlayfieldLayout;
+  auto* scores = new CPlayfieldLayer;
+  layout->AddLayer(scores);
+  GetPlayfieldStack().Push(layout);
   CTazelPrimitive* cell = OpenCell(0, kRhombuses, 3, 3, 0);
   CPropTazelShape* shape = CPropTazelShape::CreateFromPrimitive(cell);
   const bool placed = m_Prop.PlaceFittedShape(shape, true);
   place->ClearNeighbours();
   for (CTazelPrimitive* next : saved) place->AddNeighbour(next);
   ASSERT_TRUE(placed);
-  ASSERT_EQ(s_Scores.size(), 1u);
-  EXPECT_EQ(s_Scores[0], 4200);
+  EXPECT_EQ(FloatingScoresOn(scores), std::vector<int32_t>{4200});
   EXPECT_EQ(m_Services.m_Obelisk.m_Successes.size(), 0u) << "a magic shape is the obelisk's own";
 }
 
+// The three rhombuses of a hexagon touch each other: the strike between two of them goes
+// straight across, one step and no open cell to fill.
 TEST_F(FitTests, ChainLightningStrikesOnlyWithItsLayer) {
   Glyphs(1);
   for (uint32_t w = 0; w < 3; ++w) OpenCell(0, kRhombuses, 3, 3, w);
   OpenCell(0, kRhombuses, 1, 1, 0);  // keeps the glyph open
-  static int s_Created;
-  s_Created = 0;
-  SetChainLightningHook(
-      [](CPropTazelShape*, CPropTazelShape*, uint32_t, SChainLightningStrike& out) -> CProp* {
-        ++s_Created;
-        out.m_bStrikes = true;
-        out.m_Filled = 2;
-        out.m_Bonus = 1;
-        return new CProp;
-      });
   auto marked = [&](std::initializer_list<uint32_t> tiles) {
     CPropTazelShape* shape = Shape(tiles);
     shape->PickChainLightningPrimitive();
     return shape;
   };
+  auto strikes = [](CPlayfieldLayer* layer) {
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < layer->GetPropCount(); ++i)
+      if (dynamic_cast<CPropTazelChainLightning*>(layer->GetProp(i))) ++count;
+    return count;
+  };
   CPropTazelShape* first = marked({0});
   ASSERT_NE(first->GetChainLightningIndex(), CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND);
   ASSERT_TRUE(m_Prop.PlaceFittedShape(first, false));
-  ASSERT_TRUE(m_Prop.PlaceFittedShape(marked({1}), false));
-  EXPECT_EQ(s_Created, 0) << "no \"chain lightning\" layer";
+  CPropTazelShape* second = marked({1});
+  ASSERT_TRUE(m_Prop.PlaceFittedShape(second, false));
+  EXPECT_NE(second->GetChainLightningIndex(), CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND)
+      << "no \"chain lightning\" layer, no strike";
 
   auto* layout = new CPlayfieldLayout;
   auto* layer = new CPlayfieldLayer;
   layer->SetName(DString("Chain Lightning"));
   layout->AddLayer(layer);
   GetPlayfieldStack().Push(layout);
-  s_Scores.clear();
   CPropTazelShape* third = marked({2});
   ASSERT_TRUE(m_Prop.PlaceFittedShape(third, false));
-  EXPECT_EQ(s_Created, 1) << "the first strike ends the loop";
-  EXPECT_EQ(layer->GetPropCount(), 1u);
+  EXPECT_EQ(strikes(layer), 1u) << "the first strike ends the loop";
   EXPECT_EQ(third->GetChainLightningIndex(), CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND);
   EXPECT_EQ(first->GetChainLightningIndex(), CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND);
-  ASSERT_EQ(s_Scores.size(), 1u);
-  EXPECT_EQ(s_Scores[0], (2 * 2 + 1) * 97);
+  EXPECT_NE(second->GetChainLightningIndex(), CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND);
+  // (0 filled squared + 1 step) * 97, shown rounded.
+  EXPECT_EQ(FloatingScoresOn(layer), std::vector<int32_t>{100});
   EXPECT_EQ(m_Board.m_ChainLightningsUsed, 1u);
-  EXPECT_EQ(m_Board.m_LightningFilled, 2u);
-  ASSERT_EQ(m_Services.m_Obelisk.m_Successes.size(), 4u);
-  EXPECT_FLOAT_EQ(m_Services.m_Obelisk.m_Successes[2], 2.0f) << "the strike's cells, then the placement";
+  EXPECT_EQ(m_Board.m_LightningFilled, 0u);
+  EXPECT_EQ(m_Services.m_Obelisk.m_Successes.size(), 3u) << "the placements only: the strike filled nothing";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/sound/AudioObjects.h"
 #include "player/PlayerProfile.h"
 #include "player/PlayerRecords.h"
+#include "port/ModulePath.h"
 #include "script/PropButton.h"
 #include "script/PropText.h"
 #include "script/SystemStatements.h"
@@ -185,7 +186,7 @@ TEST_F(PlayerJourneyTest, ANewPlayerWinsLosesComparesSwitchesAndComesBack) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        if (chdir(folder.c_str()) != 0) std::_Exit(2);
+        if (!port::SetCurrentFolder(folder.c_str())) std::_Exit(2);
         FirstRun();
         TellFailuresOfOwnProcess();
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
@@ -193,7 +194,7 @@ TEST_F(PlayerJourneyTest, ANewPlayerWinsLosesComparesSwitchesAndComesBack) {
       ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(
       {
-        if (chdir(folder.c_str()) != 0) std::_Exit(2);
+        if (!port::SetCurrentFolder(folder.c_str())) std::_Exit(2);
         SecondRun();
         TellFailuresOfOwnProcess();
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);

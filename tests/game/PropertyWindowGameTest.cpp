@@ -1,7 +1,8 @@
-// The property window in the running game over the real content set: opened on every item
-// of every list that holds objects and on every prop of the main menu, it changes no file
-// when closed unedited; one edit of each row kind is saved at close and is what a fresh
-// game finds in the file.
+// The property window in the running game over the real content set: opened on the items of
+// every list that holds objects (the first two of each class: more of one class show the same
+// rows, and opening every one made the test's time grow with the content) and on every prop of
+// the main menu, it changes no file when closed unedited; one edit of each row kind is saved at close and is
+// what a fresh game finds in the file.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -164,9 +166,10 @@ void PropertyWindowGame::OpenEverythingUnedited() {
   const auto before = ReadTree(Data());
 
   int32_t opened = 0;
+  std::map<std::pair<CResourceListBase*, ClassInfo*>, int> perClass;
   for (const SItem& item : items) {
     CObject* object = item.list->GetObjectAt(item.index);
-    if (!object) continue;
+    if (!object || ++perClass[{item.list, object->GetClassInfo()}] > 2) continue;
     const std::string path = SavedFile(object, Data());
     const std::string file = ReadFile(path);
     ASSERT_NE(Open(game, object, object), nullptr) << ItemName(item);
@@ -313,12 +316,14 @@ void PropertyWindowGame::EditEachRowKindAndRestart() {
     const std::vector<SItem> items = ObjectItems();
     for (const SRowEdit& edit : edits) {
       bool made = false;
+      // A class whose first two items lacked the row will not have it in its others.
+      std::map<ClassInfo*, int> tried;
       for (const SItem& item : items) {
         bool used = false;
         for (const SDone& d : done) used = used || (d.item.list == item.list && d.item.index == item.index);
         CObject* object = item.list->GetObjectAt(item.index);
         const std::string path = SavedFile(object, Data());
-        if (used || !object || path.empty()) continue;
+        if (used || !object || path.empty() || ++tried[object->GetClassInfo()] > 2) continue;
         CEditorPropertyWindow* w = Open(game, object, object);
         for (CPropertyEditor* row : std::vector<CPropertyEditor*>(w->GetRows())) {
           if (edit.edit(row)) {

@@ -106,6 +106,9 @@ TEST(ObjectText, ReaderEdgeCases) {
       {"end inside the body", "{\r\nCount=1\r\n", false, 1, 0},
       {"empty file", "", false, 3, 0},
       {"late Object ID is an unknown name", "{\r\nCount=1\r\nObject ID=0x5\r\n}\r\n", true, 1, 0},
+      {"names one letter short or long", "{\r\nCoun=1\r\nCounts=2\r\nSiz=3\r\nSizeX=4\r\n}\r\n", true, 3, 0},
+      {"a blank before = is part of the name", "{\r\nCount =1\r\nSize=2\r\n}\r\n", true, 3, 2},
+      {"first line named like the identity", "{\r\nOBJECT id=0x5\r\nCount=1\r\n}\r\n", true, 1, 0},
   };
   for (const Case& c : cases) {
     CPersistDerived object;

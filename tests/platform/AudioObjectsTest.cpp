@@ -201,6 +201,18 @@ TEST(AudioObjects, TheAudioFileJoinsTheAutomaticSounds) {
             -1);
   EXPECT_FALSE(list.IsItemLoaded(2));
 
+  // Set up afresh, then pointed at the sounds' folder as the game does: the file's objects
+  // still load.
+  list.RemoveAll();
+  list.Setup();
+  list.SetSource("Audio", "Sounds", 0);
+  ASSERT_EQ(list.GetCount(), 4);
+  const int32_t quietAgain = list.FindAudio("Quiet Beep");
+  ASSERT_GE(quietAgain, 0);
+  CAudio* reread = list.GetAt(quietAgain);
+  ASSERT_NE(reread, nullptr);
+  EXPECT_TRUE(reread->IsKindOf(CAudioAdjustVolume::SGetClassInfo()));
+
   list.RemoveAll();
   GetSoundList().RemoveAll();
   device.Shutdown();

@@ -14,6 +14,7 @@
 #include "player/PlayerVocabulary.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
+#include "port/ModulePath.h"
 #include "script/GenericExpressions.h"
 #include "script/Prop.h"
 #include "script/Script.h"
@@ -57,7 +58,7 @@ TEST_F(PlayerGameStartTest, AScriptedScreenAddsAPlayerAndSuspendsAndTheNextStart
 
   EXPECT_EXIT(
       {
-        if (chdir(folder.c_str()) != 0) std::_Exit(2);
+        if (!port::SetCurrentFolder(folder.c_str())) std::_Exit(2);
         CGameBase* game = CreateGameApplication();
         if (!game || GetPlayerDataService().HasCurrentPlayer()) std::_Exit(3);
         PushPlayerScreen("Ada");
@@ -72,7 +73,7 @@ TEST_F(PlayerGameStartTest, AScriptedScreenAddsAPlayerAndSuspendsAndTheNextStart
 
   EXPECT_EXIT(
       {
-        if (chdir(folder.c_str()) != 0) std::_Exit(2);
+        if (!port::SetCurrentFolder(folder.c_str())) std::_Exit(2);
         CGameBase* game = CreateGameApplication();
         CPlayerProfileSet* set = CPlayerProfileSet::GetInstance();
         CPlayerProfile* profile = GetCurrentPlayerProfile();

@@ -11,6 +11,7 @@
 
 #include "port/Exit.h"
 #include "port/MessageBox.h"
+#include "port/ModulePath.h"
 
 namespace testsupport {
 
@@ -38,7 +39,8 @@ TempDataFolder::TempDataFolder() {
     throw std::runtime_error("cannot create a temporary folder");
   }
   m_Path = pattern;
-  fs::current_path(m_Path);
+  // Through the port, which keeps its folder listings of relative names right.
+  if (!port::SetCurrentFolder(m_Path.c_str())) throw std::runtime_error("cannot enter the temporary folder");
   if (GTEST_FLAG_GET(internal_run_death_test).empty() && std::getenv(kStartersFolder) == nullptr) {
     setenv(kStartersFolder, m_Path.c_str(), 1);
     m_bNamedForChildren = true;
@@ -47,7 +49,7 @@ TempDataFolder::TempDataFolder() {
 
 TempDataFolder::~TempDataFolder() {
   std::error_code ec;
-  fs::current_path(m_Previous, ec);
+  port::SetCurrentFolder(m_Previous.c_str());
   fs::remove_all(m_Path, ec);
   if (m_bNamedForChildren) unsetenv(kStartersFolder);
 }

@@ -177,7 +177,7 @@ CPropButton* Button(const char* name, const char* label, int x, int y, CStatemen
   for (const char* fill : {"Normal Fill Polygon", "Over Fill Polygon", "Press Fill Polygon"})
     Set(button, fill, "1");
   Set(button, "Horizontal Justification", "Justify Center");
-  Set(button, "Release Sound", "UI/Button Switch");
+  Set(button, "Release Sound", "UI/Button Click");
   button->m_pLeftReleased = onRelease;
   return button;
 }

@@ -102,6 +102,11 @@ void WriteEditorFiles();
 void WriteEditorObjects();
 void WritePlayerFiles();
 void WritePlayerObjects();
+// "Audio.txt", written with the files; checked once the audio list has read it.
+void WriteAudioFiles();
+void WriteCreditsFiles();
+void WriteCreditsObjects();
+void CheckAudioObjects();
 // The screens' music, credits, statistics, pause and developers' panel; after the players' area.
 void WriteShowFiles();
 void WriteShowObjects();

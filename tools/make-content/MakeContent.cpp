@@ -152,7 +152,7 @@ void BuildListsFromFiles() {
   for (int32_t i = 0; i < sequences.GetCount(); ++i)
     if (!sequences.GetAt(i)) Fail(std::string("sequence ") + sequences.GetItemNameText(i) + " did not build");
   GetSoundList().Scan("Sounds", "Sounds", ".wav", ".ogg");
-  // Every sound is its own audio object ("!None" first by name); "Audio.txt" adds none yet.
+  // Every sound is its own audio object ("!None" first by name), and "Audio.txt" adds the rest.
   GetAudioList().Setup();
 }
 
@@ -205,9 +205,7 @@ int main(int argc, char** argv) {
   GetClassList()->Sort();
   SetDataFolder(".");
 
-  WriteBytes(
-      "-Credits.txt",
-      "Trovel\r\n\r\nA puzzle of shapes and glyphs.\r\n\r\nFont: DejaVu Sans (Bitstream Vera license)\r\n");
+  WriteCreditsFiles();
   WriteFontFiles();
   WriteBaseImages();
   WriteBaseSounds();
@@ -222,8 +220,10 @@ int main(int argc, char** argv) {
   WriteParticleFiles();
   WriteLevelFiles();
   WriteTutorialFiles();
+  WriteAudioFiles();
   WriteShowFiles();
   BuildListsFromFiles();
+  CheckAudioObjects();
 
   WriteGeneralObjects();
   WriteParticlesAndQuality();
@@ -242,6 +242,7 @@ int main(int argc, char** argv) {
   WriteLevelSetWindowObjects();
   WriteEditorObjects();
   WritePlayerObjects();
+  WriteCreditsObjects();
   WriteShowObjects();
   WriteTutorialPlayScreen();
   SaveContentLayouts();

@@ -107,7 +107,8 @@ void WriteParticleFiles() {
       WriteImage(path, effect.size, effect.size, [&](int x, int y) {
         const float d = std::hypot(x - half + 0.5f, y - half + 0.5f);
         const auto alpha = static_cast<uint8_t>(220 - frame * 35);
-        return std::fabs(d - radius) < 2.5f ? CColor::CColorRGBA(190, 220, 255, alpha) : CColor::CColorRGBA(0, 0, 0, 0);
+        return std::fabs(d - radius) < 2.5f ? CColor::CColorRGBA(190, 220, 255, alpha)
+                                            : CColor::CColorRGBA(0, 0, 0, 0);
       });
     }
   Sound("Game/Power Build", 0.2, {523.3, 784.0});
@@ -131,8 +132,8 @@ void WriteParticleObjects() {
 
   CTazelData& common = ContentTazelData();
   Apply(&common, {{"Shape Power Build Power Up", "Game/Power Build"},
-                  {"Shape Power Build Create", "Game/Piece Made"},
-                  {"Shape Power Build Destroy", "Game/Piece Broken"},
+                  {"Shape Power Build Create", "Game/Piece Made Rising"},
+                  {"Shape Power Build Destroy", "Game/Piece Broken Soft"},
                   {"Create Particles", "Fold Out Sparks"},
                   {"Destroy Particles", "Break Dust"},
                   {"Chain Lightning Marker Particles", "Lightning Marker"},
@@ -156,7 +157,7 @@ void DressWorm(CTazelWormStyleSheet& worm) {
   Apply(&worm, {{"Spawn Particles", "Worm Crumbs"},
                 {"Spawn Sound", "Worms/Spawn"},
                 {"Eating Particles", "Worm Crumbs"},
-                {"Eating Sound", "Worms/Munch"},
+                {"Eating Sound", "Worms/Munching"},
                 {"Finish Eating Particles", "Worm Crumbs"},
                 {"Finish Eating Sound", "Worms/Swallow"},
                 {"Split Particles", "Worm Burst"},
@@ -164,7 +165,7 @@ void DressWorm(CTazelWormStyleSheet& worm) {
                 {"Death Particles", "Worm Burst"},
                 {"Death Sound", "Worms/Death"},
                 {"Squish Particles", "Worm Burst"},
-                {"Squish Sound", "Worms/Squish"}});
+                {"Squish Sound", "Worms/Squished"}});
 }
 
 }  // namespace content

@@ -5,8 +5,6 @@
 
 #include "ContentKit.h"
 #include "ScriptKit.h"
-#include "game/manager/GameManager.h"
-#include "game/manager/GameManagerVocabulary.h"
 #include "game/BoardLists.h"
 #include "game/BoardPrimitive.h"
 #include "game/ClickArea.h"
@@ -20,6 +18,8 @@
 #include "game/ShapePlaySet.h"
 #include "game/ShapeStyleSheet.h"
 #include "game/elements/Trap.h"
+#include "game/manager/GameManager.h"
+#include "game/manager/GameManagerVocabulary.h"
 #include "object/ObjectPointerProperty.h"
 #include "player/PlayerVocabulary.h"
 #include "playfield/ABTransition.h"
@@ -29,6 +29,7 @@
 #include "script/GenericExpressions.h"
 #include "script/PolygonProps.h"
 #include "script/PropButton.h"
+#include "script/PropCredits.h"
 #include "script/PropText.h"
 #include "script/Script.h"
 #include "script/SmallProps.h"
@@ -168,7 +169,7 @@ void WritePlayGame() {
   level->SetInitialPositionInt({kBoardLeft, 0});
   Set(level, "Is Play Mode", "1");
   Set(level, "Board Sequence", "Board");
-  Set(level, "Shape Placed", "Game/Shape Placed");
+  Set(level, "Shape Placed", "Game/Shape Placed Varied");
   Set(level, "Glyph Completed", "Game/Glyph Completed");
   Set(level, "Level Completed", "Game/Level Completed");
   // A win: the rank rises when the next level was still locked, the next level opens, the game
@@ -177,6 +178,17 @@ void WritePlayGame() {
            Seq({St("CStatementIncreaseRankIfNextLevelIsLocked"), St("CStatementUnlockNextLevel"),
                 St("CStatementSaveDataForEndOfGame"), PushLayout("LevelComplete")}));
   board->AppendProp(level);
+  // For whoever opens the play screen in the level editor: the places the game's tests and
+  // tutorials point at stay where they are.
+  auto* note = new CPropDesignNote;
+  note->SetName("Layout Note");
+  // Below the belt, in the corner where nothing is clicked.
+  note->SetInitialPositionInt({2, 590});
+  Set(note, "Note Line 1", "Play screen: belt at the left, board from x 150.");
+  Set(note, "Note Line 2", "Trash can at 250,545; Stomp at 430,570.");
+  Set(note, "Note Line 3", "Tutorials and tests aim at these places:");
+  Set(note, "Note Line 4", "move them only together.");
+  board->AppendProp(note);
 
   auto* area = new CPropTazelClickOnGlyphArea;
   area->SetName("board area");
@@ -269,8 +281,8 @@ void WriteLevelComplete() {
   Apply(place,
         {{"Scripted Text", Plus(Str("High score place: "), Ex("CExpressionHighScoreRankOfLastGame"))}});
   front->AppendProp(place);
-  front->AppendProp(Button("Next", "Next", 400, 330,
-                           Seq({SetMode(CGameManager::MODE_IDLE), NextLevel(), PlayScreen()})));
+  front->AppendProp(
+      Button("Next", "Next", 400, 330, Seq({SetMode(CGameManager::MODE_IDLE), NextLevel(), PlayScreen()})));
   CPropButton* map =
       Button("Map", "Map", 290, 405, Seq({SetMode(CGameManager::MODE_IDLE), GotoLayout("LevelSelect")}));
   Rectangle(map, -80.0f, -20.0f, 80.0f, 20.0f);

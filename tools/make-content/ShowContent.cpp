@@ -22,7 +22,7 @@ namespace content {
 
 namespace {
 
-const LayoutNames kShowLayouts{"Credits", "Statistics", "MenuMain", "PlayGame",
+const LayoutNames kShowLayouts{"Thanks", "Statistics", "MenuMain", "PlayGame",
                                "LevelSelect", "LevelComplete", "LevelLost", "Options", "Players",
                                "Scores", "Attract", "Continue"};
 
@@ -147,10 +147,10 @@ void WriteMenu() {
   front->AppendProp(hint);
 }
 
-// Credits: the names roll up in a window; "Back" fades to the menu.
+// Thanks: the names roll up in a window; "Back" fades to the menu.
 
 void WriteCredits() {
-  CPlayfieldLayout* layout = Screen("Credits", "Credits", "12,12,28,255");
+  CPlayfieldLayout* layout = Screen("Thanks", "Thanks", "12,12,28,255");
   auto* roll = static_cast<CPlayfieldLayer*>(ScrollingLayer("Roll", 100, 70, 700, 470));
   layout->AddLayer(roll);
   const char* const lines[] = {"Trovel",       "",          "Design and program", "The Trovel team", "",
@@ -477,7 +477,7 @@ void WriteOptions() {
     front->AppendProp(button);
     x += 220;
   }
-  front->AppendProp(Small("Credits", "Credits", 110, 560, 70, FadeTo("Credits")));
+  front->AppendProp(Small("Thanks", "Thanks", 110, 560, 70, FadeTo("Thanks")));
   CPropButton* send = Small("Send Scores", "Send scores", 690, 560, 80, St("CStatementFTPPlayerData"));
   Apply(send, {{"Disabled/Disable If", Ex("CExpressionIsFTPInProgress")}});
   front->AppendProp(send);

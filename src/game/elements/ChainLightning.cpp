@@ -8,7 +8,6 @@
 #include "game/GridTypes.h"
 #include "game/LevelProp.h"
 #include "game/Shape.h"
-#include "object/StaticInit.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/ParticlePlugin.h"
 
@@ -48,24 +47,6 @@ void ConnectNeighbours(CWayPointMap& map, const CTazelPrimitive* cell, const CLe
     if (const CTazelPrimitive* next = FindPrimitiveAtCell(place->GetNeighbour(k), board, glyph))
       map.ConnectPositions(cell->GetPositionRef(), next->GetPositionRef());
 }
-
-CProp* StrikeForLevel(CPropTazelShape* placed, CPropTazelShape* other, uint32_t glyph,
-                      SChainLightningStrike& out) {
-  CLevelInProgressBoard* board = GetLevelInProgressBoard();
-  if (!board || glyph >= board->GetNumGlyphs()) return nullptr;
-  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp());
-  uint32_t filled = 0, steps = 0;
-  uint8_t found = 0;
-  auto* strike = new CPropTazelChainLightning(placed, other, board, level, glyph, filled, steps, found);
-  out.m_bStrikes = found != 0;
-  out.m_Filled = filled;
-  out.m_Bonus = found ? static_cast<int32_t>(steps) : 0;
-  return strike;
-}
-
-void InstallChainLightning() { SetChainLightningHook(&StrikeForLevel); }
-
-const CStaticInitCall s_InstallChainLightning(&InstallChainLightning);
 
 }  // namespace
 

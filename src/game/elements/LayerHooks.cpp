@@ -9,7 +9,6 @@
 #include "game/PlayerServices.h"
 #include "game/TazelGame.h"
 #include "game/elements/Falcons.h"
-#include "game/elements/FloatingScore.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/TazelRank.h"
@@ -17,8 +16,6 @@
 #include "object/StaticInit.h"
 
 namespace {
-
-void SpawnScoreForBoard(int32_t points, const FPoint& position) { SpawnFloatingScore(points, &position); }
 
 CIntPair ToPair(const FPoint& point) {
   return {static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
@@ -99,7 +96,6 @@ class CGameMiceView : public CConveyorMiceView, public CClickAreaMiceView {
 CGameMiceView g_MiceView;
 
 void InstallElementHooks() {
-  SetFloatingScoreHook(&SpawnScoreForBoard);
   SetConveyorMiceView(&g_MiceView);
   SetClickAreaMiceView(&g_MiceView);
   SetGameList("TazelGamePlayMode", &GetPlayModeList());

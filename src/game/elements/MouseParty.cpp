@@ -15,6 +15,7 @@
 #include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/elements/Falcons.h"
+#include "game/elements/FloatingScore.h"
 #include "game/elements/RawInputMice.h"
 #include "game/elements/ShapeHintEye.h"
 #include "platform/InputMessages.h"
@@ -624,7 +625,7 @@ void EndPowerBuild(int32_t index) {
   g_pView->RecordShapeAction(shape, CMousePartyGameView::ACTION_PLACEMENT);
   FPoint at{0.0f, 0.0f};
   shape->GetPosition(at);
-  SpawnFloatingScore(s.m_PowerBuildScore, at);
+  SpawnFloatingScore(s.m_PowerBuildScore, &at);
   s.m_PowerBuildScore = 0;
 }
 

@@ -21,8 +21,6 @@
 
 namespace {
 
-TrapLevelResultHook g_LevelResult = nullptr;
-
 void PlayAudioItem(int32_t index) {
   if (index != 0) GetAudioList().PlayAudio(index, CAudioPlayParams{1.0f, 1.0f});
 }
@@ -34,8 +32,6 @@ bool ShowsTrapArrows() { return GetCurrentGamePlayMode()->m_bShowTrapArrows != 0
 CPropTazelTrap* GetGameTrap() {
   return dynamic_cast<CPropTazelTrap*>(GetGameManager().GetKeyProp(KEY_PROP_TRAP));
 }
-
-void SetTrapLevelResultHook(TrapLevelResultHook hook) { g_LevelResult = hook; }
 
 // Trap
 
@@ -181,7 +177,9 @@ void CPropTazelTrap::UpdateCountdown(float seconds) {
   }
   if (!m_bFired[FIRED_END] && m_fCountdown > m_fEndFireDelay) {
     m_bFired[FIRED_END] = 1;
-    if (GetPlayerServices().HasCurrentPlayer() && g_LevelResult != nullptr) g_LevelResult(1);
+    // The level is lost on time.
+    if (GetPlayerServices().HasCurrentPlayer())
+      if (CPlayerProfileView* profile = GetCurrentProfileView()) profile->RecordLevelResult(1);
     RunStep(m_pEndFireEvent, true);
   }
 }

@@ -144,8 +144,3 @@ class CStatementStopTrapLoopingSounds : public CStatement {
 
 // The game manager's cached trap; null without one.
 CPropTazelTrap* GetGameTrap();
-
-// What ending the fire records for the current player (a lost level); installed by the
-// player data.
-using TrapLevelResultHook = void (*)(int32_t result);
-void SetTrapLevelResultHook(TrapLevelResultHook hook);

@@ -16,8 +16,10 @@
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
+#include "game/ClickArea.h"
 #include "game/GameServices.h"
 #include "game/GridTypes.h"
+#include "game/LevelSet.h"
 #include "game/Shape.h"
 #include "game/TazelData.h"
 #include "game/elements/FloatingScore.h"
@@ -32,6 +34,7 @@
 #include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
+#include "player/LevelInProgress.h"
 #include "playfield/ParticlePlugin.h"
 #include "playfield/ParticleSystem.h"
 #include "playfield/PlayfieldLayer.h"
@@ -48,7 +51,6 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kHalfPi = 1.5707964f;
 
 ArrayProperty* g_pWaypointArray = nullptr;
-SWormHooks g_Hooks;
 
 // clang-format off
 const SStaticArrayPair kEatingModes[] = {
@@ -412,12 +414,11 @@ void CTazelWorm::Eat(float seconds) {
   PlaySound(sheet->m_FinishEatingSound);
   EatHeadPrimitive();
   m_fDesiredLength += sheet->m_fGrowthAfterEating;
-  if (GetCurrentProfileView() && g_Hooks.m_GetLevelScore && g_Hooks.m_SetLevelScore) {
-    const int32_t score = g_Hooks.m_GetLevelScore();
+  if (GetCurrentProfileView()) {
+    const int32_t score = CLevelInProgress::GetCurrentLevelScore();
     if (score > 0) {
-      const int32_t penalty = static_cast<int32_t>(g_Hooks.m_GetEatPenalty ? g_Hooks.m_GetEatPenalty()
-                                                                           : GetWormEatsPrimitivePenalty());
-      g_Hooks.m_SetLevelScore(score > penalty ? score - penalty : 0);
+      const int32_t penalty = static_cast<int32_t>(GetWormEatsPrimitivePenalty());
+      CLevelInProgress::SetCurrentLevelScore(score > penalty ? score - penalty : 0);
     }
   }
 }
@@ -429,7 +430,7 @@ void CTazelWorm::EatHeadPrimitive() {
   const uint32_t glyph = waypoint->m_GlyphIndex;
   if (CPropTazelShape* top = cell->FindTopPlacedShape(glyph)) top->BreakIntoPrimitives(3);
   delete cell->RemoveTopPlacedShape(glyph);
-  if (g_Hooks.m_CountPieceEaten) g_Hooks.m_CountPieceEaten();
+  ++CLevelInProgress::GetInstance()->m_LevelStats.m_PiecesEatenByWorm;
 }
 
 bool CTazelWorm::AdvanceHead() {
@@ -539,11 +540,7 @@ void CTazelWorm::TurnBodyAngles(float seconds) {
 
 namespace {
 
-bool LevelIsCurrent() { return g_Hooks.m_HasCurrentLevel && g_Hooks.m_HasCurrentLevel(); }
-
-uint32_t KilledPoints() {
-  return g_Hooks.m_GetKilledPoints ? g_Hooks.m_GetKilledPoints() : GetWormKilledPoints();
-}
+bool LevelIsCurrent() { return HasWormLevel(); }
 
 // A copy of the template at the end of the current layout's last layer; with no layer to take
 // it the copy is destroyed.
@@ -611,8 +608,8 @@ void CTazelWorm::CheckCuts() {
 
 void CTazelWorm::AwardKill() {
   const FPoint head = GetHeadPoint();
-  SpawnFloatingScore(static_cast<int32_t>(KilledPoints()), &head);
-  if (g_Hooks.m_CountWormStomped) g_Hooks.m_CountWormStomped();
+  SpawnFloatingScore(static_cast<int32_t>(GetWormKilledPoints()), &head);
+  ++CLevelInProgress::GetInstance()->m_LevelStats.m_WormsStomped;
 }
 
 void CTazelWorm::KillWithScore() {
@@ -913,8 +910,6 @@ IMPLEMENT_CLASS(CTazelWorm, 1.0f, &CTazelWorm::RegisterProperties);
 
 // Spawning
 
-void SetWormHooks(const SWormHooks& hooks) { g_Hooks = hooks; }
-
 uint32_t CountOpenNeighbours(uint32_t glyph, const CTazelPrimitive* cell) {
   const CTazelGridType* grid = GetGridType(static_cast<int32_t>(cell->GetGridType()));
   if (!grid || cell->GetGridW() >= grid->GetTilesPerCell()) return 0;
@@ -930,11 +925,9 @@ uint32_t CountOpenNeighbours(uint32_t glyph, const CTazelPrimitive* cell) {
   return open;
 }
 
-bool HasWormLevel() { return g_Hooks.m_HasCurrentLevel && g_Hooks.m_HasCurrentLevel(); }
+bool HasWormLevel() { return GetCurrentLevelSet() != nullptr && GetCurrentLevelStyleSheet() != nullptr; }
 
-const Polygon2D* GetWormClickArea() {
-  return g_Hooks.m_GetClickAreaPolygon ? g_Hooks.m_GetClickAreaPolygon() : nullptr;
-}
+const Polygon2D* GetWormClickArea() { return &GetClickOnGlyphAreaPolygon(); }
 
 uint32_t CountWormsOfStyle(int32_t styleIndex) {
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
@@ -956,9 +949,8 @@ void SpawnWormAtMouse() {
 }
 
 CTazelWorm* SpawnWorm(const FPoint& point, int32_t styleIndex) {
-  if (!g_Hooks.m_HasCurrentLevel || !g_Hooks.m_HasCurrentLevel()) return nullptr;
-  const Polygon2D* area = g_Hooks.m_GetClickAreaPolygon ? g_Hooks.m_GetClickAreaPolygon() : nullptr;
-  if (!area) return nullptr;
+  if (!HasWormLevel()) return nullptr;
+  const Polygon2D* area = GetWormClickArea();
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   CTazelPrimitive* best = nullptr;
   uint32_t bestGlyph = 0;

@@ -174,24 +174,8 @@ class CTazelWorm : public CProp {
   void AwardKill();
 };
 
-// What worms ask of the parts above them: whether a level is current and the click area's
-// outline. Until installed there is no level, and so no worm.
-struct SWormHooks {
-  bool (*m_HasCurrentLevel)() = nullptr;
-  const Polygon2D* (*m_GetClickAreaPolygon)() = nullptr;
-  // The level in progress's "Current Level Score" and its attempt's "Pieces Eaten By Worm".
-  int32_t (*m_GetLevelScore)() = nullptr;
-  void (*m_SetLevelScore)(int32_t score) = nullptr;
-  void (*m_CountPieceEaten)() = nullptr;
-  // "Score/Worm Eats Primitive Penalty"; the common tuning data's when not installed.
-  uint32_t (*m_GetEatPenalty)() = nullptr;
-  // "Score/Worm Killed Points", likewise, and the level's worms-stomped count.
-  uint32_t (*m_GetKilledPoints)() = nullptr;
-  void (*m_CountWormStomped)() = nullptr;
-};
-void SetWormHooks(const SWormHooks& hooks);
-
-// Whether a level is current, and the click area's outline (null when none), as the worms see them.
+// Whether a level is current, and the click area's outline (empty before the first area is
+// shown), as the worms see them.
 bool HasWormLevel();
 const Polygon2D* GetWormClickArea();
 // Living worms (not marked for deletion) of the level in progress of the kind.

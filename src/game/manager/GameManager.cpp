@@ -6,13 +6,16 @@
 #include "game/Conveyor.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/GridTypes.h"
-#include "game/LevelObjectResets.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/MetaShape.h"
 #include "game/ShapePlaySet.h"
+#include "game/elements/Falcons.h"
+#include "game/elements/Obelisk.h"
 #include "game/elements/TazelRank.h"
 #include "game/elements/Trap.h"
+#include "game/elements/TrashCan.h"
 #include "game/manager/GlyphShapeEditHost.h"
 #include "object/ClassList.h"
 #include "platform/GameBase.h"
@@ -237,26 +240,33 @@ void CGameManager::SetMode(int32_t mode) {
 }
 
 void CGameManager::ResetLevelObjects() {
+  // The key props are found by class name; a prop of another class under that name (a test's
+  // stand-in) is looked up but left alone.
   CProp* const* key = m_pKeyProps;
+  auto* level = dynamic_cast<CPropTazelLevel*>(key[KEY_PROP_LEVEL]);
+  auto* obelisk = dynamic_cast<CPropTazelObelisk*>(key[KEY_PROP_OBELISK]);
+  auto* belt = dynamic_cast<CPropTazelShapeConveyor*>(key[KEY_PROP_CONVEYOR]);
+  auto* can = dynamic_cast<CPropTazelTrashCan*>(key[KEY_PROP_TRASH_CAN]);
   if (m_bResumePending) {
     m_bResumePending = 0;
-    if (key[KEY_PROP_LEVEL]) RunLevelObjectStep(LEVEL_RESUME_LEVEL, key[KEY_PROP_LEVEL]);
-    if (key[KEY_PROP_OBELISK]) RunLevelObjectStep(LEVEL_RESUME_OBELISK, key[KEY_PROP_OBELISK]);
-    if (key[KEY_PROP_CONVEYOR]) RunLevelObjectStep(LEVEL_RESUME_CONVEYOR, key[KEY_PROP_CONVEYOR]);
-    if (key[KEY_PROP_TRASH_CAN]) RunLevelObjectStep(LEVEL_RESUME_TRASH_CAN, key[KEY_PROP_TRASH_CAN]);
+    if (level) level->RestoreLevel();
+    if (obelisk) obelisk->ClearPauses();
+    if (belt) belt->ResetTimers();
+    if (can) can->StopMalletJiggles();
     return;
   }
-  if (key[KEY_PROP_CONVEYOR]) RunLevelObjectStep(LEVEL_RESET_CONVEYOR, key[KEY_PROP_CONVEYOR]);
-  if (key[KEY_PROP_TRAP]) RunLevelObjectStep(LEVEL_RESET_TRAP, key[KEY_PROP_TRAP]);
+  if (belt) belt->Reset();
+  if (auto* trap = dynamic_cast<CPropTazelTrap*>(key[KEY_PROP_TRAP])) trap->Reset();
   if (key[KEY_PROP_RANK]) ClearRankFlash();
-  if (key[KEY_PROP_FALCON_GENERATOR])
-    RunLevelObjectStep(LEVEL_RESET_FALCON_GENERATOR, key[KEY_PROP_FALCON_GENERATOR]);
-  if (key[KEY_PROP_TRASH_CAN]) RunLevelObjectStep(LEVEL_RESET_TRASH_CAN, key[KEY_PROP_TRASH_CAN]);
-  if (key[KEY_PROP_OBELISK]) RunLevelObjectStep(LEVEL_RESET_OBELISK, key[KEY_PROP_OBELISK]);
-  if (key[KEY_PROP_LEVEL]) RunLevelObjectStep(LEVEL_RESET_LEVEL, key[KEY_PROP_LEVEL]);
-  if (CProp* display = FindVisiblePropOfClass(KeyPropClass(KEY_PROP_METASHAPE_DISPLAY))) {
-    RunLevelObjectStep(LEVEL_RESET_METASHAPE_DISPLAY, display);
-  }
+  if (auto* generator = dynamic_cast<CPropTazelFalconGenerator*>(key[KEY_PROP_FALCON_GENERATOR]))
+    generator->ResetLight();
+  if (can) can->Reset();
+  if (obelisk) obelisk->Reset();
+  if (level) level->StartLevel();
+  // Its picture is built again for the level now shown.
+  if (auto* display = dynamic_cast<CPropTazelMetaShapeDisplay*>(
+          FindVisiblePropOfClass(KeyPropClass(KEY_PROP_METASHAPE_DISPLAY))))
+    display->Reset();
   if (GetCurrentProfileView() != nullptr) {
     CLevelInProgress::SetCurrentLevelScore(0);
     CLevelInProgress::GetInstance()->ResetForLevelStart();

@@ -144,19 +144,4 @@ TEST_F(ChainLightning, WithoutAPathNothingIsFilledAndTheStepsStayUntouched) {
   EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 0u);
 }
 
-TEST_F(ChainLightning, TheLevelsHookMakesRealStrikes) {
-  CTazelPrimitive* a = Open(m_pA);
-  CTazelPrimitive* b = Open(m_pB);
-  SChainLightningStrike out;
-  CProp* strike = CreateChainLightning(Marker(a), Marker(b), 0, out);
-  ASSERT_NE(dynamic_cast<CPropTazelChainLightning*>(strike), nullptr);
-  EXPECT_TRUE(out.m_bStrikes);
-  EXPECT_EQ(out.m_Filled, 2u);
-  EXPECT_EQ(out.m_Bonus, 1);
-  strike->Update(0.0f);
-  EXPECT_TRUE(strike->IsMarkedForDeletion());
-  delete strike;
-  EXPECT_EQ(CreateChainLightning(nullptr, nullptr, 5, out), nullptr) << "no such glyph";
-}
-
 }  // namespace

@@ -199,17 +199,15 @@ TEST_F(ElementRun, TheTrapOverAFullBeltFiresAndEndsTheLevel) {
   trap->m_ConveyorName = DString("Belt");
   m_pLayer->AddProp(trap);
   m_Run.m_pTrap = trap;
-  std::vector<int32_t> results;
-  static std::vector<int32_t>* s_Results = &results;
-  SetTrapLevelResultHook([](int32_t result) { s_Results->push_back(result); });
+  boardtest::CProfileDouble player;
+  SetCurrentProfileView(&player);
   // The level enables the trap while its board is still.
   m_pLevel->Update(kStep);
   EXPECT_TRUE(trap->IsEnabled());
   for (int i = 0; i < 64 * 16; ++i) trap->Update(kStep);
   EXPECT_TRUE(trap->HasFireBegun());
   EXPECT_TRUE(m_Run.GetTrap()->HasFireBegun());
-  EXPECT_EQ(results, std::vector<int32_t>{1});
-  SetTrapLevelResultHook(nullptr);
+  EXPECT_EQ(player.m_Results, std::vector<int32_t>{1}) << "lost on time";
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "frame/SequenceList.h"
 #include "game/BoardTestSupport.h"
 #include "game/Conveyor.h"
-#include "game/LevelObjectResets.h"
 #include "game/PlayerServices.h"
 #include "game/ShapeStyleSheet.h"
 #include "game/elements/MouseParty.h"
@@ -399,7 +398,7 @@ TEST_F(Falcons, OldNamesLoadAndTheFreshStartClearsThePendingLight) {
     EXPECT_NE(made, nullptr) << name;
   }
   m_pGenerator->GetPerch()->SetPendingLight(true);
-  RunLevelObjectStep(LEVEL_RESET_FALCON_GENERATOR, m_pGenerator);
+  GetGameManager().ResetLevelObjects();
   EXPECT_FALSE(m_pGenerator->GetPerch()->HasPendingLight());
   m_pGenerator->GetPerch()->SetPendingLight(true);
   CStatementResetFalconGenerator reset;

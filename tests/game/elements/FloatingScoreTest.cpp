@@ -79,14 +79,6 @@ TEST(FloatingScore, AwardsAreMultiplesOfFiftyAndAtLeastAHundred) {
     EXPECT_EQ(screen.Score(0)->m_Font, 2) << "the tuning data's floating text font";
   }
 
-  // The board's awards come here too.
-  {
-    ScoreScreen board;
-    SpawnFloatingScore(130, FPoint{200, 200});
-    EXPECT_EQ(board.keeper.m_Score, 150);
-    EXPECT_EQ(board.top->GetPropCount(), 1u);
-  }
-
   ScoreScreen screen;
   screen.keeper.m_bPlayer = false;
   const FPoint at{400, 300};

@@ -26,8 +26,6 @@ using namespace boardtest;
 namespace {
 
 int g_Destroyed = 0;
-std::vector<int32_t> g_Scores;
-void CatchScore(int32_t points, const FPoint&) { g_Scores.push_back(points); }
 
 class CountedShape : public CPropTazelShape {
  public:
@@ -75,8 +73,11 @@ class MousePartyTest : public BoardFixture {
     MouseParty::Reset();
     m_pPreviousView = GetMousePartyGameView();
     SetMousePartyGameView(&m_View);
-    SetFloatingScoreHook(&CatchScore);
-    g_Scores.clear();
+    // The floating scores go on the current layout's top layer.
+    auto* layout = new CPlayfieldLayout;
+    m_pScores = new CPlayfieldLayer;
+    layout->AddLayer(m_pScores);
+    GetPlayfieldStack().Push(layout);
     g_Destroyed = 0;
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
@@ -94,7 +95,7 @@ class MousePartyTest : public BoardFixture {
     GetMouse()->HideEngineCursor();
     GetMouse()->AddWheel(static_cast<float>(m_WheelStart - GetMouse()->GetWheelPosition()));
     GetMouse()->SetButtonBits(0, 0xFFFFFFFFu);
-    SetFloatingScoreHook(nullptr);
+    GetPlayfieldStack().Clear();
     SetMousePartyGameView(m_pPreviousView);  // the view the player data installed
     GetSequenceList().DeleteAllEntries();
     BoardFixture::TearDown();
@@ -134,7 +135,10 @@ class MousePartyTest : public BoardFixture {
     return sequence;
   }
 
+  std::vector<int32_t> Scores() { return FloatingScoresOn(m_pScores); }
+
   ViewDouble m_View;
+  CPlayfieldLayer* m_pScores = nullptr;
   CMousePartyGameView* m_pPreviousView = nullptr;
   int32_t m_WheelStart = 0;
   std::vector<std::unique_ptr<CPropTazelShapeStyleSheet>> m_Sheets;
@@ -146,12 +150,12 @@ TEST_F(MousePartyTest, APowerBuildReleasedBeforeItsFoldOutFloatsItsPlacementScor
   EXPECT_EQ(MouseParty::GetPowerBuildScore(), 500);
   MouseParty::Update(0.05f);  // no fold-out kind: nothing counts down
   MouseParty::EndPowerBuild(-1);
-  EXPECT_EQ(g_Scores, std::vector<int32_t>{500});
+  EXPECT_EQ(Scores(), std::vector<int32_t>{500});
   EXPECT_EQ(m_View.m_Actions, std::vector<int32_t>{CMousePartyGameView::ACTION_PLACEMENT});
   EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), nullptr);
   EXPECT_EQ(MouseParty::GetPowerBuildScore(), 0);
   MouseParty::EndPowerBuild(-1);  // nothing left to end
-  EXPECT_EQ(g_Scores.size(), 1u);
+  EXPECT_EQ(Scores().size(), 1u);
 }
 
 TEST_F(MousePartyTest, AFoldOutRaisesTheScoreAndRecordsBothActions) {
@@ -164,10 +168,10 @@ TEST_F(MousePartyTest, AFoldOutRaisesTheScoreAndRecordsBothActions) {
   EXPECT_EQ(m_View.m_BuildUpSounds, 0);
   MouseParty::Update(0.05f);
   EXPECT_EQ(m_View.m_BuildUpSounds, 1);
-  EXPECT_TRUE(g_Scores.empty());
+  EXPECT_TRUE(Scores().empty());
   MouseParty::Update(0.2f);
   EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 3u);
-  EXPECT_EQ(g_Scores, std::vector<int32_t>{1358});
+  EXPECT_EQ(Scores(), std::vector<int32_t>{1350}) << "1358, shown rounded";
   EXPECT_EQ(m_View.m_Actions, (std::vector<int32_t>{CMousePartyGameView::ACTION_FOLD_OUT,
                                                     CMousePartyGameView::ACTION_PLACEMENT}));
   EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), nullptr);

@@ -14,7 +14,6 @@
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
-#include "game/LevelObjectResets.h"
 #include "game/PlayerServices.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/manager/GameManager.h"
@@ -64,6 +63,15 @@ class CPlayerOn : public CPlayerServices {
 
 std::vector<int32_t> g_Results;
 
+// Keeps the results of the current player's finished levels.
+class CResultProfile : public CPlayerProfileView {
+ public:
+  int32_t GetIntegerVariable(const char*) override { return 0; }
+  void SetIntegerVariable(const char*, int32_t) override {}
+  CPlayerLevelStatsView* GetLevelStats(int32_t, int32_t) override { return nullptr; }
+  void RecordLevelResult(int32_t result) override { g_Results.push_back(result); }
+};
+
 constexpr float kStep = 1.0f / 64.0f;
 
 class TrapTest : public ::testing::Test {
@@ -106,10 +114,10 @@ class TrapTest : public ::testing::Test {
     m_pTrap->SetEnabled(true);
     GetGameManager().FindKeyProps();
     g_Results.clear();
-    SetTrapLevelResultHook([](int32_t result) { g_Results.push_back(result); });
+    SetCurrentProfileView(&m_Profile);
   }
   void TearDown() override {
-    SetTrapLevelResultHook(nullptr);
+    SetCurrentProfileView(nullptr);
     SetPlayerServices(nullptr);
     GetPlayfieldStack().Clear();
     GetGameManager().FindKeyProps();
@@ -143,6 +151,7 @@ class TrapTest : public ::testing::Test {
   }
 
   testsupport::TempDataFolder m_Folder;
+  CResultProfile m_Profile;
   port::FakeAudioOutput m_Output;
   CSdlSoundDevice m_Device;
   port::AudioOutput* m_PreviousOutput = nullptr;
@@ -277,7 +286,7 @@ TEST_F(TrapTest, ResetAndItsStatementsReachTheGameTrap) {
   EXPECT_FALSE(m_pTrap->HasFired(CPropTazelTrap::FIRED_FIRST));
   // The game manager's fresh start takes the same path.
   FillAndSettle();
-  RunLevelObjectStep(LEVEL_RESET_TRAP, m_pTrap);
+  GetGameManager().ResetLevelObjects();
   EXPECT_EQ(m_pTrap->GetPlatformLevel(), 0.0f);
   // Without a game trap the statements do nothing.
   m_pLayer->DeleteProp(m_pTrap);

@@ -12,6 +12,7 @@
 #include "game/BoardPrimitive.h"
 #include "game/BoardTestSupport.h"
 #include "game/GridTypes.h"
+#include "game/WormWorld.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "vector/Polygon2D.h"
@@ -20,12 +21,6 @@ using namespace boardtest;
 
 namespace {
 
-Polygon2D g_Area;
-int g_Stomped = 0;
-
-bool HasLevel() { return true; }
-const Polygon2D* ClickArea() { return &g_Area; }
-
 constexpr uint32_t kGrid = 0;
 
 class Spawners : public BoardFixture {
@@ -33,18 +28,7 @@ class Spawners : public BoardFixture {
   void SetUp() override {
     BoardFixture::SetUp();
     m_Board.SetUpGlyphs(1);
-    g_Area.Clear();
-    const FPoint corners[] = {
-        {-10000.0f, -10000.0f}, {10000.0f, -10000.0f}, {10000.0f, 10000.0f}, {-10000.0f, 10000.0f}};
-    g_Area.AppendPoints(corners, 4);
-    g_Area.Close();
-    SWormHooks hooks;
-    hooks.m_HasCurrentLevel = &HasLevel;
-    hooks.m_GetClickAreaPolygon = &ClickArea;
-    hooks.m_GetKilledPoints = [] { return 500u; };
-    hooks.m_CountWormStomped = [] { ++g_Stomped; };
-    SetWormHooks(hooks);
-    g_Stomped = 0;
+    m_World.SetUp(&m_Board);
     static int s_Kinds = 0;
     const std::string name = "Spawned Worm " + std::to_string(++s_Kinds);
     CWormStyleSheetList& list = GetWormStyleSheetList();
@@ -56,8 +40,7 @@ class Spawners : public BoardFixture {
     GetGlobalRandom().Seed(77);
   }
   void TearDown() override {
-    GetPlayfieldStack().Clear();
-    SetWormHooks(SWormHooks{});
+    m_World.TearDown();
     BoardFixture::TearDown();
   }
   // Opens the next cells of a walk outwards from one cell, so each has an open neighbour.
@@ -97,6 +80,7 @@ class Spawners : public BoardFixture {
   }
 
   CWormSpawner m_Spawner;
+  WormWorld m_World;
   int32_t m_Style = 0;
   uint32_t m_Opened = 0;
   std::vector<const CTazelPrimitive*> m_Walk;
@@ -118,7 +102,7 @@ TEST_F(Spawners, TheChanceToSpawnRisesWithTheOpenCellsInTheArea) {
     EXPECT_LE(m_Spawner.m_fTimer, 15.0f);
   }
   // Cells outside the area do not count.
-  g_Area.Clear();
+  m_World.SetArea(-20.0f, -20.0f, -10.0f, -10.0f);
   EXPECT_EQ(CountOpenPrimitivesInClickArea(), 0u);
 }
 
@@ -246,7 +230,7 @@ TEST_F(Stompers, AStomperFallsOnItsWormAndKillsItThenFades) {
   const int steps = RunOut(stomper);
   EXPECT_LT(steps, 5000);
   EXPECT_TRUE(worm->IsWormMarkedForDeletion());
-  EXPECT_EQ(g_Stomped, 1);
+  EXPECT_EQ(m_World.Stomped(), 1);
   EXPECT_EQ(stomper.m_State, CWormStomper::STATE_STOMP);
   EXPECT_EQ(stomper.m_Colour.GetAlpha(), 0);
   FPoint at;
@@ -269,7 +253,7 @@ TEST_F(Stompers, AStomperWhoseWormIsGoneFliesOffAndIsDeletedOffScreen) {
     FPoint at;
     stomper.GetPosition(at);
     EXPECT_TRUE(at.x < -50.0f || at.x > 850.0f || at.y < -50.0f || at.y > 650.0f) << when;
-    EXPECT_EQ(g_Stomped, 0) << when;
+    EXPECT_EQ(m_World.Stomped(), 0) << when;
   }
 }
 

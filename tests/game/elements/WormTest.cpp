@@ -11,6 +11,7 @@
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/BoardTestSupport.h"
+#include "game/WormWorld.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
@@ -22,19 +23,6 @@ using namespace boardtest;
 
 namespace {
 
-Polygon2D g_Area;
-bool g_bLevel = true;
-
-bool HasLevel() { return g_bLevel; }
-const Polygon2D* ClickArea() { return &g_Area; }
-
-void SetArea(float left, float top, float right, float bottom) {
-  g_Area.Clear();
-  const FPoint corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-  g_Area.AppendPoints(corners, 4);
-  g_Area.Close();
-}
-
 constexpr uint32_t kGrid = 0;
 
 class Worms : public BoardFixture {
@@ -42,16 +30,11 @@ class Worms : public BoardFixture {
   void SetUp() override {
     BoardFixture::SetUp();
     m_Board.SetUpGlyphs(2);
-    SWormHooks hooks;
-    hooks.m_HasCurrentLevel = &HasLevel;
-    hooks.m_GetClickAreaPolygon = &ClickArea;
-    SetWormHooks(hooks);
-    g_bLevel = true;
-    SetArea(-10000.0f, -10000.0f, 10000.0f, 10000.0f);
+    m_World.SetUp(&m_Board);
     m_Style = StyleNamed("Test Worm");
   }
   void TearDown() override {
-    SetWormHooks(SWormHooks{});
+    m_World.TearDown();
     BoardFixture::TearDown();
   }
   static int32_t StyleNamed(const char* name) {
@@ -80,6 +63,7 @@ class Worms : public BoardFixture {
     m_Board.AddWorm(worm);
     return worm;
   }
+  WormWorld m_World;
   int32_t m_Style = 0;
 };
 
@@ -118,10 +102,10 @@ TEST_F(Worms, NoWormOutsideTheAreaWithoutNeighboursOrWithoutALevel) {
   CTazelPrimitive* lone = Open(0, pattern);
   EXPECT_EQ(SpawnWorm(lone->GetPositionRef(), m_Style), nullptr);
   Open(0, pattern->GetNeighbour(0));
-  SetArea(-20.0f, -20.0f, -10.0f, -10.0f);
+  m_World.SetArea(-20.0f, -20.0f, -10.0f, -10.0f);
   EXPECT_EQ(SpawnWorm(lone->GetPositionRef(), m_Style), nullptr);
-  SetArea(-10000.0f, -10000.0f, 10000.0f, 10000.0f);
-  g_bLevel = false;
+  m_World.SetArea(-10000.0f, -10000.0f, 10000.0f, 10000.0f);
+  m_World.ShowLevel(false);
   EXPECT_EQ(SpawnWorm(lone->GetPositionRef(), m_Style), nullptr);
   EXPECT_EQ(m_Board.GetNumWorms(), 0u);
 }
@@ -203,25 +187,11 @@ TEST_F(Worms, BodyAnglesPointTowardsTheHead) {
   EXPECT_FLOAT_EQ(none.y, 1.0f);
 }
 
-int32_t g_Score = 0;
-int g_Eaten = 0;
-int32_t GetScore() { return g_Score; }
-void SetScore(int32_t score) { g_Score = score; }
-void CountEaten() { ++g_Eaten; }
-
 class WormMoves : public Worms {
  protected:
   void SetUp() override {
     Worms::SetUp();
-    SWormHooks hooks;
-    hooks.m_HasCurrentLevel = &HasLevel;
-    hooks.m_GetClickAreaPolygon = &ClickArea;
-    hooks.m_GetLevelScore = &GetScore;
-    hooks.m_SetLevelScore = &SetScore;
-    hooks.m_CountPieceEaten = &CountEaten;
-    hooks.m_GetEatPenalty = [] { return 200u; };
-    hooks.m_GetKilledPoints = [] { return 500u; };
-    SetWormHooks(hooks);
+    // The common tuning data's "Score/Worm Eats Primitive Penalty" is 200, "Worm Killed Points" 500.
     static int s_Kinds = 0;
     m_Style = StyleNamed(("Moving Worm " + std::to_string(++s_Kinds)).c_str());
     m_pSheet = GetWormStyleSheetList().GetAt(m_Style);
@@ -309,14 +279,14 @@ TEST_F(WormMoves, EatingTakesItsTimeAndThePenaltyStopsAtZero) {
     CTazelWorm* worm = WormOn({m_pHead, m_pAround[0]}, 1.0f, 0.5f);
     worm->m_WormDepth = 1;
     m_pHead->SetPlayableDepth(2);
-    g_Score = c.before;
-    g_Eaten = 0;
+    m_World.m_Level.m_CurrentLevelScore = c.before;
+    m_World.m_Level.m_LevelStats.m_PiecesEatenByWorm = 0;
     worm->Update(0.5f);
-    EXPECT_EQ(g_Eaten, 0);
+    EXPECT_EQ(m_World.Eaten(), 0);
     EXPECT_FLOAT_EQ(worm->m_fCurrentOffset, 0.5f);  // the head stays while eating
     worm->Update(0.5f);
-    EXPECT_EQ(g_Eaten, 1);
-    EXPECT_EQ(g_Score, c.after) << c.before;
+    EXPECT_EQ(m_World.Eaten(), 1);
+    EXPECT_EQ(m_World.m_Level.m_CurrentLevelScore, c.after) << c.before;
     EXPECT_FLOAT_EQ(worm->m_fDesiredLength, 1.5f);
     worm->MarkWormForDeletion();
   }
@@ -329,12 +299,12 @@ TEST_F(WormMoves, AFurtherLayerIsEatenTheVeryNextStep) {
   CTazelWorm* worm = WormOn({m_pHead, m_pAround[0]}, 1.0f, 0.5f);
   worm->m_WormDepth = 1;
   m_pHead->SetPlayableDepth(2);
-  g_Eaten = 0;
+  m_World.m_Level.m_LevelStats.m_PiecesEatenByWorm = 0;
   const int expected[] = {0, 1, 2};
   const float steps[] = {0.5f, 0.5f, 0.01f};
   for (int i = 0; i < 3; ++i) {
     worm->Update(steps[i]);
-    EXPECT_EQ(g_Eaten, expected[i]) << "step " << i;
+    EXPECT_EQ(m_World.Eaten(), expected[i]) << "step " << i;
   }
   m_pHead->SetPlayableDepth(1);
 }
@@ -379,19 +349,10 @@ TEST_F(WormMoves, AnAngleJustPastMinusPiTurnsThePositiveWay) {
   EXPECT_LT(waypoint->m_fDrawnAngle, pi / 2.0f + 0.5f);
 }
 
-int g_Stomped = 0;
-
 class WormCuts : public WormMoves {
  protected:
   void SetUp() override {
     WormMoves::SetUp();
-    SWormHooks hooks;
-    hooks.m_HasCurrentLevel = &HasLevel;
-    hooks.m_GetClickAreaPolygon = &ClickArea;
-    hooks.m_GetKilledPoints = [] { return 500u; };
-    hooks.m_CountWormStomped = [] { ++g_Stomped; };
-    SetWormHooks(hooks);
-    g_Stomped = 0;
     for (uint32_t u = 0; u < 7; ++u) m_Line[u] = OpenCell(0, kGrid, 2 + u, 8, 0);
   }
   CTazelWorm* LineWorm(uint32_t cells, float length, float offset, uint32_t glyph = 0) {
@@ -418,7 +379,7 @@ TEST_F(WormCuts, APieceOnTheHeadCellKillsBeforeTheMiddleAndIsEatenAfterIt) {
   Fill(m_Line[0]);
   worm->CheckCuts();
   EXPECT_TRUE(worm->IsWormMarkedForDeletion());
-  EXPECT_EQ(g_Stomped, 1);
+  EXPECT_EQ(m_World.Stomped(), 1);
   EXPECT_EQ(worm->GetWaypointCount(), 0u);
   CTazelWorm* eater = LineWorm(2, 1.0f, 0.5f);
   eater->CheckCuts();

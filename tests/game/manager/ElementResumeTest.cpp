@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/BoardServices.h"
+#include "game/MetaShape.h"
 #include "game/elements/Obelisk.h"
 #include "game/elements/ShapeHintEye.h"
 #include "game/elements/Trap.h"
@@ -30,6 +31,8 @@ class ElementResume : public ::testing::Test {
     layer->AddProp(m_pObelisk);
     layer->AddProp(m_pCan);
     layer->AddProp(m_pEye);
+    m_pDisplay = new CPropTazelMetaShapeDisplay;
+    layer->AddProp(m_pDisplay);
     GetPlayfieldStack().Push(layout);
     CGameManager& manager = GetGameManager();
     for (CProp*& prop : manager.m_pKeyProps) prop = nullptr;
@@ -56,12 +59,14 @@ class ElementResume : public ::testing::Test {
     m_pObelisk->SetPauses(true);
     m_pCan->Update(0.0f);
     m_pCan->GetMallet(0)->StartJiggle();
+    m_pDisplay->BuildShapes();
   }
 
   CLevelInProgress m_Level;
   CPropTazelObelisk* m_pObelisk = nullptr;
   CPropTazelTrashCan* m_pCan = nullptr;
   CPropTazelShapeHintEye* m_pEye = nullptr;
+  CPropTazelMetaShapeDisplay* m_pDisplay = nullptr;
 };
 
 TEST_F(ElementResume, AResumeKeepsTheHeightTheShapesTheCanAndTheHintTiming) {
@@ -78,10 +83,12 @@ TEST_F(ElementResume, AResumeKeepsTheHeightTheShapesTheCanAndTheHintTiming) {
   EXPECT_FALSE(m_pCan->GetMallet(0)->IsJiggling());
   EXPECT_EQ(m_pEye->GetState(), CPropTazelShapeHintEye::STATE_FULL);
   EXPECT_EQ(m_pEye->GetTimeRemaining(), 12.0f);
+  EXPECT_EQ(m_pDisplay->GetBuiltFor(), 0);
 }
 
-TEST_F(ElementResume, AFreshStartResetsTheObeliskAndTheCan) {
+TEST_F(ElementResume, AFreshStartResetsTheObeliskTheCanAndTheMetashapeDisplay) {
   PlayedState();
+  ASSERT_EQ(m_pDisplay->GetBuiltFor(), 0);
   GetGameManager().ResetLevelObjects();
   EXPECT_EQ(m_pObelisk->Progress().m_fVisualSuccessPercent, 0.0f);
   EXPECT_EQ(m_pObelisk->Progress().m_RemainingMagicShapes, 0u);
@@ -90,6 +97,7 @@ TEST_F(ElementResume, AFreshStartResetsTheObeliskAndTheCan) {
   EXPECT_EQ(m_pCan->GetState(), CTrashCanProgress::STATE_IDLE);
   EXPECT_EQ(m_Level.m_TrashCan.m_fRetractionDistance, 0.0f);
   EXPECT_FALSE(m_pCan->GetMallet(0)->IsJiggling());
+  EXPECT_EQ(m_pDisplay->GetBuiltFor(), -1) << "its picture is built again";
 }
 
 TEST_F(ElementResume, TheBoardReachesTheVisibleTrapAndTheEyesNumbers) {

@@ -9,7 +9,6 @@
 
 #include "game/Conveyor.h"
 #include "game/GlyphStyleSheet.h"
-#include "game/LevelObjectResets.h"
 #include "game/LevelSet.h"
 #include "game/LevelSetCache.h"
 #include "game/LevelSetContent.h"
@@ -67,37 +66,14 @@ class FakeProfile : public CPlayerProfileView {
   std::map<std::string, int32_t> m_Variables;
 };
 
-#define LOGGING_STEP(step, text) \
-  SetLevelObjectStep(step,       \
-                     [](CProp* prop) { g_Log.push_back(std::string(text) + (prop ? "" : " (no prop)")); })
-
 class GameManagerFixture : public ::testing::Test {
  protected:
-  LevelObjectStep m_InstalledSteps[LEVEL_OBJECT_STEP_COUNT] = {};
   void SetUp() override {
-    for (uint32_t i = 0; i < LEVEL_OBJECT_STEP_COUNT; ++i)
-      m_InstalledSteps[i] = GetLevelObjectStep(static_cast<ELevelObjectStep>(i));
     const char* spies[] = {"CSpyLevel",           "CSpyObelisk",   "CSpyTrap",
                            "CSpyConveyor",        "CSpyLevelText", "CSpyRank",
                            "CSpyFalconGenerator", "CSpyTrashCan",  "CSpyMetaShapeDisplay"};
     for (uint32_t i = 0; i < KEY_PROP_COUNT; ++i)
       SetKeyPropClassNameForTest(static_cast<EGameKeyProp>(i), spies[i]);
-    LOGGING_STEP(LEVEL_RESET_CONVEYOR, "conveyor");
-    LOGGING_STEP(LEVEL_RESET_TRAP, "trap");
-    LOGGING_STEP(LEVEL_RESET_FALCON_GENERATOR, "falcon generator");
-    LOGGING_STEP(LEVEL_RESET_TRASH_CAN, "trash can");
-    LOGGING_STEP(LEVEL_RESET_OBELISK, "obelisk");
-    LOGGING_STEP(LEVEL_RESET_LEVEL, "level");
-    // The level in progress starts after every key prop: its score is still the old one here.
-    SetLevelObjectStep(LEVEL_RESET_METASHAPE_DISPLAY, [](CProp*) {
-      g_Log.push_back(CLevelInProgress::GetCurrentLevelScore() == kOldScore
-                          ? "metashape display"
-                          : "metashape display, level started");
-    });
-    LOGGING_STEP(LEVEL_RESUME_LEVEL, "rebuild level");
-    LOGGING_STEP(LEVEL_RESUME_OBELISK, "obelisk pauses");
-    LOGGING_STEP(LEVEL_RESUME_CONVEYOR, "conveyor speed");
-    LOGGING_STEP(LEVEL_RESUME_TRASH_CAN, "mallets");
     g_Log.clear();
     CGameManager& manager = GetGameManager();
     manager.m_Mode = CGameManager::MODE_IDLE;
@@ -121,9 +97,6 @@ class GameManagerFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    // The game's own steps back: later tests in this binary rebuild boards through them.
-    for (uint32_t i = 0; i < LEVEL_OBJECT_STEP_COUNT; ++i)
-      SetLevelObjectStep(static_cast<ELevelObjectStep>(i), m_InstalledSteps[i]);
     for (uint32_t i = 0; i < KEY_PROP_COUNT; ++i)
       SetKeyPropClassNameForTest(static_cast<EGameKeyProp>(i), nullptr);
     SetCurrentProfileView(nullptr);
@@ -191,14 +164,14 @@ TEST_F(GameManagerFixture, SettingsLoadFromTheProfileWithTheirCorrections) {
   EXPECT_EQ(GetGameManagerView()->GetBoardScale(), 28.0f);
 }
 
-TEST_F(GameManagerFixture, AFreshStartResetsTheKeyPropsInOrderAndAPauseResetsNothing) {
+// The resets of the elements themselves are shown with the real elements (ElementResumeTest);
+// here the level in progress tells whether a level started.
+TEST_F(GameManagerFixture, AFreshStartStartsTheLevelAndAPauseStartsNothing) {
   ShowKeyProps();
   m_Profile.m_Variables["flashcaste"] = 7;
   CGameManager& manager = GetGameManager();
   manager.SetMode(CGameManager::MODE_PLAY);
-  const std::vector<std::string> fresh = {"conveyor",  "trap",    "rank flash 0", "falcon generator",
-                                          "trash can", "obelisk", "level",        "metashape display"};
-  EXPECT_EQ(g_Log, fresh);
+  EXPECT_EQ(g_Log, std::vector<std::string>{"rank flash 0"});
   EXPECT_TRUE(LevelStarted()) << "score 0, then the level-start reset";
   EXPECT_TRUE(IsGamePlayFlagSet());
   EXPECT_EQ(GetGameManagerMode(), 5u);
@@ -209,23 +182,19 @@ TEST_F(GameManagerFixture, AFreshStartResetsTheKeyPropsInOrderAndAPauseResetsNot
   manager.SetMode(CGameManager::MODE_PLAY);
   EXPECT_NE(manager.GetKeyProp(KEY_PROP_LEVEL_TEXT), nullptr);
 
-  g_Log.clear();
+  PlayOneLevel();
   manager.SetMode(CGameManager::MODE_PAUSE);
   EXPECT_FALSE(IsGamePlayFlagSet());
   manager.SetMode(CGameManager::MODE_PLAY);
-  EXPECT_TRUE(g_Log.empty());
+  EXPECT_FALSE(LevelStarted());
   GetGameManagerView()->StartCurrentLevel();
-  ASSERT_EQ(g_Log.size(), fresh.size()) << "a script's restart, through the board's view of the manager";
-  EXPECT_EQ(g_Log.front(), "conveyor");
-  EXPECT_EQ(g_Log.back(), "metashape display, level started");
-  g_Log.clear();
+  EXPECT_TRUE(LevelStarted()) << "a script's restart, through the board's view of the manager";
 
   // Without a player the level in progress is left alone.
   SetCurrentProfileView(nullptr);
   PlayOneLevel();
   manager.SetMode(CGameManager::MODE_IDLE);
   manager.SetMode(CGameManager::MODE_PLAY);
-  EXPECT_EQ(g_Log.back(), "metashape display");
   EXPECT_EQ(m_Level.m_CurrentLevelScore, kOldScore);
 }
 
@@ -233,35 +202,31 @@ TEST_F(GameManagerFixture, EditingGlyphsRestartsTheLevelWhenThePlayersLevelSetCh
   ShowKeyProps();
   CGameManager& manager = GetGameManager();
   manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);
-  EXPECT_EQ(g_Log.front(), "conveyor");  // entering with a level shown
+  EXPECT_TRUE(LevelStarted());  // entering with a level shown
   manager.Update(0.1f);
-  g_Log.clear();
-  manager.Update(0.1f);
-  manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);  // already editing: no reset
-  EXPECT_TRUE(g_Log.empty());
-  m_Profile.m_Variables["level set"] = 4;
   PlayOneLevel();
   manager.Update(0.1f);
-  EXPECT_EQ(g_Log.size(), 8u);
-  EXPECT_TRUE(LevelStarted());
-  g_Log.clear();
+  manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);  // already editing: no reset
+  EXPECT_FALSE(LevelStarted());
+  m_Profile.m_Variables["level set"] = 4;
   manager.Update(0.1f);
-  EXPECT_TRUE(g_Log.empty());
+  EXPECT_TRUE(LevelStarted());
+  PlayOneLevel();
+  manager.Update(0.1f);
+  EXPECT_FALSE(LevelStarted());
   delete manager.m_pShapeEditHost;
   manager.m_pShapeEditHost = nullptr;
 }
 
-TEST_F(GameManagerFixture, AResumeRebuildsOnceAndTheNextStartIsFresh) {
+TEST_F(GameManagerFixture, AResumeStartsNothingOnceAndTheNextStartIsFresh) {
   ShowKeyProps();
   CGameManager& manager = GetGameManager();
   manager.SetResumePending(true);
   manager.SetMode(CGameManager::MODE_PLAY);
-  const std::vector<std::string> resumed = {"rebuild level", "obelisk pauses", "conveyor speed", "mallets"};
-  EXPECT_EQ(g_Log, resumed);
+  EXPECT_FALSE(LevelStarted());
   EXPECT_FALSE(manager.IsResumePending());
-  g_Log.clear();
   manager.ResetLevelObjects();
-  EXPECT_EQ(g_Log.front(), "conveyor");
+  EXPECT_TRUE(LevelStarted());
 }
 
 TEST_F(GameManagerFixture, AResumedLevelKeepsItsFalconCountersAndHintTimingAndAFreshStartClearsThem) {
@@ -296,7 +261,6 @@ TEST_F(GameManagerFixture, AResumedLevelKeepsItsFalconCountersAndHintTimingAndAF
 TEST_F(GameManagerFixture, MissingKeyPropsAreSkippedAndEditingPropsForgetsTheLevel) {
   CGameManager& manager = GetGameManager();
   manager.SetMode(CGameManager::MODE_PLAY);  // nothing shown: only the level in progress
-  EXPECT_TRUE(g_Log.empty());
   EXPECT_TRUE(LevelStarted());
   EXPECT_EQ(manager.GetCurrentGridType(), -1);
   EXPECT_EQ(manager.GetLevelProp(), nullptr);

@@ -1,0 +1,228 @@
+// Every class of the registry is met in the shipped game: used by an object that the game
+// reaches from "MenuMain" by following references as it loads them (layouts, level sets,
+// sequences, sounds, style sheets, and every list item they name in turn), or by the records
+// the game writes itself during a short play ("Player.dat"). Abstract bases are left to the
+// registry; what no shipped file can hold stands in the written list below with its reason.
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "LevelPlayer.h"
+#include "core/VirtualArray.h"
+#include "game/elements/GamePlayMode.h"
+#include "game/elements/TazelRank.h"
+#include "object/ClassInfo.h"
+#include "object/ClassList.h"
+#include "object/ObjectSaveLoad.h"
+#include "object/ResourceList.h"
+#include "object/ResourceReferenceProperty.h"
+#include "player/PlayerProfileSet.h"
+#include "playfield/PlayfieldLayout.h"
+
+namespace {
+
+// Classes that no shipped file holds, each with why.
+const std::map<std::string, std::string> kNotInContent = {
+    // Made by the engine while it draws or plays, and never written to a file.
+    {"CFrame", "an image in memory; pictures ship as TGA files"},
+    {"CStandAloneFrame", "an image in memory that the loaders make from a picture file"},
+    {"CTGAFileIO", "the reader and writer of TGA files, chosen by a picture's extension"},
+    {"CPaletteHolder", "the palette of an 8-bit picture; the content's pictures are 32-bit"},
+    {"CBlitXParams", "the parameters of one transformed blit, made by the code that draws"},
+    {"CProxyFrame", "proxy frames stand in for a frame while drawing"},
+    {"CClippedProxyFrame", "proxy frames stand in for a frame while drawing"},
+    {"COffsetProxyFrame", "proxy frames stand in for a frame while drawing"},
+    {"COffsetClippedProxyFrame", "proxy frames stand in for a frame while drawing"},
+    {"COpacityProxyFrame", "proxy frames stand in for a frame while drawing"},
+    {"CBatchedProxyFrame", "proxy frames stand in for a frame while drawing"},
+    {"CGrayscaleFrameProperty", "hung on a frame when it is first drawn grey; never written"},
+    {"CMaxAlphaFrameProperty", "hung on a frame when a blit asks for it; never written"},
+    {"CMipMapFrameProperty", "hung on a frame when it is first drawn scaled down; never written"},
+    {"CWithShadowFrameProperty", "hung on a frame when it is first drawn with a shadow; never written"},
+    {"CAggRenderingBufferFrameProperty",
+     "hung on a texture when a shape is first filled with it; never written"},
+    {"CFrameInfo", "held only in a sequence's built cache"},
+    {"CSequenceFrameInfoList", "held only in a sequence's built cache"},
+    {"CParticle", "one particle of a running system's pool"},
+    {"CPropTazelFloatingScore", "the score that rises from a placed shape, made during play"},
+    {"CPropTazelChainLightning", "a strike between two marked shapes, made during play"},
+    {"CPropAutoDeleteWhenAttachedParticleSystemComplete", "carries a particle effect that play starts"},
+    {"CPointerToBeNulledArray", "a run-time list of pointers cleared when their object dies"},
+    {"CTargetPointerToBeNulledArray", "a run-time list of pointers cleared when their object dies"},
+    {"CFlashPlayer", "the window of a movie while it plays"},
+    // Records that a longer play writes: the short play here reaches none.
+    {"CTazelWorm", "a live worm, kept only in a game suspended while worms crawl"},
+    {"CTazelWormWaypoint", "a live worm's cell, kept only in a game suspended while worms crawl"},
+    {"CPerShapeStats", "kept in a suspended game once a shape of the level has been used"},
+    {"CCompletedLevelAttempt", "read from players' files; the game writes none"},
+    {"CLevelSetInfoCache", "the level-set summaries cache that the editor's set chooser writes"},
+    {"CLevelSetInfoCacheItem", "the level-set summaries cache that the editor's set chooser writes"},
+    {"CPropTazelLevelSetInfoCache", "the cache of level-set names, rebuilt from the sets"},
+    {"CPropTazelLevelSetInfoCacheItem", "the cache of level-set names, rebuilt from the sets"},
+    // The editor's and the clipboard's own.
+    {"CSelectedProp", "the editor's selection"},
+    {"CSelectedProps", "the editor's selection"},
+    {"CScrapBookData", "the editor's scrap book"},
+    {"CSequenceOfCoordinates", "points the editor's sequence preview hangs on a sequence"},
+    {"CShape2DContainer", "a shape on its way through the clipboard"},
+    {"CPolygonPoints", "points on their way through the clipboard"},
+    {"CStringWrappedInAnObject", "plain text on its way through the clipboard"},
+    // The tests' own.
+    {"CMouseLogProp", "a prop of the start-up test that logs the mouse"},
+};
+
+// The script vocabulary comes into the content on a branch of its own: until it has, its
+// classes are named here rather than failing, and each one that the content uses drops out.
+bool IsScriptVocabulary(const std::string& name) {
+  static const std::set<std::string> kMusic = {"CSetMusicStatement",
+                                               "CSwitchMusicTrackStatement",
+                                               "CMixInSongAndPlayAmbientTrackStatement",
+                                               "CRevertFromMixedInSongStatement",
+                                               "CLocalVariable",
+                                               "CProfileVariable"};
+  return name.rfind("CStatement", 0) == 0 || name.rfind("CExpres", 0) == 0 || kMusic.count(name) != 0;
+}
+
+// The engine's content classes that the content does not use yet: each leaves this list as the
+// content takes it in.
+const std::set<std::string> kNotYetInContent = {
+    "CConditionalFrameOverlay",
+    "CFrameOverlayButton",
+    "CFrameOverlayFrameOverlay",
+    "CFrameOverlayJButtonOverlay",
+    "CFrameOverlayJWindowOverlay",
+    "CFrameOverlayOptions",
+    "CFrameOverlayPositionMarker",
+    "CFrameOverlayTextMadeOfImagesOverlay",
+    "CFrameOverlayTextOverlay",
+    "CJWindowClassicTheme",
+    "CMusicMixer",
+    "CMusicMixerData",
+    "CPathLineSegment",
+    "CPathPointListListCache",
+    "CPathWayPoint",
+    "CFPointList",
+    "CWayPointMap",
+    "CWayPointPath",
+    "CPlayfieldLayerScrolling",
+    "CProp",
+    "CPropABTransition",
+    "CPropABTransitionMarker",
+    "CPropButtonMousePartySelector",
+    "CPropChannelLogo",
+    "CPropDecal",
+    "CPropGenerator",
+    "CPropGroup",
+    "CPropMovePath",
+    "CPropOutsideOfTimeFrameSequence",
+    "CPropPluginLocalVariables",
+    "CPropPluginTarget",
+    "CPropPolygon",
+    "CPropPolygonClosedReactive",
+    "CPropPolygonOpen",
+    "CPropPolygonOpenReactive",
+    "CPropScrollingMeter",
+    "CPropShape",
+    "CPropTazelLevelSetUserMade",
+    "CSequencePlayer",
+    "CShape2DFillRenderer",
+    "CShape2DOutlineRenderer",
+    "CShape2DTexturedOutlineRenderer",
+    "CShape2DTexturedShapeRenderer",
+};
+
+// Records every class met on the way through the objects, and loads each list item a
+// reference names (once) to go on through it.
+class ClassWalk : public CPropertyVisitor {
+ public:
+  void Walk(CObject* object) {
+    if (object && m_Walked.insert(object).second) object->Accept(this);
+  }
+  void VisitObject(CObject* object) override { m_Classes.insert(object->GetClassInfo()->GetName()); }
+  void VisitReference(int32_t index, CProperty* descriptor, void* owner) override {
+    auto* reference = dynamic_cast<CResourceReferencePropertyBase*>(descriptor);
+    VirtualArray* list = reference ? reference->GetList(owner) : nullptr;
+    if (!list || index < 0 || index >= list->GetCount()) return;
+    if (list->HoldsObjects()) Walk(list->GetObjectAt(index));
+  }
+  void Keep(CObject* object) { m_Records.emplace_back(object); }
+  std::set<std::string> m_Classes;
+
+ private:
+  std::vector<std::unique_ptr<CObject>> m_Records;
+  std::set<CObject*> m_Walked;
+};
+
+class ClassUseTest : public LevelPlayer {};
+
+TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
+  ClassWalk walk;
+  {
+    CGameBase* game = StartWithNewPlayer();
+    ASSERT_NE(game, nullptr);
+    ChooseLevelSet("Anubis");
+    PressPlay();
+    ASSERT_EQ(TopName(), "PlayGame");
+    EXPECT_TRUE(PlayToWin());
+    CPlayfieldLayoutList& layouts = GetPlayfieldLayoutList();
+    const int32_t menu = layouts.Find("MenuMain");
+    ASSERT_GT(menu, 0);
+    walk.Walk(layouts.GetObjectAt(menu));
+    // The objects the game's code asks for by name ("CommonTazelData" and the other general
+    // objects) are reached as it reaches them, from its start.
+    CResourceList<CObject>& objects = CResourceList<CObject>::GetObjectList();
+    for (int32_t i = 0; i < objects.GetCount(); ++i) walk.Walk(objects.GetObjectAt(i));
+    for (int32_t i = 0; i < GetRankStyleSheetList().GetCount(); ++i)
+      walk.Walk(GetRankStyleSheetList().GetObjectAt(i));
+    for (int32_t i = 0; i < GetPlayModeList().GetCount(); ++i) walk.Walk(GetPlayModeList().GetObjectAt(i));
+    // Left in the middle of the next level: the game keeps it for the player at exit.
+    ClickAt(400, 330);  // "Next"
+    Step(10);
+    EXPECT_EQ(TopName(), "PlayGame");
+    Pass(120);
+    // Read back while the game's lists still answer the names the records hold.
+    delete game;
+  }
+  // What the short play wrote itself (the player's records and the caches), read back as the
+  // next start reads it.
+  const auto started = std::filesystem::last_write_time(m_Folder.File("Trovel.CFG"));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Folder.File(""))) {
+    if (!entry.is_regular_file() || entry.last_write_time() < started) continue;
+    const std::string path = entry.path().string();
+    // The sequences' built pictures are images, not object files.
+    if (path.find("/Data/Resources/") != std::string::npos || entry.path().extension() == ".CFG" ||
+        entry.path().extension() == ".Sequence")
+      continue;
+    CObject* record = LoadObjectFromFile(DString(path.c_str()), 0, false, nullptr, false);
+    EXPECT_NE(record, nullptr) << path;
+    walk.Walk(record);
+    walk.Keep(record);
+  }
+  // What the short play wrote for the player, read back as the next start reads it.
+
+  std::string unmet, stale, waiting;
+  CClassList* registry = GetClassList();
+  for (int32_t i = 0; i < registry->GetCount(); ++i) {
+    ClassInfo* info = registry->GetClassAt(i);
+    if (info->IsAbstract()) continue;
+    const std::string name = info->GetName();
+    const bool met = walk.m_Classes.count(name) != 0;
+    const bool listed = kNotInContent.count(name) != 0;
+    if (!met && (IsScriptVocabulary(name) || kNotYetInContent.count(name) != 0))
+      waiting += " " + name;
+    else if (!met && !listed)
+      unmet += " " + name;
+    if (met && listed) stale += " " + name;
+  }
+  if (!waiting.empty()) std::printf("classes still to come into the content:%s\n", waiting.c_str());
+  EXPECT_EQ(unmet, "") << "registered classes that the shipped game never uses";
+  EXPECT_EQ(stale, "") << "listed as absent from the content, yet used by it";
+}
+
+}  // namespace
