@@ -1,5 +1,6 @@
-// What the screens do besides their buttons: the menus' music, the credits that roll in a
-// scrolling window, the statistics of all players, the map's guide and voices, the difficulty,
+// What the screens do besides their buttons: the menus' and play's music, the thanks that roll
+// in a scrolling window, the statistics of all players, the map's guide and voices, the play
+// screen's reading of the level, its pause and the developers' panel, the difficulty,
 // the vertical sync and the scores upload, the solution's playback controls and the level's
 // resets on "Try again".
 #include <cstdio>
@@ -22,7 +23,7 @@ namespace content {
 
 namespace {
 
-const LayoutNames kShowLayouts{"Thanks", "Statistics", "MenuMain", "PlayGame",
+const LayoutNames kShowLayouts{"Thanks", "Statistics", "Paused", "Developer", "MenuMain", "PlayGame",
                                "LevelSelect", "LevelComplete", "LevelLost", "Options", "Players",
                                "Scores", "Attract", "Continue"};
 
@@ -72,16 +73,35 @@ CStatement* WaitRandom(float least, float most) {
                                                             {"Maximum (inclusive)", std::to_string(most)}})}});
 }
 
-// The screen changes under a fade, input off while the screen is dark.
-CStatement* FadeTo(const char* layout) {
-  return Seq({St("CStatementDisableAllInput"), St("CStatementFadeScreenDown", {{"Time Until Auto Fade Up", "0.4"}}),
-              Wait(0.5f), St("CStatementEnableAllInput"), GotoLayout(layout)});
+// The screen changes under a fade, input off while the screen is dark. A button's statement runs
+// within one update, so the button only asks and the screen's fader, a script, waits it out.
+CStatement* FadeTo(const char* layout) { return SetTrigger((std::string("fade to ") + layout).c_str()); }
+
+void AddFader(CPlayfieldLayer* layer, const char* layout) {
+  const std::string trigger = std::string("fade to ") + layout;
+  layer->AppendProp(ScriptProp(
+      ("fader to " + std::string(layout)).c_str(),
+      Script({State("Idle", {WaitFor(Ex("CExpressionCheckAndResetTriggerNamed", {{"Trigger Name", trigger.c_str()}})),
+                             St("CStatementDisableAllInput"),
+                             St("CStatementFadeScreenDown", {{"Time Until Auto Fade Up", "0.4"}}), Wait(0.5f),
+                             St("CStatementEnableAllInput"), GotoLayout(layout)})})));
 }
+
+CExpression* DeveloperMode() { return Ex("CExpressionDoesEnableUnsupportedLevelEditorTextFileExist"); }
 
 CPlayfieldLayout* Screen(const char* name, const char* title, const char* ground) {
   CPlayfieldLayout* layout = ContentLayout(name);
   ContentLayer(layout, "Background")->AppendProp(Panel("Backdrop", 0, 0, 800, 600, ground));
   ContentLayer(layout, "Front")->AppendProp(Text("Title", title, 400, 30, "Small White"));
+  return layout;
+}
+
+CPlayfieldLayout* Overlay(const char* name, const char* caption) {
+  CPlayfieldLayout* layout = ContentLayout(name);
+  Set(ContentLayer(layout, "Background"), "Flatten If Named Background", "0");
+  CPlayfieldLayer* front = ContentLayer(layout, "Front");
+  front->AppendProp(Panel("Band", 190, 150, 610, 450, "32,44,96,230"));
+  front->AppendProp(Text("Caption", caption, 400, 170, "Small White"));
   return layout;
 }
 
@@ -178,6 +198,7 @@ void WriteCredits() {
   front->AppendProp(Button("Back", "Back", 400, 570,
                            Seq({St("CRevertFromMixedInSongStatement", {{"Fade Out Time", "1"}}), ClearTrigger("credits skip"),
                                 FadeTo("MenuMain")})));
+  AddFader(front, "MenuMain");
   // The roll: a page at a time while the mouse rests; the skip jumps to the end.
   CExpression* idle = Gt(Ex("CExpressionNumberOfSecondsSinceMouseMoved"), Num(2));
   front->AppendProp(ScriptProp(
@@ -378,6 +399,146 @@ void WriteMap() {
   }
 }
 
+// Play: the level read out beside the board, the pause, the developers' panel.
+
+CExpression* GridName() {
+  const char* const grids[] = {"Kites", "Miniamonds", "Diponominoes", "Cairoes", "Polypons", "Equillaterals", "Rhombuses"};
+  CExpression* name = Str("");
+  for (const char* grid : grids)
+    name = Choose(Eq(Ex("CExpressionGetCurrentLevelGridIndex"), Ex("CExpressionSpecificGridIndex", {{"Grid", grid}})),
+                  Str(grid), name);
+  return name;
+}
+
+void WritePlay() {
+  CPlayfieldLayout* layout = ContentLayout("PlayGame");
+  CPlayfieldLayer* hud = ContentLayer(layout, "hud");
+  hud->AppendProp(Scripted("Set Name", Ex("CExpressionGetLevelSetName"), 725, 95, "Editor Small"));
+  hud->AppendProp(Scripted("Level Number",
+                           Format("Level %n% of %count%",
+                                  {{"%n%", Roman(Plus(Ex("CExpressionGetCurrentEditingLevel"), Num(1)))},
+                                   {"%count%", Roman(Ex("CExpressionGetNumberOfLevels"))}}),
+                           725, 210, "Editor Small"));
+  hud->AppendProp(Scripted("Play Time", Ex("CExpressionGetCurrentPlaytime"), 725, 235, "Editor Small"));
+  hud->AppendProp(Scripted("Glyphs",
+                           Format("%count% glyphs, the first \"%name%\" of %cells% cells",
+                                  {{"%count%", Ex("CExpressionGetNumberOfGlyphs")},
+                                   {"%name%", Ex("CExpressionGetGlyphName", {{"Glyph Index", Num(0)}})},
+                                   {"%cells%", Ex("CExpressionGetNumberOfPrimitives", {{"Glyph Index", Num(0)}})}}),
+                           725, 260, "Editor Small"));
+  Apply(hud->GetProp(hud->GetPropCount() - 1), {{"Max Text Width", 140}});
+  hud->AppendProp(Scripted("Tiling", GridName(), 725, 310, "Editor Small"));
+  CPropText* meta = Scripted("Metashape",
+                             Format("Metashape %i% of %n%",
+                                    {{"%i%", Plus(Ex("CExpressionGetCurrentMetaShapeOnLevel"), Num(1))},
+                                     {"%n%", Ex("CExpressionGetNumberOfMetaShapesOnLevel")}}),
+                             725, 335, "Editor Small");
+  Apply(meta, {{"Invisible If", Eq(Ex("CExpressionGetNumberOfMetaShapesOnLevel"), Num(0))}});
+  hud->AppendProp(meta);
+  CPropText* insane = Text("Insane", "Insane", 725, 360, "Small Blue");
+  Apply(insane, {{"Invisible If", Not(Eq(Ex("CExpressionCurrentDifficultyLevel"),
+                                         Ex("CExpressionSpecificDifficultyLevel", {{"Difficulty", "Insane"}})))}});
+  hud->AppendProp(insane);
+  CPropText* falcon = Text("Falcon Warning", "A falcon is about!", 725, 385, "Small Blue");
+  Apply(falcon, {{"Invisible If", Not(Or(Ex("CExpressionIsFalconInFlight"), Ex("CExpressionIsFalconAttachedToMouse")))}});
+  hud->AppendProp(falcon);
+  CPropText* cheat = Text("Cheat Warning", "Cheats: not saved", 725, 410, "Editor Small");
+  Apply(cheat, {{"Invisible If", Not(Ex("CExpressionIsSaveDisabledDueToCheat"))}});
+  hud->AppendProp(cheat);
+  CPropText* paused = Text("Paused", "Paused", 400, 240, "Title");
+  Apply(paused, {{"Invisible If", Or(Ex("CExpressionIsInGameManagerModePlay"), Not(Trigger("game paused")))}});
+  hud->AppendProp(paused);
+
+  CPlayfieldLayer* front = ContentLayer(layout, "Front");
+  for (uint32_t i = 0; i < front->GetPropCount(); ++i) {
+    CProp* prop = front->GetProp(i);
+    if (prop->GetName().CompareToText("start play") == 0) {
+      // The level's own voice, the play tune, and a recording of the attempt.
+      CScript* start = GetPropScript(prop);
+      if (start == nullptr || start->GetStateCount() == 0) {
+        Fail("the play screen has no start script");
+      } else {
+        for (CStatement* statement :
+             {Track("Full Mix"), St("CStatementPlayLevelVoiceOverAudioForCurrentLevel")})
+          start->GetState(0)->AddStatement(statement);
+      }
+    }
+    auto* button = dynamic_cast<CPropButton*>(prop);
+    if (button && button->GetName().CompareToText("Back") == 0)
+      button->m_pLeftReleased = Seq({St("CStatementStopLevelVoiceOverAudio"), Track("Medium Mix"), button->m_pLeftReleased});
+  }
+  front->AppendProp(Small("Pause", "Pause", 725, 505, 60,
+                          Seq({SetMode(4), SetTrigger("game paused"), PushLayout("Paused")})));
+  CPropButton* developer = Small("Developer", "Developer", 725, 470, 60, PushLayout("Developer"));
+  Apply(developer, {{"Invisible If", Not(DeveloperMode())}});
+  front->AppendProp(developer);
+
+  CPlayfieldLayout* pause = Overlay("Paused", "Paused");
+  CPlayfieldLayer* pauseFront = ContentLayer(pause, "Front");
+  auto* glow = static_cast<CProp*>(Make("CPropOutsideOfTimeFrameSequence",
+                                        {{"Frame Sequence", "Rank Frame"}, {"Current Alpha Level", "0"}}));
+  glow->SetName(DString("pause glow"));
+  glow->SetInitialPositionInt({400, 260});
+  SetPropScript(glow, RunOnce({St("CStatementFadeThisOutsideOfTimeProp", {{"Target Alpha Level", "1"}, {"Alpha Change Rate", "2"}})}));
+  pauseFront->AppendProp(glow);
+  pauseFront->AppendProp(Button("Resume", "Resume", 400, 350, Seq({ClearTrigger("game paused"), SetMode(5), PopLayout()})));
+  pauseFront->AppendProp(Button("Quit Level", "Menu", 400, 410,
+                                Seq({ClearTrigger("game paused"), St("CStatementPopPlayfieldLayout", {{"Pop Everything", 1}}),
+                                     St("CStatementSaveSuspendedGame"), St("CStatementStopLevelVoiceOverAudio"),
+                                     Track("Medium Mix"), SetMode(1), GotoLayout("MenuMain")})));
+
+  // The developers' panel, shown only where the editor is enabled: cheats and resets.
+  CPlayfieldLayout* panel = ContentLayout("Developer");
+  Set(ContentLayer(panel, "Background"), "Flatten If Named Background", "0");
+  CPlayfieldLayer* tools = ContentLayer(panel, "Front");
+  tools->AppendProp(Panel("Band", 590, 20, 800, 590, "40,20,20,230"));
+  struct Tool {
+    const char* m_pLabel;
+    CStatement* m_pAction;
+  };
+  const Tool actions[] = {
+      {"Complete glyph", St("CStatementCheatForceGlyphComplete")},
+      {"Complete level", St("CStatementCheatForceGlyphComplete", {{"Should Complete All Glyphs", 1}})},
+      {"Fill a cell", St("CStatementFillInPrimitiveClosestTo", {{"Screen Position", "400,240"}})},
+      {"Power-up", St("CStatementForceSpawnPowerup")},
+      {"Add a shape", St("CStatementAddShapeToConveyor", {{"Shape", Make("CPropTazelShape", {{"Style Sheet", "Single Square"}})}})},
+      {"+100 points", St("CStatementGivePoints", {{"Number To Give", Num(100)}})},
+      {"Score 0", St("CStatementSetCurrentStatistic", {{"Statistic", "Score"}, {"New Value", Num(0)}})},
+      {"Reset glyph", St("CStatementResetGlyph")},
+      {"Next metashape", St("CStatementSetCurrentMetaShapeOnLevel",
+                            {{"Current Metashape", Plus(Ex("CExpressionGetCurrentMetaShapeOnLevel"), Num(1))}})},
+      {"Edit next glyph", St("CStatementSetCurrentEditingGlyph",
+                             {{"Glyph Index", Plus(Ex("CExpressionGetCurrentEditingGlyph"), Num(1))}})},
+      {"Reveal from glyphs", St("CStatementCreateLevelRevealTextFromGlyphRevealText")},
+      {"Keep done glyphs", St("CStatementSetDoDrawWhenCompleted", {{"Draw when completed", 1}})},
+      {"Hold hazards", Seq({St("CStatementSetObeliskFallPause", {{"Pause", 1}}), St("CStatementSetObeliskGrowPause", {{"Pause", 1}}),
+                            St("CStatementSetFalconGeneratorPause", {{"Paused", 1}}),
+                            St("CStatementSetTrashCanEnabled", {{"Enable", 0}}), St("CStatementStopTrapLoopingSounds"),
+                            St("CStatementSetTimeToPauseAutomaticConveyorAdding", {{"Time To Pause", "30"}})})},
+      {"Free hazards", Seq({St("CStatementSetObeliskFallPause", {{"Pause", 0}}), St("CStatementSetObeliskGrowPause", {{"Pause", 0}}),
+                            St("CStatementSetFalconGeneratorPause", {{"Paused", 0}}),
+                            St("CStatementSetTrashCanEnabled", {{"Enable", 1}}),
+                            St("CStatementSetTimeToPauseAutomaticConveyorAdding", {{"Time To Pause", "0"}})})},
+      {"Lightning 10%", St("CStatementSetMinChainLightningPercent", {{"Min Chain Lightning Percent", "10"}})},
+      {"Normal play mode", St("CStatementSetGamePlayMode", {{"Mode", "Normal"}})},
+      {"Record attempt", St("CStatementStartAutomaticGhostRecording")},
+      {"Close", PopLayout()},
+  };
+  int y = 40;
+  for (const Tool& tool : actions) {
+    CPropButton* button = Small(tool.m_pLabel, tool.m_pLabel, 695, y, 95, tool.m_pAction);
+    if (std::string(tool.m_pLabel) == "Normal play mode")
+      Apply(button, {{"Disabled/Disable If", Ex("CExpressionIsGamePlayMode", {{"Mode", "Normal"}})}});
+    tools->AppendProp(button);
+    y += 28;
+  }
+  tools->AppendProp(Scripted("Shapes At Hand",
+                             Format("Single squares: %hand% at hand, %fit% places",
+                                    {{"%hand%", Ex("CExpressionGetNumAvailableShapes", {{"Shape Style Sheet", "Single Square"}})},
+                                     {"%fit%", Ex("CExpressionGetNumPlacesToFitShape", {{"Shape Style Sheet", "Single Square"}})}}),
+                             695, 585, "Editor Small"));
+}
+
 // The end of a level: the fanfare, a best score, the rank's voice, a shower of stars.
 
 void WriteLevelEnds() {
@@ -478,6 +639,7 @@ void WriteOptions() {
     x += 220;
   }
   front->AppendProp(Small("Thanks", "Thanks", 110, 560, 70, FadeTo("Thanks")));
+  AddFader(front, "Thanks");
   CPropButton* send = Small("Send Scores", "Send scores", 690, 560, 80, St("CStatementFTPPlayerData"));
   Apply(send, {{"Disabled/Disable If", Ex("CExpressionIsFTPInProgress")}});
   front->AppendProp(send);
@@ -527,6 +689,7 @@ void WriteShowObjects() {
   WriteCredits();
   WriteStatistics();
   WriteMap();
+  WritePlay();
   WriteLevelEnds();
   WriteAttractControls();
   WriteOptions();
