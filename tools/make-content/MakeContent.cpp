@@ -206,6 +206,8 @@ int main(int argc, char** argv) {
   SetDataFolder(".");
 
   WriteCreditsFiles();
+  WriteSplashFiles();
+  WriteDecorFiles();
   WriteFontFiles();
   WriteBaseImages();
   WriteBaseSounds();
@@ -243,6 +245,8 @@ int main(int argc, char** argv) {
   WriteEditorObjects();
   WritePlayerObjects();
   WriteCreditsObjects();
+  WriteSplashObjects();
+  WriteDecorObjects();
   WriteShowObjects();
   WriteTutorialPlayScreen();
   SaveContentLayouts();
