@@ -36,7 +36,8 @@ int CountInTopLayout(const char* name) {
   CPlayfieldLayout* top = GetPlayfieldStack().GetTopLayout();
   for (uint32_t l = 0; top && l < top->GetLayerCount(); ++l)
     for (uint32_t p = 0; p < top->GetLayer(l)->GetPropCount(); ++p)
-      if (CProp* prop = top->GetLayer(l)->GetProp(p); prop && prop->GetName().CompareToText(name) == 0) ++count;
+      if (CProp* prop = top->GetLayer(l)->GetProp(p); prop && prop->GetName().CompareToText(name) == 0)
+        ++count;
   return count;
 }
 
