@@ -190,11 +190,11 @@ void WriteCredits() {
                                                                             {{"Prop Name To Count", "credit line"}})}}),
       400, 515, "Editor Small");
   front->AppendProp(count);
-  front->AppendProp(Small("Up", "Up", 750, 200, 40, St("CStatementScrollUp", {{"Distance To Scroll", 120}})));
-  front->AppendProp(Small("Down", "Down", 750, 240, 40, St("CStatementScrollDown", {{"Distance To Scroll", 120}})));
-  front->AppendProp(Small("Skip", "To the end", 750, 300, 45, SetTrigger("credits skip")));
+  front->AppendProp(Small("Up", "Up", 740, 200, 55, St("CStatementScrollUp", {{"Distance To Scroll", 120}})));
+  front->AppendProp(Small("Down", "Down", 740, 240, 55, St("CStatementScrollDown", {{"Distance To Scroll", 120}})));
+  front->AppendProp(Small("Skip", "To the end", 740, 300, 55, SetTrigger("credits skip")));
   CPlayfieldLayer* hints = ContentLayer(layout, "Hint");
-  hints->AppendProp(Text("Hint", "Up and Down scroll; the roll goes on by itself.", 400, 545, "Editor Small"));
+  hints->AppendProp(Text("Hint", "Up and Down scroll; the roll goes on by itself.", 400, 55, "Editor Small"));
   front->AppendProp(Button("Back", "Back", 400, 570,
                            Seq({St("CRevertFromMixedInSongStatement", {{"Fade Out Time", "1"}}), ClearTrigger("credits skip"),
                                 FadeTo("MenuMain")})));
