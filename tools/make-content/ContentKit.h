@@ -113,6 +113,9 @@ void WriteSplashObjects();
 void WriteDecorFiles();
 void WriteDecorObjects();
 void CheckAudioObjects();
+// The screens' music, credits, statistics, pause and developers' panel; after the players' area.
+void WriteShowFiles();
+void WriteShowObjects();
 
 // What the menu's "Play" does: with no player, the players' screen; with a suspended game, the
 // offer to go on with it; else the player's current level.

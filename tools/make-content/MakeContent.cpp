@@ -223,6 +223,7 @@ int main(int argc, char** argv) {
   WriteLevelFiles();
   WriteTutorialFiles();
   WriteAudioFiles();
+  WriteShowFiles();
   BuildListsFromFiles();
   CheckAudioObjects();
 
@@ -246,6 +247,7 @@ int main(int argc, char** argv) {
   WriteCreditsObjects();
   WriteSplashObjects();
   WriteDecorObjects();
+  WriteShowObjects();
   WriteTutorialPlayScreen();
   SaveContentLayouts();
   SaveContentLevelSets();

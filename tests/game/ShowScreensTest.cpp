@@ -1,0 +1,107 @@
+// The shipped screens' scripts as a player meets them: the difficulty chosen on "Players" stays
+// pressed and reaches the profile; "Statistics" ranks the players, lists each set's levels in a
+// window that "Down" scrolls; "Thanks" is reached under a fade with the input off, rolls on by
+// itself while the mouse rests, and fades back to the menu.
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "playfield/PlayfieldLayer.h"
+#include "script/Prop.h"
+#include "script/PropButton.h"
+#include "script/PropText.h"
+#include "script/SystemStatements.h"
+
+namespace {
+
+class ShowScreensTest : public GameFixture {
+ protected:
+  void MeetTheScreens();
+};
+
+CProp* Find(const char* name) { return GetPlayfieldStack().FindVisiblePropByName(DString(name)); }
+
+std::string Shown(const char* name) {
+  auto* text = dynamic_cast<CPropText*>(Find(name));
+  return text ? text->GetShownText().GetText() : std::string("(no text)");
+}
+
+float Y(const char* name) {
+  FPoint at{0.0f, 0.0f};
+  if (CProp* prop = Find(name)) prop->GetPosition(at);
+  return at.y;
+}
+
+int CountInTopLayout(const char* name) {
+  int count = 0;
+  CPlayfieldLayout* top = GetPlayfieldStack().GetTopLayout();
+  for (uint32_t l = 0; top && l < top->GetLayerCount(); ++l)
+    for (uint32_t p = 0; p < top->GetLayer(l)->GetPropCount(); ++p)
+      if (CProp* prop = top->GetLayer(l)->GetProp(p); prop && prop->GetName().CompareToText(name) == 0)
+        ++count;
+  return count;
+}
+
+void ShowScreensTest::MeetTheScreens() {
+  CGameBase* game = CreateGameApplication();
+  ASSERT_NE(game, nullptr);
+  Frames(game, 5);
+  CreatePlayer(game, "Ada");
+  CPlayerProfile* ada = CPlayerProfileSet::GetInstance()->GetCurrentProfile();
+  ASSERT_NE(ada, nullptr);
+
+  Click(game, 400, 270);  // "Players"
+  Click(game, 680, 440);  // "Insane"
+  Frames(game, 2);
+  EXPECT_EQ(ada->GetDifficulty(), 1);
+  auto* insane = dynamic_cast<CPropButton*>(Find("Insane"));
+  ASSERT_NE(insane, nullptr);
+  EXPECT_EQ(insane->GetState(), 4) << "the difficulty in force is the pressed one";
+  Click(game, 400, 560);
+
+  Click(game, 130, 550);  // "Scores"
+  Click(game, 670, 560);  // "Statistics"
+  ASSERT_EQ(TopName(), "Statistics");
+  Frames(game, 3);
+  EXPECT_EQ(Shown("ranked 1").rfind("I. Ada: ", 0), 0u) << Shown("ranked 1");
+  // Every set's template row is repeated once per level place.
+  EXPECT_EQ(CountInTopLayout("best row Anubis"), 6);
+  EXPECT_EQ(Shown("best row Anubis").rfind("Level 1: ", 0), 0u) << Shown("best row Anubis");
+  const float heading = Y("Isis heading");
+  Click(game, 750, 480);  // "Down"
+  Frames(game, 30);
+  EXPECT_LT(Y("Isis heading"), heading) << "the list did not scroll";
+  Click(game, 400, 560);
+  Click(game, 400, 560);
+  ASSERT_EQ(TopName(), "MenuMain");
+
+  Click(game, 670, 550);  // "Options"
+  Click(game, 110, 560);  // "Thanks"
+  EXPECT_FALSE(IsInputEnabled()) << "the fade keeps the input off";
+  Frames(game, 40);
+  ASSERT_EQ(TopName(), "Thanks");
+  Frames(game, 30);
+  EXPECT_TRUE(IsInputEnabled());
+  const float first = Y("credit line");
+  Frames(game, 60 * 3);  // the mouse rests
+  EXPECT_LT(Y("credit line"), first) << "the roll stood still";
+  Click(game, 400, 570);  // "Back"
+  Frames(game, 40);
+  EXPECT_EQ(TopName(), "MenuMain");
+  EXPECT_TRUE(IsInputEnabled());
+  delete game;
+}
+
+// A program of its own: the toolkit's fonts are the game's, not those earlier tests left.
+TEST_F(ShowScreensTest, DifficultyStatisticsAndTheThanksRoll) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        MeetTheScreens();
+        TellFailuresOfOwnProcess();
+        std::fflush(nullptr);
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
