@@ -88,32 +88,40 @@
   return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
 }
 
+// Count 16-bit pixels (1 to 3) as the low lanes of one word, put together in registers: a word
+// stored in parts and read back whole would wait for the parts.
+template <int Count>
+[[gnu::always_inline]] inline uint64_t LoadPixels16(const uint8_t* p) {
+  uint64_t v = PixelLoad16(p);
+  if (Count >= 2) v |= uint64_t(PixelLoad16(p + 2)) << 16;
+  if (Count >= 3) v |= uint64_t(PixelLoad16(p + 4)) << 32;
+  return v;
+}
+
+template <int Count>
+[[gnu::always_inline]] inline void StorePixels16(uint8_t* p, uint64_t v) {
+  PixelStore16(p, uint32_t(v));
+  if (Count >= 2) PixelStore16(p + 2, uint32_t(v >> 16));
+  if (Count >= 3) PixelStore16(p + 4, uint32_t(v >> 32));
+}
+
 template <int Count>
 [[gnu::always_inline]] inline void BlendTailLanes(uint8_t* dst, const uint8_t* src, uint32_t value,
                                                   const uint8_t* alpha, const uint32_t* row,
                                                   uint32_t weight) {
-  uint64_t dv = 0, sv = 0;
-  std::memcpy(&dv, dst, 2 * Count);
-  const __m128i d = _mm_cvtsi64_si128(static_cast<int64_t>(dv));
-  __m128i s;
-  if (src != nullptr) {
-    std::memcpy(&sv, src, 2 * Count);
-    s = _mm_cvtsi64_si128(static_cast<int64_t>(sv));
-  } else {
-    s = _mm_set1_epi16(static_cast<int16_t>(value));
-  }
+  const __m128i d = _mm_cvtsi64_si128(static_cast<int64_t>(LoadPixels16<Count>(dst)));
+  const __m128i s = src != nullptr ? _mm_cvtsi64_si128(static_cast<int64_t>(LoadPixels16<Count>(src)))
+                                   : _mm_set1_epi16(static_cast<int16_t>(value));
   __m128i a;
   if (alpha != nullptr) {
-    uint16_t w[4] = {0, 0, 0, 0};
-    for (int i = 0; i < Count; ++i) w[i] = static_cast<uint16_t>(row != nullptr ? row[alpha[i]] : alpha[i]);
-    uint64_t wv;
-    std::memcpy(&wv, w, 8);
-    a = _mm_cvtsi64_si128(static_cast<int64_t>(wv));
+    uint64_t w = 0;
+    for (int i = 0; i < Count; ++i)
+      w |= uint64_t(row != nullptr ? row[alpha[i]] & 0xFFFF : alpha[i]) << (16 * i);
+    a = _mm_cvtsi64_si128(static_cast<int64_t>(w));
   } else {
     a = _mm_set1_epi16(static_cast<int16_t>(weight));
   }
-  const uint64_t out = static_cast<uint64_t>(_mm_cvtsi128_si64(BlendLanesFloor(d, s, a)));
-  std::memcpy(dst, &out, 2 * Count);
+  StorePixels16<Count>(dst, static_cast<uint64_t>(_mm_cvtsi128_si64(BlendLanesFloor(d, s, a))));
 }
 #endif
 

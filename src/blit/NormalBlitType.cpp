@@ -3,10 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "blit/BlendArithmetic.h"
 #include "blit/BlitTables.h"
 #include "blit/FrameInterface.h"
@@ -15,6 +11,7 @@
 #include "blit/RunLength.h"
 #include "blit/SpanKernels.h"
 #include "blit/VectorSpans.h"
+#include "port/RowCopy.h"
 
 namespace {
 
@@ -225,47 +222,16 @@ void NormalBlitAlpha16To24(CFrameInterface* source, const CRect& sourceRect, CFr
 
 namespace {
 
-#if defined(__x86_64__)
-bool HasAvx() {
-  static const bool has = __builtin_cpu_supports("avx");
-  return has;
-}
-
-// Rows of 32 to 256 bytes, 32 at a time: the first and last 32 bytes as they fall, the moves
-// between them onto 32-byte boundaries of the destination, so no store splits a cache line.
-__attribute__((target("avx"))) void CopyShortRowsAvx(uint8_t* dst, size_t destPitch, const uint8_t* src,
-                                                     size_t sourcePitch, size_t bytes, int32_t rows) {
-  for (int32_t y = 0; y < rows; ++y, src += sourcePitch, dst += destPitch) {
-    const size_t at0 = 32 - (reinterpret_cast<uintptr_t>(dst) & 31);
-    const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-    const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + bytes - 32));
-    for (size_t at = at0; at + 32 <= bytes; at += 32)
-      _mm256_store_si256(reinterpret_cast<__m256i*>(dst + at),
-                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + at)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), head);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + bytes - 32), tail);
-  }
-}
-#endif
-
-// Whole rows copied by one memcpy each, straight from the row loop (the library's copy takes
-// the widest moves the processor has); the rectangles trimmed as the plain twins trim them,
-// the level row set on the translucent path as they set it.
-void CopyRows(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest, const CRect& destRect,
-              CBlitType* blitType) {
+// Whole rows copied as bytes, straight from the row loop; the rectangles trimmed as the plain
+// twins trim them, the level row set on the translucent path as they set it.
+void CopyWholeRows(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                   const CRect& destRect, CBlitType* blitType) {
   CRect s = sourceRect, d = destRect;
   KernelView from, to;
   if (!PrepareKernelViews(source, s, dest, d, from, to)) return;
   if (blitType->GetAlpha() != 1.0f) SetAlphaLevelRow(blitType);
-  const uint8_t* src = from.At(s.left, s.top);
-  uint8_t* dst = to.At(d.left, d.top);
-  const size_t bytes = size_t(d.GetWidth()) * to.unit;
-#if defined(__x86_64__)
-  // A sprite's short rows: the library's call and its size dispatch cost as much as the copy.
-  if (bytes >= 32 && bytes <= 256 && HasAvx())
-    return CopyShortRowsAvx(dst, to.pitch, src, from.pitch, bytes, d.GetHeight());
-#endif
-  for (int32_t y = d.top; y < d.bottom; ++y, src += from.pitch, dst += to.pitch) std::memcpy(dst, src, bytes);
+  port::CopyRows(to.At(d.left, d.top), to.pitch, from.At(s.left, s.top), from.pitch,
+                 size_t(d.GetWidth()) * to.unit, d.GetHeight());
 }
 
 }  // namespace
@@ -274,14 +240,14 @@ void NormalBlit16To16Wide(CFrameInterface* source, const CRect& sourceRect, CFra
                           const CRect& destRect, CBlitType* blitType) {
   if (source->GetPixels() == dest->GetPixels() || blitType->GetAlpha() != 1.0f)
     return NormalBlit16To16(source, sourceRect, dest, destRect, blitType);
-  CopyRows(source, sourceRect, dest, destRect, blitType);
+  CopyWholeRows(source, sourceRect, dest, destRect, blitType);
 }
 
 void NormalBlit32To32Wide(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                           const CRect& destRect, CBlitType* blitType) {
   if (source->GetPixels() == dest->GetPixels())
     return NormalBlit32To32(source, sourceRect, dest, destRect, blitType);
-  CopyRows(source, sourceRect, dest, destRect, blitType);
+  CopyWholeRows(source, sourceRect, dest, destRect, blitType);
 }
 
 // The span called straight from the row loop: a sprite's rows are short.

@@ -5,6 +5,7 @@
 #include "blit/BlendArithmetic.h"
 #include "blit/FrameInterface.h"
 #include "blit/SpanKernels.h"
+#include "blit/SpanSets.h"
 
 RunPlane GetRunPlane(CFrameInterface* frame, int32_t plane) {
   RunPlane result;
@@ -56,14 +57,34 @@ uint32_t LoadValue(const uint8_t* p, uint32_t bytes) {
   }
 }
 
+// The spans of a run through the set's table, entry by run length.
+struct TableSpans {
+  const SpanKernelSet& set;
+  uint32_t SourceUnit() const { return set.sourceUnit; }
+  uint32_t DestUnit() const { return set.destUnit; }
+  void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int32_t n) const {
+    set.literal[n](d, s, a, n);
+  }
+  void Fill(uint8_t* d, uint32_t v, uint32_t a, int32_t n) const { set.fill[n](d, v, a, n); }
+};
+
+// The spans of one set type called straight, the same code as every entry of its table row.
+template <class Set, uint32_t kSourceUnit, uint32_t kDestUnit>
+struct TypedSpans {
+  uint32_t SourceUnit() const { return kSourceUnit; }
+  uint32_t DestUnit() const { return kDestUnit; }
+  void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int32_t n) const { Set::Literal(d, s, a, n); }
+  void Fill(uint8_t* d, uint32_t v, uint32_t a, int32_t n) const { Set::Fill(d, v, a, n); }
+};
+
 // One row of runs. x is the destination column of source column 0; runs are cut to
 // [left, right). kClipped adds the tests for runs that start left of left, which a full-width
 // source never has. A run whose data or alpha bytes would pass the plane's end ends the row.
-template <bool kClipped>
+template <bool kClipped, class Spans>
 void DecodeRow(const uint8_t* p, const uint8_t* end, const uint8_t* a, const uint8_t* alphaEnd, int32_t x,
-               int32_t left, int32_t right, uint8_t* destRow, const SpanKernelSet& spans) {
-  const uint32_t unit = spans.sourceUnit;
-  const uint32_t destUnit = spans.destUnit;
+               int32_t left, int32_t right, uint8_t* destRow, const Spans& spans) {
+  const uint32_t unit = spans.SourceUnit();
+  const uint32_t destUnit = spans.DestUnit();
   while (x < right && p < end) {
     uint32_t control = *p++;
     if (control & 0x80) {
@@ -82,9 +103,9 @@ void DecodeRow(const uint8_t* p, const uint8_t* end, const uint8_t* a, const uin
     if (count > 0) {
       uint8_t* out = destRow + size_t(x + skip) * destUnit;
       if (literal) {
-        spans.literal[count](out, p + size_t(skip) * unit, a != nullptr ? a + skip : nullptr, count);
+        spans.Literal(out, p + size_t(skip) * unit, a != nullptr ? a + skip : nullptr, count);
       } else {
-        spans.fill[count](out, LoadValue(p, unit), a != nullptr ? *a : 0, count);
+        spans.Fill(out, LoadValue(p, unit), a != nullptr ? *a : 0, count);
       }
     }
     p += values * unit;
@@ -101,14 +122,17 @@ const uint8_t* RowStart(const RunPlane& plane, int32_t row) {
 
 }  // namespace
 
-void DrawRunPlane(const RunPlane& plane, const RunPlane* alpha, const CRect& sourceRect,
-                  CFrameInterface* dest, const CRect& destRect, const SpanKernelSet& spans, bool fullWidth) {
+namespace {
+
+template <class Spans>
+void DrawRunPlaneWith(const RunPlane& plane, const RunPlane* alpha, const CRect& sourceRect,
+                      CFrameInterface* dest, const CRect& destRect, const Spans& spans, bool fullWidth) {
   if (!plane.IsPresent() || (alpha != nullptr && !alpha->IsPresent())) return;
   uint8_t* pixels = dest->GetPixelsForWrite(destRect);
   const uint32_t* destRows = dest->GetRowTable();
   if (pixels == nullptr || destRows == nullptr) return;
-  const size_t destPitch = size_t(dest->GetPitch()) * spans.destUnit;
-  uint8_t* destRow = pixels + size_t(destRows[destRect.top]) * spans.destUnit;
+  const size_t destPitch = size_t(dest->GetPitch()) * spans.DestUnit();
+  uint8_t* destRow = pixels + size_t(destRows[destRect.top]) * spans.DestUnit();
   const int32_t x0 = destRect.left - sourceRect.left;
   const int32_t height = destRect.bottom - destRect.top;
   for (int32_t j = 0; j < height; ++j, destRow += destPitch) {
@@ -132,6 +156,74 @@ void DrawRunPlane(const RunPlane& plane, const RunPlane* alpha, const CRect& sou
   }
 }
 
+// One source row of a plane into its destination row; damaged data ends the row as in DecodeRow.
+template <bool kClipped, class Spans>
+void DecodePlaneRow(const RunPlane& plane, const RunPlane* alpha, int32_t y, int32_t x0,
+                    const CRect& destRect, uint8_t* destRow, const Spans& spans) {
+  const uint8_t* row = RowStart(plane, y);
+  if (row == nullptr) return;
+  const uint8_t* alphaRow = nullptr;
+  const uint8_t* alphaEnd = nullptr;
+  if (alpha != nullptr) {
+    alphaRow = RowStart(*alpha, y);
+    if (alphaRow == nullptr) return;
+    alphaEnd = alpha->data + alpha->size;
+  }
+  DecodeRow<kClipped>(row, plane.data + plane.size, alphaRow, alphaEnd, x0, destRect.left, destRect.right,
+                      destRow, spans);
+}
+
+// Row by row, the opaque runs of a row and then its translucent ones, while the row is at hand:
+// each pixel sees the two planes in the same order as plane after plane.
+template <bool kClipped, class Opaque, class Translucent>
+void DrawTranslucentRows(const RunPlane* plane0, const RunPlane* plane4, const RunPlane& plane3,
+                         const CRect& sourceRect, uint8_t* pixels, const uint32_t* destRows, size_t pitch,
+                         const CRect& destRect, const Opaque& opaque, const Translucent& translucent) {
+  const int32_t x0 = destRect.left - sourceRect.left;
+  const size_t opaqueUnit = opaque.DestUnit(), translucentUnit = translucent.DestUnit();
+  uint8_t* opaqueRow = pixels + size_t(destRows[destRect.top]) * opaqueUnit;
+  uint8_t* translucentRow = pixels + size_t(destRows[destRect.top]) * translucentUnit;
+  const int32_t height = destRect.bottom - destRect.top;
+  for (int32_t j = 0; j < height;
+       ++j, opaqueRow += pitch * opaqueUnit, translucentRow += pitch * translucentUnit) {
+    const int32_t y = sourceRect.top + j;
+    if (plane0 != nullptr) DecodePlaneRow<kClipped>(*plane0, nullptr, y, x0, destRect, opaqueRow, opaque);
+    if (plane4 != nullptr)
+      DecodePlaneRow<kClipped>(*plane4, &plane3, y, x0, destRect, translucentRow, translucent);
+  }
+}
+
+template <class Opaque, class Translucent>
+void DrawTranslucentRunFrameWith(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
+                                 const CRect& destRect, const Opaque& opaque,
+                                 const Translucent& translucent) {
+  const RunPlane plane0 = GetRunPlane(source, 0);
+  const RunPlane plane4 = GetRunPlane(source, 4);
+  const RunPlane plane3 = plane4.IsPresent() ? GetRunPlane(source, 3) : RunPlane{};
+  const bool opaquePart = plane0.IsPresent(), translucentPart = plane4.IsPresent() && plane3.IsPresent();
+  if (!opaquePart && !translucentPart) return;
+  uint8_t* pixels = dest->GetPixelsForWrite(destRect);
+  const uint32_t* destRows = dest->GetRowTable();
+  if (pixels == nullptr || destRows == nullptr) return;
+  const size_t pitch = size_t(dest->GetPitch());
+  const RunPlane* first = opaquePart ? &plane0 : nullptr;
+  const RunPlane* second = translucentPart ? &plane4 : nullptr;
+  if (IsFullWidthRunSource(source, sourceRect)) {
+    DrawTranslucentRows<false>(first, second, plane3, sourceRect, pixels, destRows, pitch, destRect, opaque,
+                               translucent);
+  } else {
+    DrawTranslucentRows<true>(first, second, plane3, sourceRect, pixels, destRows, pitch, destRect, opaque,
+                              translucent);
+  }
+}
+
+}  // namespace
+
+void DrawRunPlane(const RunPlane& plane, const RunPlane* alpha, const CRect& sourceRect,
+                  CFrameInterface* dest, const CRect& destRect, const SpanKernelSet& spans, bool fullWidth) {
+  DrawRunPlaneWith(plane, alpha, sourceRect, dest, destRect, TableSpans{spans}, fullWidth);
+}
+
 void DrawFiveLevelRunFrame(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                            const CRect& destRect, int32_t alphaStep,
                            const SpanKernelSet* const slotSpans[5]) {
@@ -152,13 +244,8 @@ void DrawFiveLevelRunFrame(CFrameInterface* source, const CRect& sourceRect, CFr
 void DrawTranslucentRunFrame(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* dest,
                              const CRect& destRect, const SpanKernelSet& opaque,
                              const SpanKernelSet& translucent) {
-  const bool fullWidth = IsFullWidthRunSource(source, sourceRect);
-  RunPlane plane0 = GetRunPlane(source, 0);
-  if (plane0.IsPresent()) DrawRunPlane(plane0, nullptr, sourceRect, dest, destRect, opaque, fullWidth);
-  RunPlane plane4 = GetRunPlane(source, 4);
-  if (!plane4.IsPresent()) return;
-  RunPlane plane3 = GetRunPlane(source, 3);
-  DrawRunPlane(plane4, &plane3, sourceRect, dest, destRect, translucent, fullWidth);
+  DrawTranslucentRunFrameWith(source, sourceRect, dest, destRect, TableSpans{opaque},
+                              TableSpans{translucent});
 }
 
 namespace {
@@ -203,14 +290,25 @@ const Rgb24To32Sets& GetRgb24To32Sets() {
 void DrawTranslucent16To16(CFrameInterface* source, CRect sourceRect, CFrameInterface* dest, CRect destRect,
                            CBlitType* blitType, bool mmx) {
   if (!PrepareRunKernel(source, sourceRect, dest, destRect)) return;
+  using namespace span_sets;
+  // The vector form's spans by type: one choice per blit, no call through the table per run.
   if (blitType->GetAlpha() == 1.0f) {
-    DrawTranslucentRunFrame(source, sourceRect, dest, destRect, SpanKernelTable[SpanPlain16],
-                            SpanKernelTable[mmx ? SpanAlpha565Mmx : SpanAlpha565]);
+    if (mmx) {
+      DrawTranslucentRunFrameWith(source, sourceRect, dest, destRect, TypedSpans<Plain16, 2, 2>{},
+                                  TypedSpans<Alpha565Mmx, 2, 2>{});
+    } else {
+      DrawTranslucentRunFrame(source, sourceRect, dest, destRect, SpanKernelTable[SpanPlain16],
+                              SpanKernelTable[SpanAlpha565]);
+    }
   } else {
     SetAlphaLevelRow(blitType);
-    DrawTranslucentRunFrame(source, sourceRect, dest, destRect,
-                            SpanKernelTable[mmx ? SpanLevel565Mmx : SpanLevel565],
-                            SpanKernelTable[mmx ? SpanScaledAlpha565Mmx : SpanScaledAlpha565]);
+    if (mmx) {
+      DrawTranslucentRunFrameWith(source, sourceRect, dest, destRect, TypedSpans<Level565Mmx, 2, 2>{},
+                                  TypedSpans<ScaledAlpha565Mmx, 2, 2>{});
+    } else {
+      DrawTranslucentRunFrame(source, sourceRect, dest, destRect, SpanKernelTable[SpanLevel565],
+                              SpanKernelTable[SpanScaledAlpha565]);
+    }
   }
 }
 

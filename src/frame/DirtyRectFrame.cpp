@@ -255,6 +255,10 @@ void CDirtyRectFrame::SetBackground(CFrameInterface* background) {
 }
 
 void CDirtyRectFrame::RedrawBackground() {
+  // A restore marks nothing: the cells it writes are the main grid's own, and they reach the
+  // screen through the slot's presented grid.
+  const bool marking = m_KernelWritesMark;
+  m_KernelWritesMark = false;
   m_MainGrid.ForEachRun([this](const CRect& run) {
     if (m_pBackground != nullptr) {
       CRect source = run, dest = run;
@@ -267,6 +271,7 @@ void CDirtyRectFrame::RedrawBackground() {
       CFrame::ClearRect(run);
     }
   });
+  m_KernelWritesMark = marking;
 }
 
 void CDirtyRectFrame::RestoreBackground() {
@@ -326,6 +331,9 @@ void CDirtyRectFrame::ForEachDirtyRunIn(const CRect& area, Draw draw) {
 
 void CDirtyRectFrame::BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
                                CBlitType* blitType) {
+  // The kernel writes inside destRect, which is marked below: its own marks would repeat it.
+  const bool marking = m_KernelWritesMark;
+  m_KernelWritesMark = false;
   if (m_BlitMode == 1) {
     CFrame::BlitCore(source, sourceRect, destRect, blitType);
   } else if (m_BlitMode == 2) {
@@ -336,6 +344,7 @@ void CDirtyRectFrame::BlitCore(CFrameInterface* source, const CRect& sourceRect,
       CFrame::BlitCore(source, from, part, blitType);
     });
   }
+  m_KernelWritesMark = marking;
   MarkPixels(m_DirtyFlags, destRect);
 }
 
@@ -488,7 +497,7 @@ void CDirtyRectFrame::SetPixel(int32_t x, int32_t y, const CColor& colour) {
 
 // The kernels ask with the rectangle they write, in pixel coordinates.
 uint8_t* CDirtyRectFrame::GetPixelsForWrite(const CRect& rect) {
-  MarkPixels(m_DirtyFlags, rect);
+  if (m_KernelWritesMark) MarkPixels(m_DirtyFlags, rect);
   return CFrame::GetPixelsForWrite(rect);
 }
 

@@ -164,6 +164,8 @@ class CDirtyRectFrame : public CFrame {
   const CRect* m_pBoundsOverride = nullptr;
   uint32_t m_BlitMode = 1;
   uint32_t m_DirtyFlags = 3;
+  // False while a blit or a restore runs, whose kernels' writes are marked by it or not at all.
+  bool m_KernelWritesMark = true;
   // A mode-2 renderer's runs (pixels) and the pixels between them, kept between draws.
   std::vector<CRect> m_RenderRuns;
   std::vector<uint8_t> m_GapPixels;

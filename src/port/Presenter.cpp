@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include "port/RowCopy.h"
+
 namespace port {
 
 namespace {
@@ -14,10 +16,6 @@ bool g_AlwaysRenderer = false;
 
 // More pieces than this are shown as one whole picture: no list grows while presenting.
 constexpr size_t kMaxRects = 512;
-
-void CopyRows(uint8_t* to, size_t toPitch, const uint8_t* from, size_t fromPitch, size_t rowBytes, int rows) {
-  for (int y = 0; y < rows; ++y) std::memcpy(to + y * toPitch, from + y * fromPitch, rowBytes);
-}
 
 // The back surface's bytes as SDL names them; 32 bits are blue, green, red and one more byte,
 // which either 32-bit layout of a window surface takes unchanged.

@@ -218,6 +218,34 @@ TEST_F(DirtyFrameTest, RestoringTheBackgroundRepaintsOnlyDirtyCells) {
   m_Frame.SetBackground(nullptr);
 }
 
+// The copy from the background marks nothing, so a slot presents what was drawn since its last
+// present and what it presented then, not also what was drawn before that.
+TEST_F(DirtyFrameTest, ARestoreFromTheBackgroundMarksNoSlot) {
+  CFrame background;
+  ASSERT_TRUE(background.Create(96, 64, 32));
+  m_Frame.SetHistoryCount(1);
+  m_Frame.SetBackground(&background);
+  m_Frame.RestoreBackground();
+  m_Frame.Present(&m_Target, GetNormalBlitType());
+  m_Frame.Present(&m_Target, GetNormalBlitType());
+  ASSERT_FALSE(m_Frame.IsDirty(CDirtyRectFrame::DIRTY_EVERY_SLOT));
+
+  ASSERT_TRUE(m_Frame.Blit(&m_Sprite, CRect{0, 0, 4, 4}, CRect{2, 2, 6, 6}, GetNormalBlitType()));
+  m_Frame.Present(&m_Target, GetNormalBlitType());
+  m_Frame.RestoreBackground();
+  EXPECT_FALSE(m_Frame.IsDirty(CDirtyRectFrame::DIRTY_MAIN));
+  ASSERT_TRUE(m_Frame.Blit(&m_Sprite, CRect{0, 0, 4, 4}, CRect{50, 40, 54, 44}, GetNormalBlitType()));
+  const std::vector<CRect> pending = Dirty(CDirtyRectFrame::DIRTY_CURRENT_SLOT);
+  ASSERT_EQ(pending.size(), 1u) << "the new blit's mark only";
+  EXPECT_TRUE(SameRect(pending[0], CRect{50, 40, 54, 44}));
+  // The restored cell still reaches the target, from the presented grid.
+  m_Target.FillAll(CColor::CColorRGBA(255, 255, 255, 255));
+  m_Frame.Present(&m_Target, GetNormalBlitType());
+  EXPECT_EQ(m_Target.GetPixelValue(3, 3) & 0xFFFFFF, 0u);
+  EXPECT_EQ(m_Target.GetPixelValue(51, 41) & 0xFFFFFF, 0xFF0000u);
+  m_Frame.SetBackground(nullptr);
+}
+
 TEST_F(DirtyFrameTest, ARendererMarksOnlyWhatItDrewAndDrawsOnlyInDirtyRunsInModeTwo) {
   CShape2D line(1, 10);
   line.MoveTo(20, 20);

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
+#include "TestPlayerData.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/ABGlowTransition.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
-#include "game/PlayerServices.h"
 #include "game/elements/ChainLightning.h"
 #include "object/ObjectPointerProperty.h"
 #include "platform/sound/AudioObjects.h"
@@ -445,13 +445,8 @@ class LevelPhases : public LevelFixture {
   // Fills the first glyph in play.
   void Fill() { ASSERT_TRUE(m_Prop.PlaceFittedShape(Shape({0, 1}), false)); }
   uint32_t Successes() { return static_cast<CLevelStatsDouble*>(m_Profile.GetLevelStats(0, 0))->m_Successes; }
-  // A win writes the player file through the game's services, which publish the real player.
-  struct NoPlayerFile {
-    CPlayerServices m_Inert;
-    CPlayerServices* m_pInstalled = &GetPlayerServices();
-    NoPlayerFile() { SetPlayerServices(&m_Inert); }
-    ~NoPlayerFile() { SetPlayerServices(m_pInstalled); }
-  } m_NoPlayerFile;
+  // A win writes the player file; this one writes nothing.
+  gametest::TestPlayerData m_NoPlayerFile{false};
   CProfileDouble m_Profile;
 };
 

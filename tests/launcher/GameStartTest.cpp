@@ -689,15 +689,15 @@ TEST_F(GameStart, TheLevelSetSelectionOpensFromTheMenuUnderXvfb) {
   EXPECT_NE(pixel(300, 490).find("(40,70,140)"), std::string::npos) << pixel(300, 490);
   const std::string menu = shot("menu.png");
   click(400, 490);
-  // The button acts on a frame that still sees the pointer over it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  server.Run("xdotool mousemove --window " + window + " 10 10");
+  // The button acts on a frame that still sees the pointer over it: it stays there until the
+  // window shows, however long a busy machine takes to draw that frame.
   std::string selection;
   EXPECT_TRUE(WaitFor([&] {
     selection = shot("level-sets.png");
     return changed(menu, selection) > 20000;
   })) << "no window over the menu: "
       << changed(menu, selection);
+  server.Run("xdotool mousemove --window " + window + " 10 10");
 
   server.Run("xdotool key --window " + window + " Down");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -14,7 +14,7 @@
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
-#include "game/PlayerServices.h"
+#include "game/TestPlayerData.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/manager/GameManager.h"
 #include "platform/ScreenFrame.h"
@@ -23,6 +23,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/SoundList.h"
+#include "player/PlayerProfileSet.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "port/AudioOutput.h"
@@ -54,11 +55,6 @@ class CNoteStatement : public CStatement {
   }
   std::vector<float>* m_pTimes;
   int m_Begins = 0;
-};
-
-class CPlayerOn : public CPlayerServices {
- public:
-  bool HasCurrentPlayer() override { return true; }
 };
 
 std::vector<int32_t> g_Results;
@@ -114,11 +110,12 @@ class TrapTest : public ::testing::Test {
     m_pTrap->SetEnabled(true);
     GetGameManager().FindKeyProps();
     g_Results.clear();
+    // The player file's first load publishes its own current player: load it before ours.
+    CPlayerProfileSet::GetInstance();
     SetCurrentProfileView(&m_Profile);
   }
   void TearDown() override {
     SetCurrentProfileView(nullptr);
-    SetPlayerServices(nullptr);
     GetPlayfieldStack().Clear();
     GetGameManager().FindKeyProps();
     GetAudioList().RemoveAll();
@@ -199,8 +196,8 @@ TEST_F(TrapTest, PlatformTakesFiveSecondsEachWayWhateverTheUpRate) {
 }
 
 TEST_F(TrapTest, WarningsAndFireComeAtTheirDelays) {
-  CPlayerOn player;
-  SetPlayerServices(&player);
+  gametest::TestPlayerData player;
+  SetCurrentProfileView(&m_Profile);  // the test's player publishes its own profile
   FillAndSettle();
   Run(10.5f);
   const float delays[] = {0.1f, 1.5f, 3.0f, 6.0f, 10.0f};
