@@ -119,12 +119,17 @@ class LevelPlayer : public PlayDriver {
       if (top == "LevelComplete") return true;
       if (top == "LevelLost") return false;
       CLevelInProgressBoard* board = GetLevelInProgressBoard();
-      // A worm is stomped once it has been out a while, as a player who sees it come does.
-      if (board->GetNumWorms() == 0)
+      // A worm is stomped once it has eaten or been out a good while, as a player who watches it
+      // does.
+      const uint32_t eaten = CLevelInProgress::GetInstance()->m_LevelStats.m_PiecesEatenByWorm;
+      if (board->GetNumWorms() == 0) {
         m_WormSince = -1;
-      else if (m_WormSince < 0)
+      } else if (m_WormSince < 0) {
         m_WormSince = m_Steps;
-      if (m_WormSince >= 0 && m_Steps - m_WormSince > 360 && m_Steps - m_LastStomp > 240) {
+        m_EatenBefore = eaten;
+      }
+      const bool due = eaten > m_EatenBefore || m_Steps - m_WormSince > 900;
+      if (m_WormSince >= 0 && due && m_Steps - m_LastStomp > 240) {
         ClickAt(430, 570);  // "Stomp"
         m_LastStomp = m_Steps;
       }
@@ -194,5 +199,6 @@ class LevelPlayer : public PlayDriver {
   int m_Steps = 0;
   int m_LastStomp = -1000;
   int m_WormSince = -1;
+  uint32_t m_EatenBefore = 0;
   std::function<void()> m_Watch;  // called after every pass of the main loop
 };

@@ -82,7 +82,7 @@ const std::vector<SSetPlan>& Plans() {
           {"THE JACKAL WAKES", 0, "pair", 1, "Alpha"},
           {"EYES OF THE NIGHT", HINTS, "pair", 1, "Alpha"},
           {"TWO DOORS | ONE KEY", HINTS, "one", 2, "Alpha"},
-          {"WORMS IN THE SAND", WORMS | HINTS, "pair", 1, "Burn"},
+          {"WORMS IN THE SAND", WORMS | HINTS, "four", 1, "Burn"},
           {"STORM OVER THE DUNES", LIGHTNING | DESTROYER, "pair", 1, "Glow"},
           {"THE RIVER | THE DESERT", WORMS | EGGS, "one", 2, "Waterfall"}}},
       {"Isis", "Miniamonds", 1, {"90,170,230,255", "30,60,130,255"}, {

@@ -113,11 +113,13 @@ CExpression* Done(size_t lesson) {
 void WriteTutorialInfo(const std::string& name, const std::vector<const char*>& texts) {
   CTutorialMovieInfo info;
   Set(&info, "Tutorial Font", "Small White");
-  Set(&info, "Extra Line Spacing", "4");
+  // The small font's lines stand close: without more room a descender meets the next line.
+  Set(&info, "Extra Line Spacing", "8");
   for (const char* text : texts) {
     auto* stage = new CTutorialMovieStage;
     Set(stage, "Tutorial Text", text);
-    Set(stage, "Tutorial Text Position", "165,6");
+    // The box reaches 8 pixels above the text: all of it on the screen.
+    Set(stage, "Tutorial Text Position", "165,10");
     Set(stage, "Tutorial Text Width", "470");
     Set(stage, "Time In Stage", "5");
     info.AddStage(stage);
