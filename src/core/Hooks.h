@@ -9,7 +9,10 @@
 
 void NoteHookInstalled(const char* name, bool installed);
 bool IsHookInstalled(const char* name);
+bool WasHookEverInstalled(const char* name);
 // Sorted by name.
 std::vector<std::string> GetInstalledHookNames();
+// Also those installed for a while only (a loading display's), sorted by name.
+std::vector<std::string> GetEverInstalledHookNames();
 // Ends the program with a fatal error naming the hook when it is not installed.
 void RequireHook(const char* name);

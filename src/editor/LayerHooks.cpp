@@ -3,7 +3,6 @@
 #include "editor/LevelEditorWindow.h"
 #include "editor/ObjectPointerEditor.h"
 #include "editor/ObjectReferenceEditor.h"
-#include "editor/PlayerGameLink.h"
 #include "editor/PreviewRows.h"
 #include "editor/PropertyEditors.h"
 #include "editor/PropertyWindow.h"
@@ -86,8 +85,6 @@ class CGameManagerForBoard : public CTazelGameManagerView {
 
 void InstallEditorHooks() {
   SetGameManagerView(GetGameManagerBoardView());
-  static CManagerPlayerGameLink s_PlayerLink;
-  SetPlayerGameLink(&s_PlayerLink);
   SetObjectDeletedHandler(&ForgetObjectInPropertyHistory);
   InstallScalarPropertyEditors();
   InstallObjectReferenceEditor();

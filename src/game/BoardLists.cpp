@@ -43,7 +43,9 @@ const std::vector<SPrimitiveKind>& PrimitiveKinds() {
       {"Rhombus B", 2, {{45, 1.0598f}, {135, 0.4875f}, {225, 1.0598f}, {315, 0.4875f}}, 2, 1, 1, 3, 90},
       {"Square", 4, {{0, 0.6935f}, {90, 0.6935f}, {180, 0.6935f}, {270, 0.6935f}}, 1, 1, 1, 2, 30},
       {"Square B", 4, {{45, 0.5723f}, {135, 0.5723f}, {225, 0.5723f}, {315, 0.5723f}}, 2, 1, 1, 1, 90},
-      {"Triangle Equillateral", 3, {{0, 0.5646f}, {120, 0.5646f}, {240, 0.5646f}}, 1, 1, 1, 0, 60},
+      // The miniamonds' triangles lie at 0 and 180 degrees beside the squares and at 30 and 90
+      // between them: turns of 60 alone would never reach the second pair.
+      {"Triangle Equillateral", 3, {{0, 0.5646f}, {120, 0.5646f}, {240, 0.5646f}}, 1, 1, 1, 0, 30},
       {"Triangle Equillateral B", 3, {{0, 0.5733f}, {120, 0.5733f}, {240, 0.5733f}}, 5, 1, 1, 0, 60},
       {"Triangle Isosceles A", 1, {{0, 0.729f}, {132.03f, 0.5446f}, {227.97f, 0.5446f}}, 2, 1, 1, 0, 90},
       {"Triangle Isosceles B", 1, {{1.5f, 0.2479f}, {106.36f, 0.894f}, {253.89f, 0.8913f}}, 4, 1, 1, 4, 60},

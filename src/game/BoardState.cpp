@@ -8,11 +8,11 @@
 #include "game/GridTypes.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
-#include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "object/ArrayProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
+#include "player/PlayerProfileSet.h"
 
 namespace {
 
@@ -513,5 +513,5 @@ void CLevelInProgressBoard::RecordLevelWon() {
   if (time < stats->GetBestWinTime() || stats->GetBestWinTime() == 0.0f) stats->SetBestWinTime(time);
   stats->SetSuccesses(stats->GetSuccesses() + 1);
   // Written at once: nothing later is sure to save, so a quit would lose the win.
-  GetPlayerServices().SavePlayerData();
+  CPlayerProfileSet::GetInstance()->Save();
 }

@@ -33,8 +33,6 @@ std::vector<GameListEntry>& GameLists() {
 
 }  // namespace
 
-CPlayerDataService& GetPlayerDataService() { return Get<CPlayerDataService>(); }
-void SetPlayerDataService(CPlayerDataService* service) { Installed<CPlayerDataService>() = service; }
 CEditorService& GetEditorService() {
   if (!Installed<CEditorService>()) RequireHook("SetEditorService");
   return Get<CEditorService>();

@@ -1,26 +1,11 @@
-// What the game's application object asks of the player data and the level editor. Each
-// answers a plain default (nothing there) until its owner installs its own.
+// What the game's application object asks of the editors, which lie above it: their answers
+// are plain defaults (nothing there) until the editors install their own.
 #pragma once
 
 #include <cstdint>
 
 class CObject;
 class CResourceListBase;
-
-class CPlayerDataService {
- public:
-  virtual ~CPlayerDataService() = default;
-  virtual void LoadProfiles() {}
-  virtual bool HasCurrentPlayer() { return false; }
-  // For the rest of the run.
-  virtual void DisableSavesDueToCheat() {}
-  virtual void UnlockAllLevels() {}
-  // The current player's "rank" moved by delta, wrapping over the rank list.
-  virtual void ChangeRank(int32_t delta) { (void)delta; }
-  // At exit: a game in play is suspended into the current profile (the exit path's
-  // savers then write the files, core/ExitSavers.h).
-  virtual void SuspendGameInPlay() {}
-};
 
 class CEditorService {
  public:
@@ -38,8 +23,6 @@ class CEditorService {
   virtual CObject* GetPropertyWindowObject() { return nullptr; }
 };
 
-CPlayerDataService& GetPlayerDataService();
-void SetPlayerDataService(CPlayerDataService* service);
 CEditorService& GetEditorService();
 void SetEditorService(CEditorService* service);
 

@@ -8,12 +8,13 @@
 #include "frame/SequenceList.h"
 #include "game/Conveyor.h"
 #include "game/LevelStyleSheet.h"
-#include "game/PlayerServices.h"
 #include "game/TazelData.h"
 #include "game/elements/PowerUps.h"
 #include "object/FloatProperty.h"
 #include "object/ResourceList.h"
 #include "object/ResourceReferenceProperty.h"
+#include "player/LevelInProgress.h"
+#include "player/PlayerProfileSet.h"
 #include "script/PropPluginKinds.h"
 #include "script/Script.h"
 
@@ -113,9 +114,9 @@ void CPropTazelPowerUp::Select() {
   CStatement::ExecuteForProp(sheet ? sheet->m_pOnSelectionStatement : nullptr, this, 0.0f);
   if (m_pToolTip) m_pToolTip->MarkDirtyArea(this);
   delete this;
-  CPlayerServices& player = GetPlayerServices();
-  if (player.HasCurrentPlayer())
-    player.SetCurrentLevelScore(player.GetCurrentLevelScore() + static_cast<int32_t>(GetPowerupPoints()));
+  if (GetCurrentPlayerProfile())
+    CLevelInProgress::SetCurrentLevelScore(CLevelInProgress::GetCurrentLevelScore() +
+                                           static_cast<int32_t>(GetPowerupPoints()));
 }
 
 void CPropTazelPowerUp::RegisterProperties(ClassInfo* info) {

@@ -38,6 +38,7 @@
 #include "platform/sound/SoundList.h"
 #include "player/GhostRecorder.h"
 #include "player/GhostRecordings.h"
+#include "player/PlayerProfileSet.h"
 #include "playfield/ABBurnTransition.h"
 #include "playfield/PerformanceGraph.h"
 #include "playfield/PlayfieldLayout.h"
@@ -56,25 +57,27 @@ CProfileZone g_EraseZone("Draw_EraseDirtyRects");
 CProfileZone g_PerformanceZone("Draw_PerformanceData");
 CProfileZone g_CopyZone("Draw_CopyDirtyRectToScreen");
 
+void DisableSavesDueToCheat() { CPlayerProfileSet::GetInstance()->DisableSaveDueToCheat(); }
+
 void CheatUnlockAll() {
-  GetPlayerDataService().DisableSavesDueToCheat();
-  GetPlayerDataService().UnlockAllLevels();
+  DisableSavesDueToCheat();
+  CPlayerProfileSet::GetInstance()->UnlockAllLevels();
 }
 
 void CheatLevelComplete() {
-  GetPlayerDataService().DisableSavesDueToCheat();
+  DisableSavesDueToCheat();
   if (auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetKeyProp(KEY_PROP_LEVEL)))
     level->ForceGlyphComplete(true);
 }
 
 void CheatRankUp() {
-  GetPlayerDataService().DisableSavesDueToCheat();
-  if (GetPlayerDataService().HasCurrentPlayer()) GetPlayerDataService().ChangeRank(1);
+  DisableSavesDueToCheat();
+  ChangeCurrentPlayerRank(1);
 }
 
 void CheatRankDown() {
-  GetPlayerDataService().DisableSavesDueToCheat();
-  if (GetPlayerDataService().HasCurrentPlayer()) GetPlayerDataService().ChangeRank(-1);
+  DisableSavesDueToCheat();
+  ChangeCurrentPlayerRank(-1);
 }
 
 void CommandToggleShowCentres() {
@@ -252,7 +255,7 @@ bool SaveScreenShot(const char* pattern, CFrameInterface* frame) {
 CTazelGame::CTazelGame(CSplash* splash) : CGameRoot(splash) { g_pTazelGame = this; }
 
 CTazelGame::~CTazelGame() {
-  if (!IsBuildAllDataRun()) GetPlayerDataService().SuspendGameInPlay();
+  if (!IsBuildAllDataRun()) SuspendGameInPlay();
   if (g_pTazelGame == this) g_pTazelGame = nullptr;
   DiscardGridTypes();  // built over this run's primitive style sheets
   // Its cursors are this run's sequences: a game started after this one finds its own.
@@ -297,7 +300,7 @@ void CTazelGame::SetUpResourceLists() {
   start(&GetGlowStyleSheetList(), "ABGlowTransitionStyleSheet", "Resources/ABBurnTransitionStyleSheets");
   handedOver("TazelGamePlayMode", "Resources/PlayModes");
   start(&GetTutorialList(), "Tutorial", "Movies");
-  GetPlayerDataService().LoadProfiles();
+  LoadRunPlayerData();
   start(&GetQualityLevelList(), "QualityLevel", "Resources");
   CTazelLevelSetList& levelSets = GetLevelSetList();
   for (int32_t i = 0; i < levelSets.GetCount(); ++i) levelSets.GetObject(i);

@@ -9,6 +9,7 @@
 #include "core/FatalError.h"
 #include "core/FileEnumeration.h"
 #include "core/FileUtils.h"
+#include "core/Hooks.h"
 #include "core/LoadingConsole.h"
 #include "core/ObjectFileNames.h"
 #include "object/ClassInfo.h"
@@ -24,7 +25,10 @@ namespace {
 void (*g_ListLoadingCallback)() = nullptr;
 }  // namespace
 
-void SetListLoadingCallback(void (*callback)()) { g_ListLoadingCallback = callback; }
+void SetListLoadingCallback(void (*callback)()) {
+  g_ListLoadingCallback = callback;
+  NoteHookInstalled("SetListLoadingCallback", callback != nullptr);
+}
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "object/EmbeddedObjectProperty.h"
 #include "object/NamedList.h"
 #include "object/ObjectPointerProperty.h"
-#include "player/PlayerGameLink.h"
 #include "player/PlayerProfileSet.h"
 #include "player/PlayerProperties.h"
 #include "player/PlayerRecords.h"
@@ -39,7 +38,7 @@ CPerShapeStats::~CPerShapeStats() { DestructOwnProperties(); }
 void CPerShapeStats::RegisterProperties(ClassInfo* info) {
   using O = CPerShapeStats;
   info->AddProperty(new CPlayerListReferenceProperty("Style Sheet", PROPERTY_OFFSET(O, m_StyleSheet),
-                                                     &GetLinkedShapeStyleSheetList, kPropertyShown));
+                                                     &GetShapeStyleSheetListForRecords, kPropertyShown));
   info->AddProperty(UInt("Wheel Rotated", PROPERTY_OFFSET(O, m_WheelRotated)));
   info->AddProperty(UInt("Click Rotated", PROPERTY_OFFSET(O, m_ClickRotated)));
   info->AddProperty(UInt("Placed", PROPERTY_OFFSET(O, m_Placed)));
@@ -67,7 +66,7 @@ CLevelAttempt::~CLevelAttempt() { DestructOwnProperties(); }
 void CLevelAttempt::RegisterProperties(ClassInfo* info) {
   using O = CLevelAttempt;
   info->AddProperty(new CPlayerListReferenceProperty("Level Set", PROPERTY_OFFSET(O, m_LevelSet),
-                                                     &GetLinkedLevelSetList, kPropertyShown));
+                                                     &GetLevelSetListForRecords, kPropertyShown));
   info->AddProperty(UInt("Which Level", PROPERTY_OFFSET(O, m_WhichLevel)));
   info->AddProperty(UInt("Chain Lightnings Used", PROPERTY_OFFSET(O, m_ChainLightningsUsed)));
   info->AddProperty(UInt("Obelisks Raised", PROPERTY_OFFSET(O, m_ObelisksRaised)));

@@ -1,10 +1,11 @@
 #include "player/PlayerProfile.h"
 
+#include "game/LevelSet.h"
+#include "game/manager/GameManager.h"
 #include "object/ArrayProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/StringProperty.h"
 #include "player/LevelInProgress.h"
-#include "player/PlayerGameLink.h"
 #include "player/PlayerProfileSet.h"
 #include "player/PlayerProperties.h"
 
@@ -119,13 +120,14 @@ void CPlayerProfile::ReplaceSuspendedGame(bool userMade, CSuspendedGame* game) {
 }
 
 void CPlayerProfile::SaveSuspendedGame(bool) {
-  CPlayerGameLink& link = GetPlayerGameLink();
   CLevelInProgress* level = CLevelInProgress::GetInstance();
-  level->m_LevelStats.m_LevelSet = link.GetLevelSetIndex();
-  level->m_LevelStats.m_WhichLevel = static_cast<uint32_t>(link.GetCurrentLevelIndex());
+  CPlayerProfile* current = GetCurrentPlayerProfile();
+  level->m_LevelStats.m_LevelSet = GetGameManager().GetLevelSetIndex();
+  level->m_LevelStats.m_WhichLevel =
+      static_cast<uint32_t>(current ? current->GetIntegerVariable("level index") : -1);
   auto* game = new CSuspendedGame;
   game->SetLevel(static_cast<CLevelInProgress*>(level->Clone()));
-  ReplaceSuspendedGame(link.IsCurrentLevelSetUserMade(), game);
+  ReplaceSuspendedGame(IsCurrentLevelSetUserMade(), game);
   CPlayerProfileSet::GetInstance()->Save();
 }
 
@@ -137,10 +139,13 @@ bool CPlayerProfile::ResumeSuspendedGame(bool userMade) {
   // What is not stored is not carried over either.
   level->ClearBoardPowerUps();
   level->m_LevelStats.m_WormsStomped = 0;
-  CPlayerGameLink& link = GetPlayerGameLink();
-  link.SetLevelSetIndex(level->m_LevelStats.m_LevelSet);
-  link.SetCurrentLevelIndex(static_cast<int32_t>(level->m_LevelStats.m_WhichLevel));
-  link.SetResumePending();
+  // The manager writes the current player's "level set"; the next level reset rebuilds the
+  // board from the level in progress, once.
+  CGameManager& manager = GetGameManager();
+  manager.SetLevelSetIndex(level->m_LevelStats.m_LevelSet);
+  if (CPlayerProfile* current = GetCurrentPlayerProfile())
+    current->SetIntegerVariable("level index", static_cast<int32_t>(level->m_LevelStats.m_WhichLevel));
+  manager.SetResumePending(true);
   return true;
 }
 
@@ -157,13 +162,8 @@ void CPlayerProfile::AfterRead(CObjectSlot* slot) {
   if (CLevelInProgress* level = game->m_pSuspendedLevel) {
     const int32_t levelSet = level->m_LevelStats.m_LevelSet;
     const uint32_t whichLevel = level->m_LevelStats.m_WhichLevel;
-    keep = levelSet != 0;
-    // Without the game's list the set cannot be judged; the record is kept for a later run.
-    if (keep && GetPlayerGameLink().GetLevelSetList()) {
-      VirtualArray* sets = GetPlayerGameLink().GetLevelSetList();
-      keep = levelSet > 0 && levelSet < sets->GetCount() &&
-             whichLevel < GetPlayerGameLink().GetLevelCount(levelSet);
-    }
+    keep = levelSet > 0 && levelSet < GetLevelSetList().GetCount() &&
+           whichLevel < GetNumLevelsOfLevelSet(levelSet);
   }
   if (!keep) ReplaceSuspendedGame(true, nullptr);
 }
@@ -188,8 +188,9 @@ void CPlayerProfile::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CObjectPointerProperty("Suspended Game User Made",
                                                PROPERTY_OFFSET(O, m_pSuspendedGameUserMade), sizeof(CObject*),
                                                0, CSuspendedGame::SGetClassInfo(), kPropertyShown));
-  info->AddProperty(new CPlayerListReferenceProperty(
-      "Current Play Mode", PROPERTY_OFFSET(O, m_CurrentPlayMode), &GetLinkedPlayModeList, kPropertyShown));
+  info->AddProperty(new CPlayerListReferenceProperty("Current Play Mode",
+                                                     PROPERTY_OFFSET(O, m_CurrentPlayMode),
+                                                     &GetPlayModeListForRecords, kPropertyShown));
   info->AddProperty(OwnedArray("Level Attempts List", PROPERTY_OFFSET(O, m_LevelAttempts), "Level Attempts",
                                CCompletedLevelAttempt::SGetClassInfo(), "m_LevelAttempts"));
 }

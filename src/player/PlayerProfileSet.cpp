@@ -7,9 +7,14 @@
 #include "core/FileUtils.h"
 #include "core/MessageBox.h"
 #include "core/Random.h"
+#include "game/LevelSet.h"
+#include "game/elements/TazelRank.h"
+#include "game/manager/GameManager.h"
 #include "object/ArrayProperty.h"
 #include "object/ObjectText.h"
+#include "player/LevelInProgress.h"
 #include "player/PlayerProperties.h"
+#include "player/PlayerRecords.h"
 
 using namespace playerdata;
 
@@ -327,4 +332,40 @@ IMPLEMENT_CLASS(CPlayerProfileSet, 0.0f, &CPlayerProfileSet::RegisterProperties)
 CPlayerProfile* GetCurrentPlayerProfile() {
   CPlayerProfileSet* set = CPlayerProfileSet::GetInstance();
   return set ? set->GetCurrentProfile() : nullptr;
+}
+
+void CPlayerProfileSet::UnlockAllLevels() {
+  const int32_t sets = GetLevelSetList().GetCount();
+  for (uint32_t p = 0; p < GetPlayerCount(); ++p) {
+    CPlayerProfile* profile = GetProfile(p);
+    if (!profile) continue;
+    for (int32_t set = 0; set < sets; ++set)
+      for (uint32_t level = 0; level < GetNumLevelsOfLevelSet(set); ++level)
+        profile->GetLevelStats(set, static_cast<int32_t>(level))->Unlock();
+    for (uint32_t i = 0; i < profile->m_LevelStats.m_Count; ++i)
+      if (CPlayerLevelStats* stats = profile->m_LevelStats.GetAt(i)) stats->Unlock();
+  }
+}
+
+void LoadRunPlayerData() {
+  CPlayerProfileSet::GetInstance();
+  CLevelInProgress::GetInstance();
+}
+
+void ChangeCurrentPlayerRank(int32_t delta) {
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
+  const int32_t ranks = GetRankStyleSheetList().GetCount();
+  if (!profile || ranks <= 0) return;
+  const int64_t moved = (int64_t(profile->GetIntegerVariable("rank")) + delta) % ranks;
+  profile->SetIntegerVariable("rank", static_cast<int32_t>(moved < 0 ? moved + ranks : moved));
+}
+
+void SuspendGameInPlay() {
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
+  const int32_t mode = GetGameManager().GetMode();
+  const bool inPlay = mode == CGameManager::MODE_PLAY || mode == CGameManager::MODE_PAUSE;
+  if (!profile || !inPlay || profile->HasSuspendedGame(false)) return;
+  CPropTazelLevelSet* set = GetCurrentLevelSet();
+  if (set && set->GetName().CompareToText("Tutorial") == 0) return;
+  profile->SaveSuspendedGame();
 }

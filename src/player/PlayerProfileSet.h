@@ -65,6 +65,8 @@ class CPlayerProfileSet : public CObject {
     return true;
   }
   void DisableSaveDueToCheat() { m_bSaveDisabledDueToCheat = 1; }
+  // Every player's records, and a record for every level of the sets there are now.
+  void UnlockAllLevels();
   bool IsSaveDisabledDueToCheat() const { return m_bSaveDisabledDueToCheat != 0; }
   // Off for the run when an unreadable file could not be kept aside.
   bool IsSaveDisabledForDamage() const { return m_bSaveDisabledForDamage; }
@@ -98,3 +100,11 @@ class CPlayerProfileSet : public CObject {
 
 // The current player's profile of the run's set, or null.
 CPlayerProfile* GetCurrentPlayerProfile();
+
+// The run's set, then the run's level in progress, so that the set outlives it at exit.
+void LoadRunPlayerData();
+// The current player's "rank" moved by delta, wrapping over the rank list.
+void ChangeCurrentPlayerRank(int32_t delta);
+// At exit: a game in play (or paused) is suspended into the current profile, unless it is
+// the tutorial's or one is kept already (the exit path's savers then write the files).
+void SuspendGameInPlay();

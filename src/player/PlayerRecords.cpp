@@ -1,11 +1,14 @@
 #include "player/PlayerRecords.h"
 
+#include "game/LevelSet.h"
+#include "game/ShapeStyleSheet.h"
+#include "game/elements/GamePlayMode.h"
 #include "object/EmbeddedObjectProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/StringProperty.h"
 #include "player/LevelInProgress.h"
-#include "player/PlayerGameLink.h"
 #include "player/PlayerProperties.h"
+#include "playfield/PlayfieldLayout.h"
 
 using namespace playerdata;
 
@@ -57,9 +60,16 @@ CPlayerListReferenceProperty::CPlayerListReferenceProperty(const char* name, uin
   SetFallBackToDefault(true);
 }
 
-VirtualArray* GetLinkedLevelSetList() { return GetPlayerGameLink().GetLevelSetList(); }
-VirtualArray* GetLinkedPlayModeList() { return GetPlayerGameLink().GetPlayModeList(); }
-VirtualArray* GetLinkedShapeStyleSheetList() { return GetPlayerGameLink().GetShapeStyleSheetList(); }
+VirtualArray* GetLevelSetListForRecords() { return &GetLevelSetList(); }
+VirtualArray* GetPlayModeListForRecords() { return &GetPlayModeList(); }
+VirtualArray* GetShapeStyleSheetListForRecords() { return &GetShapeStyleSheetList(); }
+
+uint32_t GetNumLevelsOfLevelSet(int32_t levelSet) {
+  CTazelLevelSetList& sets = GetLevelSetList();
+  if (levelSet < 0 || levelSet >= sets.GetCount()) return 0;
+  CPropTazelLevelSet* set = sets.GetAt(levelSet);
+  return set ? set->GetNumLevels() : 0;
+}
 
 CStaticArrayList& GetLevelStatisticNames() {
   static CStaticArrayList s_List(kLevelStatistics);
@@ -104,7 +114,7 @@ DString FormatRecentLevelResult(int32_t kind, float value) {
 DString FormatTotal(int32_t kind, float value) { return kind == 0 ? Duration(value) : Thousands(value); }
 
 DString FormatSuspendedGameStatistic(int32_t kind, float value) {
-  if (kind == 0) return GetPlayerGameLink().GetLayoutDescription(static_cast<int32_t>(value));
+  if (kind == 0) return GetPlayfieldLayoutList().GetItemDescription(static_cast<int32_t>(value));
   return Thousands(value);
 }
 
@@ -141,7 +151,7 @@ float CPlayerLevelStats::GetStatistic(int32_t kind) const {
 void CPlayerLevelStats::RegisterProperties(ClassInfo* info) {
   using O = CPlayerLevelStats;
   info->AddProperty(new CPlayerListReferenceProperty("Level Set Name", PROPERTY_OFFSET(O, m_LevelSet),
-                                                     &GetLinkedLevelSetList, kPropertyShown));
+                                                     &GetLevelSetListForRecords, kPropertyShown));
   info->AddProperty(UInt("Level Within Set", PROPERTY_OFFSET(O, m_LevelWithinSet), 0xFFFFFFFFu));
   info->AddProperty(new CResourceReferenceProperty("Locked", PROPERTY_OFFSET(O, m_Locked), sizeof(int32_t), 0,
                                                    &LockStates(), kPropertyShown, nullptr));
@@ -195,7 +205,7 @@ void CCompletedLevelAttempt::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CResourceReferenceProperty("Result", PROPERTY_OFFSET(O, m_Result), sizeof(int32_t), 0,
                                                    &Results(), kPropertyShown, nullptr));
   info->AddProperty(new CPlayerListReferenceProperty("Mode", PROPERTY_OFFSET(O, m_Mode),
-                                                     &GetLinkedPlayModeList, kPropertyShown));
+                                                     &GetPlayModeListForRecords, kPropertyShown));
   info->AddProperty(new CEmbeddedObjectProperty("Data", PROPERTY_OFFSET(O, m_Data), sizeof(CLevelAttempt), 0,
                                                 kPropertyShown));
   info->AddProperty(new CStringProperty("Version Number", PROPERTY_OFFSET(O, m_VersionNumber),

@@ -29,9 +29,12 @@ class CPlayerListReferenceProperty : public CResourceReferencePropertyBase {
   ListGetter m_pGetList;
 };
 
-VirtualArray* GetLinkedLevelSetList();
-VirtualArray* GetLinkedPlayModeList();
-VirtualArray* GetLinkedShapeStyleSheetList();
+// The game's lists that stored records name items of.
+VirtualArray* GetLevelSetListForRecords();
+VirtualArray* GetPlayModeListForRecords();
+VirtualArray* GetShapeStyleSheetListForRecords();
+// The number of levels of the level set at that index; 0 when there is none.
+uint32_t GetNumLevelsOfLevelSet(int32_t levelSet);
 
 // Statistic kinds and the other kind tables of the player data.
 enum : int32_t {

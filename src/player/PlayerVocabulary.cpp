@@ -7,8 +7,8 @@
 #include "object/ResourceReferenceProperty.h"
 #include "object/StringProperty.h"
 #include "player/LevelInProgress.h"
-#include "player/PlayerGameLink.h"
 #include "player/PlayerProfileSet.h"
+#include "playfield/PlayfieldLayout.h"
 #include "script/ExpressionValue.h"
 
 namespace {
@@ -64,7 +64,7 @@ CProperty* Choice(const char* name, uint32_t offset, CStaticArrayList& list,
 }
 
 CProperty* LevelSetChoice(const char* name, uint32_t offset) {
-  return new CPlayerListReferenceProperty(name, offset, &GetLinkedLevelSetList, kPropertyShown);
+  return new CPlayerListReferenceProperty(name, offset, &GetLevelSetListForRecords, kPropertyShown);
 }
 
 CStaticArrayList& WinTimeAndScore() { return GetRecentLevelResultNames(); }
@@ -195,7 +195,7 @@ IMPLEMENT_CLASS(CStatementSetIntegerVariable, 1.0f, &CStatementSetIntegerVariabl
 void CStatementUnlockLevel::Execute(ScriptExecutionContext& context) {
   const uint32_t level = LevelOf(m_pLevelOverride, m_LevelInSet, context);
   CPlayerProfile* profile = Current();
-  if (profile && level < GetPlayerGameLink().GetLayoutCount()) {
+  if (profile && level < static_cast<uint32_t>(GetPlayfieldLayoutList().GetCount())) {
     profile->GetLevelStats(m_LevelSet, level)->Unlock();
     Set()->Save();
   }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
-#include "game/PlayerServices.h"
+#include "TestPlayerData.h"
 
 using namespace boardtest;
 
@@ -116,22 +116,13 @@ TEST_F(BoardState, PlacedShapesMoveWithTheirCells) {
 
 }  // namespace
 
-// Counts the writes of the player data.
-class CSaveCount : public CPlayerServices {
- public:
-  void SavePlayerData() override { ++m_Saves; }
-  int m_Saves = 0;
-};
-
 TEST_F(BoardState, AWonLevelIsRecordedOnceAndWrittenAtOnce) {
+  gametest::TestPlayerData players;
+  players.TurnSavesOn();
   CProfileDouble profile;
   SetCurrentProfileView(&profile);
-  CSaveCount saves;
-  CPlayerServices* installed = &GetPlayerServices();  // the game's, put back for later tests
-  SetPlayerServices(&saves);
   m_Board.RecordLevelWon();
   m_Board.RecordLevelWon();
-  SetPlayerServices(installed);
   EXPECT_EQ(profile.GetLevelStats(0, 0)->GetSuccesses(), 1u);
-  EXPECT_EQ(saves.m_Saves, 1) << "a quit after the win would lose it";
+  EXPECT_TRUE(gametest::TestPlayerData::PlayerFileWritten()) << "a quit after the win would lose it";
 }

@@ -24,6 +24,7 @@
 #include "object/ResourceReferenceProperty.h"
 #include "player/PlayerProfileSet.h"
 #include "playfield/PlayfieldLayout.h"
+#include "ui/FrameOverlays.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ namespace {
 const std::map<std::string, std::string> kNotInContent = {
     // Made by the engine while it draws or plays, and never written to a file.
     {"CFrame", "an image in memory; pictures ship as TGA files"},
-    {"CStandAloneFrame", "an image in memory that the loaders make from a picture file"},
     {"CTGAFileIO", "the reader and writer of TGA files, chosen by a picture's extension"},
     {"CPaletteHolder", "the palette of an 8-bit picture; the content's pictures are 32-bit"},
     {"CBlitXParams", "the parameters of one transformed blit, made by the code that draws"},
@@ -92,15 +92,9 @@ bool IsScriptVocabulary(const std::string& name) {
 // The engine's content classes that the content does not use yet: each leaves this list as the
 // content takes it in.
 const std::set<std::string> kNotYetInContent = {
-    "CConditionalFrameOverlay",
     "CFrameOverlayButton",
-    "CFrameOverlayFrameOverlay",
     "CFrameOverlayJButtonOverlay",
     "CFrameOverlayJWindowOverlay",
-    "CFrameOverlayOptions",
-    "CFrameOverlayPositionMarker",
-    "CFrameOverlayTextMadeOfImagesOverlay",
-    "CFrameOverlayTextOverlay",
     "CJWindowClassicTheme",
     "CMusicMixer",
     "CMusicMixerData",
@@ -115,12 +109,8 @@ const std::set<std::string> kNotYetInContent = {
     "CPropABTransition",
     "CPropABTransitionMarker",
     "CPropButtonMousePartySelector",
-    "CPropChannelLogo",
-    "CPropDecal",
-    "CPropGenerator",
     "CPropGroup",
     "CPropMovePath",
-    "CPropOutsideOfTimeFrameSequence",
     "CPropPluginLocalVariables",
     "CPropPluginTarget",
     "CPropPolygon",
@@ -170,6 +160,13 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
     PressPlay();
     ASSERT_EQ(TopName(), "PlayGame");
     EXPECT_TRUE(PlayToWin());
+    // The win's screen has its generators at work: rings ripple out beside the caption.
+    Step(40);
+    EXPECT_NE(GetPlayfieldStack().FindVisiblePropByName(DString("Ring")), nullptr);
+    bool ring = false;
+    for (int y = 150; y < 210 && !ring; ++y)
+      for (int x = 200; x < 264 && !ring; ++x) ring = At(x, y).GetBlue() > 140;  // the band is 91
+    EXPECT_TRUE(ring) << "a ring on the screen";
     CPlayfieldLayoutList& layouts = GetPlayfieldLayoutList();
     const int32_t menu = layouts.Find("MenuMain");
     ASSERT_GT(menu, 0);
@@ -181,12 +178,15 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
     for (int32_t i = 0; i < GetRankStyleSheetList().GetCount(); ++i)
       walk.Walk(GetRankStyleSheetList().GetObjectAt(i));
     for (int32_t i = 0; i < GetPlayModeList().GetCount(); ++i) walk.Walk(GetPlayModeList().GetObjectAt(i));
+    // The start-up picture's overlays, which the game's start asks for by name.
+    CFrameOverlayOptionsList& overlays = GetFrameOverlayOptionsList();
+    for (int32_t i = 0; i < overlays.GetCount(); ++i) walk.Walk(overlays.GetObjectAt(i));
     // Left in the middle of the next level: the game keeps it for the player at exit.
     ClickAt(400, 330);  // "Next"
     Step(10);
+    MoveTo(795, 595);  // off the buttons: the next game of this program starts with no hover
     EXPECT_EQ(TopName(), "PlayGame");
     Pass(120);
-    // Read back while the game's lists still answer the names the records hold.
     delete game;
   }
   // What the short play wrote itself (the player's records and the caches), read back as the
@@ -206,7 +206,7 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
   }
   // What the short play wrote for the player, read back as the next start reads it.
 
-  std::string unmet, stale, waiting;
+  std::string unmet, stale, waiting, taken;
   CClassList* registry = GetClassList();
   for (int32_t i = 0; i < registry->GetCount(); ++i) {
     ClassInfo* info = registry->GetClassAt(i);
@@ -219,8 +219,11 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
     else if (!met && !listed)
       unmet += " " + name;
     if (met && listed) stale += " " + name;
+    if (met && kNotYetInContent.count(name) != 0) taken += " " + name;
   }
   if (!waiting.empty()) std::printf("classes still to come into the content:%s\n", waiting.c_str());
+  if (!taken.empty())
+    std::printf("now in the content, to leave the list of those to come:%s\n", taken.c_str());
   EXPECT_EQ(unmet, "") << "registered classes that the shipped game never uses";
   EXPECT_EQ(stale, "") << "listed as absent from the content, yet used by it";
 }

@@ -15,7 +15,6 @@
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/Conveyor.h"
-#include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/elements/ElementProgress.h"
 #include "game/elements/Falcons.h"
@@ -186,14 +185,14 @@ void ElementsLevelTest::PlayTheElements() {
   EXPECT_EQ(eye->CountLitTicks(), 20u);
 
   // A falcon from the perch at a belt shape: it grabs the shape and carries it off the screen.
-  GetPlayerServices().NumFalconsGenerated() = 2;
+  CLevelInProgress::GetInstance()->m_NumFalconsGenerated = 2;
   CPropTazelShape* prey = WaitForBeltShape();
   ASSERT_NE(prey, nullptr) << "the belt brought no shape";
   ClickAt(60, 570);
   ASSERT_TRUE(MouseParty::IsFalconAttachedToMouse(-1));
   ClickAt(static_cast<int>(At(prey).x), static_cast<int>(At(prey).y));
   ASSERT_EQ(generator->GetNumFlyingFalcons(), 1u) << "no falcon took off";
-  EXPECT_EQ(GetPlayerServices().NumFalconsGenerated(), 1u);
+  EXPECT_EQ(CLevelInProgress::GetInstance()->m_NumFalconsGenerated, 1u);
   CWeakObjectPointer carried;
   carried.Set(prey);
   bool grabbed = false;

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
-#include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/elements/Falcons.h"
 #include "game/elements/MouseParty.h"
+#include "player/LevelInProgress.h"
 
 using FalconGameTest = GameFixture;
 
@@ -29,17 +29,17 @@ TEST_F(FalconGameTest, ThePlayScreensPerchGivesAFalconThatIsSentAtAShape) {
     for (int y = 545; y < 600 && !nest; ++y) nest = At(x, y).GetRed() == 150 && At(x, y).GetBlue() == 55;
   EXPECT_TRUE(nest);
 
-  GetPlayerServices().NumFalconsGenerated() = 1;
+  CLevelInProgress::GetInstance()->m_NumFalconsGenerated = 1;
   Click(game, 60, 570);
   EXPECT_TRUE(MouseParty::IsFalconAttachedToMouse(-1));
   Click(game, 60, 570);
   EXPECT_FALSE(MouseParty::IsFalconAttachedToMouse(-1)) << "given back";
-  EXPECT_EQ(GetPlayerServices().NumFalconsGenerated(), 1u);
+  EXPECT_EQ(CLevelInProgress::GetInstance()->m_NumFalconsGenerated, 1u);
 
   auto* shape = new CPropTazelShape;
   shape->SetPosition(FPoint{500.0f, 300.0f});
   ASSERT_TRUE(generator->SendFalconToConveyorShape(nullptr, shape));
-  EXPECT_EQ(GetPlayerServices().NumFalconsGenerated(), 0u);
+  EXPECT_EQ(CLevelInProgress::GetInstance()->m_NumFalconsGenerated, 0u);
   Frames(game, 30);
   ASSERT_EQ(generator->GetNumFlyingFalcons(), 1u);
   EXPECT_EQ(generator->GetFlyingFalcon(0)->GetTarget(), shape);

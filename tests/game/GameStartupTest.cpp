@@ -25,12 +25,14 @@
 #include "game/ShapePlaySet.h"
 #include "game/ShapeStyleSheet.h"
 #include "game/TazelData.h"
+#include "game/elements/TazelRank.h"
 #include "object/ResourceList.h"
 #include "object/StartupLists.h"
 #include "platform/GameBase.h"
 #include "platform/ScreenFrame.h"
 #include "platform/SystemQueries.h"
 #include "platform/sound/AudioObjects.h"
+#include "player/PlayerProfileSet.h"
 #include "playfield/ParticleSystem.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/QualityLevel.h"
@@ -94,15 +96,21 @@ CMouseLogProp* PushLoggingLayout() {
   return prop;
 }
 
-class RecordingPlayerData : public CPlayerDataService {
+// The cheats act on a player data of the test's own: one player with one locked record.
+class CheatPlayers {
  public:
-  bool HasCurrentPlayer() override { return true; }
-  void DisableSavesDueToCheat() override { m_bSavesDisabled = true; }
-  void UnlockAllLevels() override { ++m_Unlocks; }
-  void ChangeRank(int32_t delta) override { m_RankChanges.push_back(delta); }
-  bool m_bSavesDisabled = false;
-  int m_Unlocks = 0;
-  std::vector<int32_t> m_RankChanges;
+  CheatPlayers() {
+    CPlayerProfileSet::SetInstanceForTest(&m_Set);
+    m_Set.AddPlayer(DString("Ada"));
+    m_Set.GetCurrentProfile()->CreateLevelStats(9, 9)->Lock();
+  }
+  ~CheatPlayers() { CPlayerProfileSet::SetInstanceForTest(nullptr); }
+  bool SavesDisabled() const { return m_Set.IsSaveDisabledDueToCheat(); }
+  bool Unlocked() const { return !m_Set.GetCurrentProfile()->FindLevelStats(9, 9)->IsLocked(); }
+  int32_t Rank() const { return m_Set.GetCurrentProfile()->GetIntegerVariable("rank"); }
+
+ private:
+  CPlayerProfileSet m_Set;
 };
 
 using GameStartupTest = GameFixture;
@@ -220,32 +228,30 @@ TEST_F(GameStartupTest, ShowFpsIsStoredAndEveryStartShowsTheRateOff) {
 }
 
 TEST_F(GameStartupTest, CheatsNeedTheMarkerFileAndStopSaves) {
-  RecordingPlayerData players;
-  CPlayerDataService* const previous = &GetPlayerDataService();
-  SetPlayerDataService(&players);
+  CheatPlayers players;
   ResetLevelEditorEnabledForTest();
   {
     CGameBase* game = CreateGameApplication();
     Type("cheatUnlockAll");
-    EXPECT_EQ(players.m_Unlocks, 0);
-    EXPECT_FALSE(players.m_bSavesDisabled);
+    EXPECT_FALSE(players.Unlocked());
+    EXPECT_FALSE(players.SavesDisabled());
     delete game;
   }
-  SetPlayerDataService(previous);  // the player data the game installed
 }
 
 TEST_F(GameStartupTest, WithTheMarkerFileCheatsRunAndSavesStop) {
   m_Folder.Write("Enable Unsupported Level Editor.txt", "");
-  RecordingPlayerData players;
-  CPlayerDataService* const previous = &GetPlayerDataService();
-  SetPlayerDataService(&players);
+  CheatPlayers players;
   ResetLevelEditorEnabledForTest();
   CGameBase* game = CreateGameApplication();
   Type("cheatUnlockAll");
-  EXPECT_EQ(players.m_Unlocks, 1);
-  EXPECT_TRUE(players.m_bSavesDisabled);
-  Type("cheatRankUpcheatRankDown");
-  EXPECT_EQ(players.m_RankChanges, (std::vector<int32_t>{1, -1}));
+  EXPECT_TRUE(players.Unlocked());
+  EXPECT_TRUE(players.SavesDisabled());
+  ASSERT_GE(GetRankStyleSheetList().GetCount(), 2);  // the shipped ranks
+  Type("cheatRankUp");
+  EXPECT_EQ(players.Rank(), 1);
+  Type("cheatRankDown");
+  EXPECT_EQ(players.Rank(), 0);
   Type("showcenter");
   EXPECT_TRUE(GetTazelGame()->ShowsCentres());
   const bool boxes = AreGlyphBoxesShown();
@@ -254,7 +260,6 @@ TEST_F(GameStartupTest, WithTheMarkerFileCheatsRunAndSavesStop) {
   Type("dfont");
   EXPECT_EQ(AreGlyphBoxesShown(), boxes);
   delete game;
-  SetPlayerDataService(previous);  // the player data the game installed
   ResetLevelEditorEnabledForTest();
 }
 

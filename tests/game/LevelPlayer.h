@@ -5,12 +5,15 @@
 // Everything goes through the window's message queue; nothing is placed directly.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "PlayDriver.h"
 #include "game/BoardState.h"
+#include "game/elements/PowerUps.h"
 #include "game/manager/GameManager.h"
 
 class LevelPlayer : public PlayDriver {
@@ -25,19 +28,39 @@ class LevelPlayer : public PlayDriver {
     }
     return -1;
   }
-  // The belt item nearest the end of the belt that has come onto the screen.
+  // A power-up on the screen's part of the belt, taken as soon as it shows; else the shape
+  // nearest the end of the belt that has come onto the screen.
   static CProp* BeltItem() {
     CLevelInProgressBoard* board = GetLevelInProgressBoard();
-    for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i) {
-      CWrappedPropOnConveyor* item = board->GetConveyorItem(i);
-      CProp* prop =
-          item->GetShape() ? static_cast<CProp*>(item->GetShape()) : static_cast<CProp*>(item->GetPowerUp());
-      if (!prop) continue;
-      FPoint at;
-      prop->GetPosition(at);
-      if (at.y > 30.0f && at.y < 500.0f) return prop;
-    }
+    for (int powerUps = 1; powerUps >= 0; --powerUps)
+      for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i) {
+        CWrappedPropOnConveyor* item = board->GetConveyorItem(i);
+        CProp* prop =
+            powerUps ? static_cast<CProp*>(item->GetPowerUp()) : static_cast<CProp*>(item->GetShape());
+        if (!prop) continue;
+        FPoint at;
+        prop->GetPosition(at);
+        // A power-up lies on the belt down to its end; the belt takes clicks above 535.
+        if (at.y > 30.0f && at.y < (powerUps ? 530.0f : 500.0f)) return prop;
+      }
     return nullptr;
+  }
+  // The open cells under board power-ups: a player goes for the prize first.
+  static std::vector<CTazelPrimitive*> PrizeCells() {
+    CLevelInProgressBoard* board = GetLevelInProgressBoard();
+    std::vector<CTazelPrimitive*> cells;
+    for (uint32_t i = 0; i < board->GetNumBoardPowerUps(); ++i)
+      if (auto* ring = dynamic_cast<CPropTazelPowerupPowerup*>(board->GetBoardPowerUp(i)))
+        if (ring->GetState() == CPropTazelPowerupPowerup::STATE_ON_BOARD && ring->GetPrimitive())
+          cells.push_back(ring->GetPrimitive());
+    return cells;
+  }
+  static std::vector<CTazelPrimitive*> OpenCells(uint32_t glyph) {
+    CLevelInProgressBoard* board = GetLevelInProgressBoard();
+    std::vector<CTazelPrimitive*> cells;
+    for (uint32_t c = 0; c < board->GetNumOpenPrimitives(glyph); ++c)
+      cells.push_back(board->GetOpenPrimitive(glyph, c));
+    return cells;
   }
   // Whether every primitive of the shape, moved by the offset, would lie on an open cell of its
   // own kind: the player's eye, which spares a mouse move to each cell that cannot take it.
@@ -57,17 +80,17 @@ class LevelPlayer : public PlayDriver {
     }
     return true;
   }
-  // Aims the carried shape at the open cells of its first primitive's kind, turning it between
-  // the rounds; true once a drop would take it.
-  bool AimAtOpenCells(uint32_t glyph) {
-    CLevelInProgressBoard* board = GetLevelInProgressBoard();
+  // Aims the carried shape at the given cells with its first primitive, turning it between the
+  // rounds; true once a drop would take it. No turn is made when no cell is of its kind.
+  bool AimAt(uint32_t glyph, const std::vector<CTazelPrimitive*>& cells) {
     for (int turn = 0; turn < 6; ++turn) {
       CPropTazelShape* shape = Carried();
       if (!shape || shape->GetPrimitiveCount() == 0) return false;
       CTazelPrimitive* first = shape->GetPrimitive(0);
-      for (uint32_t c = 0; c < board->GetNumOpenPrimitives(glyph); ++c) {
-        CTazelPrimitive* cell = board->GetOpenPrimitive(glyph, c);
+      bool kind = false;
+      for (CTazelPrimitive* cell : cells) {
         if (cell->GetStyleSheet() != first->GetStyleSheet()) continue;
+        kind = true;
         const FPoint at = cell->GetPositionRef();
         const FPoint from = first->GetPositionRef();
         const FPoint by{at.x - from.x, at.y - from.y};
@@ -75,10 +98,18 @@ class LevelPlayer : public PlayDriver {
         MoveTo(m_X + static_cast<int>(std::lround(by.x)), m_Y + static_cast<int>(std::lround(by.y)));
         if (Fits(shape, glyph)) return true;
       }
+      if (!kind) return false;
       RightClick();
       Pass(30);  // the turn runs its course
     }
     return false;
+  }
+  bool AimAtOpenCells(uint32_t glyph) {
+    const std::vector<CTazelPrimitive*> open = OpenCells(glyph);
+    std::vector<CTazelPrimitive*> prizes;
+    for (CTazelPrimitive* cell : PrizeCells())
+      if (std::find(open.begin(), open.end(), cell) != open.end()) prizes.push_back(cell);
+    return AimAt(glyph, prizes) || AimAt(glyph, open);
   }
   // Plays until "LevelComplete" is on top; false when the level is lost or runs out of time.
   bool PlayToWin(int maxSteps = 60 * 600) {
@@ -88,7 +119,12 @@ class LevelPlayer : public PlayDriver {
       if (top == "LevelComplete") return true;
       if (top == "LevelLost") return false;
       CLevelInProgressBoard* board = GetLevelInProgressBoard();
-      if (board->GetNumWorms() > 0 && m_Steps - m_LastStomp > 240) {
+      // A worm is stomped once it has been out a while, as a player who sees it come does.
+      if (board->GetNumWorms() == 0)
+        m_WormSince = -1;
+      else if (m_WormSince < 0)
+        m_WormSince = m_Steps;
+      if (m_WormSince >= 0 && m_Steps - m_WormSince > 360 && m_Steps - m_LastStomp > 240) {
         ClickAt(430, 570);  // "Stomp"
         m_LastStomp = m_Steps;
       }
@@ -115,7 +151,10 @@ class LevelPlayer : public PlayDriver {
     return false;
   }
   void Step(int count = 1) {
-    PlayDriver::Step(count);
+    for (int i = 0; i < count; ++i) {
+      PlayDriver::Step();
+      if (m_Watch) m_Watch();
+    }
     m_Steps += count;
   }
   // That many 60ths of a second while nothing is asked of the player, six to each pass of the
@@ -124,6 +163,7 @@ class LevelPlayer : public PlayDriver {
     for (int i = 0; i < frames; i += 6) {
       m_Clock->AdvanceMicroseconds(6 * 16667);
       RunMainLoopPass();
+      if (m_Watch) m_Watch();
     }
     m_Steps += frames;
   }
@@ -153,4 +193,6 @@ class LevelPlayer : public PlayDriver {
 
   int m_Steps = 0;
   int m_LastStomp = -1000;
+  int m_WormSince = -1;
+  std::function<void()> m_Watch;  // called after every pass of the main loop
 };

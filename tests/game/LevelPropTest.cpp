@@ -1,17 +1,19 @@
 #include "game/LevelProp.h"
 
+#include <cmath>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
+#include "TestPlayerData.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/ABGlowTransition.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
-#include "game/PlayerServices.h"
 #include "game/elements/ChainLightning.h"
 #include "object/ObjectPointerProperty.h"
 #include "platform/sound/AudioObjects.h"
@@ -203,6 +205,63 @@ TEST_F(FitTests, AGlyphBelowThePlayAreaOffersNothing) {
   EXPECT_TRUE(CPropTazelLevel_SimpleTestShape(shape.get(), FPoint{0, 0}, 0.0f));
 }
 
+// A board of whole cells of each tiling, every tile open: each cell is taken by some shape of
+// the tiling's own play set at one of the angles a player turns it to, both by the drop and by
+// the search's fit test.
+TEST_F(FitTests, EveryCellOfEveryTilingTakesAShapeOfItsPlaySet) {
+  for (uint32_t grid = 0; grid < GRID_TYPE_COUNT; ++grid) {
+    const char* name = GetGridTypeNames().GetItemNameText(int32_t(grid));
+    CPropTazelShapePlaySet* set = GetShapePlaySetList().GetAt(GetShapePlaySetList().Find(name));
+    ASSERT_NE(set, nullptr) << name;
+    m_Services.m_GridType = int32_t(grid);
+    Glyphs(1);
+    for (uint32_t u = 2; u < 5; ++u)
+      for (uint32_t v = 2; v < 6; ++v)
+        for (uint32_t w = 0; w < GetGridType(int32_t(grid))->GetTilesPerCell(); ++w)
+          if (CTazelPrimitive* cell = CreateBoardPrimitive(grid, u, v, w, PRIMITIVE_UNDEFINED)) {
+            delete cell;
+            OpenCell(0, grid, u, v, w);
+          }
+    const auto& open = m_Board.m_GlyphOpen.GetAt(0)->m_Primitives;
+    ASSERT_GT(open.m_Count, 0u) << name;
+    for (uint32_t c = 0; c < open.m_Count; ++c) {
+      CTazelPrimitive* cell = open.GetAt(c);
+      const FPoint target = cell->GetPositionRef();
+      bool dropped = false, searched = false;
+      for (uint32_t i = 0; i < set->GetTotalShapeCount() && !(dropped && searched); ++i) {
+        CPropTazelShapeStyleSheet* sheet = GetShapeStyleSheetList().GetAt(set->GetShape(i));
+        ASSERT_NE(sheet, nullptr) << name;
+        for (uint32_t a = 0; a < sheet->GetMatchingAngleCount(); ++a) {
+          const float angle = sheet->GetMatchingAngle(a);
+          CPropTazelShape shape;
+          shape.SetStyleSheetIndex(set->GetShape(i));
+          shape.SetAngleAndPosition(angle, FPoint{0.0f, 0.0f});
+          shape.BuildPrimitives();
+          const FPoint laid = shape.GetPrimitive(0)->GetPositionRef();
+          shape.SetAngleAndPosition(angle, FPoint{target.x - laid.x, target.y - laid.y});
+          shape.BuildPrimitives();
+          std::vector<CTazelPrimitive*> matched;
+          FPoint snap;
+          shape.MatchToOpenPrimitives(open, matched, snap);
+          dropped = dropped || (matched.size() == shape.GetPrimitiveCount() && matched[0] == cell);
+          // The search turns a shape laid out at 0 degrees about its position.
+          shape.SetAngleAndPosition(0.0f, FPoint{0.0f, 0.0f});
+          shape.BuildPrimitives();
+          const FPoint d = shape.GetPrimitive(0)->GetPositionRef();
+          const float r = angle * 0.017453292f;
+          const FPoint point{target.x - (std::cos(r) * d.x - std::sin(r) * d.y),
+                             target.y - (std::sin(r) * d.x + std::cos(r) * d.y)};
+          searched = searched || CPropTazelLevel_SimpleTestShape(&shape, point, angle);
+        }
+      }
+      EXPECT_TRUE(dropped) << name << " cell " << cell->GetGridU() << "," << cell->GetGridV() << ","
+                           << cell->GetGridW() << " takes no shape of its set";
+      EXPECT_TRUE(searched) << name << " cell " << cell->GetGridU() << "," << cell->GetGridV() << ","
+                            << cell->GetGridW() << " fits no shape of its set";
+    }
+  }
+}
+
 TEST_F(FitTests, WithoutALevelNothingFits) {
   Glyphs(1);
   OpenCell(0, kRhombuses, 3, 3, 0);
@@ -386,13 +445,8 @@ class LevelPhases : public LevelFixture {
   // Fills the first glyph in play.
   void Fill() { ASSERT_TRUE(m_Prop.PlaceFittedShape(Shape({0, 1}), false)); }
   uint32_t Successes() { return static_cast<CLevelStatsDouble*>(m_Profile.GetLevelStats(0, 0))->m_Successes; }
-  // A win writes the player file through the game's services, which publish the real player.
-  struct NoPlayerFile {
-    CPlayerServices m_Inert;
-    CPlayerServices* m_pInstalled = &GetPlayerServices();
-    NoPlayerFile() { SetPlayerServices(&m_Inert); }
-    ~NoPlayerFile() { SetPlayerServices(m_pInstalled); }
-  } m_NoPlayerFile;
+  // A win writes the player file; this one writes nothing.
+  gametest::TestPlayerData m_NoPlayerFile{false};
   CProfileDouble m_Profile;
 };
 

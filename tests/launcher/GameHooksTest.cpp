@@ -1,7 +1,8 @@
 // The hooks that stay, in the real game: StartGame, as the launcher calls it, on a copy of the
 // shipped data with the dummy drivers. A thread of the game's process lists the hooks installed
-// once the game runs; each hook that docs/ENGINEERING.md names must be among them, and each
-// installed hook must be named there.
+// once the game runs, and those installed at any time since the start (the list loading's
+// callback lives only while the lists load); each hook that docs/ENGINEERING.md names must have
+// been installed, and each installed hook must be named there.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,13 @@ std::set<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 // The hook names of the list "The hooks that stay" in docs/ENGINEERING.md.
 std::set<std::string> DocumentedHooks() {
   std::ifstream in(std::string(TROVEL_SOURCE_DIR) + "/docs/ENGINEERING.md");
@@ -48,15 +56,23 @@ std::set<std::string> DocumentedHooks() {
   return names;
 }
 
-// Runs in the game's process: once the game has run for a moment, the installed hooks go to
-// the file, one a line, and the process ends.
+// Runs in the game's process: once the game has loaded and run for a moment, the installed hooks go to
+// the file, one a line, those ever installed to the file ".ever", and the process ends.
 void ListHooksOnceRunning(std::string path) {
   for (int i = 0; i < 600 && GetGameBase() == nullptr; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The lists are loaded once the loading display's callback has come and gone.
+  for (int i = 0; i < 1200 && (!WasHookEverInstalled("SetListLoadingCallback") ||
+                               IsHookInstalled("SetListLoadingCallback"));
+       ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   std::ofstream out(path);
   for (const std::string& hook : GetInstalledHookNames()) out << hook << "\n";
   out.close();
+  std::ofstream ever(path + ".ever");
+  for (const std::string& hook : GetEverInstalledHookNames()) ever << hook << "\n";
+  ever.close();
   std::fprintf(stderr, "hooks listed\n");
   _exit(GetGameBase() != nullptr ? 0 : 3);
 }
@@ -89,16 +105,17 @@ TEST(GameHooks, TheRealGameHasEveryHookThatStaysInstalled) {
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(StartTheGame(folder, listed), ::testing::ExitedWithCode(0), "hooks listed");
 
-  std::ifstream in(listed);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::set<std::string> installed = Lines(text.str());
+  const std::set<std::string> installed = Lines(ReadText(listed));
+  const std::set<std::string> everInstalled = Lines(ReadText(listed + ".ever"));
   const std::set<std::string> documented = DocumentedHooks();
   ASSERT_GE(documented.size(), 10u) << "the list in docs/ENGINEERING.md was not found";
   for (const std::string& hook : documented)
-    EXPECT_TRUE(installed.count(hook)) << hook << " is not installed";
-  for (const std::string& hook : installed)
+    EXPECT_TRUE(everInstalled.count(hook)) << hook << " was never installed";
+  for (const std::string& hook : everInstalled)
     EXPECT_TRUE(documented.count(hook)) << hook << " is installed but not in docs/ENGINEERING.md's list";
+  // The loading display's callback ends with the loading.
+  EXPECT_TRUE(everInstalled.count("SetListLoadingCallback"));
+  EXPECT_FALSE(installed.count("SetListLoadingCallback"));
 }
 
 }  // namespace

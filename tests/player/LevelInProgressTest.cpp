@@ -7,6 +7,7 @@
 #include "PlayerTestSupport.h"
 #include "game/Conveyor.h"
 #include "game/Shape.h"
+#include "game/manager/GameManager.h"
 #include "script/Prop.h"
 
 using namespace playertest;
@@ -58,6 +59,9 @@ TEST(LevelInProgress, ShapeActionsCountOncePerPieceAndPlacementsNeedTime) {
   EXPECT_EQ(level.m_fShapeHintPulseRatio, 0.5f);
 }
 
+// The level of the current set that the game plays.
+void SetLevelIndex(int32_t index) { GetCurrentPlayerProfile()->SetIntegerVariable("level index", index); }
+
 void FillLevel(CLevelInProgress& level) {
   level.m_VerticalScroll = -477;
   level.m_WhichMetashapeIsCurrent = 2;
@@ -96,8 +100,8 @@ TEST(LevelInProgress, ASuspendedGameComesBackFromTheFileWithEveryStoredMember) {
   CPlayerProfileSet* set = folder.LoadSet();
   set->AddPlayer(DString("Ada"));
   FillLevel(folder.Level());
-  folder.Link().SetLevelSetIndex(2);
-  folder.Link().SetCurrentLevelIndex(3);
+  GetGameManager().SetLevelSetIndex(2);
+  SetLevelIndex(3);
   set->GetCurrentProfile()->SaveSuspendedGame();
   EXPECT_TRUE(set->GetCurrentProfile()->HasSuspendedGame(false));
   EXPECT_FALSE(set->GetCurrentProfile()->HasSuspendedGame(true));
@@ -134,17 +138,16 @@ TEST(LevelInProgress, ASuspendedGameComesBackFromTheFileWithEveryStoredMember) {
   // Resuming copies it back and asks the next level reset for the resume path, once.
   CLevelInProgress& level = folder.Level();
   level.ResetAllPropertiesToDefault();
-  folder.Link().SetLevelSetIndex(0);
+  GetGameManager().SetLevelSetIndex(0);
   EXPECT_TRUE(profile->ResumeSuspendedGame(false));
   EXPECT_EQ(level.m_CurrentLevelScore, 1250);
   EXPECT_EQ(level.GetNumBoardPowerUps(), 0u);
   ASSERT_EQ(level.GetNumConveyorItems(), 1u);
   EXPECT_EQ(level.GetConveyorItem(0)->GetShape()->GetName(), DString("On Belt"));
-  EXPECT_EQ(folder.Link().GetLevelSetIndex(), 2);
+  EXPECT_EQ(GetGameManager().GetLevelSetIndex(), 2);
   EXPECT_EQ(profile->GetIntegerVariable("level set"), 2);
   EXPECT_EQ(profile->GetIntegerVariable("level index"), 3);
-  EXPECT_TRUE(folder.Link().TakeResumePending());
-  EXPECT_FALSE(folder.Link().TakeResumePending());
+  EXPECT_TRUE(GetGameManager().IsResumePending());
   EXPECT_FALSE(profile->ResumeSuspendedGame(true));
   EXPECT_TRUE(profile->HasSuspendedGame(false));  // resuming keeps it
   profile->DeleteSuspendedGame(false);
@@ -157,7 +160,7 @@ TEST(LevelInProgress, UserMadeSuspendedGamesUseTheirOwnSlotAndMustFitTheLevelSet
   CPlayerProfileSet* set = folder.LoadSet();
   set->AddPlayer(DString("Ada"));
   CPlayerProfile* profile = set->GetCurrentProfile();
-  folder.Link().SetLevelSetIndex(1);
+  GetGameManager().SetLevelSetIndex(1);
   profile->SaveSuspendedGame();
   CSuspendedGame* own = profile->GetSuspendedGame(false);
 
@@ -173,9 +176,8 @@ TEST(LevelInProgress, UserMadeSuspendedGamesUseTheirOwnSlotAndMustFitTheLevelSet
       {"a level past the set's end", 3, 4, false},
   };
   for (const Case& c : cases) {
-    folder.Link().m_bUserMade = true;
-    folder.Link().SetLevelSetIndex(c.levelSet);
-    folder.Link().SetCurrentLevelIndex(c.level);
+    GetGameManager().SetLevelSetIndex(c.levelSet);
+    SetLevelIndex(c.level);
     set = folder.Set();
     set->GetCurrentProfile()->SaveSuspendedGame();
     if (&c == &cases[0]) {

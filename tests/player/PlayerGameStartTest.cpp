@@ -60,7 +60,7 @@ TEST_F(PlayerGameStartTest, AScriptedScreenAddsAPlayerAndSuspendsAndTheNextStart
       {
         if (!port::SetCurrentFolder(folder.c_str())) std::_Exit(2);
         CGameBase* game = CreateGameApplication();
-        if (!game || GetPlayerDataService().HasCurrentPlayer()) std::_Exit(3);
+        if (!game || GetCurrentPlayerProfile() != nullptr) std::_Exit(3);
         PushPlayerScreen("Ada");
         Frames(game, 5);
         CPlayerProfile* profile = GetCurrentPlayerProfile();

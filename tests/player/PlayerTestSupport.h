@@ -1,38 +1,26 @@
-// Shared by the player-data tests: a game link with a level-set list of the test's own, and a
-// folder that the run's profile set and level in progress are pointed at for one test.
+// Shared by the player-data tests: the game's lists that the records name items of, filled
+// with the test's own, and a folder that the run's profile set and level in progress are
+// pointed at for one test.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "object/NamedList.h"
 #include "player/LevelInProgress.h"
-#include "player/PlayerGameLink.h"
 #include "player/PlayerProfileSet.h"
 #include "support/TestSupport.h"
 
 namespace playertest {
 
-// Level sets "Set Zero" .. "Set Three", each of four levels (user-made while m_bUserMade is
-// on), shape style sheets "Shape A" .. "Shape D" and ten playfield layouts.
-class CTestLink : public CPlayerGameLink {
+// While alive: level sets "Set Zero" .. "Set Three" of four levels each ("Set Zero" and
+// "Set Three" user-made), shape style sheets "Shape A" .. "Shape D" and ten playfield layouts.
+class TestLists {
  public:
-  CTestLink();
-  ~CTestLink() override;
-  VirtualArray* GetLevelSetList() override { return &m_LevelSets; }
-  VirtualArray* GetShapeStyleSheetList() override { return &m_Shapes; }
-  uint32_t GetLevelCount(int32_t levelSet) override { return levelSet >= 0 && levelSet < 4 ? 4u : 0u; }
-  bool IsCurrentLevelSetUserMade() override { return m_bUserMade; }
-  uint32_t GetLayoutCount() override { return 10; }
-
-  bool m_bUserMade = false;
-
- private:
-  CStaticArrayList m_LevelSets;
-  CStaticArrayList m_Shapes;
+  TestLists();
+  ~TestLists();
 };
 
-// A temporary program folder with the link installed; the test's own set and level in
+// A temporary program folder with the lists filled; the test's own set and level in
 // progress stand in for the run's while it lives.
 class PlayerFolder {
  public:
@@ -45,11 +33,10 @@ class PlayerFolder {
   void CloseSet();
   CPlayerProfileSet* Set() { return m_pSet.get(); }
   CLevelInProgress& Level() { return *m_pLevel; }
-  CTestLink& Link() { return m_Link; }
 
  private:
   testsupport::TempDataFolder m_Folder;
-  CTestLink m_Link;
+  TestLists m_Lists;
   std::unique_ptr<CPlayerProfileSet> m_pSet;
   std::unique_ptr<CLevelInProgress> m_pLevel;
 };

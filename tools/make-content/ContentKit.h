@@ -106,6 +106,12 @@ void WritePlayerObjects();
 void WriteAudioFiles();
 void WriteCreditsFiles();
 void WriteCreditsObjects();
+// The start-up picture's overlays and their letter pictures.
+void WriteSplashFiles();
+void WriteSplashObjects();
+// The play screen's torches.
+void WriteDecorFiles();
+void WriteDecorObjects();
 void CheckAudioObjects();
 
 // What the menu's "Play" does: with no player, the players' screen; with a suspended game, the

@@ -1,5 +1,5 @@
-// The credits: a screen off the main menu on which "-Credits.txt" scrolls up through a window,
-// headings under a bar, names beside their parts in two columns.
+// The publisher's logo on the main menu, and the credits: a screen off the menu on which "-Credits.txt"
+// scrolls up through a window, headings under a bar, names beside their parts in two columns.
 #include <string>
 
 #include "ContentKit.h"
@@ -62,6 +62,12 @@ void WriteCreditsObjects() {
 
   ContentLayer(ContentLayout("MenuMain"), "Front")
       ->AppendProp(Button("Credits", "Credits", 670, 410, GotoLayout("Credits")));
+  // A publisher's logo ("Channel2.jpg" beside the game) shows in the menu's top left corner;
+  // without the file the corner stays empty.
+  auto* logo = new CPropChannelLogo;
+  logo->SetName("Channel Logo");
+  logo->SetInitialPositionInt({10, 55});
+  ContentLayer(ContentLayout("MenuMain"), "Front")->AppendProp(logo);
 }
 
 }  // namespace content

@@ -97,11 +97,15 @@ void WriteShapePicture(const SDemoShape& shape) {
       if (cell->ContainsPoint(at)) return true;
     return false;
   };
+  // The cells keep a hair apart: a pixel between two of them is the shape's, not its rim.
+  const auto filled = [&](int x, int y) {
+    return inside(x, y) || (inside(x - 1, y) && inside(x + 1, y)) || (inside(x, y - 1) && inside(x, y + 1));
+  };
   WriteImage("Resources/-" + ShapePictureName(shape.name) + "/a.tga", kShapePicture, kShapePicture,
              [&](int x, int y) {
-               if (!inside(x, y)) return kClear;
+               if (!filled(x, y)) return kClear;
                const bool rim =
-                   !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+                   !filled(x - 1, y) || !filled(x + 1, y) || !filled(x, y - 1) || !filled(x, y + 1);
                return rim ? CColor::CColorRGBA(40, 70, 150, 255) : CColor::CColorRGBA(90, 140, 230, 255);
              });
   for (CTazelPrimitive* cell : cells) delete cell;

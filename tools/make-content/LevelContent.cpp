@@ -85,9 +85,7 @@ const std::vector<SSetPlan>& Plans() {
           {"WORMS IN THE SAND", WORMS | HINTS, "pair", 1, "Burn"},
           {"STORM OVER THE DUNES", LIGHTNING | DESTROYER, "pair", 1, "Glow"},
           {"THE RIVER | THE DESERT", WORMS | EGGS, "one", 2, "Waterfall"}}},
-      // The miniamonds' lone triangles do not take all of their own cells yet: Isis plays the
-      // equilateral triangles until they do.
-      {"Isis", "Equillaterals", 5, {"90,170,230,255", "30,60,130,255"}, {
+      {"Isis", "Miniamonds", 1, {"90,170,230,255", "30,60,130,255"}, {
           {"THE MOTHER OF STARS", BOARD_POWER, "pair", 1, "Alpha"},
           {"THE ROPE AND THE STONE", PULLEY | BOOST, "pair", 1, "Alpha"},
           {"DAWN | DUSK", BOARD_POWER | HINTS, "one", 2, "Scroll"},
@@ -276,7 +274,7 @@ CProp* WinSparks(const std::vector<SCell>& cells) {
 }
 
 CObject* WormSpawner() {
-  return Make("CWormSpawner", {{"Info by Type", Make("CWormTypeSpawnInfo", {{"Style Sheet", "Garden Worm"},
+  return Make("CWormSpawner", {{"Info by Type", Make("CWormTypeSpawnInfo", {{"Style Sheet", "Sand Worm"},
                                                                              {"Max to Spawn of Type", 2}})},
                                {"Initial Wait before Spawning", "3"},
                                {"Min Time Between Spawns", "8"},
@@ -324,7 +322,9 @@ CPropTazelLevelStyleSheet* MakeLevel(const SSetPlan& set, const SLevelPlan& plan
   Set(level, "Chain Lightning Chance", plan.m_Elements & LIGHTNING ? "60" : "0");
   const uint32_t e = plan.m_Elements;
   if (e & WORMS) Apply(level, {{"Worm Spawner", WormSpawner()}});
-  if (e & BOARD_POWER)
+  // The belt's power-ups besides the first hint come only from board power-ups that shapes
+  // cover, so every level with a kind of its own puts them on the board.
+  if (e & (BOARD_POWER | EGGS | DESTROYER | SLOW_TIME | BOOST))
     Apply(level, {{"Power Up Power Up Spawner", Make("CPowerUpPowerUpSpawner", {{"Min Time Between Spawns", "2"},
                                                                              {"Max Time Between Spawns", "6"}})}});
   const std::pair<uint32_t, const char*> kinds[] = {{HINTS, "Shape Hint"},     {EGGS, "Falcon Egg"},
@@ -477,6 +477,9 @@ CStatement* SlowTime() {
 }
 
 void WriteLevelFiles() {
+  // With the files, before any area's objects: levels hold figures by their places in the
+  // list, which a figure written later would move.
+  WriteMetaShapes();
   const CColor shaft = CColor::CColorRGBA(150, 110, 60, 255);
   WriteImage("Resources/-Arrow Idle/a.tga", 48, 15, [&](int x, int y) { return ArrowPicture(x, y, shaft, true); });
   WriteImage("Resources/-Arrow Drawn/a.tga", 48, 15,
@@ -572,7 +575,6 @@ void WriteLevelPowerUpKinds() { WritePowerUpKinds(); }
 
 void WriteLevelObjects() {
   WriteTransitionStyleSheets();
-  WriteMetaShapes();
   int rank = 10;
   for (const SSetPlan& set : Plans()) {
     CPropTazelLevelSet* levels = ContentLevelSet(set.m_pName);

@@ -206,6 +206,8 @@ int main(int argc, char** argv) {
   SetDataFolder(".");
 
   WriteCreditsFiles();
+  WriteSplashFiles();
+  WriteDecorFiles();
   WriteFontFiles();
   WriteBaseImages();
   WriteBaseSounds();
@@ -242,6 +244,8 @@ int main(int argc, char** argv) {
   WriteEditorObjects();
   WritePlayerObjects();
   WriteCreditsObjects();
+  WriteSplashObjects();
+  WriteDecorObjects();
   WriteTutorialPlayScreen();
   SaveContentLayouts();
   SaveContentLevelSets();

@@ -158,9 +158,11 @@ void WriteContinueScreen() {
   front->AppendProp(Button("Continue", "Continue", 400, 300,
                            Seq({St("CStatementResumeCurrentPlayersSuspendedGame"),
                                 St("CStatementDeleteCurrentPlayersSuspendedGame"), GotoLayout("PlayGame")})));
+  // Declined, the attempt goes and "Play" plays what it would have without one: the level the
+  // map or the level-set window chose.
   front->AppendProp(Button("New game", "New game", 400, 370,
-                           Seq({St("CStatementDeleteCurrentPlayersSuspendedGame"),
-                                St("CStatementSelectLevelForPlay"), GotoLayout("PlayGame")})));
+                           Seq({St("CStatementDeleteCurrentPlayersSuspendedGame"), SetMode(1),
+                                GotoLayout("PlayGame")})));
   front->AppendProp(Button("Back", "Back", 400, 560, GotoLayout("MenuMain")));
 }
 

@@ -199,6 +199,8 @@ void WritePowerUpObjects() {
   auto* board = new CPropTazelPowerupPowerup;
   Set(board, "On Board Sequence", "Board Power Up");
   Set(board, "Flying To Conveyor Particle System", "Power Up Trail");
+  // Long enough for the belt to bring a shape of the cell's kind.
+  Set(board, "Max Number Of Seconds Alive", "10");
   SetToolTipOfProp(board, HoverText("Cover this cell with a shape to win a power-up"));
   delete common.m_pPowerupPowerupToClone1;
   common.m_pPowerupPowerupToClone1 = board;

@@ -194,6 +194,10 @@ void WriteWormObjects() {
   Set(&worm, "Color", "255,255,255,255");
   DressWorm(worm);
   Save(&worm, "Resources/Worms/Garden Worm.WormStyleSheet");
+  // The story sets' worm: it goes for the filled cells and is soon through one.
+  Set(&worm, "When he Eat", "Every Chance He Gets");
+  Set(&worm, "Time to Eat", "2");
+  Save(&worm, "Resources/Worms/Sand Worm.WormStyleSheet");
 
   WriteWormLevel(WriteMetaShapes());
   WriteWormPlayGame();

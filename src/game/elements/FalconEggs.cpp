@@ -6,13 +6,13 @@
 #include "blit/Color.h"
 #include "core/Random.h"
 #include "frame/SequenceList.h"
-#include "game/PlayerServices.h"
 #include "game/elements/Falcons.h"
 #include "object/BoolProperty.h"
 #include "object/FloatProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "platform/sound/AudioObjects.h"
+#include "player/LevelInProgress.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/ExpressionValue.h"
 #include "script/PropFrameSequence.h"
@@ -117,7 +117,7 @@ void CPropTazelFalconEgg::Update(float seconds) {
       if (CPropTazelFalconGenerator* generator = GetGameFalconGenerator()) {
         PlayAudioItem(m_AwardSound);
         if (CPropTazelFalconPerch* perch = generator->GetPerch()) {
-          GetPlayerServices().NumFalconsGenerated() += 1;
+          CLevelInProgress::GetInstance()->m_NumFalconsGenerated += 1;
           perch->MarkDirtyArea();
           if (m_AddFalconEffect > 0) SpawnFrameSequenceProp(perch, DString("hud"), m_AddFalconEffect);
         }
@@ -257,7 +257,7 @@ CExpressionGetNumFalcons::~CExpressionGetNumFalcons() { DestructOwnProperties();
 
 void CExpressionGetNumFalcons::Evaluate(ScriptExecutionContext& context, CExpressionValue& out) {
   (void)context;
-  out.SetInt(static_cast<int32_t>(GetPlayerServices().NumFalconsGenerated()));
+  out.SetInt(static_cast<int32_t>(CLevelInProgress::GetInstance()->m_NumFalconsGenerated));
 }
 
 void CExpressionGetNumFalcons::RegisterProperties(ClassInfo* info) { info->SetCategory("Tazel"); }

@@ -14,7 +14,6 @@
 #include "game/BoardState.h"
 #include "game/Conveyor.h"
 #include "game/LevelProp.h"
-#include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/elements/MouseParty.h"
 #include "game/manager/GameManager.h"
@@ -25,6 +24,7 @@
 #include "platform/InputMessages.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
+#include "player/LevelInProgress.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropFrameSequence.h"
 #include "vector/Font.h"
@@ -64,7 +64,7 @@ bool IsAnyGlyphBusy() {
   return false;
 }
 
-uint32_t& Stock() { return GetPlayerServices().NumFalconsGenerated(); }
+uint32_t& Stock() { return CLevelInProgress::GetInstance()->m_NumFalconsGenerated; }
 
 CResourceReferenceProperty* SequenceReference(const char* name, uint32_t offset) {
   return new CResourceReferenceProperty(name, offset, sizeof(int32_t), 0, &GetSequenceList(), kPropertyShown,
@@ -125,7 +125,7 @@ void CPropTazelFalconPerch::Update(float seconds) {
   if (m_PendingLight) {
     MarkDirtyArea();
     m_PendingLight = 0;
-    uint32_t& lights = GetPlayerServices().NumFalconLights();
+    uint32_t& lights = CLevelInProgress::GetInstance()->m_NumFalconLights;
     lights += 1;
     if (lights >= FrameCount(m_LightSequence)) {
       Stock() += 1;
@@ -151,7 +151,8 @@ void CPropTazelFalconPerch::Draw() {
     font->DrawText(target, x, y, text, CFont::kAlignLeft, 0);
   }
   if (m_LightSequence > 0)
-    BlitSequenceFrameAndRecord(m_LightSequence, static_cast<int32_t>(GetPlayerServices().NumFalconLights()),
+    BlitSequenceFrameAndRecord(m_LightSequence,
+                               static_cast<int32_t>(CLevelInProgress::GetInstance()->m_NumFalconLights),
                                m_LightsPosition.x, m_LightsPosition.y, 0.0f, 1.0f, ColorWhite, 0, 0, 0);
   if (m_bHovered && m_HoverSequence > 0)
     BlitSequenceFrameAndRecord(m_HoverSequence, 0, at.x, at.y, 0.0f, 1.0f, ColorWhite, 0, 0, 0);
@@ -453,7 +454,7 @@ CPropTazelFalconGenerator::~CPropTazelFalconGenerator() {
 void CPropTazelFalconGenerator::StartScript() {
   CProp::StartScript();
   // The first light comes about a second after the script starts.
-  GetPlayerServices().FalconSecondsSinceLastGeneration() = m_fLightTime - 1.0f;
+  CLevelInProgress::GetInstance()->m_fFalconSecondsSinceLastGeneration = m_fLightTime - 1.0f;
 }
 
 void CPropTazelFalconGenerator::PlayNoFalconsSound() { PlayAudioItem(m_NoFalconsSound); }
@@ -476,7 +477,8 @@ bool CPropTazelFalconGenerator::SendFalconToConveyorShape(CPropTazelShapeConveyo
   CPropTazelFalcon* falcon = Launch(shape);
   if (!falcon) return false;
   falcon->SetTarget(shape, conveyor, -1);
-  GetPlayerServices().RecordShapeAction(4, shape->GetStyleSheetIndex());
+  CLevelInProgress::GetInstance()->RecordShapeAction(CLevelInProgress::ACTION_HAWKED_FROM_CONVEYOR,
+                                                     shape->GetStyleSheetIndex());
   return true;
 }
 
@@ -484,7 +486,8 @@ bool CPropTazelFalconGenerator::SendFalconToBoardShape(uint32_t glyph, CPropTaze
   CPropTazelFalcon* falcon = Launch(shape);
   if (!falcon) return false;
   falcon->SetTarget(shape, nullptr, static_cast<int32_t>(glyph));
-  GetPlayerServices().RecordShapeAction(5, shape->GetStyleSheetIndex());
+  CLevelInProgress::GetInstance()->RecordShapeAction(CLevelInProgress::ACTION_HAWKED_FROM_BOARD,
+                                                     shape->GetStyleSheetIndex());
   return true;
 }
 
@@ -511,7 +514,7 @@ void CPropTazelFalconGenerator::AwardFalcons(int32_t count) {
 }
 
 void CPropTazelFalconGenerator::GenerateLight() {
-  GetPlayerServices().FalconSecondsSinceLastGeneration() = 0.0f;
+  CLevelInProgress::GetInstance()->m_fFalconSecondsSinceLastGeneration = 0.0f;
   if (m_pPerch && static_cast<int64_t>(Stock()) < static_cast<int64_t>(m_MaxFalcons))
     m_pPerch->SetPendingLight(true);
 }
@@ -536,7 +539,7 @@ void CPropTazelFalconGenerator::Update(float seconds) {
   }
   auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp());
   if (!m_bPaused && !(level && level->IsBoardBusy())) {
-    float& clock = GetPlayerServices().FalconSecondsSinceLastGeneration();
+    float& clock = CLevelInProgress::GetInstance()->m_fFalconSecondsSinceLastGeneration;
     clock += seconds;
     if (clock > m_fLightTime) GenerateLight();
   }

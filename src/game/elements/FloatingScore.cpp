@@ -6,13 +6,14 @@
 #include "blit/BlitDispatch.h"
 #include "core/Random.h"
 #include "frame/DirtyRectFrame.h"
-#include "game/PlayerServices.h"
 #include "game/TazelData.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/JustificationList.h"
 #include "object/ResourceReferenceProperty.h"
 #include "platform/ScreenFrame.h"
+#include "player/LevelInProgress.h"
+#include "player/PlayerProfileSet.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "vector/Font.h"
@@ -130,9 +131,8 @@ void SpawnFloatingScore(int32_t amount, const FPoint* position) {
     prop->SetPosition(at);
     top->AddProp(prop, 0xFFFFFFFFu);
   }
-  CPlayerServices& player = GetPlayerServices();
-  if (player.HasCurrentPlayer()) {
-    const int64_t total = static_cast<int64_t>(player.GetCurrentLevelScore()) + score;
-    player.SetCurrentLevelScore(static_cast<int32_t>(total > INT32_MAX ? INT32_MAX : total));
+  if (GetCurrentPlayerProfile()) {
+    const int64_t total = static_cast<int64_t>(CLevelInProgress::GetCurrentLevelScore()) + score;
+    CLevelInProgress::SetCurrentLevelScore(static_cast<int32_t>(total > INT32_MAX ? INT32_MAX : total));
   }
 }

@@ -8,7 +8,6 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
-#include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/TazelData.h"
 #include "game/elements/MouseParty.h"
@@ -16,6 +15,7 @@
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "platform/sound/AudioObjects.h"
+#include "player/PlayerProfileSet.h"
 #include "script/ExpressionValue.h"
 
 namespace {
@@ -84,7 +84,7 @@ void UnlockLevelForCurrentPlayer(int32_t levelSet, int32_t level) {
   CPlayerProfileView* profile = GetCurrentProfileView();
   if (!profile) return;
   profile->GetLevelStats(levelSet, level)->Unlock();
-  GetPlayerServices().SavePlayerData();
+  CPlayerProfileSet::GetInstance()->Save();
 }
 
 void ForgetProgressionLevelSetsForTest() { g_Sets = SProgressionSets(); }

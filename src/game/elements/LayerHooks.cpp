@@ -6,7 +6,6 @@
 #include "game/ClickArea.h"
 #include "game/Conveyor.h"
 #include "game/GameServices.h"
-#include "game/PlayerServices.h"
 #include "game/TazelGame.h"
 #include "game/elements/Falcons.h"
 #include "game/elements/GamePlayMode.h"
@@ -14,6 +13,7 @@
 #include "game/elements/TazelRank.h"
 #include "game/elements/Trap.h"
 #include "object/StaticInit.h"
+#include "player/LevelInProgress.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class CGameMiceView : public CConveyorMiceView, public CClickAreaMiceView {
     return index < carried.size() ? carried[index] : nullptr;
   }
   void RecordShapeAction(int32_t kind, int32_t shapeKind) override {
-    GetPlayerServices().RecordShapeAction(kind, shapeKind);
+    CLevelInProgress::GetInstance()->RecordShapeAction(kind, shapeKind);
   }
   void SetPowerBuildShape(int32_t mouse, CPropTazelShape* shape) override {
     MouseParty::SetPowerBuildShape(shape, mouse);

@@ -12,7 +12,6 @@
 #include "frame/SequenceList.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
-#include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/elements/Falcons.h"
 #include "game/elements/FloatingScore.h"
@@ -21,6 +20,7 @@
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
+#include "player/LevelInProgress.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropServices.h"
 #include "ui/Cursors.h"
@@ -349,7 +349,8 @@ bool PickSystemCursor() {
 CMousePartyGameView::~CMousePartyGameView() = default;
 
 bool CMousePartyGameView::CanAttachFalcon() {
-  return FindVisibleFalconGenerator() != nullptr && GetPlayerServices().NumFalconsGenerated() > 0;
+  return FindVisibleFalconGenerator() != nullptr &&
+         CLevelInProgress::GetInstance()->m_NumFalconsGenerated > 0;
 }
 
 void CMousePartyGameView::PlayAttachFalconSound() {

@@ -16,7 +16,6 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
-#include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/ShapePlaySet.h"
 #include "game/ShapeSearch.h"
@@ -30,6 +29,7 @@
 #include "platform/InputMessages.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
+#include "player/LevelInProgress.h"
 #include "playfield/ParticleSystem.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
@@ -89,7 +89,6 @@ CPropTazelObelisk::CPropTazelObelisk() {
   ConstructOwnProperties();
   // Constructing the colour field leaves it black.
   m_EmbeddedShapeGray = CColor::CColorRGBA(255, 255, 255, 255);
-  m_OwnProgress.m_fSecondsUntilAutoDecrease = kTimerOff;
 }
 
 CPropTazelObelisk::~CPropTazelObelisk() {
@@ -97,10 +96,7 @@ CPropTazelObelisk::~CPropTazelObelisk() {
   DestructOwnProperties();
 }
 
-CObeliskProgress& CPropTazelObelisk::Progress() {
-  CObeliskProgress* progress = GetPlayerServices().GetObeliskProgress();
-  return progress ? *progress : m_OwnProgress;
-}
+CObeliskProgress& CPropTazelObelisk::Progress() { return CLevelInProgress::GetObeliskProgress(); }
 
 void CPropTazelObelisk::RunEvent(CStatement* statement) {
   if (!statement) return;
@@ -211,7 +207,7 @@ void CPropTazelObelisk::Reset() {
   p.m_fSecondsUntilAutoDecrease = kTimerOff;
   p.m_State = CObeliskProgress::STATE_RISING;
   p.m_RemainingMagicShapes = p.m_AccumulatedMagicShapes = 0;
-  if (uint32_t* raised = GetPlayerServices().GetObelisksRaised()) *raised = 0;
+  CLevelInProgress::GetInstance()->m_LevelStats.m_ObelisksRaised = 0;
   ClearPauses();
   // A reset tower has not fallen from anything; left set, no pulley could hold it again.
   m_bFellFromMaximum = false;
@@ -248,7 +244,7 @@ void CPropTazelObelisk::ReachMaximum() {
   p.m_AccumulatedMagicShapes = 0;
   p.m_State = CObeliskProgress::STATE_AT_MAXIMUM;
   RunEvent(m_pFullyRaised);
-  if (uint32_t* raised = GetPlayerServices().GetObelisksRaised()) ++*raised;
+  ++CLevelInProgress::GetInstance()->m_LevelStats.m_ObelisksRaised;
   if (m_pTowerFrame) m_pTowerFrame->MarkDirty(CDirtyRectFrame::DIRTY_MAIN, nullptr);
   m_bSwallowMouseUp = true;
   for (auto& inset : m_Insets) inset->m_QueuedThrows = 0;
@@ -554,7 +550,8 @@ void CPropTazelObelisk::HandleMessage(CMessage* message) {
     } else if (Progress().m_RemainingMagicShapes > 0 && inset->m_bLit && inset->m_pShape) {
       ThrowInset(*inset);
     }
-    GetPlayerServices().RecordShapeAction(6, inset->m_StyleSheet);
+    CLevelInProgress::GetInstance()->RecordShapeAction(CLevelInProgress::ACTION_OBELISKED,
+                                                       inset->m_StyleSheet);
   } else if (type == MouseUpMessageType()) {
     m_bSwallowMouseUp = false;
   } else {

@@ -157,7 +157,6 @@ class CPropTazelObelisk : public CProp, public CTazelObeliskView {
   CFrame* GreyFrame(CFrame* frame);
   CRect InsetRect(const ObeliskInset& inset, const FPoint& origin);
 
-  CObeliskProgress m_OwnProgress;
   std::vector<std::unique_ptr<ObeliskInset>> m_Insets;
   int32_t m_LayoutKey = -1;
   float m_fStackHeight = 0.0f;

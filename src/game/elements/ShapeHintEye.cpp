@@ -10,11 +10,11 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
-#include "game/PlayerServices.h"
 #include "game/elements/GamePlayMode.h"
 #include "object/FloatProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
+#include "player/LevelInProgress.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 
@@ -39,12 +39,9 @@ struct CPropTazelShapeHintEye::STimes {
 };
 
 CPropTazelShapeHintEye::STimes CPropTazelShapeHintEye::Times() {
-  SShapeHintTimes times;
-  if (GetPlayerServices().GetShapeHintTimes(times) && times.m_pState && times.m_pTimeRemaining &&
-      times.m_pRampUpTime && times.m_pFullHintTime && times.m_pDecayTime)
-    return {times.m_pState, times.m_pTimeRemaining, times.m_pRampUpTime, times.m_pFullHintTime,
-            times.m_pDecayTime};
-  return {&m_OwnState, &m_fOwnRemaining, &m_fOwnRampUp, &m_fOwnFull, &m_fOwnDecay};
+  CLevelInProgress* level = CLevelInProgress::GetInstance();
+  return {&level->m_ShapeHintEyeState, &level->m_fTimeRemaining, &level->m_fRampUpTime,
+          &level->m_fFullHintTime, &level->m_fDecayTime};
 }
 
 CPropTazelShapeHintEye::CPropTazelShapeHintEye() { ConstructOwnProperties(); }

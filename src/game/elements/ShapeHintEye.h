@@ -58,9 +58,6 @@ class CPropTazelShapeHintEye : public CProp {
   float m_fMaxTrashDistance = 125.0f;
   bool m_bPulsing = false;
   float m_fPulsePhase = 0.0f;
-  // Used without a level in progress.
-  int32_t m_OwnState = STATE_NO_POWER_UP;
-  float m_fOwnRemaining = 0.0f, m_fOwnRampUp = 0.0f, m_fOwnFull = 0.0f, m_fOwnDecay = 0.0f;
 };
 
 class CStatementGiveShapeHintingPowerup : public CStatement {

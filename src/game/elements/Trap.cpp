@@ -7,7 +7,6 @@
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/Conveyor.h"
-#include "game/PlayerServices.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/manager/GameManager.h"
 #include "object/FloatProperty.h"
@@ -17,6 +16,7 @@
 #include "platform/sound/AudioObjects.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundList.h"
+#include "player/PlayerProfileSet.h"
 #include "playfield/PlayfieldLayout.h"
 
 namespace {
@@ -178,7 +178,7 @@ void CPropTazelTrap::UpdateCountdown(float seconds) {
   if (!m_bFired[FIRED_END] && m_fCountdown > m_fEndFireDelay) {
     m_bFired[FIRED_END] = 1;
     // The level is lost on time.
-    if (GetPlayerServices().HasCurrentPlayer())
+    if (GetCurrentPlayerProfile() != nullptr)
       if (CPlayerProfileView* profile = GetCurrentProfileView()) profile->RecordLevelResult(1);
     RunStep(m_pEndFireEvent, true);
   }

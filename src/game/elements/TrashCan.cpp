@@ -7,7 +7,6 @@
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/BoardState.h"
-#include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/elements/Falcons.h"
 #include "game/elements/MouseParty.h"
@@ -20,6 +19,7 @@
 #include "object/ResourceReferenceProperty.h"
 #include "platform/InputMessages.h"
 #include "platform/sound/AudioObjects.h"
+#include "player/LevelInProgress.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropFrameSequence.h"
 
@@ -142,10 +142,7 @@ CPropTazelTrashCan::~CPropTazelTrashCan() {
   DestructOwnProperties();
 }
 
-CTrashCanProgress& CPropTazelTrashCan::Progress() {
-  CTrashCanProgress* progress = GetPlayerServices().GetTrashCanProgress();
-  return progress ? *progress : m_OwnProgress;
-}
+CTrashCanProgress& CPropTazelTrashCan::Progress() { return CLevelInProgress::GetInstance()->m_TrashCan; }
 
 void CPropTazelTrashCan::EachMallet(void (*action)(CPropTazelMallet*)) {
   if (m_pLeft) action(m_pLeft);
@@ -317,7 +314,8 @@ void CPropTazelTrashCan::HandleMessage(CMessage* message) {
   MarkDirtyArea();
   PlayAudioItem(m_DropSound);
   p.SetShapeTarget(shape);
-  GetPlayerServices().RecordShapeAction(1, shape->GetStyleSheetIndex());
+  CLevelInProgress::GetInstance()->RecordShapeAction(CLevelInProgress::ACTION_CRUSHED,
+                                                     shape->GetStyleSheetIndex());
   MouseParty::SetShapeOnMouse(nullptr, index);
   if (auto* generator = dynamic_cast<CPropTazelFalconGenerator*>(
           GetPlayfieldStack().FindVisiblePropOfClass(CPropTazelFalconGenerator::SGetClassInfo()))) {

@@ -104,7 +104,6 @@ class CPropTazelTrashCan : public CPropPolygon {
   static void RegisterProperties(ClassInfo* info);
   void EachMallet(void (*action)(CPropTazelMallet*));
 
-  CTrashCanProgress m_OwnProgress;
   CPropTazelMallet* m_pLeft = nullptr;   // owned clone
   CPropTazelMallet* m_pRight = nullptr;  // owned clone
   uint8_t m_bPauseSoundPlayed = 0;

@@ -13,10 +13,10 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
-#include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/ShapePlaySet.h"
 #include "game/ShapeSearch.h"
+#include "game/TestPlayerData.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/Obelisk.h"
 #include "game/elements/Trap.h"
@@ -32,19 +32,6 @@ namespace {
 
 constexpr uint32_t kRhombuses = 6;
 constexpr float kStep = 1.0f / 64.0f;
-
-class CPlayerRecord : public CPlayerServices {
- public:
-  bool HasCurrentPlayer() override { return true; }
-  CObeliskProgress* GetObeliskProgress() override { return &m_Obelisk; }
-  CTrashCanProgress* GetTrashCanProgress() override { return &m_TrashCan; }
-  uint32_t* GetObelisksRaised() override { return &m_Raised; }
-  void RecordShapeAction(int32_t kind, int32_t sheet) override { m_Actions.emplace_back(kind, sheet); }
-  CObeliskProgress m_Obelisk;
-  CTrashCanProgress m_TrashCan;
-  uint32_t m_Raised = 0;
-  std::vector<std::pair<int32_t, int32_t>> m_Actions;
-};
 
 class CRunManager : public CGameManagerDouble {
  public:
@@ -70,7 +57,6 @@ class ElementRun : public BoardFixture {
     BoardFixture::SetUp();
     m_Run.m_GridType = int32_t(kRhombuses);
     SetGameManagerView(&m_Run);
-    SetPlayerServices(&m_Player);
     m_Lone = ShapeStyle("Single Rhombus");
     GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
     GetLevelSetList().GetCount();
@@ -113,7 +99,6 @@ class ElementRun : public BoardFixture {
     GetPlayfieldStack().Clear();
     GetLevelSetList().RemoveAll();
     GetSequenceList().RemoveAll();
-    SetPlayerServices(nullptr);
     BoardFixture::TearDown();
   }
 
@@ -129,7 +114,7 @@ class ElementRun : public BoardFixture {
   };
 
   CRunManager m_Run;
-  CPlayerRecord m_Player;
+  gametest::TestPlayerData m_Player;
   int32_t m_Lone = 0;
   int32_t m_SavedCentre = 0;
   CPropTazelLevelStyleSheet* m_pLevelSheet = nullptr;
@@ -145,8 +130,8 @@ TEST_F(ElementRun, TheObeliskThrowsAMagicShapeOntoTheBoard) {
   obelisk->SetFallPause(true);
   obelisk->AddSuccess(100.0f);
   for (int i = 0; i < 64 * 11; ++i) obelisk->Update(kStep);
-  ASSERT_EQ(m_Player.m_Obelisk.m_State, CObeliskProgress::STATE_AT_MAXIMUM);
-  EXPECT_EQ(m_Player.m_Raised, 1u);
+  ASSERT_EQ(m_Player.m_Level.m_Obelisk.m_State, CObeliskProgress::STATE_AT_MAXIMUM);
+  EXPECT_EQ(m_Player.m_Level.m_LevelStats.m_ObelisksRaised, 1u);
   CMouseUpMessage up(1, CMessagePoint{0, 0});
   obelisk->HandleMessage(&up);
   ASSERT_EQ(obelisk->GetInsetCount(), 1u);
@@ -158,8 +143,8 @@ TEST_F(ElementRun, TheObeliskThrowsAMagicShapeOntoTheBoard) {
   ASSERT_TRUE(obelisk->GetInset(0)->m_bThrown);
   for (int i = 0; i < 70; ++i) obelisk->Update(kStep);
   EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 1u);
-  EXPECT_EQ(m_Player.m_Obelisk.m_RemainingMagicShapes, 9u);
-  EXPECT_EQ(m_Player.m_Actions.front().first, 6);
+  EXPECT_EQ(m_Player.m_Level.m_Obelisk.m_RemainingMagicShapes, 9u);
+  EXPECT_GE(m_Player.Count(&CPerShapeStats::m_Obelisked), 1u);
 }
 
 TEST_F(ElementRun, TheTrashCanCrushesADroppedShape) {
@@ -183,12 +168,11 @@ TEST_F(ElementRun, TheTrashCanCrushesADroppedShape) {
   CMouseDownMessage drop(1, CMessagePoint{400, 500});
   can->HandleMessage(&drop);
   EXPECT_EQ(MouseParty::GetShapeOnMouse(-1), nullptr);
-  EXPECT_EQ(m_Player.m_TrashCan.GetShapeTarget(), shape);
+  EXPECT_EQ(m_Player.m_Level.m_TrashCan.GetShapeTarget(), shape);
   for (int i = 0; i < 90; ++i) can->Update(kStep);
   EXPECT_EQ(can->GetState(), CTrashCanProgress::STATE_REBOUNDING);
-  EXPECT_EQ(m_Player.m_TrashCan.GetShapeTarget(), nullptr);
-  ASSERT_FALSE(m_Player.m_Actions.empty());
-  EXPECT_EQ(m_Player.m_Actions.front(), std::make_pair(1, m_Lone));
+  EXPECT_EQ(m_Player.m_Level.m_TrashCan.GetShapeTarget(), nullptr);
+  EXPECT_EQ(m_Player.m_Level.FindOrAddShapeStats(m_Lone)->m_Crushed, 1u);
 }
 
 TEST_F(ElementRun, TheTrapOverAFullBeltFiresAndEndsTheLevel) {

@@ -14,8 +14,8 @@
 #include "frame/SequenceList.h"
 #include "game/BoardTestSupport.h"
 #include "game/Conveyor.h"
-#include "game/PlayerServices.h"
 #include "game/ShapeStyleSheet.h"
+#include "game/TestPlayerData.h"
 #include "game/elements/MouseParty.h"
 #include "game/manager/GameManager.h"
 #include "object/ClassList.h"
@@ -43,13 +43,6 @@ class CFramesSequence : public CSequence {
   uint32_t m_Frames;
 };
 
-class CPlayerDouble : public CPlayerServices {
- public:
-  bool HasCurrentPlayer() override { return true; }
-  void RecordShapeAction(int32_t kind, int32_t) override { m_Actions.push_back(kind); }
-  std::vector<int32_t> m_Actions;
-};
-
 // A generator at the perch (60, 400) on the playfield stack, with a perch of five lights and a
 // falcon; sounds "No Falcons", "Attach", "Bounce" and "Award".
 class Falcons : public BoardFixture {
@@ -71,7 +64,6 @@ class Falcons : public BoardFixture {
     ASSERT_TRUE(m_Device.Init());
     ASSERT_EQ(GetSoundList().Scan("Sounds", "Sounds", ".wav", ".ogg"), 5);
     GetAudioList().AddAutomaticSounds();
-    SetPlayerServices(&m_Player);
     GetSequenceList().AddWithObject(new CSequence, DString("!None"));
     m_Lights = GetSequenceList().AddWithObject(new CFramesSequence(5), DString("Lights"));
 
@@ -106,7 +98,6 @@ class Falcons : public BoardFixture {
     GetPlayfieldStack().Clear();
     GetGameManager().FindKeyProps();
     GetSequenceList().RemoveAll();
-    SetPlayerServices(nullptr);
     GetAudioList().RemoveAll();
     GetSoundList().RemoveAll();
     m_Device.Shutdown();
@@ -119,7 +110,12 @@ class Falcons : public BoardFixture {
     CSound* sound = GetSoundList().GetSound(GetSoundList().FindSound(name));
     return sound != nullptr && sound->IsPlaying();
   }
-  uint32_t& Stock() { return m_Player.NumFalconsGenerated(); }
+  uint32_t& Stock() { return m_Player.m_Level.m_NumFalconsGenerated; }
+  // Shapes taken by falcons, from the belt and the board.
+  uint32_t Hawked() {
+    return m_Player.Count(&CPerShapeStats::m_HawkedFromConveyor) +
+           m_Player.Count(&CPerShapeStats::m_HawkedFromBoard);
+  }
   bool ClickPerch() {
     CMouseDownMessage down(1, CMessagePoint{62, 401}, 0);
     m_pGenerator->HandleMessage(&down);
@@ -152,7 +148,7 @@ class Falcons : public BoardFixture {
   CSdlSoundDevice m_Device;
   port::AudioOutput* m_PreviousOutput = nullptr;
   CSoundDevice* m_PreviousDevice = nullptr;
-  CPlayerDouble m_Player;
+  gametest::TestPlayerData m_Player;
   int32_t m_Lights = 0;
   CPlayfieldLayer* m_pLayer = nullptr;
   CPlayfieldLayer* m_pEffects = nullptr;
@@ -164,26 +160,26 @@ class Falcons : public BoardFixture {
 TEST_F(Falcons, TheFirstLightComesASecondAfterTheScriptStartsThenEveryTwentySeconds) {
   m_pGenerator->StartScript();
   float t = 0.0f;
-  while (m_Player.NumFalconLights() == 0 && t < 30.0f) {
+  while (m_Player.m_Level.m_NumFalconLights == 0 && t < 30.0f) {
     m_pGenerator->Update(0.05f);
     t += 0.05f;
   }
   EXPECT_NEAR(t, 1.0f, 0.06f);
   for (int i = 0; i < 410; ++i) m_pGenerator->Update(0.05f);
-  EXPECT_EQ(m_Player.NumFalconLights(), 2u);
+  EXPECT_EQ(m_Player.m_Level.m_NumFalconLights, 2u);
   // Paused, nothing comes; falcons already flying would go on.
   m_pGenerator->SetPaused(true);
   for (int i = 0; i < 800; ++i) m_pGenerator->Update(0.05f);
-  EXPECT_EQ(m_Player.NumFalconLights(), 2u);
+  EXPECT_EQ(m_Player.m_Level.m_NumFalconLights, 2u);
   m_pGenerator->SetPaused(false);
   // Five lights make a falcon; at "Max Falcons" no light comes.
-  m_Player.NumFalconLights() = 4;
+  m_Player.m_Level.m_NumFalconLights = 4;
   for (int i = 0; i < 400; ++i) m_pGenerator->Update(0.05f);
   EXPECT_EQ(Stock(), 1u);
-  EXPECT_EQ(m_Player.NumFalconLights(), 0u);
+  EXPECT_EQ(m_Player.m_Level.m_NumFalconLights, 0u);
   Stock() = 15;
   for (int i = 0; i < 800; ++i) m_pGenerator->Update(0.05f);
-  EXPECT_EQ(m_Player.NumFalconLights(), 0u);
+  EXPECT_EQ(m_Player.m_Level.m_NumFalconLights, 0u);
   EXPECT_EQ(Stock(), 15u);
 }
 
@@ -207,7 +203,7 @@ TEST_F(Falcons, AnEmptyStockSendsNothingAndTheStartMovesWithTheTarget) {
   far->SetPosition(FPoint{500.0f, 100.0f});
   ASSERT_TRUE(m_pGenerator->SendFalconToBoardShape(0, far.get()));
   EXPECT_EQ(Stock(), 0u);
-  EXPECT_EQ(m_Player.m_Actions, std::vector<int32_t>{5});
+  EXPECT_EQ(m_Player.Count(&CPerShapeStats::m_HawkedFromBoard), 1u);
   CPropTazelFalcon* falcon = m_pGenerator->FindFalconTargeting(far.get());
   ASSERT_NE(falcon, nullptr);
   EXPECT_EQ(m_pGenerator->FindFalconTargeting(far.get(), falcon), nullptr);
@@ -215,7 +211,7 @@ TEST_F(Falcons, AnEmptyStockSendsNothingAndTheStartMovesWithTheTarget) {
   EXPECT_FALSE(m_pGenerator->SendFalconToBoardShape(0, far.get()));
   EXPECT_EQ(Stock(), 0u) << "no wrap to 4294967295";
   EXPECT_EQ(m_pGenerator->GetNumFlyingFalcons(), 1u);
-  EXPECT_EQ(m_Player.m_Actions.size(), 1u);
+  EXPECT_EQ(Hawked(), 1u);
 
   m_pGenerator->Update(0.0f);
   EXPECT_FLOAT_EQ(falcon->GetStartPoint().x, -40.0f + 100.0f);
@@ -229,7 +225,7 @@ TEST_F(Falcons, APickedUpTargetMakesTheFalconLeaveWithoutARefund) {
   auto* shape = CPropTazelShape::CreateFromPrimitive(OpenCell(0, kRhombuses, 3, 3, 0));
   shape->SetPosition(FPoint{300.0f, 350.0f});
   ASSERT_TRUE(m_pGenerator->SendFalconToConveyorShape(nullptr, shape));
-  EXPECT_EQ(m_Player.m_Actions, std::vector<int32_t>{4});
+  EXPECT_EQ(m_Player.Count(&CPerShapeStats::m_HawkedFromConveyor), 1u);
   m_pGenerator->Update(0.05f);
   MouseParty::SetShapeOnMouse(shape, -1);
   m_pGenerator->Update(0.05f);
@@ -315,7 +311,7 @@ TEST_F(Falcons, TwoBeltClicksOnOneShapeSendOneFalconAndAHeldFalconOfAnEmptyStock
   EXPECT_FALSE(MouseParty::IsFalconAttachedToMouse(-1));
   EXPECT_EQ(m_pGenerator->GetNumFlyingFalcons(), 1u);
   EXPECT_NE(m_pGenerator->FindFalconTargeting(first), nullptr);
-  EXPECT_EQ(m_Player.m_Actions, std::vector<int32_t>{4});
+  EXPECT_EQ(m_Player.Count(&CPerShapeStats::m_HawkedFromConveyor), 1u);
   MouseParty::SetFalconAttachedToMouse(true, -1);
   EXPECT_FALSE(click(200.0f)) << "a falcon already flies at it";
   EXPECT_EQ(m_pGenerator->GetNumFlyingFalcons(), 1u);
@@ -325,7 +321,7 @@ TEST_F(Falcons, TwoBeltClicksOnOneShapeSendOneFalconAndAHeldFalconOfAnEmptyStock
   EXPECT_EQ(m_pGenerator->GetNumFlyingFalcons(), 1u);
   EXPECT_EQ(m_pGenerator->FindFalconTargeting(second), nullptr);
   EXPECT_FALSE(MouseParty::IsFalconAttachedToMouse(-1));
-  EXPECT_EQ(m_Player.m_Actions.size(), 1u);
+  EXPECT_EQ(Hawked(), 1u);
   m_pGenerator->GetFlyingFalcon(0)->ReleaseTarget();
   m_Board.ClearConveyor();
 }

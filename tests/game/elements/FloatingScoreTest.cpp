@@ -9,8 +9,8 @@
 #include "blit/BlitDispatch.h"
 #include "frame/DirtyRectFrame.h"
 #include "game/BoardServices.h"
-#include "game/PlayerServices.h"
 #include "game/TazelData.h"
+#include "game/TestPlayerData.h"
 #include "object/ResourceList.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
@@ -21,25 +21,15 @@
 
 namespace {
 
-class CScoreKeeper : public CPlayerServices {
- public:
-  bool HasCurrentPlayer() override { return m_bPlayer; }
-  int32_t GetCurrentLevelScore() override { return m_Score; }
-  void SetCurrentLevelScore(int32_t score) override { m_Score = score; }
-  bool m_bPlayer = true;
-  int32_t m_Score = 0;
-};
-
 // A layout of two layers and the common tuning data, whose "Score/Floating Text Font" is 2.
 struct ScoreScreen {
-  CScoreKeeper keeper;
+  gametest::TestPlayerData player;
   CPlayfieldLayer* top = new CPlayfieldLayer;
   ScoreScreen() {
     auto* layout = new CPlayfieldLayout;
     layout->AddLayer(new CPlayfieldLayer);
     layout->AddLayer(top);
     GetPlayfieldStack().Push(layout);
-    SetPlayerServices(&keeper);
     auto* data = new CTazelData;
     data->m_FloatingTextFont = 2;
     CResourceList<CObject>::GetObjectList().AddWithObject(data, DString("CommonTazelData"));
@@ -48,7 +38,6 @@ struct ScoreScreen {
   ~ScoreScreen() {
     CResourceList<CObject>::GetObjectList().DeleteAllEntries();
     ForgetCommonTazelDataForTest();
-    SetPlayerServices(nullptr);
     GetPlayfieldStack().Clear();
   }
   CPropTazelFloatingScore* Score(uint32_t index) {
@@ -70,7 +59,7 @@ TEST(FloatingScore, AwardsAreMultiplesOfFiftyAndAtLeastAHundred) {
     ScoreScreen screen;
     const FPoint at{400, 300};
     SpawnFloatingScore(c.amount, &at);
-    EXPECT_EQ(screen.keeper.m_Score, c.awarded) << c.amount;
+    EXPECT_EQ(screen.player.m_Level.m_CurrentLevelScore, c.awarded) << c.amount;
     ASSERT_EQ(screen.top->GetPropCount(), 1u) << c.amount;
     DString shown;
     shown.FormatThousands(c.awarded);
@@ -80,11 +69,11 @@ TEST(FloatingScore, AwardsAreMultiplesOfFiftyAndAtLeastAHundred) {
   }
 
   ScoreScreen screen;
-  screen.keeper.m_bPlayer = false;
+  screen.player.SetPlayer(false);
   const FPoint at{400, 300};
   SpawnFloatingScore(500, &at);
-  EXPECT_EQ(screen.top->GetPropCount(), 1u);  // shown
-  EXPECT_EQ(screen.keeper.m_Score, 0);        // nothing added
+  EXPECT_EQ(screen.top->GetPropCount(), 1u);                // shown
+  EXPECT_EQ(screen.player.m_Level.m_CurrentLevelScore, 0);  // nothing added
 }
 
 TEST(FloatingScore, CloseScoresStackDownwardsAndTheTopEdgeIsAvoided) {

@@ -10,26 +10,24 @@
 #include "game/BoardTestSupport.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
-#include "game/PlayerServices.h"
 #include "game/TazelData.h"
+#include "game/TestPlayerData.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/TazelRank.h"
 #include "object/ResourceList.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 // New records are locked.
-class CFlow : public CTazelGameManagerView, public boardtest::CProfileDouble, public CPlayerServices {
+class CFlow : public CTazelGameManagerView, public boardtest::CProfileDouble {
  public:
   CFlow() { m_NewRecordLock = CPlayerLevelStatsView::LOCK_LOCKED; }
-  bool HasCurrentPlayer() override { return true; }
-  void SavePlayerData() override { ++m_Saves; }
   bool IsLocked(int32_t set, int32_t level) { return GetLevelStats(set, level)->IsLocked(); }
   // Levels 0 to last of the set open, the rest locked.
   void OpenUpTo(int32_t set, int32_t last, int32_t count) {
     for (int32_t i = 0; i < count; ++i) GetLevelStats(set, i)->SetLocked(i <= last ? 2u : 1u);
   }
-  int m_Saves = 0;
 };
 
 class CCountingStatement : public CStatement {
@@ -61,10 +59,9 @@ class Progression : public ::testing::Test {
     ForgetProgressionLevelSetsForTest();
     SetGameManagerView(&m_Flow);
     SetCurrentProfileView(&m_Flow);
-    SetPlayerServices(&m_Flow);
+    m_Player.TurnSavesOn();
   }
   void TearDown() override {
-    SetPlayerServices(nullptr);
     SetCurrentProfileView(nullptr);
     SetGameManagerView(nullptr);
     CResourceList<CObject>::GetObjectList().DeleteAllEntries();
@@ -81,6 +78,8 @@ class Progression : public ::testing::Test {
     CStatementSelectLevelForPlay select;
     Run(select);
   }
+  testsupport::TempDataFolder m_Folder;  // where the player data writes
+  gametest::TestPlayerData m_Player;
   CFlow m_Flow;
   CTazelData* m_pData = nullptr;
   CCountingStatement* m_pTut = nullptr;
@@ -123,23 +122,24 @@ TEST_F(Progression, AfterTheStoryComeTutankhamunAndTheBonusSets) {
   m_Flow.OpenUpTo(TUT, -1, 5);
   m_Flow.SetLevelSetIndex(RA);
   m_Flow.m_Variables["level index"] = 3;
-  m_Flow.m_Saves = 0;
+  gametest::TestPlayerData::RemovePlayerFile();
   CStatementUnlockNextLevel unlock;
   Run(unlock);
   EXPECT_FALSE(m_Flow.IsLocked(TUT, 0));
   EXPECT_FALSE(m_Flow.IsLocked(RA, 4));
-  EXPECT_EQ(m_Flow.m_Saves, 2);
+  EXPECT_TRUE(gametest::TestPlayerData::PlayerFileWritten());
   EXPECT_EQ(m_pTut->m_Runs, 0);
 
   // The second-to-last Tutankhamun level opens the last, then "Bonus1", with its announcement.
   m_Flow.OpenUpTo(TUT, 3, 5);
   m_Flow.SetLevelSetIndex(TUT);
   m_Flow.m_Variables["level index"] = 3;
+  gametest::TestPlayerData::RemovePlayerFile();
   Run(unlock);
   EXPECT_FALSE(m_Flow.IsLocked(TUT, 4));
   EXPECT_FALSE(m_Flow.IsLocked(BONUS1, 0));
   EXPECT_EQ(m_pTut->m_Runs, 1);
-  EXPECT_EQ(m_Flow.m_Saves, 4);
+  EXPECT_TRUE(gametest::TestPlayerData::PlayerFileWritten());
 
   // Everything open: the second-to-last level of "Bonus2".
   m_Flow.OpenUpTo(BONUS1, 2, 3);
@@ -161,8 +161,9 @@ TEST_F(Progression, LastPlayableLevelsCreateTheRecordsTheyRead) {
   SetCurrentProfileView(nullptr);
   EXPECT_EQ(GetLastPlayableLevelIndex(ISIS), -1);
   EXPECT_FALSE(IsLastLevelUnlocked(ISIS));
+  gametest::TestPlayerData::RemovePlayerFile();
   UnlockLevelForCurrentPlayer(ISIS, 5);
-  EXPECT_EQ(m_Flow.m_Saves, 0);
+  EXPECT_FALSE(gametest::TestPlayerData::PlayerFileWritten()) << "nobody to save for";
 }
 
 TEST_F(Progression, RanksRiseOnlyInStorySetsAndStopAtTheTop) {

@@ -15,9 +15,9 @@
 #include "frame/SequenceList.h"
 #include "game/BoardServices.h"
 #include "game/BoardTestSupport.h"
-#include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/ShapeStyleSheet.h"
+#include "game/TestPlayerData.h"
 #include "game/elements/ObeliskPulley.h"
 #include "platform/InputMessages.h"
 #include "platform/ScreenFrame.h"
@@ -27,17 +27,6 @@
 namespace {
 
 constexpr float kStep = 1.0f / 64.0f;
-
-class CPlayerRecord : public CPlayerServices {
- public:
-  bool HasCurrentPlayer() override { return true; }
-  CObeliskProgress* GetObeliskProgress() override { return &m_Progress; }
-  uint32_t* GetObelisksRaised() override { return &m_Raised; }
-  void RecordShapeAction(int32_t kind, int32_t sheet) override { m_Actions.emplace_back(kind, sheet); }
-  CObeliskProgress m_Progress;
-  uint32_t m_Raised = 0;
-  std::vector<std::pair<int32_t, int32_t>> m_Actions;
-};
 
 // An obelisk over a board of the test's making: every inset fits at (300, 300) and the board
 // takes every throw.
@@ -89,7 +78,6 @@ class ObeliskTest : public ::testing::Test {
   void SetUp() override {
     m_Audio.SetUp({"Maxed", "Stopped", "First Warning", "Second Warning", "Up 0", "Up 1", "Up 2", "Throw",
                    "Placed", "Used Up"});
-    SetPlayerServices(&m_Player);
     m_Manager.m_pObelisk = &m_Obelisk;
     SetGameManagerView(&m_Manager);
     m_Obelisk.m_ProgressMaxedOutAudio = CElementAudio::Audio("Maxed");
@@ -103,7 +91,6 @@ class ObeliskTest : public ::testing::Test {
   }
   void TearDown() override {
     SetGameManagerView(nullptr);
-    SetPlayerServices(nullptr);
     GetShapeStyleSheetList().RemoveAll();
     boardtest::BoardContentInstalled() = false;  // the next board test puts its kinds back
     GetSequenceList().RemoveAll();
@@ -134,7 +121,7 @@ class ObeliskTest : public ::testing::Test {
     ASSERT_EQ(Progress().m_State, CObeliskProgress::STATE_AT_MAXIMUM);
     Release();
   }
-  CObeliskProgress& Progress() { return m_Player.m_Progress; }
+  CObeliskProgress& Progress() { return m_Player.m_Level.m_Obelisk; }
   // The press point of inset i.
   FPoint InsetPoint(uint32_t i) {
     const FPoint tower = m_Obelisk.GetTowerPosition();
@@ -151,7 +138,7 @@ class ObeliskTest : public ::testing::Test {
   }
 
   CElementAudio m_Audio;
-  CPlayerRecord m_Player;
+  gametest::TestPlayerData m_Player;
   CManager m_Manager;
   CTestObelisk m_Obelisk;
 };
@@ -247,18 +234,17 @@ TEST_F(ObeliskTest, MaximumComesWhenTheTowerCatchesUpAndSwallowsPressesUntilARel
   ASSERT_EQ(Progress().m_State, CObeliskProgress::STATE_AT_MAXIMUM);
   EXPECT_EQ(Progress().m_RemainingMagicShapes, 13u);
   EXPECT_EQ(Progress().m_AccumulatedMagicShapes, 0u);
-  EXPECT_EQ(m_Player.m_Raised, 1u);
+  EXPECT_EQ(m_Player.m_Level.m_LevelStats.m_ObelisksRaised, 1u);
   m_Obelisk.Update(kStep);  // the round robin fits the inset
   ASSERT_TRUE(m_Obelisk.GetInset(0)->m_bLit);
   Press(InsetPoint(0));
-  EXPECT_TRUE(m_Player.m_Actions.empty());
+  EXPECT_EQ(m_Player.Count(&CPerShapeStats::m_Obelisked), 0u);
   Release();
   Press(InsetPoint(0));
   EXPECT_TRUE(m_Obelisk.GetInset(0)->m_bThrown);
   EXPECT_EQ(Progress().m_RemainingMagicShapes, 12u);
   EXPECT_TRUE(CElementAudio::Playing("Throw"));
-  ASSERT_EQ(m_Player.m_Actions.size(), 1u);
-  EXPECT_EQ(m_Player.m_Actions[0].first, 6);
+  EXPECT_EQ(m_Player.Count(&CPerShapeStats::m_Obelisked), 1u);
 }
 
 TEST_F(ObeliskTest, PressingAThrownInsetQueuesThrowsAndTheLastLandingFalls) {
@@ -306,8 +292,7 @@ TEST_F(ObeliskTest, WithNoShapesLeftAPressOnlyRecordsTheAction) {
   m_Obelisk.Update(kStep);
   Press(InsetPoint(0));
   EXPECT_FALSE(m_Obelisk.GetInset(0)->m_bThrown);
-  ASSERT_EQ(m_Player.m_Actions.size(), 1u);
-  EXPECT_EQ(m_Player.m_Actions[0].first, 6);
+  EXPECT_EQ(m_Player.Count(&CPerShapeStats::m_Obelisked), 1u);
 }
 
 TEST_F(ObeliskTest, FitsAreSearchedForTheHoveredInsetAndOneMoreOnlyAfterABoardChange) {

@@ -18,10 +18,10 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
-#include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/ShapeSearch.h"
 #include "game/TazelData.h"
+#include "game/TestPlayerData.h"
 #include "game/elements/MouseParty.h"
 #include "object/ArrayProperty.h"
 #include "platform/InputMessages.h"
@@ -58,16 +58,6 @@ class CCountStatement : public CStatement {
   CProp* m_pProp = nullptr;
 };
 
-class CPlayerDouble : public CPlayerServices {
- public:
-  bool HasCurrentPlayer() override { return true; }
-  int32_t GetCurrentLevelScore() override { return m_Score; }
-  void SetCurrentLevelScore(int32_t score) override { m_Score = score; }
-  void RecordShapeAction(int32_t kind, int32_t) override { m_Actions.push_back(kind); }
-  int32_t m_Score = 0;
-  std::vector<int32_t> m_Actions;
-};
-
 class CManagerWithLevel : public CGameManagerDouble {
  public:
   CTazelLevelPropView* GetLevelProp() override { return m_pLevel; }
@@ -80,7 +70,9 @@ class CMiceDouble : public CConveyorMiceView {
   void SetShapeOnMouse(int32_t, CPropTazelShape*) override {}
   uint32_t GetNumCarriedShapes() override { return 0; }
   CPropTazelShape* GetCarriedShape(uint32_t) override { return nullptr; }
-  void RecordShapeAction(int32_t kind, int32_t) override { GetPlayerServices().RecordShapeAction(kind, -1); }
+  void RecordShapeAction(int32_t kind, int32_t) override {
+    CLevelInProgress::GetInstance()->RecordShapeAction(kind, -1);
+  }
 };
 
 // A level of two glyphs on a layer with a vertical belt of 500 pixels at (50, 20); two power-up
@@ -90,7 +82,6 @@ class PowerUps : public BoardFixture {
   void SetUp() override {
     BoardFixture::SetUp();
     SetGameManagerView(&m_Manager);
-    SetPlayerServices(&m_Player);
     m_Manager.m_GridType = int32_t(kRhombuses);
     GetSequenceList().AddWithObject(new CSequence, DString("!None"));
     m_Icon = GetSequenceList().AddWithObject(new CIconSequence, DString("Icon"));
@@ -139,7 +130,6 @@ class PowerUps : public BoardFixture {
     GetLevelSetList().RemoveAll();
     GetPowerUpStyleSheetList().DeleteAllEntries();
     GetSequenceList().RemoveAll();
-    SetPlayerServices(nullptr);
     BoardFixture::TearDown();
   }
   // The level's probability entries: {weight, kind}.
@@ -183,7 +173,7 @@ class PowerUps : public BoardFixture {
   }
 
   CManagerWithLevel m_Manager;
-  CPlayerDouble m_Player;
+  gametest::TestPlayerData m_Player;
   CMiceDouble m_Mice;
   int32_t m_Icon = 0;
   std::vector<CPropTazelPowerUpStyleSheet*> m_Sheets;
@@ -249,8 +239,8 @@ TEST_F(PowerUps, APressOnTheBeltRunsTheEffectOnceAndAdds250WithoutAFloatingScore
   EXPECT_EQ(m_pStatement->m_Runs, 1);
   EXPECT_EQ(m_pStatement->m_pProp, powerUp);
   EXPECT_EQ(m_Board.GetNumConveyorItems(), 0u);
-  EXPECT_EQ(m_Player.m_Score, 250);
-  EXPECT_EQ(m_Player.m_Actions, std::vector<int32_t>{7});
+  EXPECT_EQ(m_Player.m_Level.m_CurrentLevelScore, 250);
+  EXPECT_EQ(m_Player.m_Level.m_LevelStats.m_PowerUpsUsed, 1u);
   EXPECT_EQ(m_pLayer->GetPropCount(), props) << "no floating score";
 }
 
@@ -318,7 +308,7 @@ TEST_F(PowerUps, ABoardPowerUpCoveredOnItsLastFrameIsTakenFliesToTheBeltAndScore
   ASSERT_NE(target, nullptr);
   EXPECT_EQ(m_Board.GetNumConveyorItems(), 1u);
   EXPECT_FLOAT_EQ(target->m_fScale, 0.0f);
-  EXPECT_EQ(m_Player.m_Score, 500);
+  EXPECT_EQ(m_Player.m_Level.m_CurrentLevelScore, 500);
   for (int i = 0; i < 16; ++i) {
     target->Update(0.05f);
     onBoard->Update(0.05f);
@@ -347,7 +337,7 @@ TEST_F(PowerUps, WithoutAKindToMakeACoveredPowerUpGoesAndAnUncoveredOneExpires) 
   PlaceOn(cell, 0);
   BoardPowerUp(0)->Update(0.1f);
   EXPECT_EQ(BoardPowerUp(0)->GetState(), CPropTazelPowerupPowerup::STATE_GONE) << "no probability entries";
-  EXPECT_EQ(m_Player.m_Score, 0);
+  EXPECT_EQ(m_Player.m_Level.m_CurrentLevelScore, 0);
 
   // An uncovered one blinks through its last two seconds and is gone after four.
   CPropTazelPowerupPowerup* other = BoardPowerUp(1);

@@ -9,7 +9,7 @@
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/BoardState.h"
-#include "game/PlayerServices.h"
+#include "game/TestPlayerData.h"
 #include "game/elements/GamePlayMode.h"
 
 namespace {
@@ -34,13 +34,6 @@ class CFrames : public CSequence {
 class ShapeHintEyeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The player data's level in progress makes itself the board on first use; first, so the
-    // test's board stays.
-    SShapeHintTimes times;
-    if (GetPlayerServices().GetShapeHintTimes(times)) {
-      *times.m_pState = 0;
-      *times.m_pTimeRemaining = *times.m_pRampUpTime = *times.m_pFullHintTime = *times.m_pDecayTime = 0.0f;
-    }
     SetLevelInProgressBoard(&m_Board);
     GetSequenceList().AddWithObject(new CSequence, DString("!None"));
     m_Eye.m_EyeSequence = GetSequenceList().AddWithObject(new CFrames(10), DString("Eye"));
@@ -55,6 +48,7 @@ class ShapeHintEyeTest : public ::testing::Test {
   CTazelGamePlayMode& Mode() { return *GetCurrentGamePlayMode(); }
 
   CLevelInProgressBoard m_Board;
+  gametest::TestPlayerData m_Player;  // keeps the eye's times
   CTestEye m_Eye;
 };
 

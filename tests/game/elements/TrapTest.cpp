@@ -14,7 +14,7 @@
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
-#include "game/PlayerServices.h"
+#include "game/TestPlayerData.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/manager/GameManager.h"
 #include "platform/ScreenFrame.h"
@@ -55,11 +55,6 @@ class CNoteStatement : public CStatement {
   }
   std::vector<float>* m_pTimes;
   int m_Begins = 0;
-};
-
-class CPlayerOn : public CPlayerServices {
- public:
-  bool HasCurrentPlayer() override { return true; }
 };
 
 std::vector<int32_t> g_Results;
@@ -121,7 +116,6 @@ class TrapTest : public ::testing::Test {
   }
   void TearDown() override {
     SetCurrentProfileView(nullptr);
-    SetPlayerServices(nullptr);
     GetPlayfieldStack().Clear();
     GetGameManager().FindKeyProps();
     GetAudioList().RemoveAll();
@@ -202,8 +196,7 @@ TEST_F(TrapTest, PlatformTakesFiveSecondsEachWayWhateverTheUpRate) {
 }
 
 TEST_F(TrapTest, WarningsAndFireComeAtTheirDelays) {
-  CPlayerOn player;
-  SetPlayerServices(&player);
+  gametest::TestPlayerData player;
   FillAndSettle();
   Run(10.5f);
   const float delays[] = {0.1f, 1.5f, 3.0f, 6.0f, 10.0f};

@@ -8,8 +8,8 @@
 
 #include "core/FileOpen.h"
 #include "game/BoardState.h"
-#include "game/PlayerServices.h"
 #include "game/Shape.h"
+#include "game/TestPlayerData.h"
 #include "game/elements/MouseParty.h"
 #include "platform/InputMessages.h"
 #include "playfield/PlayfieldLayer.h"
@@ -21,15 +21,6 @@ namespace {
 
 constexpr float kStep = 1.0f / 64.0f;
 
-class CPlayerRecord : public CPlayerServices {
- public:
-  bool HasCurrentPlayer() override { return true; }
-  CTrashCanProgress* GetTrashCanProgress() override { return &m_Progress; }
-  void RecordShapeAction(int32_t kind, int32_t sheet) override { m_Actions.emplace_back(kind, sheet); }
-  CTrashCanProgress m_Progress;
-  std::vector<std::pair<int32_t, int32_t>> m_Actions;
-};
-
 CPropTazelMallet* Mallet(uint32_t side) {
   auto* mallet = new CPropTazelMallet;
   mallet->m_Side = side;
@@ -39,7 +30,6 @@ CPropTazelMallet* Mallet(uint32_t side) {
 class TrashCanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetPlayerServices(&m_Player);
     // The player data's level in progress makes itself the board on first use; first, so the
     // test's board stays.
     MouseParty::GetShapeOnMouse(-1);
@@ -66,7 +56,6 @@ class TrashCanTest : public ::testing::Test {
     delete m_pCarried;
     GetPlayfieldStack().Clear();
     SetLevelInProgressBoard(nullptr);
-    SetPlayerServices(nullptr);
   }
   // Runs until the state is reached; answers the seconds taken (-1 when not within the limit).
   float RunUntil(int32_t state, float limit = 30.0f) {
@@ -94,7 +83,7 @@ class TrashCanTest : public ::testing::Test {
     if (MouseParty::GetShapeOnMouse(-1) == nullptr) m_pCarried = nullptr;  // the can has it
   }
 
-  CPlayerRecord m_Player;
+  gametest::TestPlayerData m_Player;
   CLevelInProgressBoard m_Board;
   CPropTazelTrashCan* m_pCan = nullptr;
   CPropTazelShape* m_pCarried = nullptr;
@@ -104,15 +93,14 @@ TEST_F(TrashCanTest, ADropOnAReadyCanIsCrunchedAfterThePauseAndTheCrunch) {
   MakeReady();
   EXPECT_EQ(m_pCan->GetMallet(0)->GetDistance(), 160.0f);
   Drop();
-  ASSERT_NE(m_Player.m_Progress.GetShapeTarget(), nullptr);
-  ASSERT_EQ(m_Player.m_Actions.size(), 1u);
-  EXPECT_EQ(m_Player.m_Actions[0].first, 1);
+  ASSERT_NE(m_Player.m_Level.m_TrashCan.GetShapeTarget(), nullptr);
+  EXPECT_EQ(m_Player.Count(&CPerShapeStats::m_Crushed), 1u);
   FPoint at;
-  m_Player.m_Progress.GetShapeTarget()->GetPosition(at);
+  m_Player.m_Level.m_TrashCan.GetShapeTarget()->GetPosition(at);
   EXPECT_EQ(at.x, 200.0f);
   const float crunched = RunUntil(CTrashCanProgress::STATE_REBOUNDING);
   EXPECT_NEAR(crunched, 1.2f, 4 * kStep);
-  EXPECT_EQ(m_Player.m_Progress.GetShapeTarget(), nullptr);
+  EXPECT_EQ(m_Player.m_Level.m_TrashCan.GetShapeTarget(), nullptr);
   EXPECT_TRUE(m_pCan->GetMallet(0)->IsJiggling());
   // Rebound and jiggle, then a full charge.
   EXPECT_NEAR(RunUntil(CTrashCanProgress::STATE_CHARGING), 0.75f, 4 * kStep);
@@ -132,11 +120,11 @@ TEST_F(TrashCanTest, ShapesAreRefusedWhileFullInATransitionOrDisabled) {
     if (c.caught) Drop();
     m_Board.GetGlyphStatus(0)->m_Status = c.transition ? GLYPH_TRANSITION : GLYPH_EDIT_PLAY;
     if (c.disabled) m_pCan->SetEnabled(false);
-    const size_t actions = m_Player.m_Actions.size();
+    const uint32_t crushed = m_Player.Count(&CPerShapeStats::m_Crushed);
     Drop();
     EXPECT_NE(m_pCarried, nullptr) << c.what;
     EXPECT_EQ(MouseParty::GetShapeOnMouse(-1), m_pCarried) << c.what;
-    EXPECT_EQ(m_Player.m_Actions.size(), actions) << c.what;
+    EXPECT_EQ(m_Player.Count(&CPerShapeStats::m_Crushed), crushed) << c.what;
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
     m_pCan->SetEnabled(true);
   }
@@ -149,14 +137,14 @@ TEST_F(TrashCanTest, ATransitionWhileChargingFreezesTheMalletsThenTheChargeGoesO
   m_Board.GetGlyphStatus(0)->m_Status = GLYPH_TRANSITION;
   m_pCan->Update(kStep);
   EXPECT_EQ(m_pCan->GetState(), CTrashCanProgress::STATE_IDLE);
-  const float frozen = m_Player.m_Progress.m_fRetractionDistance;
+  const float frozen = m_Player.m_Level.m_TrashCan.m_fRetractionDistance;
   Run(2.0f);
-  EXPECT_EQ(m_Player.m_Progress.m_fRetractionDistance, frozen);
+  EXPECT_EQ(m_Player.m_Level.m_TrashCan.m_fRetractionDistance, frozen);
   m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
   m_pCan->Update(kStep);
   EXPECT_EQ(m_pCan->GetState(), CTrashCanProgress::STATE_CHARGING);
   Run(1.0f);
-  EXPECT_GT(m_Player.m_Progress.m_fRetractionDistance, frozen);
+  EXPECT_GT(m_Player.m_Level.m_TrashCan.m_fRetractionDistance, frozen);
 }
 
 TEST_F(TrashCanTest, ReEnabledTheCanIsReadyAfterItsMalletsOpenInASecond) {
@@ -164,14 +152,14 @@ TEST_F(TrashCanTest, ReEnabledTheCanIsReadyAfterItsMalletsOpenInASecond) {
   m_pCan->SetEnabled(false);
   EXPECT_EQ(m_pCan->GetState(), CTrashCanProgress::STATE_DISABLED);
   Run(1.2f);
-  EXPECT_EQ(m_Player.m_Progress.m_fRetractionDistance, 0.0f);
+  EXPECT_EQ(m_Player.m_Level.m_TrashCan.m_fRetractionDistance, 0.0f);
   m_pCan->SetEnabled(true);
   m_pCan->Update(kStep);
   EXPECT_EQ(m_pCan->GetState(), CTrashCanProgress::STATE_READY);
   Run(0.9f);
-  EXPECT_LT(m_Player.m_Progress.m_fRetractionDistance, 160.0f);
+  EXPECT_LT(m_Player.m_Level.m_TrashCan.m_fRetractionDistance, 160.0f);
   Run(0.15f);
-  EXPECT_EQ(m_Player.m_Progress.m_fRetractionDistance, 160.0f);
+  EXPECT_EQ(m_Player.m_Level.m_TrashCan.m_fRetractionDistance, 160.0f);
 }
 
 TEST_F(TrashCanTest, AJiggleSpreadsOnePixelForItsTimeThenSettlesAtAHalf) {
@@ -194,9 +182,9 @@ TEST_F(TrashCanTest, AJiggleSpreadsOnePixelForItsTimeThenSettlesAtAHalf) {
 }
 
 TEST_F(TrashCanTest, AResumedCanMakesItsMalletsAtTheStoredDistance) {
-  m_Player.m_Progress.m_State = CTrashCanProgress::STATE_CHARGING;
-  m_Player.m_Progress.m_fRetractionDistance = 80.0f;
-  m_Player.m_Progress.m_fRetractionTarget = 80.0f;
+  m_Player.m_Level.m_TrashCan.m_State = CTrashCanProgress::STATE_CHARGING;
+  m_Player.m_Level.m_TrashCan.m_fRetractionDistance = 80.0f;
+  m_Player.m_Level.m_TrashCan.m_fRetractionTarget = 80.0f;
   m_pCan->Update(kStep);
   ASSERT_NE(m_pCan->GetMallet(0), nullptr);
   EXPECT_EQ(m_pCan->GetMallet(0)->GetDistance(), 80.0f);
@@ -213,7 +201,7 @@ TEST_F(TrashCanTest, TimesOfZeroCompleteAtOnce) {
   EXPECT_GE(RunUntil(CTrashCanProgress::STATE_REBOUNDING, 0.1f), 0.0f);
   m_pCan->Update(kStep);
   EXPECT_TRUE(std::isfinite(m_pCan->GetMallet(0)->GetDistance()));
-  EXPECT_EQ(m_Player.m_Progress.m_fRetractionDistance, 35.0f);
+  EXPECT_EQ(m_Player.m_Level.m_TrashCan.m_fRetractionDistance, 35.0f);
 }
 
 TEST(TrashCanPosition, WithoutAVisibleCanItIsTheScreenCentre) {
