@@ -21,7 +21,6 @@
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/Conveyor.h"
-#include "game/PlayerServices.h"
 #include "game/Shape.h"
 #include "game/elements/Falcons.h"
 #include "game/elements/FloatingScore.h"
@@ -30,6 +29,7 @@
 #include "game/elements/Trap.h"
 #include "game/elements/TrashCan.h"
 #include "platform/ScreenFrame.h"
+#include "player/LevelInProgress.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "ui/TestFont.h"
@@ -92,7 +92,7 @@ struct Scene {
     generator.m_pFalconTemplate->m_fScale = 1.25f;
     generator.m_ExitPosition = CFloatPair{860.0f, -80.0f};
     generator.m_SpawnPosition = CFloatPair{-40.0f, 320.0f};
-    GetPlayerServices().NumFalconsGenerated() = kFalcons;
+    CLevelInProgress::GetInstance()->m_NumFalconsGenerated = kFalcons;
     for (int i = 0; i < kFalcons; ++i) {
       targets.push_back(std::make_unique<CPropTazelShape>());
       targets.back()->SetPosition(FPoint{200.0f + 100.0f * i, 250.0f + 30.0f * i});

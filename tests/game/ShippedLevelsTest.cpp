@@ -14,10 +14,10 @@
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/MetaShape.h"
-#include "game/PlayerServices.h"
 #include "game/elements/Arrow.h"
 #include "game/elements/ObeliskPulley.h"
 #include "game/elements/PowerUps.h"
+#include "player/LevelInProgress.h"
 #include "player/PlayerProfile.h"
 #include "player/PlayerRecords.h"
 #include "playfield/ABTransition.h"
@@ -99,7 +99,7 @@ class ShippedLevelsTest : public LevelPlayer {
     if (stats.m_WormsStomped > 0) seen.m_Acts |= WORM_STOMPED;
     if (stats.m_ChainLightningsUsed > 0) seen.m_Acts |= LIGHTNING_STRUCK;
     if (stats.m_PowerUpsUsed > 0) seen.m_Acts |= BELT_POWER_UP;
-    if (GetPlayerServices().NumFalconsGenerated() > seen.m_Falcons) seen.m_Acts |= EGG_HATCHED;
+    if (CLevelInProgress::GetInstance()->m_NumFalconsGenerated > seen.m_Falcons) seen.m_Acts |= EGG_HATCHED;
     CLevelInProgressBoard* board = GetLevelInProgressBoard();
     for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i)
       if (CPropTazelPowerUp* item = board->GetConveyorItem(i)->GetPowerUp())
@@ -159,7 +159,7 @@ class ShippedLevelsTest : public LevelPlayer {
       ASSERT_EQ(GetCurrentLevelStyleSheet(), set->GetLevel(static_cast<int32_t>(level)))
           << name << " " << level + 1;
       SSeen seen;
-      seen.m_Falcons = GetPlayerServices().NumFalconsGenerated();
+      seen.m_Falcons = CLevelInProgress::GetInstance()->m_NumFalconsGenerated;
       m_Watch = [&seen] { Watch(seen); };
       EXPECT_TRUE(PlayToWin()) << set->GetLevel(static_cast<int32_t>(level))->m_Name.GetText() << " not won, "
                                << TopName() << " on top";

@@ -197,6 +197,7 @@ TEST_F(TrapTest, PlatformTakesFiveSecondsEachWayWhateverTheUpRate) {
 
 TEST_F(TrapTest, WarningsAndFireComeAtTheirDelays) {
   gametest::TestPlayerData player;
+  SetCurrentProfileView(&m_Profile);  // the test's player publishes its own profile
   FillAndSettle();
   Run(10.5f);
   const float delays[] = {0.1f, 1.5f, 3.0f, 6.0f, 10.0f};
