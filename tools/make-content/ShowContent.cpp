@@ -8,8 +8,8 @@
 
 #include "ContentKit.h"
 #include "ScriptKit.h"
-#include "platform/FileList.h"
 #include "game/elements/GamePlayMode.h"
+#include "platform/FileList.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PolygonProps.h"
@@ -23,9 +23,9 @@ namespace content {
 
 namespace {
 
-const LayoutNames kShowLayouts{"Thanks", "Statistics", "Paused", "Developer", "MenuMain", "PlayGame",
-                               "LevelSelect", "LevelComplete", "LevelLost", "Options", "Players",
-                               "Scores", "Attract", "Continue"};
+const LayoutNames kShowLayouts{"Thanks",   "Statistics",  "Paused",        "Developer", "MenuMain",
+                               "PlayGame", "LevelSelect", "LevelComplete", "LevelLost", "Options",
+                               "Players",  "Scores",      "Attract",       "Continue"};
 
 const char* const kSets[] = {"Anubis", "Isis", "Ra", "Tutankhamun", "Bonus1", "Bonus2"};
 constexpr int kMostLevels = 6;
@@ -49,7 +49,8 @@ CPropButton* Small(const char* name, const char* label, int x, int y, int halfWi
 }
 
 CObject* Segment(const char* id, CExpression* value) {
-  return Make("CExpressionLocalizedTextFormatterSegment", {{"Segment Identifier", id}, {"Segment Expression", value}});
+  return Make("CExpressionLocalizedTextFormatterSegment",
+              {{"Segment Identifier", id}, {"Segment Expression", value}});
 }
 
 // A sentence for translators with its pieces filled in.
@@ -59,7 +60,9 @@ CExpression* Format(const char* pattern, std::initializer_list<std::pair<const c
   return text;
 }
 
-CExpression* Roman(CExpression* value) { return Ex("CExpressionAsRomanNumerals", {{"Value to Convert", value}}); }
+CExpression* Roman(CExpression* value) {
+  return Ex("CExpressionAsRomanNumerals", {{"Value to Convert", value}});
+}
 
 CStatement* Multi(const char* whenDone, std::initializer_list<CStatement*> statements) {
   CStatement* multi = St("CStatementMulti", {{"How to Know When Done", whenDone}});
@@ -68,9 +71,10 @@ CStatement* Multi(const char* whenDone, std::initializer_list<CStatement*> state
 }
 
 CStatement* WaitRandom(float least, float most) {
-  return St("CStatementWait",
-            {{"Time To Wait", Ex("CExpressionRandomFloat", {{"Minumum (inclusive)", std::to_string(least)},
-                                                            {"Maximum (inclusive)", std::to_string(most)}})}});
+  return St(
+      "CStatementWait",
+      {{"Time To Wait", Ex("CExpressionRandomFloat", {{"Minumum (inclusive)", std::to_string(least)},
+                                                      {"Maximum (inclusive)", std::to_string(most)}})}});
 }
 
 // The screen changes under a fade, input off while the screen is dark. A button's statement runs
@@ -81,10 +85,11 @@ void AddFader(CPlayfieldLayer* layer, const char* layout) {
   const std::string trigger = std::string("fade to ") + layout;
   layer->AppendProp(ScriptProp(
       ("fader to " + std::string(layout)).c_str(),
-      Script({State("Idle", {WaitFor(Ex("CExpressionCheckAndResetTriggerNamed", {{"Trigger Name", trigger.c_str()}})),
-                             St("CStatementDisableAllInput"),
-                             St("CStatementFadeScreenDown", {{"Time Until Auto Fade Up", "0.4"}}), Wait(0.5f),
-                             St("CStatementEnableAllInput"), GotoLayout(layout)})})));
+      Script({State("Idle",
+                    {WaitFor(Ex("CExpressionCheckAndResetTriggerNamed", {{"Trigger Name", trigger.c_str()}})),
+                     St("CStatementDisableAllInput"),
+                     St("CStatementFadeScreenDown", {{"Time Until Auto Fade Up", "0.4"}}), Wait(0.5f),
+                     St("CStatementEnableAllInput"), GotoLayout(layout)})})));
 }
 
 CExpression* DeveloperMode() { return Ex("CExpressionDoesEnableUnsupportedLevelEditorTextFileExist"); }
@@ -106,8 +111,9 @@ CPlayfieldLayout* Overlay(const char* name, const char* caption) {
 }
 
 CObject* ScrollingLayer(const char* name, int left, int top, int right, int bottom) {
-  CObject* layer = Make("CPlayfieldLayerScrolling",
-                        {{"Clip Left", left}, {"Clip Right", right}, {"Clip Top", top}, {"Clip Bottom", bottom}});
+  CObject* layer =
+      Make("CPlayfieldLayerScrolling",
+           {{"Clip Left", left}, {"Clip Right", right}, {"Clip Top", top}, {"Clip Bottom", bottom}});
   static_cast<CPlayfieldLayer*>(layer)->SetName(name);
   return layer;
 }
@@ -116,11 +122,13 @@ CObject* ScrollingLayer(const char* name, int left, int top, int right, int bott
 
 void WriteMusicFiles() {
   const long rate = 22050;
-  WriteBytes("Music/Play.ogg",
-             OggVorbis(Tone(8.0, rate, {261.6, 329.6, 392.0, 523.3, 392.0, 329.6, 293.7, 349.2}, 0.15), rate));
+  WriteBytes(
+      "Music/Play.ogg",
+      OggVorbis(Tone(8.0, rate, {261.6, 329.6, 392.0, 523.3, 392.0, 329.6, 293.7, 349.2}, 0.15), rate));
   WriteBytes("Music/Fanfare.ogg", OggVorbis(Tone(2.0, rate, {523.3, 659.3, 784.0, 1046.5}, 0.2), rate));
-  WriteBytes("Music/Credits.ogg",
-             OggVorbis(Tone(10.0, rate, {196.0, 246.9, 293.7, 392.0, 293.7, 246.9, 220.0, 261.6}, 0.15), rate));
+  WriteBytes(
+      "Music/Credits.ogg",
+      OggVorbis(Tone(10.0, rate, {196.0, 246.9, 293.7, 392.0, 293.7, 246.9, 220.0, 261.6}, 0.15), rate));
 }
 
 CStatement* Track(const char* track) { return St("CSwitchMusicTrackStatement", {{"Track", track}}); }
@@ -129,9 +137,9 @@ CStatement* Track(const char* track) { return St("CSwitchMusicTrackStatement", {
 CStatement* MenuMusic() {
   CStatement* set = St("CSetMusicStatement");
   Apply(Embedded(set, "Mixer Data"), {{"Num Seconds To Switch", "2"},
-                                     {"Full Mix Song", "Play.ogg"},
-                                     {"Med Mix Song", "Theme.ogg"},
-                                     {"Ambient Song", "!None.ogg"}});
+                                      {"Full Mix Song", "Play.ogg"},
+                                      {"Med Mix Song", "Theme.ogg"},
+                                      {"Ambient Song", "!None.ogg"}});
   return Seq({set, Track("Medium Mix")});
 }
 
@@ -140,9 +148,10 @@ CStatement* MenuMusic() {
 void WriteMenu() {
   CPlayfieldLayout* layout = ContentLayout("MenuMain");
   CPlayfieldLayer* front = ContentLayer(layout, "Front");
-  front->AppendProp(ScriptProp(
-      "menu music", RunOnce({MenuMusic(), St("CStatementSetMouseCursor", {{"Cursor Sequence", "Menu Cursor"}}),
-                             St("CStatementResetNumberOfSecondsSinceMouseLastMoved")})));
+  front->AppendProp(
+      ScriptProp("menu music",
+                 RunOnce({MenuMusic(), St("CStatementSetMouseCursor", {{"Cursor Sequence", "Menu Cursor"}}),
+                          St("CStatementResetNumberOfSecondsSinceMouseLastMoved")})));
   // A scarab crosses the title band now and then along its path.
   auto* path = static_cast<CPropPolygon*>(Make("CPropMovePath"));
   path->SetName("scarab path");
@@ -153,12 +162,12 @@ void WriteMenu() {
   ContentLayer(layout, "Background")->AppendProp(path);
   CPropPolygonFilled* scarab = Panel("Scarab", -6, -4, 6, 4, "200,170,60,255");
   scarab->SetInitialPositionInt({-20, 200});
-  SetPropScript(scarab,
-                Script({State("Rest", {Wait(6.0f), St("CStatementGotoNextState")}),
-                        State("Fly", {St("CStatementSelectNamedMovePath", {{"Move Path Name", "scarab path"}}),
-                                      St("CStatementMoveAlongMovePathAtFixedSpeed", {{"Velocity", "120"}}),
-                                      WaitFor(Ex("CExpressionVariableHasReachedEndOfMovePath")),
-                                      ToState("Rest")})}));
+  SetPropScript(
+      scarab,
+      Script({State("Rest", {Wait(6.0f), St("CStatementGotoNextState")}),
+              State("Fly", {St("CStatementSelectNamedMovePath", {{"Move Path Name", "scarab path"}}),
+                            St("CStatementMoveAlongMovePathAtFixedSpeed", {{"Velocity", "120"}}),
+                            WaitFor(Ex("CExpressionVariableHasReachedEndOfMovePath")), ToState("Rest")})}));
   front->AppendProp(scarab);
   // The first visit's hint goes once the player has looked at the menu a while.
   CPropText* hint = Text("Menu Hint", "Choose a player, then Play.", 400, 240, "Small White");
@@ -173,54 +182,78 @@ void WriteCredits() {
   CPlayfieldLayout* layout = Screen("Thanks", "Thanks", "12,12,28,255");
   auto* roll = static_cast<CPlayfieldLayer*>(ScrollingLayer("Roll", 100, 70, 700, 470));
   layout->AddLayer(roll);
-  const char* const lines[] = {"Trovel",       "",          "Design and program", "The Trovel team", "",
-                               "Levels",       "The Trovel team", "",              "Music and sounds",
-                               "Made by the content tool", "", "Font",            "DejaVu Sans",
-                               "",             "Thanks",    "to everyone who played the early levels", "",
-                               "",             "The end"};
+  const char* const lines[] = {"Trovel",
+                               "",
+                               "Design and program",
+                               "The Trovel team",
+                               "",
+                               "Levels",
+                               "The Trovel team",
+                               "",
+                               "Music and sounds",
+                               "Made by the content tool",
+                               "",
+                               "Font",
+                               "DejaVu Sans",
+                               "",
+                               "Thanks",
+                               "to everyone who played the early levels",
+                               "",
+                               "",
+                               "The end"};
   int y = 90;
   for (const char* line : lines) {
     if (*line) roll->AppendProp(Text("credit line", line, 400, y, "Small White"));
     y += 40;
   }
   CPlayfieldLayer* front = ContentLayer(layout, "Front");
-  front->AppendProp(Scripted("Build", Plus(Str("Build "), Ex("CExpressionBuildNumber")), 400, 490, "Editor Small"));
+  front->AppendProp(
+      Scripted("Build", Plus(Str("Build "), Ex("CExpressionBuildNumber")), 400, 490, "Editor Small"));
   CPropText* count = Scripted(
-      "Line Count", Format("with %lines% lines of thanks", {{"%lines%", Ex("CExpressionNumberOfPropsWithName",
-                                                                            {{"Prop Name To Count", "credit line"}})}}),
+      "Line Count",
+      Format("with %lines% lines of thanks",
+             {{"%lines%", Ex("CExpressionNumberOfPropsWithName", {{"Prop Name To Count", "credit line"}})}}),
       400, 515, "Editor Small");
   front->AppendProp(count);
   front->AppendProp(Small("Up", "Up", 740, 200, 55, St("CStatementScrollUp", {{"Distance To Scroll", 120}})));
-  front->AppendProp(Small("Down", "Down", 740, 240, 55, St("CStatementScrollDown", {{"Distance To Scroll", 120}})));
+  front->AppendProp(
+      Small("Down", "Down", 740, 240, 55, St("CStatementScrollDown", {{"Distance To Scroll", 120}})));
   front->AppendProp(Small("Skip", "To the end", 740, 300, 55, SetTrigger("credits skip")));
   CPlayfieldLayer* hints = ContentLayer(layout, "Hint");
   hints->AppendProp(Text("Hint", "Up and Down scroll; the roll goes on by itself.", 400, 55, "Editor Small"));
   front->AppendProp(Button("Back", "Back", 400, 570,
-                           Seq({St("CRevertFromMixedInSongStatement", {{"Fade Out Time", "1"}}), ClearTrigger("credits skip"),
-                                FadeTo("MenuMain")})));
+                           Seq({St("CRevertFromMixedInSongStatement", {{"Fade Out Time", "1"}}),
+                                ClearTrigger("credits skip"), FadeTo("MenuMain")})));
   AddFader(front, "MenuMain");
   // The roll: a page at a time while the mouse rests; the skip jumps to the end.
   CExpression* idle = Gt(Ex("CExpressionNumberOfSecondsSinceMouseMoved"), Num(2));
   front->AppendProp(ScriptProp(
       "credits roll",
-      Script({State("Start",
-                    {St("CStatementDisableAllInput"), St("CStatementFadeScreenUp"),
-                     St("CStatementSetVerticalScrollPosition0to1",
-                        {{"Vertical Scroll Position 0 to 1 Expression", Num(0)}, {"Positiion Should Change Instantly", 1}}),
-                     St("CMixInSongAndPlayAmbientTrackStatement", {{"Song To Mix In", "Credits.ogg"}}),
-                     St("CStatementWaitForNumberOfFrames", {{"Wait For", 20}}), St("CStatementEnableAllInput"),
-                     St("CStatementResetNumberOfSecondsSinceMouseLastMoved"), St("CStatementGotoNextState")}),
-              State("Roll", {If(Ex("CExpressionCheckAndResetTriggerNamed", {{"Trigger Name", "credits skip"}}),
-                                Seq({St("CStatementSetVerticalScrollPosition0to1",
-                                        {{"Vertical Scroll Position 0 to 1 Expression", Num(1)}}),
-                                     ToState("End")})),
-                             If(idle, Multi("When All Done", {St("CStatementScrollDown"),
- St("CStatementWait", {{"Time To Wait", Ex("CExpressionRandomInteger", {{"Minumum (inclusive)", 3}, {"Maximum (inclusive)", 4}})}})})),
-                             If(Eq(Ex("CExpressionGetRemainingScrollDistanceBelow"), Num(0)), ToState("End"))}),
-              State("End", {St("CStatementHideLayer", {{"Layer Name", "Hint"}}),
-                            St("CStatementDeleteNamedObject", {{"Name To Delete", "Skip"}}),
-                            St("CStatementSendEvent", {{"Recipient Name", "credits done"}})},
-                    true)})));
+      Script(
+          {State("Start",
+                 {St("CStatementDisableAllInput"), St("CStatementFadeScreenUp"),
+                  St("CStatementSetVerticalScrollPosition0to1",
+                     {{"Vertical Scroll Position 0 to 1 Expression", Num(0)},
+                      {"Positiion Should Change Instantly", 1}}),
+                  St("CMixInSongAndPlayAmbientTrackStatement", {{"Song To Mix In", "Credits.ogg"}}),
+                  St("CStatementWaitForNumberOfFrames", {{"Wait For", 20}}), St("CStatementEnableAllInput"),
+                  St("CStatementResetNumberOfSecondsSinceMouseLastMoved"), St("CStatementGotoNextState")}),
+           State("Roll", {If(Ex("CExpressionCheckAndResetTriggerNamed", {{"Trigger Name", "credits skip"}}),
+                             Seq({St("CStatementSetVerticalScrollPosition0to1",
+                                     {{"Vertical Scroll Position 0 to 1 Expression", Num(1)}}),
+                                  ToState("End")})),
+                          If(idle, Multi("When All Done",
+                                         {St("CStatementScrollDown"),
+                                          St("CStatementWait",
+                                             {{"Time To Wait", Ex("CExpressionRandomInteger",
+                                                                  {{"Minumum (inclusive)", 3},
+                                                                   {"Maximum (inclusive)", 4}})}})})),
+                          If(Eq(Ex("CExpressionGetRemainingScrollDistanceBelow"), Num(0)), ToState("End"))}),
+           State("End",
+                 {St("CStatementHideLayer", {{"Layer Name", "Hint"}}),
+                  St("CStatementDeleteNamedObject", {{"Name To Delete", "Skip"}}),
+                  St("CStatementSendEvent", {{"Recipient Name", "credits done"}})},
+                 true)})));
 }
 
 // Statistics: every player's totals, the ranking, and who holds each level's best score.
@@ -240,8 +273,10 @@ void WriteStatistics() {
                                      {"%points%", PlayerTotal(nullptr, "High Score")}}),
                              400, 65, "Small Blue"));
   for (int rank = 0; rank < 5; ++rank) {
-    CExpression* who = Ex("CExpressionGetPlayerIndexRankedByTotal", {{"Total", "High Score"}, {"Rank", rank}});
-    CExpression* whoAgain = Ex("CExpressionGetPlayerIndexRankedByTotal", {{"Total", "High Score"}, {"Rank", rank}});
+    CExpression* who =
+        Ex("CExpressionGetPlayerIndexRankedByTotal", {{"Total", "High Score"}, {"Rank", rank}});
+    CExpression* whoAgain =
+        Ex("CExpressionGetPlayerIndexRankedByTotal", {{"Total", "High Score"}, {"Rank", rank}});
     CPropText* row = Scripted(("ranked " + Number(rank + 1)).c_str(),
                               Format("%place%. %name%: %points% points",
                                      {{"%place%", Roman(Num(float(rank + 1)))},
@@ -271,22 +306,25 @@ void WriteStatistics() {
     ContentLevelSet(set);
     bests->AppendProp(Text((std::string(set) + " heading").c_str(), set, 400, y, "Small Blue"));
     y += 26;
-    CExpression* holder = Ex("CExpressionGetPlayerIndexForBestLevelStatistics",
-                             {{"Level Set", LevelSetIndex(set)}, {"Level Number", Local("Index")}, {"Statistic", "Best Score"}});
+    CExpression* holder = Ex(
+        "CExpressionGetPlayerIndexForBestLevelStatistics",
+        {{"Level Set", LevelSetIndex(set)}, {"Level Number", Local("Index")}, {"Statistic", "Best Score"}});
     CExpression* best = Ex("CExpressionGetLevelStatistics", {{"Optional Player Number", holder},
                                                              {"Level Set Index", LevelSetIndex(set)},
                                                              {"Optional Level In Set", Local("Index")},
                                                              {"Statistic", "Best Score"}});
-    CExpression* holderAgain = Ex("CExpressionGetPlayerIndexForBestLevelStatistics",
-                                  {{"Level Set", LevelSetIndex(set)}, {"Level Number", Local("Index")}, {"Statistic", "Best Score"}});
-    CPropText* row = Scripted((std::string("best row ") + set).c_str(),
-                              Format("Level %level%: %best% by %who%",
-                                     {{"%level%", Plus(Local("Index"), Num(1))},
-                                      {"%best%", best},
-                                      {"%who%", Ex("CExpressionGetPlayerName", {{"Player Number", holderAgain}})}}),
-                              400, y, "Editor Small");
+    CExpression* holderAgain = Ex(
+        "CExpressionGetPlayerIndexForBestLevelStatistics",
+        {{"Level Set", LevelSetIndex(set)}, {"Level Number", Local("Index")}, {"Statistic", "Best Score"}});
+    CPropText* row =
+        Scripted((std::string("best row ") + set).c_str(),
+                 Format("Level %level%: %best% by %who%",
+                        {{"%level%", Plus(Local("Index"), Num(1))},
+                         {"%best%", best},
+                         {"%who%", Ex("CExpressionGetPlayerName", {{"Player Number", holderAgain}})}}),
+                 400, y, "Editor Small");
     Apply(row, {{"Invisible If", Not(Lt(Local("Index"), Ex("CExpressionGetNumberOfLevelsInSpecificLevelSet",
-                                                            {{"Level Set", set}})))}});
+                                                           {{"Level Set", set}})))}});
     CExpressionValue first;
     first.SetInt(0);
     SetPropLocalVariable(row, DString("Index"), first);
@@ -297,16 +335,18 @@ void WriteStatistics() {
   Apply(up, {{"Invisible If", Not(Ex("CExpressionIsSelectableObjectAbove", {{"Layer To Check", "Bests"}}))},
              {"Disabled/Disable If", Eq(Ex("CExpressionGetRemainingScrollDistanceAbove"), Num(0))}});
   front->AppendProp(up);
-  CPropButton* down = Small("Down", "Down", 750, 480, 40, St("CStatementScrollDown", {{"Layer To Check", "Bests"}}));
+  CPropButton* down =
+      Small("Down", "Down", 750, 480, 40, St("CStatementScrollDown", {{"Layer To Check", "Bests"}}));
   Apply(down, {{"Disabled/Disable If", Eq(Ex("CExpressionGetRemainingScrollDistanceBelow"), Num(0))}});
   front->AppendProp(down);
-  front->AppendProp(Small("Top", "Top", 750, 400, 40,
-                          St("CStatementSetVerticalScrollPosition0to1",
-                             {{"Layer To Check", "Bests"},
-                              {"Vertical Scroll Position 0 to 1 Expression", Num(0)},
-                              {"Positiion Should Change Instantly", 1}})));
+  front->AppendProp(Small(
+      "Top", "Top", 750, 400, 40,
+      St("CStatementSetVerticalScrollPosition0to1", {{"Layer To Check", "Bests"},
+                                                     {"Vertical Scroll Position 0 to 1 Expression", Num(0)},
+                                                     {"Positiion Should Change Instantly", 1}})));
   front->AppendProp(Button("Back", "Back", 400, 560, GotoLayout("Scores")));
-  ContentLayer(ContentLayout("Scores"), "Front")->AppendProp(Button("Statistics", "Statistics", 670, 560, GotoLayout("Statistics")));
+  ContentLayer(ContentLayout("Scores"), "Front")
+      ->AppendProp(Button("Statistics", "Statistics", 670, 560, GotoLayout("Statistics")));
 }
 
 // The map: a guide that walks from level to level, the sets' voices, the player's own sets.
@@ -316,67 +356,80 @@ void WriteMap() {
   CPlayfieldLayer* map = ContentLayer(layout, "Map");
   CPropPolygonFilled* guide = Panel("Guide", -4, -4, 4, 4, "120,220,255,255");
   guide->SetInitialPositionInt({kMapLeft, kMapTop - 20});
-  SetPropScript(guide, Script({State("Start", {St("CStatementSelectNamedTarget", {{"Target Name", "Anubis1"}}),
-                                               St("CStatementGotoNextState")}),
-                               State("Walk", {St("CStatementMoveTowardsTargetAtFixedSpeed", {{"Velocity", "90"}, {"Stop at End", 1}}),
-                                              WaitFor(Lt(Ex("CExpressionVariableDistanceToTarget"), Num(2))),
-                                              St("CStatementStopMoving"), Wait(1.5f),
-                                              St("CStatementSelectNextTargetInGroup"),
-                                              If(Not(Ex("CExpressionVariableHasATarget")),
-                                                 St("CStatementSelectNamedTarget", {{"Target Name", "Anubis1"}})),
-                                              ToState("Walk")})}));
+  SetPropScript(
+      guide,
+      Script({State("Start", {St("CStatementSelectNamedTarget", {{"Target Name", "Anubis1"}}),
+                              St("CStatementGotoNextState")}),
+              State("Walk",
+                    {St("CStatementMoveTowardsTargetAtFixedSpeed", {{"Velocity", "90"}, {"Stop at End", 1}}),
+                     WaitFor(Lt(Ex("CExpressionVariableDistanceToTarget"), Num(2))),
+                     St("CStatementStopMoving"), Wait(1.5f), St("CStatementSelectNextTargetInGroup"),
+                     If(Not(Ex("CExpressionVariableHasATarget")),
+                        St("CStatementSelectNamedTarget", {{"Target Name", "Anubis1"}})),
+                     ToState("Walk")})}));
   map->AppendProp(guide);
   // A spark drawn to the guide, which it follows above the map.
   CPropPolygonFilled* spark = Panel("Spark", -2, -2, 2, 2, "255,240,160,255");
   spark->SetInitialPositionInt({kMapLeft, kMapTop - 40});
-  SetPropScript(spark, Script({State("Start", {St("CStatementSelectNamedTarget", {{"Target Name", "Guide"}}),
-                                               Multi("Never Done", {St("CStatementApplyForceTowardsTarget", {{"Velocity", "60"}})})}),
-                               State("Follow", {St("CStatementTrackTargetForever", {{"Track Type", "Horizontally"}})})}));
+  SetPropScript(
+      spark,
+      Script({State("Start",
+                    {St("CStatementSelectNamedTarget", {{"Target Name", "Guide"}}),
+                     Multi("Never Done", {St("CStatementApplyForceTowardsTarget", {{"Velocity", "60"}})})}),
+              State("Follow", {St("CStatementTrackTargetForever", {{"Track Type", "Horizontally"}})})}));
   map->AppendProp(spark);
 
   CPlayfieldLayer* front = ContentLayer(layout, "Front");
   for (int s = 0; s < 6; ++s) {
     const char* set = kSets[s];
     const int y = kMapTop + s * kRowHeight;
-    CPropText* count = Scripted((std::string(set) + " Count").c_str(),
-                                Format("%levels% levels", {{"%levels%", Ex("CExpressionGetNumberOfLevelsInSpecificLevelSet",
-                                                                          {{"Level Set", set}})}}),
-                                110, y + 8, "Editor Small");
+    CPropText* count = Scripted(
+        (std::string(set) + " Count").c_str(),
+        Format("%levels% levels",
+               {{"%levels%", Ex("CExpressionGetNumberOfLevelsInSpecificLevelSet", {{"Level Set", set}})}}),
+        110, y + 8, "Editor Small");
     front->AppendProp(count);
     front->AppendProp(Small((std::string(set) + " Hear").c_str(), "Hear", 760, y, 28,
                             St("CStatementPlayAllVoiceOverAudiosForLevelSet",
                                {{"Level Set Index Expression", LevelSetIndex(set)}})));
     // The level the player should play next glows.
     for (int level = 0; level < kMostLevels; ++level) {
-      CPropText* next = Text((std::string(set) + Number(level + 1) + " next").c_str(), "^", kMapLeft + level * kMarkerGap,
-                             y + 8, "Small White");
+      CPropText* next = Text((std::string(set) + Number(level + 1) + " next").c_str(), "^",
+                             kMapLeft + level * kMarkerGap, y + 8, "Small White");
       Apply(next, {{"Invisible If", Not(Ex("CExpressionIsHighestUnlockedUnbeatenLevelInSet",
-                                          {{"Level Set Name", set}, {"Level In Set", level}}))}});
+                                           {{"Level Set Name", set}, {"Level In Set", level}}))}});
       front->AppendProp(next);
     }
   }
-  front->AppendProp(ScriptProp("voices", Script({State("Run", {St("CStatementUpdateForPlayAllVoiceOverAudiosForLevelSet")})})));
-  front->AppendProp(Scripted(
-      "Current Set",
-      Format("Now in %set%: %reveal%",
-             {{"%set%", Ex("CExpressionGetSpecificLevelSetNameFromIndex", {{"Level Set Index", PlayerVar("level set")}})},
-              {"%reveal%", Ex("CExpressionGetRevealTextForLevelIfRevealed",
-                              {{"Level Set", "Anubis"}, {"Level Index In Set", Num(0)}})}}),
-      400, 448, "Editor Small"));
-  CExpression* first = Ex("CExpressionGetLevelSetIndexFromUserLevelSetIndex", {{"User Level Set Index", Num(0)}});
+  front->AppendProp(ScriptProp(
+      "voices", Script({State("Run", {St("CStatementUpdateForPlayAllVoiceOverAudiosForLevelSet")})})));
+  front->AppendProp(
+      Scripted("Current Set",
+               Format("Now in %set%: %reveal%",
+                      {{"%set%", Ex("CExpressionGetSpecificLevelSetNameFromIndex",
+                                    {{"Level Set Index", PlayerVar("level set")}})},
+                       {"%reveal%", Ex("CExpressionGetRevealTextForLevelIfRevealed",
+                                       {{"Level Set", "Anubis"}, {"Level Index In Set", Num(0)}})}}),
+               400, 448, "Editor Small"));
+  CExpression* first =
+      Ex("CExpressionGetLevelSetIndexFromUserLevelSetIndex", {{"User Level Set Index", Num(0)}});
   CPropText* own = Scripted(
       "Own Sets",
-      Choose(Gt(Ex("CExpressionGetNumberOfUserLevelSets"), Num(0)),
-             Format("Your own sets: %count%, the first \"%name%\" with %levels% levels (of %all% sets in all)",
-                    {{"%count%", Ex("CExpressionGetNumberOfUserLevelSets")},
-                     {"%name%", Ex("CExpressionGetUserLevelSetName", {{"User Level Set Index", Num(0)}})},
-                     {"%levels%", Ex("CExpressionGetNumberOfUserLevelsInSet", {{"User Level Set Index", Num(0)}})},
-                     {"%all%", Ex("CExpressionGetNumberOfLevelSets")}}),
-             Str("No level sets of your own yet")),
+      Choose(
+          Gt(Ex("CExpressionGetNumberOfUserLevelSets"), Num(0)),
+          Format(
+              "Your own sets: %count%, the first \"%name%\" with %levels% levels (of %all% sets in all)",
+              {{"%count%", Ex("CExpressionGetNumberOfUserLevelSets")},
+               {"%name%", Ex("CExpressionGetUserLevelSetName", {{"User Level Set Index", Num(0)}})},
+               {"%levels%", Ex("CExpressionGetNumberOfUserLevelsInSet", {{"User Level Set Index", Num(0)}})},
+               {"%all%", Ex("CExpressionGetNumberOfLevelSets")}}),
+          Str("No level sets of your own yet")),
       400, 90, "Editor Small");
   front->AppendProp(own);
-  CPropButton* open = Small("Own Set Open", "Your sets", 700, 90, 60, St("CStatementOpenSelectLevelSetWindow"));
-  Apply(open, {{"Invisible If", Not(Ex("CExpressionIsLevelSetIndexAUserLevelSet", {{"Level Set Index", first}}))}});
+  CPropButton* open =
+      Small("Own Set Open", "Your sets", 700, 90, 60, St("CStatementOpenSelectLevelSetWindow"));
+  Apply(open,
+        {{"Invisible If", Not(Ex("CExpressionIsLevelSetIndexAUserLevelSet", {{"Level Set Index", first}}))}});
   front->AppendProp(open);
   // Leaving the map stops its voices.
   for (uint32_t i = 0; i < front->GetPropCount(); ++i) {
@@ -402,11 +455,13 @@ void WriteMap() {
 // Play: the level read out beside the board, the pause, the developers' panel.
 
 CExpression* GridName() {
-  const char* const grids[] = {"Kites", "Miniamonds", "Diponominoes", "Cairoes", "Polypons", "Equillaterals", "Rhombuses"};
+  const char* const grids[] = {"Kites",    "Miniamonds",    "Diponominoes", "Cairoes",
+                               "Polypons", "Equillaterals", "Rhombuses"};
   CExpression* name = Str("");
   for (const char* grid : grids)
-    name = Choose(Eq(Ex("CExpressionGetCurrentLevelGridIndex"), Ex("CExpressionSpecificGridIndex", {{"Grid", grid}})),
-                  Str(grid), name);
+    name = Choose(
+        Eq(Ex("CExpressionGetCurrentLevelGridIndex"), Ex("CExpressionSpecificGridIndex", {{"Grid", grid}})),
+        Str(grid), name);
   return name;
 }
 
@@ -414,39 +469,44 @@ void WritePlay() {
   CPlayfieldLayout* layout = ContentLayout("PlayGame");
   CPlayfieldLayer* hud = ContentLayer(layout, "hud");
   hud->AppendProp(Scripted("Set Name", Ex("CExpressionGetLevelSetName"), 725, 95, "Editor Small"));
-  hud->AppendProp(Scripted("Level Number",
-                           Format("Level %n% of %count%",
-                                  {{"%n%", Roman(Plus(Ex("CExpressionGetCurrentEditingLevel"), Num(1)))},
-                                   {"%count%", Roman(Ex("CExpressionGetNumberOfLevels"))}}),
-                           725, 210, "Editor Small"));
+  hud->AppendProp(Scripted(
+      "Level Number",
+      Format("Level %n% of %count%", {{"%n%", Roman(Plus(Ex("CExpressionGetCurrentEditingLevel"), Num(1)))},
+                                      {"%count%", Roman(Ex("CExpressionGetNumberOfLevels"))}}),
+      725, 210, "Editor Small"));
   hud->AppendProp(Scripted("Play Time", Ex("CExpressionGetCurrentPlaytime"), 725, 235, "Editor Small"));
-  hud->AppendProp(Scripted("Glyphs",
-                           Format("%count% glyphs, the first \"%name%\" of %cells% cells",
-                                  {{"%count%", Ex("CExpressionGetNumberOfGlyphs")},
-                                   {"%name%", Ex("CExpressionGetGlyphName", {{"Glyph Index", Num(0)}})},
-                                   {"%cells%", Ex("CExpressionGetNumberOfPrimitives", {{"Glyph Index", Num(0)}})}}),
-                           725, 260, "Editor Small"));
-  Apply(hud->GetProp(hud->GetPropCount() - 1), {{"Max Text Width", 140}});
-  hud->AppendProp(Scripted("Tiling", GridName(), 725, 310, "Editor Small"));
-  CPropText* meta = Scripted("Metashape",
-                             Format("Metashape %i% of %n%",
-                                    {{"%i%", Plus(Ex("CExpressionGetCurrentMetaShapeOnLevel"), Num(1))},
-                                     {"%n%", Ex("CExpressionGetNumberOfMetaShapesOnLevel")}}),
-                             725, 335, "Editor Small");
+  hud->AppendProp(
+      Scripted("Glyphs",
+               Format("%count% glyphs, the first \"%name%\" of %cells% cells",
+                      {{"%count%", Ex("CExpressionGetNumberOfGlyphs")},
+                       {"%name%", Ex("CExpressionGetGlyphName", {{"Glyph Index", Num(0)}})},
+                       {"%cells%", Ex("CExpressionGetNumberOfPrimitives", {{"Glyph Index", Num(0)}})}}),
+               450, 480, "Editor Small"));
+  Apply(hud->GetProp(hud->GetPropCount() - 1), {{"Max Text Width", 220}});
+  // Under the board and on its top edge: the right-hand column is the obelisk's as it rises.
+  hud->AppendProp(Scripted("Tiling", GridName(), 390, 518, "Editor Small"));
+  CPropText* meta = Scripted(
+      "Metashape",
+      Format("Metashape %i% of %n%", {{"%i%", Plus(Ex("CExpressionGetCurrentMetaShapeOnLevel"), Num(1))},
+                                      {"%n%", Ex("CExpressionGetNumberOfMetaShapesOnLevel")}}),
+      510, 518, "Editor Small");
   Apply(meta, {{"Invisible If", Eq(Ex("CExpressionGetNumberOfMetaShapesOnLevel"), Num(0))}});
   hud->AppendProp(meta);
-  CPropText* insane = Text("Insane", "Insane", 725, 360, "Small Blue");
-  Apply(insane, {{"Invisible If", Not(Eq(Ex("CExpressionCurrentDifficultyLevel"),
-                                         Ex("CExpressionSpecificDifficultyLevel", {{"Difficulty", "Insane"}})))}});
+  CPropText* insane = Text("Insane", "Insane", 560, 25, "Small Blue");
+  Apply(insane,
+        {{"Invisible If", Not(Eq(Ex("CExpressionCurrentDifficultyLevel"),
+                                 Ex("CExpressionSpecificDifficultyLevel", {{"Difficulty", "Insane"}})))}});
   hud->AppendProp(insane);
-  CPropText* falcon = Text("Falcon Warning", "A falcon is about!", 725, 385, "Small Blue");
-  Apply(falcon, {{"Invisible If", Not(Or(Ex("CExpressionIsFalconInFlight"), Ex("CExpressionIsFalconAttachedToMouse")))}});
+  CPropText* falcon = Text("Falcon Warning", "A falcon is about!", 440, 25, "Small Blue");
+  Apply(falcon, {{"Invisible If",
+                  Not(Or(Ex("CExpressionIsFalconInFlight"), Ex("CExpressionIsFalconAttachedToMouse")))}});
   hud->AppendProp(falcon);
-  CPropText* cheat = Text("Cheat Warning", "Cheats: not saved", 725, 410, "Editor Small");
+  CPropText* cheat = Text("Cheat Warning", "Cheats: not saved", 320, 25, "Editor Small");
   Apply(cheat, {{"Invisible If", Not(Ex("CExpressionIsSaveDisabledDueToCheat"))}});
   hud->AppendProp(cheat);
   CPropText* paused = Text("Paused", "Paused", 400, 240, "Title");
-  Apply(paused, {{"Invisible If", Or(Ex("CExpressionIsInGameManagerModePlay"), Not(Trigger("game paused")))}});
+  Apply(paused,
+        {{"Invisible If", Or(Ex("CExpressionIsInGameManagerModePlay"), Not(Trigger("game paused")))}});
   hud->AppendProp(paused);
 
   CPlayfieldLayer* front = ContentLayer(layout, "Front");
@@ -465,11 +525,12 @@ void WritePlay() {
     }
     auto* button = dynamic_cast<CPropButton*>(prop);
     if (button && button->GetName().CompareToText("Back") == 0)
-      button->m_pLeftReleased = Seq({St("CStatementStopLevelVoiceOverAudio"), Track("Medium Mix"), button->m_pLeftReleased});
+      button->m_pLeftReleased =
+          Seq({St("CStatementStopLevelVoiceOverAudio"), Track("Medium Mix"), button->m_pLeftReleased});
   }
-  front->AppendProp(Small("Pause", "Pause", 725, 505, 60,
+  front->AppendProp(Small("Pause", "Pause", 605, 511, 36,
                           Seq({SetMode(4), SetTrigger("game paused"), PushLayout("Paused")})));
-  CPropButton* developer = Small("Developer", "Developer", 725, 470, 60, PushLayout("Developer"));
+  CPropButton* developer = Small("Developer", "Developer", 205, 41, 45, PushLayout("Developer"));
   Apply(developer, {{"Invisible If", Not(DeveloperMode())}});
   front->AppendProp(developer);
 
@@ -479,13 +540,16 @@ void WritePlay() {
                                         {{"Frame Sequence", "Rank Frame"}, {"Current Alpha Level", "0"}}));
   glow->SetName(DString("pause glow"));
   glow->SetInitialPositionInt({400, 260});
-  SetPropScript(glow, RunOnce({St("CStatementFadeThisOutsideOfTimeProp", {{"Target Alpha Level", "1"}, {"Alpha Change Rate", "2"}})}));
+  SetPropScript(glow, RunOnce({St("CStatementFadeThisOutsideOfTimeProp",
+                                  {{"Target Alpha Level", "1"}, {"Alpha Change Rate", "2"}})}));
   pauseFront->AppendProp(glow);
-  pauseFront->AppendProp(Button("Resume", "Resume", 400, 350, Seq({ClearTrigger("game paused"), SetMode(5), PopLayout()})));
-  pauseFront->AppendProp(Button("Quit Level", "Menu", 400, 410,
-                                Seq({ClearTrigger("game paused"), St("CStatementPopPlayfieldLayout", {{"Pop Everything", 1}}),
-                                     St("CStatementSaveSuspendedGame"), St("CStatementStopLevelVoiceOverAudio"),
-                                     Track("Medium Mix"), SetMode(1), GotoLayout("MenuMain")})));
+  pauseFront->AppendProp(
+      Button("Resume", "Resume", 400, 350, Seq({ClearTrigger("game paused"), SetMode(5), PopLayout()})));
+  pauseFront->AppendProp(
+      Button("Quit Level", "Menu", 400, 410,
+             Seq({ClearTrigger("game paused"), St("CStatementPopPlayfieldLayout", {{"Pop Everything", 1}}),
+                  St("CStatementSaveSuspendedGame"), St("CStatementStopLevelVoiceOverAudio"),
+                  Track("Medium Mix"), SetMode(1), GotoLayout("MenuMain")})));
 
   // The developers' panel, shown only where the editor is enabled: cheats and resets.
   CPlayfieldLayout* panel = ContentLayout("Developer");
@@ -501,24 +565,30 @@ void WritePlay() {
       {"Complete level", St("CStatementCheatForceGlyphComplete", {{"Should Complete All Glyphs", 1}})},
       {"Fill a cell", St("CStatementFillInPrimitiveClosestTo", {{"Screen Position", "400,240"}})},
       {"Power-up", St("CStatementForceSpawnPowerup")},
-      {"Add a shape", St("CStatementAddShapeToConveyor", {{"Shape", Make("CPropTazelShape", {{"Style Sheet", "Single Square"}})}})},
+      {"Add a shape", St("CStatementAddShapeToConveyor",
+                         {{"Shape", Make("CPropTazelShape", {{"Style Sheet", "Single Square"}})}})},
       {"+100 points", St("CStatementGivePoints", {{"Number To Give", Num(100)}})},
       {"Score 0", St("CStatementSetCurrentStatistic", {{"Statistic", "Score"}, {"New Value", Num(0)}})},
       {"Reset glyph", St("CStatementResetGlyph")},
-      {"Next metashape", St("CStatementSetCurrentMetaShapeOnLevel",
-                            {{"Current Metashape", Plus(Ex("CExpressionGetCurrentMetaShapeOnLevel"), Num(1))}})},
+      {"Next metashape",
+       St("CStatementSetCurrentMetaShapeOnLevel",
+          {{"Current Metashape", Plus(Ex("CExpressionGetCurrentMetaShapeOnLevel"), Num(1))}})},
       {"Edit next glyph", St("CStatementSetCurrentEditingGlyph",
                              {{"Glyph Index", Plus(Ex("CExpressionGetCurrentEditingGlyph"), Num(1))}})},
       {"Reveal from glyphs", St("CStatementCreateLevelRevealTextFromGlyphRevealText")},
       {"Keep done glyphs", St("CStatementSetDoDrawWhenCompleted", {{"Draw when completed", 1}})},
-      {"Hold hazards", Seq({St("CStatementSetObeliskFallPause", {{"Pause", 1}}), St("CStatementSetObeliskGrowPause", {{"Pause", 1}}),
-                            St("CStatementSetFalconGeneratorPause", {{"Paused", 1}}),
-                            St("CStatementSetTrashCanEnabled", {{"Enable", 0}}), St("CStatementStopTrapLoopingSounds"),
-                            St("CStatementSetTimeToPauseAutomaticConveyorAdding", {{"Time To Pause", "30"}})})},
-      {"Free hazards", Seq({St("CStatementSetObeliskFallPause", {{"Pause", 0}}), St("CStatementSetObeliskGrowPause", {{"Pause", 0}}),
-                            St("CStatementSetFalconGeneratorPause", {{"Paused", 0}}),
-                            St("CStatementSetTrashCanEnabled", {{"Enable", 1}}),
-                            St("CStatementSetTimeToPauseAutomaticConveyorAdding", {{"Time To Pause", "0"}})})},
+      {"Hold hazards",
+       Seq({St("CStatementSetObeliskFallPause", {{"Pause", 1}}),
+            St("CStatementSetObeliskGrowPause", {{"Pause", 1}}),
+            St("CStatementSetFalconGeneratorPause", {{"Paused", 1}}),
+            St("CStatementSetTrashCanEnabled", {{"Enable", 0}}), St("CStatementStopTrapLoopingSounds"),
+            St("CStatementSetTimeToPauseAutomaticConveyorAdding", {{"Time To Pause", "30"}})})},
+      {"Free hazards",
+       Seq({St("CStatementSetObeliskFallPause", {{"Pause", 0}}),
+            St("CStatementSetObeliskGrowPause", {{"Pause", 0}}),
+            St("CStatementSetFalconGeneratorPause", {{"Paused", 0}}),
+            St("CStatementSetTrashCanEnabled", {{"Enable", 1}}),
+            St("CStatementSetTimeToPauseAutomaticConveyorAdding", {{"Time To Pause", "0"}})})},
       {"Lightning 10%", St("CStatementSetMinChainLightningPercent", {{"Min Chain Lightning Percent", "10"}})},
       {"Normal play mode", St("CStatementSetGamePlayMode", {{"Mode", "Normal"}})},
       {"Record attempt", St("CStatementStartAutomaticGhostRecording")},
@@ -532,11 +602,12 @@ void WritePlay() {
     tools->AppendProp(button);
     y += 28;
   }
-  tools->AppendProp(Scripted("Shapes At Hand",
-                             Format("Single squares: %hand% at hand, %fit% places",
-                                    {{"%hand%", Ex("CExpressionGetNumAvailableShapes", {{"Shape Style Sheet", "Single Square"}})},
-                                     {"%fit%", Ex("CExpressionGetNumPlacesToFitShape", {{"Shape Style Sheet", "Single Square"}})}}),
-                             695, 585, "Editor Small"));
+  tools->AppendProp(Scripted(
+      "Shapes At Hand",
+      Format("Single squares: %hand% at hand, %fit% places",
+             {{"%hand%", Ex("CExpressionGetNumAvailableShapes", {{"Shape Style Sheet", "Single Square"}})},
+              {"%fit%", Ex("CExpressionGetNumPlacesToFitShape", {{"Shape Style Sheet", "Single Square"}})}}),
+      695, 585, "Editor Small"));
 }
 
 // The end of a level: the fanfare, a best score, the rank's voice, a shower of stars.
@@ -546,29 +617,33 @@ void WriteLevelEnds() {
   CPlayfieldLayer* front = ContentLayer(complete, "Front");
   CPropText* best = Text("Level Best", "A new best for this level!", 400, 300, "Small Blue");
   Apply(best, {{"Invisible If", Not(Ex("CExpressionIsCurrentScoreTheHighScoreForLevel",
-                                      {{"Level Set Index", PlayerVar("level set")}, {"Level In Set", PlayerVar("level index")}}))}});
+                                       {{"Level Set Index", PlayerVar("level set")},
+                                        {"Level In Set", PlayerVar("level index")}}))}});
   front->AppendProp(best);
   CPropText* last = Text("Near The End", "The end of this set is near.", 400, 435, "Editor Small");
   Apply(last, {{"Invisible If", Not(Ex("CExpressionIsCurrentLevelLastInSet"))}});
   front->AppendProp(last);
-  front->AppendProp(Scripted("Recent",
-                             Format("Won in %time%, %score% points",
-                                    {{"%time%", Ex("CExpressionGetRecentLevelResults", {{"Statistic", "Win Time"}})},
-                                     {"%score%", Ex("CExpressionGetRecentLevelResults", {{"Statistic", "Score"}})}}),
-                             400, 195, "Editor Small"));
+  front->AppendProp(
+      Scripted("Recent",
+               Format("Won in %time%, %score% points",
+                      {{"%time%", Ex("CExpressionGetRecentLevelResults", {{"Statistic", "Win Time"}})},
+                       {"%score%", Ex("CExpressionGetRecentLevelResults", {{"Statistic", "Score"}})}}),
+               400, 195, "Editor Small"));
   // Stars fall from the band while the fanfare plays.
   CPropPolygonFilled* star = Panel("star", -3, -3, 3, 3, "255,230,120,255");
   SetPropScript(star, RunOnce({WaitRandom(0.5f, 1.2f), St("CStatementDeleteMe")}));
-  auto* stars = static_cast<CProp*>(Make("CPropGenerator", {{"Seconds Between Generating", Num(0.15f)}, {"Prop To Generate", star}}));
+  auto* stars = static_cast<CProp*>(
+      Make("CPropGenerator", {{"Seconds Between Generating", Num(0.15f)}, {"Prop To Generate", star}}));
   Apply(stars, {{"How Many To Generate", Num(12)}});
   stars->SetName(DString("stars"));
   stars->SetInitialPositionInt({400, 160});
   front->AppendProp(stars);
   front->AppendProp(ScriptProp(
-      "fanfare", RunOnce({St("CMixInSongAndPlayAmbientTrackStatement", {{"Song To Mix In", "Fanfare.ogg"}}),
-                          St("CStatementResetAndActivateGenerator", {{"Generator Name", "stars"}}),
-                          If(Eq(PlayerVar("new rank"), Num(1)),
-                             St("CStatementPlayRankVoiceOver", {{"Rank Voice Over Index", PlayerVar("rank")}}))})));
+      "fanfare",
+      RunOnce({St("CMixInSongAndPlayAmbientTrackStatement", {{"Song To Mix In", "Fanfare.ogg"}}),
+               St("CStatementResetAndActivateGenerator", {{"Generator Name", "stars"}}),
+               If(Eq(PlayerVar("new rank"), Num(1)),
+                  St("CStatementPlayRankVoiceOver", {{"Rank Voice Over Index", PlayerVar("rank")}}))})));
   for (uint32_t i = 0; i < front->GetPropCount(); ++i)
     if (auto* button = dynamic_cast<CPropButton*>(front->GetProp(i)))
       button->m_pLeftReleased =
@@ -579,10 +654,10 @@ void WriteLevelEnds() {
   for (uint32_t i = 0; i < lost->GetPropCount(); ++i) {
     auto* button = dynamic_cast<CPropButton*>(lost->GetProp(i));
     if (button && button->GetName().CompareToText("Try again") == 0)
-      button->m_pLeftReleased =
-          Seq({St("CStatementStopTrapLoopingSounds"), St("CStatementResetTrap"), St("CStatementResetTrashCan"),
-               St("CStatementObeliskReset"), St("CStatementResetFalconGenerator"), St("CStatementResetConveyor"),
-               St("CStatementResetStatisticsForStartOfGame"), button->m_pLeftReleased});
+      button->m_pLeftReleased = Seq({St("CStatementStopTrapLoopingSounds"), St("CStatementResetTrap"),
+                                     St("CStatementResetTrashCan"), St("CStatementObeliskReset"),
+                                     St("CStatementResetFalconGenerator"), St("CStatementResetConveyor"),
+                                     St("CStatementResetStatisticsForStartOfGame"), button->m_pLeftReleased});
   }
 }
 
@@ -596,10 +671,13 @@ void WriteAttractControls() {
   front->AppendProp(Small("Slower", "Slower", 90, 560, 45, rate("0.5")));
   front->AppendProp(Small("Normal Speed", "Normal", 190, 560, 45, rate("1")));
   front->AppendProp(Small("Faster", "Faster", 290, 560, 45, rate("2")));
-  front->AppendProp(Small("Jog Back", "-5 s", 390, 560, 40, St("CStatementJogGhostPlaybackByTime", {{"Time to Jog by", "-5"}})));
-  front->AppendProp(Small("Jog On", "+5 s", 480, 560, 40, St("CStatementJogGhostPlaybackByTime", {{"Time to Jog by", "5"}})));
-  CPropText* speed = Scripted("Speed", Format("Speed x%rate%", {{"%rate%", Ex("CExpressionGetGhostPlaybackRate")}}), 190,
-                              530, "Editor Small");
+  front->AppendProp(Small("Jog Back", "-5 s", 390, 560, 40,
+                          St("CStatementJogGhostPlaybackByTime", {{"Time to Jog by", "-5"}})));
+  front->AppendProp(Small("Jog On", "+5 s", 480, 560, 40,
+                          St("CStatementJogGhostPlaybackByTime", {{"Time to Jog by", "5"}})));
+  CPropText* speed =
+      Scripted("Speed", Format("Speed x%rate%", {{"%rate%", Ex("CExpressionGetGhostPlaybackRate")}}), 190,
+               530, "Editor Small");
   Apply(speed, {{"Invisible If", Not(Ex("CExpressionIsGhostPlayingInsteadOfGameplay"))}});
   front->AppendProp(speed);
   CExpression* level = Num(0);
@@ -614,7 +692,9 @@ void WriteAttractControls() {
       400, 475, "Editor Small");
   front->AppendProp(about);
   front->AppendProp(Small("Again", "Again", 600, 560, 45,
-                          St("CStatementPlayLevelSolution", {{"Level Index", Num(0)}, {"Playback Multiplier", "1"}, {"Stop Action", 1},
+                          St("CStatementPlayLevelSolution", {{"Level Index", Num(0)},
+                                                             {"Playback Multiplier", "1"},
+                                                             {"Stop Action", 1},
                                                              {"When Done", GotoLayout("Tutorial")}})));
 }
 
@@ -628,13 +708,14 @@ void WriteOptions() {
   front->AppendProp(label);
   int x = 390;
   for (bool on : {true, false}) {
-    CPropButton* button = Button(on ? "Sync On" : "Sync Off", on ? "Wait for sync" : "As fast as it goes", x, 505,
-                                 St(on ? "CStatementEnableVSynch" : "CStatementDisableVSynch"));
+    CPropButton* button = Button(on ? "Sync On" : "Sync Off", on ? "Wait for sync" : "As fast as it goes", x,
+                                 505, St(on ? "CStatementEnableVSynch" : "CStatementDisableVSynch"));
     Rectangle(button, -100.0f, -20.0f, 100.0f, 20.0f);
     for (const char* key : {"Normal Text Offset", "Mouse Over Text Offset", "Mouse Pressed Text Offset"})
       Set(button, key, "0,-12");
     CExpression* chosen = Ex("CExpresionVSynchState");
-    Apply(button, {{"Force Sticky Select When", on ? chosen : Not(chosen)}, {"Press Polygon Color", "150,110,40,255"}});
+    Apply(button, {{"Force Sticky Select When", on ? chosen : Not(chosen)},
+                   {"Press Polygon Color", "150,110,40,255"}});
     front->AppendProp(button);
     x += 220;
   }
@@ -652,24 +733,20 @@ void WritePlayers() {
   front->AppendProp(Text("Difficulty Label", "Difficulty", 600, 405, "Small White"));
   int x = 520;
   for (const char* level : {"Normal", "Insane"}) {
-    CPropButton* button = Button(level, level, x, 440, St("CStatementSetCurrentDifficulty", {{"Difficulty", level}}));
+    CPropButton* button =
+        Button(level, level, x, 440, St("CStatementSetCurrentDifficulty", {{"Difficulty", level}}));
     Rectangle(button, -70.0f, -20.0f, 70.0f, 20.0f);
     for (const char* key : {"Normal Text Offset", "Mouse Over Text Offset", "Mouse Pressed Text Offset"})
       Set(button, key, "0,-12");
-    Apply(button, {{"Force Sticky Select When", Eq(Ex("CExpressionCurrentDifficultyLevel"),
-                                                   Ex("CExpressionSpecificDifficultyLevel", {{"Difficulty", level}}))},
+    Apply(button, {{"Force Sticky Select When",
+                    Eq(Ex("CExpressionCurrentDifficultyLevel"),
+                       Ex("CExpressionSpecificDifficultyLevel", {{"Difficulty", level}}))},
                    {"Press Polygon Color", "150,110,40,255"},
                    {"Disabled/Disable If", NoPlayer()}});
     front->AppendProp(button);
     x += 160;
   }
   // Before "Save" the profile is saved with the difficulty: the statements do not save.
-  CPlayfieldLayer* continues = ContentLayer(ContentLayout("Continue"), "Front");
-  continues->AppendProp(Scripted("Suspended",
-                                 Format("Level %level%, %score% points",
-                                        {{"%level%", Ex("CExpressionGetSuspendedGameStatistic", {{"Statistic", "Level Index"}})},
-                                         {"%score%", Ex("CExpressionGetSuspendedGameStatistic", {{"Statistic", "Score"}})}}),
-                                 400, 240, "Editor Small"));
 }
 
 }  // namespace
