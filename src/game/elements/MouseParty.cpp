@@ -12,14 +12,18 @@
 #include "frame/SequenceList.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
+#include "game/LevelProp.h"
 #include "game/Shape.h"
+#include "game/TazelData.h"
 #include "game/elements/Falcons.h"
 #include "game/elements/FloatingScore.h"
 #include "game/elements/RawInputMice.h"
 #include "game/elements/ShapeHintEye.h"
+#include "game/manager/GameManager.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
+#include "platform/sound/AudioObjects.h"
 #include "player/LevelInProgress.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropServices.h"
@@ -359,6 +363,23 @@ void CMousePartyGameView::PlayAttachFalconSound() {
 
 void CMousePartyGameView::PlayNoFalconsSound() {
   if (CPropTazelFalconGenerator* generator = GetGameFalconGenerator()) generator->PlayNoFalconsSound();
+}
+
+float CMousePartyGameView::GetBuildUpDelay() { return GetShapePlaceToBuildUpDelay(); }
+
+float CMousePartyGameView::GetFoldOutDelay() { return GetBuildUpToFoldOutDelay(); }
+
+void CMousePartyGameView::PlayBuildUpSound() {
+  if (const int32_t sound = GetShapePowerBuildPowerUpAudio())
+    GetAudioList().PlayAudio(sound, CAudioPlayParams{1.0f, 1.0f});
+}
+
+void CMousePartyGameView::PlayShapeRotateSound() {
+  if (CPropTazelLevel* level = GetGameManager().GetLevel()) level->PlayShapeRotateSound();
+}
+
+void CMousePartyGameView::SwitchOffShapeHintEye() {
+  if (CPropTazelShapeHintEye* eye = FindVisibleShapeHintEye()) eye->SetPulsing(false);
 }
 
 int32_t CMousePartyGameView::GetGameManagerMode() { return static_cast<int32_t>(::GetGameManagerMode()); }

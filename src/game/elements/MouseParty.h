@@ -44,10 +44,12 @@ class CMousePartyGameView {
   virtual bool IsOnPlayScreen();
   virtual bool IsLevelEditorOpen();
   // "Power Build Shape/Shape Place To Build Up Delay" and "Build Up To Fold Out Delay".
-  virtual float GetBuildUpDelay() { return 0.1f; }
-  virtual float GetFoldOutDelay() { return 0.2f; }
-  virtual void PlayBuildUpSound() {}
-  virtual void PlayShapeRotateSound() {}
+  virtual float GetBuildUpDelay();
+  virtual float GetFoldOutDelay();
+  // The tuning data's "Power Build Shape/Shape Power Build Power Up".
+  virtual void PlayBuildUpSound();
+  // The current level's "Shape Rotate".
+  virtual void PlayShapeRotateSound();
   // The falcon generator's: whether one is visible and a falcon may come, and its sounds.
   virtual bool CanAttachFalcon();
   virtual void PlayAttachFalconSound();
@@ -58,7 +60,7 @@ class CMousePartyGameView {
     (void)point;
     return false;
   }
-  virtual void SwitchOffShapeHintEye() {}
+  virtual void SwitchOffShapeHintEye();
   // Where the party mice send their messages: the playfield stack.
   virtual void SendMouseMessage(CMessage* message);
   // The engine cursor shows the sequence, not animated (null: hidden).

@@ -11,8 +11,10 @@
 #include "game/ClickArea.h"
 #include "game/Conveyor.h"
 #include "game/GameServices.h"
+#include "game/TazelData.h"
 #include "game/elements/MousePartySelector.h"
 #include "game/elements/RawInputMice.h"
+#include "game/elements/ShapeHintEye.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "platform/MessagePump.h"
@@ -450,4 +452,25 @@ TEST_F(PartyMice, ASelectorLocksTheClickingMouseColourUntilItLeaves) {
   EXPECT_EQ(selector->GetLockedMouse(), -1);
   EXPECT_TRUE(selector->IsVisible());
   GetPlayfieldStack().Clear();
+}
+
+// The view the game itself installs: the power build's delays come from the tuning data and a
+// power build switches off the visible hint eye.
+TEST_F(MousePartyTest, TheGamesViewTakesTheTuningDelaysAndSwitchesOffTheEye) {
+  CMousePartyGameView* game = m_pPreviousView;
+  ASSERT_NE(game, nullptr);
+  CTazelData* tuning = GetCommonTazelData();
+  const float d1 = tuning->m_fShapePlaceToBuildUpDelay, d2 = tuning->m_fBuildUpToFoldOutDelay;
+  tuning->m_fShapePlaceToBuildUpDelay = 0.35f;
+  tuning->m_fBuildUpToFoldOutDelay = 0.6f;
+  EXPECT_FLOAT_EQ(game->GetBuildUpDelay(), 0.35f);
+  EXPECT_FLOAT_EQ(game->GetFoldOutDelay(), 0.6f);
+  tuning->m_fShapePlaceToBuildUpDelay = d1;
+  tuning->m_fBuildUpToFoldOutDelay = d2;
+
+  auto* eye = new CPropTazelShapeHintEye;
+  m_pScores->AddProp(eye);
+  eye->SetPulsing(true);
+  game->SwitchOffShapeHintEye();
+  EXPECT_FALSE(eye->IsPulsing());
 }
