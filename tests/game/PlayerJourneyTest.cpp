@@ -65,6 +65,7 @@ class PlayerJourneyTest : public LevelPlayer {
   }
   void FirstRun();
   void SecondRun();
+  void ThirdRun();
 };
 
 void PlayerJourneyTest::FirstRun() {
@@ -177,6 +178,24 @@ void PlayerJourneyTest::SecondRun() {
   EXPECT_GE(placed, 1u) << "the suspended board came back";
   EXPECT_FALSE(ada->HasSuspendedGame(false)) << "a game taken up is no longer offered";
   delete game;
+  EXPECT_TRUE(ada->HasSuspendedGame(false)) << "left in play again";
+}
+
+// Declined at the start of a run, before any set is chosen, the next game is the player's own.
+void PlayerJourneyTest::ThirdRun() {
+  CGameBase* game = CreateGameApplication();
+  ASSERT_NE(game, nullptr);
+  SetLevelInProgressBoard(CLevelInProgress::GetInstance());
+  SetGameManagerView(GetGameManagerBoardView());
+  m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
+  Step(10);
+  PressPlay();
+  ASSERT_EQ(TopName(), "Continue");
+  ClickAt(400, 370);  // "New game"
+  Step(10);
+  ASSERT_EQ(TopName(), "PlayGame");
+  EXPECT_EQ(LevelName(), "Anubis 2");
+  delete game;
 }
 
 TEST_F(PlayerJourneyTest, ANewPlayerWinsLosesComparesSwitchesAndComesBack) {
@@ -196,6 +215,14 @@ TEST_F(PlayerJourneyTest, ANewPlayerWinsLosesComparesSwitchesAndComesBack) {
       {
         if (!port::SetCurrentFolder(folder.c_str())) std::_Exit(2);
         SecondRun();
+        TellFailuresOfOwnProcess();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        if (!port::SetCurrentFolder(folder.c_str())) std::_Exit(2);
+        ThirdRun();
         TellFailuresOfOwnProcess();
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },

@@ -9,6 +9,7 @@
 
 #include "ContentKit.h"
 #include "ScriptKit.h"
+#include "game/LevelSet.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PolygonProps.h"
@@ -149,6 +150,13 @@ void WritePlayersScreen() {
   front->AppendProp(ScriptProp("player form", form));
 }
 
+// A start with no set chosen in this run yet stands on the list's "!None": the player's own
+// progress picks the level then.
+CStatement* PickLevelIfNoneChosen() {
+  if (GetLevelSetList().Find("!None") < 0) GetLevelSetList().AddEntry(DString("!None"));
+  return If(Ex("CExpressionIsCurrentLevelSet", {{"Level Set", "!None"}}), St("CStatementSelectLevelForPlay"));
+}
+
 void WriteContinueScreen() {
   CPlayfieldLayout* layout = Screen("Continue", "Welcome back", "20,30,40,255");
   CPlayfieldLayer* front = ContentLayer(layout, "Front");
@@ -161,8 +169,8 @@ void WriteContinueScreen() {
   // Declined, the attempt goes and "Play" plays what it would have without one: the level the
   // map or the level-set window chose.
   front->AppendProp(Button("New game", "New game", 400, 370,
-                           Seq({St("CStatementDeleteCurrentPlayersSuspendedGame"), SetMode(1),
-                                GotoLayout("PlayGame")})));
+                           Seq({St("CStatementDeleteCurrentPlayersSuspendedGame"), PickLevelIfNoneChosen(),
+                                SetMode(1), GotoLayout("PlayGame")})));
   front->AppendProp(Button("Back", "Back", 400, 560, GotoLayout("MenuMain")));
 }
 
@@ -260,7 +268,7 @@ CExpression* InStorySets() {
 CStatement* PlayChoice() {
   return If(NoPlayer(), Seq({SetTrigger("player needed"), GotoLayout("Players")}),
             If(Ex("CExpressionCurrentPlayerHasSuspendedGame"), GotoLayout("Continue"),
-               Seq({SetMode(1), GotoLayout("PlayGame")})));
+               Seq({PickLevelIfNoneChosen(), SetMode(1), GotoLayout("PlayGame")})));
 }
 
 CStatement* NextLevel() {
