@@ -63,6 +63,29 @@ class PlayerJourneyTest : public LevelPlayer {
     auto* button = dynamic_cast<CPropButton*>(GetPlayfieldStack().FindVisiblePropByName(DString(dot)));
     return button && !button->IsDisabled();
   }
+  // A later start of the program on the same folder, with the test's clock.
+  CGameBase* StartAgain() {
+    CGameBase* game = CreateGameApplication();
+    if (game == nullptr) return nullptr;
+    SetLevelInProgressBoard(CLevelInProgress::GetInstance());
+    SetGameManagerView(GetGameManagerBoardView());
+    m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
+    Step(10);
+    return game;
+  }
+  // One start of the program, in a process of its own, on the shared folder.
+  void InOwnProcess(const std::string& folder, void (PlayerJourneyTest::*run)()) {
+    EXPECT_EXIT(
+        {
+          if (!port::SetCurrentFolder(folder.c_str())) std::_Exit(2);
+          (this->*run)();
+          TellFailuresOfOwnProcess();
+          std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+
+ public:
   void FirstRun();
   void SecondRun();
   void ThirdRun();
@@ -156,12 +179,8 @@ void PlayerJourneyTest::FirstRun() {
 }
 
 void PlayerJourneyTest::SecondRun() {
-  CGameBase* game = CreateGameApplication();
+  CGameBase* game = StartAgain();
   ASSERT_NE(game, nullptr);
-  SetLevelInProgressBoard(CLevelInProgress::GetInstance());
-  SetGameManagerView(GetGameManagerBoardView());
-  m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
-  Step(10);
   CPlayerProfile* ada = CPlayerProfileSet::GetInstance()->GetCurrentProfile();
   ASSERT_NE(ada, nullptr);
   EXPECT_STREQ(ada->m_Name.GetText(), "Ada");
@@ -183,12 +202,8 @@ void PlayerJourneyTest::SecondRun() {
 
 // Declined at the start of a run, before any set is chosen, the next game is the player's own.
 void PlayerJourneyTest::ThirdRun() {
-  CGameBase* game = CreateGameApplication();
+  CGameBase* game = StartAgain();
   ASSERT_NE(game, nullptr);
-  SetLevelInProgressBoard(CLevelInProgress::GetInstance());
-  SetGameManagerView(GetGameManagerBoardView());
-  m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
-  Step(10);
   PressPlay();
   ASSERT_EQ(TopName(), "Continue");
   ClickAt(400, 370);  // "New game"
@@ -203,30 +218,9 @@ TEST_F(PlayerJourneyTest, ANewPlayerWinsLosesComparesSwitchesAndComesBack) {
   const std::string folder = shared ? shared : m_Folder.Path();
   setenv(kFolderVariable, folder.c_str(), 1);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        if (!port::SetCurrentFolder(folder.c_str())) std::_Exit(2);
-        FirstRun();
-        TellFailuresOfOwnProcess();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(
-      {
-        if (!port::SetCurrentFolder(folder.c_str())) std::_Exit(2);
-        SecondRun();
-        TellFailuresOfOwnProcess();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(
-      {
-        if (!port::SetCurrentFolder(folder.c_str())) std::_Exit(2);
-        ThirdRun();
-        TellFailuresOfOwnProcess();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  InOwnProcess(folder, &PlayerJourneyTest::FirstRun);
+  InOwnProcess(folder, &PlayerJourneyTest::SecondRun);
+  InOwnProcess(folder, &PlayerJourneyTest::ThirdRun);
   unsetenv(kFolderVariable);
 }
 
