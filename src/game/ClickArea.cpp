@@ -6,12 +6,13 @@
 #include "game/LevelSet.h"
 #include "game/Shape.h"
 #include "game/ShapeSearch.h"
+#include "game/TazelGame.h"
+#include "game/elements/Falcons.h"
+#include "game/elements/MouseParty.h"
 #include "platform/InputMessages.h"
 #include "vector/Polygon2D.h"
 
 namespace {
-
-CClickAreaMiceView* g_pMice = nullptr;
 
 constexpr float kDragStartSquared = 9.0f;
 
@@ -24,9 +25,6 @@ bool IsInArea(const FPoint& point) { return GetClickOnGlyphAreaPolygon().Contain
 bool ContainsPointInSearch(const FPoint& point) { return IsInArea(point); }
 
 }  // namespace
-
-void SetClickAreaMiceView(CClickAreaMiceView* mice) { g_pMice = mice; }
-CClickAreaMiceView* GetClickAreaMiceView() { return g_pMice; }
 
 void InstallClickAreaForSearch() { SetClickAreaContainsHook(&ContainsPointInSearch); }
 
@@ -55,7 +53,7 @@ CPropTazelClickOnGlyphArea* CPropTazelClickOnGlyphArea::Cast(CObject* object) {
 }
 
 void CPropTazelClickOnGlyphArea::HandleMessage(CMessage* message) {
-  if (!message || !g_pMice) return;
+  if (!message) return;
   const uint32_t type = message->GetType();
   if (type != MouseDownMessageType() && type != MouseUpMessageType() && type != MouseMovedMessageType() &&
       type != MouseDoubleClickedMessageType())
@@ -67,15 +65,16 @@ void CPropTazelClickOnGlyphArea::HandleMessage(CMessage* message) {
 
   if (type == MouseDownMessageType() && left) {
     CTazelTrapView* trap = GetGameManagerView()->GetTrap();
-    CPropTazelShape* carried = g_pMice->GetShapeOnMouse(m);
+    CPropTazelShape* carried = MouseParty::GetShapeOnMouse(m);
     if (carried && trap && !trap->HasFireBegun()) {
       CPropTazelLevel* level = CurrentLevelProp();
       if (IsInArea(p) && level && GetCurrentLevelSet() && level->PlaceFittedShape(carried, false)) {
-        g_pMice->SetPowerBuildShape(m, carried);
-        g_pMice->SetShapeOnMouse(m, nullptr);
+        MouseParty::SetPowerBuildShape(carried, m);
+        MouseParty::SetShapeOnMouse(nullptr, m);
       }
-    } else if (g_pMice->IsFalconAttachedToMouse(m) && IsInArea(p)) {
+    } else if (MouseParty::IsFalconAttachedToMouse(m) && IsInArea(p)) {
       CLevelInProgressBoard* board = GetLevelInProgressBoard();
+      CPropTazelFalconGenerator* generator = FindVisibleFalconGenerator();
       for (uint32_t g = 0; g < board->GetNumGlyphs(); ++g) {
         if (board->GetGlyphStatus(g)->m_Status != GLYPH_EDIT_PLAY) continue;
         CPropTazelShape* target = nullptr;
@@ -83,37 +82,38 @@ void CPropTazelClickOnGlyphArea::HandleMessage(CMessage* message) {
           CPropTazelShape* piece = board->GetPlacedShape(g, i);
           if (piece && piece->HitTestPrimitives(p)) target = piece;
         }
-        if (!target || g_pMice->IsPieceTargeted(target)) continue;
-        g_pMice->LaunchFalconAt(target, g);
-        g_pMice->SetFalconAttachedToMouse(m, false);
-        g_pMice->ShowMenuCursor();
+        if (!target || (generator && generator->FindFalconTargeting(target))) continue;
+        if (generator) generator->SendFalconToBoardShape(g, target);
+        MouseParty::SetFalconAttachedToMouse(false, m);
+        MouseParty::ShowMenuCursor();
         break;
       }
-      g_pMice->SetFalconAttachedToMouse(m, false);
+      MouseParty::SetFalconAttachedToMouse(false, m);
     } else if (IsInArea(p)) {
-      g_pMice->SetDragStart(m, p);
-      g_pMice->SetPressedInArea(m, true);
+      MouseParty::SetDragStart(CIntPair{static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)}, m);
+      MouseParty::SetPressedInArea(true, m);
     }
   } else if (type == MouseUpMessageType() && left) {
-    g_pMice->SetPressedInArea(m, false);
-    g_pMice->SetDragging(m, false);
-    g_pMice->EndPowerBuild(m);
+    MouseParty::SetPressedInArea(false, m);
+    MouseParty::SetDragging(false, m);
+    MouseParty::EndPowerBuild(m);
   } else if (type == MouseMovedMessageType()) {
-    if (!g_pMice->IsDragging(m) && g_pMice->IsPressedInArea(m)) {
-      const FPoint d = g_pMice->GetDragOffset(m, p);
-      if (d.x * d.x + d.y * d.y > kDragStartSquared) g_pMice->SetDragging(m, true);
+    if (!MouseParty::IsDragging(m) && MouseParty::IsPressedInArea(m)) {
+      const CIntPair d = MouseParty::GetDragOffset(m);
+      if (d.x * d.x + d.y * d.y > kDragStartSquared) MouseParty::SetDragging(true, m);
     }
     CPropTazelLevel* level = CurrentLevelProp();
-    if (g_pMice->IsDragging(m) && level && GetCurrentLevelSet() && g_pMice->IsBoardDragOn()) {
+    if (MouseParty::IsDragging(m) && level && GetCurrentLevelSet() && GetTazelGame() &&
+        GetTazelGame()->DragsBoard()) {
       auto* moved = static_cast<CMouseMovedMessage*>(message);
       level->ScrollBoard(moved->m_Y - moved->m_PreviousY);
     }
   } else if (type == MouseDoubleClickedMessageType()) {
-    g_pMice->SetFalconAttachedToMouse(m, false);
+    MouseParty::SetFalconAttachedToMouse(false, m);
     if (left) {
-      g_pMice->SetPressedInArea(m, false);
-      g_pMice->SetDragging(m, false);
-      g_pMice->EndPowerBuild(m);
+      MouseParty::SetPressedInArea(false, m);
+      MouseParty::SetDragging(false, m);
+      MouseParty::EndPowerBuild(m);
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "game/Shape.h"
 #include "game/ShapePlaySet.h"
 #include "game/ShapeSearch.h"
+#include "game/elements/Falcons.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/elements/MouseParty.h"
 #include "object/FloatProperty.h"
@@ -22,6 +23,7 @@
 #include "platform/InputMessages.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
+#include "player/LevelInProgress.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropServices.h"
@@ -29,8 +31,6 @@
 #include "vector/FontList.h"
 
 namespace {
-
-CConveyorMiceView* g_pMice = nullptr;
 
 CPropTazelLevelStyleSheet* CurrentLevel() {
   return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
@@ -75,9 +75,6 @@ SShapeGenerationValues GetShapeGenerationValues() {
   values.m_TicketsForShapeMagic = mode->m_TicketsForShapeMagic;
   return values;
 }
-
-void SetConveyorMiceView(CConveyorMiceView* mice) { g_pMice = mice; }
-CConveyorMiceView* GetConveyorMiceView() { return g_pMice; }
 
 // Wrapper.
 
@@ -246,9 +243,8 @@ uint32_t CPropTazelShapeConveyor::CountPlayableShapesInPlay() {
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i)
     if (isPlayable(board->GetConveyorItem(i)->GetShape())) ++count;
-  if (g_pMice)
-    for (uint32_t i = 0; i < g_pMice->GetNumCarriedShapes(); ++i)
-      if (isPlayable(g_pMice->GetCarriedShape(i))) ++count;
+  for (uint32_t i = 0, n = MouseParty::GetNumCarriedShapes(); i < n; ++i)
+    if (isPlayable(MouseParty::GetCarriedShape(i))) ++count;
   return count;
 }
 
@@ -260,9 +256,8 @@ uint32_t CPropTazelShapeConveyor::CountShapesInPlay(int32_t kind) {
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i)
     if (counts(board->GetConveyorItem(i)->GetShape())) ++count;
-  if (g_pMice)
-    for (uint32_t i = 0; i < g_pMice->GetNumCarriedShapes(); ++i)
-      if (counts(g_pMice->GetCarriedShape(i))) ++count;
+  for (uint32_t i = 0, n = MouseParty::GetNumCarriedShapes(); i < n; ++i)
+    if (counts(MouseParty::GetCarriedShape(i))) ++count;
   return count;
 }
 
@@ -288,8 +283,7 @@ void CPropTazelShapeConveyor::GetKindsInPlay(std::vector<std::pair<int32_t, int3
   };
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i) add(board->GetConveyorItem(i)->GetShape());
-  if (g_pMice)
-    for (uint32_t i = 0; i < g_pMice->GetNumCarriedShapes(); ++i) add(g_pMice->GetCarriedShape(i));
+  for (uint32_t i = 0, n = MouseParty::GetNumCarriedShapes(); i < n; ++i) add(MouseParty::GetCarriedShape(i));
 }
 
 void CPropTazelShapeConveyor::GetPlayableNotInPlay(std::vector<int32_t>& out) {
@@ -578,16 +572,15 @@ bool CPropTazelShapeConveyor::TakeItem(uint32_t index, int32_t mouse) {
   CWrappedPropOnConveyor* item = board->GetConveyorItem(index);
   if (!item) return false;
   if (item->GetShape()) {
-    if (!g_pMice) return false;
     auto* shape = static_cast<CPropTazelShape*>(board->DetachConveyorItem(index)->Release());
-    g_pMice->SetShapeOnMouse(mouse, shape);
+    MouseParty::SetShapeOnMouse(shape, mouse);
     PlayAudio(m_ShapeAttachedAudio);
     return true;
   }
   if (CPropTazelPowerUp* powerUp = item->GetPowerUp()) {
     board->DetachConveyorItem(index)->Release();
     powerUp->Select();  // deletes it
-    if (g_pMice) g_pMice->RecordShapeAction(7, -1);
+    CLevelInProgress::GetInstance()->RecordShapeAction(CLevelInProgress::ACTION_POWER_UP_USED, -1);
     return true;
   }
   return false;
@@ -608,24 +601,26 @@ void CPropTazelShapeConveyor::HandleMessage(CMessage* message) {
   const int32_t mouse =
       MouseParty::HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
   const FPoint point{static_cast<float>(down->m_X), static_cast<float>(down->m_Y)};
-  if (g_pMice && g_pMice->IsFalconAttachedToMouse(mouse)) {
+  if (MouseParty::IsFalconAttachedToMouse(mouse)) {
+    CPropTazelFalconGenerator* generator = FindVisibleFalconGenerator();
     for (uint32_t i = 0; i < board->GetNumConveyorItems(); ++i) {
       CPropTazelShape* shape = board->GetConveyorItem(i)->GetShape();
-      if (!shape || !shape->HitTestPrimitives(point) || g_pMice->IsPieceTargeted(shape)) continue;
+      if (!shape || !shape->HitTestPrimitives(point) || (generator && generator->FindFalconTargeting(shape)))
+        continue;
       // The falcon leaves the mouse even when the stock had none to send.
-      if (g_pMice->SendFalconToConveyorShape(this, shape)) PlayAudio(m_ShapeTargetedAudio);
-      g_pMice->SetFalconAttachedToMouse(mouse, false);
-      g_pMice->ShowMenuCursor();
+      if (generator && generator->SendFalconToConveyorShape(this, shape)) PlayAudio(m_ShapeTargetedAudio);
+      MouseParty::SetFalconAttachedToMouse(false, mouse);
+      MouseParty::ShowMenuCursor();
       message->m_Handled = 1;
       return;
     }
     return;
   }
-  CPropTazelShape* carried = g_pMice ? g_pMice->GetShapeOnMouse(mouse) : nullptr;
-  if (carried) {
+  if (CPropTazelShape* carried = MouseParty::GetShapeOnMouse(mouse)) {
     if (PutBack(carried)) {
-      g_pMice->RecordShapeAction(0, carried->GetStyleSheetIndex());
-      g_pMice->SetShapeOnMouse(mouse, nullptr);
+      CLevelInProgress::GetInstance()->RecordShapeAction(CLevelInProgress::ACTION_PUT_BACK,
+                                                         carried->GetStyleSheetIndex());
+      MouseParty::SetShapeOnMouse(nullptr, mouse);
       message->m_Handled = 1;
     }
     return;

@@ -93,42 +93,6 @@ struct SShapeGenerationValues {
 };
 SShapeGenerationValues GetShapeGenerationValues();
 
-// The mice as the conveyor sees them: what each carries, its falcon, and the shapes carried by
-// the party's active mice. Mouse -1 is the system mouse.
-class CConveyorMiceView {
- public:
-  virtual ~CConveyorMiceView() = default;
-  virtual CPropTazelShape* GetShapeOnMouse(int32_t mouse) = 0;
-  // The mouse takes the shape (null takes it off without deleting it).
-  virtual void SetShapeOnMouse(int32_t mouse, CPropTazelShape* shape) = 0;
-  virtual uint32_t GetNumCarriedShapes() = 0;
-  virtual CPropTazelShape* GetCarriedShape(uint32_t index) = 0;
-  // Statistics: 0 put back on the belt, 7 a power-up taken.
-  virtual void RecordShapeAction(int32_t kind, int32_t shapeKind) = 0;
-  // The falcon a mouse may carry, and the falcon generator's: whether a falcon already flies at
-  // a shape, sending one at a belt shape (false when none could go), the cursor after a send.
-  virtual bool IsFalconAttachedToMouse(int32_t mouse) {
-    (void)mouse;
-    return false;
-  }
-  virtual void SetFalconAttachedToMouse(int32_t mouse, bool attached) {
-    (void)mouse;
-    (void)attached;
-  }
-  virtual bool IsPieceTargeted(CPropTazelShape* piece) {
-    (void)piece;
-    return false;
-  }
-  virtual bool SendFalconToConveyorShape(CPropTazelShapeConveyor* conveyor, CPropTazelShape* shape) {
-    (void)conveyor;
-    (void)shape;
-    return false;
-  }
-  virtual void ShowMenuCursor() {}
-};
-void SetConveyorMiceView(CConveyorMiceView* mice);
-CConveyorMiceView* GetConveyorMiceView();
-
 class CPropTazelShapeConveyor : public CPropMovePath {
   DECLARE_CLASS_INFO(CPropTazelShapeConveyor, CPropMovePath)
  public:

@@ -24,6 +24,7 @@
 #include "game/elements/FloatingScore.h"
 #include "object/ResourceList.h"
 #include "platform/ScreenFrame.h"
+#include "player/LevelInProgress.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "support/TestSupport.h"
@@ -166,10 +167,12 @@ class CTuningDouble : public CBoardTuningView {
   int32_t m_Effects[3] = {0, 0, 0};
 };
 
-// Installs the doubles, the common tuning data at its defaults and a fresh board for one test,
-// in a folder of its own.
+// Installs the doubles, the common tuning data at its defaults, a fresh board and a level in
+// progress for one test, in a folder of its own.
 class BoardFixture : public ::testing::Test {
  protected:
+  // Before the members of a derived fixture, which may hold a level in progress of their own.
+  BoardFixture() { CLevelInProgress::SetInstanceForTest(&m_InProgress); }
   void SetUp() override {
     EnsureBoardContent();
     SetGameManagerView(&m_Manager);
@@ -202,6 +205,9 @@ class BoardFixture : public ::testing::Test {
   CGameManagerDouble m_Manager;
   CTuningDouble m_Tuning;
   CLevelInProgressBoard m_Board;
+  // The attempt's records and the system mouse's carried shape (the board is m_Board); it
+  // stops being the instance when it goes.
+  CLevelInProgress m_InProgress;
   CTazelData* m_pData = nullptr;  // owned by the object list
 };
 

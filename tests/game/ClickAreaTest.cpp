@@ -1,14 +1,16 @@
 #include "game/ClickArea.h"
 
-#include <map>
-
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
+#include "frame/Sequence.h"
+#include "frame/SequenceList.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/elements/MouseParty.h"
 #include "platform/InputMessages.h"
+#include "platform/Keyboard.h"
 #include "playfield/PlayfieldLayer.h"
 
 using namespace boardtest;
@@ -16,35 +18,6 @@ using namespace boardtest;
 namespace {
 
 constexpr uint32_t kRhombuses = 6;
-
-class CAreaMice : public CClickAreaMiceView {
- public:
-  CPropTazelShape* GetShapeOnMouse(int32_t) override { return m_pCarried; }
-  void SetShapeOnMouse(int32_t, CPropTazelShape* shape) override { m_pCarried = shape; }
-  void SetPowerBuildShape(int32_t, CPropTazelShape* shape) override { m_pPowerBuild = shape; }
-  void EndPowerBuild(int32_t) override { ++m_PowerBuildsEnded; }
-  bool IsFalconAttachedToMouse(int32_t) override { return m_bFalcon; }
-  void SetFalconAttachedToMouse(int32_t, bool attached) override { m_bFalcon = attached; }
-  void SetDragStart(int32_t, const FPoint& point) override { m_DragStart = point; }
-  FPoint GetDragOffset(int32_t, const FPoint& point) override {
-    return FPoint{point.x - m_DragStart.x, point.y - m_DragStart.y};
-  }
-  bool IsDragging(int32_t) override { return m_bDragging; }
-  void SetDragging(int32_t, bool dragging) override { m_bDragging = dragging; }
-  bool IsPressedInArea(int32_t) override { return m_bPressed; }
-  void SetPressedInArea(int32_t, bool pressed) override { m_bPressed = pressed; }
-  bool IsPieceTargeted(CPropTazelShape* piece) override { return m_Targeted.count(piece) != 0; }
-  void LaunchFalconAt(CPropTazelShape* piece, uint32_t) override { m_Targeted[piece] = true; }
-  void ShowMenuCursor() override { ++m_MenuCursors; }
-  bool IsBoardDragOn() override { return m_bBoardDrag; }
-  CPropTazelShape* m_pCarried = nullptr;
-  CPropTazelShape* m_pPowerBuild = nullptr;
-  int m_PowerBuildsEnded = 0;
-  bool m_bFalcon = false, m_bDragging = false, m_bPressed = false, m_bBoardDrag = true;
-  FPoint m_DragStart{0, 0};
-  std::map<CPropTazelShape*, bool> m_Targeted;
-  int m_MenuCursors = 0;
-};
 
 class CTrap : public CTazelTrapView {
  public:
@@ -93,10 +66,12 @@ class ClickArea : public BoardFixture {
     m_Services.m_pLevel = m_pLevel;
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
-    SetClickAreaMiceView(&m_Mice);
+    MouseParty::Reset();
+    GetMouse()->SetPosition(100, 100);
+    MouseParty::Update(0.0f);
   }
   void TearDown() override {
-    SetClickAreaMiceView(nullptr);
+    MouseParty::Reset();
     GetPlayfieldStack().Clear();
     GetLevelSetList().RemoveAll();
     BoardFixture::TearDown();
@@ -105,12 +80,14 @@ class ClickArea : public BoardFixture {
     CMouseDownMessage down(1, CMessagePoint{int32_t(x), int32_t(y)}, 0);
     m_pArea->HandleMessage(&down);
   }
+  // The party follows the engine mouse first, as in a frame.
   void Move(int32_t x, int32_t y, int32_t fromX, int32_t fromY) {
+    GetMouse()->SetPosition(x, y);
+    MouseParty::Update(0.0f);
     CMouseMovedMessage moved(1, CMessagePoint{x, y}, CMessagePoint{fromX, fromY});
     m_pArea->HandleMessage(&moved);
   }
   CManager m_Services;
-  CAreaMice m_Mice;
   CPropTazelClickOnGlyphArea* m_pArea = nullptr;
   CPropTazelLevel* m_pLevel = nullptr;
 };
@@ -132,62 +109,64 @@ TEST_F(ClickArea, TheOutlineFollowsTheVisibleArea) {
 
 TEST_F(ClickArea, ADragStartsPastThreePixels) {
   Down(100, 100);
-  EXPECT_TRUE(m_Mice.m_bPressed);
+  EXPECT_TRUE(MouseParty::IsPressedInArea(-1));
   Move(103, 100, 100, 100);
-  EXPECT_FALSE(m_Mice.m_bDragging) << "3, 0 is a squared length of 9";
+  EXPECT_FALSE(MouseParty::IsDragging(-1)) << "3, 0 is a squared length of 9";
   Move(103, 101, 103, 100);
-  EXPECT_TRUE(m_Mice.m_bDragging) << "3, 1 is 10";
-  EXPECT_EQ(m_Board.m_VerticalScroll, 1) << "the move that starts the drag scrolls too";
+  EXPECT_TRUE(MouseParty::IsDragging(-1)) << "3, 1 is 10";
   Move(103, 111, 103, 101);
-  EXPECT_EQ(m_Board.m_VerticalScroll, 11);
-  m_Mice.m_bBoardDrag = false;
-  Move(103, 121, 103, 111);
-  EXPECT_EQ(m_Board.m_VerticalScroll, 11) << "board drag off";
-  CMouseUpMessage up(1, CMessagePoint{103, 121}, 0);
+  EXPECT_EQ(m_Board.m_VerticalScroll, 0) << "board drag is off without the typed command";
+  CMouseUpMessage up(1, CMessagePoint{103, 111}, 0);
   m_pArea->HandleMessage(&up);
-  EXPECT_FALSE(m_Mice.m_bPressed);
-  EXPECT_FALSE(m_Mice.m_bDragging);
-  EXPECT_EQ(m_Mice.m_PowerBuildsEnded, 1);
+  EXPECT_FALSE(MouseParty::IsPressedInArea(-1));
+  EXPECT_FALSE(MouseParty::IsDragging(-1));
   Down(500, 100);
-  EXPECT_FALSE(m_Mice.m_bPressed) << "outside the area";
+  EXPECT_FALSE(MouseParty::IsPressedInArea(-1)) << "outside the area";
 }
 
 TEST_F(ClickArea, ACarriedShapeIsPlacedOnlyWhileATrapStandsStill) {
   CTazelPrimitive* cell = OpenCell(0, kRhombuses, 3, 3, 0);
-  std::unique_ptr<CPropTazelShape> shape(CPropTazelShape::CreateFromPrimitive(cell));
+  CPropTazelShape* shape = CPropTazelShape::CreateFromPrimitive(cell);
   FPoint at;
   shape->GetPosition(at);
-  m_Mice.m_pCarried = shape.get();
+  MouseParty::SetShapeOnMouse(shape, -1);
+  m_InProgress.AddPlayTime(1.0f);  // a placement counts after some play
   m_Services.m_Trap.m_bFiring = true;
   Down(at.x, at.y);
-  EXPECT_EQ(m_Mice.m_pCarried, shape.get()) << "the trap fires";
-  EXPECT_TRUE(m_Mice.m_bPressed) << "handled as a press in the area";
+  EXPECT_EQ(MouseParty::GetShapeOnMouse(-1), shape) << "the trap fires";
+  EXPECT_TRUE(MouseParty::IsPressedInArea(-1)) << "handled as a press in the area";
   m_Services.m_Trap.m_bFiring = false;
   Down(at.x, at.y);
-  ASSERT_EQ(m_Mice.m_pCarried, nullptr);
-  EXPECT_EQ(m_Mice.m_pPowerBuild, shape.get());
-  EXPECT_EQ(m_Board.GetPlacedShape(0, 0), shape.release());
+  ASSERT_EQ(MouseParty::GetShapeOnMouse(-1), nullptr);
+  EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), shape);
+  EXPECT_EQ(m_Board.GetPlacedShape(0, 0), shape) << "the board's now";
+  // Released at once: the placement stands and is recorded.
+  CMouseUpMessage up(1, CMessagePoint{int32_t(at.x), int32_t(at.y)}, 0);
+  m_pArea->HandleMessage(&up);
+  EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), nullptr);
+  EXPECT_EQ(m_InProgress.FindOrAddShapeStats(shape->GetStyleSheetIndex())->m_Placed, 1u);
 }
 
-TEST_F(ClickArea, AFalconGoesAtTheFirstFreePieceAndIsDroppedAnyway) {
+// Without a visible falcon generator nothing takes off, but the falcon leaves the mouse.
+TEST_F(ClickArea, AFalconClickOnAPieceDropsTheFalcon) {
+  CSequence* menu = new CSequence;
+  GetSequenceList().AddWithObject(menu, DString("Menu Cursor"));
   CTazelPrimitive* cell = OpenCell(0, kRhombuses, 3, 3, 0, 3);
   CPropTazelShape* first = CPropTazelShape::CreateFromPrimitive(cell);
   ASSERT_TRUE(m_pLevel->PlaceFittedShape(first, false));
   FPoint at;
   first->GetPosition(at);
-  m_Mice.m_bFalcon = true;
+  MouseParty::SetFalconAttachedToMouse(true, -1);
+  MouseParty::SetCurrentCursor(nullptr);
   Down(at.x, at.y);
-  EXPECT_TRUE(m_Mice.m_Targeted.count(first));
-  EXPECT_FALSE(m_Mice.m_bFalcon);
-  EXPECT_EQ(m_Mice.m_MenuCursors, 1);
-  m_Mice.m_bFalcon = true;
-  Down(at.x, at.y);
-  EXPECT_FALSE(m_Mice.m_bFalcon) << "no free piece: dropped anyway";
-  EXPECT_EQ(m_Mice.m_MenuCursors, 1);
-  m_Mice.m_bFalcon = true;
+  EXPECT_FALSE(MouseParty::IsFalconAttachedToMouse(-1));
+  EXPECT_EQ(MouseParty::GetCurrentCursor(), menu);
+  MouseParty::SetFalconAttachedToMouse(true, -1);
   CMouseDoubleClickedMessage twice(2, CMessagePoint{int32_t(at.x), int32_t(at.y)}, 0, 0);
   m_pArea->HandleMessage(&twice);
-  EXPECT_FALSE(m_Mice.m_bFalcon) << "a double click drops the falcon";
+  EXPECT_FALSE(MouseParty::IsFalconAttachedToMouse(-1)) << "a double click drops the falcon";
+  MouseParty::SetCurrentCursor(nullptr);
+  GetSequenceList().DeleteAllEntries();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/ShapeSearch.h"
+#include "game/elements/MouseParty.h"
 #include "object/ArrayProperty.h"
 #include "platform/InputMessages.h"
 #include "platform/ScreenFrame.h"
@@ -25,20 +26,6 @@ using namespace boardtest;
 namespace {
 
 constexpr uint32_t kRhombuses = 6;
-
-class CMiceDouble : public CConveyorMiceView {
- public:
-  CPropTazelShape* GetShapeOnMouse(int32_t) override { return m_pCarried.get(); }
-  void SetShapeOnMouse(int32_t, CPropTazelShape* shape) override {
-    if (!shape) m_pCarried.release();
-    m_pCarried.reset(shape);
-  }
-  uint32_t GetNumCarriedShapes() override { return m_pCarried ? 1 : 0; }
-  CPropTazelShape* GetCarriedShape(uint32_t) override { return m_pCarried.get(); }
-  void RecordShapeAction(int32_t kind, int32_t) override { m_Actions.push_back(kind); }
-  std::unique_ptr<CPropTazelShape> m_pCarried;
-  std::vector<int32_t> m_Actions;
-};
 
 class CManagerWithLevel : public CGameManagerDouble {
  public:
@@ -81,11 +68,9 @@ class Conveyor : public BoardFixture {
     m_Belt.GetPolygonRef().AppendPoints(path, 2);
     m_Belt.SetInitialPositionInt(CIntPair{50, 20});
     m_Belt.SetPosition(FPoint{50.0f, 20.0f});
-    SetConveyorMiceView(&m_Mice);
     m_Lone = ShapeStyle("Single Rhombus");
   }
   void TearDown() override {
-    SetConveyorMiceView(nullptr);
     InstallClickAreaForSearch();
     m_Board.ClearConveyor();
     GetPlayfieldStack().Clear();
@@ -109,7 +94,6 @@ class Conveyor : public BoardFixture {
   CPropTazelLevelStyleSheet* m_Level = nullptr;
   CPropTazelLevel* m_Prop = nullptr;
   CPropTazelShapeConveyor m_Belt;
-  CMiceDouble m_Mice;
   int32_t m_Lone = 0;
 };
 
@@ -252,11 +236,13 @@ TEST_F(Conveyor, ClicksTakeShapesOnlyInsideTheBeltArea) {
   EXPECT_FALSE(Click(110.0f, at.y)) << "x 110 is off the belt";
   ASSERT_TRUE(Click(at.x + 40.0f, at.y)) << "the nearest shape within 100 pixels";
   EXPECT_EQ(m_Board.GetNumConveyorItems(), 0u);
-  ASSERT_NE(m_Mice.m_pCarried, nullptr);
-  m_Mice.m_pCarried->SetAngleAndPosition(0.0f, FPoint{50.0f, 200.0f});
+  CPropTazelShape* carried = MouseParty::GetShapeOnMouse(-1);
+  ASSERT_NE(carried, nullptr);
+  carried->SetAngleAndPosition(0.0f, FPoint{50.0f, 200.0f});
   EXPECT_TRUE(Click(50.0f, 200.0f)) << "a carried shape goes back";
-  EXPECT_EQ(m_Mice.m_pCarried, nullptr);
-  EXPECT_EQ(m_Mice.m_Actions, (std::vector<int32_t>{0}));
+  EXPECT_EQ(MouseParty::GetShapeOnMouse(-1), nullptr);
+  EXPECT_EQ(m_Board.GetNumConveyorItems(), 1u);
+  EXPECT_EQ(m_InProgress.FindOrAddShapeStats(m_Lone)->m_PutBack, 1u);
   m_Board.GetGlyphStatus(0)->m_Status = GLYPH_TRANSITION;
   EXPECT_FALSE(Click(50.0f, 200.0f)) << "nothing while a glyph changes";
 }

@@ -1,6 +1,6 @@
 // The falcons of the shipped play screen in the running game: the perch is drawn below the
-// belt, a click on it with a falcon in the stock puts the falcon on the mouse and a second
-// click gives it back; a falcon sent at a shape takes off towards it.
+// belt, a click on it with a falcon in the stock puts the falcon on the mouse, a click off the
+// glyph area and the belt gives it back; a falcon sent at a shape takes off towards it.
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
@@ -32,7 +32,13 @@ TEST_F(FalconGameTest, ThePlayScreensPerchGivesAFalconThatIsSentAtAShape) {
   CLevelInProgress::GetInstance()->m_NumFalconsGenerated = 1;
   Click(game, 60, 570);
   EXPECT_TRUE(MouseParty::IsFalconAttachedToMouse(-1));
+  // The perch lies off the glyph area and the belt: a second click there lets the falcon go
+  // before the perch sees the click, and the perch hands it out again.
   Click(game, 60, 570);
+  EXPECT_TRUE(MouseParty::IsFalconAttachedToMouse(-1));
+  EXPECT_EQ(CLevelInProgress::GetInstance()->m_NumFalconsGenerated, 1u);
+  // A click anywhere else off the glyph area and the belt's shapes gives it back.
+  Click(game, 720, 300);
   EXPECT_FALSE(MouseParty::IsFalconAttachedToMouse(-1)) << "given back";
   EXPECT_EQ(CLevelInProgress::GetInstance()->m_NumFalconsGenerated, 1u);
 

@@ -1,5 +1,5 @@
 // What the player data answers for the game's elements once installed: the current player's
-// play mode, and the system mouse's carried shape and shape actions in the level in progress.
+// play mode, and the system mouse's carried shape in the level in progress.
 #include <gtest/gtest.h>
 
 #include "PlayerTestSupport.h"
@@ -29,21 +29,16 @@ TEST(PlayerHooks, ThePlayModeIsTheCurrentPlayersAndWithoutOneTheFirst) {
   EXPECT_NE(GetCurrentGamePlayMode(), nullptr);
 }
 
-TEST(PlayerHooks, TheSystemMouseCarriesTheLevelInProgressShapeAndRecordsItsActions) {
+TEST(PlayerHooks, TheSystemMouseCarriesTheLevelInProgressShape) {
   PlayerFolder folder;
   folder.LoadSet()->AddPlayer(DString("Ada"));
   CLevelInProgress& level = folder.Level();
-  CMousePartyGameView* view = GetMousePartyGameView();
 
   auto* first = new CPropTazelShape;
   first->SetStyleSheetIndex(3);
   MouseParty::SetShapeOnMouse(first, -1);
   EXPECT_EQ(level.m_pShapeOnSystemMouse, first);
   EXPECT_EQ(MouseParty::GetShapeOnMouse(-1), first);
-
-  view->RecordShapeAction(first, CMousePartyGameView::ACTION_WHEEL_ROTATION);
-  view->RecordShapeAction(first, CMousePartyGameView::ACTION_WHEEL_ROTATION);
-  EXPECT_EQ(level.FindOrAddShapeStats(3)->m_WheelRotated, 1u) << "once per carried shape";
 
   // The party deletes the shape it replaces; the level in progress only takes the new one.
   auto* second = new CPropTazelShape;
@@ -52,7 +47,7 @@ TEST(PlayerHooks, TheSystemMouseCarriesTheLevelInProgressShapeAndRecordsItsActio
 
   CProp* notAShape = new CProp;
   level.SetShapeOnSystemMouse(notAShape);
-  EXPECT_EQ(view->GetShapeOnSystemMouse(), nullptr) << "a stored prop of another class is not carried";
+  EXPECT_EQ(MouseParty::GetShapeOnMouse(-1), nullptr) << "a stored prop of another class is not carried";
   level.SetShapeOnSystemMouse(nullptr);
 }
 

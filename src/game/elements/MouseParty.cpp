@@ -12,6 +12,8 @@
 #include "frame/SequenceList.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
+#include "game/ClickArea.h"
+#include "game/Conveyor.h"
 #include "game/LevelProp.h"
 #include "game/Shape.h"
 #include "game/TazelData.h"
@@ -32,9 +34,6 @@
 #include "vector/FontList.h"
 
 namespace {
-
-CMousePartyGameView g_InertView;
-CMousePartyGameView* g_pView = &g_InertView;
 
 class CPartyMouse {
  public:
@@ -75,6 +74,7 @@ struct SNames {
   CSequence* m_pFalconCursor = nullptr;
   CSequence* m_pEditorCursor = nullptr;
   CFont* m_pSmallWhite = nullptr;
+  int32_t m_PlayGame = -1;  // in the layout list
 };
 
 bool g_bPartyOn = false;
@@ -107,8 +107,87 @@ const SNames& Names() {
   return g_Names;
 }
 
-bool InPlay() { return g_pView->GetGameManagerMode() == CMousePartyGameView::MODE_PLAY; }
-bool InPause() { return g_pView->GetGameManagerMode() == CMousePartyGameView::MODE_PAUSE; }
+bool InPlay() { return GetGameManagerMode() == GAME_MODE_PLAY; }
+bool InPause() { return GetGameManagerMode() == GAME_MODE_PAUSE; }
+
+// The system mouse's carried shape is the level in progress's "Shape On System Mouse", which
+// it owns; the party deletes a shape it lets go of itself, so handing one over never deletes
+// the one before.
+CPropTazelShape* ShapeOnSystemMouse() {
+  CProp* shape = CLevelInProgress::GetInstance()->m_pShapeOnSystemMouse;
+  return shape && shape->IsKindOf(CPropTazelShape::SGetClassInfo()) ? static_cast<CPropTazelShape*>(shape)
+                                                                    : nullptr;
+}
+
+void SetShapeOnSystemMouse(CPropTazelShape* shape) {
+  CLevelInProgress::GetInstance()->m_pShapeOnSystemMouse = shape;
+}
+
+void RecordShapeAction(CPropTazelShape* shape, int32_t action) {
+  CLevelInProgress::GetInstance()->RecordShapeAction(action, shape ? shape->GetStyleSheetIndex() : -1);
+}
+
+bool CanAttachFalcon() {
+  return FindVisibleFalconGenerator() != nullptr &&
+         CLevelInProgress::GetInstance()->m_NumFalconsGenerated > 0;
+}
+
+void PlayAttachFalconSound() {
+  if (CPropTazelFalconGenerator* generator = FindVisibleFalconGenerator()) generator->PlayAttachSound();
+}
+
+void PlayNoFalconsSound() {
+  if (CPropTazelFalconGenerator* generator = GetGameFalconGenerator()) generator->PlayNoFalconsSound();
+}
+
+float GetBuildUpDelay() { return GetShapePlaceToBuildUpDelay(); }
+
+float GetFoldOutDelay() { return GetBuildUpToFoldOutDelay(); }
+
+void PlayBuildUpSound() {
+  if (const int32_t sound = GetShapePowerBuildPowerUpAudio())
+    GetAudioList().PlayAudio(sound, CAudioPlayParams{1.0f, 1.0f});
+}
+
+void PlayShapeRotateSound() {
+  if (CPropTazelLevel* level = GetGameManager().GetLevel()) level->PlayShapeRotateSound();
+}
+
+void SwitchOffShapeHintEye() {
+  if (CPropTazelShapeHintEye* eye = FindVisibleShapeHintEye()) eye->SetPulsing(false);
+}
+
+bool IsOnPlayScreen() {
+  // Looked up until found: the lists are loaded for the rest of the run.
+  if (g_Names.m_PlayGame < 0) g_Names.m_PlayGame = GetPlayfieldLayoutList().Find("PlayGame");
+  return g_Names.m_PlayGame >= 0 && GetPlayfieldStack().GetBackgroundLayoutIndex() == g_Names.m_PlayGame;
+}
+
+void ShowEngineCursor(CSequence* cursor) {
+  CMouse* mouse = GetMouse();
+  if (cursor == nullptr) {
+    mouse->HideEngineCursor();
+    return;
+  }
+  mouse->SetCursorImage(CursorForSequence(cursor), false, false, false);
+  mouse->ShowEngineCursor();
+}
+
+void DrawPartyCursor(const CIntPair& position, const CColor& colour, bool joined) {
+  CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
+  const SNames& names = Names();
+  CFrame* frame = names.m_pEditorCursor ? names.m_pEditorCursor->GetFrame(0) : nullptr;
+  if (target == nullptr || frame == nullptr) return;
+  CBlitXParams params(frame, static_cast<float>(position.x), static_cast<float>(position.y), 0.0f, 1.0f, 1.0f,
+                      colour, 0, 0.0f, 0.0f, 1);
+  target->DrawRenderable(&params);
+  if (!joined && names.m_pSmallWhite != nullptr) {
+    static const DString s_Unassigned("unassigned");
+    names.m_pSmallWhite->DrawTextAligned(target, position.x + 8, position.y, s_Unassigned);
+  }
+}
+
+void SendMouseMessage(CMessage* message) { GetPlayfieldStack().HandleMessage(message); }
 
 // The party mouse an index names, or null (absent).
 CPartyMouse* Record(int32_t index) {
@@ -159,18 +238,18 @@ void CPartyMouse::Update(float seconds) {
   if (!Same(m_Position, m_PreviousPosition)) {
     CMouseMovedMessage moved(m_Buttons, at, CMessagePoint{m_PreviousPosition.x, m_PreviousPosition.y});
     moved.m_Extra = index;
-    g_pView->SendMouseMessage(&moved);
+    SendMouseMessage(&moved);
   }
   if (m_Buttons != m_PreviousButtons) {
     const uint32_t down = m_Buttons & ~m_PreviousButtons;
     const uint32_t up = m_PreviousButtons & ~m_Buttons;
     if (down != 0) {
       CMouseDownMessage message(down, at, index);
-      g_pView->SendMouseMessage(&message);
+      SendMouseMessage(&message);
     }
     if (up != 0) {
       CMouseUpMessage message(up, at, index);
-      g_pView->SendMouseMessage(&message);
+      SendMouseMessage(&message);
     }
   }
 
@@ -178,12 +257,12 @@ void CPartyMouse::Update(float seconds) {
   if (play) {
     m_fPowerBuildTimer += seconds;
     if (m_pPowerBuildShape != nullptr) {
-      const float d1 = g_pView->GetBuildUpDelay();
+      const float d1 = GetBuildUpDelay();
       if (!m_bPowerUpSoundPlayed && d1 < m_fPowerBuildTimer) {
-        g_pView->PlayBuildUpSound();
+        PlayBuildUpSound();
         m_bPowerUpSoundPlayed = true;
       }
-      if (d1 + g_pView->GetFoldOutDelay() < m_fPowerBuildTimer) {
+      if (d1 + GetFoldOutDelay() < m_fPowerBuildTimer) {
         m_pPowerBuildShape->FoldOut();
         m_fPowerBuildTimer = 0.0f;
         m_pPowerBuildShape = nullptr;
@@ -205,7 +284,7 @@ void CPartyMouse::Update(float seconds) {
       if ((m_Buttons & ~m_PreviousButtons & 2u) != 0) steps += 1;
       if (steps != 0) {
         m_pCarriedShape->Rotate(steps);
-        g_pView->PlayShapeRotateSound();
+        PlayShapeRotateSound();
       }
     } else if (!InPause()) {
       delete m_pCarriedShape;
@@ -222,7 +301,7 @@ class CCarriedShapeCursor : public CCursorSequence {
   float GetFramesPerSecond() const override { return 0.0f; }
   uint32_t GetCurrentFrame() const override { return 0; }
   bool DrawFrameAt(CFrameInterface*, uint32_t, int32_t, int32_t) override {
-    CPropTazelShape* shape = g_pView->GetShapeOnSystemMouse();
+    CPropTazelShape* shape = ShapeOnSystemMouse();
     if (shape == nullptr || GetLevelInProgressBoard() == nullptr) return false;
     shape->DrawCarried();
     return true;
@@ -241,7 +320,7 @@ CCarriedShapeCursor g_CarriedShapeCursor;
 
 void ChooseCursorAfterUpdate() {
   const SNames& names = Names();
-  if (g_pView->IsOnPlayScreen() && IsBoardBusy()) {
+  if (IsOnPlayScreen() && IsBoardBusy()) {
     g_pCurrentCursor = names.m_pNone;
   } else if (g_pCurrentCursor == names.m_pNone) {
     g_pCurrentCursor = names.m_pMenuCursor;
@@ -266,16 +345,16 @@ void UpdateSystemMouse(float seconds) {
     s.m_fPowerBuildTimer += seconds;
     CPropTazelShape* building = s.m_pPowerBuildShape;
     if (building != nullptr && building->HasFoldOut()) {
-      const float d1 = g_pView->GetBuildUpDelay();
+      const float d1 = GetBuildUpDelay();
       if (!s.m_bPowerUpSoundPlayed && d1 < s.m_fPowerBuildTimer) {
-        g_pView->PlayBuildUpSound();
+        PlayBuildUpSound();
         s.m_bPowerUpSoundPlayed = true;
       }
-      if (d1 + g_pView->GetFoldOutDelay() < s.m_fPowerBuildTimer) {
+      if (d1 + GetFoldOutDelay() < s.m_fPowerBuildTimer) {
         const int32_t r = building->FoldOut();
         if (r > 0) s.m_PowerBuildScore = (s.m_PowerBuildScore / 100 + r) * r * 97;
         building->DiscardStatementIfNotFolded();
-        g_pView->RecordShapeAction(building, CMousePartyGameView::ACTION_FOLD_OUT);
+        RecordShapeAction(building, CLevelInProgress::ACTION_FOLD_OUT);
         MouseParty::EndPowerBuild(-1);
       }
     } else {
@@ -285,10 +364,10 @@ void UpdateSystemMouse(float seconds) {
       if (s.m_bFalconAttached) {
         g_pCurrentCursor = Names().m_pMenuCursor;
         s.m_bFalconAttached = false;
-        g_pView->PlayNoFalconsSound();
-      } else if (g_pView->GetShapeOnSystemMouse() == nullptr && g_pView->CanAttachFalcon()) {
+        PlayNoFalconsSound();
+      } else if (ShapeOnSystemMouse() == nullptr && CanAttachFalcon()) {
         s.m_bFalconAttached = true;
-        g_pView->PlayAttachFalconSound();
+        PlayAttachFalconSound();
       }
     }
   } else if (!InPause() && s.m_pPowerBuildShape != nullptr) {
@@ -299,28 +378,28 @@ void UpdateSystemMouse(float seconds) {
     s.m_bPowerUpSoundPlayed = false;
     g_pCurrentCursor = nullptr;
   }
-  if (s.m_bFalconAttached && leftWentDown && g_pView->IsOffGlyphAreaAndConveyor(s.m_Position)) {
+  if (s.m_bFalconAttached && leftWentDown && MouseParty::IsOffGlyphAreaAndConveyor(s.m_Position)) {
     MouseParty::SetFalconAttachedToMouse(false, -1);
   }
 
-  if (CPropTazelShape* carried = g_pView->GetShapeOnSystemMouse()) {
+  if (CPropTazelShape* carried = ShapeOnSystemMouse()) {
     MoveShapeTo(carried, s.m_Position, seconds);
     if (!play) {
       if (InPause()) return;
-      g_pView->SetShapeOnSystemMouse(nullptr);
+      SetShapeOnSystemMouse(nullptr);
       delete carried;
       s.m_bFalconAttached = false;
       return;
     }
     int32_t steps = s.m_PreviousWheel - s.m_Wheel;
-    if (steps != 0) g_pView->RecordShapeAction(carried, CMousePartyGameView::ACTION_WHEEL_ROTATION);
+    if (steps != 0) RecordShapeAction(carried, CLevelInProgress::ACTION_WHEEL_ROTATED);
     if (rightWentDown) {
-      g_pView->RecordShapeAction(carried, CMousePartyGameView::ACTION_CLICK_ROTATION);
+      RecordShapeAction(carried, CLevelInProgress::ACTION_CLICK_ROTATED);
       steps += 1;
     }
     if (steps != 0) {
       carried->Rotate(steps);
-      g_pView->PlayShapeRotateSound();
+      PlayShapeRotateSound();
     }
   }
   ChooseCursorAfterUpdate();
@@ -330,7 +409,7 @@ void UpdateSystemMouse(float seconds) {
 bool PickSystemCursor() {
   const SNames& names = Names();
   if (g_pCurrentCursor == nullptr) g_pCurrentCursor = names.m_pMenuCursor;
-  CPropTazelShape* carried = g_pView->GetShapeOnSystemMouse();
+  CPropTazelShape* carried = ShapeOnSystemMouse();
   if (carried != nullptr && InPlay()) {
     CMouse* mouse = GetMouse();
     mouse->SetCursorImage(&g_CarriedShapeCursor, false, false, false);
@@ -344,85 +423,49 @@ bool PickSystemCursor() {
     special = names.m_pFalconCursor;
   }
   if (special != nullptr) g_pCurrentCursor = special;
-  g_pView->ShowEngineCursor(g_pCurrentCursor);
+  ShowEngineCursor(g_pCurrentCursor);
   return true;
 }
 
 }  // namespace
 
-CMousePartyGameView::~CMousePartyGameView() = default;
-
-bool CMousePartyGameView::CanAttachFalcon() {
-  return FindVisibleFalconGenerator() != nullptr &&
-         CLevelInProgress::GetInstance()->m_NumFalconsGenerated > 0;
-}
-
-void CMousePartyGameView::PlayAttachFalconSound() {
-  if (CPropTazelFalconGenerator* generator = FindVisibleFalconGenerator()) generator->PlayAttachSound();
-}
-
-void CMousePartyGameView::PlayNoFalconsSound() {
-  if (CPropTazelFalconGenerator* generator = GetGameFalconGenerator()) generator->PlayNoFalconsSound();
-}
-
-float CMousePartyGameView::GetBuildUpDelay() { return GetShapePlaceToBuildUpDelay(); }
-
-float CMousePartyGameView::GetFoldOutDelay() { return GetBuildUpToFoldOutDelay(); }
-
-void CMousePartyGameView::PlayBuildUpSound() {
-  if (const int32_t sound = GetShapePowerBuildPowerUpAudio())
-    GetAudioList().PlayAudio(sound, CAudioPlayParams{1.0f, 1.0f});
-}
-
-void CMousePartyGameView::PlayShapeRotateSound() {
-  if (CPropTazelLevel* level = GetGameManager().GetLevel()) level->PlayShapeRotateSound();
-}
-
-void CMousePartyGameView::SwitchOffShapeHintEye() {
-  if (CPropTazelShapeHintEye* eye = FindVisibleShapeHintEye()) eye->SetPulsing(false);
-}
-
-int32_t CMousePartyGameView::GetGameManagerMode() { return static_cast<int32_t>(::GetGameManagerMode()); }
-
-bool CMousePartyGameView::IsOnPlayScreen() {
-  // Looked up once found: the lists are loaded for the rest of the run.
-  static int32_t s_PlayGame = -1;
-  if (s_PlayGame < 0) s_PlayGame = GetPlayfieldLayoutList().Find("PlayGame");
-  return s_PlayGame >= 0 && GetPlayfieldStack().GetBackgroundLayoutIndex() == s_PlayGame;
-}
-
-bool CMousePartyGameView::IsLevelEditorOpen() { return IsLevelEditorWindowOpen(); }
-
-void CMousePartyGameView::ShowEngineCursor(CSequence* cursor) {
-  CMouse* mouse = GetMouse();
-  if (cursor == nullptr) {
-    mouse->HideEngineCursor();
-    return;
-  }
-  mouse->SetCursorImage(CursorForSequence(cursor), false, false, false);
-  mouse->ShowEngineCursor();
-}
-
-void CMousePartyGameView::DrawPartyCursor(const CIntPair& position, const CColor& colour, bool joined) {
-  CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
-  const SNames& names = Names();
-  CFrame* frame = names.m_pEditorCursor ? names.m_pEditorCursor->GetFrame(0) : nullptr;
-  if (target == nullptr || frame == nullptr) return;
-  CBlitXParams params(frame, static_cast<float>(position.x), static_cast<float>(position.y), 0.0f, 1.0f, 1.0f,
-                      colour, 0, 0.0f, 0.0f, 1);
-  target->DrawRenderable(&params);
-  if (!joined && names.m_pSmallWhite != nullptr) {
-    static const DString s_Unassigned("unassigned");
-    names.m_pSmallWhite->DrawTextAligned(target, position.x + 8, position.y, s_Unassigned);
-  }
-}
-
-void CMousePartyGameView::SendMouseMessage(CMessage* message) { GetPlayfieldStack().HandleMessage(message); }
-
-void SetMousePartyGameView(CMousePartyGameView* view) { g_pView = view ? view : &g_InertView; }
-CMousePartyGameView* GetMousePartyGameView() { return g_pView; }
-
 namespace MouseParty {
+
+uint32_t GetNumCarriedShapes() {
+  uint32_t count = 0;
+  while (GetCarriedShape(count) != nullptr) ++count;
+  return count;
+}
+
+CPropTazelShape* GetCarriedShape(uint32_t index) {
+  if (CPropTazelShape* shape = ShapeOnSystemMouse()) {
+    if (index == 0) return shape;
+    --index;
+  }
+  if (!g_bPartyOn) return nullptr;
+  for (uint32_t i = 0; i < g_Mice.size(); ++i) {
+    if (!IsMouseActive(static_cast<int32_t>(i))) continue;
+    CPartyMouse* mouse = Record(static_cast<int32_t>(i));
+    if (mouse == nullptr || mouse->m_pCarriedShape == nullptr) continue;
+    if (index == 0) return mouse->m_pCarriedShape;
+    --index;
+  }
+  return nullptr;
+}
+
+bool IsOffGlyphAreaAndConveyor(const CIntPair& point) {
+  CPlayfieldStack& stack = GetPlayfieldStack();
+  auto* belt = static_cast<CPropTazelShapeConveyor*>(
+      stack.FindVisiblePropOfClass(CPropTazelShapeConveyor::SGetClassInfo()));
+  if (belt == nullptr || stack.FindVisiblePropOfClass(CPropTazelClickOnGlyphArea::SGetClassInfo()) == nullptr)
+    return false;
+  const FPoint at{static_cast<float>(point.x), static_cast<float>(point.y)};
+  return !GetClickOnGlyphAreaPolygon().ContainsPoint(at.x, at.y) && !belt->IsPointOnBeltShape(at);
+}
+
+void ShowMenuCursor() {
+  if (CSequence* menu = SequenceByName("Menu Cursor", false)) SetCurrentCursor(menu);
+}
 
 void Enable() { g_bPartyOn = true; }
 void Disable() { g_bPartyOn = false; }
@@ -456,34 +499,34 @@ void Update(float seconds) {
 
 void DrawCursors() {
   CFrameInterface* target = GetCurrentDirtyRectFrame();
-  if (g_pView->IsLevelEditorOpen()) {
-    g_pView->ShowEngineCursor(g_pCurrentCursor);
+  if (IsLevelEditorWindowOpen()) {
+    ShowEngineCursor(g_pCurrentCursor);
     GetMouse()->DrawCursor(target);
     return;
   }
   if (g_bPartyOn && !g_Mice.empty()) {
-    g_pView->ShowEngineCursor(nullptr);
+    ShowEngineCursor(nullptr);
     const bool play = InPlay();
     for (auto& mouse : g_Mice) {
       if (!mouse) continue;
       if (mouse->m_pCarriedShape != nullptr && play) {
         mouse->m_pCarriedShape->DrawCarried();
       } else {
-        g_pView->DrawPartyCursor(mouse->m_Position, mouse->m_PartyColour, mouse->m_bJoined);
+        DrawPartyCursor(mouse->m_Position, mouse->m_PartyColour, mouse->m_bJoined);
       }
     }
     return;
   }
   if (PickSystemCursor()) {
     GetMouse()->DrawCursor(target);
-  } else if (CPropTazelShape* carried = g_pView->GetShapeOnSystemMouse()) {
+  } else if (CPropTazelShape* carried = ShapeOnSystemMouse()) {
     carried->DrawCarried();
   }
 }
 
 void ChooseSystemCursor() {
-  if (g_pView->IsLevelEditorOpen()) {
-    g_pView->ShowEngineCursor(g_pCurrentCursor);
+  if (IsLevelEditorWindowOpen()) {
+    ShowEngineCursor(g_pCurrentCursor);
     return;
   }
   if (g_bPartyOn && !g_Mice.empty()) return;
@@ -565,7 +608,7 @@ bool IsDragging(int32_t index) {
 }
 
 CPropTazelShape* GetShapeOnMouse(int32_t index) {
-  if (IsSystem(index)) return g_pView->GetShapeOnSystemMouse();
+  if (IsSystem(index)) return ShapeOnSystemMouse();
   const CPartyMouse* mouse = Record(index);
   return mouse ? mouse->m_pCarriedShape : nullptr;
 }
@@ -575,9 +618,9 @@ void SetShapeOnMouse(CPropTazelShape* shape, int32_t index) {
   if (shape != GetShapeOnMouse(index))
     if (CPropTazelShapeHintEye* eye = FindVisibleShapeHintEye()) eye->SetPulsing(false);
   if (IsSystem(index)) {
-    CPropTazelShape* old = g_pView->GetShapeOnSystemMouse();
+    CPropTazelShape* old = ShapeOnSystemMouse();
     if (old != nullptr && shape != nullptr && old != shape) delete old;
-    g_pView->SetShapeOnSystemMouse(shape);
+    SetShapeOnSystemMouse(shape);
   } else if (CPartyMouse* mouse = Record(index)) {
     if (mouse->m_pCarriedShape != nullptr && shape != nullptr && mouse->m_pCarriedShape != shape) {
       delete mouse->m_pCarriedShape;
@@ -603,7 +646,7 @@ void SetPowerBuildShape(CPropTazelShape* shape, int32_t index) {
     g_System.m_pPowerBuildShape = shape;
     g_System.m_fPowerBuildTimer = 0.0f;
     g_System.m_PowerBuildScore = shape ? shape->GetScoreFactor() * 100 : 0;
-    g_pView->SwitchOffShapeHintEye();
+    SwitchOffShapeHintEye();
   } else if (CPartyMouse* mouse = Record(index)) {
     mouse->m_pPowerBuildShape = shape;
     mouse->m_fPowerBuildTimer = 0.0f;
@@ -644,7 +687,7 @@ void EndPowerBuild(int32_t index) {
     SetShapeOnMouse(shape, -1);
     return;
   }
-  g_pView->RecordShapeAction(shape, CMousePartyGameView::ACTION_PLACEMENT);
+  RecordShapeAction(shape, CLevelInProgress::ACTION_PLACED);
   FPoint at{0.0f, 0.0f};
   shape->GetPosition(at);
   SpawnFloatingScore(s.m_PowerBuildScore, &at);

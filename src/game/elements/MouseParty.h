@@ -17,65 +17,6 @@ class CMessage;
 class CPropTazelShape;
 class CSequence;
 
-// What the mouse party asks of the game around it. The default answers from the engine (the
-// game manager's mode, the editor window, the playfield stack, the engine cursor) and keeps
-// the system mouse's carried shape itself until the level in progress takes it over; no
-// sounds but the falcon generator's.
-class CMousePartyGameView {
- public:
-  enum : int32_t { MODE_PAUSE = 4, MODE_PLAY = 5 };
-  enum : int32_t {
-    ACTION_PLACEMENT = 2,
-    ACTION_FOLD_OUT = 3,
-    ACTION_WHEEL_ROTATION = 8,
-    ACTION_CLICK_ROTATION = 9
-  };
-
-  virtual ~CMousePartyGameView();
-  virtual int32_t GetGameManagerMode();
-  // The level in progress's "Shape On System Mouse", which it owns.
-  virtual CPropTazelShape* GetShapeOnSystemMouse() { return m_pShapeOnSystemMouse; }
-  virtual void SetShapeOnSystemMouse(CPropTazelShape* shape) { m_pShapeOnSystemMouse = shape; }
-  virtual void RecordShapeAction(CPropTazelShape* shape, int32_t action) {
-    (void)shape;
-    (void)action;
-  }
-  // The background layout is "PlayGame".
-  virtual bool IsOnPlayScreen();
-  virtual bool IsLevelEditorOpen();
-  // "Power Build Shape/Shape Place To Build Up Delay" and "Build Up To Fold Out Delay".
-  virtual float GetBuildUpDelay();
-  virtual float GetFoldOutDelay();
-  // The tuning data's "Power Build Shape/Shape Power Build Power Up".
-  virtual void PlayBuildUpSound();
-  // The current level's "Shape Rotate".
-  virtual void PlayShapeRotateSound();
-  // The falcon generator's: whether one is visible and a falcon may come, and its sounds.
-  virtual bool CanAttachFalcon();
-  virtual void PlayAttachFalconSound();
-  virtual void PlayNoFalconsSound();
-  // A click area and a conveyor are visible, the point is outside the area and on no belt
-  // shape.
-  virtual bool IsOffGlyphAreaAndConveyor(const CIntPair& point) {
-    (void)point;
-    return false;
-  }
-  virtual void SwitchOffShapeHintEye();
-  // Where the party mice send their messages: the playfield stack.
-  virtual void SendMouseMessage(CMessage* message);
-  // The engine cursor shows the sequence, not animated (null: hidden).
-  virtual void ShowEngineCursor(CSequence* cursor);
-  // A party mouse's cursor: "EditorMouseCursor" tinted, with "unassigned" beside it until joined.
-  virtual void DrawPartyCursor(const CIntPair& position, const CColor& colour, bool joined);
-
- private:
-  CPropTazelShape* m_pShapeOnSystemMouse = nullptr;
-};
-
-// Null puts the inert view back; the caller keeps the view alive while installed.
-void SetMousePartyGameView(CMousePartyGameView* view);
-CMousePartyGameView* GetMousePartyGameView();
-
 namespace MouseParty {
 
 void Enable();
@@ -115,10 +56,18 @@ void ClearJoined(int32_t index);
 bool HasJoined(int32_t index);
 bool IsMouseActive(int32_t index);
 CColor GetPartyColour(int32_t index);
+// The shapes carried by the system mouse and the party's active mice, in that order.
+uint32_t GetNumCarriedShapes();
+CPropTazelShape* GetCarriedShape(uint32_t index);
+// With a falcon attached: a click area and a conveyor are visible, the point is outside the
+// area and on no belt shape (such a left click lets the falcon go).
+bool IsOffGlyphAreaAndConveyor(const CIntPair& point);
 
 // The cursor the system mouse shows.
 CSequence* GetCurrentCursor();
 void SetCurrentCursor(CSequence* cursor);
+// After a falcon was sent: the "Menu Cursor" sequence, when the list has it.
+void ShowMenuCursor();
 // The game root's poller runs unless the party is on and has mice; its messages carry this
 // index, so that the system rule always reaches the system mouse.
 bool ShouldPollSystemMouse();

@@ -22,19 +22,6 @@ namespace {
 
 constexpr uint32_t kRhombuses = 6;
 
-class CMiceDouble : public CConveyorMiceView {
- public:
-  CPropTazelShape* GetShapeOnMouse(int32_t) override { return m_pCarried.get(); }
-  void SetShapeOnMouse(int32_t, CPropTazelShape* shape) override {
-    if (!shape) m_pCarried.release();
-    m_pCarried.reset(shape);
-  }
-  uint32_t GetNumCarriedShapes() override { return m_pCarried ? 1 : 0; }
-  CPropTazelShape* GetCarriedShape(uint32_t) override { return m_pCarried.get(); }
-  void RecordShapeAction(int32_t, int32_t) override {}
-  std::unique_ptr<CPropTazelShape> m_pCarried;
-};
-
 class CManager : public CGameManagerDouble {
  public:
   CTazelLevelPropView* GetLevelProp() override { return m_bLevel ? m_pLevel : nullptr; }
@@ -89,12 +76,9 @@ class GameStatePlay : public BoardFixture {
     const FPoint path[] = {{0.0f, 0.0f}, {0.0f, 500.0f}};
     m_Belt.GetPolygonRef().Clear();
     m_Belt.GetPolygonRef().AppendPoints(path, 2);
-    m_pPartyMice = GetConveyorMiceView();
-    SetConveyorMiceView(&m_Mice);
     SetCurrentProfileView(&m_Profile);
   }
   void TearDown() override {
-    SetConveyorMiceView(m_pPartyMice);
     m_Board.ClearConveyor();
     m_Board.ClearPlacedLists();
     GetLevelSetList().DeleteAllEntries();
@@ -112,8 +96,6 @@ class GameStatePlay : public BoardFixture {
   CPropTazelLevelStyleSheet* m_Level = nullptr;
   CPropTazelLevel m_Prop;
   CPropTazelShapeConveyor m_Belt;
-  CMiceDouble m_Mice;
-  CConveyorMiceView* m_pPartyMice = nullptr;  // the mouse party's, put back afterwards
 };
 
 TEST_F(GameStatePlay, LevelReadsNeedTheLevelProp) {
@@ -141,7 +123,7 @@ TEST_F(GameStatePlay, LevelReadsNeedTheLevelProp) {
 TEST_F(GameStatePlay, AvailableShapesCountTheBeltAndTheMice) {
   m_Belt.AddItem(Shape("Single Rhombus"));
   m_Belt.AddItem(Shape("Single Rhombus"));
-  m_Mice.m_pCarried.reset(Shape("Single Rhombus"));
+  MouseParty::SetShapeOnMouse(Shape("Single Rhombus"), -1);
   ASSERT_EQ(m_Board.GetNumConveyorItems(), 2u);
 
   CExpressionGetNumAvailableShapes available;

@@ -5,22 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include "ElementAudio.h"
+#include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/BoardTestSupport.h"
 #include "game/ClickArea.h"
 #include "game/Conveyor.h"
 #include "game/GameServices.h"
+#include "game/LevelProp.h"
 #include "game/TazelData.h"
 #include "game/elements/MousePartySelector.h"
 #include "game/elements/RawInputMice.h"
 #include "game/elements/ShapeHintEye.h"
+#include "game/manager/GameManager.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
 #include "platform/MessagePump.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "port/RawMouse.h"
+#include "script/PropServices.h"
 #include "ui/Cursors.h"
 
 using namespace boardtest;
@@ -45,27 +50,33 @@ class StillCursor : public CCursorSequence {
 };
 StillCursor g_StillCursor;
 
-class ViewDouble : public CMousePartyGameView {
+// Takes the mouse messages that reach the playfield stack.
+class MessageProp : public CProp {
  public:
-  int32_t GetGameManagerMode() override { return m_Mode; }
-  void RecordShapeAction(CPropTazelShape*, int32_t action) override { m_Actions.push_back(action); }
-  bool IsOnPlayScreen() override { return m_bPlayScreen; }
-  void SendMouseMessage(CMessage* message) override {
+  void HandleMessage(CMessage* message) override {
     m_Messages.push_back({message->GetType(), GetMessageMouseIndex(message)});
   }
-  void PlayShapeRotateSound() override { ++m_RotateSounds; }
-  void PlayBuildUpSound() override { ++m_BuildUpSounds; }
-  void DrawPartyCursor(const CIntPair& at, const CColor& colour, bool joined) override {
-    m_Drawn.push_back({at.x, colour.GetGreen(), joined ? 1 : 0});
-  }
-  std::vector<std::vector<int>> m_Drawn;
-
-  int32_t m_Mode = MODE_PLAY;
-  bool m_bPlayScreen = true;
-  std::vector<int32_t> m_Actions;
   std::vector<std::pair<uint32_t, int32_t>> m_Messages;
-  int m_RotateSounds = 0;
-  int m_BuildUpSounds = 0;
+};
+
+// The game manager's level; counts the sounds it plays (the party plays only "Shape Rotate").
+class SoundCountingLevel : public CPropTazelLevel {
+ public:
+  int m_Sounds = 0;
+
+ protected:
+  void PlayAudio(int32_t) override { ++m_Sounds; }
+};
+
+// "EditorMouseCursor": one white pixel, which the party tints.
+class DotSequence : public CSequence {
+ public:
+  DotSequence() {
+    m_Dot.Create(1, 1, 32);
+    m_Dot.FillAll(CColor::CColorRGBA(255, 255, 255, 255));
+  }
+  CFrame* GetFrame(uint32_t index) override { return index == 0 ? &m_Dot : nullptr; }
+  CFrame m_Dot;
 };
 
 class MousePartyTest : public BoardFixture {
@@ -73,13 +84,21 @@ class MousePartyTest : public BoardFixture {
   void SetUp() override {
     BoardFixture::SetUp();
     MouseParty::Reset();
-    m_pPreviousView = GetMousePartyGameView();
-    SetMousePartyGameView(&m_View);
+    m_PreviousMode = GetGameManagerMode();
+    NoteGameManagerMode(GAME_MODE_PLAY);
+    m_Audio.SetUp({"build up"});
+    m_pData->m_ShapePowerBuildPowerUp = CElementAudio::Audio("build up");
     // The floating scores go on the current layout's top layer.
     auto* layout = new CPlayfieldLayout;
     m_pScores = new CPlayfieldLayer;
     layout->AddLayer(m_pScores);
+    m_pMessages = new MessageProp;
+    m_pScores->AddProp(m_pMessages);
+    m_pLevel = new SoundCountingLevel;
+    m_pScores->AddProp(m_pLevel);
     GetPlayfieldStack().Push(layout);
+    GetGameManager().FindKeyProps();
+    m_InProgress.AddPlayTime(1.0f);  // a placement counts after some play
     g_Destroyed = 0;
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
@@ -88,8 +107,8 @@ class MousePartyTest : public BoardFixture {
     m_WheelStart = GetMouse()->GetWheelPosition();
   }
   void TearDown() override {
-    if (CPropTazelShape* carried = m_View.GetShapeOnSystemMouse()) {
-      m_View.SetShapeOnSystemMouse(nullptr);
+    if (CPropTazelShape* carried = MouseParty::GetShapeOnMouse(-1)) {
+      MouseParty::SetShapeOnMouse(nullptr, -1);
       delete carried;
     }
     MouseParty::Reset();
@@ -98,8 +117,11 @@ class MousePartyTest : public BoardFixture {
     GetMouse()->AddWheel(static_cast<float>(m_WheelStart - GetMouse()->GetWheelPosition()));
     GetMouse()->SetButtonBits(0, 0xFFFFFFFFu);
     GetPlayfieldStack().Clear();
-    SetMousePartyGameView(m_pPreviousView);  // the view the player data installed
+    GetGameManager().FindKeyProps();
+    GetPlayfieldLayoutList().RemoveAll();
+    NoteGameManagerMode(m_PreviousMode);
     GetSequenceList().DeleteAllEntries();
+    m_Audio.TearDown();
     BoardFixture::TearDown();
   }
   // A loose shape of the given tiles of cell (3, 3) with six matching angles.
@@ -138,10 +160,14 @@ class MousePartyTest : public BoardFixture {
   }
 
   std::vector<int32_t> Scores() { return FloatingScoresOn(m_pScores); }
+  // The level in progress's records of the test shapes' style sheet.
+  CPerShapeStats* Stats() { return m_InProgress.FindOrAddShapeStats(0); }
 
-  ViewDouble m_View;
+  CElementAudio m_Audio;
   CPlayfieldLayer* m_pScores = nullptr;
-  CMousePartyGameView* m_pPreviousView = nullptr;
+  MessageProp* m_pMessages = nullptr;
+  SoundCountingLevel* m_pLevel = nullptr;
+  uint32_t m_PreviousMode = 0;
   int32_t m_WheelStart = 0;
   std::vector<std::unique_ptr<CPropTazelShapeStyleSheet>> m_Sheets;
 };
@@ -153,7 +179,8 @@ TEST_F(MousePartyTest, APowerBuildReleasedBeforeItsFoldOutFloatsItsPlacementScor
   MouseParty::Update(0.05f);  // no fold-out kind: nothing counts down
   MouseParty::EndPowerBuild(-1);
   EXPECT_EQ(Scores(), std::vector<int32_t>{500});
-  EXPECT_EQ(m_View.m_Actions, std::vector<int32_t>{CMousePartyGameView::ACTION_PLACEMENT});
+  EXPECT_EQ(Stats()->m_Placed, 1u);
+  EXPECT_EQ(Stats()->m_FoldOuts, 0u);
   EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), nullptr);
   EXPECT_EQ(MouseParty::GetPowerBuildScore(), 0);
   MouseParty::EndPowerBuild(-1);  // nothing left to end
@@ -167,15 +194,15 @@ TEST_F(MousePartyTest, AFoldOutRaisesTheScoreAndRecordsBothActions) {
   shape->SetHasFoldOut();
   MouseParty::SetPowerBuildShape(shape, -1);
   MouseParty::Update(0.1f);  // the build-up waits past its delay, never at it
-  EXPECT_EQ(m_View.m_BuildUpSounds, 0);
+  EXPECT_FALSE(CElementAudio::Playing("build up"));
   MouseParty::Update(0.05f);
-  EXPECT_EQ(m_View.m_BuildUpSounds, 1);
+  EXPECT_TRUE(CElementAudio::Playing("build up"));
   EXPECT_TRUE(Scores().empty());
   MouseParty::Update(0.2f);
   EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 3u);
   EXPECT_EQ(Scores(), std::vector<int32_t>{1350}) << "1358, shown rounded";
-  EXPECT_EQ(m_View.m_Actions, (std::vector<int32_t>{CMousePartyGameView::ACTION_FOLD_OUT,
-                                                    CMousePartyGameView::ACTION_PLACEMENT}));
+  EXPECT_EQ(Stats()->m_FoldOuts, 1u);
+  EXPECT_EQ(Stats()->m_Placed, 0u) << "the placement that ends the fold-out is the same move";
   EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), nullptr);
 }
 
@@ -187,9 +214,9 @@ TEST_F(MousePartyTest, TwoWheelStepsWithTheRightButtonTurnOneStepBack) {
   CPropTazelShape* carried = MouseParty::GetShapeOnMouse(-1);
   ASSERT_NE(carried, nullptr);
   EXPECT_EQ(carried->GetMatchingAngleIndex(), 5);
-  EXPECT_EQ(m_View.m_RotateSounds, 1);
-  EXPECT_EQ(m_View.m_Actions, (std::vector<int32_t>{CMousePartyGameView::ACTION_WHEEL_ROTATION,
-                                                    CMousePartyGameView::ACTION_CLICK_ROTATION}));
+  EXPECT_EQ(m_pLevel->m_Sounds, 1);
+  EXPECT_EQ(Stats()->m_WheelRotated, 1u);
+  EXPECT_EQ(Stats()->m_ClickRotated, 1u);
   FPoint at;
   carried->GetPosition(at);
   EXPECT_FLOAT_EQ(at.x, 100.0f);
@@ -198,7 +225,7 @@ TEST_F(MousePartyTest, TwoWheelStepsWithTheRightButtonTurnOneStepBack) {
 
 TEST_F(MousePartyTest, PauseKeepsTheCarriedShapeUnturnedAndIdleDestroysIt) {
   MouseParty::SetShapeOnMouse(Loose({0}), -1);
-  m_View.m_Mode = CMousePartyGameView::MODE_PAUSE;
+  NoteGameManagerMode(GAME_MODE_PAUSE);
   GetMouse()->AddWheel(1.0f);
   GetMouse()->SetPosition(150, 250);
   MouseParty::Update(0.0f);
@@ -209,7 +236,7 @@ TEST_F(MousePartyTest, PauseKeepsTheCarriedShapeUnturnedAndIdleDestroysIt) {
   carried->GetPosition(at);
   EXPECT_FLOAT_EQ(at.x, 150.0f);
   EXPECT_EQ(g_Destroyed, 0);
-  m_View.m_Mode = 0;
+  NoteGameManagerMode(GAME_MODE_IDLE);
   MouseParty::Update(0.0f);
   EXPECT_EQ(MouseParty::GetShapeOnMouse(-1), nullptr);
   EXPECT_EQ(g_Destroyed, 1);
@@ -219,6 +246,9 @@ TEST_F(MousePartyTest, NoCursorWhileAGlyphChangesOnThePlayScreen) {
   CSequence* menu = AddSequence("Menu Cursor");
   CSequence* none = AddSequence("!None");
   CSequence* other = AddSequence("Other");
+  GetPlayfieldLayoutList().AddWithObject(new CPlayfieldLayout, DString("PlayGame"));
+  GetPlayfieldStack().Clear();
+  GetPlayfieldStack().PushLayoutCopyByName("PlayGame");  // the background: the play screen
   m_Board.GetGlyphStatus(0)->m_Status = GLYPH_TRANSITION;
   MouseParty::Update(0.0f);
   EXPECT_EQ(MouseParty::GetCurrentCursor(), none);
@@ -229,7 +259,8 @@ TEST_F(MousePartyTest, NoCursorWhileAGlyphChangesOnThePlayScreen) {
   MouseParty::Update(0.0f);
   EXPECT_EQ(MouseParty::GetCurrentCursor(), other);
   // Off the play screen a change shows the cursor.
-  m_View.m_bPlayScreen = false;
+  GetPlayfieldStack().Clear();
+  GetPlayfieldStack().Push(new CPlayfieldLayout);
   m_Board.GetGlyphStatus(0)->m_Status = GLYPH_FORCE_SCROLL;
   MouseParty::Update(0.0f);
   EXPECT_EQ(MouseParty::GetCurrentCursor(), other);
@@ -246,7 +277,7 @@ TEST_F(MousePartyTest, TheEngineCursorShowsTheChoiceOrTheCarriedShape) {
   EXPECT_NE(GetMouse()->GetCursorImage(), CursorForSequence(menu));
   EXPECT_TRUE(GetMouse()->IsEngineCursorVisible());
   // Out of play the shape is no cursor.
-  m_View.m_Mode = CMousePartyGameView::MODE_PAUSE;
+  NoteGameManagerMode(GAME_MODE_PAUSE);
   MouseParty::ChooseSystemCursor();
   EXPECT_EQ(GetMouse()->GetCursorImage(), CursorForSequence(menu));
   // The game polls and draws the system mouse until party mice exist.
@@ -270,35 +301,48 @@ TEST_F(MousePartyTest, TakingAShapeOffNeverDestroysItReplacingItDoes) {
   EXPECT_EQ(g_Destroyed, 1);
 }
 
-// The conveyor and the click area reach the same per-mouse state through their views.
-TEST_F(MousePartyTest, TheConveyorAndClickAreaViewsAreThePartysOwnState) {
-  CConveyorMiceView* belt = GetConveyorMiceView();
-  CClickAreaMiceView* area = GetClickAreaMiceView();
-  ASSERT_NE(belt, nullptr);
-  ASSERT_NE(area, nullptr);
-  EXPECT_EQ(belt->GetNumCarriedShapes(), 0u);
-  CPropTazelShape* shape = Loose({0});
-  belt->SetShapeOnMouse(-1, shape);
-  EXPECT_EQ(MouseParty::GetShapeOnMouse(-1), shape);
-  EXPECT_EQ(area->GetShapeOnMouse(-1), shape);
-  ASSERT_EQ(belt->GetNumCarriedShapes(), 1u);
-  EXPECT_EQ(belt->GetCarriedShape(0), shape);
-  EXPECT_EQ(belt->GetCarriedShape(1), nullptr);
-  area->SetShapeOnMouse(-1, nullptr);
-  EXPECT_EQ(g_Destroyed, 0);
-  EXPECT_EQ(belt->GetNumCarriedShapes(), 0u);
-  delete shape;
+// A left click off the glyph area and off the belt's shapes lets the system mouse's falcon go;
+// the question needs both an area and a belt on the screen.
+TEST_F(MousePartyTest, AFalconGoesOnALeftClickOffTheGlyphAreaAndTheBeltsShapes) {
+  auto* area = new CPropTazelClickOnGlyphArea;
+  const FPoint outline[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  area->GetPolygonRef().Clear();
+  area->GetPolygonRef().AppendPoints(outline, 4);
+  area->GetPolygonRef().Close();
+  area->SetPosition(FPoint{300.0f, 300.0f});
+  m_pScores->AddProp(area);
+  const CIntPair inArea{350, 350}, off{600, 500};
+  EXPECT_FALSE(MouseParty::IsOffGlyphAreaAndConveyor(off)) << "no belt";
+  auto* belt = new CPropTazelShapeConveyor;
+  m_pScores->AddProp(belt);
+  CTazelPrimitive* cell = OpenCell(0, 6, 3, 3, 0);
+  ASSERT_TRUE(m_Board.InsertConveyorItem(
+      0, CWrappedPropOnConveyor::Wrap(CPropTazelShape::CreateFromPrimitive(cell))));
+  const FPoint& onShape = cell->GetPositionRef();
+  ASSERT_FALSE(GetClickOnGlyphAreaPolygon().ContainsPoint(onShape.x, onShape.y))
+      << "the belt shape is outside the area";
+  // clang-format off
+  const struct { CIntPair at; bool off; const char* what; } cases[] = {
+      {inArea, false, "inside the area"},
+      {{static_cast<int32_t>(onShape.x), static_cast<int32_t>(onShape.y)}, false, "on a belt shape"},
+      {off, true, "off both"},
+  };
+  // clang-format on
+  for (const auto& c : cases) EXPECT_EQ(MouseParty::IsOffGlyphAreaAndConveyor(c.at), c.off) << c.what;
 
-  area->SetPressedInArea(-1, true);
-  area->SetDragging(-1, true);
-  EXPECT_TRUE(MouseParty::IsPressedInArea(-1));
-  EXPECT_TRUE(MouseParty::IsDragging(-1));
-  area->SetFalconAttachedToMouse(-1, true);
-  EXPECT_TRUE(MouseParty::IsFalconAttachedToMouse(-1));
-  area->SetFalconAttachedToMouse(-1, false);
-  area->SetDragging(-1, false);
-  area->SetPressedInArea(-1, false);
-  EXPECT_FALSE(area->IsPieceTargeted(nullptr));
+  // In the update: the left button going down there drops the falcon, in any mode.
+  NoteGameManagerMode(GAME_MODE_IDLE);
+  for (const auto& c : cases) {
+    MouseParty::SetFalconAttachedToMouse(true, -1);
+    GetMouse()->SetPosition(c.at.x, c.at.y);
+    MouseParty::Update(0.0f);
+    GetMouse()->SetButtonBits(1, 0);
+    MouseParty::Update(0.0f);
+    EXPECT_EQ(MouseParty::IsFalconAttachedToMouse(-1), !c.off) << c.what;
+    GetMouse()->SetButtonBits(0, 0xFFFFFFFFu);
+    MouseParty::Update(0.0f);
+  }
+  m_Board.ClearConveyor();
 }
 
 class PartyMice : public MousePartyTest {
@@ -375,19 +419,19 @@ TEST_F(PartyMice, APartyMouseSendsItsOwnMessagesWithItsIndex) {
   Send(1, 0);
   Send(2, 0);
   MouseParty::Update(0.0f);
-  m_View.m_Messages.clear();
+  m_pMessages->m_Messages.clear();
   Send(2, 7, port::RAW_MOUSE_LEFT | port::RAW_MOUSE_RIGHT, port::RAW_MOUSE_RIGHT);
   MouseParty::Update(0.0f);
   EXPECT_EQ(MouseParty::GetMousePosition(1).x, 107);
   EXPECT_EQ(MouseParty::GetMouseDelta(1).x, 7);
   EXPECT_EQ(MouseParty::GetMousePosition(0).x, 100);
-  EXPECT_EQ(m_View.m_Messages, (std::vector<std::pair<uint32_t, int32_t>>{{MouseMovedMessageType(), 1},
-                                                                          {MouseDownMessageType(), 1}}));
+  EXPECT_EQ(m_pMessages->m_Messages, (std::vector<std::pair<uint32_t, int32_t>>{
+                                         {MouseMovedMessageType(), 1}, {MouseDownMessageType(), 1}}));
   EXPECT_EQ(MouseParty::GetButtons(1), 1u);
   Send(2, 0, 0, port::RAW_MOUSE_LEFT);
-  m_View.m_Messages.clear();
+  m_pMessages->m_Messages.clear();
   MouseParty::Update(0.0f);
-  EXPECT_EQ(m_View.m_Messages, (std::vector<std::pair<uint32_t, int32_t>>{{MouseUpMessageType(), 1}}));
+  EXPECT_EQ(m_pMessages->m_Messages, (std::vector<std::pair<uint32_t, int32_t>>{{MouseUpMessageType(), 1}}));
 }
 
 TEST_F(PartyMice, EveryPartyMouseDrawsItsCursorInItsColour) {
@@ -398,8 +442,17 @@ TEST_F(PartyMice, EveryPartyMouseDrawsItsCursorInItsColour) {
   Send(2, 5);
   MouseParty::Update(0.0f);
   MouseParty::SetJoined(1, CColor::CColorRGBA(0, 128, 0, 255));
+  GetSequenceList().AddWithObject(new DotSequence, DString("EditorMouseCursor"));
+  CDirtyRectFrame target;
+  target.Create(800, 600, 32);
+  SetCurrentDirtyRectFrame(&target);
   MouseParty::DrawCursors();
-  EXPECT_EQ(m_View.m_Drawn, (std::vector<std::vector<int>>{{100, 255, 0}, {105, 128, 1}}));
+  CColor first, second;
+  ASSERT_TRUE(target.GetPixel(100, 200, first));
+  ASSERT_TRUE(target.GetPixel(105, 200, second));
+  EXPECT_EQ(first.GetGreen(), 255) << "white until joined";
+  EXPECT_EQ(second.GetRed(), 0);
+  EXPECT_NEAR(second.GetGreen(), 128, 1);
   EXPECT_FALSE(GetMouse()->IsEngineCursorVisible());
 }
 
@@ -454,23 +507,27 @@ TEST_F(PartyMice, ASelectorLocksTheClickingMouseColourUntilItLeaves) {
   GetPlayfieldStack().Clear();
 }
 
-// The view the game itself installs: the power build's delays come from the tuning data and a
-// power build switches off the visible hint eye.
-TEST_F(MousePartyTest, TheGamesViewTakesTheTuningDelaysAndSwitchesOffTheEye) {
-  CMousePartyGameView* game = m_pPreviousView;
-  ASSERT_NE(game, nullptr);
-  CTazelData* tuning = GetCommonTazelData();
-  const float d1 = tuning->m_fShapePlaceToBuildUpDelay, d2 = tuning->m_fBuildUpToFoldOutDelay;
-  tuning->m_fShapePlaceToBuildUpDelay = 0.35f;
-  tuning->m_fBuildUpToFoldOutDelay = 0.6f;
-  EXPECT_FLOAT_EQ(game->GetBuildUpDelay(), 0.35f);
-  EXPECT_FLOAT_EQ(game->GetFoldOutDelay(), 0.6f);
-  tuning->m_fShapePlaceToBuildUpDelay = d1;
-  tuning->m_fBuildUpToFoldOutDelay = d2;
-
+// The power build's delays come from the tuning data and a power build switches off the
+// visible hint eye.
+TEST_F(MousePartyTest, APowerBuildTakesTheTuningDelaysAndSwitchesOffTheEye) {
+  m_pData->m_fShapePlaceToBuildUpDelay = 0.35f;
+  m_pData->m_fBuildUpToFoldOutDelay = 0.6f;
   auto* eye = new CPropTazelShapeHintEye;
   m_pScores->AddProp(eye);
   eye->SetPulsing(true);
-  game->SwitchOffShapeHintEye();
+  OpenCell(0, 6, 4, 4, 1);
+  OpenCell(0, 6, 3, 4, 2);
+  CPropTazelShape* shape = Placed({0, 1, 2});
+  shape->SetHasFoldOut();
+  MouseParty::SetPowerBuildShape(shape, -1);
   EXPECT_FALSE(eye->IsPulsing());
+  MouseParty::Update(0.3f);
+  EXPECT_FALSE(CElementAudio::Playing("build up"));
+  MouseParty::Update(0.1f);
+  EXPECT_TRUE(CElementAudio::Playing("build up")) << "past 0.35 s";
+  MouseParty::Update(0.5f);
+  EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), shape) << "0.9 s is short of 0.95";
+  MouseParty::Update(0.1f);
+  EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), nullptr);
+  EXPECT_EQ(Stats()->m_FoldOuts, 1u);
 }

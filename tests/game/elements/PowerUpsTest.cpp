@@ -64,17 +64,6 @@ class CManagerWithLevel : public CGameManagerDouble {
   CPropTazelLevel* m_pLevel = nullptr;
 };
 
-class CMiceDouble : public CConveyorMiceView {
- public:
-  CPropTazelShape* GetShapeOnMouse(int32_t) override { return nullptr; }
-  void SetShapeOnMouse(int32_t, CPropTazelShape*) override {}
-  uint32_t GetNumCarriedShapes() override { return 0; }
-  CPropTazelShape* GetCarriedShape(uint32_t) override { return nullptr; }
-  void RecordShapeAction(int32_t kind, int32_t) override {
-    CLevelInProgress::GetInstance()->RecordShapeAction(kind, -1);
-  }
-};
-
 // A level of two glyphs on a layer with a vertical belt of 500 pixels at (50, 20); two power-up
 // kinds, the first with the icon.
 class PowerUps : public BoardFixture {
@@ -119,10 +108,8 @@ class PowerUps : public BoardFixture {
     m_Board.SetUpGlyphs(2);
     for (uint32_t g = 0; g < 2; ++g) m_Board.GetGlyphStatus(g)->m_Status = GLYPH_EDIT_PLAY;
     SetClickAreaContainsHook(nullptr);
-    SetConveyorMiceView(&m_Mice);
   }
   void TearDown() override {
-    SetConveyorMiceView(nullptr);
     InstallClickAreaForSearch();
     m_Board.ClearBoardPowerUps();
     m_Board.ClearConveyor();
@@ -174,7 +161,6 @@ class PowerUps : public BoardFixture {
 
   CManagerWithLevel m_Manager;
   gametest::TestPlayerData m_Player;
-  CMiceDouble m_Mice;
   int32_t m_Icon = 0;
   std::vector<CPropTazelPowerUpStyleSheet*> m_Sheets;
   CCountStatement* m_pStatement = nullptr;
