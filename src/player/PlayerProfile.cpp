@@ -15,6 +15,7 @@ namespace {
 
 ArrayProperty* g_pLevelStats = nullptr;
 ArrayProperty* g_pVariables = nullptr;
+ArrayProperty* g_pLevelAttempts = nullptr;
 
 // Appends an object made here to an owned array through its descriptor.
 template <typename T>
@@ -98,7 +99,19 @@ float CPlayerProfile::GetLevelStatistic(int32_t kind, int32_t levelSet, uint32_t
   return stats ? stats->GetStatistic(kind) : 0.0f;
 }
 
-void CPlayerProfile::RecordLevelResult(int32_t result) { ::RecordLevelResult(result); }
+void CPlayerProfile::RecordLevelResult(int32_t result) {
+  if (result < LEVEL_RESULT_WON || result > LEVEL_RESULT_QUIT) return;
+  auto* attempt = new CCompletedLevelAttempt;
+  attempt->m_Result = result;
+  attempt->m_Mode = m_CurrentPlayMode;
+  attempt->m_Data.CopyFrom(&CLevelInProgress::GetInstance()->m_LevelStats);
+  Append(g_pLevelAttempts, this, m_LevelAttempts, attempt);
+  // The level the win records its time and score on.
+  CPlayerLevelStats* stats =
+      GetLevelStats(GetIntegerVariable("level set"), GetIntegerVariable("level index"));
+  stats->m_Attempts += 1;
+  if (result == LEVEL_RESULT_LOST_ON_TIME) stats->m_TimeFailures += 1;
+}
 
 uint32_t CPlayerProfile::CountPlayedLevels() {
   uint32_t played = 0;
@@ -191,8 +204,9 @@ void CPlayerProfile::RegisterProperties(ClassInfo* info) {
   info->AddProperty(new CPlayerListReferenceProperty("Current Play Mode",
                                                      PROPERTY_OFFSET(O, m_CurrentPlayMode),
                                                      &GetPlayModeListForRecords, kPropertyShown));
-  info->AddProperty(OwnedArray("Level Attempts List", PROPERTY_OFFSET(O, m_LevelAttempts), "Level Attempts",
-                               CCompletedLevelAttempt::SGetClassInfo(), "m_LevelAttempts"));
+  info->AddProperty(g_pLevelAttempts = OwnedArray("Level Attempts List", PROPERTY_OFFSET(O, m_LevelAttempts),
+                                                  "Level Attempts", CCompletedLevelAttempt::SGetClassInfo(),
+                                                  "m_LevelAttempts"));
 }
 
 IMPLEMENT_CLASS(CPlayerProfile, 0.0f, &CPlayerProfile::RegisterProperties);

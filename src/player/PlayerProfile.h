@@ -37,6 +37,8 @@ class CPlayerProfile : public CObject, public CPlayerProfileView {
   // 0 without a record; none is made.
   float GetLevelStatistic(int32_t kind, int32_t levelSet, uint32_t level) const;
   uint32_t CountPlayedLevels() override;
+  // A completed attempt of the level in progress, and the attempt counted on the level's
+  // record (LEVEL_RESULT_*).
   void RecordLevelResult(int32_t result) override;
 
   int32_t GetDifficulty() const { return m_Difficulty; }

@@ -118,8 +118,6 @@ DString FormatSuspendedGameStatistic(int32_t kind, float value) {
   return Thousands(value);
 }
 
-void RecordLevelResult(int32_t) {}
-
 // Level statistics
 
 CPlayerLevelStats::CPlayerLevelStats() { ConstructOwnProperties(); }

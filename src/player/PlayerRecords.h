@@ -58,8 +58,8 @@ DString FormatRecentLevelResult(int32_t kind, float value);
 DString FormatTotal(int32_t kind, float value);
 DString FormatSuspendedGameStatistic(int32_t kind, float value);
 
-// The result of a finished level: 0 won, 1 lost on time, 2 quit. Nothing keeps it yet.
-void RecordLevelResult(int32_t result);
+// The result of a finished level, as a completed attempt records it.
+enum : int32_t { LEVEL_RESULT_WON = 0, LEVEL_RESULT_LOST_ON_TIME = 1, LEVEL_RESULT_QUIT = 2 };
 
 // Also the record as the board sees it.
 class CPlayerLevelStats : public CObject, public CPlayerLevelStatsView {

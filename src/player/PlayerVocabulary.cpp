@@ -286,7 +286,7 @@ IMPLEMENT_CLASS(CStatementResumeCurrentPlayersSuspendedGame, 1.0f,
 
 void CStatementDeleteCurrentPlayersSuspendedGame::Execute(ScriptExecutionContext& context) {
   if (CPlayerProfile* profile = Current()) {
-    RecordLevelResult(2);
+    profile->RecordLevelResult(LEVEL_RESULT_QUIT);
     profile->DeleteSuspendedGame(m_bUserMade != 0);
   }
   Finish(context);

@@ -59,8 +59,6 @@ const std::map<std::string, std::string> kNotInContent = {
     // Records that a longer play writes: the short play here reaches none.
     {"CTazelWorm", "a live worm, kept only in a game suspended while worms crawl"},
     {"CTazelWormWaypoint", "a live worm's cell, kept only in a game suspended while worms crawl"},
-    {"CPerShapeStats", "kept in a suspended game once a shape of the level has been used"},
-    {"CCompletedLevelAttempt", "read from players' files; the game writes none"},
     {"CLevelSetInfoCache", "the level-set summaries cache that the editor's set chooser writes"},
     {"CLevelSetInfoCacheItem", "the level-set summaries cache that the editor's set chooser writes"},
     {"CPropTazelLevelSetInfoCache", "the cache of level-set names, rebuilt from the sets"},

@@ -1,4 +1,5 @@
 // Profiles, level statistics, high scores and the queries across players.
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,35 @@ TEST(PlayerProfileSet, BestStatisticsAcrossPlayers) {
   for (int i = 0; i < 3; ++i) set->AddPlayer(DString("p"));
   EXPECT_EQ(set->GetPlayerIndexRankedByTotal(0, 1), 1);
   EXPECT_EQ(set->GetPlayerIndexRankedByTotal(0, 3), -1);
+}
+
+// A finished level (won, lost on time, quit) is kept as a completed attempt of the level in
+// progress and counted on the level's record, and both come back after a restart.
+TEST(PlayerProfile, FinishedLevelsAreKeptAsAttemptsAndCountedOnTheirRecord) {
+  PlayerFolder folder;
+  CPlayerProfileSet* set = folder.LoadSet();
+  set->AddPlayer(DString("Ada"));
+  CPlayerProfile* ada = set->GetCurrentProfile();
+  ada->SetIntegerVariable("level set", 0);
+  ada->SetIntegerVariable("level index", 2);
+  folder.Level().m_LevelStats.m_fPlayTime = 30.0f;
+  for (int32_t result :
+       std::initializer_list<int32_t>{LEVEL_RESULT_WON, LEVEL_RESULT_LOST_ON_TIME, LEVEL_RESULT_QUIT, 3, -1})
+    ada->RecordLevelResult(result);
+  folder.CloseSet();
+
+  ada = folder.LoadSet()->GetProfile(0);
+  ASSERT_NE(ada, nullptr);
+  ASSERT_EQ(ada->m_LevelAttempts.m_Count, 3u) << "results outside the table are not kept";
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(ada->m_LevelAttempts.GetAt(i)->m_Result, static_cast<int32_t>(i));
+    EXPECT_FLOAT_EQ(ada->m_LevelAttempts.GetAt(i)->m_Data.m_fPlayTime, 30.0f);
+  }
+  const CPlayerLevelStats* stats = ada->FindLevelStats(0, 2);
+  ASSERT_NE(stats, nullptr);
+  EXPECT_EQ(stats->m_Attempts, 3u);
+  EXPECT_EQ(stats->m_TimeFailures, 1u);
+  EXPECT_EQ(stats->m_Successes, 0u) << "the win's own record keeps the successes";
 }
 
 TEST(PlayerRecords, StatisticTexts) {
