@@ -7,6 +7,7 @@
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
+#include "object/PointerToBeNulled.h"
 #include "platform/Keyboard.h"
 
 namespace {
@@ -21,14 +22,20 @@ const char* const kNames[kJWindowCursorCount] = {
     "Add Point", "New Polygon", "Delete"};
 // clang-format on
 
+// Reads nothing once its sequence has died (a game's lists go before the engine mouse that
+// may still show one of its cursors).
 class CSequenceCursor : public CCursorSequence {
  public:
-  explicit CSequenceCursor(CSequence* sequence) : m_pSequence(sequence) {}
-  uint32_t GetFrameCount() const override { return m_pSequence->GetFrameCount(); }
-  float GetFramesPerSecond() const override { return m_pSequence->GetFramesPerSecond(); }
-  uint32_t GetCurrentFrame() const override { return m_pSequence->GetCurrentFrame(); }
+  explicit CSequenceCursor(CSequence* sequence) { m_Sequence.Set(sequence); }
+  CSequence* GetSequence() const { return static_cast<CSequence*>(m_Sequence.Get()); }
+  void SetSequence(CSequence* sequence) { m_Sequence.Set(sequence); }
+  uint32_t GetFrameCount() const override { return GetSequence() ? GetSequence()->GetFrameCount() : 0; }
+  float GetFramesPerSecond() const override {
+    return GetSequence() ? GetSequence()->GetFramesPerSecond() : 0.0f;
+  }
+  uint32_t GetCurrentFrame() const override { return GetSequence() ? GetSequence()->GetCurrentFrame() : 0; }
   bool DrawFrameAt(CFrameInterface* target, uint32_t index, int32_t x, int32_t y) override {
-    CFrame* frame = m_pSequence->GetFrame(index);
+    CFrame* frame = GetSequence() ? GetSequence()->GetFrame(index) : nullptr;
     if (!target || !frame) return false;
     CRect bounds;
     frame->GetBounds(bounds);
@@ -37,7 +44,7 @@ class CSequenceCursor : public CCursorSequence {
                         GetNormalBlitType());
   }
   bool GetFrameBounds(uint32_t index, CMouseRect* rect) const override {
-    CFrame* frame = m_pSequence->GetFrame(index);
+    CFrame* frame = GetSequence() ? GetSequence()->GetFrame(index) : nullptr;
     if (!frame || !rect) return false;
     CRect bounds;
     frame->GetBounds(bounds);
@@ -46,7 +53,7 @@ class CSequenceCursor : public CCursorSequence {
   }
 
  private:
-  CSequence* m_pSequence;  // not owned
+  CWeakObjectPointer m_Sequence;
 };
 
 struct Table {
@@ -65,6 +72,8 @@ CCursorSequence* CursorForSequence(CSequence* sequence) {
   if (!sequence) return nullptr;
   auto& adapter = Cursors().m_Adapters[sequence];
   if (!adapter) adapter = std::make_unique<CSequenceCursor>(sequence);
+  // A new sequence where a dead one was takes over its cursor.
+  if (adapter->GetSequence() != sequence) adapter->SetSequence(sequence);
   return adapter.get();
 }
 

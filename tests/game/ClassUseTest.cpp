@@ -53,7 +53,6 @@ const std::map<std::string, std::string> kNotInContent = {
     {"CPropTazelFloatingScore", "the score that rises from a placed shape, made during play"},
     {"CPropTazelChainLightning", "a strike between two marked shapes, made during play"},
     {"CPropAutoDeleteWhenAttachedParticleSystemComplete", "carries a particle effect that play starts"},
-    {"CPointerToBeNulledArray", "a run-time list of pointers cleared when their object dies"},
     {"CTargetPointerToBeNulledArray", "a run-time list of pointers cleared when their object dies"},
     {"CFlashPlayer", "the window of a movie while it plays"},
     // Records that a longer play writes: the short play here reaches none.

@@ -149,8 +149,10 @@ TEST_F(ClickArea, ACarriedShapeIsPlacedOnlyWhileATrapStandsStill) {
 
 // Without a visible falcon generator nothing takes off, but the falcon leaves the mouse.
 TEST_F(ClickArea, AFalconClickOnAPieceDropsTheFalcon) {
+  GetSequenceList().DeleteAllEntries();  // what a game before left there
   CSequence* menu = new CSequence;
   GetSequenceList().AddWithObject(menu, DString("Menu Cursor"));
+  MouseParty::Reset();  // its names are looked up again
   CTazelPrimitive* cell = OpenCell(0, kRhombuses, 3, 3, 0, 3);
   CPropTazelShape* first = CPropTazelShape::CreateFromPrimitive(cell);
   ASSERT_TRUE(m_pLevel->PlaceFittedShape(first, false));

@@ -37,6 +37,10 @@ class GameFixture : public ::testing::Test {
     SetApplicationClosing(false);
     // Nor may it leave the mouse party's cursors of its own, now gone with their sequences.
     MouseParty::Reset();
+    // And the engine mouse where a fresh program has it, no button held: one left over a
+    // button would show it hovered.
+    GetMouse()->SetPosition(0, 0);
+    GetMouse()->SetButtonBits(0, 0xFFFFFFFFu);
     boardtest::BoardContentInstalled() = false;  // the game's start puts the shipped data in the lists
     // Board tests earlier in the binary put in a game-manager double and took it out again.
     SetGameManagerView(GetGameManagerBoardView());
