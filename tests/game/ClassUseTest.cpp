@@ -73,6 +73,27 @@ const std::map<std::string, std::string> kNotInContent = {
     {"CShape2DContainer", "a shape on its way through the clipboard"},
     {"CPolygonPoints", "points on their way through the clipboard"},
     {"CStringWrappedInAnObject", "plain text on its way through the clipboard"},
+    // The chain lightning's route finding, built afresh for each strike and never written.
+    {"CWayPointMap", "the graph a chain lightning strike lays over the elements it may strike"},
+    {"CWayPointPath", "a chain lightning strike's route request and its result"},
+    {"CPathWayPoint", "a way point of a strike's graph"},
+    {"CPathLineSegment", "a connection of a strike's graph"},
+    {"CPathPointListListCache", "the point lists a strike's routes borrow"},
+    // What no shipped file can hold to any purpose.
+    {"CPropTazelLevelSetUserMade",
+     "a player's own level set, made in the level-set window and kept under \"Levels/\""},
+    {"CExpressionNumberOfPropsUsingStyleSheet",
+     "counts style-sheeted props, of which the game has no kind: it would answer 0 everywhere"},
+    {"CExpressionGetSuspendedGameStatistic",
+     "answers 0 for every statistic: the welcome-back screen reads the suspended game otherwise"},
+    {"CExpressionIsNearestMetaShapeDiplayMetaShapeIndexTheCurrentMetaShapeIndex",
+     "needs metashape displays fixed on a figure, which a layout cannot name: layouts load before the "
+     "figures"},
+    {"CStatementSetMetaShapeIndexOfCurrentMetaShapeToMetaShapeIndexOfMetaShapeDisplayClosestToThisProp",
+     "needs metashape displays fixed on a figure, which a layout cannot name: layouts load before the "
+     "figures"},
+    {"CExpressionIsSelectableObjectBelow",
+     "asks for buttons below a scrolling window, and the shipped windows scroll only text"},
     // The tests' own.
     {"CMouseLogProp", "a prop of the start-up test that logs the mouse"},
 };
@@ -98,17 +119,9 @@ const std::set<std::string> kNotYetInContent = {
     "CJWindowClassicTheme",
     "CMusicMixer",
     "CMusicMixerData",
-    "CPathLineSegment",
-    "CPathPointListListCache",
-    "CPathWayPoint",
     "CFPointList",
-    "CWayPointMap",
-    "CWayPointPath",
     "CPlayfieldLayerScrolling",
     "CProp",
-    "CPropABTransition",
-    "CPropABTransitionMarker",
-    "CPropButtonMousePartySelector",
     "CPropGroup",
     "CPropMovePath",
     "CPropPluginLocalVariables",
@@ -117,9 +130,6 @@ const std::set<std::string> kNotYetInContent = {
     "CPropPolygonClosedReactive",
     "CPropPolygonOpen",
     "CPropPolygonOpenReactive",
-    "CPropScrollingMeter",
-    "CPropShape",
-    "CPropTazelLevelSetUserMade",
     "CSequencePlayer",
     "CShape2DFillRenderer",
     "CShape2DOutlineRenderer",
@@ -214,7 +224,7 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
     const std::string name = info->GetName();
     const bool met = walk.m_Classes.count(name) != 0;
     const bool listed = kNotInContent.count(name) != 0;
-    if (!met && (IsScriptVocabulary(name) || kNotYetInContent.count(name) != 0))
+    if (!met && !listed && (IsScriptVocabulary(name) || kNotYetInContent.count(name) != 0))
       waiting += " " + name;
     else if (!met && !listed)
       unmet += " " + name;
