@@ -100,32 +100,18 @@ void WriteLevelCompleteRings() {
 }
 
 // The menu's title fades now and then into the game's motto and back. Both pictures are
-// snapshots of the menu as drawn: the motto's plate first, on a layer of its own below the
-// title's, then the title over its own cover, which hides the motto until the fade.
+// snapshots of the menu as drawn: the motto's plate first, then the title over its own cover,
+// which hides the motto until the fade.
 void WriteTitlePlate() {
   constexpr int kLeft = 250, kTop = 116, kRight = 550, kBottom = 192;
   const char kBand[] = "32,44,96,255";
-  CPlayfieldLayout* menu = ContentLayout("MenuMain");
-  CPlayfieldLayer* plate = Layer("Title Plate");
-  plate->AppendProp(Panel("Motto Plate", kLeft, kTop, kRight, kBottom, kBand));
-  plate->AppendProp(Text("Motto", "A puzzle of shapes and glyphs", 400, 140, "Small White"));
   const auto marker = [](const char* name, const char* frame) {
     auto* snapshot = static_cast<CProp*>(
         Make("CPropABTransitionMarker", {{"A B Transition Prop Name", "Title Fade"}, {"Which Frame", frame}}));
     snapshot->SetName(DString(name));
     return snapshot;
   };
-  plate->AppendProp(marker("Motto Snapshot", "B Frame"));
-  CPlayfieldLayer* front = ContentLayer(menu, "Front");
-  int32_t layer = -1;
-  for (uint32_t i = 0; i < menu->GetLayerCount(); ++i)
-    if (menu->GetLayer(i) == front) layer = int32_t(i);
-  if (layer < 1) {
-    Fail("the menu's front layer is its first");
-    delete plate;
-    return;
-  }
-  menu->AddLayer(plate, layer - 1);  // after the layer below the front
+  CPlayfieldLayer* front = ContentLayer(ContentLayout("MenuMain"), "Front");
   uint32_t title = 0;
   while (title < front->GetPropCount() && front->GetProp(title)->GetName() != DString("Title")) ++title;
   if (title == front->GetPropCount()) {
@@ -134,6 +120,9 @@ void WriteTitlePlate() {
   }
   front->AddProp(marker("Title Snapshot", "A Frame"), title + 1);
   front->AddProp(Panel("Title Cover", kLeft, kTop, kRight, kBottom, kBand), title);
+  front->AddProp(marker("Motto Snapshot", "B Frame"), title);
+  front->AddProp(Text("Motto", "A puzzle of shapes and glyphs", 400, 140, "Small White"), title);
+  front->AddProp(Panel("Motto Plate", kLeft, kTop, kRight, kBottom, kBand), title);
   auto* fade = static_cast<CProp*>(Make("CPropABTransition", {{"Transition", Make("CABAlphaTransition", {{"Time to Fade", "1.5"}})},
                                                               {"Upper Left Point", "250,116"},
                                                               {"Lower Right Point", "550,192"},

@@ -271,8 +271,7 @@ void WriteBestsMeter(CPlayfieldLayer* front) {
   const auto follow = [] {
     return St("CStatementSetVerticalScrollPosition0to1",
               {{"Layer To Check", "Bests"},
-               {"Vertical Scroll Position 0 to 1 Expression", Ex("CExpressionGetScrollingMeterDesiredPostition")},
-               {"Positiion Should Change Instantly", 1}});
+               {"Vertical Scroll Position 0 to 1 Expression", Ex("CExpressionGetScrollingMeterDesiredPostition")}});
   };
   auto* meter = static_cast<CProp*>(Make("CPropScrollingMeter"));
   meter->SetName(DString("Bests Meter"));
