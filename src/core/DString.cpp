@@ -306,12 +306,6 @@ void DString::Empty() {
   }
 }
 
-bool DString::IsWide() const { return m_Block && m_Block->wide; }
-
-const char* DString::GetText() const { return static_cast<const char*>(Text(m_Block)); }
-
-const char16_t* DString::GetData() const { return static_cast<const char16_t*>(Text(m_Block)); }
-
 uint32_t DString::GetLength() const { return Length(m_Block); }
 
 uint32_t DString::GetByteLength() const { return GetLength() * (m_Block->wide ? 2 : 1); }
@@ -323,8 +317,6 @@ uint32_t DString::GetCapacity() const { return Capacity(m_Block); }
 uint32_t DString::GetSpareCapacity() const { return GetCapacity() - GetLength(); }
 
 bool DString::HasSpareCapacity() const { return GetLength() < GetCapacity(); }
-
-bool DString::IsEmpty() const { return UnitAt(m_Block, 0) == 0; }
 
 uint16_t DString::GetAt(uint32_t index) const { return index < GetLength() ? UnitAt(m_Block, index) : 0; }
 

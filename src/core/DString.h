@@ -29,10 +29,18 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #define DSTRING_PRINTF_FORMAT(formatIndex, firstArg) __attribute__((format(printf, formatIndex, firstArg)))
 
-struct DStringBlock;
+// The block behind a DString (layout above); defined here so that the accessors inline.
+struct DStringBlock {
+  uint32_t refCount;
+  uint32_t sizeField;  // 8-bit: capacity; UTF-16: 2 * capacity + 1
+  uint8_t wide;
+  uint8_t text[3];  // the text starts here (8-bit) or one byte later (UTF-16)
+};
+static_assert(offsetof(DStringBlock, text) == 9, "the text follows the flag byte");
 
 class DString {
  public:
@@ -67,16 +75,28 @@ class DString {
   void Empty();  // keeps the block when it is the sole owner
 
   // Access and measurement.
-  bool IsWide() const;
-  const char* GetText() const;      // the text as 8-bit characters
-  const char16_t* GetData() const;  // the text as UTF-16 units; meaningful when IsWide()
-  uint32_t GetLength() const;       // scans
-  uint32_t GetByteLength() const;   // without the terminator
-  uint32_t GetByteSize() const;     // with the terminator
+  bool IsWide() const { return m_Block && m_Block->wide; }
+  // the text as 8-bit characters
+  const char* GetText() const { return reinterpret_cast<const char*>(m_Block) + (m_Block->wide ? 10 : 9); }
+  // the text as UTF-16 units; meaningful when IsWide()
+  const char16_t* GetData() const {
+    return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(m_Block) +
+                                             (m_Block->wide ? 10 : 9));
+  }
+  uint32_t GetLength() const;      // scans
+  uint32_t GetByteLength() const;  // without the terminator
+  uint32_t GetByteSize() const;    // with the terminator
   uint32_t GetCapacity() const;
   uint32_t GetSpareCapacity() const;
   bool HasSpareCapacity() const;
-  bool IsEmpty() const;
+  // True when the string is 8-bit and its text is the length bytes at text (ending there or
+  // at a NUL both share); false says nothing. Reads no further than the block holds.
+  bool HoldsBytes(const char* text, uint32_t length) const {
+    if (m_Block->wide || m_Block->sizeField < length) return false;
+    const char* own = GetText();
+    return own[length] == 0 && std::memcmp(own, text, length) == 0;
+  }
+  bool IsEmpty() const { return m_Block->wide ? GetData()[0] == 0 : GetText()[0] == 0; }
   bool IsNotEmpty() const { return !IsEmpty(); }
   uint16_t GetAt(uint32_t index) const;          // 0 past the end
   uint16_t GetCharOrZero(uint32_t index) const;  // 0 for an empty string, else unchecked

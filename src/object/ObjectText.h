@@ -45,6 +45,8 @@ inline bool NameEqualsNoCase(const DString& known, const char* text, uint32_t le
     other.SetTextMeasured(text, length);
     return known.EqualsNoCase(other);
   }
+  // Names are nearly always written as they were registered.
+  if (known.HoldsBytes(text, length)) return true;
   const char* name = known.GetText();
   for (uint32_t i = 0; i < length; ++i) {
     // A NUL ends the measured text as it ends the string made of it.
