@@ -267,17 +267,12 @@ void DString::SetTextN(const char* text, uint32_t count) {
   m_Block = block;
 }
 
-void DString::SetTextMeasured(const char* text, uint32_t count) {
+void DString::SetTextMeasuredInNewBlock(const char* text, uint32_t count) {
   if (!text || count == 0) {
     Reset();
     return;
   }
   const uint32_t n = count;
-  if (m_Block->refCount <= 1 && !m_Block->wide && m_Block->sizeField >= count) {
-    std::memmove(NarrowText(m_Block), text, n);
-    NarrowText(m_Block)[n] = 0;
-    return;
-  }
   // Built before the old block goes, since text may lie inside it.
   DStringBlock* block = New(count, false);
   std::memcpy(NarrowText(block), text, n);

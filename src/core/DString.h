@@ -66,8 +66,17 @@ class DString {
   void SetText(const char* text);
   DString& AssignText(const char* text);
   void SetTextN(const char* text, uint32_t count);
-  // SetTextN for count bytes that hold no NUL (a reader that has measured them already).
-  void SetTextMeasured(const char* text, uint32_t count);
+  // SetTextN for count bytes that hold no NUL (a reader that has measured them already). A
+  // string that owns a block large enough takes them in place.
+  void SetTextMeasured(const char* text, uint32_t count) {
+    if (text && count && m_Block->refCount <= 1 && !m_Block->wide && m_Block->sizeField >= count) {
+      char* own = const_cast<char*>(GetText());
+      std::memmove(own, text, count);
+      own[count] = 0;
+      return;
+    }
+    SetTextMeasuredInNewBlock(text, count);
+  }
   void SetWideText(const char16_t* wideText);
   void SetWideTextN(const char16_t* wideText, uint32_t count);
   void SetLeftOf(const DString& other, uint32_t count);
@@ -94,7 +103,19 @@ class DString {
   bool HoldsBytes(const char* text, uint32_t length) const {
     if (m_Block->wide || m_Block->sizeField < length) return false;
     const char* own = GetText();
-    return own[length] == 0 && std::memcmp(own, text, length) == 0;
+    if (own[length] != 0) return false;
+    // Short texts: eight bytes at a time, then the rest, without a call.
+    uint32_t i = 0;
+    for (; length - i >= 8; i += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, own + i, 8);
+      std::memcpy(&b, text + i, 8);
+      if (a != b) return false;
+    }
+    for (; i < length; ++i) {
+      if (own[i] != text[i]) return false;
+    }
+    return true;
   }
   bool IsEmpty() const { return m_Block->wide ? GetData()[0] == 0 : GetText()[0] == 0; }
   bool IsNotEmpty() const { return !IsEmpty(); }
@@ -246,6 +267,7 @@ class DString {
 
  private:
   explicit DString(DStringBlock* block) : m_Block(block) {}
+  void SetTextMeasuredInNewBlock(const char* text, uint32_t count);
   // Appends count units; wideUnits says what units points at; makeWide widens this string
   // first, otherwise wide units keep only their low byte in an 8-bit string.
   void AppendUnits(const void* units, bool wideUnits, uint32_t count, bool makeWide);

@@ -21,8 +21,6 @@ CProfileZone s_ReadZone("Object_ReadAsciiNoReset");
 STextReadFailure g_ReadFailure;
 uint32_t g_SkippedLines = 0;
 
-inline bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // The line without its leading blanks, tabs and line ends; UTF-16 lines stay UTF-16.
 DString WithoutLeadingBlanks(const DString& line) {
   uint32_t start = 0;
