@@ -565,7 +565,9 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
     if (next >= GetCount(object)) {
       SetCount(object, next + 1);
     }
-    m_pElement->ValueFromText(GetElement(object, next), itemValue, file);
+    // The block began with no elements, and each line fills the next: every slot it reaches
+    // was filled by this read and not yet touched.
+    m_pElement->ReadFreshValue(GetElement(object, next), itemValue, file);
     ++next;
   }
 }
