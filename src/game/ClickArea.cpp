@@ -9,6 +9,7 @@
 #include "game/TazelGame.h"
 #include "game/elements/Falcons.h"
 #include "game/elements/MouseParty.h"
+#include "game/manager/GameManager.h"
 #include "platform/InputMessages.h"
 #include "vector/Polygon2D.h"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr float kDragStartSquared = 9.0f;
 
 CPropTazelLevel* CurrentLevelProp() {
-  return dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp());
+  return dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp());
 }
 
 bool IsInArea(const FPoint& point) { return GetClickOnGlyphAreaPolygon().ContainsPoint(point.x, point.y); }
@@ -64,7 +65,7 @@ void CPropTazelClickOnGlyphArea::HandleMessage(CMessage* message) {
   const bool left = (mouseMessage->m_Buttons & 1) != 0;
 
   if (type == MouseDownMessageType() && left) {
-    CTazelTrapView* trap = GetGameManagerView()->GetTrap();
+    CTazelTrapView* trap = GetGameManager().GetTrap();
     CPropTazelShape* carried = MouseParty::GetShapeOnMouse(m);
     if (carried && trap && !trap->HasFireBegun()) {
       CPropTazelLevel* level = CurrentLevelProp();
