@@ -102,6 +102,53 @@ TEST_F(RunningGame, ButtonLabelsSitMidwayUpTheirButtons) {
   delete game;
 }
 
+// A player turns the kite from the belt with the wheel until it lies as an open cell does, then
+// clicks inside that cell as drawn, not on the point the cell is kept at.
+TEST_F(RunningGame, AKiteTurnedByTheWheelIsPlacedByAClickInsideTheCell) {
+  CGameBase* game = StartWithNewPlayer();
+  ASSERT_NE(game, nullptr);
+  ChooseLevelSet("Anubis");
+  PressPlay();
+  ASSERT_EQ(TopName(), "PlayGame");
+  ASSERT_TRUE(PickUpBeltShape());
+  CPropTazelShape* kite = Carried();
+  ASSERT_NE(kite, nullptr);
+  ASSERT_EQ(kite->GetPrimitiveCount(), 1u);
+  CLevelInProgressBoard* board = GetLevelInProgressBoard();
+  const auto turnedAlike = [](float a, float b) { return std::fabs(std::remainder(a - b, 360.0f)) < 1.0f; };
+  // The first open cell that lies otherwise than the kite came.
+  CTazelPrimitive* cell = nullptr;
+  for (uint32_t c = 0; c < board->GetNumOpenPrimitives(0) && !cell; ++c)
+    if (!turnedAlike(board->GetOpenPrimitive(0, c)->GetAngle(), kite->GetPrimitive(0)->GetAngle()))
+      cell = board->GetOpenPrimitive(0, c);
+  ASSERT_NE(cell, nullptr);
+  // Aim at the middle of the cell's outline, where a person looks.
+  FPoint middle{0.0f, 0.0f};
+  const Polygon2D& outline = cell->GetOutline();
+  const uint32_t corners = cell->GetCornerCount();
+  ASSERT_GT(corners, 2u);
+  for (uint32_t i = 0; i < corners; ++i) {
+    middle.x += outline.GetPoint(i).x / float(corners);
+    middle.y += outline.GetPoint(i).y / float(corners);
+  }
+  const int x = int(std::lround(cell->GetPositionRef().x + middle.x));
+  const int y = int(std::lround(cell->GetPositionRef().y + middle.y));
+  ASSERT_TRUE(cell->ContainsPoint({float(x), float(y)}));
+  MoveTo(x, y);
+  for (int notch = 0; notch < 6 && !turnedAlike(kite->GetPrimitive(0)->GetAngle(), cell->GetAngle());
+       ++notch) {
+    port::PostWindowMessage(MainWindowHandle(), port::WM_MOUSEWHEEL, uintptr_t(120) << 16,
+                            port::MakeLParam(x, y));
+    Step(40);  // the turn runs its course
+  }
+  ASSERT_TRUE(turnedAlike(kite->GetPrimitive(0)->GetAngle(), cell->GetAngle()))
+      << kite->GetPrimitive(0)->GetAngle() << " against " << cell->GetAngle();
+  LeftClick();
+  Step(5);
+  EXPECT_EQ(Carried(), nullptr) << "the kite stayed on the mouse";
+  delete game;
+}
+
 TEST_F(RunningGame, TheGlowOverTheBoardStartsFromTheBoardBackground) {
   CGameBase* game = StartWithNewPlayer();
   ASSERT_NE(game, nullptr);
