@@ -82,60 +82,6 @@ class CTazelGameManagerView {
   // 1 idle, 2 and 3 the editors, 4 paused, 5 playing.
   virtual int32_t GetMode() { return m_Mode; }
   virtual void SetMode(int32_t mode) { m_Mode = mode; }
-  // The position of the "edit level" prop of the "EditorGlyphs" layout; false without one.
-  virtual bool GetEditorLevelOrigin(FPoint& out) {
-    (void)out;
-    return false;
-  }
-  // The level editor's view switches: "prop layer" (0 revealed props, 1 game-board props),
-  // "show decals", "show shapes", "show particles".
-  virtual int32_t GetPropLayer() { return 0; }
-  virtual bool IsShowDecalsOn() { return true; }
-  virtual bool IsShowShapesOn() { return true; }
-  virtual bool IsShowParticlesOn() { return true; }
-  // The glyph editor's mouse on the board: whether it took the message. Moves carry the
-  // movement since the last one; wheel deltas are in notches.
-  virtual bool OnMouseDown(uint32_t buttons, const FPoint& point) {
-    (void)buttons;
-    (void)point;
-    return false;
-  }
-  virtual bool OnMouseUp(uint32_t buttons, const FPoint& point) {
-    (void)buttons;
-    (void)point;
-    return false;
-  }
-  virtual bool OnMouseMove(const FPoint& point, const FPoint& delta) {
-    (void)point;
-    (void)delta;
-    return false;
-  }
-  virtual bool OnMouseDoubleClick(uint32_t buttons, const FPoint& point) {
-    (void)buttons;
-    (void)point;
-    return false;
-  }
-  virtual bool OnMouseWheel(int32_t delta, const FPoint& point) {
-    (void)delta;
-    (void)point;
-    return false;
-  }
-  // While on, shapes are coloured by the mouse that carries them.
-  virtual bool IsMousePartyOn() { return false; }
-  // The game's debug-marker switch: placed shapes show a cross at their origin.
-  virtual bool IsDebugMarkerOn() { return false; }
-  // The shape-hint eye of the current layout: its maximum distance, distance per degree of
-  // angle difference and maximum trash-hint distance; all 0 without an eye.
-  virtual void GetShapeHintValues(float& maxDistance, float& perAngle, float& trashMaxDistance) {
-    maxDistance = perAngle = trashMaxDistance = 0.0f;
-  }
-  // Told each frame whether a carried shape showed its landing.
-  virtual void SetShapeHintDrawn(bool drawn) { (void)drawn; }
-  // Where a carried shape would drop into the trash can; false without one.
-  virtual bool GetTrashDropPoint(FPoint& out) {
-    (void)out;
-    return false;
-  }
 
  private:
   int32_t m_LevelSetIndex = 0;

@@ -13,6 +13,7 @@
 #include "game/Shape.h"
 #include "game/elements/PowerUps.h"
 #include "game/elements/WormSpawner.h"
+#include "game/manager/GameManager.h"
 #include "object/BoolProperty.h"
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
@@ -402,8 +403,8 @@ void CPropTazelLevel::UpdateEditor(float seconds) {
       m_bPreviewFinished = true;
       if (!m_bPreviewForwards) CopyRevealFrameIntoBoardCache();
     }
-  } else if (!m_bPreviewShown && level && GetGameManagerView()->IsShowParticlesOn() &&
-             GetGameManagerView()->GetPropLayer() == 0) {
+  } else if (!m_bPreviewShown && level && GetGameManager().m_bShowParticles != 0 &&
+             GetGameManager().m_PropLayer == 0) {
     UpdateGlyphParticleMarkers(seconds, level->GetRecentlyEditedGlyph());
   }
 }
@@ -554,7 +555,7 @@ void CPropTazelLevel::LateUpdate(float) {
 
 void CPropTazelLevel::HandleMessage(CMessage* message) {
   if (IsPlayMode() || !message) return;
-  CTazelGameManagerView* manager = GetGameManagerView();
+  CGameManager* manager = &GetGameManager();
   FPoint point{0.0f, 0.0f};
   uint32_t buttons = 0;
   const BoardMessage kind = ClassifyBoardMessage(message, point, buttons);

@@ -91,24 +91,10 @@ class CGameManagerDouble : public CTazelGameManagerView {
   int32_t GetCurrentGridType() override { return m_GridType; }
   CTazelObeliskView* GetObelisk() override { return m_bObelisk ? &m_Obelisk : nullptr; }
   CTazelLevelPropView* GetLevelProp() override { return m_bLevelProp ? &m_LevelProp : nullptr; }
-  bool GetEditorLevelOrigin(FPoint& out) override {
-    out = m_Origin;
-    return m_bOrigin;
-  }
-  void GetShapeHintValues(float& most, float& perAngle, float& trashMost) override {
-    most = m_fHintMost;
-    perAngle = m_fHintPerAngle;
-    trashMost = m_fTrashMost;
-  }
-  void SetShapeHintDrawn(bool drawn) override { m_bHintDrawn = drawn; }
 
   int32_t m_GridType = -1;
   bool m_bObelisk = true;
   bool m_bLevelProp = true;
-  bool m_bOrigin = false;
-  FPoint m_Origin{0.0f, 0.0f};
-  float m_fHintMost = 0.0f, m_fHintPerAngle = 0.0f, m_fTrashMost = 0.0f;
-  bool m_bHintDrawn = false;
   CObeliskDouble m_Obelisk;
   CLevelPropDouble m_LevelProp;
 };

@@ -112,6 +112,9 @@ void WriteSplashObjects();
 // The play screen's torches.
 void WriteDecorFiles();
 void WriteDecorObjects();
+// The main menu's drawn title frame and the options' hover texts.
+void WriteMenuShapeFiles();
+void WriteMenuShapeObjects();
 void CheckAudioObjects();
 // The screens' music, credits, statistics, pause and developers' panel; after the players' area.
 void WriteShowFiles();

@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
   WriteCreditsFiles();
   WriteSplashFiles();
   WriteDecorFiles();
+  WriteMenuShapeFiles();
   WriteFontFiles();
   WriteBaseImages();
   WriteBaseSounds();
@@ -247,6 +248,7 @@ int main(int argc, char** argv) {
   WriteCreditsObjects();
   WriteSplashObjects();
   WriteDecorObjects();
+  WriteMenuShapeObjects();
   WriteShowObjects();
   WriteTutorialPlayScreen();
   SaveContentLayouts();

@@ -137,6 +137,8 @@ class CGameManager : public CTazelGameManagerView {
   CTazelTrapView* GetTrap() override;
   bool IsTrapActive() override;
   CTazelLevelTextView* GetLevelText() override;
+  // Holds the prop as that key prop until the next look-up (a test's own stand-in stays so).
+  void SetKeyProp(EGameKeyProp kind, CProp* prop);
   CProp* GetKeyProp(EGameKeyProp kind) const {
     return kind < KEY_PROP_METASHAPE_DISPLAY ? m_pKeyProps[kind] : nullptr;
   }
@@ -260,7 +262,6 @@ class CGameManager : public CTazelGameManagerView {
   bool CheckUndoHistory();
   void ClearUndoHistory();
   bool SwapWithUndoEntry(uint32_t entry);
-  void SetKeyProp(EGameKeyProp kind, CProp* prop);
   void DrawSelection();
   void DeleteUndoEntry(CPropTazelGlyphStyleSheet* glyph);
   void RemoveFromGlyph(CPropTazelGlyphStyleSheet* glyph, CProp* prop);

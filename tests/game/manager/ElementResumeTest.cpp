@@ -109,12 +109,10 @@ TEST_F(ElementResume, TheBoardReachesTheVisibleTrapAndTheEyesNumbers) {
   EXPECT_FALSE(board->IsTrapActive());
   EXPECT_EQ(GetGameTrap(), trap);
   m_pEye->Update(0.0f);
-  float most = 0.0f, perAngle = 0.0f, trash = 0.0f;
-  board->GetShapeHintValues(most, perAngle, trash);
-  EXPECT_EQ(most, m_pEye->GetMaxDistance());
-  EXPECT_GT(most, 0.0f);
-  FPoint drop;
-  ASSERT_TRUE(board->GetTrashDropPoint(drop));
+  ASSERT_EQ(FindVisibleShapeHintEye(), m_pEye) << "a carried shape reads this eye's numbers";
+  EXPECT_GT(m_pEye->GetMaxDistance(), 0.0f);
+  ASSERT_EQ(FindVisibleTrashCan(), m_pCan);
+  const FPoint drop = GetTrashCanPosition();
   FPoint at;
   m_pCan->GetPosition(at);
   EXPECT_EQ(drop.x, at.x);
