@@ -110,13 +110,12 @@ void WriteMenuShapeObjects() {
   }
   band->AppendProp(group);
 
-  // A woven border round the whole screen, just inside its edge: the line is as thick as the
-  // weave's 16 rows times the width, so half a weave keeps it clear of the menu's buttons.
+  // A woven border round the whole screen, just inside its edge.
   CPropShape* border = Shape("Menu Border", 400, 300, {{-394, -294}, {394, -294}, {394, 294}, {-394, 294}});
   Set(border, "Fill Color", "0,0,0,0");
   Set(border, "Outline Texture", "Menu Weave");
   Set(border, "Outline Color", "255,255,255,200");
-  Set(border, "Outline Width", "0.5");
+  Set(border, "Outline Width", "3");
   band->AppendProp(border);
 
   // The options' labels explain themselves while the mouse rests on them: the effects and
