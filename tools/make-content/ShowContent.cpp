@@ -471,8 +471,8 @@ void WritePlay() {
       "Level Number",
       Format("Level %n% of %count%", {{"%n%", Roman(Plus(Ex("CExpressionGetCurrentEditingLevel"), Num(1)))},
                                       {"%count%", Roman(Ex("CExpressionGetNumberOfLevels"))}}),
-      725, 210, "Editor Small"));
-  hud->AppendProp(Scripted("Play Time", Ex("CExpressionGetCurrentPlaytime"), 725, 235, "Editor Small"));
+      725, 205, "Editor Small"));
+  hud->AppendProp(Scripted("Play Time", Ex("CExpressionGetCurrentPlaytime"), 725, 225, "Editor Small"));
   hud->AppendProp(
       Scripted("Glyphs",
                Format("%count% glyphs, the first \"%name%\" of %cells% cells",
