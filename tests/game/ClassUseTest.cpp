@@ -82,45 +82,34 @@ const std::map<std::string, std::string> kNotInContent = {
     {"CShape2DContainer", "a shape on its way through the clipboard"},
     {"CPolygonPoints", "points on their way through the clipboard"},
     {"CStringWrappedInAnObject", "plain text on its way through the clipboard"},
+    // The chain lightning's route finding, built afresh for each strike and never written.
+    {"CWayPointMap", "the graph a chain lightning strike lays over the elements it may strike"},
+    {"CWayPointPath", "a chain lightning strike's route request and its result"},
+    {"CPathWayPoint", "a way point of a strike's graph"},
+    {"CPathLineSegment", "a connection of a strike's graph"},
+    {"CPathPointListListCache", "the point lists a strike's routes borrow"},
+    // What no shipped file can hold to any purpose.
+    {"CPropTazelLevelSetUserMade",
+     "a player's own level set, made in the level-set window and kept under \"Levels/\""},
+    {"CExpressionNumberOfPropsUsingStyleSheet",
+     "counts style-sheeted props, of which the game has no kind: it would answer 0 everywhere"},
+    {"CExpressionGetSuspendedGameStatistic",
+     "answers 0 for every statistic: the welcome-back screen reads the suspended game otherwise"},
+    {"CExpressionIsNearestMetaShapeDiplayMetaShapeIndexTheCurrentMetaShapeIndex",
+     "needs metashape displays fixed on a figure, which a layout cannot name: layouts load before the "
+     "figures"},
+    {"CStatementSetMetaShapeIndexOfCurrentMetaShapeToMetaShapeIndexOfMetaShapeDisplayClosestToThisProp",
+     "needs metashape displays fixed on a figure, which a layout cannot name: layouts load before the "
+     "figures"},
+    {"CExpressionIsSelectableObjectBelow",
+     "asks for buttons below a scrolling window, and the shipped windows scroll only text"},
     // The tests' own.
     {"CMouseLogProp", "a prop of the start-up test that logs the mouse"},
 };
 
-// Still to come into the content on another branch, each named: the way-point map, the A-B
-// transition, the scrolling meter, the mouse-party selector, the user-made level set and the
-// script vocabulary that works them. Each leaves this list as the content takes it in.
+// Still to come into the content, each named; each leaves this list as the content takes it in.
 const std::set<std::string> kStillToCome = {
-    "CPathLineSegment",
-    "CPathPointListListCache",
-    "CPathWayPoint",
     "CFPointList",
-    "CWayPointMap",
-    "CWayPointPath",
-    "CPropABTransition",
-    "CPropABTransitionMarker",
-    "CStatementTriggerABTransition",
-    "CPropScrollingMeter",
-    "CExpressionGetScrollingMeterDesiredPostition",
-    "CExpressionGetScrollingWindowHeight",
-    "CPropButtonMousePartySelector",
-    "CPropTazelLevelSetUserMade",
-    "CExpressionDivide",
-    "CExpressionModulo",
-    "CExpressionMultiply",
-    "CExpressionSubtract",
-    "CExpressionIfNotEqualTo",
-    "CExpressionGetSuspendedGameStatistic",
-    "CExpressionIsMyColorTheEditorColor",
-    "CExpressionIsNearestMetaShapeDiplayMetaShapeIndexTheCurrentMetaShapeIndex",
-    "CExpressionIsSelectableObjectBelow",
-    "CExpressionNumberOfPropsUsingStyleSheet",
-    "CStatementClearMetaShapeDisplayCompleted",
-    "CStatementForceCreateObjectOnConveyor",
-    "CStatementSetEditorParticleIndexToMyParticleIndex",
-    "CStatementSetMetaShapeIndexOfCurrentMetaShapeToMetaShapeIndexOfMetaShapeDisplayClosestToThisProp",
-    "CStatementSetMyLineWidthToEditorLineWidth",
-    "CStatementSetMyOutlineColorToEditorOutlineColor",
-    "CStatementSetMyParticleIndexToEditorParticleIndex",
 };
 
 // Records every class met on the way through the objects, and loads each list item a
