@@ -7,6 +7,7 @@
 #include "frame/DirtyRectFrame.h"
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
+#include "game/manager/GameManager.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayout.h"
 
@@ -302,7 +303,7 @@ CTazelPrimitive* CTazelGridType::FindTemplatePrimitiveAt(const CIntPair& point) 
 }
 
 void CTazelGridType::DrawTemplate() const {
-  CTazelLevelPropView* level = GetGameManagerView()->GetLevelProp();
+  CTazelLevelPropView* level = GetGameManager().GetLevelProp();
   CRect board{};
   if (!level || !level->GetBoardRect(board)) return;
   board.left += 7;

@@ -412,7 +412,7 @@ void CPropTazelLevel::DrawBoard() {
   if (!level) return;
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
-  const bool playing = GetGameManagerView()->GetMode() == 5;
+  const bool playing = GetGameManager().GetMode() == 5;
   const CRect rect = GetBoardRect();
   auto drawTransition = [&](CABTransition* transition) {
     CDirtyRectFrame* cache = GetBoardCache();
@@ -655,7 +655,7 @@ CPropTazelLevelBackgroundProxy::CPropTazelLevelBackgroundProxy() { ConstructOwnP
 CPropTazelLevelBackgroundProxy::~CPropTazelLevelBackgroundProxy() { DestructOwnProperties(); }
 
 void CPropTazelLevelBackgroundProxy::Draw() {
-  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp());
+  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp());
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   if (!level || !target) return;
   const CRect rect = level->GetBoardRect();

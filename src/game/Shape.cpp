@@ -15,6 +15,7 @@
 #include "game/elements/MouseParty.h"
 #include "game/elements/ShapeHintEye.h"
 #include "game/elements/TrashCan.h"
+#include "game/manager/GameManager.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"
 #include "object/FloatProperty.h"
@@ -72,7 +73,7 @@ void CPropTazelShape::BuildPrimitives(CTazelPrimitive* const* matched, uint32_t 
   if (sheet->GetPrimitiveCount() == 0) return;
   FPoint position;
   GetPosition(position);
-  const float scale = GetGameManagerView()->GetBoardScale();
+  const float scale = GetGameManager().GetBoardScale();
   const FPoint origin{sheet->m_OffsetToOrigin.x * scale, sheet->m_OffsetToOrigin.y * scale};
   for (uint32_t i = 0; i < sheet->GetPrimitiveCount(); ++i) {
     const CTazelPrimitive* source = sheet->GetPrimitive(i);
@@ -402,8 +403,7 @@ void CPropTazelShape::UpdateDeepFade(float seconds) {
     if (remove) MarkForDeletion();
     return;
   }
-  if (CTazelLevelPropView* level = GetGameManagerView()->GetLevelProp())
-    level->RedrawShapeIntoBoardCache(this);
+  if (CTazelLevelPropView* level = GetGameManager().GetLevelProp()) level->RedrawShapeIntoBoardCache(this);
   m_fAlpha += change;
 }
 
@@ -502,8 +502,7 @@ CPropTazelShape* CTazelPrimitive::FindTopPlacedShape(uint32_t glyph) {
 CPropTazelShape* CTazelPrimitive::RemoveTopPlacedShape(uint32_t glyph) {
   CPropTazelShape* top = FindTopPlacedShape(glyph);
   if (top)
-    if (CTazelLevelPropView* level = GetGameManagerView()->GetLevelProp())
-      level->RemovePlacedShape(glyph, top);
+    if (CTazelLevelPropView* level = GetGameManager().GetLevelProp()) level->RemovePlacedShape(glyph, top);
   return top;
 }
 

@@ -104,7 +104,7 @@ TEST_F(ElementResume, TheBoardReachesTheVisibleTrapAndTheEyesNumbers) {
   auto* trap = new CPropTazelTrap;
   GetPlayfieldStack().GetTopLayout()->GetLayer(0)->AddProp(trap);
   GetGameManager().FindKeyProps();
-  CTazelGameManagerView* board = GetGameManagerView();
+  CGameManager* board = &GetGameManager();
   EXPECT_EQ(board->GetTrap(), static_cast<CTazelTrapView*>(trap));
   EXPECT_FALSE(board->IsTrapActive());
   EXPECT_EQ(GetGameTrap(), trap);

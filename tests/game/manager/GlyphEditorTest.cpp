@@ -91,7 +91,6 @@ class GlyphEditor : public ::testing::Test {
  protected:
   void SetUp() override {
     boardtest::EnsureBoardContent();
-    SetGameManagerView(GetGameManagerBoardView());
     SetCurrentProfileView(&m_Profile);
     SetLevelInProgressBoard(&m_Board);
     m_Board.SetUpGlyphs(1);
