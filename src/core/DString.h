@@ -104,18 +104,22 @@ class DString {
     if (m_Block->wide || m_Block->sizeField < length) return false;
     const char* own = GetText();
     if (own[length] != 0) return false;
-    // Short texts: eight bytes at a time, then the rest, without a call.
-    uint32_t i = 0;
-    for (; length - i >= 8; i += 8) {
-      uint64_t a, b;
-      std::memcpy(&a, own + i, 8);
-      std::memcpy(&b, text + i, 8);
-      if (a != b) return false;
+    // Short texts in two words that may overlap (a first and a last), longer ones eight bytes
+    // at a time, without a call.
+    if (length >= 8) {
+      uint32_t i = 0;
+      for (; length - i > 8; i += 8) {
+        if (!SameBytes<uint64_t>(own + i, text + i)) return false;
+      }
+      return SameBytes<uint64_t>(own + length - 8, text + length - 8);
     }
-    for (; i < length; ++i) {
-      if (own[i] != text[i]) return false;
+    if (length >= 4) {
+      return SameBytes<uint32_t>(own, text) && SameBytes<uint32_t>(own + length - 4, text + length - 4);
     }
-    return true;
+    if (length >= 2) {
+      return SameBytes<uint16_t>(own, text) && SameBytes<uint16_t>(own + length - 2, text + length - 2);
+    }
+    return length == 0 || own[0] == text[0];
   }
   bool IsEmpty() const { return m_Block->wide ? GetData()[0] == 0 : GetText()[0] == 0; }
   bool IsNotEmpty() const { return !IsEmpty(); }
@@ -267,6 +271,13 @@ class DString {
 
  private:
   explicit DString(DStringBlock* block) : m_Block(block) {}
+  template <typename Word>
+  static bool SameBytes(const char* a, const char* b) {
+    Word x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x == y;
+  }
   void SetTextMeasuredInNewBlock(const char* text, uint32_t count);
   // Appends count units; wideUnits says what units points at; makeWide widens this string
   // first, otherwise wide units keep only their low byte in an 8-bit string.
