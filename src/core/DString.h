@@ -71,7 +71,7 @@ class DString {
   void SetTextMeasured(const char* text, uint32_t count) {
     if (text && count && m_Block->refCount <= 1 && !m_Block->wide && m_Block->sizeField >= count) {
       char* own = const_cast<char*>(GetText());
-      std::memmove(own, text, count);
+      CopyBytes(own, text, count);
       own[count] = 0;
       return;
     }
@@ -271,6 +271,29 @@ class DString {
 
  private:
   explicit DString(DStringBlock* block) : m_Block(block) {}
+  // memmove without a call for the short texts of a line: both words are loaded before
+  // either is stored, so overlapping bytes come out right.
+  template <typename Word>
+  static void CopyTwoWords(char* to, const char* from, uint32_t count) {
+    Word first, last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + count - sizeof last, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + count - sizeof last, &last, sizeof last);
+  }
+  static void CopyBytes(char* to, const char* from, uint32_t count) {
+    if (count > 16) {
+      std::memmove(to, from, count);
+    } else if (count >= 8) {
+      CopyTwoWords<uint64_t>(to, from, count);
+    } else if (count >= 4) {
+      CopyTwoWords<uint32_t>(to, from, count);
+    } else if (count >= 2) {
+      CopyTwoWords<uint16_t>(to, from, count);
+    } else if (count == 1) {
+      to[0] = from[0];
+    }
+  }
   template <typename Word>
   static bool SameBytes(const char* a, const char* b) {
     Word x, y;

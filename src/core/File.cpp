@@ -444,6 +444,10 @@ bool CStdioFileStream::ReadLineInPlace(const char*& text, uint32_t& length, DStr
       return true;
     }
   }
+  return ReadLineInPlaceScanning(text, length, start);
+}
+
+bool CStdioFileStream::ReadLineInPlaceScanning(const char*& text, uint32_t& length, int32_t* start) {
   SLineSpan span;
   if (!FindLine(span)) {
     return false;
