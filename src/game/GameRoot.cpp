@@ -44,6 +44,7 @@
 #include "ui/FrameOverlays.h"
 #include "ui/JWindow.h"
 #include "ui/ScreenWindow.h"
+#include "ui/SkinTheme.h"
 #include "vector/FontList.h"
 
 namespace {
@@ -222,6 +223,8 @@ void CGameRoot::Init(int32_t argument) {
   audio.SetSource("Audio", "Sounds", 0);
   CStandAloneFrameList& textures = GetUserInterfaceTextureList();
   textures.SetSource("User Interface Textures", "Resources/Editor UI/Textures", 0);
+  // The skins that frame overlays and skinned windows name; the start-up picture's need them.
+  GetSkinList().SetSource("JWindowSkin", "Resources/Skins", 0);
 
   GetPlayfieldLayoutList().SetSource("PlayfieldLayout", "Resources/Levels", 0);
   GetParticleSystemList().SetSource("ParticleSystem", "Resources/ParticleSystems", 0);

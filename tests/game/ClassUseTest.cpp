@@ -56,6 +56,15 @@ const std::map<std::string, std::string> kNotInContent = {
     {"CPointerToBeNulledArray", "a run-time list of pointers cleared when their object dies"},
     {"CTargetPointerToBeNulledArray", "a run-time list of pointers cleared when their object dies"},
     {"CFlashPlayer", "the window of a movie while it plays"},
+    {"CMusicMixer", "the one mixer the game's root makes at start; the music statements feed it"},
+    {"CSequencePlayer", "hung on a prop by its first play (the map's dots); never written"},
+    {"CPropPluginTarget", "the prop a script has chosen as its target; a target is never saved"},
+    {"CShape2DFillRenderer", "made by a shape or polygon prop each time it fills (the menu's title frame)"},
+    {"CShape2DOutlineRenderer", "made by a shape prop each time it outlines (the menu's title frame)"},
+    {"CShape2DTexturedShapeRenderer",
+     "made by a shape prop each time it fills with a texture (the title ribbon)"},
+    {"CShape2DTexturedOutlineRenderer",
+     "made by a shape prop each time it outlines with a texture (the menu's border)"},
     // Records that a longer play writes: the short play here reaches none.
     {"CTazelWorm", "a live worm, kept only in a game suspended while worms crawl"},
     {"CTazelWormWaypoint", "a live worm's cell, kept only in a game suspended while worms crawl"},
@@ -73,58 +82,34 @@ const std::map<std::string, std::string> kNotInContent = {
     {"CShape2DContainer", "a shape on its way through the clipboard"},
     {"CPolygonPoints", "points on their way through the clipboard"},
     {"CStringWrappedInAnObject", "plain text on its way through the clipboard"},
+    // The chain lightning's route finding, built afresh for each strike and never written.
+    {"CWayPointMap", "the graph a chain lightning strike lays over the elements it may strike"},
+    {"CWayPointPath", "a chain lightning strike's route request and its result"},
+    {"CPathWayPoint", "a way point of a strike's graph"},
+    {"CPathLineSegment", "a connection of a strike's graph"},
+    {"CPathPointListListCache", "the point lists a strike's routes borrow"},
+    // What no shipped file can hold to any purpose.
+    {"CPropTazelLevelSetUserMade",
+     "a player's own level set, made in the level-set window and kept under \"Levels/\""},
+    {"CExpressionNumberOfPropsUsingStyleSheet",
+     "counts style-sheeted props, of which the game has no kind: it would answer 0 everywhere"},
+    {"CExpressionGetSuspendedGameStatistic",
+     "answers 0 for every statistic: the welcome-back screen reads the suspended game otherwise"},
+    {"CExpressionIsNearestMetaShapeDiplayMetaShapeIndexTheCurrentMetaShapeIndex",
+     "needs metashape displays fixed on a figure, which a layout cannot name: layouts load before the "
+     "figures"},
+    {"CStatementSetMetaShapeIndexOfCurrentMetaShapeToMetaShapeIndexOfMetaShapeDisplayClosestToThisProp",
+     "needs metashape displays fixed on a figure, which a layout cannot name: layouts load before the "
+     "figures"},
+    {"CExpressionIsSelectableObjectBelow",
+     "asks for buttons below a scrolling window, and the shipped windows scroll only text"},
     // The tests' own.
     {"CMouseLogProp", "a prop of the start-up test that logs the mouse"},
 };
 
-// The script vocabulary comes into the content on a branch of its own: until it has, its
-// classes are named here rather than failing, and each one that the content uses drops out.
-bool IsScriptVocabulary(const std::string& name) {
-  static const std::set<std::string> kMusic = {"CSetMusicStatement",
-                                               "CSwitchMusicTrackStatement",
-                                               "CMixInSongAndPlayAmbientTrackStatement",
-                                               "CRevertFromMixedInSongStatement",
-                                               "CLocalVariable",
-                                               "CProfileVariable"};
-  return name.rfind("CStatement", 0) == 0 || name.rfind("CExpres", 0) == 0 || kMusic.count(name) != 0;
-}
-
-// The engine's content classes that the content does not use yet: each leaves this list as the
-// content takes it in.
-const std::set<std::string> kNotYetInContent = {
-    "CFrameOverlayButton",
-    "CFrameOverlayJButtonOverlay",
-    "CFrameOverlayJWindowOverlay",
-    "CJWindowClassicTheme",
-    "CMusicMixer",
-    "CMusicMixerData",
-    "CPathLineSegment",
-    "CPathPointListListCache",
-    "CPathWayPoint",
+// Still to come into the content, each named; each leaves this list as the content takes it in.
+const std::set<std::string> kStillToCome = {
     "CFPointList",
-    "CWayPointMap",
-    "CWayPointPath",
-    "CPlayfieldLayerScrolling",
-    "CProp",
-    "CPropABTransition",
-    "CPropABTransitionMarker",
-    "CPropButtonMousePartySelector",
-    "CPropGroup",
-    "CPropMovePath",
-    "CPropPluginLocalVariables",
-    "CPropPluginTarget",
-    "CPropPolygon",
-    "CPropPolygonClosedReactive",
-    "CPropPolygonOpen",
-    "CPropPolygonOpenReactive",
-    "CPropScrollingMeter",
-    "CPropShape",
-    "CPropTazelLevelSetUserMade",
-    "CSequencePlayer",
-    "CShape2DFillRenderer",
-    "CShape2DOutlineRenderer",
-    "CShape2DTexturedOutlineRenderer",
-    "CShape2DTexturedShapeRenderer",
 };
 
 // Records every class met on the way through the objects, and loads each list item a
@@ -195,8 +180,9 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Folder.File(""))) {
     if (!entry.is_regular_file() || entry.last_write_time() < started) continue;
     const std::string path = entry.path().string();
-    // The sequences' built pictures are images, not object files.
-    if (path.find("/Data/Resources/") != std::string::npos || entry.path().extension() == ".CFG" ||
+    // The sequences' built pictures and the pictures' caches are images, not object files.
+    if (path.find("/Data/Resources/") != std::string::npos ||
+        path.find("/Data/Cache/") != std::string::npos || entry.path().extension() == ".CFG" ||
         entry.path().extension() == ".Sequence")
       continue;
     CObject* record = LoadObjectFromFile(DString(path.c_str()), 0, false, nullptr, false);
@@ -204,8 +190,6 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
     walk.Walk(record);
     walk.Keep(record);
   }
-  // What the short play wrote for the player, read back as the next start reads it.
-
   std::string unmet, stale, waiting, taken;
   CClassList* registry = GetClassList();
   for (int32_t i = 0; i < registry->GetCount(); ++i) {
@@ -214,18 +198,16 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
     const std::string name = info->GetName();
     const bool met = walk.m_Classes.count(name) != 0;
     const bool listed = kNotInContent.count(name) != 0;
-    if (!met && (IsScriptVocabulary(name) || kNotYetInContent.count(name) != 0))
-      waiting += " " + name;
-    else if (!met && !listed)
-      unmet += " " + name;
+    const bool toCome = kStillToCome.count(name) != 0;
+    if (!met && toCome) waiting += " " + name;
+    if (!met && !listed && !toCome) unmet += " " + name;
     if (met && listed) stale += " " + name;
-    if (met && kNotYetInContent.count(name) != 0) taken += " " + name;
+    if (met && toCome) taken += " " + name;
   }
   if (!waiting.empty()) std::printf("classes still to come into the content:%s\n", waiting.c_str());
-  if (!taken.empty())
-    std::printf("now in the content, to leave the list of those to come:%s\n", taken.c_str());
   EXPECT_EQ(unmet, "") << "registered classes that the shipped game never uses";
   EXPECT_EQ(stale, "") << "listed as absent from the content, yet used by it";
+  EXPECT_EQ(taken, "") << "now in the content: to leave the list of those still to come";
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ void WriteLevelSetWindowFiles();
 void WriteLevelSetWindowObjects();
 void WriteEditorFiles();
 void WriteEditorObjects();
+// The glyph editor's palettes; after the editor's panel and the particles.
+void WriteEditorPalettes();
 void WritePlayerFiles();
 void WritePlayerObjects();
 // "Audio.txt", written with the files; checked once the audio list has read it.
@@ -112,6 +114,9 @@ void WriteSplashObjects();
 // The play screen's torches.
 void WriteDecorFiles();
 void WriteDecorObjects();
+// The main menu's drawn title frame and the options' hover texts.
+void WriteMenuShapeFiles();
+void WriteMenuShapeObjects();
 void CheckAudioObjects();
 // The screens' music, credits, statistics, pause and developers' panel; after the players' area.
 void WriteShowFiles();

@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
   WriteCreditsFiles();
   WriteSplashFiles();
   WriteDecorFiles();
+  WriteMenuShapeFiles();
   WriteFontFiles();
   WriteBaseImages();
   WriteBaseSounds();
@@ -243,10 +244,12 @@ int main(int argc, char** argv) {
   WriteTutorialObjects();
   WriteLevelSetWindowObjects();
   WriteEditorObjects();
+  WriteEditorPalettes();
   WritePlayerObjects();
   WriteCreditsObjects();
   WriteSplashObjects();
   WriteDecorObjects();
+  WriteMenuShapeObjects();
   WriteShowObjects();
   WriteTutorialPlayScreen();
   SaveContentLayouts();

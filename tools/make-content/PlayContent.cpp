@@ -269,9 +269,12 @@ CPlayfieldLayout* Overlay(const char* name, const char* caption) {
 void WriteLevelComplete() {
   CPlayfieldLayout* layout = Overlay("LevelComplete", "Level complete");
   CPlayfieldLayer* front = ContentLayer(layout, "Front");
-  CProp* fireworks = ScriptProp(
-      "fireworks", RunOnce({St("CStatementActivateParticleSystem", {{"Particle System", "Win Fireworks"}})}));
+  // A plain prop: nothing of its own to draw, only the place where the fireworks go up.
+  auto* fireworks = static_cast<CProp*>(Make("CProp"));
+  fireworks->SetName("fireworks");
   fireworks->SetInitialPositionInt({400, 140});
+  SetPropScript(fireworks,
+                RunOnce({St("CStatementActivateParticleSystem", {{"Particle System", "Win Fireworks"}})}));
   front->AppendProp(fireworks);
   CPropText* rank = Text("New Rank", "", 400, 245, "Small White");
   Apply(rank, {{"Scripted Text", Plus(Str("You are now "), Ex("CExpressionPlayerRankTitle"))},

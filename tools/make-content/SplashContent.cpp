@@ -7,6 +7,7 @@
 #include "ContentKit.h"
 #include "frame/StandAloneFrame.h"
 #include "ui/FrameOverlays.h"
+#include "ui/SkinTheme.h"
 
 namespace content {
 
@@ -64,8 +65,12 @@ void WriteSplashFiles() {
 }
 
 void WriteSplashObjects() {
-  // The image list as the game sets it up, for the overlays' names.
+  // The image list and the skins as the game sets them up, for the overlays' names. The one
+  // skin is the toolkit's classic theme, which the overlays' windows wear.
   GetStandAloneFrameList().SetSource("Frames", "Resources", 0);
+  CJWindowClassicTheme classic;
+  Save(&classic, "Resources/Skins/Classic.JWindowSkin");
+  GetSkinList().SetSource("JWindowSkin", "Resources/Skins", 0);
   CFrameOverlayOptions options;
   Put(&options, "Text Font", "Small White");
   Put(&options, "Frame To Preview On", "Splash");
@@ -106,13 +111,38 @@ void WriteSplashObjects() {
   edition->m_pWhenNotEmpty = linux;
   options.AddOverlay(edition);
 
-  // For the designers: where the loading messages come over the picture.
+  // The hint that a key skips the pictures, in the toolkit's classic look: a framed window round
+  // it with a button on it, as the game's own windows look.
+  auto* window = new CFrameOverlayJWindowOverlay;
+  Put(window, "Skin Theme", "Classic");
+  Put(window, "Position", "100,112");
+  Put(window, "Size", "200,34");
+  Put(window, "Transparent Background", "1");
+  Put(window, "Title", "Starting");
+  options.AddOverlay(window);
+  auto* skip = new CFrameOverlayJButtonOverlay;
+  Put(skip, "Skin Theme", "Classic");
+  Put(skip, "Position", "150,126");
+  Put(skip, "Title", "Any key skips");
+  options.AddOverlay(skip);
+
+  // For the designers: where the loading messages come over the picture, and where a skip
+  // button would stand.
   auto* marker = new CFrameOverlayPositionMarker;
   Put(marker, "ID", "Loading");
   Put(marker, "Title", "loading messages");
   Put(marker, "Position", "40,128");
   Put(marker, "Size", "320,14");
   options.AddOverlay(marker);
+
+  auto* button = new CFrameOverlayButton;
+  Put(button, "ID", "Skip");
+  Put(button, "Title", "Skip");
+  Put(button, "Position", "330,120");
+  Put(button, "Size", "60,22");
+  Put(button, "Skin Theme", "Classic");
+  Put(button, "Tool Tip", "Skip the start-up pictures");
+  options.AddOverlay(button);
 
   Save(&options, "Resources/Splash.FOO");
 }
