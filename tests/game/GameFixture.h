@@ -37,10 +37,6 @@ class GameFixture : public ::testing::Test {
     SetApplicationClosing(false);
     // Nor may it leave the mouse party's cursors of its own, now gone with their sequences.
     MouseParty::Reset();
-    // And the engine mouse where a fresh program has it, no button held: one left over a
-    // button would show it hovered.
-    GetMouse()->SetPosition(0, 0);
-    GetMouse()->SetButtonBits(0, 0xFFFFFFFFu);
     boardtest::BoardContentInstalled() = false;  // the game's start puts the shipped data in the lists
     // The launcher's record names the settings file "Trovel.CFG".
     static const CStartupRecord s_Record{"Trovel", nullptr};
