@@ -232,8 +232,12 @@ void CGameRoot::Init(int32_t argument) {
   CResourceList<CObject>& objects = CResourceList<CObject>::GetObjectList();
   objects.SetSource("General Objects", "Resources", 0);
 
-  // Start-up pictures: the channel's logo, then the game's own.
+  // Start-up pictures: the channel's logo, then the game's own. The game's picture has window
+  // and button overlays, which draw with the toolkit's font and window pictures: the toolkit
+  // takes them now rather than when its windows are set up after the loading.
   if (m_pSplash) {
+    CJWindow::SetImageList(&GetStandAloneFrameList());
+    if (CFont* font = GetFontList().GetAt(GetFontList().Find("Small White"))) CJWindow::SetDefaultFont(font);
     m_pSplash->SetHoldTime(5.0f);
     // The channel's picture beside the game, through a picture prop (its depth step 11).
     {

@@ -17,6 +17,7 @@
 #include "playfield/PlayfieldLayer.h"
 #include "script/Prop.h"
 #include "script/PropServices.h"
+#include "script/SmallProps.h"
 #include "vector/Polygon2D.h"
 
 namespace {
@@ -424,9 +425,47 @@ void CPlayfieldStack::PushEntry(Entry* entry) {
   if (m_pCurrent) m_pCurrent->OnUncovered();
 }
 
+namespace {
+
+// A copy's groups list the copy's own props: the members of each group are found by their
+// places in the source and the props at the same places of the copy take their stead.
+void RelinkCopiedGroups(CPlayfieldLayout* source, CPlayfieldLayout* copy) {
+  const auto propAt = [](CPlayfieldLayout* layout, uint32_t l, uint32_t i) -> CProp* {
+    CPlayfieldLayer* layer = l < layout->GetLayerCount() ? layout->GetLayer(l) : nullptr;
+    return layer && i < layer->GetPropCount() ? layer->GetProp(i) : nullptr;
+  };
+  const auto placeOf = [&](CProp* prop, uint32_t& outLayer, uint32_t& outIndex) {
+    for (uint32_t l = 0; l < source->GetLayerCount(); ++l)
+      for (uint32_t i = 0; source->GetLayer(l) && i < source->GetLayer(l)->GetPropCount(); ++i)
+        if (source->GetLayer(l)->GetProp(i) == prop) {
+          outLayer = l;
+          outIndex = i;
+          return true;
+        }
+    return false;
+  };
+  for (uint32_t l = 0; l < source->GetLayerCount(); ++l) {
+    CPlayfieldLayer* layer = source->GetLayer(l);
+    for (uint32_t i = 0; layer && i < layer->GetPropCount(); ++i) {
+      auto* group = dynamic_cast<CPropGroup*>(layer->GetProp(i));
+      auto* copied = dynamic_cast<CPropGroup*>(propAt(copy, l, i));
+      if (!group || !copied) continue;
+      for (CProp* member : copied->GetMembers()) copied->RemoveMember(member);
+      for (CProp* member : group->GetMembers()) {
+        uint32_t memberLayer = 0, memberIndex = 0;
+        if (placeOf(member, memberLayer, memberIndex))
+          copied->AddMember(propAt(copy, memberLayer, memberIndex));
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void CPlayfieldStack::PushLayoutCopy(int32_t listIndex) {
   CPlayfieldLayout* source = GetLayoutByIndex(listIndex);
   CPlayfieldLayout* copy = source ? static_cast<CPlayfieldLayout*>(source->Clone()) : nullptr;
+  if (copy) RelinkCopiedGroups(source, copy);
   if (!copy) {
     DString index;
     index.Format("%d", listIndex);

@@ -85,7 +85,13 @@ class CPlayfieldLayout : public CObject {
   DString m_Description;
 };
 
-using CPlayfieldLayoutList = CResourceList<CPlayfieldLayout>;
+// Layouts keep the links between their props (a group and its members) as object references,
+// which a layout read through the list resolves rather than drops.
+class CPlayfieldLayoutList : public CResourceList<CPlayfieldLayout> {
+ public:
+  using CResourceList<CPlayfieldLayout>::CResourceList;
+  bool UsesObjectReferences() override { return true; }
+};
 // The list "PlayfieldLayout" (its items' file extension); the game gives it its folder.
 CPlayfieldLayoutList& GetPlayfieldLayoutList();
 // By name ignoring case, then the list's aliases; null when absent.

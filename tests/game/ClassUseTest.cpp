@@ -1,8 +1,9 @@
 // Every class of the registry is met in the shipped game: used by an object that the game
 // reaches from "MenuMain" by following references as it loads them (layouts, level sets,
 // sequences, sounds, style sheets, and every list item they name in turn), or by the records
-// the game writes itself during a short play ("Player.dat"). Abstract bases are left to the
-// registry; what no shipped file can hold stands in the written list below with its reason.
+// the game writes itself during a short play ("Player.dat"), or by what the running game hangs
+// on the props of the screens it shows. Abstract bases are left to the registry; what no
+// shipped file can hold stands in the written list below with its reason.
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -19,10 +20,12 @@
 #include "game/elements/TazelRank.h"
 #include "object/ClassInfo.h"
 #include "object/ClassList.h"
+#include "object/ObjectPointerProperty.h"
 #include "object/ObjectSaveLoad.h"
 #include "object/ResourceList.h"
 #include "object/ResourceReferenceProperty.h"
 #include "player/PlayerProfileSet.h"
+#include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "ui/FrameOverlays.h"
 
@@ -53,12 +56,8 @@ const std::map<std::string, std::string> kNotInContent = {
     {"CPropTazelFloatingScore", "the score that rises from a placed shape, made during play"},
     {"CPropTazelChainLightning", "a strike between two marked shapes, made during play"},
     {"CPropAutoDeleteWhenAttachedParticleSystemComplete", "carries a particle effect that play starts"},
-    {"CPointerToBeNulledArray", "a run-time list of pointers cleared when their object dies"},
-    {"CTargetPointerToBeNulledArray", "a run-time list of pointers cleared when their object dies"},
     {"CFlashPlayer", "the window of a movie while it plays"},
     {"CMusicMixer", "the one mixer the game's root makes at start; the music statements feed it"},
-    {"CSequencePlayer", "hung on a prop by its first play (the map's dots); never written"},
-    {"CPropPluginTarget", "the prop a script has chosen as its target; a target is never saved"},
     {"CShape2DFillRenderer", "made by a shape or polygon prop each time it fills (the menu's title frame)"},
     {"CShape2DOutlineRenderer", "made by a shape prop each time it outlines (the menu's title frame)"},
     {"CShape2DTexturedShapeRenderer",
@@ -136,13 +135,40 @@ class ClassWalk : public CPropertyVisitor {
   std::set<CObject*> m_Walked;
 };
 
+// What the running game hangs on the props of the screens it shows (sequence players, chosen
+// targets and the other plug-ins), met as those screens play.
+void WalkLive(ClassWalk& walk) {
+  CPlayfieldStack& stack = GetPlayfieldStack();
+  for (uint32_t e = 0; e < stack.GetCount(); ++e) {
+    CPlayfieldLayout* layout = stack.GetLayout(e);
+    for (uint32_t l = 0; layout && l < layout->GetLayerCount(); ++l) {
+      CPlayfieldLayer* layer = layout->GetLayer(l);
+      for (uint32_t i = 0; layer && i < layer->GetPropCount(); ++i) {
+        CProp* prop = layer->GetProp(i);
+        CDynamicPropertyStore* store = prop ? prop->GetDynamicPropertyStore() : nullptr;
+        for (uint32_t d = 0; store && d < store->GetCount(); ++d)
+          if (auto* slot = dynamic_cast<CObjectPointerProperty*>(store->GetPropertyAt(d)))
+            walk.Walk(slot->GetObject(prop));
+      }
+    }
+  }
+}
+
 class ClassUseTest : public LevelPlayer {};
 
 TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
-  ClassWalk walk;
+  ClassWalk walk, live;
   {
     CGameBase* game = StartWithNewPlayer();
     ASSERT_NE(game, nullptr);
+    // The map, where the guide walks to its chosen dot and the dots play their pictures.
+    ClickAt(130, 490);
+    Step(60);
+    ASSERT_EQ(TopName(), "LevelSelect");
+    WalkLive(live);
+    ClickAt(400, 550);
+    Step(10);
+    ASSERT_EQ(TopName(), "MenuMain");
     ChooseLevelSet("Anubis");
     PressPlay();
     ASSERT_EQ(TopName(), "PlayGame");
@@ -154,6 +180,7 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
     for (int y = 150; y < 210 && !ring; ++y)
       for (int x = 200; x < 264 && !ring; ++x) ring = At(x, y).GetBlue() > 140;  // the band is 91
     EXPECT_TRUE(ring) << "a ring on the screen";
+    WalkLive(live);
     CPlayfieldLayoutList& layouts = GetPlayfieldLayoutList();
     const int32_t menu = layouts.Find("MenuMain");
     ASSERT_GT(menu, 0);
@@ -198,12 +225,15 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
     ClassInfo* info = registry->GetClassAt(i);
     if (info->IsAbstract()) continue;
     const std::string name = info->GetName();
-    const bool met = walk.m_Classes.count(name) != 0;
+    const bool inFiles = walk.m_Classes.count(name) != 0;
+    const bool met = inFiles || live.m_Classes.count(name) != 0;
     const bool listed = kNotInContent.count(name) != 0;
     const bool toCome = kStillToCome.count(name) != 0;
     if (!met && toCome) waiting += " " + name;
     if (!met && !listed && !toCome) unmet += " " + name;
-    if (met && listed) stale += " " + name;
+    // What the game makes as it runs may also be met on the live props; only a file that
+    // holds a listed class proves the list wrong.
+    if (inFiles && listed) stale += " " + name;
     if (met && toCome) taken += " " + name;
   }
   if (!waiting.empty()) std::printf("classes still to come into the content:%s\n", waiting.c_str());

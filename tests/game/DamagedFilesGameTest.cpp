@@ -232,7 +232,9 @@ TEST_F(DamagedFilesGameTest, ContentFilesWithAByteOrderMarkEitherLineEndOrSpaces
 TEST_F(DamagedFilesGameTest, AContentLayoutWithoutItsLastBraceEndsTheStartNamingTheFileAndTheLine) {
   const std::string file = "Resources/Levels/MenuMain.PlayfieldLayout";
   std::string text = ReadWhole(Data(file));
-  text.erase(text.rfind('}'));
+  // The layout's own closing brace: before the list of referenced objects, when the file keeps
+  // one, which goes with it.
+  text.erase(text.rfind('}', text.find("Referenced Objects")));
   m_Folder.Write("Data/" + file, text);
   const auto lines = std::count(text.begin(), text.end(), '\n');
   EXPECT_EXIT(CreateGameApplication(), ::testing::ExitedWithCode(255),

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
 #include "script/PropCredits.h"
+#include "script/SmallProps.h"
 #include "ui/JWindow.h"
 #include "vector/FrameReference.h"
 
@@ -118,5 +121,87 @@ TEST_F(GameMenuTest, CreditsRiseThroughTheirWindowAndBackReturns) {
   EXPECT_TRUE(textInRows(200, 420));
   Click(game, 400, 550);
   EXPECT_EQ(TopName(), "MenuMain");
+  delete game;
+}
+
+// The menu's title frame is drawn shapes: a woven ribbon over the title band with a gold edge,
+// and a woven border round the screen, grouped as one ornament.
+TEST_F(GameMenuTest, TheTitleFrameIsAWovenRibbonWithAGoldEdgeAndAWovenBorder) {
+  CGameBase* game = CreateGameApplication();
+  ASSERT_NE(game, nullptr);
+  Frames(game, 40);
+  const CColor band = At(100, 150);
+  // Between the seal and the title the ribbon's weave shows over the band: more than one colour.
+  bool woven = false, differs = false;
+  const CColor first = At(230, 180);
+  for (int x = 230; x < 262; ++x) {
+    const CColor here = At(x, 180);
+    woven = woven || here.GetRed() != first.GetRed() || here.GetBlue() != first.GetBlue();
+    differs = differs || here.GetBlue() != band.GetBlue() || here.GetRed() != band.GetRed();
+  }
+  EXPECT_TRUE(woven && differs) << "the weave behind the title";
+  // The edge along the ribbon's top, gold.
+  bool edge = false;
+  for (int y = 128; y < 135 && !edge; ++y) edge = At(220, y).GetRed() > 180 && At(220, y).GetBlue() < 160;
+  EXPECT_TRUE(edge) << "the ribbon's gold edge";
+  // The border just inside the screen's edge, and the ground inside it.
+  bool border = false;
+  for (int x = 3; x < 10 && !border; ++x) border = At(x, 300).GetRed() > 60;
+  EXPECT_TRUE(border);
+  EXPECT_LT(At(20, 300).GetRed(), 40);
+  // The group on the screen holds the screen's own shapes: moved, it moves them, and the
+  // layout in the list, which later visits copy, stays where it was.
+  auto* group = dynamic_cast<CPropGroup*>(GetPlayfieldStack().FindVisiblePropByName(DString("Title Frame")));
+  ASSERT_NE(group, nullptr);
+  CProp* ribbon = GetPlayfieldStack().FindVisiblePropByName(DString("Title Ribbon"));
+  ASSERT_NE(ribbon, nullptr);
+  EXPECT_EQ(group->GetMembers().size(), 4u);
+  EXPECT_EQ(CPropGroup::FindGroupOfProp(ribbon), group);
+  group->SetPosition(FPoint{410.0f, 160.0f});
+  FPoint at;
+  ribbon->GetPosition(at);
+  EXPECT_EQ(at.x, 410.0f);
+  EXPECT_EQ(at.y, 160.0f);
+  CPlayfieldLayout* listed = GetLayoutByName(DString("MenuMain"));
+  ASSERT_NE(listed, nullptr);
+  for (uint32_t l = 0; l < listed->GetLayerCount(); ++l)
+    for (uint32_t i = 0; i < listed->GetLayer(l)->GetPropCount(); ++i) {
+      CProp* prop = listed->GetLayer(l)->GetProp(i);
+      if (prop->GetName().CompareToText("Title Ribbon") != 0) continue;
+      prop->GetPosition(at);
+      EXPECT_EQ(at.x, 400.0f);
+    }
+  delete game;
+}
+
+// A label of the options explains itself while the mouse rests on it: on the words of an area
+// label, and on the line under the word of a line label; off it, the text goes.
+TEST_F(GameMenuTest, AnOptionsLabelShowsItsExplanationWhileTheMouseRestsOnIt) {
+  CGameBase* game = CreateGameApplication();
+  ASSERT_NE(game, nullptr);
+  Frames(game, 5);
+  Click(game, 670, 550);
+  ASSERT_EQ(TopName(), "Options");
+  const auto lit = [](int x0, int y0) {
+    int count = 0;
+    for (int y = y0 - 40; y < y0; ++y)
+      for (int x = x0 + 10; x < x0 + 200; ++x) count += At(x, y).GetRed() > 200 && At(x, y).GetGreen() > 200;
+    return count;
+  };
+  struct Label {
+    const char* name;
+    int x, y;
+  };
+  for (const Label& label : {Label{"Mice", 140, 460}, Label{"Screen", 140, 411}}) {
+    GetMouse()->SetPositionFromSystem(740, 330);
+    Frames(game, 40);
+    const int before = lit(label.x, label.y);
+    GetMouse()->SetPositionFromSystem(label.x, label.y);
+    Frames(game, 60);
+    EXPECT_GT(lit(label.x, label.y), before + 20) << label.name;
+    GetMouse()->SetPositionFromSystem(740, 330);
+    Frames(game, 5);
+    EXPECT_LE(lit(label.x, label.y), before + 5) << label.name;
+  }
   delete game;
 }

@@ -1,6 +1,8 @@
 // The application object's start-up and its per-frame services over the real content set:
 // the credits cache, "BuildAllData", screen shots, typed commands and cheats, the input
 // watchdog, toolkit windows over the layouts, the loading bar and the stored content.
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +54,17 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// A file that keeps object references names each object by its identity in the run that
+// wrote it: those numbers differ from run to run, the rest of the text may not.
+std::string WithoutIdentities(std::string text) {
+  if (text.find("Referenced Object List Location=") == std::string::npos) return text;
+  const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+    if (at + 10 <= text.size() && std::all_of(text.begin() + at + 2, text.begin() + at + 10, hex))
+      text.replace(at + 2, 8, "########");
+  return text;
 }
 
 uint32_t Word(const std::string& bytes, size_t at) {
@@ -391,7 +404,9 @@ TEST_F(GameStartupTest, EveryStoredObjectLoadsThroughItsListAndWritesBackTheSame
       DString path;
       list->GetItemFilePath(path, i);
       const std::string relative = std::string("/") + path.GetText();
-      EXPECT_EQ(ReadFile(m_Folder.File("Data" + relative)), ReadFile(TROVEL_DATA_DIR + relative)) << relative;
+      EXPECT_EQ(WithoutIdentities(ReadFile(m_Folder.File("Data" + relative))),
+                WithoutIdentities(ReadFile(TROVEL_DATA_DIR + relative)))
+          << relative;
       ++checked;
     }
   }

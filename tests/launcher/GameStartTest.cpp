@@ -860,7 +860,9 @@ TEST_F(GameStart, ATerminationSignalEndsTheGameWithinASecondWhileAMessageBoxWait
     SCOPED_TRACE(c.name);
     std::string text = m_Folder.Read("game/Data/Resources/Levels/MenuMain.PlayfieldLayout");
     if (std::string(c.title) == "Fatal Error") {
-      m_Folder.Write("game/Data/Resources/Levels/MenuMain.PlayfieldLayout", text.substr(0, text.rfind('}')));
+      // Cut before the layout's own closing brace, which comes before its referenced objects.
+      m_Folder.Write("game/Data/Resources/Levels/MenuMain.PlayfieldLayout",
+                     text.substr(0, text.rfind('}', text.find("Referenced Objects"))));
     } else {
       m_Folder.Write("game/Levels/Junk.VarnelOrv", std::string(2000, '\x9C'));
     }

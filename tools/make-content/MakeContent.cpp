@@ -126,8 +126,8 @@ void WriteBaseImages() {
   // The ghost's recording indicator and its mouse with the clicks.
   if (!WriteGhostContentImages("Resources")) Fail("could not write the ghost's pictures");
   // The start-up picture: the title band of the menu on its dark ground.
-  WriteImage("Resources/Splash.tga", 400, 150, [](int x, int y) {
-    const bool rim = x < 3 || y < 3 || x >= 397 || y >= 147;
+  WriteImage("Resources/Splash.tga", 400, 200, [](int x, int y) {
+    const bool rim = x < 3 || y < 3 || x >= 397 || y >= 197;
     return rim ? CColor::CColorRGBA(255, 214, 120, 255) : CColor::CColorRGBA(32, 44, 96, 255);
   });
 }

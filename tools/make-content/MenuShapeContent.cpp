@@ -1,8 +1,8 @@
 // The main menu's drawn frame round its title, and the hover texts of the options screen.
 // The frame is vector shapes, grouped as a designer groups the props of one ornament so that
 // they move together in the editor: a woven ribbon behind the title with a gold edge, a woven
-// border round the screen, and gold diamonds at the ribbon's ends. The options' labels
-// carry their explanations as hover areas drawn over the words.
+// border round the screen, and gold diamonds past the ribbon's tips. The options' labels
+// carry their explanations as hover areas over the words.
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -96,9 +96,9 @@ void WriteMenuShapeObjects() {
   Set(edge, "Fill Color", "0,0,0,0");
   Set(edge, "Outline Color", "255,214,120,220");
   Set(edge, "Outline Width", "2");
-  // Diamonds at the ribbon's notches, lit additively.
-  CPropShape* left = Shape("Title Diamond Left", 168, 165, {{0, -11}, {11, 0}, {0, 11}, {-11, 0}});
-  CPropShape* right = Shape("Title Diamond Right", 632, 165, {{0, -11}, {11, 0}, {0, 11}, {-11, 0}});
+  // Diamonds just past the ribbon's tips, lit additively.
+  CPropShape* left = Shape("Title Diamond Left", 138, 165, {{0, -11}, {11, 0}, {0, 11}, {-11, 0}});
+  CPropShape* right = Shape("Title Diamond Right", 662, 165, {{0, -11}, {11, 0}, {0, 11}, {-11, 0}});
   for (CPropShape* diamond : {left, right}) {
     Set(diamond, "Fill Color", "110,160,255,200");
     Set(diamond, "Additive Blend Fill", "1");
@@ -110,12 +110,13 @@ void WriteMenuShapeObjects() {
   }
   band->AppendProp(group);
 
-  // A woven border round the whole screen, just inside its edge.
+  // A woven border round the whole screen, just inside its edge: the weave's cross-section a
+  // quarter of its height, 4 pixels.
   CPropShape* border = Shape("Menu Border", 400, 300, {{-394, -294}, {394, -294}, {394, 294}, {-394, 294}});
   Set(border, "Fill Color", "0,0,0,0");
   Set(border, "Outline Texture", "Menu Weave");
   Set(border, "Outline Color", "255,255,255,200");
-  Set(border, "Outline Width", "3");
+  Set(border, "Outline Width", "0.25");
   band->AppendProp(border);
 
   // The options' labels explain themselves while the mouse rests on them: the effects and

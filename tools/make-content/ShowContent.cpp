@@ -43,8 +43,6 @@ CPropText* Scripted(const char* name, CExpression* text, int x, int y, const cha
 CPropButton* Small(const char* name, const char* label, int x, int y, int halfWidth, CStatement* onRelease) {
   CPropButton* button = Button(name, label, x, y, onRelease);
   Rectangle(button, float(-halfWidth), -14.0f, float(halfWidth), 14.0f);
-  for (const char* key : {"Normal Text Offset", "Mouse Over Text Offset", "Mouse Pressed Text Offset"})
-    Set(button, key, "0,-10");
   return button;
 }
 
@@ -541,8 +539,8 @@ void WritePlay() {
       "Level Number",
       Format("Level %n% of %count%", {{"%n%", Roman(Plus(Ex("CExpressionGetCurrentEditingLevel"), Num(1)))},
                                       {"%count%", Roman(Ex("CExpressionGetNumberOfLevels"))}}),
-      725, 210, "Editor Small"));
-  hud->AppendProp(Scripted("Play Time", Ex("CExpressionGetCurrentPlaytime"), 725, 235, "Editor Small"));
+      725, 205, "Editor Small"));
+  hud->AppendProp(Scripted("Play Time", Ex("CExpressionGetCurrentPlaytime"), 725, 225, "Editor Small"));
   hud->AppendProp(
       Scripted("Glyphs",
                Format("%count% glyphs, the first \"%name%\" of %cells% cells",
@@ -780,8 +778,6 @@ void WriteOptions() {
     CPropButton* button = Button(on ? "Sync On" : "Sync Off", on ? "Wait for sync" : "As fast as it goes", x,
                                  505, St(on ? "CStatementEnableVSynch" : "CStatementDisableVSynch"));
     Rectangle(button, -100.0f, -20.0f, 100.0f, 20.0f);
-    for (const char* key : {"Normal Text Offset", "Mouse Over Text Offset", "Mouse Pressed Text Offset"})
-      Set(button, key, "0,-12");
     CExpression* chosen = Ex("CExpresionVSynchState");
     Apply(button, {{"Force Sticky Select When", on ? chosen : Not(chosen)},
                    {"Press Polygon Color", "150,110,40,255"}});
@@ -799,14 +795,12 @@ void WriteOptions() {
 // The difficulty belongs to the player.
 void WritePlayers() {
   CPlayfieldLayer* front = ContentLayer(ContentLayout("Players"), "Front");
-  front->AppendProp(Text("Difficulty Label", "Difficulty", 600, 405, "Small White"));
+  front->AppendProp(Text("Difficulty Label", "Difficulty", 600, 392, "Small White"));
   int x = 520;
   for (const char* level : {"Normal", "Insane"}) {
     CPropButton* button =
         Button(level, level, x, 440, St("CStatementSetCurrentDifficulty", {{"Difficulty", level}}));
     Rectangle(button, -70.0f, -20.0f, 70.0f, 20.0f);
-    for (const char* key : {"Normal Text Offset", "Mouse Over Text Offset", "Mouse Pressed Text Offset"})
-      Set(button, key, "0,-12");
     Apply(button, {{"Force Sticky Select When",
                     Eq(Ex("CExpressionCurrentDifficultyLevel"),
                        Ex("CExpressionSpecificDifficultyLevel", {{"Difficulty", level}}))},

@@ -115,14 +115,14 @@ void WriteSplashObjects() {
   // it with a button on it, as the game's own windows look.
   auto* window = new CFrameOverlayJWindowOverlay;
   Put(window, "Skin Theme", "Classic");
-  Put(window, "Position", "100,112");
-  Put(window, "Size", "200,34");
+  Put(window, "Position", "40,124");
+  Put(window, "Size", "320,70");
   Put(window, "Transparent Background", "1");
   Put(window, "Title", "Starting");
   options.AddOverlay(window);
   auto* skip = new CFrameOverlayJButtonOverlay;
   Put(skip, "Skin Theme", "Classic");
-  Put(skip, "Position", "150,126");
+  Put(skip, "Position", "132,158");
   Put(skip, "Title", "Any key skips");
   options.AddOverlay(skip);
 
@@ -131,15 +131,15 @@ void WriteSplashObjects() {
   auto* marker = new CFrameOverlayPositionMarker;
   Put(marker, "ID", "Loading");
   Put(marker, "Title", "loading messages");
-  Put(marker, "Position", "40,128");
-  Put(marker, "Size", "320,14");
+  Put(marker, "Position", "48,184");
+  Put(marker, "Size", "304,8");
   options.AddOverlay(marker);
 
   auto* button = new CFrameOverlayButton;
   Put(button, "ID", "Skip");
   Put(button, "Title", "Skip");
-  Put(button, "Position", "330,120");
-  Put(button, "Size", "60,22");
+  Put(button, "Position", "300,158");
+  Put(button, "Size", "50,22");
   Put(button, "Skin Theme", "Classic");
   Put(button, "Tool Tip", "Skip the start-up pictures");
   options.AddOverlay(button);
