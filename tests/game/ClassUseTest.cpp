@@ -98,6 +98,8 @@ const std::map<std::string, std::string> kNotInContent = {
     {"CStatementSetMetaShapeIndexOfCurrentMetaShapeToMetaShapeIndexOfMetaShapeDisplayClosestToThisProp",
      "needs metashape displays fixed on a figure, which a layout cannot name: layouts load before the "
      "figures"},
+    {"CExpressionIsSelectableObjectAbove",
+     "asks for buttons above a scrolling window, and the shipped windows scroll only text"},
     {"CExpressionIsSelectableObjectBelow",
      "asks for buttons below a scrolling window, and the shipped windows scroll only text"},
     // The tests' own.

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <memory>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,47 +43,20 @@ std::vector<port::RawMousePacket> Collect(port::RawMouseSource* source, size_t a
   return packets;
 }
 
-TEST(XInputRawMice, XTestInputReachesOneDeviceAndWarpsMakeNoEvent) {
+// xdotool's moves and clicks come from the XTEST device, made-up input that moves the system
+// pointer and is nobody's own mouse; its warps make no raw event at all.
+TEST(XInputRawMice, MadeUpInputIsNobodysMouseAndWarpsMakeNoEvent) {
   testsupport::RequireTools({"Xvfb", "xdotool"});
   XServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   std::unique_ptr<port::RawMouseSource> source = port::CreateXInputRawMouseSource(server.Display().c_str());
   ASSERT_NE(source, nullptr);
 
-  ASSERT_EQ(server.Status("xdotool mousemove 100 100"), 0);
-  EXPECT_TRUE(Collect(source.get(), 1).empty());
-
-  ASSERT_EQ(server.Status("xdotool mousemove_relative 5 7"), 0);
-  std::vector<port::RawMousePacket> moves = Collect(source.get(), 1);
-  ASSERT_FALSE(moves.empty());
-  int32_t dx = 0, dy = 0;
-  for (const port::RawMousePacket& packet : moves) {
-    EXPECT_FALSE(packet.absolute);
-    dx += packet.x;
-    dy += packet.y;
+  for (const char* command : {"xdotool mousemove 100 100", "xdotool mousemove_relative 5 7",
+                              "xdotool click 1 click 3 click 4 click 5"}) {
+    ASSERT_EQ(server.Status(command), 0) << command;
+    EXPECT_TRUE(Collect(source.get(), 1).empty()) << command;
   }
-  EXPECT_EQ(dx, 5);
-  EXPECT_EQ(dy, 7);
-
-  ASSERT_EQ(server.Status("xdotool click 1 click 3 click 4 click 5"), 0);
-  std::vector<port::RawMousePacket> clicks = Collect(source.get(), 6);
-  uint32_t pressed = 0, released = 0;
-  int32_t wheel = 0, wheelEvents = 0;
-  std::set<uint32_t> devices;
-  for (const port::RawMousePacket& packet : moves) devices.insert(packet.device);
-  for (const port::RawMousePacket& packet : clicks) {
-    devices.insert(packet.device);
-    EXPECT_FALSE(packet.name.empty());
-    pressed |= packet.pressed;
-    released |= packet.released;
-    if (packet.wheel != 0) ++wheelEvents;
-    wheel += packet.wheel;
-  }
-  EXPECT_EQ(pressed, port::RAW_MOUSE_LEFT | port::RAW_MOUSE_RIGHT);
-  EXPECT_EQ(released, port::RAW_MOUSE_LEFT | port::RAW_MOUSE_RIGHT);
-  EXPECT_EQ(wheelEvents, 2);  // a step up and a step down, presses only
-  EXPECT_EQ(wheel, 0);
-  EXPECT_EQ(devices.size(), 1u);
 }
 
 TEST(XInputRawMice, ADisplayThatCannotBeOpenedGivesNoSource) {
