@@ -25,6 +25,8 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/ShapePlaySet.h"
+#include "game/manager/GameManager.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
@@ -49,21 +51,12 @@ class CPicture : public CSequence {
 constexpr uint32_t kKites = 0;
 constexpr uint32_t kKiteCells = 300;
 
-class CKitesManager : public CTazelGameManagerView {
- public:
-  int32_t GetCurrentGridType() override { return int32_t(kKites); }
-  CTazelLevelPropView* GetLevelProp() override { return m_pLevel; }
-  int32_t GetMode() override { return 5; }
-  CPropTazelLevel* m_pLevel = nullptr;
-};
-
 // The level started and its board drawn once into an 800 x 600 dirty-rectangle frame, the
 // current one. The sequence list holds "!None" and the 500 x 477 "Board" picture.
 struct SKitesLevel {
   SKitesLevel() {
     InstallBoardContent();
     GetGridType(0);
-    SetGameManagerView(&m_Manager);
     GetSequenceList().AddWithObject(new CPicture(1, 1, CColor::CColorRGBA(0, 0, 0, 0)), DString("!None"));
     GetSequenceList().AddWithObject(new CPicture(500, 477, CColor::CColorRGBA(30, 60, 90, 255)),
                                     DString("Board"));
@@ -73,6 +66,8 @@ struct SKitesLevel {
     m_pLevel = new CPropTazelLevelStyleSheet;
     m_pLevel->SetRecentlyEditedGlyph(0);
     set->InsertLevel(0, m_pLevel);
+    m_pLevel->m_ShapeSetToPlay =
+        uint32_t(GetShapePlaySetList().Find(GetGridTypeNames().GetItemNameText(int32_t(kKites))));
     GetLevelSetList().AddWithObject(set, DString("Bench"));
     CTazelGridType* grid = GetGridType(int32_t(kKites));
     CPropTazelGlyphStyleSheet* glyph = m_pLevel->GetGlyph(0);
@@ -104,14 +99,15 @@ struct SKitesLevel {
     layer->AddProp(area);
     layout->AddLayer(layer);
     GetPlayfieldStack().Push(layout);
-    m_Manager.m_pLevel = m_pProp;
+    // The game manager plays it.
+    GetGameManager().m_Mode = CGameManager::MODE_PLAY;
+    GetGameManager().SetKeyProp(KEY_PROP_LEVEL, m_pProp);
     m_pProp->StartLevel();
     m_Target.Create(800, 600, 32);
     m_Target.SetBlitMode(1);
     SetCurrentDirtyRectFrame(&m_Target);
     m_pProp->LateUpdate(0.0f);
   }
-  CKitesManager m_Manager;
   CPropTazelLevelStyleSheet* m_pLevel = nullptr;
   CPropTazelLevel* m_pProp = nullptr;
   CDirtyRectFrame m_Target;

@@ -19,6 +19,7 @@
 #include "game/LevelStyleSheet.h"
 #include "game/TazelData.h"
 #include "game/elements/GameStateStatements.h"
+#include "game/manager/GameManager.h"
 #include "object/ResourceList.h"
 #include "player/LevelInProgress.h"
 #include "player/PlayerProfileSet.h"
@@ -58,7 +59,6 @@ class BenchWorld {
         if (l <= kOpenUpTo[s]) stats->Unlock();
         m_Locked[Key(s, l)] = l > kOpenUpTo[s];
       }
-    SetGameManagerView(&m_Manager);
     for (int s = 0; s < kSets; ++s) {
       auto paths = std::make_unique<CPropTazelMapPaths>();
       paths->m_LevelSet = s;
@@ -68,7 +68,6 @@ class BenchWorld {
     }
   }
   ~BenchWorld() {
-    SetGameManagerView(nullptr);
     CPlayerProfileSet::SetInstanceForTest(nullptr);
     CLevelInProgress::SetInstanceForTest(nullptr);
     std::error_code ec;
@@ -79,7 +78,6 @@ class BenchWorld {
 
   std::vector<std::unique_ptr<CPropTazelMapPaths>> m_Paths;
   std::unordered_map<uint64_t, bool> m_Locked;
-  CTazelGameManagerView m_Manager;
 
  private:
   std::string m_Folder;
@@ -112,7 +110,7 @@ void MapPathsUpdateAndSelectLevel(benchmark::State& state) {
   for (auto _ : state) {
     for (auto& paths : world.m_Paths) paths->Update(1.0f / 60.0f);
     CStatement::ExecuteForProp(&select, nullptr, 0.0f);
-    benchmark::DoNotOptimize(world.m_Manager.GetLevelSetIndex());
+    benchmark::DoNotOptimize(GetGameManager().GetLevelSetIndex());
   }
   state.SetItemsProcessed(state.iterations() * kSets * kLevels);
 }

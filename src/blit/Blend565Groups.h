@@ -125,6 +125,57 @@ template <int Count>
 }
 #endif
 
+#if defined(__SSE2__)
+// Lanes 0 to n - 1 set, n = 0 to 8.
+// clang-format off
+alignas(16) inline constexpr uint16_t kLeadingLanes16[9][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0xFFFF, 0, 0, 0, 0, 0, 0, 0},
+    {0xFFFF, 0xFFFF, 0, 0, 0, 0, 0, 0},
+    {0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0, 0, 0},
+    {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0, 0},
+    {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0},
+    {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0},
+    {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0},
+    {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}};
+// clang-format on
+
+// A run's pixels in one pass of eight lanes at a time, the last chunk included, where the
+// memory up to the next multiple of eight pixels may be read (source, alpha) and written back
+// unchanged (destination): the four-pixel groups from the run's start take the rounded rule,
+// the last 0 to 3 pixels Blend565's, lanes past the run keep the destination. The same results
+// as BlendGroups followed by BlendTail, without their scalar ends. alpha null: oneAlpha.
+[[gnu::always_inline]] inline void BlendRunWide(uint8_t* dst, const uint8_t* src, uint32_t value,
+                                                const uint8_t* alpha, uint32_t oneAlpha, int pixels) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i values = _mm_set1_epi16(static_cast<int16_t>(value));
+  const __m128i one = _mm_set1_epi16(static_cast<int16_t>(oneAlpha));
+  int i = 0;
+  for (; pixels - i > 8; i += 8) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 2 * i));
+    const __m128i s = src ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i)) : values;
+    const __m128i a =
+        alpha ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + i)), zero) : one;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i), BlendLanes(d, s, a));
+  }
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 2 * i));
+  const __m128i s = src ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i)) : values;
+  const __m128i a =
+      alpha ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + i)), zero) : one;
+  const __m128i grouped =
+      _mm_load_si128(reinterpret_cast<const __m128i*>(kLeadingLanes16[(pixels & ~3) - i]));
+  const __m128i inRun = _mm_load_si128(reinterpret_cast<const __m128i*>(kLeadingLanes16[pixels - i]));
+  const __m128i tail =
+      _mm_or_si128(_mm_and_si128(inRun, BlendLanesFloor(d, s, a)), _mm_andnot_si128(inRun, d));
+  const __m128i out =
+      _mm_or_si128(_mm_and_si128(grouped, BlendLanes(d, s, a)), _mm_andnot_si128(grouped, tail));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i), out);
+}
+
+// Pixels that BlendRunWide touches for a run of that many.
+inline int32_t WideRunReach(int32_t pixels) { return ((pixels - 1) & ~7) + 8; }
+#endif
+
 // Blend565 over the last 0 to 3 pixels of a run, at the run's own offsets: source pixels from
 // src, or the one value when src is null; weights alpha[i] (through row when row is not null),
 // or weight when alpha is null.

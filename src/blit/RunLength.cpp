@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "blit/Blend565Groups.h"
 #include "blit/BlendArithmetic.h"
 #include "blit/FrameInterface.h"
 #include "blit/SpanKernels.h"
@@ -66,6 +67,9 @@ struct TableSpans {
     set.literal[n](d, s, a, n);
   }
   void Fill(uint8_t* d, uint32_t v, uint32_t a, int32_t n) const { set.fill[n](d, v, a, n); }
+  static constexpr bool kWide = false;
+  void LiteralWide(uint8_t*, const uint8_t*, const uint8_t*, int32_t) const {}
+  void FillWide(uint8_t*, uint32_t, uint32_t, int32_t) const {}
 };
 
 // The spans of one set type called straight, the same code as every entry of its table row.
@@ -75,14 +79,24 @@ struct TypedSpans {
   uint32_t DestUnit() const { return kDestUnit; }
   void Literal(uint8_t* d, const uint8_t* s, const uint8_t* a, int32_t n) const { Set::Literal(d, s, a, n); }
   void Fill(uint8_t* d, uint32_t v, uint32_t a, int32_t n) const { Set::Fill(d, v, a, n); }
+  // Sets with a form that may touch pixels past the run (WideRunReach) where they exist.
+  static constexpr bool kWide = requires(uint8_t * d, const uint8_t* s) { Set::LiteralWide(d, s, s, 1); };
+  [[gnu::always_inline]] void LiteralWide(uint8_t* d, const uint8_t* s, const uint8_t* a, int32_t n) const {
+    if constexpr (kWide) Set::LiteralWide(d, s, a, n);
+  }
+  [[gnu::always_inline]] void FillWide(uint8_t* d, uint32_t v, uint32_t a, int32_t n) const {
+    if constexpr (kWide) Set::FillWide(d, v, a, n);
+  }
 };
 
 // One row of runs. x is the destination column of source column 0; runs are cut to
 // [left, right). kClipped adds the tests for runs that start left of left, which a full-width
 // source never has. A run whose data or alpha bytes would pass the plane's end ends the row.
+// Columns up to rowEnd (the destination's width) exist: a wide span form may read them and
+// write them back unchanged.
 template <bool kClipped, class Spans>
 void DecodeRow(const uint8_t* p, const uint8_t* end, const uint8_t* a, const uint8_t* alphaEnd, int32_t x,
-               int32_t left, int32_t right, uint8_t* destRow, const Spans& spans) {
+               int32_t left, int32_t right, int32_t rowEnd, uint8_t* destRow, const Spans& spans) {
   const uint32_t unit = spans.SourceUnit();
   const uint32_t destUnit = spans.DestUnit();
   while (x < right && p < end) {
@@ -100,6 +114,32 @@ void DecodeRow(const uint8_t* p, const uint8_t* end, const uint8_t* a, const uin
     if (kClipped && x < left) skip = left - x < n ? left - x : n;
     const int32_t stop = x + n < right ? x + n : right;
     const int32_t count = stop - (x + skip);
+    if constexpr (Spans::kWide) {
+#if defined(__SSE2__)
+      if (count > 0) {
+        const int32_t reach = WideRunReach(count);
+        uint8_t* out = destRow + size_t(x + skip) * destUnit;
+        if (x + skip + reach <= rowEnd) {
+          if (!literal) {
+            spans.FillWide(out, LoadValue(p, unit), a != nullptr ? *a : 0, count);
+            p += values * unit;
+            if (a != nullptr) a += values;
+            x += n;
+            continue;
+          }
+          const uint8_t* from = p + size_t(skip) * unit;
+          if (size_t(end - from) >= size_t(reach) * unit &&
+              (a == nullptr || alphaEnd - (a + skip) >= reach)) {
+            spans.LiteralWide(out, from, a != nullptr ? a + skip : nullptr, count);
+            p += values * unit;
+            if (a != nullptr) a += values;
+            x += n;
+            continue;
+          }
+        }
+      }
+#endif
+    }
     if (count > 0) {
       uint8_t* out = destRow + size_t(x + skip) * destUnit;
       if (literal) {
@@ -135,6 +175,7 @@ void DrawRunPlaneWith(const RunPlane& plane, const RunPlane* alpha, const CRect&
   uint8_t* destRow = pixels + size_t(destRows[destRect.top]) * spans.DestUnit();
   const int32_t x0 = destRect.left - sourceRect.left;
   const int32_t height = destRect.bottom - destRect.top;
+  const int32_t rowEnd = dest->GetWidth();
   for (int32_t j = 0; j < height; ++j, destRow += destPitch) {
     const int32_t y = sourceRect.top + j;
     const uint8_t* row = RowStart(plane, y);
@@ -148,10 +189,10 @@ void DrawRunPlaneWith(const RunPlane& plane, const RunPlane* alpha, const CRect&
     }
     if (fullWidth) {
       DecodeRow<false>(row, plane.data + plane.size, alphaRow, alphaEnd, x0, destRect.left, destRect.right,
-                       destRow, spans);
+                       rowEnd, destRow, spans);
     } else {
       DecodeRow<true>(row, plane.data + plane.size, alphaRow, alphaEnd, x0, destRect.left, destRect.right,
-                      destRow, spans);
+                      rowEnd, destRow, spans);
     }
   }
 }
@@ -159,7 +200,7 @@ void DrawRunPlaneWith(const RunPlane& plane, const RunPlane* alpha, const CRect&
 // One source row of a plane into its destination row; damaged data ends the row as in DecodeRow.
 template <bool kClipped, class Spans>
 void DecodePlaneRow(const RunPlane& plane, const RunPlane* alpha, int32_t y, int32_t x0,
-                    const CRect& destRect, uint8_t* destRow, const Spans& spans) {
+                    const CRect& destRect, int32_t rowEnd, uint8_t* destRow, const Spans& spans) {
   const uint8_t* row = RowStart(plane, y);
   if (row == nullptr) return;
   const uint8_t* alphaRow = nullptr;
@@ -170,7 +211,7 @@ void DecodePlaneRow(const RunPlane& plane, const RunPlane* alpha, int32_t y, int
     alphaEnd = alpha->data + alpha->size;
   }
   DecodeRow<kClipped>(row, plane.data + plane.size, alphaRow, alphaEnd, x0, destRect.left, destRect.right,
-                      destRow, spans);
+                      rowEnd, destRow, spans);
 }
 
 // Row by row, the opaque runs of a row and then its translucent ones, while the row is at hand:
@@ -178,7 +219,8 @@ void DecodePlaneRow(const RunPlane& plane, const RunPlane* alpha, int32_t y, int
 template <bool kClipped, class Opaque, class Translucent>
 void DrawTranslucentRows(const RunPlane* plane0, const RunPlane* plane4, const RunPlane& plane3,
                          const CRect& sourceRect, uint8_t* pixels, const uint32_t* destRows, size_t pitch,
-                         const CRect& destRect, const Opaque& opaque, const Translucent& translucent) {
+                         const CRect& destRect, int32_t rowEnd, const Opaque& opaque,
+                         const Translucent& translucent) {
   const int32_t x0 = destRect.left - sourceRect.left;
   const size_t opaqueUnit = opaque.DestUnit(), translucentUnit = translucent.DestUnit();
   uint8_t* opaqueRow = pixels + size_t(destRows[destRect.top]) * opaqueUnit;
@@ -187,9 +229,10 @@ void DrawTranslucentRows(const RunPlane* plane0, const RunPlane* plane4, const R
   for (int32_t j = 0; j < height;
        ++j, opaqueRow += pitch * opaqueUnit, translucentRow += pitch * translucentUnit) {
     const int32_t y = sourceRect.top + j;
-    if (plane0 != nullptr) DecodePlaneRow<kClipped>(*plane0, nullptr, y, x0, destRect, opaqueRow, opaque);
+    if (plane0 != nullptr)
+      DecodePlaneRow<kClipped>(*plane0, nullptr, y, x0, destRect, rowEnd, opaqueRow, opaque);
     if (plane4 != nullptr)
-      DecodePlaneRow<kClipped>(*plane4, &plane3, y, x0, destRect, translucentRow, translucent);
+      DecodePlaneRow<kClipped>(*plane4, &plane3, y, x0, destRect, rowEnd, translucentRow, translucent);
   }
 }
 
@@ -209,11 +252,11 @@ void DrawTranslucentRunFrameWith(CFrameInterface* source, const CRect& sourceRec
   const RunPlane* first = opaquePart ? &plane0 : nullptr;
   const RunPlane* second = translucentPart ? &plane4 : nullptr;
   if (IsFullWidthRunSource(source, sourceRect)) {
-    DrawTranslucentRows<false>(first, second, plane3, sourceRect, pixels, destRows, pitch, destRect, opaque,
-                               translucent);
+    DrawTranslucentRows<false>(first, second, plane3, sourceRect, pixels, destRows, pitch, destRect,
+                               dest->GetWidth(), opaque, translucent);
   } else {
-    DrawTranslucentRows<true>(first, second, plane3, sourceRect, pixels, destRows, pitch, destRect, opaque,
-                              translucent);
+    DrawTranslucentRows<true>(first, second, plane3, sourceRect, pixels, destRows, pitch, destRect,
+                              dest->GetWidth(), opaque, translucent);
   }
 }
 

@@ -73,6 +73,15 @@ struct Alpha565Mmx {
     BlendGroups(d, nullptr, v & 0xFFFF, nullptr, a, 256, grouped);
     BlendTail(d + 2 * grouped, nullptr, v & 0xFFFF, nullptr, nullptr, a, n - grouped);
   }
+#if defined(__SSE2__)
+  // The same where WideRunReach(n) pixels of each stream may be touched (n at least 1).
+  [[gnu::always_inline]] static void LiteralWide(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+    BlendRunWide(d, s, 0, a, 0, n);
+  }
+  [[gnu::always_inline]] static void FillWide(uint8_t* d, uint32_t v, uint32_t a, int n) {
+    BlendRunWide(d, nullptr, v & 0xFFFF, nullptr, a & 0xFF, n);
+  }
+#endif
 };
 
 struct Level565Mmx {

@@ -267,17 +267,12 @@ void DString::SetTextN(const char* text, uint32_t count) {
   m_Block = block;
 }
 
-void DString::SetTextMeasured(const char* text, uint32_t count) {
+void DString::SetTextMeasuredInNewBlock(const char* text, uint32_t count) {
   if (!text || count == 0) {
     Reset();
     return;
   }
   const uint32_t n = count;
-  if (m_Block->refCount <= 1 && !m_Block->wide && m_Block->sizeField >= count) {
-    std::memmove(NarrowText(m_Block), text, n);
-    NarrowText(m_Block)[n] = 0;
-    return;
-  }
   // Built before the old block goes, since text may lie inside it.
   DStringBlock* block = New(count, false);
   std::memcpy(NarrowText(block), text, n);
@@ -306,12 +301,6 @@ void DString::Empty() {
   }
 }
 
-bool DString::IsWide() const { return m_Block && m_Block->wide; }
-
-const char* DString::GetText() const { return static_cast<const char*>(Text(m_Block)); }
-
-const char16_t* DString::GetData() const { return static_cast<const char16_t*>(Text(m_Block)); }
-
 uint32_t DString::GetLength() const { return Length(m_Block); }
 
 uint32_t DString::GetByteLength() const { return GetLength() * (m_Block->wide ? 2 : 1); }
@@ -323,8 +312,6 @@ uint32_t DString::GetCapacity() const { return Capacity(m_Block); }
 uint32_t DString::GetSpareCapacity() const { return GetCapacity() - GetLength(); }
 
 bool DString::HasSpareCapacity() const { return GetLength() < GetCapacity(); }
-
-bool DString::IsEmpty() const { return UnitAt(m_Block, 0) == 0; }
 
 uint16_t DString::GetAt(uint32_t index) const { return index < GetLength() ? UnitAt(m_Block, index) : 0; }
 

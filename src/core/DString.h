@@ -29,10 +29,18 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #define DSTRING_PRINTF_FORMAT(formatIndex, firstArg) __attribute__((format(printf, formatIndex, firstArg)))
 
-struct DStringBlock;
+// The block behind a DString (layout above); defined here so that the accessors inline.
+struct DStringBlock {
+  uint32_t refCount;
+  uint32_t sizeField;  // 8-bit: capacity; UTF-16: 2 * capacity + 1
+  uint8_t wide;
+  uint8_t text[3];  // the text starts here (8-bit) or one byte later (UTF-16)
+};
+static_assert(offsetof(DStringBlock, text) == 9, "the text follows the flag byte");
 
 class DString {
  public:
@@ -58,8 +66,17 @@ class DString {
   void SetText(const char* text);
   DString& AssignText(const char* text);
   void SetTextN(const char* text, uint32_t count);
-  // SetTextN for count bytes that hold no NUL (a reader that has measured them already).
-  void SetTextMeasured(const char* text, uint32_t count);
+  // SetTextN for count bytes that hold no NUL (a reader that has measured them already). A
+  // string that owns a block large enough takes them in place.
+  void SetTextMeasured(const char* text, uint32_t count) {
+    if (text && count && m_Block->refCount <= 1 && !m_Block->wide && m_Block->sizeField >= count) {
+      char* own = const_cast<char*>(GetText());
+      std::memmove(own, text, count);
+      own[count] = 0;
+      return;
+    }
+    SetTextMeasuredInNewBlock(text, count);
+  }
   void SetWideText(const char16_t* wideText);
   void SetWideTextN(const char16_t* wideText, uint32_t count);
   void SetLeftOf(const DString& other, uint32_t count);
@@ -67,16 +84,40 @@ class DString {
   void Empty();  // keeps the block when it is the sole owner
 
   // Access and measurement.
-  bool IsWide() const;
-  const char* GetText() const;      // the text as 8-bit characters
-  const char16_t* GetData() const;  // the text as UTF-16 units; meaningful when IsWide()
-  uint32_t GetLength() const;       // scans
-  uint32_t GetByteLength() const;   // without the terminator
-  uint32_t GetByteSize() const;     // with the terminator
+  bool IsWide() const { return m_Block && m_Block->wide; }
+  // the text as 8-bit characters
+  const char* GetText() const { return reinterpret_cast<const char*>(m_Block) + (m_Block->wide ? 10 : 9); }
+  // the text as UTF-16 units; meaningful when IsWide()
+  const char16_t* GetData() const {
+    return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(m_Block) +
+                                             (m_Block->wide ? 10 : 9));
+  }
+  uint32_t GetLength() const;      // scans
+  uint32_t GetByteLength() const;  // without the terminator
+  uint32_t GetByteSize() const;    // with the terminator
   uint32_t GetCapacity() const;
   uint32_t GetSpareCapacity() const;
   bool HasSpareCapacity() const;
-  bool IsEmpty() const;
+  // True when the string is 8-bit and its text is the length bytes at text (ending there or
+  // at a NUL both share); false says nothing. Reads no further than the block holds.
+  bool HoldsBytes(const char* text, uint32_t length) const {
+    if (m_Block->wide || m_Block->sizeField < length) return false;
+    const char* own = GetText();
+    if (own[length] != 0) return false;
+    // Short texts: eight bytes at a time, then the rest, without a call.
+    uint32_t i = 0;
+    for (; length - i >= 8; i += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, own + i, 8);
+      std::memcpy(&b, text + i, 8);
+      if (a != b) return false;
+    }
+    for (; i < length; ++i) {
+      if (own[i] != text[i]) return false;
+    }
+    return true;
+  }
+  bool IsEmpty() const { return m_Block->wide ? GetData()[0] == 0 : GetText()[0] == 0; }
   bool IsNotEmpty() const { return !IsEmpty(); }
   uint16_t GetAt(uint32_t index) const;          // 0 past the end
   uint16_t GetCharOrZero(uint32_t index) const;  // 0 for an empty string, else unchecked
@@ -226,6 +267,7 @@ class DString {
 
  private:
   explicit DString(DStringBlock* block) : m_Block(block) {}
+  void SetTextMeasuredInNewBlock(const char* text, uint32_t count);
   // Appends count units; wideUnits says what units points at; makeWide widens this string
   // first, otherwise wide units keep only their low byte in an 8-bit string.
   void AppendUnits(const void* units, bool wideUnits, uint32_t count, bool makeWide);

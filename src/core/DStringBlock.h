@@ -7,14 +7,6 @@
 
 #include "core/DString.h"
 
-struct DStringBlock {
-  uint32_t refCount;
-  uint32_t sizeField;  // 8-bit: capacity; UTF-16: 2 * capacity + 1
-  uint8_t wide;
-  uint8_t text[3];  // the text starts here (8-bit) or one byte later (UTF-16)
-};
-static_assert(offsetof(DStringBlock, text) == 9, "the text follows the flag byte");
-
 namespace dstring_block {
 
 constexpr uint32_t kNarrowTextOffset = 9;

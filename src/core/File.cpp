@@ -89,7 +89,10 @@ bool CFileStream::ReadLine(DString& line) { return ReadLineBySeeking(line); }
 bool CFileStream::ReadLineWide(DString&) { return false; }
 uint32_t CFileStream::GetBytesAhead() { return 0; }
 
-bool CFileStream::ReadLineInPlace(const char*& text, uint32_t& length, DString& spare) {
+bool CFileStream::ReadLineInPlace(const char*& text, uint32_t& length, DString& spare, int32_t* start) {
+  if (start != nullptr) {
+    *start = Tell();
+  }
   if (!ReadLine(spare)) {
     return false;
   }
@@ -417,10 +420,14 @@ bool CStdioFileStream::ReadLine(DString& line) {
   return true;
 }
 
-bool CStdioFileStream::ReadLineInPlace(const char*& text, uint32_t& length, DString&) {
+bool CStdioFileStream::ReadLineInPlace(const char*& text, uint32_t& length, DString&, int32_t* start) {
   SLineSpan span;
   if (!FindLine(span)) {
     return false;
+  }
+  if (start != nullptr) {
+    // As Tell answers: FindLine left the block active, the line at its read offset.
+    *start = static_cast<int32_t>(m_AheadStart + m_AheadRead);
   }
   text = m_Ahead.get() + m_AheadRead;
   length = span.TextLength;
@@ -449,6 +456,7 @@ bool CFile::Close() {
   }
   CFileStream* stream = m_Stream;
   m_Stream = nullptr;
+  ++m_SeekCount;
   ok = stream->Close() && ok;
   delete stream;
   return ok;
@@ -461,6 +469,7 @@ bool CFile::Attach(CFileStream* stream, uint32_t flags) {
   }
   m_Stream = stream;
   m_Flags = flags;
+  ++m_SeekCount;
   uint32_t open = ++g_OpenFiles;
   uint32_t most = g_MaxOpenFiles.load();
   while (open > most && !g_MaxOpenFiles.compare_exchange_weak(most, open)) {
@@ -471,6 +480,7 @@ bool CFile::Attach(CFileStream* stream, uint32_t flags) {
 CFileStream* CFile::Detach() {
   CFileStream* stream = m_Stream;
   m_Stream = nullptr;
+  ++m_SeekCount;
   return stream;
 }
 
@@ -492,8 +502,14 @@ uint32_t CFile::Read(void* bytes, uint32_t count) {
   return m_Stream->Read(bytes, count);
 }
 
-bool CFile::SeekRelative(int32_t offset) { return m_Stream != nullptr && m_Stream->SeekRelative(offset); }
-bool CFile::Seek(uint32_t position) { return m_Stream != nullptr && m_Stream->Seek(position); }
+bool CFile::SeekRelative(int32_t offset) {
+  ++m_SeekCount;
+  return m_Stream != nullptr && m_Stream->SeekRelative(offset);
+}
+bool CFile::Seek(uint32_t position) {
+  ++m_SeekCount;
+  return m_Stream != nullptr && m_Stream->Seek(position);
+}
 int32_t CFile::Tell() { return m_Stream != nullptr ? m_Stream->Tell() : -1; }
 uint32_t CFile::GetSize() { return m_Stream != nullptr ? m_Stream->GetSize() : 0; }
 
@@ -751,6 +767,7 @@ void CFile::ReadPastUtf8Mark() {
   if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
   CFileStream* read = m_Stream;
   m_Stream = new CMemoryFile(buffer, static_cast<uint32_t>(text.size()), true);
+  ++m_SeekCount;
   read->Close();
   delete read;
   m_Unicode = !narrow;
@@ -790,13 +807,17 @@ bool CFile::ReadNonBlankLine(DString& line) {
 }
 
 bool CFile::ReadLineInPlace(const char*& text, uint32_t& length) {
+  return ReadLineInPlaceSlowly(text, length, nullptr);
+}
+
+bool CFile::ReadLineInPlaceSlowly(const char*& text, uint32_t& length, int32_t* lineStart) {
   if (m_Utf8Marked) {
     ReadPastUtf8Mark();
   }
   if (m_Stream == nullptr || m_Unicode) {
     return false;
   }
-  if (!m_Stream->ReadLineInPlace(text, length, m_LineSpare)) {
+  if (!m_Stream->ReadLineInPlace(text, length, m_LineSpare, lineStart)) {
     return false;
   }
   ++m_LineCount;

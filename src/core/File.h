@@ -51,8 +51,9 @@ class CFileStream {
   virtual bool ReadLineWide(DString& line);
   // The line ReadLine gives (up to its first NUL), left where the stream holds it when it can:
   // the text stays valid until the stream is next used. Streams without a buffer of their own
-  // read it into spare.
-  virtual bool ReadLineInPlace(const char*& text, uint32_t& length, DString& spare);
+  // read it into spare. start, when given, receives the position of the line's first byte
+  // (what Tell answered before the read), so that a reader needs no Tell of its own.
+  virtual bool ReadLineInPlace(const char*& text, uint32_t& length, DString& spare, int32_t* start = nullptr);
   // Bytes after the position that the stream already holds, so certainly there; 0 when it
   // holds none. Bounds checks answer from them without asking the host for the size.
   virtual uint32_t GetBytesAhead();
@@ -95,7 +96,8 @@ class CStdioFileStream : public CFileStream {
   bool Close() override;
   bool ReadLine(DString& line) override;
   // The text lies in the read-ahead block.
-  bool ReadLineInPlace(const char*& text, uint32_t& length, DString& spare) override;
+  bool ReadLineInPlace(const char*& text, uint32_t& length, DString& spare,
+                       int32_t* start = nullptr) override;
   uint32_t GetBytesAhead() override;
   // count bytes at position without moving the stream; archive entries read their data so.
   uint32_t ReadAt(uint32_t position, void* bytes, uint32_t count);
@@ -219,6 +221,17 @@ class CFile {
   // ReadLine of 8-bit text without a copy where the stream allows: the text is valid until
   // the file is next used. UTF-16 files read through ReadLine.
   bool ReadLineInPlace(const char*& text, uint32_t& length);
+  // The same, with the position of the line's start, as Tell would have answered before it.
+  bool ReadLineInPlace(const char*& text, uint32_t& length, int32_t& lineStart) {
+    if (m_Stream == nullptr || m_Unicode || m_Utf8Marked)
+      return ReadLineInPlaceSlowly(text, length, &lineStart);
+    if (!m_Stream->ReadLineInPlace(text, length, m_LineSpare, &lineStart)) return false;
+    ++m_LineCount;
+    return true;
+  }
+  // Counts every Seek, SeekRelative and attach: while it stands still, the position has only
+  // moved forward, so a reader that saw it unchanged needs no Tell to know it made progress.
+  uint32_t GetSeekCount() const { return m_SeekCount; }
 
   // Copies the whole of this file into target from the start; false on any short read or
   // write. progress, when given, sees 0, the fraction before each chunk, and 1.
@@ -234,6 +247,7 @@ class CFile {
   CFile& WriteValue(const void* bytes, uint32_t size);
   CFile& ReadValue(void* bytes, uint32_t size);
   void CountRead(uint32_t count);
+  bool ReadLineInPlaceSlowly(const char*& text, uint32_t& length, int32_t* lineStart);
   void WriteLineEnd();
   // The byte-order marks of UTF-16 (little-endian) and UTF-8, looked for at the head.
   void DetectTextMark();
@@ -252,6 +266,7 @@ class CFile {
   DString m_SecondName;  // where a compress-on-close memory file is written when it closes
   uint32_t m_LineCount = 0;
   DString m_LineSpare;  // lines that the stream cannot leave in place
+  uint32_t m_SeekCount = 0;
 };
 
 // Files open now, and the most ever open at once.

@@ -151,9 +151,12 @@ uint8_t* CMemoryFile::TakeBuffer() {
   return buffer;
 }
 
-bool CMemoryFile::ReadLineInPlace(const char*& text, uint32_t& length, DString&) {
+bool CMemoryFile::ReadLineInPlace(const char*& text, uint32_t& length, DString&, int32_t* start) {
   if (m_Position >= m_UsedSize) {
     return false;
+  }
+  if (start != nullptr) {
+    *start = static_cast<int32_t>(m_Position);
   }
   // The text stops at a NUL, as a line read into a string does; the line goes on to its end.
   uint32_t end = FindLineEnd(m_Buffer, m_Position, m_UsedSize, true);

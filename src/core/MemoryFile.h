@@ -36,7 +36,8 @@ class CMemoryFile : public CFileStream {
   uint8_t* TakeBuffer() override;
   bool ReadLine(DString& line) override;
   bool ReadLineWide(DString& line) override;
-  bool ReadLineInPlace(const char*& text, uint32_t& length, DString& spare) override;
+  bool ReadLineInPlace(const char*& text, uint32_t& length, DString& spare,
+                       int32_t* start = nullptr) override;
 
   void Reserve(uint32_t bytes);
   void AttachOwned(void* buffer, uint32_t size);

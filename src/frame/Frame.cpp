@@ -42,6 +42,8 @@ int32_t Log2Floor(int32_t value) {
 }  // namespace
 
 void CFrame::Reset() {
+  m_pBorrowedPixels = nullptr;
+  m_BorrowedBytes = 0;
   for (int32_t i = 0; i < 5; ++i) {
     m_Planes[i].clear();
     m_RowTables[i].clear();
@@ -64,7 +66,8 @@ bool CFrame::Create(int32_t width, int32_t height, int32_t bitsPerPixel) {
   const uint32_t depth = FormatDepthBits(bitsPerPixel);
   m_OffsetX = m_OffsetY = 0;
   if (depth != 0 && width == m_Width && height == m_Height &&
-      (m_Format & (kFormatDepthMask | kFormatKindMask)) == depth && !m_Planes[0].empty()) {
+      (m_Format & (kFormatDepthMask | kFormatKindMask)) == depth && !m_Planes[0].empty() &&
+      m_pBorrowedPixels == nullptr) {
     return true;
   }
   Free();
@@ -85,6 +88,8 @@ bool CFrame::Create(int32_t width, int32_t height, int32_t bitsPerPixel) {
 }
 
 void CFrame::Free() {
+  m_pBorrowedPixels = nullptr;
+  m_BorrowedBytes = 0;
   for (int32_t i = 0; i < 5; ++i) {
     m_Planes[i].clear();
     m_Planes[i].shrink_to_fit();
@@ -174,7 +179,29 @@ uint32_t CFrame::GetMemoryUsage() {
 
 uint32_t CFrame::GetPlaneDataSize(int32_t plane) {
   if (plane < 0 || plane > 4) return 0;
-  return uint32_t(m_Planes[plane].size());
+  return uint32_t(plane == 0 ? PixelBytes() : m_Planes[plane].size());
+}
+
+bool CFrame::BorrowPixels(uint8_t* pixels, int32_t pitchPixels, size_t bytes) {
+  const size_t unit = size_t(GetBytesPerPixel());
+  if (pixels == nullptr || IsCompressed() || unit == 0 || m_Width <= 0 || m_Height <= 0 ||
+      pitchPixels < m_Width ||
+      (size_t(pitchPixels) * size_t(m_Height - 1) + size_t(m_Width)) * unit > bytes) {
+    return false;
+  }
+  m_Planes[0].clear();
+  m_Planes[0].shrink_to_fit();
+  m_pBorrowedPixels = pixels;
+  m_BorrowedBytes = bytes;
+  m_RowTables[0].resize(size_t(std::max(m_Height, 2)));
+  for (size_t y = 0; y < m_RowTables[0].size(); ++y) m_RowTables[0][y] = uint32_t(y) * uint32_t(pitchPixels);
+  return true;
+}
+
+void CFrame::StopBorrowing() {
+  if (m_pBorrowedPixels == nullptr) return;
+  const int32_t width = m_Width, height = m_Height, bits = int32_t(GetBytesPerPixel()) * 8;
+  Create(width, height, bits);
 }
 
 bool CFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
@@ -222,11 +249,11 @@ bool CFrame::DrawRenderable(CRenderableObject* renderable) {
 }
 
 uint8_t* CFrame::PixelAddress(int32_t x, int32_t y) {
-  if (IsCompressed() || m_Planes[0].empty()) return nullptr;
+  if (IsCompressed() || PixelData() == nullptr) return nullptr;
   x -= m_OffsetX;
   y -= m_OffsetY;
   if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) return nullptr;
-  return m_Planes[0].data() + (size_t(m_RowTables[0][size_t(y)]) + size_t(x)) * size_t(GetBytesPerPixel());
+  return PixelData() + (size_t(m_RowTables[0][size_t(y)]) + size_t(x)) * size_t(GetBytesPerPixel());
 }
 
 uint32_t CFrame::ColourValue(const CColor& colour) {
@@ -274,22 +301,21 @@ void CFrame::ClearRect(const CRect& rect) {
   r.Offset(-m_OffsetX, -m_OffsetY);
   const size_t bytes = size_t(GetBytesPerPixel());
   for (int32_t y = r.top; y < r.bottom; ++y) {
-    std::memset(m_Planes[0].data() + (size_t(m_RowTables[0][size_t(y)]) + size_t(r.left)) * bytes, 0,
+    std::memset(PixelData() + (size_t(m_RowTables[0][size_t(y)]) + size_t(r.left)) * bytes, 0,
                 size_t(r.GetWidth()) * bytes);
   }
 }
 
-void CFrame::ClearAll() { std::fill(m_Planes[0].begin(), m_Planes[0].end(), 0); }
+void CFrame::ClearAll() { std::fill(PixelData(), PixelData() + PixelBytes(), uint8_t(0)); }
 
-void CFrame::FillBytes(uint8_t value) { std::fill(m_Planes[0].begin(), m_Planes[0].end(), value); }
+void CFrame::FillBytes(uint8_t value) { std::fill(PixelData(), PixelData() + PixelBytes(), value); }
 
 void CFrame::FillAll(const CColor& colour) {
   if (GetPixels() == nullptr || IsCompressed()) return;
   const uint32_t value = ColourValue(colour);
   const size_t bytes = size_t(GetBytesPerPixel());
   for (int32_t y = 0; y < m_Height; ++y) {
-    FillRowOpaque(m_Planes[0].data() + size_t(m_RowTables[0][size_t(y)]) * bytes, m_Width, int32_t(bytes),
-                  value);
+    FillRowOpaque(PixelData() + size_t(m_RowTables[0][size_t(y)]) * bytes, m_Width, int32_t(bytes), value);
   }
 }
 
@@ -362,7 +388,7 @@ void CFrame::FillRect(const CRect& rect, const CColor& colour) {
   const SpanKernelSet& blend565 = SpanKernelTable[GetCpuInfo().HasMMX() ? SpanAlpha565Mmx : SpanAlpha565];
   const uint8_t lanes[4] = {colour.GetBlue(), colour.GetGreen(), colour.GetRed(), colour.GetAlpha()};
   for (int32_t y = r.top; y < r.bottom; ++y) {
-    uint8_t* pixel = m_Planes[0].data() + (size_t(m_RowTables[0][size_t(y)]) + size_t(r.left)) * bytes;
+    uint8_t* pixel = PixelData() + (size_t(m_RowTables[0][size_t(y)]) + size_t(r.left)) * bytes;
     const int32_t width = r.GetWidth();
     if (opaque) {
       FillRowOpaque(pixel, width, int32_t(bytes), value);
@@ -427,7 +453,7 @@ void CFrame::DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const 
   int32_t x = x1, y = y1;
   for (int32_t i = 0; i <= major; ++i) {
     if (x >= 0 && y >= 0 && x < m_Width && y < m_Height) {
-      StoreValue(m_Planes[0].data() + (size_t(m_RowTables[0][size_t(y)]) + size_t(x)) * bytes, value);
+      StoreValue(PixelData() + (size_t(m_RowTables[0][size_t(y)]) + size_t(x)) * bytes, value);
     }
     error += minor;
     if (error >= major && major != 0) {
@@ -627,7 +653,7 @@ void CFrame::RemapRect(const CRect& rect, CPalette* remap) {
   const size_t bytes = size_t(GetBytesPerPixel());
   if (bytes == 1) {
     for (int32_t y = r.top; y < r.bottom; ++y) {
-      uint8_t* pixel = m_Planes[0].data() + size_t(m_RowTables[0][size_t(y)]) + size_t(r.left);
+      uint8_t* pixel = PixelData() + size_t(m_RowTables[0][size_t(y)]) + size_t(r.left);
       for (int32_t x = 0; x < r.GetWidth(); ++x) pixel[x] = table[pixel[x]];
     }
     return;
@@ -659,7 +685,7 @@ void CFrame::RemapRect(const CRect& rect, CPalette* remap) {
     s_Ratio = ratio;
   }
   for (int32_t y = r.top; y < r.bottom; ++y) {
-    uint8_t* pixel = m_Planes[0].data() + (size_t(m_RowTables[0][size_t(y)]) + size_t(r.left)) * 3;
+    uint8_t* pixel = PixelData() + (size_t(m_RowTables[0][size_t(y)]) + size_t(r.left)) * 3;
     for (int32_t x = 0; x < r.GetWidth() * 3; ++x) pixel[x] = s_Scale[pixel[x]];
   }
 }
@@ -707,8 +733,8 @@ bool CFrame::GetContentBounds(CRect& out) {
 bool CFrame::HasVisiblePixels() {
   if (GetPixels() == nullptr || IsCompressed()) return false;
   const size_t count = size_t(m_Width) * size_t(m_Height);
-  const uint8_t* data = m_Planes[0].data();
-  if (m_Planes[0].size() < count * size_t(GetBytesPerPixel())) return false;
+  const uint8_t* data = PixelData();
+  if (PixelBytes() < count * size_t(GetBytesPerPixel())) return false;
   switch (GetBytesPerPixel()) {
     case 1:
     case 3:

@@ -102,7 +102,7 @@ class CFrame : public CFrameInterface {
   uint8_t* GetSidePlane() { return PlaneData(4); }
   void SetSidePlane(const std::vector<uint8_t>& bytes) { m_Planes[4] = bytes; }
 
-  uint8_t* GetPixels() override { return m_Planes[0].empty() ? nullptr : m_Planes[0].data(); }
+  uint8_t* GetPixels() override { return PixelData(); }
   uint8_t* GetPlane1() override { return PlaneData(1); }
   uint8_t* GetPlane2() override { return PlaneData(2); }
   uint8_t* GetPlane3() override { return PlaneData(3); }
@@ -139,7 +139,18 @@ class CFrame : public CFrameInterface {
   // frames answer false.
   bool HasVisiblePixels();
 
+ protected:
+  // Plane 0 becomes memory owned elsewhere (a window's surface) of pitchPixels a row, bytes long,
+  // until the next Create, Free or StopBorrowing; the frame keeps its size and depth and frees
+  // its own pixels meanwhile. False, changing nothing, when the rows would not fit.
+  bool BorrowPixels(uint8_t* pixels, int32_t pitchPixels, size_t bytes);
+  // Back to own pixels, zero-filled, of the frame's size and depth.
+  void StopBorrowing();
+  bool IsBorrowingPixels() const { return m_pBorrowedPixels != nullptr; }
+
  private:
+  uint8_t* PixelData() { return m_pBorrowedPixels != nullptr ? m_pBorrowedPixels : PlaneData(0); }
+  size_t PixelBytes() const { return m_pBorrowedPixels != nullptr ? m_BorrowedBytes : m_Planes[0].size(); }
   uint8_t* PlaneData(int32_t plane) { return m_Planes[plane].empty() ? nullptr : m_Planes[plane].data(); }
   const uint32_t* RowTable(int32_t plane) const {
     return m_RowTables[plane].empty() ? nullptr : m_RowTables[plane].data();
@@ -167,4 +178,6 @@ class CFrame : public CFrameInterface {
   uint32_t m_Format = 0;
   std::vector<uint8_t> m_Planes[5];
   std::vector<uint32_t> m_RowTables[5];
+  uint8_t* m_pBorrowedPixels = nullptr;
+  size_t m_BorrowedBytes = 0;
 };

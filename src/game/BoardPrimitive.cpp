@@ -9,6 +9,7 @@
 #include "frame/SequenceList.h"
 #include "game/BoardServices.h"
 #include "game/ShapeStyleSheet.h"
+#include "game/manager/GameManager.h"
 #include "object/ArrayProperty.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
@@ -95,7 +96,7 @@ CPropTazelShapePrimitiveStyleSheet::~CPropTazelShapePrimitiveStyleSheet() { Dest
 
 void CPropTazelShapePrimitiveStyleSheet::BuildOutline(Polygon2D& polygon, float angle) const {
   polygon.Clear();
-  const float unit = GetGameManagerView()->GetBoardScale();
+  const float unit = GetGameManager().GetBoardScale();
   std::vector<FPoint> corners;
   corners.reserve(m_Points.m_Count + 1);
   for (uint32_t i = 0; i < m_Points.m_Count; ++i) {

@@ -7,7 +7,6 @@
 
 namespace {
 
-CTazelGameManagerView* g_pGameManager = nullptr;
 CPlayerProfileView* g_pCurrentProfile = nullptr;
 CBoardTuningView* g_pTuning = nullptr;
 BoardParticlesHook g_Particles = nullptr;
@@ -16,18 +15,6 @@ PropParticlesHook g_PropParticles = nullptr;
 MousePositionHook g_MousePosition = nullptr;
 
 }  // namespace
-
-void CTazelGameManagerView::SetLevelSetIndex(int32_t index) {
-  m_LevelSetIndex = index;
-  if (CPlayerProfileView* profile = GetCurrentProfileView()) profile->SetIntegerVariable("level set", index);
-}
-
-CTazelGameManagerView* GetGameManagerView() {
-  static CTazelGameManagerView s_Inert;
-  return g_pGameManager ? g_pGameManager : &s_Inert;
-}
-
-void SetGameManagerView(CTazelGameManagerView* view) { g_pGameManager = view; }
 
 CPlayerProfileView* GetCurrentProfileView() { return g_pCurrentProfile; }
 void SetCurrentProfileView(CPlayerProfileView* profile) { g_pCurrentProfile = profile; }

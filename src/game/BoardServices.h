@@ -1,8 +1,9 @@
-// What the board model asks of the game around it: the game manager, the level prop, the
-// obelisk, the current player's profile, the common tuning data, particles and the
-// largest-shape search. The board lies below the editors and the player data, so each
-// is a small interface declared here; its owner installs the real one, and until then the
-// board gets an answer that changes nothing (no grid, no player, the tuning defaults).
+// What the board model asks of the game around it: the key props the game manager holds
+// (the level prop, the obelisk, the trap, the reveal text), the current player's profile, the
+// common tuning data, particles and the largest-shape search; the manager itself it calls
+// directly (game/manager/GameManager.h). Each is a small interface declared here; its owner
+// installs the real one, and until then the board gets an answer that changes nothing (no
+// player, the tuning defaults).
 #pragma once
 
 #include <cstdint>
@@ -58,93 +59,6 @@ class CTazelLevelTextView {
   virtual bool IsGlyphRevealDone(uint32_t glyph) = 0;
   virtual bool IsLevelRevealDone() = 0;
 };
-
-// The game manager as the board sees it.
-class CTazelGameManagerView {
- public:
-  virtual ~CTazelGameManagerView() = default;
-  // "Grid for Set" of the current level's play set; -1 without level or set.
-  virtual int32_t GetCurrentGridType() { return -1; }
-  // Pixels per shape width of a primitive outline.
-  virtual float GetBoardScale() { return 28.0f; }
-  virtual int32_t GetLevelSetIndex() { return m_LevelSetIndex; }
-  // Stores the index and, with a current player, the player's "level set".
-  virtual void SetLevelSetIndex(int32_t index);
-  virtual CTazelObeliskView* GetObelisk() { return nullptr; }
-  virtual CTazelLevelPropView* GetLevelProp() { return nullptr; }
-  virtual CTazelTrapView* GetTrap() { return nullptr; }
-  virtual CPropTazelShapeConveyor* GetConveyor() { return nullptr; }
-  // True once the visible trap's fire has begun: the belt takes no clicks then.
-  virtual bool IsTrapActive() { return false; }
-  virtual CTazelLevelTextView* GetLevelText() { return nullptr; }
-  // Restarts the current level's game props on the playfield (or resumes a suspended game).
-  virtual void StartCurrentLevel() {}
-  // 1 idle, 2 and 3 the editors, 4 paused, 5 playing.
-  virtual int32_t GetMode() { return m_Mode; }
-  virtual void SetMode(int32_t mode) { m_Mode = mode; }
-  // The position of the "edit level" prop of the "EditorGlyphs" layout; false without one.
-  virtual bool GetEditorLevelOrigin(FPoint& out) {
-    (void)out;
-    return false;
-  }
-  // The level editor's view switches: "prop layer" (0 revealed props, 1 game-board props),
-  // "show decals", "show shapes", "show particles".
-  virtual int32_t GetPropLayer() { return 0; }
-  virtual bool IsShowDecalsOn() { return true; }
-  virtual bool IsShowShapesOn() { return true; }
-  virtual bool IsShowParticlesOn() { return true; }
-  // The glyph editor's mouse on the board: whether it took the message. Moves carry the
-  // movement since the last one; wheel deltas are in notches.
-  virtual bool OnMouseDown(uint32_t buttons, const FPoint& point) {
-    (void)buttons;
-    (void)point;
-    return false;
-  }
-  virtual bool OnMouseUp(uint32_t buttons, const FPoint& point) {
-    (void)buttons;
-    (void)point;
-    return false;
-  }
-  virtual bool OnMouseMove(const FPoint& point, const FPoint& delta) {
-    (void)point;
-    (void)delta;
-    return false;
-  }
-  virtual bool OnMouseDoubleClick(uint32_t buttons, const FPoint& point) {
-    (void)buttons;
-    (void)point;
-    return false;
-  }
-  virtual bool OnMouseWheel(int32_t delta, const FPoint& point) {
-    (void)delta;
-    (void)point;
-    return false;
-  }
-  // While on, shapes are coloured by the mouse that carries them.
-  virtual bool IsMousePartyOn() { return false; }
-  // The game's debug-marker switch: placed shapes show a cross at their origin.
-  virtual bool IsDebugMarkerOn() { return false; }
-  // The shape-hint eye of the current layout: its maximum distance, distance per degree of
-  // angle difference and maximum trash-hint distance; all 0 without an eye.
-  virtual void GetShapeHintValues(float& maxDistance, float& perAngle, float& trashMaxDistance) {
-    maxDistance = perAngle = trashMaxDistance = 0.0f;
-  }
-  // Told each frame whether a carried shape showed its landing.
-  virtual void SetShapeHintDrawn(bool drawn) { (void)drawn; }
-  // Where a carried shape would drop into the trash can; false without one.
-  virtual bool GetTrashDropPoint(FPoint& out) {
-    (void)out;
-    return false;
-  }
-
- private:
-  int32_t m_LevelSetIndex = 0;
-  int32_t m_Mode = 1;
-};
-
-CTazelGameManagerView* GetGameManagerView();
-// Null puts back the inert view.
-void SetGameManagerView(CTazelGameManagerView* view);
 
 // One level's record in a profile.
 class CPlayerLevelStatsView {

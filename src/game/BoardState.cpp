@@ -9,6 +9,7 @@
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/Shape.h"
+#include "game/manager/GameManager.h"
 #include "object/ArrayProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
@@ -485,7 +486,7 @@ void SetLevelInProgressBoard(CLevelInProgressBoard* board) { g_pBoard = board; }
 
 uint32_t CLevelInProgressBoard::CountOpenNeighbours(uint32_t glyph, uint32_t u, uint32_t v,
                                                     uint32_t w) const {
-  const CTazelGridType* grid = GetGridType(GetGameManagerView()->GetCurrentGridType());
+  const CTazelGridType* grid = GetGridType(GetGameManager().GetCurrentGridType());
   if (!grid || w >= grid->GetTilesPerCell()) return 0;
   const CTazelPrimitive* cell =
       grid->GetTemplatePrimitive(static_cast<int32_t>(u), static_cast<int32_t>(v), w);

@@ -6,6 +6,7 @@
 #include "game/LevelSet.h"
 #include "game/Shape.h"
 #include "game/ShapeSearch.h"
+#include "game/manager/GameManager.h"
 #include "platform/InputMessages.h"
 #include "vector/Polygon2D.h"
 
@@ -16,7 +17,7 @@ CClickAreaMiceView* g_pMice = nullptr;
 constexpr float kDragStartSquared = 9.0f;
 
 CPropTazelLevel* CurrentLevelProp() {
-  return dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp());
+  return dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp());
 }
 
 bool IsInArea(const FPoint& point) { return GetClickOnGlyphAreaPolygon().ContainsPoint(point.x, point.y); }
@@ -66,7 +67,7 @@ void CPropTazelClickOnGlyphArea::HandleMessage(CMessage* message) {
   const bool left = (mouseMessage->m_Buttons & 1) != 0;
 
   if (type == MouseDownMessageType() && left) {
-    CTazelTrapView* trap = GetGameManagerView()->GetTrap();
+    CTazelTrapView* trap = GetGameManager().GetTrap();
     CPropTazelShape* carried = g_pMice->GetShapeOnMouse(m);
     if (carried && trap && !trap->HasFireBegun()) {
       CPropTazelLevel* level = CurrentLevelProp();

@@ -15,6 +15,7 @@
 #include "game/ShapeSearch.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/elements/MouseParty.h"
+#include "game/manager/GameManager.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
@@ -37,7 +38,7 @@ CPropTazelLevelStyleSheet* CurrentLevel() {
 }
 
 CPropTazelLevel* CurrentLevelProp() {
-  return dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp());
+  return dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp());
 }
 
 int32_t CountIn(const std::vector<std::pair<int32_t, int32_t>>& pairs, int32_t kind) {
@@ -604,7 +605,7 @@ void CPropTazelShapeConveyor::HandleMessage(CMessage* message) {
     if (status >= GLYPH_TRANSITION && status <= GLYPH_FORCE_SCROLL) return;
     if (status == GLYPH_EDIT_PLAY) anyPlaying = true;
   }
-  if (!anyPlaying || GetGameManagerView()->IsTrapActive()) return;
+  if (!anyPlaying || GetGameManager().IsTrapActive()) return;
   const int32_t mouse =
       MouseParty::HasJoined(GetMessageMouseIndex(message)) ? GetMessageMouseIndex(message) : -1;
   const FPoint point{static_cast<float>(down->m_X), static_cast<float>(down->m_Y)};

@@ -4,6 +4,7 @@
 #include "game/BoardServices.h"
 #include "game/Conveyor.h"
 #include "game/Shape.h"
+#include "game/manager/GameManager.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
@@ -35,7 +36,7 @@ void CPropTazelLightningDestroyer::Update(float seconds) {
     m_fDestructionTimer += seconds;
     if (m_fDestructionTimer >= m_fTimeBetweenShapeDestruction) {
       m_fDestructionTimer = 0.0f;
-      CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor();
+      CPropTazelShapeConveyor* conveyor = GetGameManager().GetConveyor();
       m_bDestroying = conveyor && conveyor->DestroyLastShape();
     }
     return;
@@ -101,14 +102,13 @@ IMPLEMENT_CLASS(CStatementDestroyAllShapesOnConveyor, 1.0f,
                 &CStatementDestroyAllShapesOnConveyor::RegisterProperties);
 
 void CStatementResetConveyor::Execute(ScriptExecutionContext&) {
-  if (CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor()) conveyor->Reset();
+  if (CPropTazelShapeConveyor* conveyor = GetGameManager().GetConveyor()) conveyor->Reset();
 }
 
 IMPLEMENT_CLASS(CStatementResetConveyor, 1.0f, nullptr);
 
 void CStatementSetTimeToPauseAutomaticConveyorAdding::Execute(ScriptExecutionContext&) {
-  if (CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor())
-    conveyor->SetPause(m_fTimeToPause);
+  if (CPropTazelShapeConveyor* conveyor = GetGameManager().GetConveyor()) conveyor->SetPause(m_fTimeToPause);
 }
 
 void CStatementSetTimeToPauseAutomaticConveyorAdding::RegisterProperties(ClassInfo* info) {
@@ -122,7 +122,7 @@ IMPLEMENT_CLASS(CStatementSetTimeToPauseAutomaticConveyorAdding, 1.0f,
                 &CStatementSetTimeToPauseAutomaticConveyorAdding::RegisterProperties);
 
 void CStatementSetMinChainLightningPercent::Execute(ScriptExecutionContext&) {
-  if (CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor())
+  if (CPropTazelShapeConveyor* conveyor = GetGameManager().GetConveyor())
     conveyor->SetMinChainLightningPercent(m_Percent);
 }
 
@@ -139,7 +139,7 @@ CStatementAddShapeToConveyor::CStatementAddShapeToConveyor() { ConstructOwnPrope
 CStatementAddShapeToConveyor::~CStatementAddShapeToConveyor() { DestructOwnProperties(); }
 
 void CStatementAddShapeToConveyor::Execute(ScriptExecutionContext&) {
-  CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor();
+  CPropTazelShapeConveyor* conveyor = GetGameManager().GetConveyor();
   if (!conveyor || !m_pShape) return;
   auto* shape = static_cast<CPropTazelShape*>(m_pShape->Clone());
   if (!shape) return;

@@ -7,7 +7,9 @@
 #include "frame/DirtyRectFrame.h"
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
+#include "game/manager/GameManager.h"
 #include "platform/ScreenFrame.h"
+#include "playfield/PlayfieldLayout.h"
 
 namespace {
 
@@ -224,12 +226,22 @@ CStaticArrayList& GetGridTypeNames() {
 bool IsShowConnectionsOn() { return g_bShowConnections; }
 void SetShowConnectionsOn(bool on) { g_bShowConnections = on; }
 
+// The grid templates lie where the glyph editor's board is, whichever layout is showing.
+bool GetEditorLevelOrigin(FPoint& out) {
+  CPlayfieldLayout* layout = GetLayoutByName(DString("EditorGlyphs"));
+  CProp* level = layout ? layout->FindPropByName(DString("edit level")) : nullptr;
+  if (!level) return false;
+  const CIntPair& at = level->GetInitialPositionRef();
+  out = FPoint{static_cast<float>(at.x), static_cast<float>(at.y)};
+  return true;
+}
+
 CTazelGridType::CTazelGridType(uint32_t index)
     : m_Columns(kGrids[index].m_Columns),
       m_Rows(kGrids[index].m_Rows),
       m_Tiles(kGrids[index].m_Tiles),
       m_Index(index) {
-  if (!GetGameManagerView()->GetEditorLevelOrigin(m_Origin)) {
+  if (!GetEditorLevelOrigin(m_Origin)) {
     m_Origin = {0.0f, 0.0f};
     ReportBoardDataFault(
         "Grid templates: no \"edit level\" prop on the \"EditorGlyphs\" layout, the templates lie at (0, 0)");
@@ -291,7 +303,7 @@ CTazelPrimitive* CTazelGridType::FindTemplatePrimitiveAt(const CIntPair& point) 
 }
 
 void CTazelGridType::DrawTemplate() const {
-  CTazelLevelPropView* level = GetGameManagerView()->GetLevelProp();
+  CTazelLevelPropView* level = GetGameManager().GetLevelProp();
   CRect board{};
   if (!level || !level->GetBoardRect(board)) return;
   board.left += 7;

@@ -71,5 +71,8 @@ CTazelPrimitive* CreateBoardPrimitive(uint32_t gridType, uint32_t u, uint32_t v,
 bool IsLoadedCellValid(const CTazelPrimitive& cell, const char* source);
 
 // The debug switch of the neighbour-link view ("showconnect").
+// The position of the "edit level" prop of the "EditorGlyphs" layout; false without one.
+bool GetEditorLevelOrigin(FPoint& out);
+
 bool IsShowConnectionsOn();
 void SetShowConnectionsOn(bool on);

@@ -14,6 +14,7 @@
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/Shape.h"
+#include "game/manager/GameManager.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/ABTransition.h"
 #include "playfield/PlayfieldLayer.h"
@@ -411,7 +412,7 @@ void CPropTazelLevel::DrawBoard() {
   if (!level) return;
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
-  const bool playing = GetGameManagerView()->GetMode() == 5;
+  const bool playing = GetGameManager().GetMode() == 5;
   const CRect rect = GetBoardRect();
   auto drawTransition = [&](CABTransition* transition) {
     CDirtyRectFrame* cache = GetBoardCache();
@@ -483,13 +484,13 @@ void CPropTazelLevel::DrawBoard() {
   }
   m_CacheScrollOffset = 0;
   if (!sheet) return;
-  CTazelGameManagerView* manager = GetGameManagerView();
-  const int32_t layer = manager->GetPropLayer();
+  CGameManager* manager = &GetGameManager();
+  const int32_t layer = manager->m_PropLayer;
   if (layer == 0 || layer == 1) {
     const uint32_t kind = layer == 0 ? 0 : 1;
     for (uint32_t i = 0; i < sheet->GetNumProps(kind); ++i) {
       CProp* prop = sheet->GetProp(kind, i);
-      if (!prop || (!manager->IsShowDecalsOn() && prop->IsKindOf(CPropDecal::SGetClassInfo()))) continue;
+      if (!prop || (manager->m_bShowDecals == 0 && prop->IsKindOf(CPropDecal::SGetClassInfo()))) continue;
       const CIntPair moved = GetInitialPositionRef();
       FPoint at;
       prop->GetPosition(at);
@@ -499,10 +500,10 @@ void CPropTazelLevel::DrawBoard() {
     }
   }
   if (layer == 0) {
-    if (manager->IsShowParticlesOn())
+    if (manager->m_bShowParticles != 0)
       for (uint32_t i = 0; i < sheet->GetNumParticleMarkers(); ++i)
         DrawPropParticles(sheet->GetParticleMarker(i));
-  } else if (manager->IsShowShapesOn() && level->GetRecentlyEditedGlyph() < board->GetNumGlyphs()) {
+  } else if (manager->m_bShowShapes != 0 && level->GetRecentlyEditedGlyph() < board->GetNumGlyphs()) {
     DrawOpenCells(level->GetRecentlyEditedGlyph());
   }
 }
@@ -654,7 +655,7 @@ CPropTazelLevelBackgroundProxy::CPropTazelLevelBackgroundProxy() { ConstructOwnP
 CPropTazelLevelBackgroundProxy::~CPropTazelLevelBackgroundProxy() { DestructOwnProperties(); }
 
 void CPropTazelLevelBackgroundProxy::Draw() {
-  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp());
+  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp());
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   if (!level || !target) return;
   const CRect rect = level->GetBoardRect();

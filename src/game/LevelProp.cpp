@@ -13,6 +13,7 @@
 #include "game/Shape.h"
 #include "game/elements/PowerUps.h"
 #include "game/elements/WormSpawner.h"
+#include "game/manager/GameManager.h"
 #include "object/BoolProperty.h"
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
@@ -402,8 +403,8 @@ void CPropTazelLevel::UpdateEditor(float seconds) {
       m_bPreviewFinished = true;
       if (!m_bPreviewForwards) CopyRevealFrameIntoBoardCache();
     }
-  } else if (!m_bPreviewShown && level && GetGameManagerView()->IsShowParticlesOn() &&
-             GetGameManagerView()->GetPropLayer() == 0) {
+  } else if (!m_bPreviewShown && level && GetGameManager().m_bShowParticles != 0 &&
+             GetGameManager().m_PropLayer == 0) {
     UpdateGlyphParticleMarkers(seconds, level->GetRecentlyEditedGlyph());
   }
 }
@@ -470,7 +471,7 @@ void CPropTazelLevel::Update(float seconds) {
       case GLYPH_REVEAL_WORDS: {
         UpdateGlyphParticleMarkers(seconds, g);
         busy = true;
-        CTazelLevelTextView* text = GetGameManagerView()->GetLevelText();
+        CTazelLevelTextView* text = GetGameManager().GetLevelText();
         if (text && !text->IsGlyphRevealDone(g)) break;
         CPropTazelGlyphStyleSheet* next =
             g + 1 < glyphs ? level->GetGlyph(static_cast<int32_t>(g + 1)) : nullptr;
@@ -508,10 +509,10 @@ void CPropTazelLevel::Update(float seconds) {
   m_bLevelComplete = allDone;
   if (allDone) busy = true;
   m_bBoardBusy = busy;
-  if (CTazelTrapView* trap = GetGameManagerView()->GetTrap()) trap->SetEnabled(!busy);
+  if (CTazelTrapView* trap = GetGameManager().GetTrap()) trap->SetEnabled(!busy);
 
   if (m_bLevelComplete && !IsCoveredByScreen()) {
-    CTazelLevelTextView* text = GetGameManagerView()->GetLevelText();
+    CTazelLevelTextView* text = GetGameManager().GetLevelText();
     if (!text || text->IsLevelRevealDone()) {
       board->RecordLevelWon();
       if (m_pWhenLevelCompleted) {
@@ -520,7 +521,7 @@ void CPropTazelLevel::Update(float seconds) {
           board->m_bLevelCompletedSound = true;
         }
         RunStatement(m_pWhenLevelCompleted);
-        GetGameManagerView()->SetMode(1);
+        GetGameManager().SetMode(1);
       }
     }
   }
@@ -534,7 +535,7 @@ void CPropTazelLevel::LateUpdate(float) {
   if (!IsPlayMode()) {
     // The glyph editor's board (grid, cells, shapes and their handles) changes under the mouse
     // with nothing else marking it, so it is drawn again every frame, as in play.
-    const int32_t mode = GetGameManagerView()->GetMode();
+    const int32_t mode = GetGameManager().GetMode();
     if ((mode == 3 || mode == 5) && target) {
       const CRect board = GetBoardRect();
       target->MarkDirty(5, &board);
@@ -554,7 +555,7 @@ void CPropTazelLevel::LateUpdate(float) {
 
 void CPropTazelLevel::HandleMessage(CMessage* message) {
   if (IsPlayMode() || !message) return;
-  CTazelGameManagerView* manager = GetGameManagerView();
+  CGameManager* manager = &GetGameManager();
   FPoint point{0.0f, 0.0f};
   uint32_t buttons = 0;
   const BoardMessage kind = ClassifyBoardMessage(message, point, buttons);

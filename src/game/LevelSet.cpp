@@ -10,6 +10,7 @@
 #include "game/BoardServices.h"
 #include "game/LevelSetCache.h"
 #include "game/LevelStyleSheet.h"
+#include "game/manager/GameManager.h"
 #include "object/ArrayProperty.h"
 #include "object/DataBuildLog.h"
 #include "object/DynamicProperties.h"
@@ -375,7 +376,7 @@ CTazelLevelSetList& GetLevelSetList() {
 }
 
 CPropTazelLevelSet* GetCurrentLevelSet() {
-  const int32_t index = GetGameManagerView()->GetLevelSetIndex();
+  const int32_t index = GetGameManager().GetLevelSetIndex();
   return GetLevelSetList().GetAt(index < 0 ? 0 : index);
 }
 

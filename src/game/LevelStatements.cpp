@@ -5,6 +5,7 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/manager/GameManager.h"
 #include "object/BoolProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "platform/sound/AudioObjects.h"
@@ -25,7 +26,7 @@ struct SVoiceOver {
 };
 SVoiceOver g_VoiceOver;
 
-CPropTazelLevel* LevelProp() { return dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp()); }
+CPropTazelLevel* LevelProp() { return dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp()); }
 
 bool EvaluateIndex(CExpression* argument, ScriptExecutionContext& context, int32_t& out) {
   if (argument == nullptr) return false;

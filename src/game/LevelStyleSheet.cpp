@@ -4,6 +4,7 @@
 #include "game/GlyphStyleSheet.h"
 #include "game/ShapePlaySet.h"
 #include "game/elements/PowerUps.h"
+#include "game/manager/GameManager.h"
 #include "object/ArrayProperty.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
@@ -171,7 +172,7 @@ bool CPropTazelLevelStyleSheet::SetRecentlyEditedGlyph(uint32_t index) {
 }
 
 int32_t CPropTazelLevelStyleSheet::FindMetaShapeEntryForGrid(uint32_t index) {
-  const int32_t grid = GetGameManagerView()->GetCurrentGridType();
+  const int32_t grid = GetGameManager().GetCurrentGridType();
   auto gridOf = g_ListHooks.m_GetMetaShapeGridType;
   uint32_t found = 0;
   for (uint32_t i = 0; i < m_MetaShapes.m_Count; ++i) {
@@ -184,7 +185,7 @@ int32_t CPropTazelLevelStyleSheet::FindMetaShapeEntryForGrid(uint32_t index) {
 }
 
 uint32_t CPropTazelLevelStyleSheet::GetNumMetaShapesForGrid() {
-  const int32_t grid = GetGameManagerView()->GetCurrentGridType();
+  const int32_t grid = GetGameManager().GetCurrentGridType();
   auto gridOf = g_ListHooks.m_GetMetaShapeGridType;
   uint32_t count = 0;
   for (uint32_t i = 0; i < m_MetaShapes.m_Count; ++i) {

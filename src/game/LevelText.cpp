@@ -8,6 +8,7 @@
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/manager/GameManager.h"
 #include "object/FloatProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
@@ -24,7 +25,7 @@ CPropTazelLevelStyleSheet* CurrentLevel() {
   return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
 }
 
-bool LevelInPlay() { return GetGameManagerView()->GetLevelProp() != nullptr && CurrentLevel() != nullptr; }
+bool LevelInPlay() { return GetGameManager().GetLevelProp() != nullptr && CurrentLevel() != nullptr; }
 
 float WidthOf(CFont* font, const DString& text) {
   return font ? static_cast<float>(font->GetStringWidth(text)) : 0.0f;
@@ -194,7 +195,7 @@ void CPropTazelLevelText::RegisterProperties(ClassInfo* info) {
 IMPLEMENT_CLASS(CPropTazelLevelText, 1.0f, &CPropTazelLevelText::RegisterProperties);
 
 void CStatementResetLevelText::Execute(ScriptExecutionContext&) {
-  if (auto* text = dynamic_cast<CPropTazelLevelText*>(GetGameManagerView()->GetLevelText())) text->Reset();
+  if (auto* text = dynamic_cast<CPropTazelLevelText*>(GetGameManager().GetLevelText())) text->Reset();
 }
 
 IMPLEMENT_CLASS(CStatementResetLevelText, 1.0f, nullptr);

@@ -11,6 +11,11 @@
 #include "game/BoardState.h"
 #include "game/GridTypes.h"
 #include "game/ShapeStyleSheet.h"
+#include "game/TazelGame.h"
+#include "game/elements/MouseParty.h"
+#include "game/elements/ShapeHintEye.h"
+#include "game/elements/TrashCan.h"
+#include "game/manager/GameManager.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"
 #include "object/FloatProperty.h"
@@ -68,7 +73,7 @@ void CPropTazelShape::BuildPrimitives(CTazelPrimitive* const* matched, uint32_t 
   if (sheet->GetPrimitiveCount() == 0) return;
   FPoint position;
   GetPosition(position);
-  const float scale = GetGameManagerView()->GetBoardScale();
+  const float scale = GetGameManager().GetBoardScale();
   const FPoint origin{sheet->m_OffsetToOrigin.x * scale, sheet->m_OffsetToOrigin.y * scale};
   for (uint32_t i = 0; i < sheet->GetPrimitiveCount(); ++i) {
     const CTazelPrimitive* source = sheet->GetPrimitive(i);
@@ -252,8 +257,15 @@ void CPropTazelShape::Update(float seconds) {
   }
 }
 
+namespace {
+
+// The game's "showcenter" switch: placed shapes show a cross at their origin.
+bool ShowsDebugMarkers() { return GetTazelGame() && GetTazelGame()->ShowsCentres(); }
+
+}  // namespace
+
 void CPropTazelShape::DrawDebugCross() {
-  if (!GetGameManagerView()->IsDebugMarkerOn()) return;
+  if (!ShowsDebugMarkers()) return;
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   if (!target) return;
   FPoint at;
@@ -275,7 +287,7 @@ void CPropTazelShape::DrawShape(const CColor* colour, bool forceTint, bool extra
     DrawPrimitives();
     return;
   }
-  CColor chosen = colour ? *colour : GetGameManagerView()->IsMousePartyOn() ? m_Colour : sheet->m_Color;
+  CColor chosen = colour ? *colour : MouseParty::IsEnabled() ? m_Colour : sheet->m_Color;
   chosen = WithAlpha(chosen, static_cast<int32_t>(static_cast<float>(chosen.GetAlpha()) * m_fAlpha));
   CSequence* sequence = GetSequenceList().GetAt(sheet->m_CenterSequence);
   if (sequence && sequence->GetFrameCount() > 0) {
@@ -298,7 +310,7 @@ void CPropTazelShape::DrawShape(const CColor* colour, bool forceTint, bool extra
 void CPropTazelShape::DrawOnBoard() {
   CPropTazelShapeStyleSheet* sheet = GetStyleSheet();
   CColor colour = CColor::CColorRGBA(255, 255, 255, 255);
-  if (GetGameManagerView()->IsMousePartyOn()) {
+  if (MouseParty::IsEnabled()) {
     colour = m_Colour;
   } else if (sheet && m_Primitives.m_Count == 1 && m_Primitives.m_pData[0] &&
              m_Primitives.m_pData[0]->GetPrimitiveType() == PRIMITIVE_COMPLETE_8) {
@@ -343,9 +355,10 @@ void CPropTazelShape::DrawPreview(const CColor& colour, const FPoint& position, 
 
 void CPropTazelShape::DrawCarried() {
   if (!GetPlayfieldStack().GetCurrentPlayfieldLayout()) return;
-  CTazelGameManagerView* manager = GetGameManagerView();
-  float most = 0.0f, perAngle = 0.0f, trashMost = 0.0f;
-  manager->GetShapeHintValues(most, perAngle, trashMost);
+  CPropTazelShapeHintEye* eye = FindVisibleShapeHintEye();
+  const float most = eye ? eye->GetMaxDistance() : 0.0f;
+  const float perAngle = eye ? eye->GetDistancePerAngle() : 0.0f;
+  const float trashMost = eye ? eye->GetMaxTrashDistance() : 0.0f;
   const float strength = GetLevelInProgressBoard()->m_fShapeHintPulseRatio;
   bool drawn = false;
   SClosestPlacement found;
@@ -356,10 +369,10 @@ void CPropTazelShape::DrawCarried() {
       drawn = true;
     }
   } else {
-    FPoint drop;
+    const FPoint drop = GetTrashCanPosition();
     FPoint at;
     GetPosition(at);
-    if (manager->GetTrashDropPoint(drop) && trashMost > 0.0f) {
+    if (FindVisibleTrashCan() && trashMost > 0.0f) {
       const float d = std::sqrt((drop.x - at.x) * (drop.x - at.x) + (drop.y - at.y) * (drop.y - at.y));
       if (d <= trashMost) {
         const auto alpha = static_cast<int32_t>(std::lround((trashMost - d) / trashMost * strength * 128.0f));
@@ -368,7 +381,7 @@ void CPropTazelShape::DrawCarried() {
       }
     }
   }
-  manager->SetShapeHintDrawn(drawn);
+  if (eye) eye->SetPulsing(drawn);
   DrawShape(nullptr, false, false);
   DrawOverlays();
 }
@@ -390,8 +403,7 @@ void CPropTazelShape::UpdateDeepFade(float seconds) {
     if (remove) MarkForDeletion();
     return;
   }
-  if (CTazelLevelPropView* level = GetGameManagerView()->GetLevelProp())
-    level->RedrawShapeIntoBoardCache(this);
+  if (CTazelLevelPropView* level = GetGameManager().GetLevelProp()) level->RedrawShapeIntoBoardCache(this);
   m_fAlpha += change;
 }
 
@@ -490,8 +502,7 @@ CPropTazelShape* CTazelPrimitive::FindTopPlacedShape(uint32_t glyph) {
 CPropTazelShape* CTazelPrimitive::RemoveTopPlacedShape(uint32_t glyph) {
   CPropTazelShape* top = FindTopPlacedShape(glyph);
   if (top)
-    if (CTazelLevelPropView* level = GetGameManagerView()->GetLevelProp())
-      level->RemovePlacedShape(glyph, top);
+    if (CTazelLevelPropView* level = GetGameManager().GetLevelProp()) level->RemovePlacedShape(glyph, top);
   return top;
 }
 

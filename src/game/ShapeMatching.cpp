@@ -10,6 +10,7 @@
 #include "game/LevelProp.h"
 #include "game/Shape.h"
 #include "game/ShapeStyleSheet.h"
+#include "game/manager/GameManager.h"
 #include "platform/sound/AudioObjects.h"
 #include "script/PropFrameSequence.h"
 
@@ -76,7 +77,7 @@ int32_t CPropTazelShape::FoldOut() {
   CBoardTuningView* tuning = GetBoardTuning();
   const uint32_t n = IsMatchedToBoard() ? GetPrimitiveCount() : 0;
   const uint32_t glyph = GetGlyphIndex();
-  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp());
+  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp());
   if (const int32_t effect = FoldOutEffectFor(n)) SpawnFrameSequenceProp(this, DString("effects"), effect);
 
   std::vector<CTazelPrimitive*> around;
@@ -143,7 +144,7 @@ int32_t CPropTazelShape::FoldOut() {
   if (destroyed) m_fSoundDelay = tuning->GetDelayBetweenDeleteAndSound();
   if (count > 0) {
     CPropTazelShapeStyleSheet* sheet = GetStyleSheet();
-    if (CTazelObeliskView* obelisk = GetGameManagerView()->GetObelisk(); obelisk && sheet)
+    if (CTazelObeliskView* obelisk = GetGameManager().GetObelisk(); obelisk && sheet)
       obelisk->AddSuccess(static_cast<float>(count) * sheet->m_fObeliskSuccessFoldOut);
   }
   return count;

@@ -28,8 +28,6 @@ void WriteWord(void* object, uint32_t offset, uint32_t value) {
   std::memcpy(static_cast<char*>(object) + offset, &value, sizeof(value));
 }
 
-inline bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // A body line split at its first '=' after its leading blanks; false for a line without one.
 bool SplitLine(const DString& line, DString& name, DString& value) {
   DString text = line;
@@ -471,11 +469,12 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
   DString& itemName = scratch.First();
   DString& itemValue = scratch.Second();
   uint32_t nameEnd = 0;
+  int32_t start = 0;  // not needed here; the line reader tells it anyway
   for (;;) {
     // 8-bit lines are cut up where the file holds them.
     text = nullptr;
     if (!file->IsUnicode()) {
-      if (!file->ReadLineInPlace(text, length)) {
+      if (!file->ReadLineInPlace(text, length, start)) {
         break;
       }
     } else {
@@ -566,7 +565,9 @@ void ArrayProperty::ReadText(void* object, const DString& name, const DString& v
     if (next >= GetCount(object)) {
       SetCount(object, next + 1);
     }
-    m_pElement->ValueFromText(GetElement(object, next), itemValue, file);
+    // The block began with no elements, and each line fills the next: every slot it reaches
+    // was filled by this read and not yet touched.
+    m_pElement->ReadFreshValue(GetElement(object, next), itemValue, file);
     ++next;
   }
 }

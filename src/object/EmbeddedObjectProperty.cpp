@@ -88,6 +88,13 @@ void CEmbeddedObjectProperty::ValueFromText(void* object, const DString&, CObjec
   }
 }
 
+// The slot already holds its defaults, so the read leaves out its reset pass.
+void CEmbeddedObjectProperty::ReadFreshValue(void* object, const DString&, CObjectFile* file) {
+  if (file) {
+    GetEmbedded(object)->ReadFromStream(file, true);
+  }
+}
+
 void CEmbeddedObjectProperty::WriteBinary(void* object, CObjectFile* file) {
   const_cast<CObject*>(GetEmbedded(object))->WriteBinary(file);
 }

@@ -34,6 +34,7 @@ class CEmbeddedObjectProperty : public CProperty {
   void ValueToText(void* object, DString& out) override;
   void WriteTextValue(void* object, CObjectFile* file) override;
   void ValueFromText(void* object, const DString& text, CObjectFile* file) override;
+  void ReadFreshValue(void* object, const DString& text, CObjectFile* file) override;
   void WriteBinary(void* object, CObjectFile* file) override;
   bool ReadBinary(void* object, CObjectFile* file) override;
   void VisitReferences(void* object) override;

@@ -147,6 +147,8 @@ class CObject {
   // its bit. Without a baseline every property is sent.
   virtual void WriteToMessage(CMessageStream* stream, CObject* baseline);
   virtual void ReadFromMessage(CMessageStream* stream);
+  // Before a text read resets the object; it must leave property values as they are (a read
+  // into an object that holds its defaults leaves the reset out).
   virtual void BeforeRead();
   virtual void AfterRead(CObjectSlot* replacementSlot);
   virtual void BeforeWrite();
@@ -176,7 +178,9 @@ class CObject {
   // Persistence; these live with the text, binary and file code.
   void WriteText(CObjectFile* file, bool withHeader);
   void WriteBinary(CObjectFile* file);
-  bool ReadFromStream(CObjectFile* file);
+  // holdsDefaults: the object is as its reset leaves it (an array slot just filled), so the
+  // reset pass is left out; BeforeRead leaves property values alone, so the result is the same.
+  bool ReadFromStream(CObjectFile* file, bool holdsDefaults = false);
   bool SaveToFile(const DString& name, uint32_t flags);
   bool LoadFromFile(const DString& name, uint32_t flags);
   // The text form in a new heap buffer (the caller frees it); outSize gets its length.

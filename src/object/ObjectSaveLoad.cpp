@@ -91,9 +91,9 @@ bool CObject::SaveToFile(const DString& name, uint32_t flags) {
   return WriteWhole(target, *memory);
 }
 
-bool CObject::ReadFromStream(CObjectFile* file) {
+bool CObject::ReadFromStream(CObjectFile* file, bool holdsDefaults) {
   BeforeRead();
-  ResetAllPropertiesToDefault();
+  if (!holdsDefaults) ResetAllPropertiesToDefault();
   if (!Object_ReadAsciiNoReset(this, file, false)) return false;
   if (file->KeepsReferences()) {
     AfterRead(nullptr);

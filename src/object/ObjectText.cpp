@@ -21,8 +21,6 @@ CProfileZone s_ReadZone("Object_ReadAsciiNoReset");
 STextReadFailure g_ReadFailure;
 uint32_t g_SkippedLines = 0;
 
-inline bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // The line without its leading blanks, tabs and line ends; UTF-16 lines stay UTF-16.
 DString WithoutLeadingBlanks(const DString& line) {
   uint32_t start = 0;
@@ -182,7 +180,8 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
     if (nesting.IsTooDeep()) return false;
     bool identityAllowed = identityMayFollow;
     identityMayFollow = false;
-    int32_t lineStart = file->Tell();
+    // Where the line (with any blank lines before it) starts; the line reader tells it.
+    int32_t lineStart = -1;
     CProperty* descriptor = nullptr;
     const DString* lineName = &name;
     // 8-bit lines are cut up where the file holds them.
@@ -191,23 +190,32 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
     if (!file->IsUnicode()) {
       // Blank lines are passed over here, in the one scan that finds where the text starts.
       const char* end;
+      bool first = true;
       do {
-        if (!file->ReadLineInPlace(text, length)) return EndedInsideBody(file, info);
+        int32_t start;
+        if (!file->ReadLineInPlace(text, length, start)) return EndedInsideBody(file, info);
+        if (first) lineStart = start;
+        first = false;
         end = text + length;
         while (text < end && IsLineBlank(*text)) ++text;
       } while (text == end);
       length = static_cast<uint32_t>(end - text);
     } else {
+      lineStart = file->Tell();
       if (!file->ReadNonBlankLine(line)) return EndedInsideBody(file, info);
       if (!line.IsWide()) {
         text = line.GetText();
         length = line.GetLength();
+        const char* end = text + length;
+        while (text < end && IsLineBlank(*text)) ++text;
+        length = static_cast<uint32_t>(end - text);
       }
     }
+    // Unchanged after the kind's read: the file only moved forward, past the line.
+    const uint32_t seeks = file->GetSeekCount();
     if (text) {
       const char* end = text + length;
-      while (text < end && IsLineBlank(*text)) ++text;
-      const uint32_t rest = static_cast<uint32_t>(end - text);
+      const uint32_t rest = length;
       if (rest >= 10 && std::memcmp(text, "----------", 10) == 0) continue;
       if (text[0] == '}') {
         if (!flat) return rest == 1 || ClosedWithMore(file, info);
@@ -271,7 +279,7 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
       }
       descriptor->ReadText(object, *lineName, value, file, lineStart);
       // A kind that handed the line back unread would be given it again for ever.
-      if (file->Tell() <= lineStart) return false;
+      if (file->GetSeekCount() != seeks && file->Tell() <= lineStart) return false;
       continue;
     }
     DString remaining = name;
@@ -280,7 +288,7 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
       remaining = name.MidFrom(static_cast<uint32_t>(separator) + 2);
       if (CProperty* based = info->FindProperty(remaining)) {
         based->ValueFromText(object, value, file);
-        if (file->Tell() <= lineStart) return false;
+        if (file->GetSeekCount() != seeks && file->Tell() <= lineStart) return false;
         continue;
       }
     }
@@ -294,6 +302,6 @@ bool Object_ReadAsciiNoReset(CObject* object, CObjectFile* file, bool flat) {
       return true;
     }
     object->ReadCustomProperties(name, value, file);
-    if (file->Tell() <= lineStart) return false;
+    if (file->GetSeekCount() != seeks && file->Tell() <= lineStart) return false;
   }
 }

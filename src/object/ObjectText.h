@@ -37,6 +37,13 @@ class CObject;
 class CObjectFile;
 class CProperty;
 
+// Blank, tab, CR and LF: what the text reader passes over before a line's text.
+inline bool IsLineBlank(char c) {
+  const auto u = static_cast<uint8_t>(c);
+  constexpr uint64_t kBlanks = (1ull << ' ') | (1ull << '\t') | (1ull << '\r') | (1ull << '\n');
+  return u <= ' ' && ((kBlanks >> u) & 1u) != 0;
+}
+
 // known.EqualsNoCase (the first length bytes of text as a string): a name matched where its
 // line holds it, without a copy.
 inline bool NameEqualsNoCase(const DString& known, const char* text, uint32_t length) {
@@ -45,6 +52,8 @@ inline bool NameEqualsNoCase(const DString& known, const char* text, uint32_t le
     other.SetTextMeasured(text, length);
     return known.EqualsNoCase(other);
   }
+  // Names are nearly always written as they were registered.
+  if (known.HoldsBytes(text, length)) return true;
   const char* name = known.GetText();
   for (uint32_t i = 0; i < length; ++i) {
     // A NUL ends the measured text as it ends the string made of it.

@@ -58,6 +58,10 @@ void CProperty::ConstructField(void*) {}
 void CProperty::DestructField(void*) {}
 void CProperty::AfterRead(void*, bool) {}
 
+void CProperty::ReadFreshValue(void* object, const DString& text, CObjectFile* file) {
+  ValueFromText(object, text, file);
+}
+
 void CProperty::ReadText(void* object, const DString&, const DString& value, CObjectFile* file, int32_t) {
   ValueFromText(object, value, file);
 }

@@ -69,6 +69,10 @@ class CProperty {
   virtual void ValueToText(void* object, DString& out) = 0;
   // file is null when the text does not come from a file.
   virtual void ValueFromText(void* object, const DString& text, CObjectFile* file) = 0;
+  // ValueFromText into an array slot that its array has just filled (constructed and reset)
+  // and nothing has changed since: a kind whose text read resets its value first may leave
+  // that reset out. Base: ValueFromText.
+  virtual void ReadFreshValue(void* object, const DString& text, CObjectFile* file);
   // One name=value line of the text form; lineStart is the file position of the line.
   virtual void ReadText(void* object, const DString& name, const DString& value, CObjectFile* file,
                         int32_t lineStart);

@@ -92,6 +92,46 @@ void CScreenFrame::ReleaseSurface() {
     for (uint32_t i = 0; i < m_BackBufferCount + 1; ++i) Present();
     presenter->Close();
   }
+  if (IsBorrowingPixels()) StopBorrowing();
+}
+
+void CScreenFrame::CheckSurface() {
+  if (!IsBorrowingPixels()) return;
+  port::Presenter* presenter = port::GetPresenter();
+  if (!presenter->IsOpen() || presenter->Pixels() != GetPixels()) FollowSurface();
+}
+
+void CScreenFrame::FollowSurface() {
+  port::Presenter* presenter = port::GetPresenter();
+  const int32_t bytes = GetBytesPerPixel();
+  uint8_t* pixels = presenter->IsOpen() ? presenter->Pixels() : nullptr;
+  const int32_t pitch = pixels != nullptr ? presenter->Pitch() : 0;
+  const bool fits = pixels != nullptr && bytes > 0 && presenter->BitsPerPixel() == 8 * bytes &&
+                    presenter->Width() == GetWidth() && presenter->Height() == GetHeight() && pitch > 0 &&
+                    pitch % bytes == 0;
+  const bool lost = presenter->TakePictureLost();
+  // A surface that moved may hold anything (SDL can remake it without a sign), so whatever the
+  // presenter carried along, everything is drawn again, once.
+  bool moved = false;
+  if (fits) {
+    const uint32_t* rows = GetRowTable();
+    const bool same = IsBorrowingPixels() && GetPixels() == pixels && rows != nullptr &&
+                      (GetHeight() < 2 || rows[1] == uint32_t(pitch / bytes));
+    if (!same) {
+      const bool wasBorrowing = IsBorrowingPixels();
+      if (BorrowPixels(pixels, pitch / bytes, size_t(pitch) * size_t(GetHeight()))) {
+        moved = wasBorrowing;
+      } else if (wasBorrowing) {
+        StopBorrowing();
+        moved = true;
+      }
+    }
+  } else if (IsBorrowingPixels()) {
+    StopBorrowing();
+    moved = true;
+  }
+  // The drawing target sends all of it on its next present.
+  if (lost || moved) MarkCurrentDirtyRectFrameChanged();
 }
 
 bool CScreenFrame::InitSurface(uint32_t& width, uint32_t& height, uint32_t& depth, uint32_t askedDepth) {
@@ -164,6 +204,7 @@ bool CScreenFrame::InitSurface(uint32_t& width, uint32_t& height, uint32_t& dept
     width = height = 0;
     return false;
   }
+  FollowSurface();
   m_PagesToClear = m_BackBufferCount + 2;
   ClearAllPages();
   return true;
@@ -240,6 +281,7 @@ bool CScreenFrame::Present() {
   }
   m_Changed.clear();
   m_bWholeChanged = false;
+  FollowSurface();
   return ok;
 }
 
@@ -304,6 +346,7 @@ void CScreenFrame::PresentRect(const CRect& rect) {
       GetRowTable() != nullptr && GetHeight() > 1 ? static_cast<int32_t>(GetRowTable()[1]) : GetWidth();
   port::PresentRect r{rect.left, rect.top, rect.right, rect.bottom};
   presenter->PresentFrom(GetPixels(), pitch * static_cast<int32_t>(presenter->BitsPerPixel() / 8), &r, 1);
+  FollowSurface();
 }
 
 bool CScreenFrame::Lock() {
@@ -477,6 +520,7 @@ bool CScreenFrame::Blit(CFrameInterface* source, const CRect& sourceRect, const 
 
 CScreenFrame* GetScreenFrame() {
   static std::unique_ptr<CScreenFrame> screen(new CScreenFrame());
+  screen->CheckSurface();
   return screen.get();
 }
 

@@ -1,7 +1,8 @@
 // The screen seen as a frame. Its pixels are the back surface: system memory in the
-// screen's depth that a present uploads to the window (port/Presenter.h). The surface
-// persists between presents, so the screen keeps no flip chain: the back-buffer count is
-// 0 in both modes and every present shows the surface as it is.
+// screen's depth that a present uploads to the window (port/Presenter.h), the presenter's own,
+// so nothing is copied between them (where the layouts match, SDL's window surface itself).
+// The surface persists between presents, so the screen keeps no flip chain: the back-buffer
+// count is 0 in both modes and every present shows the surface as it is.
 //
 // Setting a mode: 800 x 600 in the asked mode. Full screen picks a display mode from the
 // driver's list (the engine's own filter and pick) for its depth, and without one it fails;
@@ -38,6 +39,8 @@ class CScreenFrame : public CFrame {
   bool SetMode(bool fullScreen);
   bool IsFullScreen() const { return m_bFullScreen != 0; }
   bool HasSurface() const;
+  // Own pixels again when the presenter drawn into was closed or replaced (GetScreenFrame asks).
+  void CheckSurface();
   bool Present();
   // That part of the surface shown again (a paint message), in either mode.
   void PresentRect(const CRect& rect);
@@ -107,6 +110,9 @@ class CScreenFrame : public CFrame {
  private:
   bool InitSurface(uint32_t& width, uint32_t& height, uint32_t& depth, uint32_t askedDepth);
   void ReleaseSurface();
+  // Called after every presenter call that may move its surface: the pixels follow it (own ones
+  // while it has none that fit), and a picture the move lost is drawn again.
+  void FollowSurface();
 
   uint32_t m_PagesToClear = 0;
   uint32_t m_BackBufferCount = 0;

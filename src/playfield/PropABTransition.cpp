@@ -2,6 +2,7 @@
 
 #include "blit/NormalBlitType.h"
 #include "core/Application.h"
+#include "frame/DirtyRectDrawingSwitch.h"
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
@@ -93,7 +94,15 @@ void CPropABTransition::Update(float seconds) {
   // Not begun: the transition has no frames to run on yet.
   if (m_pTransition == nullptr || !m_bRunning || !m_bBegun) return;
   if (!m_pTransition->IsFinished()) {
-    if (HasBothSnapshots()) m_pTransition->Update(seconds);
+    if (!HasBothSnapshots()) return;
+    m_pTransition->Update(seconds);
+    // The screen redraws only what is marked: the rectangle changes with every step, the last
+    // one included.
+    if (GetDirtyRectDrawingSwitch())
+      if (CDirtyRectFrame* screen = GetCurrentDirtyRectFrame()) {
+        const CRect area{m_UpperLeft.x, m_UpperLeft.y, m_LowerRight.x, m_LowerRight.y};
+        screen->MarkDirty(5, &area);
+      }
     return;
   }
   if (!m_bReverse && !m_bLoop) return;

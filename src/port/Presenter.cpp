@@ -281,7 +281,7 @@ class SdlPresenter : public Presenter {
     if (window == nullptr || window->w <= 0 || window->h <= 0) {
       m_SurfaceFailed = true;
       if (m_Direct) {
-        m_RepaintAll = true;
+        m_RepaintAll = m_PictureLost = true;
         CloseWindowSurface();
       }
       return false;
@@ -293,7 +293,7 @@ class SdlPresenter : public Presenter {
     if (!stillDirect) {
       // A window surface replaced by a resize took the picture it held with it.
       const bool lost = m_Direct;
-      if (lost) m_RepaintAll = true;
+      if (lost) m_RepaintAll = m_PictureLost = true;
       CloseWindowSurface();
       if (sameSize && layoutFits) {
         // Drawn into directly from now on, starting with the picture so far.
@@ -348,7 +348,7 @@ class SdlPresenter : public Presenter {
       CopyRows(m_Surface.data(), static_cast<size_t>(m_Pitch), static_cast<const uint8_t*>(window->pixels),
                static_cast<size_t>(window->pitch), static_cast<size_t>(m_Width) * (m_Bits / 8), m_Height);
     } else {
-      m_RepaintAll = true;
+      m_RepaintAll = m_PictureLost = true;
     }
     m_Direct = false;
   }
@@ -482,6 +482,8 @@ bool Presenter::AnyToShow(const PresentRect* rects, int count) const {
 }
 
 bool Presenter::PresentFrom(const uint8_t* pixels, int pitch, const PresentRect* rects, int count) {
+  // Asked before the surface may move: the caller's pointer is the old place then.
+  const bool drawnInPlace = pixels != nullptr && pixels == Pixels();
   if (pixels == nullptr || !PrepareSurface()) return false;
   uint8_t* surface = Pixels();
   if (surface == nullptr) return false;
@@ -492,7 +494,11 @@ bool Presenter::PresentFrom(const uint8_t* pixels, int pitch, const PresentRect*
     m_RepaintAll = false;
     rects = nullptr;
     count = 0;
+    // Nothing keeps a copy of a picture drawn in place: whatever a resize left, the caller
+    // draws it again.
+    if (drawnInPlace) m_PictureLost = true;
   }
+  if (drawnInPlace) return Present(rects, count);
   PresentRect all{0, 0, Width(), Height()};
   const PresentRect* list = (rects != nullptr && count > 0) ? rects : &all;
   int n = (rects != nullptr && count > 0) ? count : 1;
@@ -538,8 +544,19 @@ void FakePresenter::Close() {
   m_Surface.clear();
 }
 
-bool FakePresenter::Present(const PresentRect* rects, int count) {
+bool FakePresenter::PrepareSurface() {
   if (!m_Open) return false;
+  if (m_LoseSurface) {
+    m_LoseSurface = false;
+    std::vector<uint8_t> fresh(m_Surface.size(), 0);
+    m_Surface.swap(fresh);
+    m_RepaintAll = m_PictureLost = true;
+  }
+  return true;
+}
+
+bool FakePresenter::Present(const PresentRect* rects, int count) {
+  if (!PrepareSurface()) return false;
   m_Shown = m_Surface;
   m_LastRects.assign(rects, rects + (rects != nullptr && count > 0 ? count : 0));
   ++m_Presents;

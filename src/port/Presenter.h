@@ -45,8 +45,18 @@ class Presenter {
   bool WaitsForVerticalBlank() const { return m_bWaitForVerticalBlank; }
 
   // Copies those parts of another picture of the same size and depth (pitch bytes a row)
-  // into the surface, then shows them; all of it when the window needs repainting.
+  // into the surface, then shows them; all of it when the window needs repainting. Pixels that
+  // are the surface itself (a caller drawing straight into it) are shown without a copy.
   bool PresentFrom(const uint8_t* pixels, int pitch, const PresentRect* rects, int count);
+
+  // True once after the surface may have lost its picture (a resize took it, or the window asked
+  // for all of it while the caller draws in place): a caller drawing into Pixels() draws
+  // everything again.
+  bool TakePictureLost() {
+    const bool lost = m_PictureLost;
+    m_PictureLost = false;
+    return lost;
+  }
 
   // The window was exposed or resized: the next PresentFrom shows the whole surface.
   void InvalidateWindow() { m_RepaintAll = true; }
@@ -75,6 +85,7 @@ class Presenter {
 
   bool m_bWaitForVerticalBlank = false;
   bool m_RepaintAll = false;
+  bool m_PictureLost = false;
   uint64_t m_FramesShown = 0;
 };
 
@@ -99,6 +110,10 @@ class FakePresenter : public Presenter {
   int BitsPerPixel() const override { return m_Bits; }
   bool Present(const PresentRect* rects, int count) override;
 
+  // At the next present the surface moves to new, black memory, as a resize moves SDL's window
+  // surface: the picture drawn into the old one is lost.
+  void LoseSurfaceAtNextPresent() { m_LoseSurface = true; }
+
   const std::vector<uint8_t>& LastPicture() const { return m_Shown; }
   int PresentCount() const { return m_Presents; }
   const std::vector<PresentRect>& LastRects() const { return m_LastRects; }
@@ -112,6 +127,10 @@ class FakePresenter : public Presenter {
   std::vector<uint8_t> m_Surface;
   std::vector<uint8_t> m_Shown;
   std::vector<PresentRect> m_LastRects;
+  bool m_LoseSurface = false;
+
+ protected:
+  bool PrepareSurface() override;
 };
 
 }  // namespace port

@@ -376,6 +376,8 @@ HWND GetMainWindow() { return Handle(); }
 
 void DestroyMainWindow() {
   if (g_Window != nullptr) {
+    // The window's surface goes with it, and whatever draws into it must know.
+    GetPresenter()->Close();
     SDL_DestroyWindow(g_Window);
     g_Window = nullptr;
   }

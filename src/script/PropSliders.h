@@ -76,7 +76,8 @@ class CPropScrollingMeter : public CProp {
   ~CPropScrollingMeter() override { DestructOwnProperties(); }
 
   void HandleMessage(CMessage* message) override;
-  void Update(float) override {}
+  // No plug-ins; the bar follows what the scripts scroll, so its track is redrawn each frame.
+  void Update(float) override { MarkDirtyArea(); }
   void Draw() override;
   void DrawEditorIcon() override;
 

@@ -23,7 +23,8 @@ std::string Contents(CMemoryFile* stream) {
   return std::string(reinterpret_cast<const char*>(stream->GetBuffer()), stream->GetSize());
 }
 
-// inPlace: through ReadLineInPlace, which a host file answers from its read-ahead block.
+// inPlace: through ReadLineInPlace, which a host file answers from its read-ahead block, with
+// each line's start as Tell gave it before the read.
 std::vector<std::string> ReadAllLines(const TempDataFolder& folder, const std::string& bytes,
                                       bool inPlace = false) {
   folder.Write("lines.txt", bytes);
@@ -33,8 +34,11 @@ std::vector<std::string> ReadAllLines(const TempDataFolder& folder, const std::s
   DString line(u"\u263A");  // a UTF-16 string must not confuse the 8-bit reader
   const char* text = nullptr;
   uint32_t length = 0;
-  while (inPlace ? file.ReadLineInPlace(text, length) : file.ReadLine(line)) {
+  int32_t before = file.Tell();
+  int32_t start = -2;
+  while (inPlace ? file.ReadLineInPlace(text, length, start) : file.ReadLine(line)) {
     if (inPlace) {
+      EXPECT_EQ(start, before);
       lines.emplace_back(text, length);
     } else {
       EXPECT_FALSE(line.IsWide());
@@ -43,6 +47,7 @@ std::vector<std::string> ReadAllLines(const TempDataFolder& folder, const std::s
     if (lines.size() > 100) {
       break;
     }
+    before = file.Tell();
   }
   EXPECT_FALSE(inPlace ? file.ReadLineInPlace(text, length) : file.ReadLine(line));
   EXPECT_EQ(file.GetLineCount(), lines.size());

@@ -88,7 +88,10 @@ TEST(MemoryFile, LinesInPlaceMatchCopiedLines) {
       const char* at = nullptr;
       uint32_t length = 0;
       while (copied.ReadLine(line)) {
-        ASSERT_TRUE(inPlace.ReadLineInPlace(at, length, spare));
+        const int32_t before = inPlace.Tell();
+        int32_t start = -2;
+        ASSERT_TRUE(inPlace.ReadLineInPlace(at, length, spare, &start));
+        EXPECT_EQ(start, before);
         EXPECT_EQ(std::string(at, length), line.GetText());
         EXPECT_EQ(inPlace.Tell(), copied.Tell());
       }

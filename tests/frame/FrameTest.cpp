@@ -1,5 +1,8 @@
 #include "frame/Frame.h"
 
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "blit/BlitDispatch.h"
@@ -393,4 +396,49 @@ TEST(Frame, PixelReadsAndRenderersAnswer) {
   renderer.answer = true;
   EXPECT_TRUE(plain.DrawRenderable(&renderer));
   EXPECT_FALSE(plain.DrawRenderable(nullptr));
+}
+
+namespace {
+
+// A frame drawing into memory it does not own, as the screen draws into the window's surface.
+class BorrowingFrame : public CFrame {
+ public:
+  using CFrame::BorrowPixels;
+  using CFrame::IsBorrowingPixels;
+  using CFrame::StopBorrowing;
+};
+
+}  // namespace
+
+TEST(Frame, BorrowedPixelsKeepTheirPitchAndOwnerUntilGivenBack) {
+  BuildBlitColorTables();
+  BorrowingFrame frame;
+  ASSERT_TRUE(frame.Create(3, 2, 32));
+  // Rows of 5 pixels, the last two of each row the owner's alone.
+  std::vector<uint8_t> memory(5 * 2 * 4, 0xEE);
+  EXPECT_FALSE(frame.BorrowPixels(memory.data(), 2, memory.size())) << "a pitch shorter than a row";
+  EXPECT_FALSE(frame.BorrowPixels(memory.data(), 5, 5 * 4)) << "memory shorter than the rows";
+  ASSERT_TRUE(frame.BorrowPixels(memory.data(), 5, memory.size()));
+  EXPECT_EQ(frame.GetPixels(), memory.data());
+  EXPECT_EQ(frame.GetRowTable()[1], 5u);
+  frame.FillRect(CRect{0, 0, 3, 2}, CColor::CColorRGBA(1, 2, 3, 255));
+  frame.SetPixel(2, 1, CColor::CColorRGBA(9, 8, 7, 255));
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 5; ++x) {
+      uint32_t v = 0;
+      std::memcpy(&v, memory.data() + (size_t(y) * 5 + size_t(x)) * 4, 4);
+      const uint32_t expected = x >= 3 ? 0xEEEEEEEEu : (x == 2 && y == 1) ? 0xFF090807u : 0xFF010203u;
+      EXPECT_EQ(v, expected) << x << ", " << y;
+    }
+  }
+  frame.StopBorrowing();
+  EXPECT_FALSE(frame.IsBorrowingPixels());
+  ASSERT_NE(frame.GetPixels(), memory.data());
+  EXPECT_EQ(frame.GetWidth(), 3);
+  EXPECT_EQ(frame.GetRowTable()[1], 3u);
+  EXPECT_EQ(frame.GetPixelValue(2, 1), 0u) << "own pixels start cleared";
+  // Create drops a borrow too, whatever the size asked.
+  ASSERT_TRUE(frame.BorrowPixels(memory.data(), 5, memory.size()));
+  ASSERT_TRUE(frame.Create(3, 2, 32));
+  EXPECT_NE(frame.GetPixels(), memory.data());
 }

@@ -84,11 +84,11 @@ TEST_F(BoardContent, SetUpStepsNameTheListsFolders) {
   EXPECT_STREQ(GetShapeStyleSheetList().GetTypeList(), "TazelShapeStyleSheet");
 }
 
-TEST_F(BoardContent, ProfileAndManagerDoublesAnswerAsTheGameWill) {
+TEST_F(BoardContent, TheProfileDoubleAndTheManagerAnswerAsTheGameWill) {
   CProfileDouble profile;
   SetCurrentProfileView(&profile);
-  m_Manager.SetLevelSetIndex(4);
-  EXPECT_EQ(m_Manager.GetLevelSetIndex(), 4);
+  GetGameManager().SetLevelSetIndex(4);
+  EXPECT_EQ(GetGameManager().GetLevelSetIndex(), 4);
   EXPECT_EQ(profile.GetIntegerVariable("level set"), 4);
   EXPECT_EQ(profile.GetIntegerVariable("rank"), 0);
   CPlayerLevelStatsView* stats = profile.GetLevelStats(1, 2);
@@ -97,10 +97,11 @@ TEST_F(BoardContent, ProfileAndManagerDoublesAnswerAsTheGameWill) {
   EXPECT_TRUE(profile.GetLevelStats(1, 2)->IsLocked());
   stats->Unlock();
   EXPECT_TRUE(stats->IsNotLocked());
-  EXPECT_FLOAT_EQ(GetGameManagerView()->GetBoardScale(), 28.0f);
-  SetGameManagerView(nullptr);
-  EXPECT_EQ(GetGameManagerView()->GetCurrentGridType(), -1);
-  EXPECT_EQ(GetGameManagerView()->GetObelisk(), nullptr);
+  EXPECT_FLOAT_EQ(GetGameManager().GetBoardScale(), 28.0f);
+  m_Manager.SetObelisk(false);
+  m_Manager.SetLevelProp(false);
+  EXPECT_EQ(GetGameManager().GetCurrentGridType(), -1);
+  EXPECT_EQ(GetGameManager().GetObelisk(), nullptr);
 }
 
 }  // namespace

@@ -11,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "BoardContentState.h"
+#include "GameManagerState.h"
 #include "frame/DirtyRectFrame.h"
 #include "game/BoardLists.h"
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/GridTypes.h"
+#include "game/LevelSet.h"
+#include "game/LevelStyleSheet.h"
 #include "game/Shape.h"
 #include "game/ShapePlaySet.h"
 #include "game/ShapeStyleSheet.h"
@@ -63,13 +66,15 @@ inline void EnsureBoardContent() {
 inline int32_t PrimitiveStyle(const char* name) { return GetPrimitiveStyleSheetList().Find(name); }
 inline int32_t ShapeStyle(const char* name) { return GetShapeStyleSheetList().Find(name); }
 
-class CObeliskDouble : public CTazelObeliskView {
+// The obelisk and the level prop as the real manager holds them (key props), their share of
+// the board recorded.
+class CObeliskDouble : public CProp, public CTazelObeliskView {
  public:
   void AddSuccess(float successes) override { m_Successes.push_back(successes); }
   std::vector<float> m_Successes;
 };
 
-class CLevelPropDouble : public CTazelLevelPropView {
+class CLevelPropDouble : public CProp, public CTazelLevelPropView {
  public:
   void RemovePlacedShape(uint32_t glyph, CPropTazelShape* shape) override {
     ++m_Removals;
@@ -86,31 +91,70 @@ class CLevelPropDouble : public CTazelLevelPropView {
   bool m_bHasBoard = false;
 };
 
-class CGameManagerDouble : public CTazelGameManagerView {
- public:
-  int32_t GetCurrentGridType() override { return m_GridType; }
-  CTazelObeliskView* GetObelisk() override { return m_bObelisk ? &m_Obelisk : nullptr; }
-  CTazelLevelPropView* GetLevelProp() override { return m_bLevelProp ? &m_LevelProp : nullptr; }
-  bool GetEditorLevelOrigin(FPoint& out) override {
-    out = m_Origin;
-    return m_bOrigin;
-  }
-  void GetShapeHintValues(float& most, float& perAngle, float& trashMost) override {
-    most = m_fHintMost;
-    perAngle = m_fHintPerAngle;
-    trashMost = m_fTrashMost;
-  }
-  void SetShapeHintDrawn(bool drawn) override { m_bHintDrawn = drawn; }
+// The board content's play set of the tiling, named after it; else one made once per process.
+inline int32_t GridPlaySet(int32_t grid) {
+  const int32_t named = GetShapePlaySetList().Find(GetGridTypeNames().GetItemNameText(grid));
+  if (named > 0 && GetShapePlaySetList().GetAt(named)->m_GridForSet == grid) return named;
+  const std::string name = "Tiling " + std::to_string(grid);
+  const int32_t found = GetShapePlaySetList().Find(name.c_str());
+  if (found > 0) return found;
+  auto* set = new CPropTazelShapePlaySet;
+  set->m_GridForSet = grid;
+  return GetShapePlaySetList().AddWithObject(set, DString(name.c_str()));
+}
 
-  int32_t m_GridType = -1;
+// The real game manager for one board test: the doubles as its level prop and obelisk, and
+// the current level playing the tiling PlayGrid names (a level set of one level is made when
+// no set is current).
+class CBoardManager {
+ public:
+  CBoardManager() { Hold(); }
+  ~CBoardManager() {
+    if (m_bMadeSet) GetLevelSetList().DeleteAllEntries();
+  }
+  CBoardManager(const CBoardManager&) = delete;
+  CBoardManager& operator=(const CBoardManager&) = delete;
+  void PlayGrid(int32_t grid) {
+    CPropTazelLevelStyleSheet* level = GetCurrentLevelStyleSheet();
+    if (!level) {
+      if (!GetLevelSetList().IsEnumerated()) {
+        GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
+        GetLevelSetList().GetCount();
+      }
+      auto* set = new CPropTazelLevelSet;
+      set->InsertLevel(0, level = new CPropTazelLevelStyleSheet);
+      GetGameManager().m_LevelSetIndex = GetLevelSetList().AddWithObject(set, DString("Board Level"));
+      m_bMadeSet = true;
+    }
+    level->m_ShapeSetToPlay = grid < 0 ? 0u : static_cast<uint32_t>(GridPlaySet(grid));
+  }
+  void SetObelisk(bool on) {
+    m_bObelisk = on;
+    Hold();
+  }
+  void SetLevelProp(bool on) {
+    m_bLevelProp = on;
+    Hold();
+  }
+  // Another key prop in place of the double (null: none of that kind).
+  void Hold(EGameKeyProp kind, CProp* prop) {
+    m_Held[kind] = prop;
+    Hold();
+  }
+  // The key props again, after something made the manager look them up.
+  void Hold() {
+    GetGameManager().SetKeyProp(KEY_PROP_OBELISK, m_bObelisk ? &m_Obelisk : nullptr);
+    GetGameManager().SetKeyProp(KEY_PROP_LEVEL, m_bLevelProp ? &m_LevelProp : nullptr);
+    for (const auto& [kind, prop] : m_Held) GetGameManager().SetKeyProp(kind, prop);
+  }
+
+  gametest::GameManagerState m_State;
   bool m_bObelisk = true;
   bool m_bLevelProp = true;
-  bool m_bOrigin = false;
-  FPoint m_Origin{0.0f, 0.0f};
-  float m_fHintMost = 0.0f, m_fHintPerAngle = 0.0f, m_fTrashMost = 0.0f;
-  bool m_bHintDrawn = false;
+  bool m_bMadeSet = false;
   CObeliskDouble m_Obelisk;
   CLevelPropDouble m_LevelProp;
+  std::map<EGameKeyProp, CProp*> m_Held;
 };
 
 class CLevelStatsDouble : public CPlayerLevelStatsView {
@@ -172,7 +216,6 @@ class BoardFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureBoardContent();
-    SetGameManagerView(&m_Manager);
     SetBoardTuning(&m_Tuning);
     SetLevelInProgressBoard(&m_Board);
     m_pData = new CTazelData;
@@ -184,7 +227,6 @@ class BoardFixture : public ::testing::Test {
     ForgetCommonTazelDataForTest();
     SetLevelInProgressBoard(nullptr);
     SetBoardTuning(nullptr);
-    SetGameManagerView(nullptr);
     SetCurrentProfileView(nullptr);
     SetCurrentDirtyRectFrame(nullptr);
   }
@@ -199,7 +241,7 @@ class BoardFixture : public ::testing::Test {
   }
 
   testsupport::TempDataFolder m_Folder;
-  CGameManagerDouble m_Manager;
+  CBoardManager m_Manager;
   CTuningDouble m_Tuning;
   CLevelInProgressBoard m_Board;
   CTazelData* m_pData = nullptr;  // owned by the object list

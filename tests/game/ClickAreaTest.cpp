@@ -46,20 +46,17 @@ class CAreaMice : public CClickAreaMiceView {
   int m_MenuCursors = 0;
 };
 
-class CTrap : public CTazelTrapView {
+class CTrap : public CProp, public CTazelTrapView {
  public:
   void SetEnabled(bool) override {}
   bool HasFireBegun() const override { return m_bFiring; }
   bool m_bFiring = false;
 };
 
-class CManager : public CGameManagerDouble {
+class CManager : public CBoardManager {
  public:
-  CTazelLevelPropView* GetLevelProp() override { return m_pLevel; }
-  CTazelTrapView* GetTrap() override { return m_bTrap ? &m_Trap : nullptr; }
-  CPropTazelLevel* m_pLevel = nullptr;
+  CManager() { Hold(KEY_PROP_TRAP, &m_Trap); }
   CTrap m_Trap;
-  bool m_bTrap = true;
 };
 
 // An area of 0..400 x 0..400 at (10, 10) over a level of one glyph.
@@ -67,8 +64,6 @@ class ClickArea : public BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    SetGameManagerView(&m_Services);
-    m_Services.m_GridType = int32_t(kRhombuses);
     GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
     GetLevelSetList().GetCount();
     auto* set = new CPropTazelLevelSet;
@@ -90,7 +85,8 @@ class ClickArea : public BoardFixture {
     layer->AddProp(m_pLevel);
     layout->AddLayer(layer);
     GetPlayfieldStack().Push(layout);
-    m_Services.m_pLevel = m_pLevel;
+    m_Services.Hold(KEY_PROP_LEVEL, m_pLevel);
+    m_Services.PlayGrid(int32_t(kRhombuses));
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
     SetClickAreaMiceView(&m_Mice);

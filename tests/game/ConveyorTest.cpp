@@ -40,21 +40,11 @@ class CMiceDouble : public CConveyorMiceView {
   std::vector<int32_t> m_Actions;
 };
 
-class CManagerWithLevel : public CGameManagerDouble {
- public:
-  CTazelLevelPropView* GetLevelProp() override { return m_pLevel; }
-  CPropTazelShapeConveyor* GetConveyor() override { return m_pConveyor; }
-  CPropTazelLevel* m_pLevel = nullptr;
-  CPropTazelShapeConveyor* m_pConveyor = nullptr;
-};
-
 // A vertical belt 500 pixels long at (50, 20), a level playing the "Rhombuses" set.
 class Conveyor : public BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    SetGameManagerView(&m_Services);
-    m_Services.m_GridType = int32_t(kRhombuses);
     GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
     GetLevelSetList().GetCount();
     auto* set = new CPropTazelLevelSet;
@@ -71,8 +61,8 @@ class Conveyor : public BoardFixture {
     layer->AddProp(m_Prop);
     layout->AddLayer(layer);
     GetPlayfieldStack().Push(layout);
-    m_Services.m_pLevel = m_Prop;
-    m_Services.m_pConveyor = &m_Belt;
+    m_Services.Hold(KEY_PROP_LEVEL, m_Prop);
+    m_Services.Hold(KEY_PROP_CONVEYOR, &m_Belt);
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
     SetClickAreaContainsHook(nullptr);  // no area: every point counts
@@ -105,7 +95,7 @@ class Conveyor : public BoardFixture {
     m_Belt.HandleMessage(&down);
     return down.m_Handled != 0;
   }
-  CManagerWithLevel m_Services;
+  CBoardManager m_Services;
   CPropTazelLevelStyleSheet* m_Level = nullptr;
   CPropTazelLevel* m_Prop = nullptr;
   CPropTazelShapeConveyor m_Belt;
@@ -293,10 +283,10 @@ TEST_F(Conveyor, AZeroWeightPowerUpNeverComes) {
 TEST_F(Conveyor, StatementsReachTheCurrentConveyorOnly) {
   CStatementAddShapeToConveyor add;
   add.m_pShape = Lone();
-  m_Services.m_pConveyor = nullptr;
+  m_Services.Hold(KEY_PROP_CONVEYOR, nullptr);
   CStatement::ExecuteForProp(&add, nullptr, 0.0f);
   EXPECT_EQ(m_Board.GetNumConveyorItems(), 0u);
-  m_Services.m_pConveyor = &m_Belt;
+  m_Services.Hold(KEY_PROP_CONVEYOR, &m_Belt);
   CStatement::ExecuteForProp(&add, nullptr, 0.0f);
   ASSERT_EQ(m_Board.GetNumConveyorItems(), 1u);
   EXPECT_NE(m_Board.GetConveyorItem(0)->GetShape(), add.m_pShape) << "a clone, never the statement's own";

@@ -114,7 +114,6 @@ void ElementsLevelTest::PlayTheElements() {
   CGameBase* game = CreateGameApplication();
   ASSERT_NE(game, nullptr);
   SetLevelInProgressBoard(CLevelInProgress::GetInstance());
-  SetGameManagerView(GetGameManagerBoardView());
   m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
   Step(10);
   ASSERT_EQ(TopName(), "MenuMain");
@@ -216,7 +215,7 @@ void ElementsLevelTest::PlayTheElements() {
   ASSERT_EQ(generator->GetFlyingFalcon(0)->GetTarget(), doomed);
   MoveTo(250, 545);
   // Taken off the belt by a mouse between two frames, as a party mouse takes it.
-  CPropTazelShapeConveyor* belt = GetGameManagerView()->GetConveyor();
+  CPropTazelShapeConveyor* belt = GetGameManager().GetConveyor();
   ASSERT_NE(belt, nullptr);
   ASSERT_TRUE(belt->RemoveShape(doomed));
   MouseParty::SetShapeOnMouse(doomed, -1);

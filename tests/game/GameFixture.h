@@ -38,8 +38,6 @@ class GameFixture : public ::testing::Test {
     // Nor may it leave the mouse party's cursors of its own, now gone with their sequences.
     MouseParty::Reset();
     boardtest::BoardContentInstalled() = false;  // the game's start puts the shipped data in the lists
-    // Board tests earlier in the binary put in a game-manager double and took it out again.
-    SetGameManagerView(GetGameManagerBoardView());
     // The launcher's record names the settings file "Trovel.CFG".
     static const CStartupRecord s_Record{"Trovel", nullptr};
     KeepStartupRecord(&s_Record);

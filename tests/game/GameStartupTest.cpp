@@ -24,6 +24,7 @@
 #include "game/BoardPrimitive.h"
 #include "game/GameRoot.h"
 #include "game/GameServices.h"
+#include "game/Shape.h"
 #include "game/ShapePlaySet.h"
 #include "game/ShapeStyleSheet.h"
 #include "game/TazelData.h"
@@ -265,8 +266,30 @@ TEST_F(GameStartupTest, WithTheMarkerFileCheatsRunAndSavesStop) {
   EXPECT_EQ(players.Rank(), 1);
   Type("cheatRankDown");
   EXPECT_EQ(players.Rank(), 0);
+  // A shape shows its origin while the switch is on: a yellow cross over its position.
+  auto crossShown = [] {
+    CDirtyRectFrame* before = GetCurrentDirtyRectFrame();
+    CDirtyRectFrame frame;
+    frame.Create(64, 64, 32);
+    SetCurrentDirtyRectFrame(&frame);
+    CPropTazelShapeStyleSheet sheet;
+    CPropTazelShape shape;
+    shape.SetStyleSheetOverride(&sheet);
+    shape.SetAngleAndPosition(0.0f, FPoint{32.0f, 32.0f});
+    shape.DrawInList();
+    SetCurrentDirtyRectFrame(before);
+    bool yellow = false;
+    for (int32_t y = 31; y <= 33; ++y) {
+      CColor pixel;
+      frame.GetPixel(38, y, pixel);
+      yellow = yellow || (pixel.GetRed() > 100 && pixel.GetRed() == pixel.GetGreen() && pixel.GetBlue() == 0);
+    }
+    return yellow;
+  };
+  EXPECT_FALSE(crossShown());
   Type("showcenter");
   EXPECT_TRUE(GetTazelGame()->ShowsCentres());
+  EXPECT_TRUE(crossShown());
   const bool boxes = AreGlyphBoxesShown();
   Type("dfont");  // the font system's glyph boxes
   EXPECT_NE(AreGlyphBoxesShown(), boxes);

@@ -5,23 +5,19 @@
 #include <map>
 #include <string>
 
+#include "GameManagerState.h"
 #include "game/BoardServices.h"
 
 class CPropTazelLevelSet;
 
 namespace gametest {
 
-// While alive, the game manager the level sets ask, with a player when m_bPlayer is set.
-class FakeLevelSetServices : public CTazelGameManagerView, public CPlayerProfileView {
+// While alive, the game manager as the level sets ask it (put back after), with a player when
+// SetPlayer says so.
+class FakeLevelSetServices : public CPlayerProfileView {
  public:
-  FakeLevelSetServices() {
-    SetGameManagerView(this);
-    SetCurrentProfileView(nullptr);
-  }
-  ~FakeLevelSetServices() override {
-    SetGameManagerView(nullptr);
-    SetCurrentProfileView(nullptr);
-  }
+  FakeLevelSetServices() { SetCurrentProfileView(nullptr); }
+  ~FakeLevelSetServices() override { SetCurrentProfileView(nullptr); }
   void SetPlayer(bool on) { SetCurrentProfileView(on ? this : nullptr); }
 
   int32_t GetIntegerVariable(const char* name) override {
@@ -30,12 +26,9 @@ class FakeLevelSetServices : public CTazelGameManagerView, public CPlayerProfile
   }
   void SetIntegerVariable(const char* name, int32_t value) override { m_Variables[name] = value; }
   CPlayerLevelStatsView* GetLevelStats(int32_t, int32_t) override { return nullptr; }
-  int32_t GetLevelSetIndex() override { return m_LevelSetIndex; }
-  int32_t GetCurrentGridType() override { return m_GridType; }
 
+  GameManagerState m_Manager;
   std::map<std::string, int32_t> m_Variables;
-  int32_t m_LevelSetIndex = 0;
-  int32_t m_GridType = -1;
 };
 
 // A set of the given class with levels named "<name> 0", "<name> 1", ...

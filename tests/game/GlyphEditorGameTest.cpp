@@ -164,7 +164,6 @@ class GlyphEditorGame : public GameFixture {
     // reads "Player.dat" as it starts, once the level sets its records name are known.
     CPlayerProfileSet::GetInstance()->Reload();
     SetLevelInProgressBoard(CLevelInProgress::GetInstance());
-    SetGameManagerView(GetGameManagerBoardView());
     m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
     Step(10);
     return game;

@@ -235,7 +235,7 @@ TEST_F(GridTypes, TemplatesWithoutTheEditorsLevelPropLieAtTheOrigin) {
   CDirtyRectFrame frame;
   frame.Create(64, 64, 32);
   SetCurrentDirtyRectFrame(&frame);
-  m_Manager.m_bLevelProp = false;
+  m_Manager.SetLevelProp(false);
   GetGridType(0)->DrawTemplate();
   CColor pixel;
   ASSERT_TRUE(frame.GetPixel(28, 28, pixel));

@@ -51,26 +51,23 @@ class CCountingStatement : public CStatement {
   int* m_pRuns;
 };
 
-class CTextDouble : public CTazelLevelTextView {
+class CTextDouble : public CProp, public CTazelLevelTextView {
  public:
   bool IsGlyphRevealDone(uint32_t) override { return m_bGlyphDone; }
   bool IsLevelRevealDone() override { return m_bLevelDone; }
   bool m_bGlyphDone = true, m_bLevelDone = true;
 };
 
-class CTrapDouble : public CTazelTrapView {
+class CTrapDouble : public CProp, public CTazelTrapView {
  public:
   void SetEnabled(bool active) override { m_States.push_back(active); }
   std::vector<bool> m_States;
 };
 
-class CManagerWithText : public CGameManagerDouble {
+class CManagerWithText : public CBoardManager {
  public:
-  CTazelLevelTextView* GetLevelText() override { return m_bText ? &m_Text : nullptr; }
-  CTazelTrapView* GetTrap() override { return m_bTrap ? &m_Trap : nullptr; }
   CTextDouble m_Text;
   CTrapDouble m_Trap;
-  bool m_bText = false, m_bTrap = false;
 };
 
 // Frames of a given height, frame i filled with red 10 x (i + 1).
@@ -97,14 +94,13 @@ class LevelFixture : public BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    SetGameManagerView(&m_Services);
-    m_Services.m_GridType = int32_t(kRhombuses);
     GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
     GetLevelSetList().GetCount();
     m_Set = new CPropTazelLevelSet;
     m_Level = new CPropTazelLevelStyleSheet;
     m_Set->InsertLevel(0, m_Level);
     GetLevelSetList().AddWithObject(m_Set, DString("Test"));
+    m_Services.PlayGrid(int32_t(kRhombuses));
     m_Prop.SetPlayMode(true);
     m_Prop.SetInitialPositionInt(CIntPair{0, 0});
   }
@@ -213,7 +209,7 @@ TEST_F(FitTests, EveryCellOfEveryTilingTakesAShapeOfItsPlaySet) {
     const char* name = GetGridTypeNames().GetItemNameText(int32_t(grid));
     CPropTazelShapePlaySet* set = GetShapePlaySetList().GetAt(GetShapePlaySetList().Find(name));
     ASSERT_NE(set, nullptr) << name;
-    m_Services.m_GridType = int32_t(grid);
+    m_Services.PlayGrid(int32_t(grid));
     Glyphs(1);
     for (uint32_t u = 2; u < 5; ++u)
       for (uint32_t v = 2; v < 6; ++v)
@@ -476,7 +472,7 @@ TEST_F(LevelPhases, OneGlyphRunsThroughItsRevealToCompletionAndTheWinIsRecordedO
   EXPECT_GE(completions, 2) << "the completion statement runs while the level stays uncovered";
   EXPECT_EQ(Successes(), 1u) << "one win per attempt";
   EXPECT_EQ(m_Profile.m_Results, (std::vector<int32_t>{0})) << "the result hook hears of the win";
-  EXPECT_EQ(m_Services.GetMode(), 1);
+  EXPECT_EQ(GetGameManager().GetMode(), 1);
 
   m_Prop.StartLevel();
   Fill();
@@ -503,7 +499,7 @@ TEST_F(LevelPhases, AnEmptyNextGlyphEndsTheLevelWithoutTheGlyphStatement) {
 TEST_F(LevelPhases, ANextGlyphScrollsIntoPlayOnlyWhileNoScreenCoversTheLevel) {
   int glyphCompletions = 0;
   m_Prop.SetWhenGlyphCompleted(new CCountingStatement(&glyphCompletions));
-  m_Services.m_bText = true;
+  m_Services.Hold(KEY_PROP_LEVEL_TEXT, &m_Services.m_Text);
   m_Services.m_Text.m_bGlyphDone = false;
   Level({true, true});
   EXPECT_FALSE(m_Board.IsGlyphInPlay(1));
@@ -539,7 +535,7 @@ TEST_F(LevelPhases, ANextGlyphScrollsIntoPlayOnlyWhileNoScreenCoversTheLevel) {
 }
 
 TEST_F(LevelPhases, ACoveredCompletedLevelWaitsToRecordItsWin) {
-  m_Services.m_bTrap = true;
+  m_Services.Hold(KEY_PROP_TRAP, &m_Services.m_Trap);
   static int s_Runs;
   m_Prop.SetWhenLevelCompleted(new CCountingStatement(&s_Runs));
   Level({true});

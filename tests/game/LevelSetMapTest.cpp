@@ -60,20 +60,16 @@ class LevelSetMap : public ::testing::Test {
       GetSequenceList().AddWithObject(new CFrames(1, 0.0f), DString("Piece") += char('0' + i));
     GetSequenceList().AddWithObject(new CFrames(10, 20.0f), DString("Walk"));
     GetSequenceList().AddWithObject(new CFrames(0, 20.0f), DString("Empty"));
-    // The run's own views come back after the test: later tests start the game with them.
-    m_pOldManager = GetGameManagerView();
+    // The run's own profile comes back after the test: later tests start the game with it.
     m_pOldProfile = GetCurrentProfileView();
-    SetGameManagerView(&m_Manager);
     SetCurrentProfileView(&m_Profile);
   }
   void TearDown() override {
     SetCurrentProfileView(m_pOldProfile);
-    SetGameManagerView(m_pOldManager);
     GetPlayfieldStack().Clear();
     GetSequenceList().RemoveAll();
     GetLevelSetList().DeleteAllEntries();
   }
-  CTazelGameManagerView* m_pOldManager = nullptr;
   CPlayerProfileView* m_pOldProfile = nullptr;
   static int32_t Sequence(const char* name) { return GetSequenceList().Find(DString(name)); }
   void Pieces(CPropTazelMapPaths& paths, int count) {
@@ -81,7 +77,7 @@ class LevelSetMap : public ::testing::Test {
     for (int i = 0; i < count; ++i) pieces[i] = Sequence((std::string("Piece") + char('1' + i)).c_str());
     paths.SetPieces(pieces, static_cast<uint32_t>(count));
   }
-  CTazelGameManagerView m_Manager;
+  gametest::GameManagerState m_Manager;
   CMapProfile m_Profile;
 };
 
@@ -164,7 +160,7 @@ TEST_F(LevelSetMap, TheWalkerStandsOnTheMarkerOfTheCurrentLevel) {
   CPropTazelMapWalker walker;
   walker.SetPosition(FPoint{1.0f, 2.0f});
   for (const Case& c : cases) {
-    m_Manager.SetLevelSetIndex(GetLevelSetList().Find(c.set));
+    GetGameManager().SetLevelSetIndex(GetLevelSetList().Find(c.set));
     m_Profile.m_Variables["level index"] = c.level;
     EXPECT_STREQ(CPropTazelMapWalker::GetMarkerName().GetText(), c.marker);
     walker.Update(0.0f);
@@ -173,7 +169,7 @@ TEST_F(LevelSetMap, TheWalkerStandsOnTheMarkerOfTheCurrentLevel) {
     EXPECT_EQ(at.x, static_cast<float>(c.level * 10)) << c.marker;
   }
   // No marker of the name (the names are compared with case): the walker stays.
-  m_Manager.SetLevelSetIndex(GetLevelSetList().Find("Isis Level Set"));
+  GetGameManager().SetLevelSetIndex(GetLevelSetList().Find("Isis Level Set"));
   m_Profile.m_Variables["level index"] = 6;
   walker.Update(0.0f);
   FPoint at;

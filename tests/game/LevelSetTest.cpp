@@ -289,12 +289,12 @@ TEST_F(LevelSetTest, TheCurrentSetFollowsTheGameManager) {
   WriteSet(MakeSet("Story", 2, false), std::string(kShipped) + "Story.VarnelOrv");
   WriteSet(MakeSet("Mine", 1, true), "Levels/Mine.VarnelOrv");
   CTazelLevelSetList& list = StartList();
-  m_Services.m_LevelSetIndex = list.Find("./Levels/Mine");
+  GetGameManager().m_LevelSetIndex = list.Find("./Levels/Mine");
   EXPECT_TRUE(IsCurrentLevelSetUserMade());
   EXPECT_STREQ(GetCurrentLevelStyleSheet()->GetName().GetText(), "Mine 0");
-  m_Services.m_LevelSetIndex = list.Find("Story");
+  GetGameManager().m_LevelSetIndex = list.Find("Story");
   EXPECT_FALSE(IsCurrentLevelSetUserMade());
-  m_Services.m_LevelSetIndex = 40;
+  GetGameManager().m_LevelSetIndex = 40;
   EXPECT_EQ(GetCurrentLevelSet(), list.GetAt(0)) << "an index past the end reads the first set";
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BoardTestSupport.h"
 #include "GameTestSupport.h"
 #include "game/BoardPrimitive.h"
 #include "game/GlyphStyleSheet.h"
@@ -81,8 +82,9 @@ TEST(LevelStyleSheetTest, TheEditedGlyphStaysInsideTheGlyphsAndBelowTheTextsLimi
 }
 
 TEST(LevelStyleSheetTest, MetashapeEntriesCountForTheCurrentGridAndForAnyGrid) {
-  gametest::FakeLevelSetServices services;
-  services.m_GridType = 3;
+  boardtest::EnsureBoardContent();
+  boardtest::CBoardManager manager;
+  manager.PlayGrid(3);
   // The game's own hooks are installed at start-up; later tests in this binary need them back.
   const SLevelListHooks installed = GetLevelListHooks();
   SLevelListHooks hooks;
@@ -99,7 +101,7 @@ TEST(LevelStyleSheetTest, MetashapeEntriesCountForTheCurrentGridAndForAnyGrid) {
   level.SetMetaShapeForGrid(2, 30);
   EXPECT_EQ(level.GetMetaShapeForGrid(0), 21u);
   EXPECT_EQ(level.GetNumMetaShapes(), 3u);
-  services.m_GridType = 0;
+  manager.PlayGrid(0);
   EXPECT_EQ(level.GetMetaShapeForGrid(0), 10u);
   SetLevelListHooks(installed);
 }

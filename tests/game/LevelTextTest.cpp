@@ -16,13 +16,11 @@ using namespace boardtest;
 
 namespace {
 
-class CManager : public CGameManagerDouble {
+// A level prop of its own as the manager's level.
+class CManager : public CBoardManager {
  public:
-  CTazelLevelPropView* GetLevelProp() override { return m_bLevel ? &m_Level : nullptr; }
-  CTazelLevelTextView* GetLevelText() override { return m_pText; }
+  CManager() { Hold(KEY_PROP_LEVEL, &m_Level); }
   CPropTazelLevel m_Level;
-  bool m_bLevel = true;
-  CTazelLevelTextView* m_pText = nullptr;
 };
 
 // A level whose glyphs carry the given phrases (null: a glyph without cells).
@@ -30,14 +28,13 @@ class LevelText : public BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    SetGameManagerView(&m_Services);
     GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
     GetLevelSetList().GetCount();
     auto* set = new CPropTazelLevelSet;
     m_Level = new CPropTazelLevelStyleSheet;
     set->InsertLevel(0, m_Level);
     GetLevelSetList().AddWithObject(set, DString("Test"));
-    m_Services.m_pText = &m_Text;
+    m_Services.Hold(KEY_PROP_LEVEL_TEXT, &m_Text);
   }
   void TearDown() override {
     GetPlayfieldStack().Clear();
@@ -86,7 +83,7 @@ TEST_F(LevelText, SpacesAndEmptyGlyphs) {
 }
 
 TEST_F(LevelText, NoLevelInPlayNoLayout) {
-  m_Services.m_bLevel = false;
+  m_Services.Hold(KEY_PROP_LEVEL, nullptr);
   Phrases({"THE CAT"});
   m_Text.Update(1.0f);
   EXPECT_TRUE(m_Text.NeedsLayout());
@@ -152,7 +149,6 @@ class LevelTextWidths : public fonttest::FontDataFolder {
     GetFontList().SetSource(nullptr, "Resources/NoFonts", 0);
     GetFontList().RemoveAll();
     GetFontList().AddWithObject(new CFont, "!None");
-    SetGameManagerView(&m_Services);
     SetLevelInProgressBoard(&m_Board);
     GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
     GetLevelSetList().GetCount();
@@ -173,7 +169,6 @@ class LevelTextWidths : public fonttest::FontDataFolder {
   void TearDown() override {
     GetLevelSetList().RemoveAll();
     SetLevelInProgressBoard(nullptr);
-    SetGameManagerView(nullptr);
     GetFontList().RemoveAll();
     FontDataFolder::TearDown();
   }

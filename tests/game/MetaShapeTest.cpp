@@ -193,7 +193,7 @@ TEST_F(MetaShapes, AFigureWithoutElementsNeverCompletes) {
 TEST_F(MetaShapes, ANewCurrentMetaShapeOfTheLevelClearsTheFlag) {
   const int32_t first = ListedFigure("Test Figure");
   const int32_t second = ListedFigure("Test Figure 2");
-  m_Manager.m_GridType = m_Figure.GetGridType();
+  m_Manager.PlayGrid(m_Figure.GetGridType());
   CPropTazelLevelStyleSheet level;
   level.AddMetaShape(static_cast<uint32_t>(first));
   g_pShownLevel = &level;

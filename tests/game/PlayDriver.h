@@ -86,7 +86,6 @@ class PlayDriver : public GameFixture {
     if (!game) return nullptr;
     // Board tests earlier in this binary leave doubles of their own installed.
     SetLevelInProgressBoard(CLevelInProgress::GetInstance());
-    SetGameManagerView(GetGameManagerBoardView());
     // Started once the game is up: its start-up picture waits for real time to pass.
     m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
     m_Clock->SetRealWaitsSkipped(true);

@@ -168,7 +168,6 @@ void PlayLevelTest::PlayTheDemoLevel() {
   ASSERT_NE(game, nullptr);
   // Board tests earlier in this binary leave doubles of their own installed.
   SetLevelInProgressBoard(CLevelInProgress::GetInstance());
-  SetGameManagerView(GetGameManagerBoardView());
   StartClock();
   Step(10);
   ASSERT_EQ(TopName(), "MenuMain");

@@ -68,7 +68,6 @@ class PlayerJourneyTest : public LevelPlayer {
     CGameBase* game = CreateGameApplication();
     if (game == nullptr) return nullptr;
     SetLevelInProgressBoard(CLevelInProgress::GetInstance());
-    SetGameManagerView(GetGameManagerBoardView());
     m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
     Step(10);
     return game;

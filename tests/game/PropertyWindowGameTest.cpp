@@ -144,7 +144,6 @@ class PropertyWindowGame : public GameFixture {
     SetApplicationClosing(false);
     MouseParty::Reset();
     boardtest::BoardContentInstalled() = false;
-    SetGameManagerView(GetGameManagerBoardView());
     return CreateGameApplication();
   }
   CEditorPropertyWindow* Open(CGameBase* game, CObject* object, CObject* owner) {

@@ -48,7 +48,6 @@ class ShapeSearch : public BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    m_Manager.m_GridType = int32_t(kRhombuses);
     m_Lone = ShapeStyle("Single Rhombus");
     GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
     GetLevelSetList().GetCount();
@@ -57,6 +56,7 @@ class ShapeSearch : public BoardFixture {
     m_Level->SetRecentlyEditedGlyph(0);
     set->InsertLevel(0, m_Level);
     GetLevelSetList().AddWithObject(set, DString("Test"));
+    m_Manager.PlayGrid(int32_t(kRhombuses));
     auto* layout = new CPlayfieldLayout;
     auto* layer = new CPlayfieldLayer;
     m_Prop = new CPropTazelLevel;

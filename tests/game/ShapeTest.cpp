@@ -4,6 +4,7 @@
 
 #include "BoardTestSupport.h"
 #include "core/FileOpen.h"
+#include "game/elements/ShapeHintEye.h"
 
 using namespace boardtest;
 
@@ -143,11 +144,15 @@ TEST_F(Shapes, TheCarriedPreviewAsksTheClosestPlacement) {
     return false;
   });
   CPlayfieldLayout* layout = new CPlayfieldLayout;
+  auto* layer = new CPlayfieldLayer;
+  layout->AddLayer(layer);
+  auto* eye = new CPropTazelShapeHintEye;
+  layer->AddProp(eye);
   GetPlayfieldStack().Push(layout);
-  m_Manager.m_bHintDrawn = true;
+  eye->SetPulsing(true);
   Kite()->DrawCarried();
   EXPECT_TRUE(s_Asked);
-  EXPECT_FALSE(m_Manager.m_bHintDrawn);
+  EXPECT_FALSE(eye->IsPulsing()) << "no landing shown, so the eye stops pulsing";
   GetPlayfieldStack().Clear();
   SetFindClosestHook(nullptr);
   SClosestPlacement out;

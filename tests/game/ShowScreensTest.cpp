@@ -2,10 +2,14 @@
 // pressed and reaches the profile; "Statistics" ranks the players, lists each set's levels in a
 // window that "Down" scrolls; "Thanks" is reached under a fade with the input off, rolls on by
 // itself while the mouse rests, and fades back to the menu.
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
 #include "playfield/PlayfieldLayer.h"
+#include "port/Window.h"
 #include "script/Prop.h"
 #include "script/PropButton.h"
 #include "script/PropText.h"
@@ -66,10 +70,21 @@ void ShowScreensTest::MeetTheScreens() {
   // Every set's template row is repeated once per level place.
   EXPECT_EQ(CountInTopLayout("best row Anubis"), 6);
   EXPECT_EQ(Shown("best row Anubis").rfind("Level 1: ", 0), 0u) << Shown("best row Anubis");
+  EXPECT_EQ(Shown("My Progress").rfind("0 levels won, 0 percent; ", 0), 0u) << Shown("My Progress");
+  EXPECT_EQ(Shown("Bests Page"), "Page 1 of 5");
   const float heading = Y("Isis heading");
   Click(game, 750, 480);  // "Down"
   Frames(game, 30);
   EXPECT_LT(Y("Isis heading"), heading) << "the list did not scroll";
+  // The scroll bar: a click at its foot takes the window to the end, the wheel back up.
+  Click(game, 688, 514);
+  Frames(game, 30);
+  EXPECT_EQ(Shown("Bests Page"), "Page 5 of 5");
+  const float end = Y("Isis heading");
+  port::PostWindowMessage(port::GetMainWindow(), port::WM_MOUSEWHEEL, uintptr_t(120) << 16,
+                          port::MakeLParam(688, 400));
+  Frames(game, 30);
+  EXPECT_GT(Y("Isis heading"), end) << "the wheel did not scroll up";
   Click(game, 400, 560);
   Click(game, 400, 560);
   ASSERT_EQ(TopName(), "MenuMain");
@@ -88,6 +103,16 @@ void ShowScreensTest::MeetTheScreens() {
   Frames(game, 40);
   EXPECT_EQ(TopName(), "MenuMain");
   EXPECT_TRUE(IsInputEnabled());
+  // The menu's title fades into the motto a while after the menu shows, on the screen itself.
+  const auto plate = [] {
+    uint64_t sum = 0;
+    for (int y = 120; y < 190; ++y)
+      for (int x = 260; x < 540; ++x) sum += At(x, y).GetGreen();
+    return sum;
+  };
+  const uint64_t title = plate();
+  Frames(game, 60 * 7);
+  EXPECT_NE(plate(), title) << "the title did not fade";
   delete game;
 }
 

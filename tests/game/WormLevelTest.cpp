@@ -56,7 +56,6 @@ CGameBase* WormLevelTest::StartTheWormLevel() {
   CGameBase* game = CreateGameApplication();
   if (game == nullptr) return nullptr;
   SetLevelInProgressBoard(CLevelInProgress::GetInstance());
-  SetGameManagerView(GetGameManagerBoardView());
   m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
   Step(10);
   MakePlayer([this](int x, int y) { ClickAt(x, y); }, [this] { Step(); }, "Ada");
@@ -98,7 +97,6 @@ void WormLevelTest::StompTheFirstWorm() {
   CGameBase* game = CreateGameApplication();
   ASSERT_NE(game, nullptr);
   SetLevelInProgressBoard(CLevelInProgress::GetInstance());
-  SetGameManagerView(GetGameManagerBoardView());
   m_Clock.emplace(port::PortPerformanceCounter() + 1, port::PortTickCount() + 1);
   Step(10);
   ASSERT_EQ(TopName(), "MenuMain");

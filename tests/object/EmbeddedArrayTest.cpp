@@ -1,5 +1,8 @@
 // Arrays of embedded objects grow to twice the count but build only the elements that exist:
 // each slot is constructed when filled and destroyed when emptied, once.
+#include <memory>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "object/ArrayProperty.h"
@@ -7,6 +10,7 @@
 #include "object/EmbeddedObjectProperty.h"
 #include "object/IntProperty.h"
 #include "object/Object.h"
+#include "object/ObjectSaveLoad.h"
 
 namespace {
 
@@ -89,4 +93,29 @@ TEST(EmbeddedArrayTest, OnlyFilledSlotsHoldObjects) {
   }
   EXPECT_EQ(g_Live, 0);
   EXPECT_EQ(g_Made, 12);
+}
+
+// Elements read from text start from their defaults (not from what their constructor leaves),
+// whether a line fills them or the count only makes room; a second read of the same block
+// keeps nothing of the first.
+TEST(EmbeddedArrayTest, ElementsReadFromTextStartFromTheirDefaults) {
+  const std::string text =
+      "CPartHolder\r\n{\r\n\tParts=Array\r\n\t{\r\n\t\tItem Count=3\r\n"
+      "\t\tPart=CCountedPart\r\n\t\t{\r\n\t\t\tSize=7\r\n\t\t}\r\n"
+      "\t\tPart=CCountedPart\r\n\t\t{\r\n\t\t}\r\n\t}\r\n"
+      "\tParts=Array\r\n\t{\r\n\t\tPart=CCountedPart\r\n\t\t{\r\n\t\t}\r\n"
+      "\t\tPart=CCountedPart\r\n\t\t{\r\n\t\t\tSize=-2\r\n\t\t}\r\n\t}\r\n}\r\n";
+  const size_t second = text.find("\tParts=Array", 20);
+  const std::string once = text.substr(0, second) + "}\r\n";
+  for (const bool twice : {false, true}) {
+    const std::string& read = twice ? text : once;
+    std::unique_ptr<CObject> object(CreateObjectFromMemory(read.data(), static_cast<uint32_t>(read.size())));
+    auto* holder = dynamic_cast<CPartHolder*>(object.get());
+    ASSERT_NE(holder, nullptr) << twice;
+    ASSERT_EQ(holder->m_Count, twice ? 2u : 3u);
+    const int32_t sizes[2][3] = {{7, 3, 3}, {3, -2, 0}};
+    for (uint32_t i = 0; i < holder->m_Count; ++i) {
+      EXPECT_EQ(holder->m_pParts[i].m_Size, sizes[twice][i]) << twice << " " << i;
+    }
+  }
 }

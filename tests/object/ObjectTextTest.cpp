@@ -43,6 +43,25 @@ bool ReadText(CObject& object, const std::string& text) {
   return Object_ReadAsciiNoReset(&object, &file, false);
 }
 
+// Looks at each unknown line twice: back to its start, then over it again; with m_HandBack it
+// leaves the line where the reader would find it once more.
+class CRereader : public CObject {
+  DECLARE_CLASS_INFO(CRereader, CObject)
+ public:
+  CRereader() { ConstructOwnProperties(); }
+  ~CRereader() override { DestructOwnProperties(); }
+  void ReadCustomProperties(const DString& name, const DString& value, CObjectFile* file) override {
+    ++m_Lines;
+    file->SeekRelative(-static_cast<int32_t>(name.GetLength() + value.GetLength() + 3));
+    DString line;
+    if (!m_HandBack) file->ReadLine(line);
+  }
+
+  bool m_HandBack = false;
+  int m_Lines = 0;
+};
+IMPLEMENT_CLASS(CRereader, 0.0f, nullptr);
+
 TEST(ObjectText, WritesOnlyValuesThatDifferFromTheirDefaults) {
   CPersistDerived object;
   object.ResetAllPropertiesToDefault();
@@ -116,6 +135,28 @@ TEST(ObjectText, ReaderEdgeCases) {
     EXPECT_EQ(ReadText(object, c.text), c.ok) << c.name;
     EXPECT_EQ(object.m_Count, c.count) << c.name;
     EXPECT_EQ(object.m_Size, c.size) << c.name;
+  }
+}
+
+// A line that its reader hands back unread ends the read instead of coming round for ever; one
+// read again and passed goes on, from memory and from a host file alike.
+TEST(ObjectText, LineHandedBackEndsTheRead) {
+  testsupport::TempDataFolder folder;
+  const std::string text = "{\r\nFirst=1\r\nSecond=2\r\n}\r\n";
+  folder.Write("Rereader.txt", text);
+  for (const bool fromDisk : {false, true}) {
+    for (const bool handBack : {false, true}) {
+      CObjectFile file;
+      if (fromDisk) {
+        ASSERT_TRUE(file.Open(folder.File("Rereader.txt").c_str(), kOpenRead | kOpenUnchangedName, true));
+      } else {
+        OpenText(file, text);
+      }
+      CRereader object;
+      object.m_HandBack = handBack;
+      EXPECT_EQ(Object_ReadAsciiNoReset(&object, &file, false), !handBack) << fromDisk << handBack;
+      EXPECT_EQ(object.m_Lines, handBack ? 1 : 2) << fromDisk << handBack;
+    }
   }
 }
 

@@ -50,6 +50,11 @@ class ScreenPresentTest : public ::testing::Test {
           << "row " << y;
     }
   }
+  static uint32_t PixelAt(const std::vector<uint8_t>& picture, int32_t x, int32_t y) {
+    uint32_t v = 0;
+    std::memcpy(&v, picture.data() + (size_t(y) * 800 + size_t(x)) * 4, 4);
+    return v & 0xFFFFFF;
+  }
   testsupport::TempDataFolder m_Folder;
   port::FakePresenter m_Presenter;
   CScreenFrame* m_Screen = nullptr;
@@ -120,6 +125,36 @@ TEST_F(ScreenPresentTest, TheGamesDrawSendsTheChangedCellsThenNothing) {
   }
   EXPECT_TRUE(ShowedNothing(shown));
   EXPECT_EQ(m_Presenter.PresentCount(), presents + 5) << "the screen still presents each frame";
+}
+
+// The screen's pixels are the presenter's surface: nothing is copied between them, and a
+// surface that moves without its picture is drawn again from the drawing target.
+TEST_F(ScreenPresentTest, TheScreenDrawsIntoTheSurfaceAndRedrawsWhatAMoveLost) {
+  DrawThroughCurrentTarget(PaintSquare);
+  ASSERT_TRUE(m_Screen->Present());
+  ASSERT_EQ(m_Screen->GetPixels(), m_Presenter.Pixels());
+  const CRect square{100, 100, 110, 110};
+  const uint32_t red = PixelAt(m_Presenter.LastPicture(), 105, 105);
+  EXPECT_NE(red, 0u);
+
+  m_Presenter.LoseSurfaceAtNextPresent();
+  DrawThroughCurrentTarget(nullptr);
+  ASSERT_TRUE(m_Screen->Present());
+  EXPECT_EQ(m_Screen->GetPixels(), m_Presenter.Pixels()) << "the screen follows the moved surface";
+  EXPECT_EQ(PixelAt(m_Presenter.LastPicture(), 105, 105), 0u) << "the move lost the picture";
+
+  // The next frame draws everything again (the square included, the scene draws it each frame).
+  DrawThroughCurrentTarget(PaintSquare);
+  ASSERT_TRUE(m_Screen->Present());
+  EXPECT_EQ(PixelAt(m_Presenter.LastPicture(), 105, 105), red);
+  ExpectShown(CRect{0, 0, 800, 600});
+
+  // A closed presenter leaves the screen its own pixels, with the picture kept by the target.
+  m_Presenter.Close();
+  CScreenFrame* screen = GetScreenFrame();
+  EXPECT_NE(screen->GetPixels(), nullptr);
+  EXPECT_NE(screen->GetPixels(), m_Presenter.Pixels());
+  screen->FillRect(square, CColor::CColorRGBA(0, 255, 0, 255));
 }
 
 TEST_F(ScreenPresentTest, AnExposeOrResizeRepaintsTheWholePicture) {

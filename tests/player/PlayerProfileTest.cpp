@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerTestSupport.h"
+#include "game/manager/GameManager.h"
 
 using namespace playertest;
 
@@ -46,7 +47,7 @@ TEST(PlayerProfileSet, TheBoardSeesTheCurrentProfileAndTheLevelInProgress) {
   view->SetIntegerVariable("level index", 3);
   EXPECT_EQ(set->GetProfile(0)->GetIntegerVariable("LEVEL INDEX"), 3);
   EXPECT_TRUE(view->GetLevelStats(1, 2)->IsLocked());
-  GetGameManagerView()->SetLevelSetIndex(2);
+  GetGameManager().SetLevelSetIndex(2);
   EXPECT_EQ(set->GetProfile(0)->GetIntegerVariable("level set"), 2);
   set->SetCurrentPlayer(7);
   EXPECT_EQ(GetCurrentProfileView(), nullptr);

@@ -100,6 +100,8 @@ void WriteLevelSetWindowFiles();
 void WriteLevelSetWindowObjects();
 void WriteEditorFiles();
 void WriteEditorObjects();
+// The glyph editor's palettes; after the editor's panel and the particles.
+void WriteEditorPalettes();
 void WritePlayerFiles();
 void WritePlayerObjects();
 // "Audio.txt", written with the files; checked once the audio list has read it.

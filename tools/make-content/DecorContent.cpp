@@ -12,7 +12,9 @@
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "playfield/PropGenerator.h"
+#include "script/PolygonProps.h"
 #include "script/PropFrameSequence.h"
+#include "script/PropText.h"
 #include "script/SmallProps.h"
 
 namespace content {
@@ -48,9 +50,11 @@ void WriteDecorFiles() {
 }
 
 void WriteLevelCompleteRings();
+void WriteTitlePlate();
 
 void WriteDecorObjects() {
   WriteLevelCompleteRings();
+  WriteTitlePlate();
   CPlayfieldLayer* band = ContentLayer(ContentLayout("MenuMain"), "Background");
   for (int x : {190, 610}) {
     auto* seal = new CPropDecal;
@@ -93,6 +97,45 @@ void WriteLevelCompleteRings() {
                   {"Is Enabled", "1"}});
     front->AppendProp(rings);
   }
+}
+
+// The menu's title fades now and then into the game's motto and back. Both pictures are
+// snapshots of the menu as drawn: the motto's plate first, then the title over its own cover,
+// which hides the motto until the fade.
+void WriteTitlePlate() {
+  constexpr int kLeft = 250, kTop = 116, kRight = 550, kBottom = 192;
+  const char kBand[] = "32,44,96,255";
+  const auto marker = [](const char* name, const char* frame) {
+    auto* snapshot = static_cast<CProp*>(
+        Make("CPropABTransitionMarker", {{"A B Transition Prop Name", "Title Fade"}, {"Which Frame", frame}}));
+    snapshot->SetName(DString(name));
+    return snapshot;
+  };
+  CPlayfieldLayer* front = ContentLayer(ContentLayout("MenuMain"), "Front");
+  uint32_t title = 0;
+  while (title < front->GetPropCount() && front->GetProp(title)->GetName() != DString("Title")) ++title;
+  if (title == front->GetPropCount()) {
+    Fail("no title on the menu");
+    return;
+  }
+  front->AddProp(marker("Title Snapshot", "A Frame"), title + 1);
+  front->AddProp(Panel("Title Cover", kLeft, kTop, kRight, kBottom, kBand), title);
+  front->AddProp(marker("Motto Snapshot", "B Frame"), title);
+  front->AddProp(Text("Motto", "A puzzle of shapes and glyphs", 400, 140, "Small White"), title);
+  front->AddProp(Panel("Motto Plate", kLeft, kTop, kRight, kBottom, kBand), title);
+  auto* fade = static_cast<CProp*>(Make("CPropABTransition", {{"Transition", Make("CABAlphaTransition", {{"Time to Fade", "1.5"}})},
+                                                              {"Upper Left Point", "250,116"},
+                                                              {"Lower Right Point", "550,192"},
+                                                              {"Should Wait For Trigger", 1},
+                                                              {"Should Transition Reverse", 1},
+                                                              {"Time Between Transition Reverse", "4"},
+                                                              {"Should Transition Loop", 1},
+                                                              {"Time Between Transition Loops", "8"}}));
+  fade->SetName(DString("Title Fade"));
+  front->AppendProp(fade);
+  // The first fade waits until the player has seen the title a while.
+  front->AppendProp(ScriptProp(
+      "title fade start", RunOnce({Wait(6.0f), St("CStatementTriggerABTransition", {{"A B Transition Prop Name", "Title Fade"}})})));
 }
 
 }  // namespace content

@@ -283,6 +283,54 @@ void Slider(CPlayfieldLayer* front, const char* className, const char* label, in
   front->AppendProp(slider);
 }
 
+// With a mouse each, every player claims a colour with their own mouse; a claimed colour leaves
+// the row until its mouse gives it back.
+void WritePartyColours(CPlayfieldLayer* front) {
+  const auto hiddenWithoutParty = [] { return Not(Trigger("mouse party")); };
+  CPropText* label = Text("Party Colours Label", "Mouse colours", 80, 350, "Small Blue");
+  Set(label, "Text Justification", "Justify Left");
+  Apply(label, {{"Invisible If", hiddenWithoutParty()}});
+  front->AppendProp(label);
+  const char* const colours[] = {"230,60,50,255", "60,120,230,255", "70,190,80,255", "250,210,60,255"};
+  int x = 310;
+  for (const char* colour : colours) {
+    auto* claim = static_cast<CPropButton*>(Make("CPropButtonMousePartySelector"));
+    claim->SetName(DString("party colour"));
+    claim->SetInitialPositionInt({x, 362});
+    Rectangle(claim, -13.0f, -13.0f, 13.0f, 13.0f);
+    for (const char* key : {"Color", "Over Polygon Color", "Press Polygon Color"}) Set(claim, key, colour);
+    for (const char* fill : {"Normal Fill Polygon", "Over Fill Polygon", "Press Fill Polygon"})
+      Set(claim, fill, "1");
+    Apply(claim, {{"Press Action", "Assign & lock color"},
+                  {"Mouse Color", colour},
+                  {"Invisible If", hiddenWithoutParty()}});
+    front->AppendProp(claim);
+    x += 40;
+  }
+  auto* giveBack = static_cast<CPropButton*>(Make("CPropButtonMousePartySelector"));
+  giveBack->SetName(DString("Give Back Colour"));
+  giveBack->SetInitialPositionInt({560, 362});
+  Rectangle(giveBack, -80.0f, -13.0f, 80.0f, 13.0f);
+  Set(giveBack, "Color", "40,70,140,255");
+  Set(giveBack, "Over Polygon Color", "70,110,200,255");
+  Set(giveBack, "Press Polygon Color", "20,40,90,255");
+  for (const char* fill : {"Normal Fill Polygon", "Over Fill Polygon", "Press Fill Polygon"}) Set(giveBack, fill, "1");
+  Set(giveBack, "Horizontal Justification", "Justify Center");
+  Set(giveBack, "Release Sound", "UI/Button Click");
+  Apply(giveBack, {{"Button Text", "Give my colour back"},
+                   {"Normal Text Font", "Editor Small"},
+                   {"Mouse Over Text Font", "Editor Small"},
+                   {"Mouse Pressed Text Font", "Editor Small"},
+                   {"Normal Text Offset", "0,-9"},
+                   {"Mouse Over Text Offset", "0,-9"},
+                   {"Mouse Pressed Text Offset", "0,-9"},
+                   {"Release Action", "Release color"},
+                   {"Disable On Color Lock", 0},
+                   {"Hide On Color Lock", 0},
+                   {"Invisible If", hiddenWithoutParty()}});
+  front->AppendProp(giveBack);
+}
+
 void WriteOptionsScreen() {
   CPlayfieldLayout* layout = Screen("Options", "Options", "20,32,32,255");
   // The levels were written with the general objects; the buttons name them.
@@ -310,6 +358,7 @@ void WriteOptionsScreen() {
             Seq({St("CStatementMousePartyDisable"), ClearTrigger("mouse party")}),
             Not(Trigger("mouse party")), "A mouse each",
             Seq({St("CStatementMousePartyEnable"), SetTrigger("mouse party")}), Trigger("mouse party"));
+  WritePartyColours(front);
   AddBackButton(layout);
 }
 

@@ -244,6 +244,7 @@ int main(int argc, char** argv) {
   WriteTutorialObjects();
   WriteLevelSetWindowObjects();
   WriteEditorObjects();
+  WriteEditorPalettes();
   WritePlayerObjects();
   WriteCreditsObjects();
   WriteSplashObjects();

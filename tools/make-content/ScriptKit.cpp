@@ -149,6 +149,9 @@ CExpression* Or(CExpression* a, CExpression* b) { return Binary("CExpressionOr",
 CExpression* Not(CExpression* operand) { return Ex("CExpressionNot", {{"Operand", operand}}); }
 CExpression* Plus(CExpression* a, CExpression* b) { return Binary("CExpressionAdd", a, b); }
 CExpression* Minus(CExpression* a, CExpression* b) { return Binary("CExpressionSubtract", a, b); }
+CExpression* Times(CExpression* a, CExpression* b) { return Binary("CExpressionMultiply", a, b); }
+CExpression* Over(CExpression* a, CExpression* b) { return Binary("CExpressionDivide", a, b); }
+CExpression* Mod(CExpression* a, CExpression* b) { return Binary("CExpressionModulo", a, b); }
 CExpression* Choose(CExpression* condition, CExpression* ifTrue, CExpression* ifFalse) {
   return Ex("CExpressionIfThen", {{"Condition", condition}, {"If True", ifTrue}, {"If False", ifFalse}});
 }

@@ -49,6 +49,10 @@ CExpression* Or(CExpression* a, CExpression* b);
 CExpression* Not(CExpression* operand);
 CExpression* Plus(CExpression* a, CExpression* b);
 CExpression* Minus(CExpression* a, CExpression* b);
+CExpression* Times(CExpression* a, CExpression* b);
+// Integers divide to whole numbers; a division by 0 gives no value.
+CExpression* Over(CExpression* a, CExpression* b);
+CExpression* Mod(CExpression* a, CExpression* b);
 CExpression* Choose(CExpression* condition, CExpression* ifTrue, CExpression* ifFalse);
 CExpression* LevelSetIndex(const char* set);
 CExpression* CurrentPlayer();

@@ -264,6 +264,50 @@ CExpression* PlayerTotal(CExpression* player, const char* total, bool raw = fals
   return value;
 }
 
+// The bests' scroll bar at the window's right edge: its grip follows the window and a click or
+// a drag moves the window there; the wheel scrolls a row at a time.
+void WriteBestsMeter(CPlayfieldLayer* front) {
+  const auto bests = [](const char* className) { return Ex(className, {{"Layer To Check", "Bests"}}); };
+  const auto follow = [] {
+    return St("CStatementSetVerticalScrollPosition0to1",
+              {{"Layer To Check", "Bests"},
+               {"Vertical Scroll Position 0 to 1 Expression", Ex("CExpressionGetScrollingMeterDesiredPostition")}});
+  };
+  auto* meter = static_cast<CProp*>(Make("CPropScrollingMeter"));
+  meter->SetName(DString("Bests Meter"));
+  meter->SetInitialPositionInt({688, 284});
+  Apply(meter, {{"Meter Height", 232},
+                {"Meter Sequence", "!None"},
+                {"Meter Width", 12},
+                {"Min Bar Height", 16},
+                {"Outer Color", "150,170,230,255"},
+                {"Inner Color", "70,90,160,255"},
+                {"Background Color", "12,14,30,200"},
+                {"Distance Above Expression", bests("CExpressionGetRemainingScrollDistanceAbove")},
+                {"Distance Below Expression", bests("CExpressionGetRemainingScrollDistanceBelow")},
+                {"Window Height Expression", bests("CExpressionGetScrollingWindowHeight")},
+                {"Bar Clicked Statement", follow()},
+                {"Grip Moved Statement", follow()},
+                {"Scroll Wheel Up Statement", St("CStatementScrollUp", {{"Layer To Check", "Bests"}})},
+                {"Scroll Wheel Down Statement", St("CStatementScrollDown", {{"Layer To Check", "Bests"}})}});
+  front->AppendProp(meter);
+  // Pages of the window's height, the last one counted even when it is only partly filled.
+  CExpression* above = bests("CExpressionGetRemainingScrollDistanceAbove");
+  const auto height = [&] { return bests("CExpressionGetScrollingWindowHeight"); };
+  const auto all = [&] {
+    return Plus(Plus(bests("CExpressionGetRemainingScrollDistanceAbove"),
+                     bests("CExpressionGetRemainingScrollDistanceBelow")),
+                height());
+  };
+  CExpression* pages =
+      Plus(Over(all(), height()), Choose(Ne(Mod(all(), height()), Num(0)), Num(1), Num(0)));
+  front->AppendProp(Scripted("Bests Page",
+                             Format("Page %page% of %pages%",
+                                    {{"%page%", Plus(Plus(Over(above, height()), Choose(Ne(Mod(bests("CExpressionGetRemainingScrollDistanceAbove"), height()), Num(0)), Num(1), Num(0))), Num(1))},
+                                     {"%pages%", pages}}),
+                             750, 440, "Editor Small"));
+}
+
 void WriteStatistics() {
   CPlayfieldLayout* layout = Screen("Statistics", "Statistics", "20,24,40,255");
   CPlayfieldLayer* front = ContentLayer(layout, "Front");
@@ -293,6 +337,23 @@ void WriteStatistics() {
                              400, 245, "Small Blue");
   Apply(mine, {{"Invisible If", NoPlayer()}});
   front->AppendProp(mine);
+  // How far the player is through the story and bonus sets.
+  const auto storyLevels = [] {
+    CExpression* sum = Num(0);
+    for (const char* set : kSets)
+      sum = Plus(sum, Ex("CExpressionGetNumberOfLevelsInSpecificLevelSet", {{"Level Set", set}}));
+    return sum;
+  };
+  const auto won = [] { return Ex("CExpressionGetNumCompletedLevels"); };
+  CExpression* share = Choose(Ne(storyLevels(), Num(0)), Over(Times(won(), Num(100)), storyLevels()), Num(0));
+  CExpression* left = Choose(Lt(won(), storyLevels()), Minus(storyLevels(), won()), Num(0));
+  CPropText* progress =
+      Scripted("My Progress",
+               Format("%won% levels won, %share% percent; %left% still to win",
+                      {{"%won%", won()}, {"%share%", share}, {"%left%", left}}),
+               400, 268, "Editor Small");
+  Apply(progress, {{"Invisible If", NoPlayer()}});
+  front->AppendProp(progress);
 
   // Each set's best scores and their holders, one row per level, in a scrolling window.
   auto* bests = static_cast<CPlayfieldLayer*>(ScrollingLayer("Bests", 100, 280, 700, 520));
@@ -339,6 +400,7 @@ void WriteStatistics() {
       Small("Down", "Down", 750, 480, 40, St("CStatementScrollDown", {{"Layer To Check", "Bests"}}));
   Apply(down, {{"Disabled/Disable If", Eq(Ex("CExpressionGetRemainingScrollDistanceBelow"), Num(0))}});
   front->AppendProp(down);
+  WriteBestsMeter(front);
   front->AppendProp(Small(
       "Top", "Top", 750, 400, 40,
       St("CStatementSetVerticalScrollPosition0to1", {{"Layer To Check", "Bests"},
@@ -657,7 +719,8 @@ void WriteLevelEnds() {
       button->m_pLeftReleased = Seq({St("CStatementStopTrapLoopingSounds"), St("CStatementResetTrap"),
                                      St("CStatementResetTrashCan"), St("CStatementObeliskReset"),
                                      St("CStatementResetFalconGenerator"), St("CStatementResetConveyor"),
-                                     St("CStatementResetStatisticsForStartOfGame"), button->m_pLeftReleased});
+                                     St("CStatementResetStatisticsForStartOfGame"),
+                                     St("CStatementClearMetaShapeDisplayCompleted"), button->m_pLeftReleased});
   }
 }
 

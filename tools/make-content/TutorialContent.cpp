@@ -157,10 +157,13 @@ CScript* Guide() {
   for (size_t i = 0; i < kLessons.size(); ++i) {
     const std::string state = std::string("Lesson ") + std::to_string(i + 1);
     Apply(choose, {{"Statements", If(Eq(Ex("CExpressionGetCurrentEditingLevel"), Num(float(i))), ToState(state.c_str()))}});
-    states.push_back(State(state.c_str(),
-                           {Tutorial(std::string(kLessons[i].m_pName) + " 1"), WaitFor(Done(i)),
-                            Tutorial(std::string(kLessons[i].m_pName) + " 2")},
-                           true));
+    CState* stage = State(state.c_str(), {Tutorial(std::string(kLessons[i].m_pName) + " 1")}, true);
+    // The first lesson asks the belt for a shape at once; this game's belt is full from the
+    // level's start, so the request changes nothing.
+    if (i == 0) stage->AddStatement(St("CStatementForceCreateObjectOnConveyor"));
+    stage->AddStatement(WaitFor(Done(i)));
+    stage->AddStatement(Tutorial(std::string(kLessons[i].m_pName) + " 2"));
+    states.push_back(stage);
   }
   CScript* script = Script({State("Choose", {choose}, true)});
   for (CState* state : states) script->AddState(state);

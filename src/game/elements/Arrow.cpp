@@ -8,6 +8,7 @@
 #include "frame/SequenceList.h"
 #include "game/BoardServices.h"
 #include "game/elements/GamePlayMode.h"
+#include "game/manager/GameManager.h"
 #include "object/BoolProperty.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
@@ -43,7 +44,7 @@ struct STrapReading {
 
 STrapReading ReadTrap() {
   STrapReading reading;
-  if (CTazelTrapView* trap = GetGameManagerView()->GetTrap()) {
+  if (CTazelTrapView* trap = GetGameManager().GetTrap()) {
     reading.m_fCountdown = trap->GetCountdown();
     reading.m_bFiring = trap->HasFireBegun();
     reading.m_fPlatformLevel = trap->GetPlatformLevel();

@@ -14,6 +14,7 @@
 #include "game/ShapeStyleSheet.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/TazelRank.h"
+#include "game/manager/GameManager.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "script/ExpressionValue.h"
@@ -216,7 +217,7 @@ void CExpressionSpecificGridIndex::RegisterProperties(ClassInfo* info) {
 IMPLEMENT_CLASS(CExpressionSpecificGridIndex, 1.0f, &CExpressionSpecificGridIndex::RegisterProperties);
 
 void CExpressionIsCurrentLevelSet::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
-  out.SetBool(GetGameManagerView()->GetLevelSetIndex() == m_Reference);
+  out.SetBool(GetGameManager().GetLevelSetIndex() == m_Reference);
 }
 void CExpressionIsCurrentLevelSet::RegisterProperties(ClassInfo* info) {
   RegisterReference(info, "Level Set", PROPERTY_OFFSET(CExpressionIsCurrentLevelSet, m_Reference),
@@ -307,7 +308,7 @@ IMPLEMENT_CLASS(CExpressionGetRevealTextForLevelIfRevealed, 1.0f,
 
 namespace {
 
-bool HasLevelProp() { return GetGameManagerView()->GetLevelProp() != nullptr; }
+bool HasLevelProp() { return GetGameManager().GetLevelProp() != nullptr; }
 CPropTazelLevelStyleSheet* CurrentLevel() {
   return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
 }
@@ -338,7 +339,7 @@ IMPLEMENT_CLASS(CExpressionGetCurrentMetaShapeOnLevel, 1.0f,
 
 void CExpressionGetCurrentLevelGridIndex::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
   // The manager answers -1 itself without a level or play set.
-  out.SetInt(HasLevelProp() ? GetGameManagerView()->GetCurrentGridType() : -1);
+  out.SetInt(HasLevelProp() ? GetGameManager().GetCurrentGridType() : -1);
 }
 TAZEL_NO_PROPERTIES(CExpressionGetCurrentLevelGridIndex)
 IMPLEMENT_CLASS(CExpressionGetCurrentLevelGridIndex, 1.0f,
@@ -354,7 +355,7 @@ IMPLEMENT_CLASS(CExpressionIsCurrentMetaShapeCompleted, 1.0f,
                 &CExpressionIsCurrentMetaShapeCompleted::RegisterProperties);
 
 void CExpressionGetNumAvailableShapes::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
-  CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor();
+  CPropTazelShapeConveyor* conveyor = GetGameManager().GetConveyor();
   out.SetInt(conveyor ? static_cast<int32_t>(conveyor->CountShapesInPlay(m_Reference)) : 0);
 }
 void CExpressionGetNumAvailableShapes::RegisterProperties(ClassInfo* info) {
@@ -365,7 +366,7 @@ IMPLEMENT_CLASS(CExpressionGetNumAvailableShapes, 1.0f,
                 &CExpressionGetNumAvailableShapes::RegisterProperties);
 
 void CExpressionGetNumPlacesToFitShape::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
-  CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor();
+  CPropTazelShapeConveyor* conveyor = GetGameManager().GetConveyor();
   LargestPossibleShapeMagic* search = nullptr;
   if (conveyor && m_Reference >= 0 && m_Reference < GetShapeStyleSheetList().GetCount())
     search = conveyor->GetSearch();

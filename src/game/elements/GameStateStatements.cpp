@@ -12,6 +12,7 @@
 #include "game/TazelData.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/TazelRank.h"
+#include "game/manager/GameManager.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "platform/sound/AudioObjects.h"
@@ -90,7 +91,7 @@ void UnlockLevelForCurrentPlayer(int32_t levelSet, int32_t level) {
 void ForgetProgressionLevelSetsForTest() { g_Sets = SProgressionSets(); }
 
 void CStatementUnlockNextLevel::Execute(ScriptExecutionContext& context) {
-  const int32_t s = GetGameManagerView()->GetLevelSetIndex();
+  const int32_t s = GetGameManager().GetLevelSetIndex();
   if (!GetCurrentLevelSet()) return;
   const int32_t c = CurrentLevelIndex();
   const int32_t n = c + 1;
@@ -126,7 +127,7 @@ void CStatementUnlockNextLevel::RegisterProperties(ClassInfo* info) {
 IMPLEMENT_CLASS(CStatementUnlockNextLevel, 1.0f, &CStatementUnlockNextLevel::RegisterProperties);
 
 void CStatementSelectLevelForPlay::Execute(ScriptExecutionContext&) {
-  const int32_t s = GetGameManagerView()->GetLevelSetIndex();
+  const int32_t s = GetGameManager().GetLevelSetIndex();
   if (!GetCurrentLevelSet()) return;
   const SProgressionSets& sets = ProgressionSets();
   int32_t p[SET_COUNT];
@@ -169,7 +170,7 @@ void CStatementSelectLevelForPlay::Execute(ScriptExecutionContext&) {
       }
     }
   }
-  GetGameManagerView()->SetLevelSetIndex(t);
+  GetGameManager().SetLevelSetIndex(t);
   if (CPropTazelLevelSet* current = GetCurrentLevelSet()) current->SetCurrentLevelIndex(l);
 }
 void CStatementSelectLevelForPlay::RegisterProperties(ClassInfo* info) { RegisterNothing(info); }
@@ -177,7 +178,7 @@ IMPLEMENT_CLASS(CStatementSelectLevelForPlay, 1.0f, &CStatementSelectLevelForPla
 
 void CStatementIncreaseRankIfNextLevelIsLocked::Execute(ScriptExecutionContext&) {
   const SProgressionSets& sets = ProgressionSets();
-  const int32_t s = GetGameManagerView()->GetLevelSetIndex();
+  const int32_t s = GetGameManager().GetLevelSetIndex();
   bool story = false;
   for (int i = ANUBIS; i <= TUTANKHAMUN; ++i) story = story || s == sets.m_Index[i];
   if (!story) return;
@@ -258,7 +259,7 @@ void CStatementSetCurrentEditingLevel::Execute(ScriptExecutionContext& context) 
   int32_t index = -1;
   EvaluateIndex(m_pIndex, context, index);
   set->SetCurrentLevelIndex(index);
-  GetGameManagerView()->StartCurrentLevel();
+  GetGameManager().StartCurrentLevel();
 }
 void CStatementSetCurrentEditingLevel::RegisterProperties(ClassInfo* info) {
   RegisterIndex(info, "Level Index", PROPERTY_OFFSET(CStatementSetCurrentEditingLevel, m_pIndex));
@@ -274,7 +275,7 @@ void CStatementSetCurrentEditingGlyph::Execute(ScriptExecutionContext& context) 
   // The level refuses an index past its glyph limit (other negative numbers among them) and
   // keeps its glyphs; the level is then not restarted either.
   if (!level->SetRecentlyEditedGlyph(static_cast<uint32_t>(index))) return;
-  GetGameManagerView()->StartCurrentLevel();
+  GetGameManager().StartCurrentLevel();
 }
 void CStatementSetCurrentEditingGlyph::RegisterProperties(ClassInfo* info) {
   RegisterIndex(info, "Glyph Index", PROPERTY_OFFSET(CStatementSetCurrentEditingGlyph, m_pIndex));
@@ -285,7 +286,7 @@ IMPLEMENT_CLASS(CStatementSetCurrentEditingGlyph, 1.0f,
 void CStatementSetCurrentMetaShapeOnLevel::Execute(ScriptExecutionContext& context) {
   int32_t index = -1;
   if (!EvaluateIndex(m_pIndex, context, index) || index == -1) return;
-  if (!GetGameManagerView()->GetLevelProp()) return;
+  if (!GetGameManager().GetLevelProp()) return;
   GetLevelInProgressBoard()->SetCurrentMetaShapeIndex(index);
 }
 void CStatementSetCurrentMetaShapeOnLevel::RegisterProperties(ClassInfo* info) {
@@ -295,13 +296,13 @@ IMPLEMENT_CLASS(CStatementSetCurrentMetaShapeOnLevel, 1.0f,
                 &CStatementSetCurrentMetaShapeOnLevel::RegisterProperties);
 
 void CStatementForceSpawnPowerup::Execute(ScriptExecutionContext&) {
-  if (CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor()) conveyor->RequestPowerUp();
+  if (CPropTazelShapeConveyor* conveyor = GetGameManager().GetConveyor()) conveyor->RequestPowerUp();
 }
 void CStatementForceSpawnPowerup::RegisterProperties(ClassInfo* info) { RegisterNothing(info); }
 IMPLEMENT_CLASS(CStatementForceSpawnPowerup, 1.0f, &CStatementForceSpawnPowerup::RegisterProperties);
 
 void CStatementAddPowerupToConveyor::Execute(ScriptExecutionContext&) {
-  CPropTazelShapeConveyor* conveyor = GetGameManagerView()->GetConveyor();
+  CPropTazelShapeConveyor* conveyor = GetGameManager().GetConveyor();
   if (!conveyor || !m_pPowerUp) return;
   CObject* copy = m_pPowerUp->Clone();
   auto* powerUp = dynamic_cast<CPropTazelPowerUp*>(copy);
@@ -316,7 +317,7 @@ void CStatementAddPowerupToConveyor::RegisterProperties(ClassInfo* info) {
 IMPLEMENT_CLASS(CStatementAddPowerupToConveyor, 1.0f, &CStatementAddPowerupToConveyor::RegisterProperties);
 
 void CStatementFillInPrimitiveClosestTo::Execute(ScriptExecutionContext&) {
-  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp());
+  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp());
   if (!level) return;
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   int32_t glyph = -1;

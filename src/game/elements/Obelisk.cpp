@@ -21,6 +21,7 @@
 #include "game/ShapeSearch.h"
 #include "game/ShapeStyleSheet.h"
 #include "game/elements/MouseParty.h"
+#include "game/manager/GameManager.h"
 #include "object/ArrayProperty.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
@@ -53,7 +54,7 @@ void PlayAudioItem(int32_t index) {
   if (index != 0) GetAudioList().PlayAudio(index, CAudioPlayParams{1.0f, 1.0f});
 }
 
-CPropTazelLevel* LevelProp() { return dynamic_cast<CPropTazelLevel*>(GetGameManagerView()->GetLevelProp()); }
+CPropTazelLevel* LevelProp() { return dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp()); }
 
 CFrame* FirstFrame(int32_t sequenceIndex) {
   CSequence* sequence = sequenceIndex != 0 ? GetSequenceList().GetAt(sequenceIndex) : nullptr;
@@ -80,7 +81,7 @@ float Finite(float value, float fallback) { return std::isfinite(value) ? value 
 }  // namespace
 
 CPropTazelObelisk* GetGameObelisk() {
-  return dynamic_cast<CPropTazelObelisk*>(GetGameManagerView()->GetObelisk());
+  return dynamic_cast<CPropTazelObelisk*>(GetGameManager().GetObelisk());
 }
 
 ObeliskInset::~ObeliskInset() { delete m_pShape; }
@@ -539,7 +540,7 @@ void CPropTazelObelisk::HandleMessage(CMessage* message) {
   const bool carrying = MouseParty::GetShapeOnMouse(index) != nullptr;
   if (type == MouseDownMessageType()) {
     if (!(mouse->m_Buttons & 1) || m_bSwallowMouseUp || carrying) return;
-    CTazelTrapView* trap = GetGameManagerView()->GetTrap();
+    CTazelTrapView* trap = GetGameManager().GetTrap();
     if (trap && trap->HasFireBegun()) return;
     m_HoveredInset = HitTestInset(point);
     ObeliskInset* inset = GetInset(static_cast<uint32_t>(m_HoveredInset));

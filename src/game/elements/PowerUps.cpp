@@ -18,6 +18,7 @@
 #include "game/elements/FloatingScore.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/elements/MouseParty.h"
+#include "game/manager/GameManager.h"
 #include "object/FloatProperty.h"
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
@@ -130,7 +131,7 @@ void CPowerUpPowerUpSpawner::Update(float seconds) {
 }
 
 void CPowerUpPowerUpSpawner::SpawnOnBoard() {
-  if (!GetGameManagerView()->GetLevelProp()) return;
+  if (!GetGameManager().GetLevelProp()) return;
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   uint32_t glyph = 0;
   while (glyph < board->GetNumGlyphs() && board->GetNumOpenPrimitives(glyph) == 0) ++glyph;

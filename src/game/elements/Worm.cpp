@@ -23,6 +23,7 @@
 #include "game/Shape.h"
 #include "game/TazelData.h"
 #include "game/elements/FloatingScore.h"
+#include "game/manager/GameManager.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"
 #include "object/FloatProperty.h"
@@ -717,7 +718,7 @@ void CTazelWorm::Die() {
       piece->SetGlyphIndex(waypoint->m_GlyphIndex);
       if (cell->PlayOneDepth(piece)) board->ClosePrimitive(waypoint->m_GlyphIndex, cell);
       board->AddPlacedShape(waypoint->m_GlyphIndex, piece);
-      if (CTazelLevelPropView* level = GetGameManagerView()->GetLevelProp())
+      if (CTazelLevelPropView* level = GetGameManager().GetLevelProp())
         level->RedrawShapeIntoBoardCache(piece);
     }
   }

@@ -89,7 +89,7 @@ class CKeyPropWatch : public CWeakObjectPointer {
   uint32_t m_Kind = 0;
 };
 
-class CGameManager : public CTazelGameManagerView {
+class CGameManager {
  public:
   enum : int32_t {
     MODE_UNDEFINED = 0,
@@ -103,7 +103,7 @@ class CGameManager : public CTazelGameManagerView {
   static constexpr uint32_t kMaxUndoPoints = 40;
 
   CGameManager();
-  ~CGameManager() override;
+  virtual ~CGameManager();
   CGameManager(const CGameManager&) = delete;
   CGameManager& operator=(const CGameManager&) = delete;
 
@@ -120,23 +120,30 @@ class CGameManager : public CTazelGameManagerView {
   void OnKeyPropDestroyed(uint32_t kind, CObject* prop);
   void FindKeyProps();
   void ResetLevelObjects();
-  void StartCurrentLevel() override { ResetLevelObjects(); }
+  // Restarts the current level's game props on the playfield (or resumes a suspended game).
+  void StartCurrentLevel() { ResetLevelObjects(); }
   // Reads the editor settings from the current player; false (nothing read) without one.
   bool LoadSettings();
 
-  int32_t GetLevelSetIndex() override { return m_LevelSetIndex; }
-  void SetLevelSetIndex(int32_t index) override;
-  int32_t GetCurrentGridType() override;
+  int32_t GetLevelSetIndex() const { return m_LevelSetIndex; }
+  // Stores the index and, with a current player, the player's "level set".
+  void SetLevelSetIndex(int32_t index);
+  // "Grid for Set" of the current level's play set; -1 without level or set.
+  int32_t GetCurrentGridType();
   // The grid of the current level, else grid 0.
   CTazelGridType* GetCurrentGridTypeObject();
-  float GetBoardScale() override { return m_fPrimitiveSize; }
-  CTazelObeliskView* GetObelisk() override;
-  CTazelLevelPropView* GetLevelProp() override;
-  CPropTazelShapeConveyor* GetConveyor() override;
+  // Pixels per shape width of a primitive outline.
+  float GetBoardScale() const { return m_fPrimitiveSize; }
+  CTazelObeliskView* GetObelisk();
+  CTazelLevelPropView* GetLevelProp();
+  CPropTazelShapeConveyor* GetConveyor();
   // The visible trap as the level and the click area see it; null without one.
-  CTazelTrapView* GetTrap() override;
-  bool IsTrapActive() override;
-  CTazelLevelTextView* GetLevelText() override;
+  CTazelTrapView* GetTrap();
+  // True once the visible trap's fire has begun: the belt takes no clicks then.
+  bool IsTrapActive();
+  CTazelLevelTextView* GetLevelText();
+  // Holds the prop as that key prop until the next look-up (a test's own stand-in stays so).
+  void SetKeyProp(EGameKeyProp kind, CProp* prop);
   CProp* GetKeyProp(EGameKeyProp kind) const {
     return kind < KEY_PROP_METASHAPE_DISPLAY ? m_pKeyProps[kind] : nullptr;
   }
@@ -260,7 +267,6 @@ class CGameManager : public CTazelGameManagerView {
   bool CheckUndoHistory();
   void ClearUndoHistory();
   bool SwapWithUndoEntry(uint32_t entry);
-  void SetKeyProp(EGameKeyProp kind, CProp* prop);
   void DrawSelection();
   void DeleteUndoEntry(CPropTazelGlyphStyleSheet* glyph);
   void RemoveFromGlyph(CPropTazelGlyphStyleSheet* glyph, CProp* prop);
@@ -280,12 +286,10 @@ CGameManager& GetGameManager();
 // The window the glyph editor's menus go on: the game's root window; a test may name its own.
 CJWindow* GetGlyphEditorRootWindow();
 void SetGlyphEditorRootWindowForTest(CJWindow* root);
-// The manager as the board asks it; installed at program load (tests that put in a double of
-// their own put this back).
-CTazelGameManagerView* GetGameManagerBoardView();
 
-// What the editors answer for the game below them (the board's view of the manager, the key
-// props, the player link): installed at program load; a test that replaced one puts them back.
+// What the editors answer for the game below them (the property editors, the property
+// history, the preview rows, the level editor's tools): installed at program load; a test
+// that replaced one puts them back.
 void InstallEditorHooks();
 
 // Placed on the level screen: its update, draw and messages are the game manager's.

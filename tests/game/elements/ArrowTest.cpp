@@ -10,12 +10,14 @@
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/BoardServices.h"
+#include "game/GameManagerState.h"
 #include "game/elements/GamePlayMode.h"
 #include "platform/ScreenFrame.h"
 
 namespace {
 
-class CFakeTrap : public CTazelTrapView {
+// The trap the arrow follows, as the manager's key prop.
+class CFakeTrap : public CProp, public CTazelTrapView {
  public:
   void SetEnabled(bool) override {}
   bool HasFireBegun() const override { return m_bFiring; }
@@ -24,13 +26,6 @@ class CFakeTrap : public CTazelTrapView {
   bool m_bFiring = false;
   float m_fCountdown = 0.0f;
   float m_fLevel = 0.0f;
-};
-
-class CManager : public CTazelGameManagerView {
- public:
-  CTazelTrapView* GetTrap() override { return m_bTrap ? &m_Trap : nullptr; }
-  CFakeTrap m_Trap;
-  bool m_bTrap = true;
 };
 
 // A solid 20 x 4 frame.
@@ -51,14 +46,13 @@ class Arrow : public ::testing::Test {
  protected:
   void SetUp() override {
     GetPlayModeList().DeleteAllEntries();
-    SetGameManagerView(&m_Manager);
+    GetGameManager().SetKeyProp(KEY_PROP_TRAP, &m_Trap);
     m_Arrow.ResetAllPropertiesToDefault();
     m_Arrow.SetInitialPositionInt(CIntPair{100, 50});
     m_Arrow.SetPosition(FPoint{100.0f, 50.0f});
     m_Arrow.m_fMinStickDistance = m_Arrow.m_fMaxStickDistance = 300.0f;
   }
   void TearDown() override {
-    SetGameManagerView(nullptr);
     SetCurrentDirtyRectFrame(nullptr);
     GetSequenceList().RemoveAll();
     GetPlayModeList().DeleteAllEntries();
@@ -73,7 +67,7 @@ class Arrow : public ::testing::Test {
   }
   // Counting down: engaged and peeked fully in after a second.
   void EngageFully() {
-    m_Manager.m_Trap.m_fCountdown = 1.0f;
+    m_Trap.m_fCountdown = 1.0f;
     Step();
     ASSERT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_ENGAGED);
     Step(16);
@@ -93,7 +87,8 @@ class Arrow : public ::testing::Test {
     m_Screen.Create(400, 200, 32);
     SetCurrentDirtyRectFrame(&m_Screen);
   }
-  CManager m_Manager;
+  gametest::GameManagerState m_Manager;
+  CFakeTrap m_Trap;
   CPropTazelArrow m_Arrow;
   CDirtyRectFrame m_Screen;
 };
@@ -104,7 +99,7 @@ TEST_F(Arrow, APlayModeWithoutTrapArrowsNeitherMovesNorDraws) {
   mode->m_bShowTrapArrows = 0;
   GetPlayModeList().AddWithObject(mode, DString("Calm"));
   m_Arrow.SetPosition(FPoint{120.0f, 50.0f});
-  m_Manager.m_Trap.m_fCountdown = 1.0f;
+  m_Trap.m_fCountdown = 1.0f;
   Step(30);
   EXPECT_EQ(X(), 120.0f);
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_WAITING);
@@ -116,11 +111,11 @@ TEST_F(Arrow, APlayModeWithoutTrapArrowsNeitherMovesNorDraws) {
 
 TEST_F(Arrow, EngagesAtTheCountdownAndPeeksInFromItsSide) {
   UseScreen();
-  m_Manager.m_Trap.m_fCountdown = 0.24f;
+  m_Trap.m_fCountdown = 0.24f;
   Step(5);
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_WAITING);
   EXPECT_EQ(m_Arrow.GetDrawAngle(), 0.0f);
-  m_Manager.m_Trap.m_fCountdown = 0.25f;
+  m_Trap.m_fCountdown = 0.25f;
   Step();
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_ENGAGED);
   Step(16);
@@ -148,7 +143,7 @@ TEST_F(Arrow, EngagesAtTheCountdownAndPeeksInFromItsSide) {
   EXPECT_EQ(colour.GetRed(), 0);
 
   // The countdown back at 0: it peeks out again and waits.
-  m_Manager.m_Trap.m_fCountdown = 0.0f;
+  m_Trap.m_fCountdown = 0.0f;
   Step();
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_WAITING);
   Step(8);
@@ -174,7 +169,7 @@ TEST_F(Arrow, JigglesMoreOftenTheFullerTheBelt) {
   EXPECT_EQ(jiggleFrames * kStep, 2 * (0.5f + kStep)) << "two jiggles in 50 s";
 
   // A full belt: it jiggles all the time but for one frame between jiggles.
-  m_Manager.m_Trap.m_fLevel = 1.0f;
+  m_Trap.m_fLevel = 1.0f;
   jiggleFrames = 0;
   for (int frame = 0; frame < 200; ++frame) {
     Step();
@@ -186,7 +181,7 @@ TEST_F(Arrow, JigglesMoreOftenTheFullerTheBelt) {
 TEST_F(Arrow, ShootsTheStickDistanceEachTime) {
   EngageFully();
   const float in = X();
-  m_Manager.m_Trap.m_bFiring = true;
+  m_Trap.m_bFiring = true;
   Step();
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_SHOOTING);
   EXPECT_EQ(X(), in) << "with no delay it flies from the next update";
@@ -200,19 +195,19 @@ TEST_F(Arrow, ShootsTheStickDistanceEachTime) {
   EXPECT_EQ(m_Arrow.GetDistanceFlown(), 300.0f);
 
   // Stuck until the platform is back at the top; then a second shot flies as far again.
-  m_Manager.m_Trap.m_bFiring = false;
-  m_Manager.m_Trap.m_fLevel = 0.5f;
+  m_Trap.m_bFiring = false;
+  m_Trap.m_fLevel = 0.5f;
   Step(10);
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_STUCK);
-  m_Manager.m_Trap.m_fLevel = 0.0f;
-  m_Manager.m_Trap.m_fCountdown = 0.0f;
+  m_Trap.m_fLevel = 0.0f;
+  m_Trap.m_fCountdown = 0.0f;
   Step();
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_WAITING);
   EXPECT_EQ(m_Arrow.GetDistanceFlown(), 0.0f);
   Step();
   EXPECT_EQ(X(), 100.0f);
   EngageFully();
-  m_Manager.m_Trap.m_bFiring = true;
+  m_Trap.m_bFiring = true;
   Step(7);
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_STUCK);
   EXPECT_EQ(m_Arrow.GetDistanceFlown(), 300.0f);
@@ -221,8 +216,8 @@ TEST_F(Arrow, ShootsTheStickDistanceEachTime) {
 
 TEST_F(Arrow, ADelayedShotWaitsAndAPeekingArrowShootsOnceIn) {
   m_Arrow.m_fDelayShot = 0.2f;
-  m_Manager.m_Trap.m_fCountdown = 1.0f;
-  m_Manager.m_Trap.m_bFiring = true;
+  m_Trap.m_fCountdown = 1.0f;
+  m_Trap.m_bFiring = true;
   Step();
   ASSERT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_ENGAGED);
   Step(15);
@@ -240,16 +235,16 @@ TEST_F(Arrow, ADelayedShotWaitsAndAPeekingArrowShootsOnceIn) {
 
 TEST_F(Arrow, WithoutATrapItWaitsInItsIdleLook) {
   UseScreen();
-  m_Manager.m_bTrap = false;
+  GetGameManager().SetKeyProp(KEY_PROP_TRAP, nullptr);
   Step(50);
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_WAITING);
   EXPECT_EQ(X(), 100.0f);
   EXPECT_TRUE(DrawnAt(105, 51));
 
   // A trap that goes away while the arrow is engaged reads as one at rest: it peeks out.
-  m_Manager.m_bTrap = true;
+  GetGameManager().SetKeyProp(KEY_PROP_TRAP, &m_Trap);
   EngageFully();
-  m_Manager.m_bTrap = false;
+  GetGameManager().SetKeyProp(KEY_PROP_TRAP, nullptr);
   Step(25);
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_WAITING);
   EXPECT_EQ(X(), 100.0f);

@@ -33,16 +33,6 @@ namespace {
 constexpr uint32_t kRhombuses = 6;
 constexpr float kStep = 1.0f / 64.0f;
 
-class CRunManager : public CGameManagerDouble {
- public:
-  CTazelLevelPropView* GetLevelProp() override { return m_pLevel; }
-  CTazelObeliskView* GetObelisk() override { return m_pObelisk; }
-  CTazelTrapView* GetTrap() override { return m_pTrap; }
-  CPropTazelLevel* m_pLevel = nullptr;
-  CPropTazelObelisk* m_pObelisk = nullptr;
-  CPropTazelTrap* m_pTrap = nullptr;
-};
-
 class CFullBelt : public CProp, public CTrapConveyorView {
  public:
   float GetFullness() override { return 1.0f; }
@@ -55,8 +45,6 @@ class ElementRun : public BoardFixture {
     // The player data's level in progress makes itself the board on first use: first.
     MouseParty::GetShapeOnMouse(-1);
     BoardFixture::SetUp();
-    m_Run.m_GridType = int32_t(kRhombuses);
-    SetGameManagerView(&m_Run);
     m_Lone = ShapeStyle("Single Rhombus");
     GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
     GetLevelSetList().GetCount();
@@ -86,7 +74,7 @@ class ElementRun : public BoardFixture {
     m_pLevel->SetName(DString("play level"));
     m_pLevel->SetPlayMode(true);
     m_pLayer->AddProp(m_pLevel);
-    m_Run.m_pLevel = m_pLevel;
+    m_Run.Hold(KEY_PROP_LEVEL, m_pLevel);
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
     SetClickAreaContainsHook(nullptr);
@@ -113,7 +101,7 @@ class ElementRun : public BoardFixture {
     CFrame m_Frame;
   };
 
-  CRunManager m_Run;
+  CBoardManager m_Run;
   gametest::TestPlayerData m_Player;
   int32_t m_Lone = 0;
   int32_t m_SavedCentre = 0;
@@ -125,7 +113,7 @@ class ElementRun : public BoardFixture {
 TEST_F(ElementRun, TheObeliskThrowsAMagicShapeOntoTheBoard) {
   auto* obelisk = new CPropTazelObelisk;
   m_pLayer->AddProp(obelisk);
-  m_Run.m_pObelisk = obelisk;
+  m_Run.Hold(KEY_PROP_OBELISK, obelisk);
   obelisk->Reset();
   obelisk->SetFallPause(true);
   obelisk->AddSuccess(100.0f);
@@ -182,7 +170,7 @@ TEST_F(ElementRun, TheTrapOverAFullBeltFiresAndEndsTheLevel) {
   auto* trap = new CPropTazelTrap;
   trap->m_ConveyorName = DString("Belt");
   m_pLayer->AddProp(trap);
-  m_Run.m_pTrap = trap;
+  m_Run.Hold(KEY_PROP_TRAP, trap);
   boardtest::CProfileDouble player;
   SetCurrentProfileView(&player);
   // The level enables the trap while its board is still.
@@ -190,7 +178,7 @@ TEST_F(ElementRun, TheTrapOverAFullBeltFiresAndEndsTheLevel) {
   EXPECT_TRUE(trap->IsEnabled());
   for (int i = 0; i < 64 * 16; ++i) trap->Update(kStep);
   EXPECT_TRUE(trap->HasFireBegun());
-  EXPECT_TRUE(m_Run.GetTrap()->HasFireBegun());
+  EXPECT_TRUE(GetGameManager().GetTrap()->HasFireBegun());
   EXPECT_EQ(player.m_Results, std::vector<int32_t>{1}) << "lost on time";
 }
 

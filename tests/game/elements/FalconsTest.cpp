@@ -88,7 +88,8 @@ class Falcons : public BoardFixture {
     m_pGenerator->m_pFalconTemplate = new CPropTazelFalcon;
     m_pLayer->AddProp(m_pGenerator);
     GetGameManager().FindKeyProps();
-    m_Manager.m_GridType = int32_t(kRhombuses);
+    m_Manager.Hold();  // the doubles again, with the generator the manager found
+    m_Manager.PlayGrid(int32_t(kRhombuses));
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
     m_pGenerator->Update(0.0f);  // the perch

@@ -23,11 +23,9 @@
 namespace {
 
 // New records are locked.
-class CState : public CTazelGameManagerView, public boardtest::CProfileDouble {
+class CState : public boardtest::CProfileDouble {
  public:
   CState() { m_NewRecordLock = CPlayerLevelStatsView::LOCK_LOCKED; }
-  int32_t GetLevelSetIndex() override { return m_LevelSetIndex; }
-  int32_t m_LevelSetIndex = 0;
 };
 
 using scripttest::Number;
@@ -56,15 +54,14 @@ class GameState : public ::testing::Test {
   void SetUp() override {
     GetLevelSetList().DeleteAllEntries();
     GetRankStyleSheetList().DeleteAllEntries();
-    SetGameManagerView(&m_State);
     SetCurrentProfileView(&m_State);
   }
   void TearDown() override {
     SetCurrentProfileView(nullptr);
-    SetGameManagerView(nullptr);
     GetLevelSetList().DeleteAllEntries();
     GetRankStyleSheetList().DeleteAllEntries();
   }
+  gametest::GameManagerState m_Manager;
   CState m_State;
 };
 
@@ -210,7 +207,7 @@ TEST_F(GameState, LevelSetNamesCountsAndIndices) {
   EXPECT_EQ(Evaluate(levels), std::string("5"));
   levels.m_Reference = 40;
   EXPECT_EQ(Evaluate(levels), std::string("1"));
-  m_State.m_LevelSetIndex = 3;
+  GetGameManager().m_LevelSetIndex = 3;
   CExpressionGetNumberOfLevels current;
   EXPECT_EQ(Evaluate(current), std::string("4"));
   CExpressionIsCurrentLevelSet isCurrent;

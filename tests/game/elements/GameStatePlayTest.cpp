@@ -35,16 +35,14 @@ class CMiceDouble : public CConveyorMiceView {
   std::unique_ptr<CPropTazelShape> m_pCarried;
 };
 
-class CManager : public CGameManagerDouble {
+// The level prop and the belt as the manager's key props, one of them left out when a test
+// says so.
+class CManager : public CBoardManager {
  public:
-  CTazelLevelPropView* GetLevelProp() override { return m_bLevel ? m_pLevel : nullptr; }
-  CPropTazelShapeConveyor* GetConveyor() override { return m_bConveyor ? m_pConveyor : nullptr; }
-  void StartCurrentLevel() override { ++m_Starts; }
+  void ShowLevel(bool on) { Hold(KEY_PROP_LEVEL, on ? m_pLevel : nullptr); }
+  void ShowConveyor(bool on) { Hold(KEY_PROP_CONVEYOR, on ? m_pConveyor : nullptr); }
   CPropTazelLevel* m_pLevel = nullptr;
   CPropTazelShapeConveyor* m_pConveyor = nullptr;
-  bool m_bLevel = true;
-  bool m_bConveyor = true;
-  int m_Starts = 0;
 };
 
 class CProfile : public CProfileDouble {
@@ -70,9 +68,10 @@ void Exec(CStatement& statement) { CStatement::ExecuteForProp(&statement, nullpt
 class GameStatePlay : public BoardFixture {
  protected:
   void SetUp() override {
+    // The player data's level in progress makes itself the board on first use (a restart
+    // resets it): first, so the test's board and player stay.
+    MouseParty::GetShapeOnMouse(-1);
     BoardFixture::SetUp();
-    SetGameManagerView(&m_Services);
-    m_Services.m_GridType = int32_t(kRhombuses);
     GetLevelSetList().DeleteAllEntries();
     auto* set = new CPropTazelLevelSet;
     m_Level = new CPropTazelLevelStyleSheet;
@@ -83,6 +82,8 @@ class GameStatePlay : public BoardFixture {
     GetLevelSetList().AddWithObject(set, DString("Anubis"));
     m_Services.m_pLevel = &m_Prop;
     m_Services.m_pConveyor = &m_Belt;
+    m_Services.ShowLevel(true);
+    m_Services.ShowConveyor(true);
     m_Prop.SetPlayMode(true);
     m_Board.SetUpGlyphs(2);
     for (uint32_t glyph = 0; glyph < 2; ++glyph) m_Board.GetGlyphStatus(glyph)->m_Status = GLYPH_EDIT_PLAY;
@@ -110,6 +111,14 @@ class GameStatePlay : public BoardFixture {
   CManager m_Services;
   CProfile m_Profile;
   CPropTazelLevelStyleSheet* m_Level = nullptr;
+  // Runs the statement and counts a restart of the level: the manager's restart resets the
+  // belt, which forgets when it last made a shape.
+  void ExecCounting(CStatement& statement) {
+    m_Board.m_fSecondsSinceGeneration = 12345.0f;
+    Exec(statement);
+    if (m_Board.m_fSecondsSinceGeneration != 12345.0f) ++m_Starts;
+  }
+  int m_Starts = 0;
   CPropTazelLevel m_Prop;
   CPropTazelShapeConveyor m_Belt;
   CMiceDouble m_Mice;
@@ -126,14 +135,14 @@ TEST_F(GameStatePlay, LevelReadsNeedTheLevelProp) {
   EXPECT_EQ(Evaluate(metaShapes), "0");
   EXPECT_EQ(Evaluate(currentMetaShape), "0");
 
-  m_Services.m_bLevel = false;
+  m_Services.ShowLevel(false);
   EXPECT_EQ(Evaluate(glyphs), "none");
   EXPECT_EQ(Evaluate(grid), "-1");
   EXPECT_EQ(Evaluate(metaShapes), "0");
   EXPECT_EQ(Evaluate(currentMetaShape), "0");
 
   // A level prop but no current level: the glyph count gives no value either.
-  m_Services.m_bLevel = true;
+  m_Services.ShowLevel(true);
   GetLevelSetList().DeleteAllEntries();
   EXPECT_EQ(Evaluate(glyphs), "none");
 }
@@ -157,7 +166,7 @@ TEST_F(GameStatePlay, AvailableShapesCountTheBeltAndTheMice) {
   places.m_Reference = GetShapeStyleSheetList().GetCount();
   EXPECT_EQ(Evaluate(places), "0") << "past the style sheets";
 
-  m_Services.m_bConveyor = false;
+  m_Services.ShowConveyor(false);
   EXPECT_EQ(Evaluate(available), "0");
   places.m_Reference = ShapeStyle("Single Rhombus");
   EXPECT_EQ(Evaluate(places), "0");
@@ -186,10 +195,10 @@ TEST_F(GameStatePlay, FillingTheClosestCellPlacesAOneCellShapeWithoutScore) {
   EXPECT_EQ(m_Board.m_CurrentLevelScore, 0);
 
   // The far cell is the only open one left; without a level prop nothing is filled.
-  m_Services.m_bLevel = false;
+  m_Services.ShowLevel(false);
   Exec(fill);
   EXPECT_EQ(m_Board.GetNumOpenPrimitives(0), 1u);
-  m_Services.m_bLevel = true;
+  m_Services.ShowLevel(true);
   Exec(fill);
   EXPECT_EQ(m_Board.GetNumClosedPrimitives(0), 1u);
   EXPECT_EQ(m_Board.FindClosedPrimitive(0, 1, 1, 0), far);
@@ -199,38 +208,38 @@ TEST_F(GameStatePlay, FillingTheClosestCellPlacesAOneCellShapeWithoutScore) {
 
 TEST_F(GameStatePlay, EditingStatementsRestartTheLevel) {
   CStatementSetCurrentEditingLevel level;
-  Exec(level);
+  ExecCounting(level);
   EXPECT_EQ(m_Profile.m_Variables["level index"], -1) << "no expression: -1";
   level.m_pIndex = Number(1.0f);
-  Exec(level);
+  ExecCounting(level);
   EXPECT_EQ(m_Profile.m_Variables["level index"], 1);
-  EXPECT_EQ(m_Services.m_Starts, 2);
+  EXPECT_EQ(m_Starts, 2);
 
   // The glyph statement edits the current level, now level 1 with no glyphs.
   CPropTazelLevelStyleSheet* edited = GetCurrentLevelStyleSheet();
   ASSERT_NE(edited, m_Level);
   CStatementSetCurrentEditingGlyph glyph;
-  Exec(glyph);
+  ExecCounting(glyph);
   glyph.m_pIndex = Number(-1.0f);
-  Exec(glyph);
-  EXPECT_EQ(m_Services.m_Starts, 2) << "no expression or -1: nothing";
+  ExecCounting(glyph);
+  EXPECT_EQ(m_Starts, 2) << "no expression or -1: nothing";
   static_cast<CExpressionNumber*>(glyph.m_pIndex)->m_fValue = 4.0f;
-  Exec(glyph);
+  ExecCounting(glyph);
   EXPECT_EQ(edited->GetNumGlyphs(), 5u);
   EXPECT_EQ(edited->GetRecentlyEditedGlyph(), 4u);
-  EXPECT_EQ(m_Services.m_Starts, 3);
+  EXPECT_EQ(m_Starts, 3);
   // Other negative numbers are past the glyph limit: the level keeps its glyphs.
   static_cast<CExpressionNumber*>(glyph.m_pIndex)->m_fValue = -2.0f;
-  Exec(glyph);
+  ExecCounting(glyph);
   EXPECT_EQ(edited->GetNumGlyphs(), 5u);
-  EXPECT_EQ(m_Services.m_Starts, 3);
+  EXPECT_EQ(m_Starts, 3);
 
   GetLevelSetList().DeleteAllEntries();
   m_Level = nullptr;
-  Exec(level);
+  ExecCounting(level);
   static_cast<CExpressionNumber*>(glyph.m_pIndex)->m_fValue = 1.0f;
-  Exec(glyph);
-  EXPECT_EQ(m_Services.m_Starts, 3) << "no current level set";
+  ExecCounting(glyph);
+  EXPECT_EQ(m_Starts, 3) << "no current level set";
 }
 
 TEST_F(GameStatePlay, PowerUpsGoOnTheBeltAsCopies) {
@@ -253,7 +262,7 @@ TEST_F(GameStatePlay, PowerUpsGoOnTheBeltAsCopies) {
   EXPECT_EQ(m_Board.GetConveyorItem(1)->GetDistance(), 0.0f);
   EXPECT_EQ(m_Board.m_fSecondsSinceGeneration, 0.0f);
 
-  m_Services.m_bConveyor = false;
+  m_Services.ShowConveyor(false);
   Exec(add);
   Exec(force);
   EXPECT_EQ(m_Board.GetNumConveyorItems(), 2u);
@@ -269,10 +278,10 @@ TEST_F(GameStatePlay, MetaShapeIndexNeedsAValueAndTheLevelProp) {
   EXPECT_EQ(m_Board.m_WhichMetashapeIsCurrent, 3);
   // The level has no metashapes for the grid: the index becomes 0.
   static_cast<CExpressionNumber*>(set.m_pIndex)->m_fValue = 2.0f;
-  m_Services.m_bLevel = false;
+  m_Services.ShowLevel(false);
   Exec(set);
   EXPECT_EQ(m_Board.m_WhichMetashapeIsCurrent, 3);
-  m_Services.m_bLevel = true;
+  m_Services.ShowLevel(true);
   Exec(set);
   EXPECT_EQ(m_Board.m_WhichMetashapeIsCurrent, 0);
 }

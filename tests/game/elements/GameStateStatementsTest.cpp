@@ -8,6 +8,7 @@
 
 #include "game/BoardServices.h"
 #include "game/BoardTestSupport.h"
+#include "game/GameManagerState.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/TazelData.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // New records are locked.
-class CFlow : public CTazelGameManagerView, public boardtest::CProfileDouble {
+class CFlow : public boardtest::CProfileDouble {
  public:
   CFlow() { m_NewRecordLock = CPlayerLevelStatsView::LOCK_LOCKED; }
   bool IsLocked(int32_t set, int32_t level) { return GetLevelStats(set, level)->IsLocked(); }
@@ -57,13 +58,11 @@ class Progression : public ::testing::Test {
     CResourceList<CObject>::GetObjectList().AddWithObject(m_pData, DString("CommonTazelData"));
     ForgetCommonTazelDataForTest();
     ForgetProgressionLevelSetsForTest();
-    SetGameManagerView(&m_Flow);
     SetCurrentProfileView(&m_Flow);
     m_Player.TurnSavesOn();
   }
   void TearDown() override {
     SetCurrentProfileView(nullptr);
-    SetGameManagerView(nullptr);
     CResourceList<CObject>::GetObjectList().DeleteAllEntries();
     ForgetCommonTazelDataForTest();
     ForgetProgressionLevelSetsForTest();
@@ -80,6 +79,7 @@ class Progression : public ::testing::Test {
   }
   testsupport::TempDataFolder m_Folder;  // where the player data writes
   gametest::TestPlayerData m_Player;
+  gametest::GameManagerState m_Manager;
   CFlow m_Flow;
   CTazelData* m_pData = nullptr;
   CCountingStatement* m_pTut = nullptr;
@@ -95,7 +95,7 @@ TEST_F(Progression, StorySetsArePlayedInBins) {
     m_Flow.OpenUpTo(ISIS, c.isis, 10);
     m_Flow.OpenUpTo(RA, c.ra, 10);
     Select();
-    EXPECT_EQ(m_Flow.GetLevelSetIndex(), c.set) << c.anubis << c.isis << c.ra;
+    EXPECT_EQ(GetGameManager().GetLevelSetIndex(), c.set) << c.anubis << c.isis << c.ra;
     EXPECT_EQ(m_Flow.m_Variables["level set"], c.set);
     EXPECT_EQ(m_Flow.m_Variables["level index"], c.level) << c.anubis << c.isis << c.ra;
   }
@@ -104,10 +104,10 @@ TEST_F(Progression, StorySetsArePlayedInBins) {
   m_Flow.OpenUpTo(ISIS, 1, 10);
   m_Flow.OpenUpTo(RA, 0, 10);
   Select();
-  EXPECT_EQ(m_Flow.GetLevelSetIndex(), ISIS);
+  EXPECT_EQ(GetGameManager().GetLevelSetIndex(), ISIS);
   m_pData->m_NumLevelsPerBin = 0;
   Select();
-  EXPECT_EQ(m_Flow.GetLevelSetIndex(), RA);
+  EXPECT_EQ(GetGameManager().GetLevelSetIndex(), RA);
   EXPECT_EQ(m_Flow.m_Variables["level index"], 0);
 }
 
@@ -115,12 +115,12 @@ TEST_F(Progression, AfterTheStoryComeTutankhamunAndTheBonusSets) {
   OpenStory();
   m_Flow.OpenUpTo(TUT, 2, 5);
   Select();
-  EXPECT_EQ(m_Flow.GetLevelSetIndex(), TUT);
+  EXPECT_EQ(GetGameManager().GetLevelSetIndex(), TUT);
   EXPECT_EQ(m_Flow.m_Variables["level index"], 2);
 
   // Unlocking while Tutankhamun is closed opens its level 0 as well.
   m_Flow.OpenUpTo(TUT, -1, 5);
-  m_Flow.SetLevelSetIndex(RA);
+  GetGameManager().SetLevelSetIndex(RA);
   m_Flow.m_Variables["level index"] = 3;
   gametest::TestPlayerData::RemovePlayerFile();
   CStatementUnlockNextLevel unlock;
@@ -132,7 +132,7 @@ TEST_F(Progression, AfterTheStoryComeTutankhamunAndTheBonusSets) {
 
   // The second-to-last Tutankhamun level opens the last, then "Bonus1", with its announcement.
   m_Flow.OpenUpTo(TUT, 3, 5);
-  m_Flow.SetLevelSetIndex(TUT);
+  GetGameManager().SetLevelSetIndex(TUT);
   m_Flow.m_Variables["level index"] = 3;
   gametest::TestPlayerData::RemovePlayerFile();
   Run(unlock);
@@ -145,7 +145,7 @@ TEST_F(Progression, AfterTheStoryComeTutankhamunAndTheBonusSets) {
   m_Flow.OpenUpTo(BONUS1, 2, 3);
   m_Flow.OpenUpTo(BONUS2, 2, 3);
   Select();
-  EXPECT_EQ(m_Flow.GetLevelSetIndex(), BONUS2);
+  EXPECT_EQ(GetGameManager().GetLevelSetIndex(), BONUS2);
   EXPECT_EQ(m_Flow.m_Variables["level index"], 1);
 }
 
@@ -170,7 +170,7 @@ TEST_F(Progression, RanksRiseOnlyInStorySetsAndStopAtTheTop) {
   for (const char* name : {"Rank0", "Rank1", "Rank2"})
     GetRankStyleSheetList().AddWithObject(new CTazelRankStyleSheet, DString(name));
   CStatementIncreaseRankIfNextLevelIsLocked raise;
-  m_Flow.SetLevelSetIndex(ISIS);
+  GetGameManager().SetLevelSetIndex(ISIS);
   m_Flow.m_Variables["level index"] = 0;
   Run(raise);
   EXPECT_EQ(m_Flow.m_Variables["rank"], 1);
@@ -180,7 +180,7 @@ TEST_F(Progression, RanksRiseOnlyInStorySetsAndStopAtTheTop) {
   EXPECT_EQ(m_Flow.m_Variables["rank"], 2);
   EXPECT_EQ(m_Flow.m_Variables["new rank"], 0);
 
-  m_Flow.SetLevelSetIndex(BONUS1);
+  GetGameManager().SetLevelSetIndex(BONUS1);
   m_Flow.m_Variables["rank"] = 0;
   m_Flow.m_Variables["new rank"] = 7;
   Run(raise);

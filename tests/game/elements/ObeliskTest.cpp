@@ -15,6 +15,7 @@
 #include "frame/SequenceList.h"
 #include "game/BoardServices.h"
 #include "game/BoardTestSupport.h"
+#include "game/GameManagerState.h"
 #include "game/Shape.h"
 #include "game/ShapeStyleSheet.h"
 #include "game/TestPlayerData.h"
@@ -56,12 +57,6 @@ class CTestObelisk : public CPropTazelObelisk {
   std::vector<std::unique_ptr<CPropTazelShape>> m_Placed;
 };
 
-class CManager : public CTazelGameManagerView {
- public:
-  CTazelObeliskView* GetObelisk() override { return m_pObelisk; }
-  CPropTazelObelisk* m_pObelisk = nullptr;
-};
-
 class CSolid : public CSequence {
  public:
   CSolid() {
@@ -78,8 +73,7 @@ class ObeliskTest : public ::testing::Test {
   void SetUp() override {
     m_Audio.SetUp({"Maxed", "Stopped", "First Warning", "Second Warning", "Up 0", "Up 1", "Up 2", "Throw",
                    "Placed", "Used Up"});
-    m_Manager.m_pObelisk = &m_Obelisk;
-    SetGameManagerView(&m_Manager);
+    GetGameManager().SetKeyProp(KEY_PROP_OBELISK, &m_Obelisk);
     m_Obelisk.m_ProgressMaxedOutAudio = CElementAudio::Audio("Maxed");
     m_Obelisk.m_ProgressStoppedAudio = CElementAudio::Audio("Stopped");
     m_Obelisk.m_FirstFallWarningAudio = CElementAudio::Audio("First Warning");
@@ -90,7 +84,6 @@ class ObeliskTest : public ::testing::Test {
     m_Obelisk.Reset();
   }
   void TearDown() override {
-    SetGameManagerView(nullptr);
     GetShapeStyleSheetList().RemoveAll();
     boardtest::BoardContentInstalled() = false;  // the next board test puts its kinds back
     GetSequenceList().RemoveAll();
@@ -139,7 +132,7 @@ class ObeliskTest : public ::testing::Test {
 
   CElementAudio m_Audio;
   gametest::TestPlayerData m_Player;
-  CManager m_Manager;
+  gametest::GameManagerState m_Manager;
   CTestObelisk m_Obelisk;
 };
 

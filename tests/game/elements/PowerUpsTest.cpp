@@ -58,12 +58,6 @@ class CCountStatement : public CStatement {
   CProp* m_pProp = nullptr;
 };
 
-class CManagerWithLevel : public CGameManagerDouble {
- public:
-  CTazelLevelPropView* GetLevelProp() override { return m_pLevel; }
-  CPropTazelLevel* m_pLevel = nullptr;
-};
-
 class CMiceDouble : public CConveyorMiceView {
  public:
   CPropTazelShape* GetShapeOnMouse(int32_t) override { return nullptr; }
@@ -81,8 +75,6 @@ class PowerUps : public BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    SetGameManagerView(&m_Manager);
-    m_Manager.m_GridType = int32_t(kRhombuses);
     GetSequenceList().AddWithObject(new CSequence, DString("!None"));
     m_Icon = GetSequenceList().AddWithObject(new CIconSequence, DString("Icon"));
     for (const char* name : {"Hint", "Falcons"}) {
@@ -115,7 +107,7 @@ class PowerUps : public BoardFixture {
     m_pLayer->AddProp(m_pBelt);
     layout->AddLayer(m_pLayer);
     GetPlayfieldStack().Push(layout);
-    m_Manager.m_pLevel = m_pProp;
+    m_Manager.Hold(KEY_PROP_LEVEL, m_pProp);
     m_Board.SetUpGlyphs(2);
     for (uint32_t g = 0; g < 2; ++g) m_Board.GetGlyphStatus(g)->m_Status = GLYPH_EDIT_PLAY;
     SetClickAreaContainsHook(nullptr);
@@ -172,7 +164,7 @@ class PowerUps : public BoardFixture {
     return dynamic_cast<CPropTazelPowerupPowerup*>(m_Board.GetBoardPowerUp(i));
   }
 
-  CManagerWithLevel m_Manager;
+  CBoardManager m_Manager;
   gametest::TestPlayerData m_Player;
   CMiceDouble m_Mice;
   int32_t m_Icon = 0;

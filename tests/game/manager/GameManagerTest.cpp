@@ -161,7 +161,7 @@ TEST_F(GameManagerFixture, SettingsLoadFromTheProfileWithTheirCorrections) {
   SetCurrentProfileView(nullptr);
   EXPECT_FALSE(manager.LoadSettings());
   EXPECT_EQ(manager.m_EditTool, 6);
-  EXPECT_EQ(GetGameManagerView()->GetBoardScale(), 28.0f);
+  EXPECT_EQ(manager.GetBoardScale(), 28.0f);
 }
 
 // The resets of the elements themselves are shown with the real elements (ElementResumeTest);
@@ -187,8 +187,8 @@ TEST_F(GameManagerFixture, AFreshStartStartsTheLevelAndAPauseStartsNothing) {
   EXPECT_FALSE(IsGamePlayFlagSet());
   manager.SetMode(CGameManager::MODE_PLAY);
   EXPECT_FALSE(LevelStarted());
-  GetGameManagerView()->StartCurrentLevel();
-  EXPECT_TRUE(LevelStarted()) << "a script's restart, through the board's view of the manager";
+  manager.StartCurrentLevel();
+  EXPECT_TRUE(LevelStarted()) << "a script's restart";
 
   // Without a player the level in progress is left alone.
   SetCurrentProfileView(nullptr);
@@ -293,7 +293,6 @@ TEST_F(GameManagerFixture, TheConveyorAndLevelTextAreFoundAsKeyProps) {
   GetPlayfieldStack().Push(layout);
   manager.FindKeyProps();
   EXPECT_EQ(manager.GetConveyor(), conveyor);
-  EXPECT_EQ(GetGameManagerView()->GetConveyor(), conveyor) << "the board's view of the manager";
   EXPECT_EQ(manager.GetLevelText(), static_cast<CTazelLevelTextView*>(text));
 }
 

@@ -91,7 +91,6 @@ class GlyphEditor : public ::testing::Test {
  protected:
   void SetUp() override {
     boardtest::EnsureBoardContent();
-    SetGameManagerView(GetGameManagerBoardView());
     SetCurrentProfileView(&m_Profile);
     SetLevelInProgressBoard(&m_Board);
     m_Board.SetUpGlyphs(1);
@@ -179,12 +178,8 @@ class GlyphEditor : public ::testing::Test {
     return FPoint{at.x + float(b.left + b.right) * 0.5f, at.y + float(b.top + b.bottom) * 0.5f};
   }
 
-  static void Press(uint32_t buttons, const FPoint& point) {
-    GetGameManagerView()->OnMouseDown(buttons, point);
-  }
-  static void Release(uint32_t buttons, const FPoint& point) {
-    GetGameManagerView()->OnMouseUp(buttons, point);
-  }
+  static void Press(uint32_t buttons, const FPoint& point) { GetGameManager().OnMouseDown(buttons, point); }
+  static void Release(uint32_t buttons, const FPoint& point) { GetGameManager().OnMouseUp(buttons, point); }
   static void Click(const FPoint& point) {
     Press(1, point);
     Release(1, point);
@@ -310,7 +305,7 @@ TEST_F(GlyphEditor, NothingIsPaintedWithinSevenPixelsOfTheBoardEdgeAndTheEraserT
   for (uint32_t w = 0; w < 3; ++w) Click(Inside(Cell(4, 4, w)));
   ASSERT_EQ(Glyph()->GetNumPrimitives(), 3u);
   Press(2, Inside(Cell(4, 4, 0)));
-  GetGameManagerView()->OnMouseMove(Inside(Cell(4, 4, 1)), FPoint{1.0f, 0.0f});
+  GetGameManager().OnMouseMove(Inside(Cell(4, 4, 1)), FPoint{1.0f, 0.0f});
   Release(2, Inside(Cell(4, 4, 1)));
   EXPECT_EQ(Glyph()->GetNumPrimitives(), 1u);
   manager.m_EditTool = 2;
@@ -356,7 +351,7 @@ TEST_F(GlyphEditor, TheSelectToolDragsBySubPixelsRubberBandsAndTogglesWithContro
   Press(1, FPoint{150.0f, 100.0f});
   EXPECT_EQ(GetGlyphSelection().GetProps(), std::vector<CProp*>{a});
   const uint32_t undoBefore = manager.GetUndoCount();
-  for (int i = 0; i < 3; ++i) GetGameManagerView()->OnMouseMove(FPoint{150.0f, 100.0f}, FPoint{0.4f, 0.0f});
+  for (int i = 0; i < 3; ++i) GetGameManager().OnMouseMove(FPoint{150.0f, 100.0f}, FPoint{0.4f, 0.0f});
   EXPECT_FLOAT_EQ(PositionOf(a).x, 51.0f);
   EXPECT_EQ(manager.GetUndoCount(), undoBefore + 1);
   EXPECT_EQ(a->GetInitialPositionRef().x, 51);
@@ -397,18 +392,18 @@ TEST_F(GlyphEditor, TheWheelTurnsAndWithControlScalesTheSelection) {
   decal->SetPosition(FPoint{20.0f, 20.0f});
   Glyph()->AddProp(1, decal);
   manager.SelectAll();
-  EXPECT_FALSE(GetGameManagerView()->OnMouseWheel(2, FPoint{0.0f, 0.0f})) << "the wheel is never taken";
+  EXPECT_FALSE(GetGameManager().OnMouseWheel(2, FPoint{0.0f, 0.0f})) << "the wheel is never taken";
   EXPECT_FLOAT_EQ(decal->m_fInitialAngle, -2.0f);
   GetKeyboard()->KeyDown(42);
-  GetGameManagerView()->OnMouseWheel(-1, FPoint{0.0f, 0.0f});
+  GetGameManager().OnMouseWheel(-1, FPoint{0.0f, 0.0f});
   EXPECT_FLOAT_EQ(decal->m_fInitialAngle, 8.0f);
   GetKeyboard()->KeyUp(42);
   GetKeyboard()->KeyDown(29);
-  GetGameManagerView()->OnMouseWheel(1, FPoint{0.0f, 0.0f});
+  GetGameManager().OnMouseWheel(1, FPoint{0.0f, 0.0f});
   EXPECT_FLOAT_EQ(decal->m_fInitialScale, 0.5f * std::pow(2.0f, 1.0f / 64.0f));
-  GetGameManagerView()->OnMouseWheel(-600, FPoint{0.0f, 0.0f});
+  GetGameManager().OnMouseWheel(-600, FPoint{0.0f, 0.0f});
   EXPECT_FLOAT_EQ(decal->m_fInitialScale, 0.01f);
-  GetGameManagerView()->OnMouseWheel(900, FPoint{0.0f, 0.0f});
+  GetGameManager().OnMouseWheel(900, FPoint{0.0f, 0.0f});
   EXPECT_FLOAT_EQ(decal->m_fInitialScale, 1.0f);
   GetKeyboard()->KeyUp(29);
 }
@@ -519,8 +514,8 @@ TEST_F(GlyphEditor, ThreeClicksAndPointZeroCloseAShapeAndAPointDrags) {
 
   const uint32_t undoBefore = manager.GetUndoCount();
   Press(1, corners[1]);
-  GetGameManagerView()->OnMouseMove(FPoint{265.0f, 103.0f}, FPoint{5.0f, 3.0f});
-  GetGameManagerView()->OnMouseMove(FPoint{270.0f, 106.0f}, FPoint{5.0f, 3.0f});
+  GetGameManager().OnMouseMove(FPoint{265.0f, 103.0f}, FPoint{5.0f, 3.0f});
+  GetGameManager().OnMouseMove(FPoint{270.0f, 106.0f}, FPoint{5.0f, 3.0f});
   Release(1, FPoint{270.0f, 106.0f});
   EXPECT_FLOAT_EQ(shape->GetShape().GetPoint(1).x, 70.0f);
   EXPECT_FLOAT_EQ(shape->GetShape().GetPoint(1).y, 6.0f);
@@ -564,7 +559,7 @@ TEST_F(GlyphEditorWindows, ADoubleClickEditsThePropWithTheSetAsOwnerAndDeletingC
   manager.m_EditTool = 3;
   CPropShape* shape = Square(40.0f, 40.0f, 5.0f);
   Glyph()->AddProp(1, shape);
-  GetGameManagerView()->OnMouseDoubleClick(1, FPoint{40.0f, 40.0f});
+  GetGameManager().OnMouseDoubleClick(1, FPoint{40.0f, 40.0f});
   CEditorPropertyWindow* window = GetCurrentPropertyWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->GetEditedObject(), shape);
@@ -646,9 +641,9 @@ TEST_F(GlyphEditor, TheDecalToolCarriesTheButtonsPictureTurnsAndScalesItAndPlace
   manager.EditUpdate(0.0f);
   ASSERT_NE(manager.m_pAttachedDecal, nullptr);
   EXPECT_EQ(int32_t(manager.m_pAttachedDecal->m_FrameSequence), GetSequenceList().Find("Board"));
-  EXPECT_FALSE(GetGameManagerView()->OnMouseWheel(1, FPoint{120.0f, 80.0f}));
+  EXPECT_FALSE(GetGameManager().OnMouseWheel(1, FPoint{120.0f, 80.0f}));
   GetKeyboard()->KeyDown(29);
-  GetGameManagerView()->OnMouseWheel(-30, FPoint{120.0f, 80.0f});
+  GetGameManager().OnMouseWheel(-30, FPoint{120.0f, 80.0f});
   GetKeyboard()->KeyUp(29);
   manager.EditUpdate(0.0f);
   EXPECT_FLOAT_EQ(manager.m_pAttachedDecal->m_fInitialAngle, -5.0f);
@@ -804,7 +799,7 @@ TEST_F(GlyphEditor, TheEditorsBoardIsMarkedForDrawingEveryFrameOnlyInTheGlyphEdi
 // The tilings' templates lie at the glyph editor's board, found on its own layout.
 TEST_F(GlyphEditor, TheEditorLevelOriginIsTheEditLevelOfTheGlyphEditorLayout) {
   FPoint origin{-1.0f, -1.0f};
-  EXPECT_FALSE(GetGameManagerView()->GetEditorLevelOrigin(origin)) << "no such layout";
+  EXPECT_FALSE(GetEditorLevelOrigin(origin)) << "no such layout";
   auto* layout = new CPlayfieldLayout;
   auto* layer = new CPlayfieldLayer;
   layout->AddLayer(layer);
@@ -813,12 +808,12 @@ TEST_F(GlyphEditor, TheEditorLevelOriginIsTheEditLevelOfTheGlyphEditorLayout) {
   other->SetInitialPositionInt(CIntPair{5, 5});
   layer->AddProp(other);
   GetPlayfieldLayoutList().AddWithObject(layout, DString("EditorGlyphs"));
-  EXPECT_FALSE(GetGameManagerView()->GetEditorLevelOrigin(origin)) << "no \"edit level\" on it";
+  EXPECT_FALSE(GetEditorLevelOrigin(origin)) << "no \"edit level\" on it";
   auto* level = new CPropTazelLevel();
   level->SetName(DString("edit level"));
   level->SetInitialPositionInt(CIntPair{30, 40});
   layer->AddProp(level);
-  ASSERT_TRUE(GetGameManagerView()->GetEditorLevelOrigin(origin));
+  ASSERT_TRUE(GetEditorLevelOrigin(origin));
   EXPECT_FLOAT_EQ(origin.x, 30.0f);
   EXPECT_FLOAT_EQ(origin.y, 40.0f);
   GetPlayfieldLayoutList().SetSource(nullptr, "Resources/NoLevels", 0);
