@@ -85,6 +85,7 @@ const std::map<std::string, std::string> kNotInContent = {
     {"CPathWayPoint", "a way point of a strike's graph"},
     {"CPathLineSegment", "a connection of a strike's graph"},
     {"CPathPointListListCache", "the point lists a strike's routes borrow"},
+    {"CFPointList", "one route of a strike, borrowed from the strike's point lists"},
     // What no shipped file can hold to any purpose.
     {"CPropTazelLevelSetUserMade",
      "a player's own level set, made in the level-set window and kept under \"Levels/\""},
@@ -104,11 +105,6 @@ const std::map<std::string, std::string> kNotInContent = {
      "asks for buttons below a scrolling window, and the shipped windows scroll only text"},
     // The tests' own.
     {"CMouseLogProp", "a prop of the start-up test that logs the mouse"},
-};
-
-// Still to come into the content, each named; each leaves this list as the content takes it in.
-const std::set<std::string> kStillToCome = {
-    "CFPointList",
 };
 
 // Records every class met on the way through the objects, and loads each list item a
@@ -217,7 +213,7 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
     walk.Walk(record);
     walk.Keep(record);
   }
-  std::string unmet, stale, waiting, taken;
+  std::string unmet, stale;
   CClassList* registry = GetClassList();
   for (int32_t i = 0; i < registry->GetCount(); ++i) {
     ClassInfo* info = registry->GetClassAt(i);
@@ -226,18 +222,13 @@ TEST_F(ClassUseTest, EveryRegisteredClassIsMetInTheShippedGameOrListed) {
     const bool inFiles = walk.m_Classes.count(name) != 0;
     const bool met = inFiles || live.m_Classes.count(name) != 0;
     const bool listed = kNotInContent.count(name) != 0;
-    const bool toCome = kStillToCome.count(name) != 0;
-    if (!met && toCome) waiting += " " + name;
-    if (!met && !listed && !toCome) unmet += " " + name;
+    if (!met && !listed) unmet += " " + name;
     // What the game makes as it runs may also be met on the live props; only a file that
     // holds a listed class proves the list wrong.
     if (inFiles && listed) stale += " " + name;
-    if (met && toCome) taken += " " + name;
   }
-  if (!waiting.empty()) std::printf("classes still to come into the content:%s\n", waiting.c_str());
   EXPECT_EQ(unmet, "") << "registered classes that the shipped game never uses";
   EXPECT_EQ(stale, "") << "listed as absent from the content, yet used by it";
-  EXPECT_EQ(taken, "") << "now in the content: to leave the list of those still to come";
 }
 
 }  // namespace
