@@ -71,7 +71,7 @@ class DString {
   void SetTextMeasured(const char* text, uint32_t count) {
     if (text && count && m_Block->refCount <= 1 && !m_Block->wide && m_Block->sizeField >= count) {
       char* own = const_cast<char*>(GetText());
-      std::memmove(own, text, count);
+      CopyBytes(own, text, count);
       own[count] = 0;
       return;
     }
@@ -104,18 +104,22 @@ class DString {
     if (m_Block->wide || m_Block->sizeField < length) return false;
     const char* own = GetText();
     if (own[length] != 0) return false;
-    // Short texts: eight bytes at a time, then the rest, without a call.
-    uint32_t i = 0;
-    for (; length - i >= 8; i += 8) {
-      uint64_t a, b;
-      std::memcpy(&a, own + i, 8);
-      std::memcpy(&b, text + i, 8);
-      if (a != b) return false;
+    // Short texts in two words that may overlap (a first and a last), longer ones eight bytes
+    // at a time, without a call.
+    if (length >= 8) {
+      uint32_t i = 0;
+      for (; length - i > 8; i += 8) {
+        if (!SameBytes<uint64_t>(own + i, text + i)) return false;
+      }
+      return SameBytes<uint64_t>(own + length - 8, text + length - 8);
     }
-    for (; i < length; ++i) {
-      if (own[i] != text[i]) return false;
+    if (length >= 4) {
+      return SameBytes<uint32_t>(own, text) && SameBytes<uint32_t>(own + length - 4, text + length - 4);
     }
-    return true;
+    if (length >= 2) {
+      return SameBytes<uint16_t>(own, text) && SameBytes<uint16_t>(own + length - 2, text + length - 2);
+    }
+    return length == 0 || own[0] == text[0];
   }
   bool IsEmpty() const { return m_Block->wide ? GetData()[0] == 0 : GetText()[0] == 0; }
   bool IsNotEmpty() const { return !IsEmpty(); }
@@ -267,6 +271,36 @@ class DString {
 
  private:
   explicit DString(DStringBlock* block) : m_Block(block) {}
+  // memmove without a call for the short texts of a line: both words are loaded before
+  // either is stored, so overlapping bytes come out right.
+  template <typename Word>
+  static void CopyTwoWords(char* to, const char* from, uint32_t count) {
+    Word first, last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + count - sizeof last, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + count - sizeof last, &last, sizeof last);
+  }
+  static void CopyBytes(char* to, const char* from, uint32_t count) {
+    if (count > 16) {
+      std::memmove(to, from, count);
+    } else if (count >= 8) {
+      CopyTwoWords<uint64_t>(to, from, count);
+    } else if (count >= 4) {
+      CopyTwoWords<uint32_t>(to, from, count);
+    } else if (count >= 2) {
+      CopyTwoWords<uint16_t>(to, from, count);
+    } else if (count == 1) {
+      to[0] = from[0];
+    }
+  }
+  template <typename Word>
+  static bool SameBytes(const char* a, const char* b) {
+    Word x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x == y;
+  }
   void SetTextMeasuredInNewBlock(const char* text, uint32_t count);
   // Appends count units; wideUnits says what units points at; makeWide widens this string
   // first, otherwise wide units keep only their low byte in an 8-bit string.

@@ -421,6 +421,33 @@ bool CStdioFileStream::ReadLine(DString& line) {
 }
 
 bool CStdioFileStream::ReadLineInPlace(const char*& text, uint32_t& length, DString&, int32_t* start) {
+  // The usual line: it and the two bytes after its end already lie in the block, without a NUL.
+  if (m_AheadActive && m_File.IsOpen()) {
+    const auto* from = reinterpret_cast<const uint8_t*>(m_Ahead.get()) + m_AheadRead;
+    const uint32_t available = m_AheadUsed - m_AheadRead;
+    const uint32_t end = FindLineEnd(from, 0, available, true);
+    if (available >= 3 && end <= available - 3 && from[end] != 0) {
+      const uint8_t first = from[end];
+      const uint8_t next0 = from[end + 1];
+      uint32_t consumed = 1;
+      if (first == '\r' && (next0 == '\r' || next0 == '\n') && from[end + 2] == '\n') {
+        consumed = 3;
+      } else if ((first == '\r' && next0 == '\n') || (first == '\n' && next0 == '\r')) {
+        consumed = 2;
+      }
+      text = reinterpret_cast<const char*>(from);
+      length = end;
+      if (start != nullptr) {
+        *start = static_cast<int32_t>(m_AheadStart + m_AheadRead);
+      }
+      m_AheadRead += end + consumed;
+      return true;
+    }
+  }
+  return ReadLineInPlaceScanning(text, length, start);
+}
+
+bool CStdioFileStream::ReadLineInPlaceScanning(const char*& text, uint32_t& length, int32_t* start) {
   SLineSpan span;
   if (!FindLine(span)) {
     return false;

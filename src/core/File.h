@@ -115,6 +115,8 @@ class CStdioFileStream : public CFileStream {
     uint32_t Consumed = 0;    // the line with its line end
   };
   bool FindLine(SLineSpan& span);
+  // ReadLineInPlace for a line that needs the block refilled, holds a NUL or ends the data.
+  [[gnu::noinline]] bool ReadLineInPlaceScanning(const char*& text, uint32_t& length, int32_t* start);
 
   port::HostFile m_File;
   std::unique_ptr<char[]> m_Ahead;

@@ -1,5 +1,5 @@
 // What the board model asks of the game around it: the key props the game manager holds
-// (the level prop, the obelisk, the trap, the reveal text), the current player's profile, the
+// (the level prop, the obelisk, the trap), the current player's profile, the
 // common tuning data, particles and the largest-shape search; the manager itself it calls
 // directly (game/manager/GameManager.h). Each is a small interface declared here; its owner
 // installs the real one, and until then the board gets an answer that changes nothing (no
@@ -50,14 +50,6 @@ class CTazelTrapView {
   virtual float GetCountdown() const { return 0.0f; }
   // 0 with the platform at the top .. 1 fully down, following the belt's fullness.
   virtual float GetPlatformLevel() const { return 0.0f; }
-};
-
-// The level reveal text: whether a glyph's words, or the whole level, are uncovered.
-class CTazelLevelTextView {
- public:
-  virtual ~CTazelLevelTextView() = default;
-  virtual bool IsGlyphRevealDone(uint32_t glyph) = 0;
-  virtual bool IsLevelRevealDone() = 0;
 };
 
 // One level's record in a profile.

@@ -10,6 +10,7 @@
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/LevelText.h"
 #include "game/Shape.h"
 #include "game/elements/PowerUps.h"
 #include "game/elements/WormSpawner.h"
@@ -471,7 +472,7 @@ void CPropTazelLevel::Update(float seconds) {
       case GLYPH_REVEAL_WORDS: {
         UpdateGlyphParticleMarkers(seconds, g);
         busy = true;
-        CTazelLevelTextView* text = GetGameManager().GetLevelText();
+        CPropTazelLevelText* text = GetGameManager().GetLevelText();
         if (text && !text->IsGlyphRevealDone(g)) break;
         CPropTazelGlyphStyleSheet* next =
             g + 1 < glyphs ? level->GetGlyph(static_cast<int32_t>(g + 1)) : nullptr;
@@ -512,7 +513,7 @@ void CPropTazelLevel::Update(float seconds) {
   if (CTazelTrapView* trap = GetGameManager().GetTrap()) trap->SetEnabled(!busy);
 
   if (m_bLevelComplete && !IsCoveredByScreen()) {
-    CTazelLevelTextView* text = GetGameManager().GetLevelText();
+    CPropTazelLevelText* text = GetGameManager().GetLevelText();
     if (!text || text->IsLevelRevealDone()) {
       board->RecordLevelWon();
       if (m_pWhenLevelCompleted) {

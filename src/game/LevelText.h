@@ -13,7 +13,7 @@
 #include "script/Prop.h"
 #include "script/Script.h"
 
-class CPropTazelLevelText : public CProp, public CTazelLevelTextView {
+class CPropTazelLevelText : public CProp {
   DECLARE_CLASS_INFO(CPropTazelLevelText, CProp)
  public:
   static constexpr uint32_t kMaxWords = 32;
@@ -26,8 +26,9 @@ class CPropTazelLevelText : public CProp, public CTazelLevelTextView {
 
   void Reset();
   void InvalidateLayout() { m_bNeedsLayout = true; }
-  bool IsGlyphRevealDone(uint32_t glyph) override;
-  bool IsLevelRevealDone() override;
+  // Whether the glyph's words, or the whole level's, are uncovered and held long enough.
+  bool IsGlyphRevealDone(uint32_t glyph);
+  bool IsLevelRevealDone();
 
   uint32_t GetWordCount() const { return static_cast<uint32_t>(m_Words.size()); }
   const DString& GetWord(uint32_t i) const { return m_Words[i]; }

@@ -66,6 +66,24 @@ bool ClosedWithMore(CObjectFile* file, ClassInfo* info) {
 
 }  // namespace
 
+bool NameEqualsFolded(const DString& known, const char* text, uint32_t length) {
+  if (known.IsWide()) {
+    DString other;
+    other.SetTextMeasured(text, length);
+    return known.EqualsNoCase(other);
+  }
+  const char* name = known.GetText();
+  for (uint32_t i = 0; i < length; ++i) {
+    // A NUL ends the measured text as it ends the string made of it.
+    if (text[i] == 0) return name[i] == 0;
+    if (name[i] != text[i] && (name[i] == 0 || FoldDown(static_cast<uint8_t>(name[i])) !=
+                                                   FoldDown(static_cast<uint8_t>(text[i])))) {
+      return false;
+    }
+  }
+  return name[length] == 0;
+}
+
 void ClearTextReadFailure() { g_ReadFailure = STextReadFailure(); }
 const STextReadFailure& GetTextReadFailure() { return g_ReadFailure; }
 

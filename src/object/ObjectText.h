@@ -44,26 +44,13 @@ inline bool IsLineBlank(char c) {
   return u <= ' ' && ((kBlanks >> u) & 1u) != 0;
 }
 
+// NameEqualsNoCase for a name that is not its registered bytes: folded comparison.
+bool NameEqualsFolded(const DString& known, const char* text, uint32_t length);
+
 // known.EqualsNoCase (the first length bytes of text as a string): a name matched where its
-// line holds it, without a copy.
+// line holds it, without a copy. Names are nearly always written as they were registered.
 inline bool NameEqualsNoCase(const DString& known, const char* text, uint32_t length) {
-  if (known.IsWide()) {
-    DString other;
-    other.SetTextMeasured(text, length);
-    return known.EqualsNoCase(other);
-  }
-  // Names are nearly always written as they were registered.
-  if (known.HoldsBytes(text, length)) return true;
-  const char* name = known.GetText();
-  for (uint32_t i = 0; i < length; ++i) {
-    // A NUL ends the measured text as it ends the string made of it.
-    if (text[i] == 0) return name[i] == 0;
-    if (name[i] != text[i] && (name[i] == 0 || FoldDown(static_cast<uint8_t>(name[i])) !=
-                                                   FoldDown(static_cast<uint8_t>(text[i])))) {
-      return false;
-    }
-  }
-  return name[length] == 0;
+  return known.HoldsBytes(text, length) || NameEqualsFolded(known, text, length);
 }
 
 // ClassInfo::FindProperty's search by the properties' own names (not their old names) for the

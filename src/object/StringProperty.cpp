@@ -136,6 +136,10 @@ void CStringProperty::ValueFromText(void* object, const DString& text, CObjectFi
       }
       field.AppendString(line);
     }
+  } else if (!text.IsWide()) {
+    // Copied into the field's own block: the reader's scratch string keeps its block for the
+    // lines that follow instead of handing it over and making a new one.
+    field.SetTextMeasured(text.GetText(), text.GetLength());
   } else {
     field = text;
   }

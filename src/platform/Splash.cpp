@@ -22,8 +22,9 @@ namespace {
 
 const char kVersionNumber[] = "1.0";
 const int kBuildNumber = 1;
-const char kBuildDate[] = "Jun  8 2006";
-const char kBuildTime[] = "15:58:35";
+// The compile date of this library, so every build shows its own.
+const char kBuildDate[] = __DATE__;
+const char kBuildTime[] = __TIME__;
 
 CLocalizedString g_BuildWord("Build", "the word before the build number of the version text");
 
@@ -211,20 +212,22 @@ void GetVersionText(DString& text) {
   text.Format("%s %s %d", kVersionNumber, g_BuildWord.GetText(), kBuildNumber);
 }
 
-std::time_t GetBuildTime() {
+std::time_t ParseBuildTime(const char* date, const char* time) {
   static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
-  std::tm time{};
+  std::tm parsed{};
   for (int month = 0; month < 12; ++month) {
-    if (std::strncmp(kBuildDate, kMonths + month * 3, 3) == 0) {
-      time.tm_mon = month;
+    if (std::strncmp(date, kMonths + month * 3, 3) == 0) {
+      parsed.tm_mon = month;
       break;
     }
   }
-  time.tm_mday = std::atoi(kBuildDate + 3);
-  time.tm_year = std::atoi(kBuildDate + 7) - 1900;
-  time.tm_hour = std::atoi(kBuildTime);
-  time.tm_min = std::atoi(kBuildTime + 3);
-  time.tm_sec = std::atoi(kBuildTime + 6);
-  time.tm_isdst = -1;
-  return std::mktime(&time);
+  parsed.tm_mday = std::atoi(date + 3);
+  parsed.tm_year = std::atoi(date + 7) - 1900;
+  parsed.tm_hour = std::atoi(time);
+  parsed.tm_min = std::atoi(time + 3);
+  parsed.tm_sec = std::atoi(time + 6);
+  parsed.tm_isdst = -1;
+  return std::mktime(&parsed);
 }
+
+std::time_t GetBuildTime() { return ParseBuildTime(kBuildDate, kBuildTime); }

@@ -62,3 +62,5 @@ void CopyGameTitle(DString& title);
 void GetVersionText(DString& text);
 // The build date and time as a local calendar time.
 std::time_t GetBuildTime();
+// Date and time in the compiler's forms ("Jun  8 2006", "15:58:35") as a local calendar time.
+std::time_t ParseBuildTime(const char* date, const char* time);

@@ -94,14 +94,15 @@ CStaticArrayList& GetCurrentGameStatisticNames() {
   return s_List;
 }
 
-// A finished game, won or lost, enters the high-score table under the player's name; its score
-// is the one the last-game rank looks for.
+// A finished game, won or lost, enters the high-score table under the player's name when it
+// scored at all (a full table keeps it only above its lowest); its score is the one the last-game
+// rank looks for, so a game that scored nothing ranks "-".
 void SaveDataForEndOfGame() {
   CPlayerProfile* profile = Current();
   if (!profile) return;
   const int32_t score = CLevelInProgress::GetCurrentLevelScore();
   profile->m_LastGameScore = static_cast<uint32_t>(score > 0 ? score : 0);
-  Set()->AddHighScore(profile->m_Name, profile->m_LastGameScore);
+  if (profile->m_LastGameScore > 0) Set()->AddHighScore(profile->m_Name, profile->m_LastGameScore);
 }
 
 // Statements

@@ -78,6 +78,10 @@ class XInputRawMouseSource : public RawMouseSource {
   struct Device {
     std::string name;
     Axis axes[2];
+    // The virtual device of made-up input (xdotool, a remote desktop, an on-screen pad): it
+    // moves the system pointer and is nobody's mouse of their own.
+    bool synthetic = false;
+    double rest[2] = {0.0, 0.0};  // movement below a picture pixel, kept for the next event
   };
 
   Device& Find(int id) {
@@ -94,6 +98,7 @@ class XInputRawMouseSource : public RawMouseSource {
     }
     if (info != nullptr && count > 0) {
       device.name = info[0].name != nullptr ? info[0].name : "";
+      device.synthetic = device.name.find("XTEST") != std::string::npos;
       for (int c = 0; c < info[0].num_classes; ++c) {
         if (info[0].classes[c]->type != XIValuatorClass) continue;
         auto* valuator = reinterpret_cast<XIValuatorClassInfo*>(info[0].classes[c]);
@@ -111,32 +116,54 @@ class XInputRawMouseSource : public RawMouseSource {
 
   void Translate(int type, const XIRawEvent* raw, std::vector<RawMousePacket>* packets) {
     Device& device = Find(raw->sourceid);
+    if (device.synthetic) return;
     RawMousePacket packet;
     packet.device = static_cast<uint32_t>(raw->sourceid);
     packet.name = device.name;
     if (type == XI_RawMotion) {
       packet.absolute = device.axes[0].absolute;
-      packet.minX = device.axes[0].min;
-      packet.maxX = device.axes[0].max;
-      packet.minY = device.axes[1].min;
-      packet.maxY = device.axes[1].max;
-      // Values come only for the axes that moved, in axis order.
-      const double* value = raw->raw_values;
-      bool moved = false;
+      // Values come only for the axes that moved, in axis order. The processed values are
+      // what the pointer did (acceleration included), so one mouse's cursor keeps pace with
+      // the system pointer.
+      const double* value = raw->valuators.values;
+      double moved[2] = {0.0, 0.0};
+      bool any = false;
       for (int axis = 0; axis < raw->valuators.mask_len * 8; ++axis) {
         if (!XIMaskIsSet(raw->valuators.mask, axis)) continue;
         if (axis < 2) {
-          const int32_t v = static_cast<int32_t>(*value);
-          (axis == 0 ? packet.x : packet.y) = v;
-          device.axes[axis].last = v;
-          moved = true;
+          moved[axis] = *value;
+          device.axes[axis].last = static_cast<int32_t>(*value);
+          any = true;
         }
         ++value;
       }
-      if (!moved) return;
+      if (!any) return;
       if (packet.absolute) {
-        packet.x = device.axes[0].last;
-        packet.y = device.axes[1].last;
+        // A tablet, touch screen or a virtual machine's pointer says where on the desktop it
+        // points: the same place of the picture as the system pointer's.
+        int at[2];
+        const int extent[2] = {DisplayWidth(m_Display, DefaultScreen(m_Display)),
+                               DisplayHeight(m_Display, DefaultScreen(m_Display))};
+        for (int axis = 0; axis < 2; ++axis) {
+          const Axis& a = device.axes[axis];
+          const int64_t v = a.last;
+          at[axis] = a.max > a.min
+                         ? static_cast<int>((v - a.min) * extent[axis] / (int64_t(a.max) - a.min + 1))
+                         : static_cast<int>(v);
+        }
+        if (!DesktopToPicture(at[0], at[1])) return;
+        packet.x = at[0];
+        packet.y = at[1];
+      } else {
+        const double scale = PictureScaleOfDesktop();
+        int32_t step[2];
+        for (int axis = 0; axis < 2; ++axis) {
+          const double total = moved[axis] * scale + device.rest[axis];
+          step[axis] = static_cast<int32_t>(total);
+          device.rest[axis] = total - step[axis];
+        }
+        packet.x = step[0];
+        packet.y = step[1];
       }
     } else {
       const bool down = type == XI_RawButtonPress;

@@ -27,7 +27,8 @@ constexpr int32_t kRawWheelStep = 120;
 struct RawMousePacket {
   uint32_t device = 0;  // the source's id for the device
   std::string name;     // the device's name, the same across a re-plug
-  // Relative: x and y are the movement. Absolute: x and y are positions within the ranges.
+  // Relative: x and y are the movement. Absolute: x and y are positions within the ranges,
+  // or pixels of the picture when a range is empty.
   bool absolute = false;
   int32_t x = 0, y = 0;
   int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;

@@ -602,6 +602,23 @@ int ShowCursor(bool show) {
 
 int GetCursorDisplayCount() { return g_CursorCount; }
 
+bool DesktopToPicture(int& x, int& y) {
+  if (g_Window == nullptr) return false;
+  int left = 0, top = 0;
+  SDL_GetWindowPosition(g_Window, &left, &top);
+  x -= left;
+  y -= top;
+  GetPresenter()->WindowToPicture(x, y);
+  return true;
+}
+
+double PictureScaleOfDesktop() {
+  if (g_Window == nullptr) return 1.0;
+  const PictureRect area = GetPresenter()->ShownArea();
+  const int shown = area.right - area.left;
+  return shown > 0 ? static_cast<double>(GetPresenter()->Width()) / shown : 1.0;
+}
+
 void WarpPointerInWindow(HWND window, int x, int y) {
   if (window == nullptr || window != Handle()) return;
   GetPresenter()->PictureToWindow(x, y);

@@ -169,6 +169,10 @@ int ShowCursor(bool show);
 int GetCursorDisplayCount();
 // Moves the pointer to a pixel of the picture (a point of the window when it is not scaled).
 void WarpPointerInWindow(HWND window, int x, int y);
+// A point of the desktop as a pixel of the picture, kept inside it; false without a window.
+bool DesktopToPicture(int& x, int& y);
+// Picture pixels per desktop pixel as the window shows the picture now (1 without a window).
+double PictureScaleOfDesktop();
 // Whether the pointer is over the window (SDL's mouse focus).
 bool IsPointerInWindow(HWND window);
 // Keeps the pointer inside the main window, or lets it go.

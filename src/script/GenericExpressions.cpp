@@ -436,8 +436,9 @@ void CExpressionNumberOfSecondsSinceMouseMoved::Evaluate(ScriptExecutionContext&
 static void RegisterVariable(ClassInfo* info) { Classify(info, "Variable", nullptr); }
 IMPLEMENT_CLASS(CExpressionNumberOfSecondsSinceMouseMoved, 1.0f, &RegisterVariable);
 
-DString FormatBuildNumber() {
-  const std::time_t built = GetBuildTime();
+DString FormatBuildNumber() { return FormatBuildNumber(GetBuildTime()); }
+
+DString FormatBuildNumber(std::time_t built) {
   std::tm date{};
   if (const std::tm* local = std::localtime(&built)) date = *local;
   DString text;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 #include "core/DString.h"
 #include "script/Script.h"
@@ -221,3 +222,5 @@ TROVEL_EXPRESSION_CLASS(CExpressionBuildNumber, CExpression)
 extern const char kDefaultVersionSuffix[];
 // "%02d%02d%02d-" of the library's build date, then the channel's suffix.
 DString FormatBuildNumber();
+// The same for a given build time.
+DString FormatBuildNumber(std::time_t built);

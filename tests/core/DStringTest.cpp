@@ -242,3 +242,20 @@ TEST(DString, MeasurementAndClassification) {
 }
 
 }  // namespace
+
+// Texts of every short length copied into a block that holds them, from outside it and from
+// inside it (one byte further on), and the registered-bytes test beside them.
+TEST(DString, MeasuredTextsOfEveryLengthFitInPlace) {
+  const std::string source = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (uint32_t n = 1; n + 1 < source.size(); ++n) {
+    DString s(source.c_str());
+    s.SetTextMeasured(source.data() + 1, n);
+    EXPECT_EQ(std::string(s.GetText()), source.substr(1, n)) << n;
+    EXPECT_TRUE(s.HoldsBytes(source.data() + 1, n)) << n;
+    EXPECT_FALSE(s.HoldsBytes(source.data(), n)) << n;
+    EXPECT_FALSE(s.HoldsBytes(source.data() + 1, n + 1)) << n;
+    DString forward(source.c_str());
+    forward.SetTextMeasured(forward.GetText() + 1, n);
+    EXPECT_EQ(std::string(forward.GetText()), source.substr(1, n)) << n;
+  }
+}

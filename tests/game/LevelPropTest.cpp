@@ -14,6 +14,7 @@
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/LevelText.h"
 #include "game/elements/ChainLightning.h"
 #include "object/ObjectPointerProperty.h"
 #include "platform/sound/AudioObjects.h"
@@ -51,13 +52,6 @@ class CCountingStatement : public CStatement {
   int* m_pRuns;
 };
 
-class CTextDouble : public CProp, public CTazelLevelTextView {
- public:
-  bool IsGlyphRevealDone(uint32_t) override { return m_bGlyphDone; }
-  bool IsLevelRevealDone() override { return m_bLevelDone; }
-  bool m_bGlyphDone = true, m_bLevelDone = true;
-};
-
 class CTrapDouble : public CProp, public CTazelTrapView {
  public:
   void SetEnabled(bool active) override { m_States.push_back(active); }
@@ -66,7 +60,7 @@ class CTrapDouble : public CProp, public CTazelTrapView {
 
 class CManagerWithText : public CBoardManager {
  public:
-  CTextDouble m_Text;
+  CPropTazelLevelText m_Text;
   CTrapDouble m_Trap;
 };
 
@@ -500,14 +494,15 @@ TEST_F(LevelPhases, ANextGlyphScrollsIntoPlayOnlyWhileNoScreenCoversTheLevel) {
   int glyphCompletions = 0;
   m_Prop.SetWhenGlyphCompleted(new CCountingStatement(&glyphCompletions));
   m_Services.Hold(KEY_PROP_LEVEL_TEXT, &m_Services.m_Text);
-  m_Services.m_Text.m_bGlyphDone = false;
+  m_Services.m_Text.m_fHoldAfterGlyphRevealed = 1e9f;  // its glyph words never done
+  m_Services.m_Text.m_fHoldAfterLevelRevealed = 0.0f;
   Level({true, true});
   EXPECT_FALSE(m_Board.IsGlyphInPlay(1));
   Fill();
   RunReveal(0);
   for (int i = 0; i < 3; ++i) m_Prop.Update(0.1f);
   EXPECT_EQ(Status(0), GLYPH_REVEAL_WORDS) << "the reveal text holds the glyph";
-  m_Services.m_Text.m_bGlyphDone = true;
+  m_Services.m_Text.m_fHoldAfterGlyphRevealed = 0.0f;
   m_Prop.m_bCovered = true;
   for (int i = 0; i < 3; ++i) m_Prop.Update(0.1f);
   EXPECT_EQ(Status(0), GLYPH_START_SCROLL);

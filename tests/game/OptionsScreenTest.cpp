@@ -6,6 +6,7 @@
 #include "GameFixture.h"
 #include "game/elements/MouseParty.h"
 #include "playfield/QualityLevel.h"
+#include "port/RawMouse.h"
 #include "script/PropButton.h"
 #include "ui/SoundOptionsWindow.h"
 
@@ -69,10 +70,34 @@ void OptionsScreenTest::ChooseEachOption() {
   // The window mode the test window runs in is the pressed one.
   EXPECT_EQ(ButtonState("In a window"), kHeld);
 
+  // One mouse of one's own: the player who switched the party on moves its cursor and
+  // switches it off again with a click quicker than a frame, then leaves with the system mouse.
+  port::FakeRawMouseSource mice;
+  port::SetRawMouseSource(&mice);
+  Click(game, 610, 460);
+  const auto move = [&](int32_t dx, uint32_t click) {
+    port::RawMousePacket packet;
+    packet.device = 7;
+    packet.name = "the only mouse";
+    packet.x = dx;
+    packet.pressed = packet.released = click;
+    mice.Push(packet);
+    GetMouse()->SetPositionFromSystem(GetMouse()->GetPosition().x + dx, 460);
+    Frames(game, 3);
+  };
+  move(0, 0);
+  ASSERT_EQ(MouseParty::GetNumMice(), 1u);
+  move(-220, 0);
+  EXPECT_EQ(MouseParty::GetMousePosition(0).x, 390) << "the party cursor follows its mouse";
+  move(0, port::RAW_MOUSE_LEFT);
+  EXPECT_FALSE(MouseParty::IsEnabled());
+  EXPECT_EQ(ButtonState("One mouse"), kHeld);
+
   Click(game, 400, 320);
   Click(game, 400, 320);
   EXPECT_EQ(SoundWindows(game), 1);
   delete game;
+  port::SetRawMouseSource(nullptr);
 }
 
 // A program of its own: the toolkit's fonts are the game's, not those earlier tests of this

@@ -125,6 +125,8 @@ void PlayerJourneyTest::FirstRun() {
   ASSERT_EQ(TopName(), "LevelLost");
   EXPECT_EQ(lost->m_Plays, 1);
   EXPECT_NE(Shown("Score"), "(hidden)");
+  // Nothing placed, nothing scored: the loss does not enter the high scores.
+  EXPECT_EQ(CPlayerProfileSet::GetInstance()->GetHighScoreCount(), 1u);
   ClickAt(400, 330);  // "Try again"
   Step(10);
   ASSERT_EQ(TopName(), "PlayGame");
@@ -133,7 +135,7 @@ void PlayerJourneyTest::FirstRun() {
   EXPECT_LE(board->GetNumConveyorItems(), 1u) << "a fresh attempt starts with an empty belt";
   EXPECT_EQ(CLevelInProgress::GetCurrentLevelScore(), 0);
 
-  // The high scores: the won game and the lost one, under the player's name.
+  // The high scores: the won game, under the player's name.
   ClickAt(690, 570);  // "Menu"
   Step(5);
   ASSERT_EQ(TopName(), "MenuMain");
@@ -141,6 +143,7 @@ void PlayerJourneyTest::FirstRun() {
   ASSERT_EQ(TopName(), "Scores");
   EXPECT_EQ(Shown("score name 1."), "Ada");
   EXPECT_NE(Shown("score points 1."), "(hidden)");
+  EXPECT_EQ(Shown("score name 2."), "(hidden)");
   ClickAt(400, 560);  // "Back"
 
   // A second player sees none of Ada's progress; back to Ada, it is all there.

@@ -1,6 +1,8 @@
 // What the game's parts ask of each other, shown in the running game on the shipped content: a
-// disabled menu button's tool tip, the glow transition over the board in play, and the font of
-// the scores that float up from a placement.
+// disabled menu button's tool tip, button labels midway up their buttons, the glow transition
+// over the board in play, and the font of the scores that float up from a placement.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -9,7 +11,10 @@
 #include "PlayDriver.h"
 #include "frame/Frame.h"
 #include "game/ABGlowTransition.h"
+#include "game/BoardPrimitive.h"
+#include "game/BoardState.h"
 #include "game/LevelProp.h"
+#include "game/Shape.h"
 #include "game/TazelData.h"
 #include "game/elements/FloatingScore.h"
 #include "game/manager/GameManager.h"
@@ -54,6 +59,93 @@ TEST_F(RunningGame, ADisabledMenuButtonsTipShowsItsDisabledText) {
   Step(5);
   EXPECT_TRUE(play->IsDisabled());
   EXPECT_EQ(std::string(tip->GetShownText(play).GetText()), "Make a player first");
+  delete game;
+}
+
+// The label's lit rows in each button of the screen on top lie midway between its top and
+// bottom edges (capitals and descenders allowed for), on the menu and on the players' screen,
+// whose buttons are of other heights.
+TEST_F(RunningGame, ButtonLabelsSitMidwayUpTheirButtons) {
+  CGameBase* game = StartWithNewPlayer();
+  ASSERT_NE(game, nullptr);
+  const auto checkScreen = [this](const char* screen) {
+    MoveTo(2, 598);  // over no button
+    Step(3);
+    ASSERT_EQ(TopName(), screen);
+    CPlayfieldLayout* top = GetPlayfieldStack().GetTopLayout();
+    int checked = 0;
+    for (uint32_t l = 0; l < top->GetLayerCount(); ++l)
+      for (uint32_t i = 0; i < top->GetLayer(l)->GetPropCount(); ++i) {
+        auto* button = dynamic_cast<CPropButton*>(top->GetLayer(l)->GetProp(i));
+        if (!button || !button->IsVisible() || button->m_ButtonText.m_Text.IsEmpty()) continue;
+        FPoint at;
+        button->GetPosition(at);
+        const CRect box = button->GetPolygonRef().GetBoundsAt(at);
+        int inkTop = box.bottom, inkBottom = box.top - 1;
+        for (int y = box.top + 1; y < box.bottom - 1; ++y)
+          for (int x = box.left + 1; x < box.right - 1; ++x) {
+            const CColor c = At(x, y);
+            if (std::min({c.GetRed(), c.GetGreen(), c.GetBlue()}) < 200) continue;
+            inkTop = std::min(inkTop, y);
+            inkBottom = std::max(inkBottom, y);
+          }
+        ASSERT_LE(inkTop, inkBottom) << screen << ": no label drawn in " << button->GetName().GetText();
+        const float inkMiddle = (inkTop + inkBottom) / 2.0f, boxMiddle = (box.top + box.bottom - 1) / 2.0f;
+        EXPECT_NEAR(inkMiddle, boxMiddle, 3.0f) << screen << ": " << button->GetName().GetText();
+        ++checked;
+      }
+    EXPECT_GE(checked, 3) << screen;
+  };
+  checkScreen("MenuMain");
+  ClickAt(400, 270);  // "Players"
+  checkScreen("Players");
+  delete game;
+}
+
+// A player turns the kite from the belt with the wheel until it lies as an open cell does, then
+// clicks inside that cell as drawn, not on the point the cell is kept at.
+TEST_F(RunningGame, AKiteTurnedByTheWheelIsPlacedByAClickInsideTheCell) {
+  CGameBase* game = StartWithNewPlayer();
+  ASSERT_NE(game, nullptr);
+  ChooseLevelSet("Anubis");
+  PressPlay();
+  ASSERT_EQ(TopName(), "PlayGame");
+  ASSERT_TRUE(PickUpBeltShape());
+  CPropTazelShape* kite = Carried();
+  ASSERT_NE(kite, nullptr);
+  ASSERT_EQ(kite->GetPrimitiveCount(), 1u);
+  CLevelInProgressBoard* board = GetLevelInProgressBoard();
+  const auto turnedAlike = [](float a, float b) { return std::fabs(std::remainder(a - b, 360.0f)) < 1.0f; };
+  // The first open cell that lies otherwise than the kite came.
+  CTazelPrimitive* cell = nullptr;
+  for (uint32_t c = 0; c < board->GetNumOpenPrimitives(0) && !cell; ++c)
+    if (!turnedAlike(board->GetOpenPrimitive(0, c)->GetAngle(), kite->GetPrimitive(0)->GetAngle()))
+      cell = board->GetOpenPrimitive(0, c);
+  ASSERT_NE(cell, nullptr);
+  // Aim at the middle of the cell's outline, where a person looks.
+  FPoint middle{0.0f, 0.0f};
+  const Polygon2D& outline = cell->GetOutline();
+  const uint32_t corners = cell->GetCornerCount();
+  ASSERT_GT(corners, 2u);
+  for (uint32_t i = 0; i < corners; ++i) {
+    middle.x += outline.GetPoint(i).x / float(corners);
+    middle.y += outline.GetPoint(i).y / float(corners);
+  }
+  const int x = int(std::lround(cell->GetPositionRef().x + middle.x));
+  const int y = int(std::lround(cell->GetPositionRef().y + middle.y));
+  ASSERT_TRUE(cell->ContainsPoint({float(x), float(y)}));
+  MoveTo(x, y);
+  for (int notch = 0; notch < 6 && !turnedAlike(kite->GetPrimitive(0)->GetAngle(), cell->GetAngle());
+       ++notch) {
+    port::PostWindowMessage(MainWindowHandle(), port::WM_MOUSEWHEEL, uintptr_t(120) << 16,
+                            port::MakeLParam(x, y));
+    Step(40);  // the turn runs its course
+  }
+  ASSERT_TRUE(turnedAlike(kite->GetPrimitive(0)->GetAngle(), cell->GetAngle()))
+      << kite->GetPrimitive(0)->GetAngle() << " against " << cell->GetAngle();
+  LeftClick();
+  Step(5);
+  EXPECT_EQ(Carried(), nullptr) << "the kite stayed on the mouse";
   delete game;
 }
 

@@ -1,7 +1,7 @@
 // The shipped screens' scripts as a player meets them: the difficulty chosen on "Players" stays
 // pressed and reaches the profile; "Statistics" ranks the players, lists each set's levels in a
-// window that "Down" scrolls; "Thanks" is reached under a fade with the input off, rolls on by
-// itself while the mouse rests, and fades back to the menu.
+// window that "Down" scrolls and "Up", shown once it can, scrolls back; "Thanks" is reached under a fade with
+// the input off, rolls on by itself while the mouse rests, and fades back to the menu.
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +23,11 @@ class ShowScreensTest : public GameFixture {
 };
 
 CProp* Find(const char* name) { return GetPlayfieldStack().FindVisiblePropByName(DString(name)); }
+
+bool ButtonShows(const char* name) {
+  auto* button = dynamic_cast<CPropButton*>(Find(name));
+  return button != nullptr && button->IsVisible();
+}
 
 std::string Shown(const char* name) {
   auto* text = dynamic_cast<CPropText*>(Find(name));
@@ -73,9 +78,15 @@ void ShowScreensTest::MeetTheScreens() {
   EXPECT_EQ(Shown("My Progress").rfind("0 levels won, 0 percent; ", 0), 0u) << Shown("My Progress");
   EXPECT_EQ(Shown("Bests Page"), "Page 1 of 5");
   const float heading = Y("Isis heading");
+  EXPECT_FALSE(ButtonShows("Up")) << "nothing lies above the top of the list";
   Click(game, 750, 480);  // "Down"
   Frames(game, 30);
   EXPECT_LT(Y("Isis heading"), heading) << "the list did not scroll";
+  ASSERT_TRUE(ButtonShows("Up")) << "the list can scroll up again";
+  const float scrolled = Y("Isis heading");
+  Click(game, 750, 320);  // "Up"
+  Frames(game, 30);
+  EXPECT_GT(Y("Isis heading"), scrolled) << "Up did not scroll the list back";
   // The scroll bar: a click at its foot takes the window to the end, the wheel back up.
   Click(game, 688, 514);
   Frames(game, 30);

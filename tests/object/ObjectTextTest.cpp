@@ -160,6 +160,43 @@ TEST(ObjectText, LineHandedBackEndsTheRead) {
   }
 }
 
+// Names of every length against the line's bytes: equal, differing in case, in the first or
+// the last byte, one byte short or long, and a NUL that ends the line's name early.
+TEST(ObjectText, NamesMatchTheLinesBytesWithoutCase) {
+  using namespace std::string_literals;
+  const std::string letters = "abcdefghijklmnopq";
+  for (size_t n = 1; n <= letters.size(); ++n) {
+    const std::string name = letters.substr(0, n);
+    const DString known(name.c_str());
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    std::string first = name, last = name;
+    first[0] = 'z';
+    last[n - 1] = 'z';
+    const std::string line = name + "x=1";  // the bytes behind the name are the line's
+    struct Case {
+      const char* what;
+      std::string text;
+      uint32_t length;
+      bool equal;
+    };
+    const Case cases[] = {
+        {"equal", line, uint32_t(n), true},
+        {"other case", upper, uint32_t(n), true},
+        {"first byte", first, uint32_t(n), false},
+        {"last byte", last, uint32_t(n), false},
+        {"one short", line, uint32_t(n - 1), false},
+        {"one long", line, uint32_t(n + 1), false},
+        {"NUL after the name", name + "\0x"s, uint32_t(n + 2), true},
+    };
+    for (const Case& c : cases) {
+      EXPECT_EQ(NameEqualsNoCase(known, c.text.data(), c.length), c.equal) << c.what << " at " << n;
+    }
+  }
+  EXPECT_TRUE(NameEqualsNoCase(DString(), "", 0));
+  EXPECT_FALSE(NameEqualsNoCase(DString(), "a", 1));
+}
+
 TEST(ObjectText, UnexpectedBraceIsFatal) {
   CPersistBase object;
   DString before = LastFileOpened;

@@ -105,7 +105,7 @@ TEST(VersionInformation, TextAndBuildTime) {
   DString text;
   GetVersionText(text);
   EXPECT_STREQ(text.GetText(), "1.0 Build 1");
-  std::time_t built = GetBuildTime();
+  std::time_t built = ParseBuildTime("Jun  8 2006", "15:58:35");
   std::tm local{};
   localtime_r(&built, &local);
   EXPECT_EQ(local.tm_year, 106);
@@ -114,6 +114,10 @@ TEST(VersionInformation, TextAndBuildTime) {
   EXPECT_EQ(local.tm_hour, 15);
   EXPECT_EQ(local.tm_min, 58);
   EXPECT_EQ(local.tm_sec, 35);
+  // The library's own compile date, which is never before this project existed.
+  built = GetBuildTime();
+  localtime_r(&built, &local);
+  EXPECT_GE(local.tm_year, 124);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Splash.h"
 #include "script/ExpressionTestSupport.h"
 #include "script/Prop.h"
 #include "script/PropPluginKinds.h"
@@ -136,9 +137,10 @@ TEST(GenericExpressions, VariablesAndTriggers) {
   EXPECT_EQ(Evaluate(check).GetInt(), 0);
 }
 
-TEST(GenericExpressions, BuildNumberTakesTheChannelSuffix) {
+TEST(GenericExpressions, BuildNumberTakesTheBuildDateAndTheChannelSuffix) {
   testsupport::TempDataFolder folder;
-  EXPECT_STREQ(FormatBuildNumber().GetText(), "060608-ST");
+  const std::time_t june8 = ParseBuildTime("Jun  8 2006", "15:58:35");
+  EXPECT_STREQ(FormatBuildNumber(june8).GetText(), "060608-ST");
   folder.Write("ChannelData.dat", "[Channel]\r\nVersion Number Suffix=BX\r\n");
-  EXPECT_STREQ(FormatBuildNumber().GetText(), "060608-BX");
+  EXPECT_STREQ(FormatBuildNumber(june8).GetText(), "060608-BX");
 }

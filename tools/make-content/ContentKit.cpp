@@ -1,11 +1,14 @@
 #include "ContentKit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
@@ -24,6 +27,8 @@
 #include "script/PropText.h"
 #include "script/SmallProps.h"
 #include "vector/Font.h"
+#include "vector/FontList.h"
+#include "vector/FreeTypeGlyphSource.h"
 
 namespace fs = std::filesystem;
 
@@ -262,7 +267,109 @@ void ReplaceContentLayout(const char* name, CPlayfieldLayout* layout) {
   FilledLayouts()[name].reset(layout);
 }
 
+namespace {
+
+std::map<std::string, float>& FontPointSizes() {
+  static std::map<std::string, float> sizes;
+  return sizes;
+}
+
+struct SFontMeasure {
+  float m_CapitalMiddle;  // below the y the font draws at
+  int32_t m_Descent;
+};
+
+// A capital "H" measured on the glyph cell the game will draw: its top row sits at the cell's
+// offset y (1 - descent) below the y the text is drawn at.
+bool MeasureFont(int32_t fontIndex, SFontMeasure& out) {
+  static std::map<int32_t, SFontMeasure> measured;
+  if (auto found = measured.find(fontIndex); found != measured.end()) {
+    out = found->second;
+    return true;
+  }
+  // Items are named with their folder ("Fonts/Small White").
+  const std::string item = GetFontList().GetItemNameText(fontIndex) ? GetFontList().GetItemNameText(fontIndex) : "";
+  auto size = FontPointSizes().find(item.substr(item.rfind('/') + 1));
+  if (size == FontPointSizes().end()) return false;
+  CFreeTypeFont face("Resources/Fonts/DejaVuSans.ttf", size->second);
+  CFrame cell;
+  CRect ink{};
+  if (!face.RenderGlyph(cell, 'H', CColor::CColorRGBA(255, 255, 255, 255)) || !cell.GetContentBounds(ink)) return false;
+  out.m_CapitalMiddle = float(cell.GetOffsetY()) + float(ink.top + ink.bottom) / 2.0f;
+  out.m_Descent = 1 - cell.GetOffsetY();
+  measured[fontIndex] = out;
+  return true;
+}
+
+bool CapitalMiddle(int32_t fontIndex, float& middle) {
+  SFontMeasure measure{};
+  if (!MeasureFont(fontIndex, measure)) return false;
+  middle = measure.m_CapitalMiddle;
+  return true;
+}
+
+// Finds the buttons and texts of a layout, however deep they sit in other objects.
+class ButtonFinder : public CPropertyVisitor {
+ public:
+  void VisitObject(CObject* object) override {
+    if (auto* button = dynamic_cast<CPropButton*>(object)) m_Buttons.push_back(button);
+    if (auto* text = dynamic_cast<CPropText*>(object)) m_Texts.push_back(text);
+  }
+  void VisitReference(int32_t, CProperty*, void*) override {}
+  std::vector<CPropButton*> m_Buttons;
+  std::vector<CPropText*> m_Texts;
+};
+
+// A font steps from one line to the next by less than its cell (by the descent, twice, less
+// one), so the lines of a text left at the class's 2 pixels between them would touch: texts
+// get the room their font's descent needs.
+void SpaceTextLines(CPlayfieldLayout* layout) {
+  ButtonFinder finder;
+  layout->Accept(&finder);
+  for (CPropText* text : finder.m_Texts) {
+    SFontMeasure measure{};
+    if (text->m_ExtraLineHeight != 2 || text->m_Font <= 0 || !MeasureFont(text->m_Font, measure)) continue;
+    text->m_ExtraLineHeight = 2 * measure.m_Descent - 1;
+  }
+}
+
+// A label's capitals midway between the top and the bottom of its button, in every state's
+// font: the fonts draw from the top of a cell that starts above the text, so no one offset
+// suits every font and every button height.
+void CentreButtonLabels(CPlayfieldLayout* layout) {
+  ButtonFinder finder;
+  layout->Accept(&finder);
+  for (CPropButton* button : finder.m_Buttons) {
+    if (button->m_ButtonText.m_Text.IsEmpty() && button->m_pScriptedText == nullptr) continue;
+    const Polygon2D& outline = button->GetPolygonRef();
+    if (outline.GetCount() == 0) continue;
+    float top = outline.GetPoint(0).y, bottom = top;
+    for (uint32_t i = 1; i < outline.GetCount(); ++i) {
+      top = std::min(top, outline.GetPoint(i).y);
+      bottom = std::max(bottom, outline.GetPoint(i).y);
+    }
+    const std::pair<int32_t, CIntPair*> states[] = {{button->m_NormalFont, &button->m_NormalTextOffset},
+                                                   {button->m_OverFont, &button->m_OverTextOffset},
+                                                   {button->m_PressedFont, &button->m_PressedTextOffset}};
+    for (const auto& [font, offset] : states) {
+      float middle = 0.0f;
+      if (font <= 0) continue;
+      if (!CapitalMiddle(font, middle)) {
+        Fail(std::string("no measure of the label font of ") + button->GetName().GetText());
+        continue;
+      }
+      offset->y = int32_t(std::lround((top + bottom) / 2.0f - middle));
+    }
+  }
+}
+
+}  // namespace
+
 void SaveContentLayouts() {
+  for (auto& [name, layout] : FilledLayouts()) {
+    CentreButtonLabels(layout.get());
+    SpaceTextLines(layout.get());
+  }
   for (auto& [name, layout] : FilledLayouts()) Save(layout.get(), kLayoutFolder + name + ".PlayfieldLayout");
   FilledLayouts().clear();
 }
@@ -297,6 +404,7 @@ void WriteFont(const char* name, const char* pointSize, const char* colour) {
   Set(&font, "Point Size", pointSize);
   Set(&font, "Generated Color", colour);
   Save(&font, std::string("Resources/Fonts/") + name + ".FONT.TXT");
+  FontPointSizes()[name] = std::strtof(pointSize, nullptr);
 }
 
 CTazelData& ContentTazelData() {

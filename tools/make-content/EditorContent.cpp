@@ -107,8 +107,6 @@ CPropButton* SmallButton(const char* label, int x, int y, CStatement* onRelease)
   Rectangle(button, -45.0f, -13.0f, 45.0f, 13.0f);
   for (const char* font : {"Normal Text Font", "Mouse Over Text Font", "Mouse Pressed Text Font"})
     Set(button, font, kPanelFont);
-  for (const char* offset : {"Normal Text Offset", "Mouse Over Text Offset", "Mouse Pressed Text Offset"})
-    Set(button, offset, "0,-9");
   return button;
 }
 

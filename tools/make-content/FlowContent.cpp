@@ -262,8 +262,6 @@ void OptionRow(CPlayfieldLayer* front, const char* label, int y, const char* fir
   for (const auto& [name, action] : choices) {
     CPropButton* button = Button(name, name, x, y, action.first);
     Rectangle(button, -100.0f, -20.0f, 100.0f, 20.0f);
-    for (const char* key : {"Normal Text Offset", "Mouse Over Text Offset", "Mouse Pressed Text Offset"})
-      Set(button, key, "0,-12");
     Apply(button, {{"Force Sticky Select When", action.second}, {"Press Polygon Color", "150,110,40,255"}});
     front->AppendProp(button);
     x += 220;

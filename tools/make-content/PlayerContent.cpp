@@ -52,9 +52,6 @@ CPropButton* SizedButton(const char* name, const char* label, int x, int y, int 
                          CStatement* onRelease) {
   CPropButton* button = Button(name, label, x, y, onRelease);
   Rectangle(button, float(-halfWidth), float(-halfHeight), float(halfWidth), float(halfHeight));
-  const std::string offset = "0," + std::to_string(-halfHeight + 4);
-  for (const char* key : {"Normal Text Offset", "Mouse Over Text Offset", "Mouse Pressed Text Offset"})
-    Set(button, key, offset.c_str());
   return button;
 }
 

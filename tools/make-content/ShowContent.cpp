@@ -43,8 +43,6 @@ CPropText* Scripted(const char* name, CExpression* text, int x, int y, const cha
 CPropButton* Small(const char* name, const char* label, int x, int y, int halfWidth, CStatement* onRelease) {
   CPropButton* button = Button(name, label, x, y, onRelease);
   Rectangle(button, float(-halfWidth), -14.0f, float(halfWidth), 14.0f);
-  for (const char* key : {"Normal Text Offset", "Mouse Over Text Offset", "Mouse Pressed Text Offset"})
-    Set(button, key, "0,-10");
   return button;
 }
 
@@ -269,9 +267,10 @@ CExpression* PlayerTotal(CExpression* player, const char* total, bool raw = fals
 void WriteBestsMeter(CPlayfieldLayer* front) {
   const auto bests = [](const char* className) { return Ex(className, {{"Layer To Check", "Bests"}}); };
   const auto follow = [] {
-    return St("CStatementSetVerticalScrollPosition0to1",
-              {{"Layer To Check", "Bests"},
-               {"Vertical Scroll Position 0 to 1 Expression", Ex("CExpressionGetScrollingMeterDesiredPostition")}});
+    return St(
+        "CStatementSetVerticalScrollPosition0to1",
+        {{"Layer To Check", "Bests"},
+         {"Vertical Scroll Position 0 to 1 Expression", Ex("CExpressionGetScrollingMeterDesiredPostition")}});
   };
   auto* meter = static_cast<CProp*>(Make("CPropScrollingMeter"));
   meter->SetName(DString("Bests Meter"));
@@ -299,13 +298,18 @@ void WriteBestsMeter(CPlayfieldLayer* front) {
                      bests("CExpressionGetRemainingScrollDistanceBelow")),
                 height());
   };
-  CExpression* pages =
-      Plus(Over(all(), height()), Choose(Ne(Mod(all(), height()), Num(0)), Num(1), Num(0)));
-  front->AppendProp(Scripted("Bests Page",
-                             Format("Page %page% of %pages%",
-                                    {{"%page%", Plus(Plus(Over(above, height()), Choose(Ne(Mod(bests("CExpressionGetRemainingScrollDistanceAbove"), height()), Num(0)), Num(1), Num(0))), Num(1))},
-                                     {"%pages%", pages}}),
-                             750, 440, "Editor Small"));
+  CExpression* pages = Plus(Over(all(), height()), Choose(Ne(Mod(all(), height()), Num(0)), Num(1), Num(0)));
+  front->AppendProp(Scripted(
+      "Bests Page",
+      Format(
+          "Page %page% of %pages%",
+          {{"%page%",
+            Plus(Plus(Over(above, height()),
+                      Choose(Ne(Mod(bests("CExpressionGetRemainingScrollDistanceAbove"), height()), Num(0)),
+                             Num(1), Num(0))),
+                 Num(1))},
+           {"%pages%", pages}}),
+      750, 440, "Editor Small"));
 }
 
 void WriteStatistics() {
@@ -347,11 +351,10 @@ void WriteStatistics() {
   const auto won = [] { return Ex("CExpressionGetNumCompletedLevels"); };
   CExpression* share = Choose(Ne(storyLevels(), Num(0)), Over(Times(won(), Num(100)), storyLevels()), Num(0));
   CExpression* left = Choose(Lt(won(), storyLevels()), Minus(storyLevels(), won()), Num(0));
-  CPropText* progress =
-      Scripted("My Progress",
-               Format("%won% levels won, %share% percent; %left% still to win",
-                      {{"%won%", won()}, {"%share%", share}, {"%left%", left}}),
-               400, 268, "Editor Small");
+  CPropText* progress = Scripted("My Progress",
+                                 Format("%won% levels won, %share% percent; %left% still to win",
+                                        {{"%won%", won()}, {"%share%", share}, {"%left%", left}}),
+                                 400, 268, "Editor Small");
   Apply(progress, {{"Invisible If", NoPlayer()}});
   front->AppendProp(progress);
 
@@ -393,8 +396,9 @@ void WriteStatistics() {
     y += 24 * kMostLevels + 10;
   }
   CPropButton* up = Small("Up", "Up", 750, 320, 40, St("CStatementScrollUp", {{"Layer To Check", "Bests"}}));
-  Apply(up, {{"Invisible If", Not(Ex("CExpressionIsSelectableObjectAbove", {{"Layer To Check", "Bests"}}))},
-             {"Disabled/Disable If", Eq(Ex("CExpressionGetRemainingScrollDistanceAbove"), Num(0))}});
+  // The list holds text, not buttons: what is left above tells whether it can scroll up.
+  Apply(up, {{"Invisible If",
+              Eq(Ex("CExpressionGetRemainingScrollDistanceAbove", {{"Layer To Check", "Bests"}}), Num(0))}});
   front->AppendProp(up);
   CPropButton* down =
       Small("Down", "Down", 750, 480, 40, St("CStatementScrollDown", {{"Layer To Check", "Bests"}}));
@@ -535,8 +539,8 @@ void WritePlay() {
       "Level Number",
       Format("Level %n% of %count%", {{"%n%", Roman(Plus(Ex("CExpressionGetCurrentEditingLevel"), Num(1)))},
                                       {"%count%", Roman(Ex("CExpressionGetNumberOfLevels"))}}),
-      725, 210, "Editor Small"));
-  hud->AppendProp(Scripted("Play Time", Ex("CExpressionGetCurrentPlaytime"), 725, 235, "Editor Small"));
+      725, 205, "Editor Small"));
+  hud->AppendProp(Scripted("Play Time", Ex("CExpressionGetCurrentPlaytime"), 725, 225, "Editor Small"));
   hud->AppendProp(
       Scripted("Glyphs",
                Format("%count% glyphs, the first \"%name%\" of %cells% cells",
@@ -716,11 +720,11 @@ void WriteLevelEnds() {
   for (uint32_t i = 0; i < lost->GetPropCount(); ++i) {
     auto* button = dynamic_cast<CPropButton*>(lost->GetProp(i));
     if (button && button->GetName().CompareToText("Try again") == 0)
-      button->m_pLeftReleased = Seq({St("CStatementStopTrapLoopingSounds"), St("CStatementResetTrap"),
-                                     St("CStatementResetTrashCan"), St("CStatementObeliskReset"),
-                                     St("CStatementResetFalconGenerator"), St("CStatementResetConveyor"),
-                                     St("CStatementResetStatisticsForStartOfGame"),
-                                     St("CStatementClearMetaShapeDisplayCompleted"), button->m_pLeftReleased});
+      button->m_pLeftReleased = Seq(
+          {St("CStatementStopTrapLoopingSounds"), St("CStatementResetTrap"), St("CStatementResetTrashCan"),
+           St("CStatementObeliskReset"), St("CStatementResetFalconGenerator"), St("CStatementResetConveyor"),
+           St("CStatementResetStatisticsForStartOfGame"), St("CStatementClearMetaShapeDisplayCompleted"),
+           button->m_pLeftReleased});
   }
 }
 
@@ -774,8 +778,6 @@ void WriteOptions() {
     CPropButton* button = Button(on ? "Sync On" : "Sync Off", on ? "Wait for sync" : "As fast as it goes", x,
                                  505, St(on ? "CStatementEnableVSynch" : "CStatementDisableVSynch"));
     Rectangle(button, -100.0f, -20.0f, 100.0f, 20.0f);
-    for (const char* key : {"Normal Text Offset", "Mouse Over Text Offset", "Mouse Pressed Text Offset"})
-      Set(button, key, "0,-12");
     CExpression* chosen = Ex("CExpresionVSynchState");
     Apply(button, {{"Force Sticky Select When", on ? chosen : Not(chosen)},
                    {"Press Polygon Color", "150,110,40,255"}});
@@ -793,14 +795,12 @@ void WriteOptions() {
 // The difficulty belongs to the player.
 void WritePlayers() {
   CPlayfieldLayer* front = ContentLayer(ContentLayout("Players"), "Front");
-  front->AppendProp(Text("Difficulty Label", "Difficulty", 600, 405, "Small White"));
+  front->AppendProp(Text("Difficulty Label", "Difficulty", 600, 392, "Small White"));
   int x = 520;
   for (const char* level : {"Normal", "Insane"}) {
     CPropButton* button =
         Button(level, level, x, 440, St("CStatementSetCurrentDifficulty", {{"Difficulty", level}}));
     Rectangle(button, -70.0f, -20.0f, 70.0f, 20.0f);
-    for (const char* key : {"Normal Text Offset", "Mouse Over Text Offset", "Mouse Pressed Text Offset"})
-      Set(button, key, "0,-12");
     Apply(button, {{"Force Sticky Select When",
                     Eq(Ex("CExpressionCurrentDifficultyLevel"),
                        Ex("CExpressionSpecificDifficultyLevel", {{"Difficulty", level}}))},

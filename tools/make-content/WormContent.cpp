@@ -139,7 +139,8 @@ void WriteWormPlayGame() {
   CPlayfieldLayer* hud = ContentLayer(layout, "hud");
   auto* display = new CPropTazelMetaShapeDisplay;
   display->SetName("metashape display");
-  display->SetInitialPositionInt({kBoardLeft + 500 + 75, 230});
+  // Below the play time and above the obelisk's tip.
+  display->SetInitialPositionInt({kBoardLeft + 500 + 75, 252});
   hud->AppendProp(display);
 
   auto* stomper = new CWormStomper;

@@ -151,6 +151,10 @@ void CPartyMouse::Update(float seconds) {
   m_Position = CIntPair{device->GetX(), device->GetY()};
   m_PreviousButtons = m_Buttons;
   m_Buttons = device->GetButtons();
+  // A click quicker than a frame has left only its latch: it still goes down now, up next.
+  for (uint32_t button = 0; button < 5; ++button) {
+    if (device->TakeButtonPressed(button)) m_Buttons |= 1u << button;
+  }
   m_PreviousWheel = m_Wheel;
   m_Wheel += device->TakeWheelSteps();
 

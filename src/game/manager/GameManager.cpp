@@ -9,6 +9,7 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/LevelText.h"
 #include "game/MetaShape.h"
 #include "game/ShapePlaySet.h"
 #include "game/elements/Falcons.h"
@@ -345,8 +346,8 @@ bool CGameManager::IsTrapActive() {
   return trap != nullptr && trap->HasFireBegun();
 }
 
-CTazelLevelTextView* CGameManager::GetLevelText() {
-  return dynamic_cast<CTazelLevelTextView*>(m_pKeyProps[KEY_PROP_LEVEL_TEXT]);
+CPropTazelLevelText* CGameManager::GetLevelText() {
+  return dynamic_cast<CPropTazelLevelText*>(m_pKeyProps[KEY_PROP_LEVEL_TEXT]);
 }
 
 void CGameManager::Update(float seconds) {

@@ -29,6 +29,7 @@ class CPropPositionMarker;
 class CPropShape;
 class CPropTazelGlyphStyleSheet;
 class CPropTazelLevel;
+class CPropTazelLevelText;
 class CSequence;
 class CShapeEditHost;
 class CTazelGridType;
@@ -141,7 +142,7 @@ class CGameManager {
   CTazelTrapView* GetTrap();
   // True once the visible trap's fire has begun: the belt takes no clicks then.
   bool IsTrapActive();
-  CTazelLevelTextView* GetLevelText();
+  CPropTazelLevelText* GetLevelText();
   // Holds the prop as that key prop until the next look-up (a test's own stand-in stays so).
   void SetKeyProp(EGameKeyProp kind, CProp* prop);
   CProp* GetKeyProp(EGameKeyProp kind) const {

@@ -383,11 +383,17 @@ TEST_F(PartyMice, APartyMouseSendsItsOwnMessagesWithItsIndex) {
   EXPECT_EQ(MouseParty::GetMousePosition(0).x, 100);
   EXPECT_EQ(m_View.m_Messages, (std::vector<std::pair<uint32_t, int32_t>>{{MouseMovedMessageType(), 1},
                                                                           {MouseDownMessageType(), 1}}));
+  // The right click came and went between two updates: it is down for one update, then up.
+  EXPECT_EQ(MouseParty::GetButtons(1), 3u);
+  m_View.m_Messages.clear();
+  MouseParty::Update(0.0f);
   EXPECT_EQ(MouseParty::GetButtons(1), 1u);
+  EXPECT_EQ(m_View.m_Messages, (std::vector<std::pair<uint32_t, int32_t>>{{MouseUpMessageType(), 1}}));
   Send(2, 0, 0, port::RAW_MOUSE_LEFT);
   m_View.m_Messages.clear();
   MouseParty::Update(0.0f);
   EXPECT_EQ(m_View.m_Messages, (std::vector<std::pair<uint32_t, int32_t>>{{MouseUpMessageType(), 1}}));
+  EXPECT_EQ(MouseParty::GetButtons(1), 0u);
 }
 
 TEST_F(PartyMice, EveryPartyMouseDrawsItsCursorInItsColour) {

@@ -293,7 +293,7 @@ TEST_F(GameManagerFixture, TheConveyorAndLevelTextAreFoundAsKeyProps) {
   GetPlayfieldStack().Push(layout);
   manager.FindKeyProps();
   EXPECT_EQ(manager.GetConveyor(), conveyor);
-  EXPECT_EQ(manager.GetLevelText(), static_cast<CTazelLevelTextView*>(text));
+  EXPECT_EQ(manager.GetLevelText(), text);
 }
 
 class RecordingSpy : public CGhostRecorder {
