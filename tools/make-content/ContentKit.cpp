@@ -267,6 +267,15 @@ void ReplaceContentLayout(const char* name, CPlayfieldLayout* layout) {
   FilledLayouts()[name].reset(layout);
 }
 
+CPlayfieldLayout* Overlay(const char* name, const char* caption) {
+  CPlayfieldLayout* layout = ContentLayout(name);
+  Set(ContentLayer(layout, "Background"), "Flatten If Named Background", "0");
+  CPlayfieldLayer* front = ContentLayer(layout, "Front");
+  front->AppendProp(Panel("Band", 190, 150, 610, 450, "32,44,96,230"));
+  front->AppendProp(Text("Caption", caption, 400, 170, "Small White"));
+  return layout;
+}
+
 namespace {
 
 std::map<std::string, float>& FontPointSizes() {

@@ -71,6 +71,9 @@ CPlayfieldLayer* ContentLayer(CPlayfieldLayout* layout, const char* name);
 void SaveContentLayouts();
 // Puts a layout of the area's own making in the place of the named one.
 void ReplaceContentLayout(const char* name, CPlayfieldLayout* layout);
+// A screen over the play screen, which stays drawn below it: its "Background" layer is never
+// flattened, and only keeps the input from the board. A band with the caption on its "Front".
+CPlayfieldLayout* Overlay(const char* name, const char* caption);
 
 // A font of the content's family ("Resources/Fonts/<name>.FONT.TXT"); written with the files.
 void WriteFont(const char* name, const char* pointSize, const char* colour);

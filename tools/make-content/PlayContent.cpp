@@ -249,14 +249,10 @@ CStatement* PlayScreen() {
             GotoLayout("PlayGame"));
 }
 
-// An overlay over the play screen, which stays drawn below it: its "Background" layer is never
-// flattened, and only keeps the input from the board.
-CPlayfieldLayout* Overlay(const char* name, const char* caption) {
-  CPlayfieldLayout* layout = ContentLayout(name);
-  Set(ContentLayer(layout, "Background"), "Flatten If Named Background", "0");
+// An overlay with the level's score under its caption.
+CPlayfieldLayout* ScoreOverlay(const char* name, const char* caption) {
+  CPlayfieldLayout* layout = Overlay(name, caption);
   CPlayfieldLayer* front = ContentLayer(layout, "Front");
-  front->AppendProp(Panel("Band", 190, 150, 610, 450, "32,44,96,230"));
-  front->AppendProp(Text("Caption", caption, 400, 170, "Small White"));
   CPropText* score = Text("Score", "", 400, 215, "Small Blue");
   Apply(score,
         {{"Scripted Text", Plus(Str("Score: "), Ex("CExpressionGetCurrentStatistic",
@@ -267,7 +263,7 @@ CPlayfieldLayout* Overlay(const char* name, const char* caption) {
 
 // The board is left idle by the level prop once the level is complete.
 void WriteLevelComplete() {
-  CPlayfieldLayout* layout = Overlay("LevelComplete", "Level complete");
+  CPlayfieldLayout* layout = ScoreOverlay("LevelComplete", "Level complete");
   CPlayfieldLayer* front = ContentLayer(layout, "Front");
   // A plain prop: nothing of its own to draw, only the place where the fireworks go up.
   auto* fireworks = static_cast<CProp*>(Make("CProp"));
@@ -298,7 +294,7 @@ void WriteLevelComplete() {
 
 // Pushed when the trap's fire has ended the attempt.
 void WriteLevelLost() {
-  CPlayfieldLayout* layout = Overlay("LevelLost", "The trap has fired: the level is lost");
+  CPlayfieldLayout* layout = ScoreOverlay("LevelLost", "The trap has fired: the level is lost");
   CPlayfieldLayer* front = ContentLayer(layout, "Front");
   CPropText* place = Text("High Score Place", "", 400, 260, "Small White");
   Apply(place,

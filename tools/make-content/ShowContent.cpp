@@ -99,15 +99,6 @@ CPlayfieldLayout* Screen(const char* name, const char* title, const char* ground
   return layout;
 }
 
-CPlayfieldLayout* Overlay(const char* name, const char* caption) {
-  CPlayfieldLayout* layout = ContentLayout(name);
-  Set(ContentLayer(layout, "Background"), "Flatten If Named Background", "0");
-  CPlayfieldLayer* front = ContentLayer(layout, "Front");
-  front->AppendProp(Panel("Band", 190, 150, 610, 450, "32,44,96,230"));
-  front->AppendProp(Text("Caption", caption, 400, 170, "Small White"));
-  return layout;
-}
-
 CObject* ScrollingLayer(const char* name, int left, int top, int right, int bottom) {
   CObject* layer =
       Make("CPlayfieldLayerScrolling",
