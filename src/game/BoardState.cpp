@@ -500,12 +500,11 @@ uint32_t CLevelInProgressBoard::CountOpenNeighbours(uint32_t glyph, uint32_t u, 
 }
 
 void CLevelInProgressBoard::RecordLevelWon() {
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   if (!profile || m_bLevelWonRecorded) return;
-  profile->RecordLevelResult(0);
-  CPlayerLevelStatsView* stats = profile->GetLevelStats(profile->GetIntegerVariable("level set"),
-                                                        profile->GetIntegerVariable("level index"));
-  if (!stats) return;
+  profile->RecordLevelResult(LEVEL_RESULT_WON);
+  CPlayerLevelStats* stats = profile->GetLevelStats(profile->GetIntegerVariable("level set"),
+                                                    profile->GetIntegerVariable("level index"));
   m_bLevelWonRecorded = true;
   const int32_t score = GetAttemptScore();
   if (score > 0 && static_cast<uint32_t>(score) > stats->GetBestWinScore())
