@@ -63,19 +63,11 @@ enum : int32_t { LEVEL_RESULT_WON = 0, LEVEL_RESULT_LOST_ON_TIME = 1, LEVEL_RESU
 class CPlayerLevelStats : public CObject {
   DECLARE_CLASS_INFO(CPlayerLevelStats, CObject)
  public:
-  enum : uint32_t { LOCK_UNDEFINED = 0, LOCK_LOCKED = 1, LOCK_UNLOCKED = 2 };
+  // The stored "Locked" state.
+  enum : int32_t { LOCK_UNDEFINED = 0, LOCK_LOCKED = 1, LOCK_UNLOCKED = 2 };
 
   CPlayerLevelStats();
   ~CPlayerLevelStats() override;
-
-  uint32_t GetLocked() const { return static_cast<uint32_t>(m_Locked); }
-  void SetLocked(uint32_t value) { m_Locked = static_cast<int32_t>(value); }
-  uint32_t GetSuccesses() const { return m_Successes; }
-  float GetBestWinTime() const { return m_fBestWinTime; }
-  uint32_t GetBestWinScore() const { return m_BestWinScore; }
-  void SetSuccesses(uint32_t value) { m_Successes = value; }
-  void SetBestWinTime(float value) { m_fBestWinTime = value; }
-  void SetBestWinScore(uint32_t value) { m_BestWinScore = value; }
 
   void Lock() { m_Locked = LOCK_LOCKED; }
   void Unlock() { m_Locked = LOCK_UNLOCKED; }
