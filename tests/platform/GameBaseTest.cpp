@@ -134,14 +134,14 @@ TEST_F(GameBaseTest, APassUnderAClockThatSkipsRealWaitsDoesNotRest) {
   SetMainWindowActive(true);
   SetMainWindowMinimised(false);
   RunMainLoopPass();
-  const auto start = std::chrono::steady_clock::now();
+  const int before = clock.SkippedWaits();
   for (int i = 0; i < 30; ++i) {
     clock.AdvanceMicroseconds(16667);
     RunMainLoopPass();
   }
   EXPECT_GE(game.m_Updates, 30);
-  // Resting would take half a second.
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.25);
+  // Every pass asked for its rest until the next update, and the clock skipped it.
+  EXPECT_EQ(clock.SkippedWaits() - before, 30);
 }
 
 TEST_F(GameBaseTest, SetActiveChangesOnlyOnAChange) {
