@@ -426,6 +426,7 @@ TEST_F(GlyphEditorGame, ASetMadeAndPaintedInTheEditorIsPlayedThroughInTheNextRun
   EXPECT_EXIT(
       {
         EditTheSet();
+        TellFailuresOfOwnProcess();
         std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
@@ -436,6 +437,7 @@ TEST_F(GlyphEditorGame, ASetMadeAndPaintedInTheEditorIsPlayedThroughInTheNextRun
   EXPECT_EXIT(
       {
         PlayTheSet();
+        TellFailuresOfOwnProcess();
         std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
@@ -449,6 +451,7 @@ TEST_F(GlyphEditorGame, AGlyphAddedInTheEditorTestsItsDefaultTransitions) {
   EXPECT_EXIT(
       {
         TestTheNewGlyphsTransitions();
+        TellFailuresOfOwnProcess();
         std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
