@@ -19,6 +19,7 @@
 #include "object/Property.h"
 #include "object/ResourceList.h"
 #include "platform/InputMessages.h"
+#include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/SoundDevice.h"
@@ -142,6 +143,27 @@ TEST_F(GameBaseTest, APassUnderAClockThatSkipsRealWaitsDoesNotRest) {
   EXPECT_GE(game.m_Updates, 30);
   // Every pass asked for its rest until the next update, and the clock skipped it.
   EXPECT_EQ(clock.SkippedWaits() - before, 30);
+}
+
+// The process-wide mouse outlives a game; the next game of the process starts without the last
+// one's buttons, presses and position (a button there would show hovered or pressed).
+TEST_F(GameBaseTest, AGameThatEndsLeavesTheNextAMouseAsAFreshStartHasIt) {
+  {
+    CountingGame game;
+    GetMouse()->SetPositionFromSystem(400, 330);
+    GetMouse()->SetButtonBits(CMouse::BUTTON_LEFT | CMouse::BUTTON_RIGHT, 0);
+    GetMouse()->SetButtonBits(0, CMouse::BUTTON_RIGHT);
+    GetMouse()->AddWheel(2.0f);
+  }
+  CMouse* mouse = GetMouse();
+  EXPECT_EQ(mouse->GetPosition().x, 0);
+  EXPECT_EQ(mouse->GetPosition().y, 0);
+  EXPECT_EQ(mouse->GetButtons(), 0u);
+  EXPECT_EQ(mouse->TakePressedButtons(), 0u);
+  EXPECT_EQ(mouse->GetPressCount(0), 0u);
+  EXPECT_EQ(mouse->GetPressCount(1), 0u);
+  EXPECT_EQ(mouse->GetWheel(), 0.0f);
+  EXPECT_EQ(mouse->GetCursorImage(), nullptr);
 }
 
 TEST_F(GameBaseTest, SetActiveChangesOnlyOnAChange) {
