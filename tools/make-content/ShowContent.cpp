@@ -532,13 +532,17 @@ void WritePlay() {
                                       {"%count%", Roman(Ex("CExpressionGetNumberOfLevels"))}}),
       725, 205, "Editor Small"));
   hud->AppendProp(Scripted("Play Time", Ex("CExpressionGetCurrentPlaytime"), 725, 225, "Editor Small"));
-  hud->AppendProp(
-      Scripted("Glyphs",
-               Format("%count% glyphs, the first \"%name%\" of %cells% cells",
-                      {{"%count%", Ex("CExpressionGetNumberOfGlyphs")},
-                       {"%name%", Ex("CExpressionGetGlyphName", {{"Glyph Index", Num(0)}})},
-                       {"%cells%", Ex("CExpressionGetNumberOfPrimitives", {{"Glyph Index", Num(0)}})}}),
-               450, 480, "Editor Small"));
+  // Whole sentences for the translators, one for a single glyph.
+  auto glyphs = [](const char* pattern) {
+    return Format(pattern, {{"%count%", Ex("CExpressionGetNumberOfGlyphs")},
+                            {"%name%", Ex("CExpressionGetGlyphName", {{"Glyph Index", Num(0)}})},
+                            {"%cells%", Ex("CExpressionGetNumberOfPrimitives", {{"Glyph Index", Num(0)}})}});
+  };
+  hud->AppendProp(Scripted("Glyphs",
+                           Choose(Eq(Ex("CExpressionGetNumberOfGlyphs"), Num(1)),
+                                  glyphs("One glyph, \"%name%\" of %cells% cells"),
+                                  glyphs("%count% glyphs, the first \"%name%\" of %cells% cells")),
+                           450, 480, "Editor Small"));
   Apply(hud->GetProp(hud->GetPropCount() - 1), {{"Max Text Width", 220}});
   // Under the board and on its top edge: the right-hand column is the obelisk's as it rises.
   hud->AppendProp(Scripted("Tiling", GridName(), 390, 518, "Editor Small"));
@@ -587,7 +591,8 @@ void WritePlay() {
   }
   front->AppendProp(Small("Pause", "Pause", 605, 511, 36,
                           Seq({SetMode(4), SetTrigger("game paused"), PushLayout("Paused")})));
-  CPropButton* developer = Small("Developer", "Developer", 205, 41, 45, PushLayout("Developer"));
+  // Under the board beside the pause button, clear of the lessons' text at the top.
+  CPropButton* developer = Small("Developer", "Developer", 605, 478, 45, PushLayout("Developer"));
   Apply(developer, {{"Invisible If", Not(DeveloperMode())}});
   front->AppendProp(developer);
 
