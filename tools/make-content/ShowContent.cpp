@@ -589,10 +589,10 @@ void WritePlay() {
       button->m_pLeftReleased =
           Seq({St("CStatementStopLevelVoiceOverAudio"), Track("Medium Mix"), button->m_pLeftReleased});
   }
-  front->AppendProp(Small("Pause", "Pause", 605, 511, 36,
+  front->AppendProp(Small("Pause", "Pause", 605, 520, 36,
                           Seq({SetMode(4), SetTrigger("game paused"), PushLayout("Paused")})));
-  // Under the board beside the pause button, clear of the lessons' text at the top.
-  CPropButton* developer = Small("Developer", "Developer", 605, 478, 45, PushLayout("Developer"));
+  // Under the board's corner above the pause button, clear of the lessons' text at the top.
+  CPropButton* developer = Small("Developer", "Developer", 605, 490, 45, PushLayout("Developer"));
   Apply(developer, {{"Invisible If", Not(DeveloperMode())}});
   front->AppendProp(developer);
 
@@ -772,8 +772,9 @@ void WriteOptions() {
   int x = 390;
   for (bool on : {true, false}) {
     CPropButton* button = Button(on ? "Sync On" : "Sync Off", on ? "Wait for sync" : "As fast as it goes", x,
-                                 505, St(on ? "CStatementEnableVSynch" : "CStatementDisableVSynch"));
-    Rectangle(button, -100.0f, -20.0f, 100.0f, 20.0f);
+                                 503, St(on ? "CStatementEnableVSynch" : "CStatementDisableVSynch"));
+    // Shorter than the other rows' buttons, so that the row stays clear of "Back" below it.
+    Rectangle(button, -100.0f, -18.0f, 100.0f, 18.0f);
     CExpression* chosen = Ex("CExpresionVSynchState");
     Apply(button, {{"Force Sticky Select When", on ? chosen : Not(chosen)},
                    {"Press Polygon Color", "150,110,40,255"}});
