@@ -103,6 +103,9 @@ void OptionsScreenTest::ChooseEachOption() {
   Click(game, 400, 320);
   Click(game, 400, 320);
   EXPECT_EQ(SoundWindows(game), 1);
+  // While it is open the screen behind it waits: "Back" does not leave the window over the menu.
+  Click(game, 400, 550);
+  EXPECT_EQ(TopName(), "Options");
   delete game;
   port::SetRawMouseSource(nullptr);
 }
