@@ -490,6 +490,7 @@ TEST_F(GlyphEditorGame, ASetMadeAndPaintedInTheEditorIsPlayedThroughInTheNextRun
   EXPECT_EXIT(
       {
         EditTheSet();
+        TellFailuresOfOwnProcess();
         std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
@@ -500,6 +501,7 @@ TEST_F(GlyphEditorGame, ASetMadeAndPaintedInTheEditorIsPlayedThroughInTheNextRun
   EXPECT_EXIT(
       {
         PlayTheSet();
+        TellFailuresOfOwnProcess();
         std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
@@ -513,6 +515,7 @@ TEST_F(GlyphEditorGame, AGlyphAddedInTheEditorTestsItsDefaultTransitions) {
   EXPECT_EXIT(
       {
         TestTheNewGlyphsTransitions();
+        TellFailuresOfOwnProcess();
         std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },

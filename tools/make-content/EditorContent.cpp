@@ -348,10 +348,11 @@ void WriteMenuEntries() {
   front->AppendProp(edit);
 }
 
-// The set whose first level every new level copies: the demo's play set on the rhombus grid
-// and one glyph without cells.
+// The level every new level copies, the demo's play set on the rhombus grid and one glyph
+// without cells, is the first level of the list's first set: with no set named "Template" the
+// game takes that one, and the level-set window never lists it.
 void WriteTemplateLevelSet() {
-  CPropTazelLevelSet* set = ContentLevelSet("Template");
+  CPropTazelLevelSet* set = ContentLevelSet("!None");
   if (set->GetNumLevels() > 0) return;
   auto* level = new CPropTazelLevelStyleSheet;
   level->ResetAllPropertiesToDefault();
