@@ -469,7 +469,13 @@ void CStatementOpenSelectLevelSetWindow::Execute(ScriptExecutionContext& context
   CJWindow* root = GetLevelSetWindowRoot();
   if (root == nullptr) return;
   auto* window = new CSelectLevelSetWindow(nullptr, m_bEditorMode != 0);
-  root->AddToTopLevel(window, 6);
+  // Opened for play, the screen behind it must wait: a click there would leave for another
+  // screen with the window still over it.
+  if (m_bEditorMode != 0) {
+    root->AddToTopLevel(window, 6);
+  } else {
+    root->AddModalToTopLevel(window, 6);
+  }
 }
 
 void CStatementOpenSelectLevelSetWindow::RegisterProperties(ClassInfo* info) {

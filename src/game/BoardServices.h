@@ -1,5 +1,5 @@
 // What the board model asks of the game around it: the key props the game manager holds
-// (the level prop, the obelisk, the trap), the current player's profile, the
+// (the level prop, the trap), the current player's profile, the
 // common tuning data, particles and the largest-shape search; the manager itself it calls
 // directly (game/manager/GameManager.h). Each is a small interface declared here; its owner
 // installs the real one, and until then the board gets an answer that changes nothing (no
@@ -15,13 +15,6 @@
 class CProp;
 class CPropTazelShape;
 class CPropTazelShapeConveyor;
-
-// The obelisk's credit for placements and fold-outs.
-class CTazelObeliskView {
- public:
-  virtual ~CTazelObeliskView() = default;
-  virtual void AddSuccess(float successes) { (void)successes; }
-};
 
 // The level prop's share of taking shapes off the board.
 class CTazelLevelPropView {

@@ -13,6 +13,7 @@
 #include "game/ShapeStyleSheet.h"
 #include "game/elements/ChainLightning.h"
 #include "game/elements/FloatingScore.h"
+#include "game/elements/Obelisk.h"
 #include "game/manager/GameManager.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
@@ -206,7 +207,7 @@ bool CPropTazelLevel::PlaceFittedShape(CPropTazelShape* shape, bool magic) {
         other->ClearChainLightning();
         const int32_t k = static_cast<int32_t>(filled);
         if (k > 0)
-          if (CTazelObeliskView* obelisk = GetGameManager().GetObelisk())
+          if (CPropTazelObelisk* obelisk = GetGameManager().GetObelisk())
             obelisk->AddSuccess(static_cast<float>(k));
         const FPoint mouse = GetBoardMousePosition(-1);
         SpawnFloatingScore((k * k + static_cast<int32_t>(steps)) * 97, &mouse);
@@ -214,7 +215,7 @@ bool CPropTazelLevel::PlaceFittedShape(CPropTazelShape* shape, bool magic) {
         break;
       }
     }
-    if (CTazelObeliskView* obelisk = GetGameManager().GetObelisk())
+    if (CPropTazelObelisk* obelisk = GetGameManager().GetObelisk())
       if (CPropTazelShapeStyleSheet* sheet = shape->GetStyleSheet())
         obelisk->AddSuccess(sheet->m_fObeliskSuccessPlacement);
   }

@@ -10,6 +10,7 @@
 #include "game/LevelProp.h"
 #include "game/Shape.h"
 #include "game/ShapeStyleSheet.h"
+#include "game/elements/Obelisk.h"
 #include "game/manager/GameManager.h"
 #include "platform/sound/AudioObjects.h"
 #include "script/PropFrameSequence.h"
@@ -144,7 +145,7 @@ int32_t CPropTazelShape::FoldOut() {
   if (destroyed) m_fSoundDelay = tuning->GetDelayBetweenDeleteAndSound();
   if (count > 0) {
     CPropTazelShapeStyleSheet* sheet = GetStyleSheet();
-    if (CTazelObeliskView* obelisk = GetGameManager().GetObelisk(); obelisk && sheet)
+    if (CPropTazelObelisk* obelisk = GetGameManager().GetObelisk(); obelisk && sheet)
       obelisk->AddSuccess(static_cast<float>(count) * sheet->m_fObeliskSuccessFoldOut);
   }
   return count;

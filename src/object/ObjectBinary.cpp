@@ -28,7 +28,7 @@ void CObject::WriteBinary(CObjectFile* file) {
     CObjectReferenceTable& table = file->GetReferenceTable();
     table.WritePlaceholderBinary();
     table.NoteWrittenObject(this);
-    file->WriteUInt(GetObjectIdentity(this));
+    file->WriteUInt(table.IdentityOf(this));
   }
   ClassInfo* info = GetClassInfo();
   file->WriteFloat(info->GetVersion());

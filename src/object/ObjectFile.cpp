@@ -81,10 +81,14 @@ void CObjectReferenceTable::Start(CObjectFile* file, uint32_t flags, bool refere
   m_Fixups.clear();
   m_Referenced.clear();
   m_Written.clear();
+  m_WriteIds.clear();
+  m_LastWriteId = 0;
   m_pReadingObject = nullptr;
   m_UnresolvedCount = 0;
   StopListening(this);
-  if (IsReading() && !referencesOff) ReadingTables().push_back(this);
+  // A file written with references hears of deaths too: a new object at a dead one's address
+  // must not take its number.
+  if (!referencesOff) ReadingTables().push_back(this);
 }
 
 void CObjectReferenceTable::WritePlaceholderText() {
@@ -103,14 +107,23 @@ void CObjectReferenceTable::WritePlaceholderBinary() {
   m_pFile->WriteUInt(kBinaryPlaceholder);
 }
 
+uint32_t CObjectReferenceTable::IdentityOf(const CObject* object) {
+  if (!object) return 0;
+  if (m_bReferencesOff || IsReading()) return GetObjectIdentity(object);
+  auto found = m_WriteIds.find(object);
+  if (found != m_WriteIds.end()) return found->second;
+  m_WriteIds.emplace(object, ++m_LastWriteId);
+  return m_LastWriteId;
+}
+
 void CObjectReferenceTable::NoteWrittenObject(CObject* object) {
-  if (m_bReferencesOff) return;
-  m_Written.push_back(object);
+  if (m_bReferencesOff || !object) return;
+  m_Written.push_back(IdentityOf(object));
 }
 
 void CObjectReferenceTable::NoteReferencedObject(CObject* object) {
   if (m_bReferencesOff || !object) return;
-  uint32_t identity = GetObjectIdentity(object);
+  uint32_t identity = IdentityOf(object);
   if (std::find(m_Referenced.begin(), m_Referenced.end(), identity) == m_Referenced.end()) {
     m_Referenced.push_back(identity);
   }
@@ -236,6 +249,7 @@ CObject* CObjectReferenceTable::ResolveReference(uint32_t savedIdentity, CWeakOb
 }
 
 void CObjectReferenceTable::ForgetObject(const CObject* object) {
+  m_WriteIds.erase(object);
   m_Loaded.erase(std::remove_if(m_Loaded.begin(), m_Loaded.end(),
                                 [object](const LoadedObject& loaded) { return loaded.m_pObject == object; }),
                  m_Loaded.end());
@@ -245,10 +259,7 @@ void CObjectReferenceTable::ForgetObject(const CObject* object) {
 }
 
 bool CObjectReferenceTable::WasWritten(uint32_t identity) const {
-  for (CObject* object : m_Written) {
-    if (GetObjectIdentity(object) == identity) return true;
-  }
-  return false;
+  return std::find(m_Written.begin(), m_Written.end(), identity) != m_Written.end();
 }
 
 void CObjectReferenceTable::Finish() {

@@ -8,12 +8,16 @@
 // the new objects, and pointers read before their target are patched when the file finishes.
 // A file that keeps no references writes no identities and reads every pointer as null.
 //
-// Identities are 32-bit ids from a process-wide table, never addresses: an object keeps its
-// id for its life, and ids are never handed out twice.
+// Identities are 32-bit ids, never addresses. A file being written numbers its objects 1, 2,
+// 3 ... in the order it first meets them, so an unchanged object graph saves to the same bytes
+// in every run (a layout loaded and saved back is left as it was). Outside a file, an object's
+// identity comes from a process-wide table: it keeps its id for its life, and ids are never
+// handed out twice.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/File.h"
@@ -23,7 +27,7 @@ class CObject;
 class CObjectFile;
 class CWeakObjectPointer;
 
-// The object's identity, given on first request; never 0.
+// The object's process-wide identity, given on first request; never 0.
 uint32_t GetObjectIdentity(const CObject* object);
 // Called when the object dies: forgets its identity, and every file being read forgets what
 // it recorded about the object (its saved identity, and fix-ups of pointers inside it).
@@ -100,6 +104,9 @@ class CObjectReferenceTable {
   void WritePlaceholderBinary();
   void NoteWrittenObject(CObject* object);
   void NoteReferencedObject(CObject* object);
+  // The identity the object is written with: the file's own number while it writes with
+  // references, else the process-wide identity; 0 for none.
+  uint32_t IdentityOf(const CObject* object);
   // The value of a "Referenced Object List Location" line.
   void ReadListText(const char* value);
   void ReadListBinary();
@@ -160,7 +167,9 @@ class CObjectReferenceTable {
   std::vector<LoadedObject> m_Loaded;
   std::vector<Fixup> m_Fixups;
   std::vector<uint32_t> m_Referenced;
-  std::vector<CObject*> m_Written;
+  std::vector<uint32_t> m_Written;                          // identities of the objects written
+  std::unordered_map<const CObject*, uint32_t> m_WriteIds;  // this file's numbers, while writing
+  uint32_t m_LastWriteId = 0;
   CObject* m_pReadingObject = nullptr;
   uint32_t m_UnresolvedCount = 0;
 };

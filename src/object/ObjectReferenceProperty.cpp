@@ -15,9 +15,9 @@
 
 namespace {
 
-DString IdentityAndClass(CObject* target) {
+DString IdentityAndClass(uint32_t identity, CObject* target) {
   char text[32];
-  std::snprintf(text, sizeof text, "0x%08X (", GetObjectIdentity(target));
+  std::snprintf(text, sizeof text, "0x%08X (", identity);
   DString out(text);
   out += target->GetClassInfo()->GetName();
   out += ")";
@@ -125,7 +125,7 @@ bool CObjectReferenceProperty::IsDefault(void* object) { return Load(object) == 
 void CObjectReferenceProperty::GetShortText(void* object, DString& out) {
   CObject* target = Load(object);
   if (target) {
-    out = IdentityAndClass(target);
+    out = IdentityAndClass(GetObjectIdentity(target), target);
   } else {
     out.Reset();
   }
@@ -138,7 +138,7 @@ void CObjectReferenceProperty::WriteTextValue(void* object, CObjectFile* file) {
     return;
   }
   file->GetReferenceTable().NoteReferencedObject(target);
-  DString line = IdentityAndClass(target);
+  DString line = IdentityAndClass(file->GetReferenceTable().IdentityOf(target), target);
   DString description;
   target->GetDescription(description, nullptr);
   line += " [";
@@ -150,7 +150,7 @@ void CObjectReferenceProperty::WriteTextValue(void* object, CObjectFile* file) {
 void CObjectReferenceProperty::WriteBinary(void* object, CObjectFile* file) {
   CObject* target = Load(object);
   file->GetReferenceTable().NoteReferencedObject(target);
-  const uint32_t identity = GetObjectIdentity(target);
+  const uint32_t identity = file->GetReferenceTable().IdentityOf(target);
   WritePropertyBytes(file, &identity, 4);
 }
 

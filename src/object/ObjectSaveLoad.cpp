@@ -80,7 +80,9 @@ bool CObject::SaveToFile(const DString& name, uint32_t flags) {
   WriteText(&text, true);
   text.FinishReferences();
 
-  if (!keepsReferences) {
+  // A file that keeps references numbers its objects itself, so unchanged content gives the
+  // same bytes and is left alone like any other.
+  {
     CFile existing;
     if (CFile_Open(existing, name.GetText(), (flags & ~kSaveWriteFromEmpty) | kSaveRead) &&
         existing.ContentsEqual(text))

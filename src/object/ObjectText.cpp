@@ -120,7 +120,7 @@ void CObject::WriteText(CObjectFile* file, bool withHeader) {
     table.WritePlaceholderText();
     table.NoteWrittenObject(this);
     char line[40];
-    std::snprintf(line, sizeof line, "Object ID=0x%08X", GetObjectIdentity(this));
+    std::snprintf(line, sizeof line, "Object ID=0x%08X", table.IdentityOf(this));
     file->WriteLineC(line);
   }
   for (uint32_t i = 0; i < info->GetPropertyCount(); ++i) {

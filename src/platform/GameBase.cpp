@@ -241,6 +241,8 @@ CGameBase::~CGameBase() {
   m_pRootWindow = nullptr;
   GetListRegistry().DisposeOfAll();
   GetSoundDevice()->Shutdown();
+  GetMouse()->ForgetGame();
+  GetKeyboard()->Reset(true);
   if (g_pGameBase == this) g_pGameBase = nullptr;
 }
 

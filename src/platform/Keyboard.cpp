@@ -180,6 +180,24 @@ CMouse::CMouse()
   ShowOrHideWindowsCursor(false);
 }
 
+void CMouse::ForgetGame() {
+  m_pCursor = nullptr;
+  m_AnimationFrame = 0;
+  m_EngineCursorVisible = 0;
+  m_X = m_Y = 0;
+  m_Buttons = 0;
+  m_PressedSinceTaken = 0;
+  for (uint32_t i = 0; i < 5; ++i) {
+    m_Presses[i] = 0;
+    m_PressPoints[i] = {};
+    m_ReleasePoints[i] = {};
+  }
+  m_DoubleClicks = 0;
+  m_Wheel = 0;
+  m_Loop = 1;
+  m_Finished = m_Reverse = m_UseOwnFrame = 0;
+}
+
 void CMouse::SetButtonBits(uint32_t set, uint32_t clear) {
   const uint32_t before = m_Buttons;
   m_Buttons = (m_Buttons | set) & ~clear;

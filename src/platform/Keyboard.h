@@ -132,6 +132,9 @@ class CMouse {
   void AddWheel(float notches) { m_Wheel += notches; }
 
   void SetPosition(int32_t x, int32_t y);
+  // A game that ends leaves the next one of this process a mouse as a fresh start has it: no
+  // buttons, presses or position of its own, and no cursor from its sequences, now gone.
+  void ForgetGame();
 
   CCursorSequence* SetCursorImage(CCursorSequence* sequence, bool loop, bool reverse, bool useOwnFrame);
   CCursorSequence* GetCursorImage() const { return m_pCursor; }

@@ -131,7 +131,7 @@ void ProcessSystemEvents() {
 }
 
 void WaitForSystemEvents(float seconds) {
-  if (!(seconds > 0.0f) || port::AreRealWaitsSkipped()) return;
+  if (!(seconds > 0.0f) || port::SkipRealWait()) return;
   const float milliseconds = std::min(seconds * 1000.0f, 100.0f);
   port::WaitForWindowMessage(static_cast<uint32_t>(std::ceil(milliseconds)));
 }

@@ -25,6 +25,12 @@ int64_t PortPerformanceCounter() {
 
 bool AreRealWaitsSkipped() { return g_Fake != nullptr && g_Fake->AreRealWaitsSkipped(); }
 
+bool SkipRealWait() {
+  if (!AreRealWaitsSkipped()) return false;
+  g_Fake->CountSkippedWait();
+  return true;
+}
+
 int64_t PortPerformanceFrequency() { return kPerformanceFrequency; }
 
 uint32_t PortTickCount() {

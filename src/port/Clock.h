@@ -32,6 +32,9 @@ class FakeClock {
   // real time passing never brings the next update on this clock.
   void SetRealWaitsSkipped(bool skipped) { m_bRealWaitsSkipped = skipped; }
   bool AreRealWaitsSkipped() const { return m_bRealWaitsSkipped; }
+  // Rests asked for and skipped, so a test sees the rest without timing it.
+  int SkippedWaits() const { return m_SkippedWaits; }
+  void CountSkippedWait() { ++m_SkippedWaits; }
 
   int64_t Counts() const { return m_Counts; }
   uint32_t Ticks() const { return m_Ticks; }
@@ -41,10 +44,13 @@ class FakeClock {
   uint32_t m_Ticks;
   int64_t m_SubMillisecond = 0;
   bool m_bRealWaitsSkipped = false;
+  int m_SkippedWaits = 0;
 };
 
 // True while a fake clock that skips real waits stands in.
 bool AreRealWaitsSkipped();
+// For a rest about to be taken: true, and counted on the fake clock, when it skips real waits.
+bool SkipRealWait();
 
 }  // namespace port
 

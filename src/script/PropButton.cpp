@@ -211,7 +211,11 @@ void CPropButton::UpdateState(float seconds) {
   const bool visible = IsVisible();
   const bool enabled = !IsDisabled();
   if (visible != (m_bLastVisible != 0) || enabled != (m_bLastEnabled != 0)) {
+    // The old look's area: a button that has just gone invisible draws nothing, so it is
+    // marked as it was last shown, or its picture would stay on the screen.
+    m_bMarkingHiddenLook = m_bLastVisible && !visible ? 1 : 0;
     MarkDirtyArea();
+    m_bMarkingHiddenLook = 0;
     m_bEnabled = enabled ? 1 : 0;
     if (m_NormalSequence != 0) {
       SetSequenceForProp(this, m_NormalSequence, -1, 0);
@@ -338,7 +342,7 @@ void CPropButton::UpdateState(float seconds) {
 
 void CPropButton::Draw() {
   if (m_State == kNotStarted && m_NormalSequence != 0) PlaySequenceForProp(this, m_NormalSequence, -1, 0);
-  if (!IsVisible()) {
+  if (!m_bMarkingHiddenLook && !IsVisible()) {
     if (PropHasToolTip(this)) DrawToolTip();
     return;
   }

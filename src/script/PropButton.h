@@ -111,6 +111,7 @@ class CPropButton : public CPropPolygonFilled {
   uint8_t m_bEnabled = 1;
   float m_fAttentionPhase = 0.0f;
   uint8_t m_bLastVisible = 0, m_bLastEnabled = 0, m_bRedrawPending = 0, m_bSeenOnce = 0;
+  uint8_t m_bMarkingHiddenLook = 0;  // marks the area of the look just hidden
 
  private:
   static void RegisterProperties(ClassInfo* info);

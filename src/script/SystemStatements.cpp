@@ -190,6 +190,9 @@ void CStatementOpenSoundOptionsWindow::Execute(ScriptExecutionContext&) {
   for (CJWindow* child = root->GetFirstChild(); child; child = child->GetNextSibling())
     if (dynamic_cast<CSoundOptionsWindow*>(child)) return;
   auto* window = new CSoundOptionsWindow(root);
+  // The screen behind waits until "DONE": left for another screen, the window would stay
+  // over that one.
+  window->SetStopsInput(true);
   root->AddChild(window, 0, nullptr, CJWindow::kDefaultGap, CJWindow::kDefaultGap, CJWindow::kPlaceNoGrow);
   // Centred on the game's picture, which may be smaller than the window tree's root.
   CScreenFrame* screen = GetScreenFrame();

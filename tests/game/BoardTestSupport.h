@@ -25,6 +25,7 @@
 #include "game/ShapeStyleSheet.h"
 #include "game/TazelData.h"
 #include "game/elements/FloatingScore.h"
+#include "game/elements/Obelisk.h"
 #include "object/ResourceList.h"
 #include "platform/ScreenFrame.h"
 #include "player/LevelInProgress.h"
@@ -67,14 +68,7 @@ inline void EnsureBoardContent() {
 inline int32_t PrimitiveStyle(const char* name) { return GetPrimitiveStyleSheetList().Find(name); }
 inline int32_t ShapeStyle(const char* name) { return GetShapeStyleSheetList().Find(name); }
 
-// The obelisk and the level prop as the real manager holds them (key props), their share of
-// the board recorded.
-class CObeliskDouble : public CProp, public CTazelObeliskView {
- public:
-  void AddSuccess(float successes) override { m_Successes.push_back(successes); }
-  std::vector<float> m_Successes;
-};
-
+// The level prop as the real manager holds it (a key prop), its share of the board recorded.
 class CLevelPropDouble : public CProp, public CTazelLevelPropView {
  public:
   void RemovePlacedShape(uint32_t glyph, CPropTazelShape* shape) override {
@@ -104,7 +98,7 @@ inline int32_t GridPlaySet(int32_t grid) {
   return GetShapePlaySetList().AddWithObject(set, DString(name.c_str()));
 }
 
-// The real game manager for one board test: the doubles as its level prop and obelisk, and
+// The real game manager for one board test: a real obelisk and the double as its key props, and
 // the current level playing the tiling PlayGrid names (a level set of one level is made when
 // no set is current).
 class CBoardManager {
@@ -149,11 +143,14 @@ class CBoardManager {
     for (const auto& [kind, prop] : m_Held) GetGameManager().SetKeyProp(kind, prop);
   }
 
+  // The credit the obelisk took for placements and fold-outs (the level in progress keeps it).
+  static float ObeliskSuccess() { return CLevelInProgress::GetObeliskProgress().m_fSuccessLevel; }
+
   gametest::GameManagerState m_State;
   bool m_bObelisk = true;
   bool m_bLevelProp = true;
   bool m_bMadeSet = false;
-  CObeliskDouble m_Obelisk;
+  CPropTazelObelisk m_Obelisk;
   CLevelPropDouble m_LevelProp;
   std::map<EGameKeyProp, CProp*> m_Held;
 };

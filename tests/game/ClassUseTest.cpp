@@ -93,12 +93,6 @@ const std::map<std::string, std::string> kNotInContent = {
      "counts style-sheeted props, of which the game has no kind: it would answer 0 everywhere"},
     {"CExpressionGetSuspendedGameStatistic",
      "answers 0 for every statistic: the welcome-back screen reads the suspended game otherwise"},
-    {"CExpressionIsNearestMetaShapeDiplayMetaShapeIndexTheCurrentMetaShapeIndex",
-     "needs metashape displays fixed on a figure, which a layout cannot name: layouts load before the "
-     "figures"},
-    {"CStatementSetMetaShapeIndexOfCurrentMetaShapeToMetaShapeIndexOfMetaShapeDisplayClosestToThisProp",
-     "needs metashape displays fixed on a figure, which a layout cannot name: layouts load before the "
-     "figures"},
     {"CExpressionIsSelectableObjectAbove",
      "asks for buttons above a scrolling window, and the shipped windows scroll only text"},
     {"CExpressionIsSelectableObjectBelow",

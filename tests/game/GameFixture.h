@@ -15,8 +15,10 @@
 #include "core/CommandLine.h"
 #include "core/StartGame.h"
 #include "frame/DirtyRectFrame.h"
+#include "game/GameRoot.h"
 #include "game/LevelSet.h"
 #include "game/TazelGame.h"
+#include "game/elements/GameStateExpressions.h"
 #include "game/elements/MouseParty.h"
 #include "game/manager/GameManager.h"
 #include "platform/Keyboard.h"
@@ -38,6 +40,10 @@ class GameFixture : public ::testing::Test {
     // Nor may it leave the mouse party's cursors of its own, now gone with their sequences.
     MouseParty::Reset();
     boardtest::BoardContentInstalled() = false;  // the game's start puts the shipped data in the lists
+    // Whether the level editor's marker file exists is answered once a run; this test's folder
+    // is not the last one's.
+    ResetLevelEditorEnabledForTest();
+    ForgetEnableUnsupportedLevelEditorFileForTest();
     // The launcher's record names the settings file "Trovel.CFG".
     static const CStartupRecord s_Record{"Trovel", nullptr};
     KeepStartupRecord(&s_Record);

@@ -1,11 +1,16 @@
 // The game's application object over the real content set: it starts on the main menu,
 // "Play" with a player reaches the play screen and "Menu" the menu again, "Quit" ends the
 // program with 0.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "core/ExitSavers.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropCredits.h"
@@ -204,4 +209,52 @@ TEST_F(GameMenuTest, AnOptionsLabelShowsItsExplanationWhileTheMouseRestsOnIt) {
     EXPECT_LE(lit(label.x, label.y), before + 5) << label.name;
   }
   delete game;
+}
+
+// A shipped game does not rewrite its own content on a plain start: layouts loaded and saved
+// back keep their object numbers, the overlay options their form, and the pictures' build
+// options are shipped beside them. Only the caches are new.
+TEST_F(GameMenuTest, APlainStartThroughTheMenusAndALevelLeavesTheDataFolderAsShipped) {
+  namespace fs = std::filesystem;
+  const fs::path data = m_Folder.File("Data");
+  auto snapshot = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+      const std::string name = fs::relative(entry.path(), data).generic_string();
+      if (!entry.is_regular_file() || name.rfind("Cache/", 0) == 0) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+  };
+  const auto shipped = snapshot();
+  ASSERT_GT(shipped.size(), 100u);
+
+  CGameBase* game = CreateGameApplication();
+  ASSERT_NE(game, nullptr);
+  Frames(game, 10);
+  CreatePlayer(game, "Ada");
+  Click(game, 400, 330);
+  ASSERT_EQ(TopName(), "PlayGame");
+  Frames(game, 30);
+  Click(game, 690, 570);
+  ASSERT_EQ(TopName(), "MenuMain");
+  Click(game, 130, 489);
+  ASSERT_EQ(TopName(), "LevelSelect");
+  Frames(game, 10);
+  Click(game, 400, 549);
+  ASSERT_EQ(TopName(), "MenuMain");
+  delete game;
+  RunExitSavers();
+
+  const auto after = snapshot();
+  for (const auto& [name, bytes] : after) {
+    const auto was = shipped.find(name);
+    if (was == shipped.end()) {
+      ADD_FAILURE() << "the start wrote " << name;
+    } else if (was->second != bytes) {
+      ADD_FAILURE() << "the start changed " << name;
+    }
+  }
+  for (const auto& [name, bytes] : shipped) EXPECT_TRUE(after.count(name)) << "the start removed " << name;
 }

@@ -2,7 +2,7 @@
 // first makes a player and a set of its own, paints a level's glyph with undo and redo, draws a
 // shape and saves; the second picks that set, plays its level through and has it recorded.
 // And a glyph added to a new set's level, whose first glyph's default transitions then play
-// in the editor's preview.
+// in the editor's preview; and the level's metashapes chosen from the palette under the board.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +27,7 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/MetaShape.h"
 #include "game/Shape.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/GlyphShapeEditHost.h"
@@ -38,6 +39,7 @@
 #include "playfield/PlayfieldLayout.h"
 #include "port/Clock.h"
 #include "port/Window.h"
+#include "script/PropButton.h"
 #include "script/PropShape.h"
 #include "support/SdlKeyEvent.h"
 #include "ui/Button.h"
@@ -172,6 +174,7 @@ class GlyphEditorGame : public GameFixture {
   void EditANewSet(CGameBase* game);
   void EditTheSet();
   void TestTheNewGlyphsTransitions();
+  void ChooseMetaShapesFromThePalette();
   void PlayTheSet();
   void PlayTheLevel();
 
@@ -339,6 +342,67 @@ void GlyphEditorGame::TestTheNewGlyphsTransitions() {
   delete game;
 }
 
+// The palette's tiles under the board, opened and closed by "Meta Palette": a click makes the
+// tile's figure the level's current metashape, and the tile is lit while its figure is current.
+// Figures of other tilings are greyed and take no click.
+void GlyphEditorGame::ChooseMetaShapesFromThePalette() {
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  EditANewSet(game);
+  if (HasFatalFailure()) return;
+  CPropTazelLevelStyleSheet* level = GetCurrentLevelStyleSheet();
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(level->GetNumMetaShapesForGrid(), 0u);
+  ClickAt(745, 400);  // "Meta Palette"
+  ASSERT_EQ(TopName(), "EditorMetaShapes");
+  const auto tile = [](const char* figure) {
+    const std::string name = std::string("metashape tile ") + figure;
+    return dynamic_cast<CPropButton*>(GetPlayfieldStack().FindVisiblePropByName(DString(name.c_str())));
+  };
+  CPropButton* rhombus = tile("Rhombus Pair");
+  CPropButton* kites = tile("Kites Pair");
+  ASSERT_NE(rhombus, nullptr);
+  ASSERT_NE(kites, nullptr);
+  const auto click = [&](CPropButton* button) {
+    FPoint at;
+    button->GetPosition(at);
+    ClickAt(at);
+    Step(2);
+  };
+  const int32_t rhombusPair = GetMetaShapeList().Find("Rhombus Pair", -1);
+  ASSERT_GT(rhombusPair, 0);
+
+  ClickAt(555, 430);  // "Add Meta": a blank entry
+  ASSERT_EQ(level->GetNumMetaShapesForGrid(), 1u);
+  EXPECT_EQ(level->GetMetaShapeForGrid(0), 0u);
+  EXPECT_NE(rhombus->GetState(), CPropButton::kHeld);
+  click(rhombus);
+  EXPECT_EQ(level->GetMetaShapeForGrid(0), uint32_t(rhombusPair));
+  EXPECT_EQ(rhombus->GetState(), CPropButton::kHeld) << "the chosen figure's tile is not lit";
+  MoveTo(300, 300);
+  EXPECT_EQ(rhombus->GetState(), CPropButton::kHeld) << "the tile went out when the mouse left it";
+  EXPECT_TRUE(kites->IsDisabled()) << "a figure of another tiling is offered on the rhombuses";
+  click(kites);
+  EXPECT_EQ(level->GetMetaShapeForGrid(0), uint32_t(rhombusPair));
+  EXPECT_NE(kites->GetState(), CPropButton::kHeld);
+
+  // A second entry after the first, and "Next Meta" on to it: the tile goes out until chosen.
+  ClickAt(555, 430);
+  ASSERT_EQ(level->GetNumMetaShapesForGrid(), 2u);
+  ClickAt(745, 430);  // "Next Meta"
+  EXPECT_EQ(GetLevelInProgressBoard()->GetCurrentMetaShapeIndex(), 1);
+  Step(2);
+  EXPECT_NE(rhombus->GetState(), CPropButton::kHeld);
+  click(rhombus);
+  EXPECT_EQ(level->GetMetaShapeForGrid(1), uint32_t(rhombusPair));
+  EXPECT_EQ(rhombus->GetState(), CPropButton::kHeld);
+  ClickAt(745, 430);  // round to the first again
+  EXPECT_EQ(GetLevelInProgressBoard()->GetCurrentMetaShapeIndex(), 0);
+  ClickAt(745, 400);
+  EXPECT_EQ(TopName(), "EditorGlyphs");
+  delete game;
+}
+
 void GlyphEditorGame::PlayTheLevel() {
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   const auto carried = [] {
@@ -426,6 +490,7 @@ TEST_F(GlyphEditorGame, ASetMadeAndPaintedInTheEditorIsPlayedThroughInTheNextRun
   EXPECT_EXIT(
       {
         EditTheSet();
+        TellFailuresOfOwnProcess();
         std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
@@ -436,6 +501,7 @@ TEST_F(GlyphEditorGame, ASetMadeAndPaintedInTheEditorIsPlayedThroughInTheNextRun
   EXPECT_EXIT(
       {
         PlayTheSet();
+        TellFailuresOfOwnProcess();
         std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
@@ -449,6 +515,19 @@ TEST_F(GlyphEditorGame, AGlyphAddedInTheEditorTestsItsDefaultTransitions) {
   EXPECT_EXIT(
       {
         TestTheNewGlyphsTransitions();
+        TellFailuresOfOwnProcess();
+        std::fflush(nullptr);
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GlyphEditorGame, TheMetaShapePaletteChoosesTheLevelsCurrentMetaShape) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  m_Folder.Write(kMarker, "");
+  EXPECT_EXIT(
+      {
+        ChooseMetaShapesFromThePalette();
         std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },

@@ -120,6 +120,7 @@ class LevelFixture : public BoardFixture {
   // A shape of the given tiles of cell (3, 3), laid out on the tiling.
   CPropTazelShape* Shape(std::initializer_list<uint32_t> tiles) {
     auto* sheet = new CPropTazelShapeStyleSheet;
+    sheet->m_fObeliskSuccessPlacement = 1.0f;
     m_Sheets.emplace_back(sheet);
     for (uint32_t w : tiles)
       sheet->AddPrimitive(CreateBoardPrimitive(kRhombuses, 3, 3, w, PRIMITIVE_TRANSITION));
@@ -315,7 +316,8 @@ TEST_F(FitTests, ShapePlacedPlaysOnlyWhileCellsRemainAndDeepCellsStayOpen) {
   EXPECT_TRUE(m_Prop.PlaceFittedShape(third, false));
   EXPECT_EQ(m_Board.GetNumOpenPrimitives(0), 0u);
   EXPECT_EQ(m_Prop.Plays(7), 2) << "the placement that closes the glyph is silent";
-  EXPECT_EQ(m_Manager.m_Obelisk.m_Successes.size(), 0u) << "the fixture's own manager is not asked";
+  EXPECT_EQ(GetGameManager().GetObelisk(), &m_Services.m_Obelisk) << "the fixture's own manager is not asked";
+  EXPECT_EQ(m_Services.ObeliskSuccess(), 3.0f) << "each placement credits the obelisk";
 }
 
 TEST_F(FitTests, AMagicOnePrimitiveShapeScoresByTheDistinctNeighbours) {
@@ -336,12 +338,18 @@ TEST_F(FitTests, AMagicOnePrimitiveShapeScoresByTheDistinctNeighbours) {
   GetPlayfieldStack().Push(layout);
   CTazelPrimitive* cell = OpenCell(0, kRhombuses, 3, 3, 0);
   CPropTazelShape* shape = CPropTazelShape::CreateFromPrimitive(cell);
+  // Its kind would credit an ordinary placement.
+  CPropTazelShapeStyleSheet* kind = shape->GetStyleSheet();
+  ASSERT_NE(kind, nullptr);
+  const float credit = kind->m_fObeliskSuccessPlacement;
+  kind->m_fObeliskSuccessPlacement = 1.0f;
   const bool placed = m_Prop.PlaceFittedShape(shape, true);
+  kind->m_fObeliskSuccessPlacement = credit;
   place->ClearNeighbours();
   for (CTazelPrimitive* next : saved) place->AddNeighbour(next);
   ASSERT_TRUE(placed);
   EXPECT_EQ(FloatingScoresOn(scores), std::vector<int32_t>{4200});
-  EXPECT_EQ(m_Services.m_Obelisk.m_Successes.size(), 0u) << "a magic shape is the obelisk's own";
+  EXPECT_EQ(m_Services.ObeliskSuccess(), 0.0f) << "a magic shape is the obelisk's own";
 }
 
 // The three rhombuses of a hexagon touch each other: the strike between two of them goes
@@ -384,7 +392,7 @@ TEST_F(FitTests, ChainLightningStrikesOnlyWithItsLayer) {
   EXPECT_EQ(FloatingScoresOn(layer), std::vector<int32_t>{100});
   EXPECT_EQ(m_Board.m_ChainLightningsUsed, 1u);
   EXPECT_EQ(m_Board.m_LightningFilled, 0u);
-  EXPECT_EQ(m_Services.m_Obelisk.m_Successes.size(), 3u) << "the placements only: the strike filled nothing";
+  EXPECT_EQ(m_Services.ObeliskSuccess(), 3.0f) << "the placements only: the strike filled nothing";
 }
 
 }  // namespace

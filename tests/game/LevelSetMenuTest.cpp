@@ -68,6 +68,13 @@ TEST_F(LevelSetMenuTest, LevelSetsListsTheContentsSetsAndSelectingOnePlaysIt) {
   ASSERT_LT(anubis + 1, rows.end());
   EXPECT_EQ(*(anubis + 1), "Isis\t6\t0");
 
+  // The set new levels copy is the list's first entry, which no player sees.
+  for (const std::string& row : rows) EXPECT_NE(row.rfind("Template", 0), 0u) << row;
+  // Opened for play, the window holds the menu behind it: "Level Select" there does nothing.
+  Click(game, 130, 489);
+  EXPECT_EQ(TopName(), "MenuMain");
+  EXPECT_EQ(FindSelection(game->GetRootWindow()), window);
+
   // Down from "Anubis" to "Isis", then Enter presses Select.
   window->GetListBox()->SelectRow(static_cast<int32_t>(anubis - rows.begin()), true);
   key(port::VK_DOWN, 0x150);

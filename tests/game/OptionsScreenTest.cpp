@@ -63,10 +63,17 @@ void OptionsScreenTest::ChooseEachOption() {
   CQualityLevel* level = GetQualityLevelList().GetCurrentQualityLevel();
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(level->m_bParticlesFiltered, 1) << "\"Fewer effects\" leaves the particles out";
+  // The colour selectors show with the party and leave the screen with it: the red one's face.
+  const auto redSelectorShown = [] { return At(310, 362).GetRed() > 200 && At(310, 362).GetGreen() < 100; };
+  EXPECT_FALSE(redSelectorShown());
   Click(game, 610, 460);
   EXPECT_TRUE(MouseParty::IsEnabled());
+  Frames(game, 2);
+  EXPECT_TRUE(redSelectorShown());
   Click(game, 390, 460);
   EXPECT_FALSE(MouseParty::IsEnabled());
+  Frames(game, 2);
+  EXPECT_FALSE(redSelectorShown()) << "the selectors stayed drawn after the party was switched off";
   // The window mode the test window runs in is the pressed one.
   EXPECT_EQ(ButtonState("In a window"), kHeld);
 
@@ -96,6 +103,9 @@ void OptionsScreenTest::ChooseEachOption() {
   Click(game, 400, 320);
   Click(game, 400, 320);
   EXPECT_EQ(SoundWindows(game), 1);
+  // While it is open the screen behind it waits: "Back" does not leave the window over the menu.
+  Click(game, 400, 550);
+  EXPECT_EQ(TopName(), "Options");
   delete game;
   port::SetRawMouseSource(nullptr);
 }

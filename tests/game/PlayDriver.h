@@ -13,6 +13,7 @@
 
 #include "GameFixture.h"
 #include "core/Application.h"
+#include "core/Random.h"
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
@@ -82,6 +83,10 @@ class PlayDriver : public GameFixture {
   // presses "Play".
   CGameBase* StartWithNewPlayer() {
     MouseParty::Reset();
+    // The program-wide generator is seeded from the real millisecond tick and the start draws
+    // from it (the burn transitions' noise among others): a seed of the test's own makes every
+    // run play the same game, whatever the machine's load.
+    GetGlobalRandom().Seed(1);
     CGameBase* game = CreateGameApplication();
     if (!game) return nullptr;
     // Board tests earlier in this binary leave doubles of their own installed.

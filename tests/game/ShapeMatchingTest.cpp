@@ -109,8 +109,7 @@ TEST_F(ShapeMatching, FoldOutFillsEachOpenNeighbourOnceAndCreditsTheObelisk) {
   EXPECT_EQ(shape->FoldOut(), 5);
   EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 6u);
   EXPECT_EQ(m_Board.GetNumOpenPrimitives(0), 0u);
-  ASSERT_EQ(m_Manager.m_Obelisk.m_Successes.size(), 1u);
-  EXPECT_FLOAT_EQ(m_Manager.m_Obelisk.m_Successes[0], 2.5f);
+  EXPECT_FLOAT_EQ(m_Manager.ObeliskSuccess(), 2.5f);
   for (uint32_t i = 1; i < m_Board.GetNumPlacedShapes(0); ++i)
     EXPECT_EQ(m_Board.GetPlacedShape(0, i)->GetPrimitiveCount(), 1u);
 }
@@ -129,7 +128,7 @@ TEST_F(ShapeMatching, FoldOutClearsOtherPlacementsButKeepsItsOwn) {
   EXPECT_EQ(other->GetPlayableDepth(), 1);
   EXPECT_EQ(m_Board.FindGlyphOfPlacedShape(ours), 0);
   EXPECT_EQ(m_Board.FindGlyphOfPlacedShape(shape), 0);
-  EXPECT_TRUE(m_Manager.m_Obelisk.m_Successes.empty());
+  EXPECT_EQ(m_Manager.ObeliskSuccess(), 0.0f);
   EXPECT_FLOAT_EQ(shape->GetSoundDelay(), 0.2f);
 }
 

@@ -84,6 +84,7 @@ class TutorialGame : public GameFixture {
  public:
   void ReachTheSecondStageAndWrapBack();
   void MoveACursorAcrossTheText();
+  void KeepTheDeveloperButtonOffTheText();
   // A program of its own: the game starts from nothing that earlier tests of this binary left.
   void InOwnProcess(void (TutorialGame::*body)()) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -149,12 +150,32 @@ void TutorialGame::MoveACursorAcrossTheText() {
   delete game;
 }
 
+// Where the level editor is enabled the play screen shows a "Developer" button; it must not
+// stand on the lesson's text.
+void TutorialGame::KeepTheDeveloperButtonOffTheText() {
+  m_Folder.Write("Enable Unsupported Level Editor.txt", "");
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  OpenTheFirstLesson();
+  CProp* developer = GetPlayfieldStack().FindVisiblePropByName(DString("Developer"));
+  ASSERT_NE(developer, nullptr) << "the developers' button is missing from the lesson";
+  bool covers = false;
+  for (int32_t y = kText.top; y < kText.bottom && !covers; ++y)
+    for (int32_t x = kText.left; x < kText.right && !covers; ++x) covers = developer->HitTestPoint({x, y});
+  EXPECT_FALSE(covers) << "the Developer button lies on the lesson's text";
+  delete game;
+}
+
 TEST_F(TutorialGame, TheBasicsReachTheirSecondStageOnScreenAndWrapBack) {
   InOwnProcess(&TutorialGame::ReachTheSecondStageAndWrapBack);
 }
 
 TEST_F(TutorialGame, ACursorMovedAcrossTheTextLeavesNoMarks) {
   InOwnProcess(&TutorialGame::MoveACursorAcrossTheText);
+}
+
+TEST_F(TutorialGame, TheDeveloperButtonStandsClearOfTheLessonsText) {
+  InOwnProcess(&TutorialGame::KeepTheDeveloperButtonOffTheText);
 }
 
 }  // namespace

@@ -62,9 +62,8 @@ std::string WriteNodesText(CObject& a, CObject* b) {
 TEST(ObjectFile, TextReferencesArePatchedWhenTheFileCloses) {
   TwoNodes nodes;
   std::string text = WriteNodesText(nodes.first, &nodes.second);
-  uint32_t firstId = GetObjectIdentity(&nodes.first);
-  uint32_t secondId = GetObjectIdentity(&nodes.second);
-  EXPECT_NE(firstId, secondId);
+  // The file numbers its objects in the order it meets them.
+  const uint32_t firstId = 1, secondId = 2;
 
   size_t listStart = text.find("Referenced Objects\r\n");
   ASSERT_NE(listStart, std::string::npos);
@@ -140,7 +139,7 @@ TEST(ObjectFile, AReferenceToAnUnsavedObjectIsMarkedAndReported) {
     text = Contents(file);
   }
   SetProgrammingErrorHook(previous);
-  uint32_t secondId = GetObjectIdentity(&nodes.second);
+  const uint32_t secondId = 2;
   EXPECT_NE(
       text.find("\t" + Hex(secondId) + "\r\n\tError=/\\is referenced but not saved in this file/\\\r\n}"),
       std::string::npos)
@@ -217,7 +216,7 @@ TEST(ObjectFile, BinaryReferencesArePatchedAndTheListLocationStandsOnce) {
   std::memcpy(&listed, bytes.data() + listAt + 8, 4);
   EXPECT_EQ(marker, 0x12345678u);
   EXPECT_EQ(count, 1u);
-  EXPECT_EQ(listed, GetObjectIdentity(&nodes.second));
+  EXPECT_EQ(listed, 2u);
 
   CPersistNode first, second;
   CObjectFile file;

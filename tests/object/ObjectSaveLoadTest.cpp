@@ -69,16 +69,34 @@ TEST(ObjectSaveLoad, AUtf8MarkBeforeTheClassLineIsAnEncodingMark) {
   }
 }
 
-TEST(ObjectSaveLoad, ObjectsThatKeepReferencesAreAlwaysRewritten) {
+// Loading with save back must not renumber a file: identities are the file's own, not
+// whatever the process handed out before.
+TEST(ObjectSaveLoad, AnUnchangedFileThatKeepsReferencesSavesBackAsItWas) {
   testsupport::TempDataFolder folder;
   DString path = PathOf(folder, "Node.txt");
   CPersistNode node;
   node.ResetAllPropertiesToDefault();
+  node.m_Value = 3;
+  node.m_pLink = &node;
   ASSERT_TRUE(node.SaveToFile(path, kOpenUnchangedName));
+  const std::string saved = folder.Read("Node.txt");
+  EXPECT_NE(saved.find("Object ID=0x00000001"), std::string::npos) << saved;
   MakeOld(folder.File("Node.txt"));
   auto stamp = fs::last_write_time(folder.File("Node.txt"));
-  ASSERT_TRUE(node.SaveToFile(path, kOpenUnchangedName));
+
+  CPersistBase others[3];
+  for (CPersistBase& other : others) GetObjectIdentity(&other);
+  CObject* loaded = LoadObjectFromFile(path, kOpenUnchangedName, true, nullptr, true);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(static_cast<CPersistNode*>(loaded)->m_pLink, loaded);
+  EXPECT_EQ(folder.Read("Node.txt"), saved);
+  EXPECT_EQ(fs::last_write_time(folder.File("Node.txt")), stamp);
+
+  static_cast<CPersistNode*>(loaded)->m_Value = 4;
+  ASSERT_TRUE(loaded->SaveToFile(path, kOpenUnchangedName));
   EXPECT_NE(fs::last_write_time(folder.File("Node.txt")), stamp);
+  EXPECT_NE(folder.Read("Node.txt").find("Value=4"), std::string::npos);
+  delete loaded;
 }
 
 TEST(ObjectSaveLoad, AFailedSaveKeepsTheOldFile) {

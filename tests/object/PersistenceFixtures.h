@@ -72,16 +72,16 @@ class CTestReferenceProperty : public CProperty {
   }
   void WriteTextValue(void* object, CObjectFile* file) override {
     file->GetReferenceTable().NoteReferencedObject(Field<CObject*>(object));
-    DString text;
-    ValueToText(object, text);
-    file->WriteLine(text);
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", file->GetReferenceTable().IdentityOf(Field<CObject*>(object)));
+    file->WriteLineC(text);
   }
   void ValueFromText(void* object, const DString& text, CObjectFile* file) override {
     Resolve(object, static_cast<uint32_t>(std::stoul(text.GetText(), nullptr, 0)), file);
   }
   void WriteBinary(void* object, CObjectFile* file) override {
     file->GetReferenceTable().NoteReferencedObject(Field<CObject*>(object));
-    file->WriteUInt(GetObjectIdentity(Field<CObject*>(object)));
+    file->WriteUInt(file->GetReferenceTable().IdentityOf(Field<CObject*>(object)));
   }
   bool ReadBinary(void* object, CObjectFile* file) override {
     uint32_t identity = 0;

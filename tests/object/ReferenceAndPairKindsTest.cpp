@@ -177,11 +177,10 @@ TEST(ObjectReferenceKind, ARoundTripInOneFileResolvesTheReference) {
 
   DString description;
   second.GetDescription(description, nullptr);
-  const std::string line =
-      "Target=" + Hex(GetObjectIdentity(&second)) + " (CRefKeeper) [" + description.GetText() + "]\r\n";
+  const std::string line = "Target=" + Hex(2) + " (CRefKeeper) [" + description.GetText() + "]\r\n";
   EXPECT_NE(text.find(line), std::string::npos) << text;
-  // The referenced object carries its identity and the list names it.
-  EXPECT_NE(text.find("Object ID=" + Hex(GetObjectIdentity(&second))), std::string::npos);
+  // The referenced object carries the file's number for it and the list names it.
+  EXPECT_NE(text.find("Object ID=" + Hex(2)), std::string::npos);
 
   uint32_t unresolved = 99;
   std::vector<CObject*> read = ReadAll(text, 2, &unresolved);
@@ -279,7 +278,7 @@ TEST(ObjectReferenceKind, NullValuesCopiesAndBinary) {
 
   MemoryObjectFile file(true);
   property->WriteBinary(&keeper, &file.File());
-  const uint32_t id = GetObjectIdentity(&other);
+  const uint32_t id = 1;  // the first object this file meets
   EXPECT_EQ(file.Contents(), std::string(reinterpret_cast<const char*>(&id), 4));
 }
 

@@ -19,6 +19,7 @@
 #include "object/Property.h"
 #include "object/ResourceList.h"
 #include "platform/InputMessages.h"
+#include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
 #include "platform/sound/SoundDevice.h"
@@ -134,14 +135,35 @@ TEST_F(GameBaseTest, APassUnderAClockThatSkipsRealWaitsDoesNotRest) {
   SetMainWindowActive(true);
   SetMainWindowMinimised(false);
   RunMainLoopPass();
-  const auto start = std::chrono::steady_clock::now();
+  const int before = clock.SkippedWaits();
   for (int i = 0; i < 30; ++i) {
     clock.AdvanceMicroseconds(16667);
     RunMainLoopPass();
   }
   EXPECT_GE(game.m_Updates, 30);
-  // Resting would take half a second.
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.25);
+  // Every pass asked for its rest until the next update, and the clock skipped it.
+  EXPECT_EQ(clock.SkippedWaits() - before, 30);
+}
+
+// The process-wide mouse outlives a game; the next game of the process starts without the last
+// one's buttons, presses and position (a button there would show hovered or pressed).
+TEST_F(GameBaseTest, AGameThatEndsLeavesTheNextAMouseAsAFreshStartHasIt) {
+  {
+    CountingGame game;
+    GetMouse()->SetPositionFromSystem(400, 330);
+    GetMouse()->SetButtonBits(CMouse::BUTTON_LEFT | CMouse::BUTTON_RIGHT, 0);
+    GetMouse()->SetButtonBits(0, CMouse::BUTTON_RIGHT);
+    GetMouse()->AddWheel(2.0f);
+  }
+  CMouse* mouse = GetMouse();
+  EXPECT_EQ(mouse->GetPosition().x, 0);
+  EXPECT_EQ(mouse->GetPosition().y, 0);
+  EXPECT_EQ(mouse->GetButtons(), 0u);
+  EXPECT_EQ(mouse->TakePressedButtons(), 0u);
+  EXPECT_EQ(mouse->GetPressCount(0), 0u);
+  EXPECT_EQ(mouse->GetPressCount(1), 0u);
+  EXPECT_EQ(mouse->GetWheel(), 0.0f);
+  EXPECT_EQ(mouse->GetCursorImage(), nullptr);
 }
 
 TEST_F(GameBaseTest, SetActiveChangesOnlyOnAChange) {

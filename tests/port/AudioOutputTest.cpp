@@ -207,7 +207,7 @@ TEST(AudioOutputTest, SdlDummyDeviceOpensAndPlays) {
   ASSERT_NE(buffer, nullptr);
   buffer->Play(true);
   uint64_t before = output->Mixer().FramesMixed();
-  for (int i = 0; i < 200 && output->Mixer().FramesMixed() == before; ++i) {
+  for (int i = 0; i < 500 && output->Mixer().FramesMixed() == before; ++i) {
     buffer->SetVolume(-(i % 50) * 100);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

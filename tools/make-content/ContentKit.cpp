@@ -14,6 +14,7 @@
 #include "core/FileUtils.h"
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
+#include "frame/StandAloneFrame.h"
 #include "frame/TgaFileIO.h"
 #include "game/LevelSet.h"
 #include "game/TazelData.h"
@@ -86,6 +87,13 @@ void WriteImage(const std::string& path, int width, int height, const Painter& p
     for (int x = 0; x < width; ++x) frame.SetPixel(x, y, paint(x, y));
   MakeParent(path);
   if (!WriteFrameAsTGA(&frame, path.c_str(), kOpenUnchangedName)) Fail("could not write " + path);
+  // A picture outside a sequence folder is a stand-alone image, whose build options the game
+  // writes beside it on first use when they are missing: ship them, so a start writes nothing.
+  if (path.find("/-") == std::string::npos) {
+    CStandAloneFrame options;
+    options.ResetAllPropertiesToDefault();
+    Save(&options, fs::path(path).replace_extension(".txt").string());
+  }
 }
 
 void SetTopLeftHotSpot(const std::string& sequence) {

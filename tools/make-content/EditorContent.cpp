@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ContentKit.h"
+#include "ScriptKit.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/GameManagerVocabulary.h"
 #include "editor/LevelEditorVocabulary.h"
@@ -17,6 +18,7 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/MetaShape.h"
 #include "game/elements/GameStateExpressions.h"
 #include "object/ObjectPointerProperty.h"
 #include "player/PlayerVocabulary.h"
@@ -34,7 +36,7 @@ namespace content {
 
 namespace {
 
-const LayoutNames kEditorLayouts{"EditorGlyphs", "MenuMain"};
+const LayoutNames kEditorLayouts{"EditorGlyphs", "EditorMetaShapes", "MenuMain"};
 
 // The six cursors of the glyph editor's tools and the decal the decal button places.
 const struct {
@@ -139,6 +141,70 @@ CStatement* Make() {
   return new Statement;
 }
 
+
+// The metashape palette, a strip over the one under the board that "Meta Palette" opens and
+// closes: each figure of the list on a tile of its own. A click on a tile makes its figure the
+// level's current metashape, and the tile stays lit while it is; a figure of another tiling
+// than the level's is greyed, since the level would not count it. The palette is a layout of
+// its own because the tiles' figures name metashapes, and the glyph editor's layout is read
+// (for the tilings' origin) before the metashapes are known. It has no background layer: the
+// editor below goes on working while it is open.
+void WriteMetaShapePalette() {
+  const char* const grids[] = {"Kites",    "Miniamonds",    "Diponominoes", "Cairoes",
+                               "Polypons", "Equillaterals", "Rhombuses"};
+  CPlayfieldLayer* panel = ContentLayer(ContentLayout("EditorMetaShapes"), "Palette");
+  panel->AppendProp(Panel("Palette Backdrop", 0, 516, kPanelLeft - 5, 600, "44,40,30,255"));
+  CMetaShapeList& list = GetMetaShapeList();
+  constexpr int kTileY = 552, kTileStep = 70;
+  int tile = 0;
+  for (int32_t i = 1; i < list.GetCount(); ++i) {
+    CTazelMetaShapeStyleSheet* figure = list.GetAt(i);
+    const int32_t grid = figure ? figure->GetGridType() : -1;
+    if (grid < 0 || grid > 6) continue;  // no shapes to show, or none a tiling deals
+    // The display puts its first shape at its own place: the tile centres the whole figure.
+    FPoint middle{0.0f, 0.0f};
+    uint32_t count = 0;
+    for (uint32_t e = 0; e < figure->GetElementCount(); ++e)
+      if (CTazelMetaShapeElement* element = figure->GetElement(e)) {
+        middle.x += element->m_ShapeOffset.x;
+        middle.y += element->m_ShapeOffset.y;
+        ++count;
+      }
+    if (count) middle = {middle.x * figure->m_fShapeScale / float(count), middle.y * figure->m_fShapeScale / float(count)};
+    const int x = 38 + kTileStep * tile++;
+    const std::string name = list.GetItemNameText(i);
+
+    auto* button = new CPropButton;
+    button->SetName(("metashape tile " + name).c_str());
+    button->SetInitialPositionInt({x, kTileY});
+    Rectangle(button, -32.0f, -30.0f, 32.0f, 30.0f);
+    Set(button, "Color", "44,48,64,255");
+    Set(button, "Over Polygon Color", "70,78,110,255");
+    Set(button, "Press Polygon Color", "200,150,40,255");
+    for (const char* fill : {"Normal Fill Polygon", "Over Fill Polygon", "Press Fill Polygon"})
+      Set(button, fill, "1");
+    Set(button, "Disabled Color", "24,24,28,255");
+    Set(button, "Release Sound", "UI/Button Click");
+    button->m_pLeftReleased =
+        new CStatementSetMetaShapeIndexOfCurrentMetaShapeToMetaShapeIndexOfMetaShapeDisplayClosestToThisProp;
+    Apply(button, {{"Force Sticky Select When",
+                    Ex("CExpressionIsNearestMetaShapeDiplayMetaShapeIndexTheCurrentMetaShapeIndex")},
+                   {"Disable If", Ne(Ex("CExpressionGetCurrentLevelGridIndex"),
+                                     Ex("CExpressionSpecificGridIndex", {{"Grid", grids[grid]}}))}});
+    panel->AppendProp(button);
+
+    auto* display = new CPropTazelMetaShapeDisplay;
+    display->SetName(("metashape " + name).c_str());
+    display->SetInitialPositionInt({int(std::lround(float(x) - middle.x - figure->m_PositionOffset.x)),
+                                    int(std::lround(float(kTileY) - middle.y - figure->m_PositionOffset.y))});
+    display->m_OptionalMetaShape = i;
+    display->m_NumberOfFlashes = 0;
+    panel->AppendProp(display);
+  }
+  if (tile == 0) Fail("no metashapes for the editor's palette");
+  if (tile > 7) Fail("the editor's metashape palette is wider than the strip under the board");
+}
+
 void WriteGlyphEditor() {
   CPlayfieldLayout* layout = ContentLayout("EditorGlyphs");
   // The board's picture under the edit level: in the editor the level draws only the glyph.
@@ -165,7 +231,8 @@ void WriteGlyphEditor() {
                                    SetVariable("primitive depth", 1), SetVariable("show decals", 1),
                                    SetVariable("show shapes", 1), SetVariable("show particles", 1),
                                    SetVariable("show grid", 1), SetVariable("editor settings", 1)});
-  SetPropScript(start, RunOnce({firstTime, SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS)}));
+  SetPropScript(start, RunOnce({firstTime, ClearTrigger("metashape palette"),
+                                SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS)}));
   panel->AppendProp(start);
 
   // Tools: the game manager reads "edit tool" at every update.
@@ -214,6 +281,15 @@ void WriteGlyphEditor() {
   panel->AppendProp(SmallButton("Test Next", kColumnB, 400, next));
   panel->AppendProp(SmallButton("Add Meta", kColumnA, 430, Make<CStatementAddMetaShapeToLevel>()));
   panel->AppendProp(SmallButton("Del Meta", kColumnB, 430, Make<CStatementDeleteMetaShapeFromLevel>()));
+  panel->AppendProp(
+      SmallButton("Meta Palette", kColumnC, 400,
+                  If(Trigger("metashape palette"), Seq({ClearTrigger("metashape palette"), PopLayout()}),
+                     Seq({SetTrigger("metashape palette"), PushLayout("EditorMetaShapes")}))));
+  panel->AppendProp(SmallButton(
+      "Next Meta", kColumnC, 430,
+      St("CStatementSetCurrentMetaShapeOnLevel",
+         {{"Current Metashape", Mod(Plus(Ex("CExpressionGetCurrentMetaShapeOnLevel"), Num(1)),
+                                    Ex("CExpressionGetNumberOfMetaShapesOnLevel"))}})));
   panel->AppendProp(SmallButton("Level Props", kColumnA, 460, Make<CStatementOpenPropertyEditorWindow>()));
   panel->AppendProp(SmallButton("Glyph Props", kColumnB, 460, Make<CStatementOpenPropertyEditorGlyph>()));
   panel->AppendProp(SmallButton("Close Props", kColumnC, 460, Make<CStatementClosePropertyEditor>()));
@@ -236,6 +312,19 @@ void WriteGlyphEditor() {
                               return static_cast<CStatement*>(go);
                             }()})));
   panel->AppendProp(Text("Editor Title", "Glyph Editor", 250, 500, "Small White"));
+  // Which entry of the level's list the palette sets.
+  CExpression* text = Ex("CExpressionLocalizedTextFormatter", {{"Formatting String", "Metashape %i% of %n%"}});
+  const std::pair<const char*, CExpression*> pieces[] = {
+      {"%i%", Plus(Ex("CExpressionGetCurrentMetaShapeOnLevel"), Num(1))},
+      {"%n%", Ex("CExpressionGetNumberOfMetaShapesOnLevel")}};
+  for (const auto& [id, value] : pieces)
+    Apply(text, {{"Text Segments", content::Make("CExpressionLocalizedTextFormatterSegment",
+                                        {{"Segment Identifier", id}, {"Segment Expression", value}})}});
+  CPropText* which = Text("Metashape Entry", "", 10, 500, kPanelFont);
+  Apply(which, {{"Scripted Text", text},
+                {"Text Justification", "Justify Left"},
+                {"Invisible If", Eq(Ex("CExpressionGetNumberOfMetaShapesOnLevel"), Num(0))}});
+  panel->AppendProp(which);
 }
 
 // "Edit Levels" shows only where the level editor is enabled by its marker file.
@@ -259,10 +348,11 @@ void WriteMenuEntries() {
   front->AppendProp(edit);
 }
 
-// The set whose first level every new level copies: the demo's play set on the rhombus grid
-// and one glyph without cells.
+// The level every new level copies, the demo's play set on the rhombus grid and one glyph
+// without cells, is the first level of the list's first set: with no set named "Template" the
+// game takes that one, and the level-set window never lists it.
 void WriteTemplateLevelSet() {
-  CPropTazelLevelSet* set = ContentLevelSet("Template");
+  CPropTazelLevelSet* set = ContentLevelSet("!None");
   if (set->GetNumLevels() > 0) return;
   auto* level = new CPropTazelLevelStyleSheet;
   level->ResetAllPropertiesToDefault();
@@ -338,6 +428,7 @@ void WriteEditorFiles() {
 
 void WriteEditorObjects() {
   WriteGlyphEditor();
+  WriteMetaShapePalette();
   WriteMenuEntries();
   WriteTemplateLevelSet();
 }

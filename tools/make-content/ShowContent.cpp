@@ -532,13 +532,17 @@ void WritePlay() {
                                       {"%count%", Roman(Ex("CExpressionGetNumberOfLevels"))}}),
       725, 205, "Editor Small"));
   hud->AppendProp(Scripted("Play Time", Ex("CExpressionGetCurrentPlaytime"), 725, 225, "Editor Small"));
-  hud->AppendProp(
-      Scripted("Glyphs",
-               Format("%count% glyphs, the first \"%name%\" of %cells% cells",
-                      {{"%count%", Ex("CExpressionGetNumberOfGlyphs")},
-                       {"%name%", Ex("CExpressionGetGlyphName", {{"Glyph Index", Num(0)}})},
-                       {"%cells%", Ex("CExpressionGetNumberOfPrimitives", {{"Glyph Index", Num(0)}})}}),
-               450, 480, "Editor Small"));
+  // Whole sentences for the translators, one for a single glyph.
+  auto glyphs = [](const char* pattern) {
+    return Format(pattern, {{"%count%", Ex("CExpressionGetNumberOfGlyphs")},
+                            {"%name%", Ex("CExpressionGetGlyphName", {{"Glyph Index", Num(0)}})},
+                            {"%cells%", Ex("CExpressionGetNumberOfPrimitives", {{"Glyph Index", Num(0)}})}});
+  };
+  hud->AppendProp(Scripted("Glyphs",
+                           Choose(Eq(Ex("CExpressionGetNumberOfGlyphs"), Num(1)),
+                                  glyphs("One glyph, \"%name%\" of %cells% cells"),
+                                  glyphs("%count% glyphs, the first \"%name%\" of %cells% cells")),
+                           450, 480, "Editor Small"));
   Apply(hud->GetProp(hud->GetPropCount() - 1), {{"Max Text Width", 220}});
   // Under the board and on its top edge: the right-hand column is the obelisk's as it rises.
   hud->AppendProp(Scripted("Tiling", GridName(), 390, 518, "Editor Small"));
@@ -585,9 +589,10 @@ void WritePlay() {
       button->m_pLeftReleased =
           Seq({St("CStatementStopLevelVoiceOverAudio"), Track("Medium Mix"), button->m_pLeftReleased});
   }
-  front->AppendProp(Small("Pause", "Pause", 605, 511, 36,
+  front->AppendProp(Small("Pause", "Pause", 605, 520, 36,
                           Seq({SetMode(4), SetTrigger("game paused"), PushLayout("Paused")})));
-  CPropButton* developer = Small("Developer", "Developer", 205, 41, 45, PushLayout("Developer"));
+  // Under the board's corner above the pause button, clear of the lessons' text at the top.
+  CPropButton* developer = Small("Developer", "Developer", 605, 490, 45, PushLayout("Developer"));
   Apply(developer, {{"Invisible If", Not(DeveloperMode())}});
   front->AppendProp(developer);
 
@@ -767,8 +772,9 @@ void WriteOptions() {
   int x = 390;
   for (bool on : {true, false}) {
     CPropButton* button = Button(on ? "Sync On" : "Sync Off", on ? "Wait for sync" : "As fast as it goes", x,
-                                 505, St(on ? "CStatementEnableVSynch" : "CStatementDisableVSynch"));
-    Rectangle(button, -100.0f, -20.0f, 100.0f, 20.0f);
+                                 503, St(on ? "CStatementEnableVSynch" : "CStatementDisableVSynch"));
+    // Shorter than the other rows' buttons, so that the row stays clear of "Back" below it.
+    Rectangle(button, -100.0f, -18.0f, 100.0f, 18.0f);
     CExpression* chosen = Ex("CExpresionVSynchState");
     Apply(button, {{"Force Sticky Select When", on ? chosen : Not(chosen)},
                    {"Press Polygon Color", "150,110,40,255"}});

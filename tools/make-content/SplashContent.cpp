@@ -46,6 +46,15 @@ constexpr int kScale = 5;
 
 void Put(CObject* object, const char* property, const char* text) { Set(object, property, text); }
 
+// An overlay at its defaults, as the game reads one, so that what is saved is what the game
+// would save back.
+template <class T>
+T* Fresh() {
+  T* overlay = new T;
+  overlay->ResetAllPropertiesToDefault();
+  return overlay;
+}
+
 }  // namespace
 
 void WriteSplashFiles() {
@@ -72,10 +81,11 @@ void WriteSplashObjects() {
   Save(&classic, "Resources/Skins/Classic.JWindowSkin");
   GetSkinList().SetSource("JWindowSkin", "Resources/Skins", 0);
   CFrameOverlayOptions options;
+  options.ResetAllPropertiesToDefault();
   Put(&options, "Text Font", "Small White");
   Put(&options, "Frame To Preview On", "Splash");
 
-  auto* name = new CFrameOverlayTextMadeOfImagesOverlay;
+  auto* name = Fresh<CFrameOverlayTextMadeOfImagesOverlay>();
   Put(name, "Text String", "TROVEL");
   Put(name, "Picture Of An A", "Letters/A");
   Put(name, "Space Between Letters", "8");
@@ -84,7 +94,7 @@ void WriteSplashObjects() {
   Put(name, "Justification", "Justify Center");
   options.AddOverlay(name);
 
-  auto* line = new CFrameOverlayTextOverlay;
+  auto* line = Fresh<CFrameOverlayTextOverlay>();
   Put(line, "Text String", "A puzzle of shapes and glyphs");
   Put(line, "Text Bounds Left", "0,62");
   Put(line, "Text Bounds Width", "400");
@@ -92,16 +102,16 @@ void WriteSplashObjects() {
   options.AddOverlay(line);
 
   for (const char* at : {"60,96", "316,96"}) {
-    auto* gem = new CFrameOverlayFrameOverlay;
+    auto* gem = Fresh<CFrameOverlayFrameOverlay>();
     Put(gem, "Image", "Splash Gem");
     Put(gem, "Position", at);
     options.AddOverlay(gem);
   }
 
   // The edition line shows while its switch is anything but "0" or empty.
-  auto* edition = new CConditionalFrameOverlay;
+  auto* edition = Fresh<CConditionalFrameOverlay>();
   Put(edition, "String To Check", "1");
-  auto* linux = new CFrameOverlayTextOverlay;
+  auto* linux = Fresh<CFrameOverlayTextOverlay>();
   Put(linux, "Text String", "Linux edition");
   Put(linux, "Text Font", "Small Blue");
   Put(linux, "Text Bounds Left", "0,98");
@@ -113,14 +123,14 @@ void WriteSplashObjects() {
 
   // The hint that a key skips the pictures, in the toolkit's classic look: a framed window round
   // it with a button on it, as the game's own windows look.
-  auto* window = new CFrameOverlayJWindowOverlay;
+  auto* window = Fresh<CFrameOverlayJWindowOverlay>();
   Put(window, "Skin Theme", "Classic");
   Put(window, "Position", "40,124");
   Put(window, "Size", "320,70");
   Put(window, "Transparent Background", "1");
   Put(window, "Title", "Starting");
   options.AddOverlay(window);
-  auto* skip = new CFrameOverlayJButtonOverlay;
+  auto* skip = Fresh<CFrameOverlayJButtonOverlay>();
   Put(skip, "Skin Theme", "Classic");
   Put(skip, "Position", "132,158");
   Put(skip, "Title", "Any key skips");
@@ -128,14 +138,14 @@ void WriteSplashObjects() {
 
   // For the designers: where the loading messages come over the picture, and where a skip
   // button would stand.
-  auto* marker = new CFrameOverlayPositionMarker;
+  auto* marker = Fresh<CFrameOverlayPositionMarker>();
   Put(marker, "ID", "Loading");
   Put(marker, "Title", "loading messages");
   Put(marker, "Position", "48,184");
   Put(marker, "Size", "304,8");
   options.AddOverlay(marker);
 
-  auto* button = new CFrameOverlayButton;
+  auto* button = Fresh<CFrameOverlayButton>();
   Put(button, "ID", "Skip");
   Put(button, "Title", "Skip");
   Put(button, "Position", "300,158");

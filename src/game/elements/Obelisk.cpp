@@ -80,9 +80,7 @@ float Finite(float value, float fallback) { return std::isfinite(value) ? value 
 
 }  // namespace
 
-CPropTazelObelisk* GetGameObelisk() {
-  return dynamic_cast<CPropTazelObelisk*>(GetGameManager().GetObelisk());
-}
+CPropTazelObelisk* GetGameObelisk() { return GetGameManager().GetObelisk(); }
 
 ObeliskInset::~ObeliskInset() { delete m_pShape; }
 

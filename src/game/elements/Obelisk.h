@@ -52,7 +52,7 @@ struct ObeliskInset {
   int64_t m_BoardStamp = -1;
 };
 
-class CPropTazelObelisk : public CProp, public CTazelObeliskView {
+class CPropTazelObelisk : public CProp {
   DECLARE_CLASS_INFO(CPropTazelObelisk, CProp)
  public:
   CPropTazelObelisk();
@@ -63,7 +63,7 @@ class CPropTazelObelisk : public CProp, public CTazelObeliskView {
   void Draw() override;
   void DrawEditorIcon() override;
 
-  void AddSuccess(float amount) override;
+  void AddSuccess(float amount);
   void AddSuccessWithBonus(float amount, uint32_t bonusShapes);
   void Reset();
   void ClearPauses() { m_bFallPause = m_bGrowPause = 0; }

@@ -35,12 +35,6 @@ CPropTazelTrap* GetGameTrap() {
 
 // Trap
 
-float CTrapBeltView::GetFullness() { return m_pBelt ? m_pBelt->GetFullness() : 0.0f; }
-
-void CTrapBeltView::SetPlatformInset(float pixels) {
-  if (m_pBelt) m_pBelt->SetPlatformInset(pixels);
-}
-
 CPropTazelTrap::CPropTazelTrap() { ConstructOwnProperties(); }
 
 CPropTazelTrap::~CPropTazelTrap() {
@@ -105,15 +99,9 @@ void CPropTazelTrap::Reset() {
 }
 
 void CPropTazelTrap::Update(float seconds) {
-  if (m_pConveyor == nullptr) {
-    CProp* found = GetPlayfieldStack().FindVisiblePropByName(m_ConveyorName);
-    if (auto* belt = dynamic_cast<CPropTazelShapeConveyor*>(found)) {
-      m_Belt.m_pBelt = belt;
-      m_pConveyor = &m_Belt;
-    } else {
-      m_pConveyor = dynamic_cast<CTrapConveyorView*>(found);
-    }
-  }
+  if (m_pConveyor == nullptr)
+    m_pConveyor =
+        dynamic_cast<CPropTazelShapeConveyor*>(GetPlayfieldStack().FindVisiblePropByName(m_ConveyorName));
   if (m_pConveyor == nullptr) return;
   const float fullness = m_pConveyor->GetFullness();
   // A broken reading must not carry into the platform's position.

@@ -14,24 +14,6 @@
 class CSound;
 class CPropTazelShapeConveyor;
 
-// What the trap reads from and tells the conveyor it hangs over.
-class CTrapConveyorView {
- public:
-  virtual ~CTrapConveyorView() = default;
-  // 0 empty .. 1 full.
-  virtual float GetFullness() = 0;
-  // Pixels of belt the platform covers.
-  virtual void SetPlatformInset(float pixels) = 0;
-};
-
-// The game's conveyor as the trap sees it.
-class CTrapBeltView : public CTrapConveyorView {
- public:
-  float GetFullness() override;
-  void SetPlatformInset(float pixels) override;
-  CPropTazelShapeConveyor* m_pBelt = nullptr;
-};
-
 class CPropTazelTrap : public CProp, public CTazelTrapView {
   DECLARE_CLASS_INFO(CPropTazelTrap, CProp)
  public:
@@ -96,8 +78,9 @@ class CPropTazelTrap : public CProp, public CTazelTrapView {
   void StopLoop(bool up);
   void RunStep(CStatement* statement, bool begin);
 
-  CTrapConveyorView* m_pConveyor = nullptr;
-  CTrapBeltView m_Belt;
+  // The visible belt named "Conveyor Name": the platform sinks with its fullness and covers
+  // its end.
+  CPropTazelShapeConveyor* m_pConveyor = nullptr;
   float m_fPlatformLevel = 0.0f;
   float m_fTargetLevel = 0.0f;
   float m_fCountdown = 0.0f;

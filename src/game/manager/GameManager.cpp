@@ -327,8 +327,8 @@ CTazelGridType* CGameManager::GetCurrentGridTypeObject() {
   return GetGridType(grid >= 0 ? grid : 0);
 }
 
-CTazelObeliskView* CGameManager::GetObelisk() {
-  return dynamic_cast<CTazelObeliskView*>(m_pKeyProps[KEY_PROP_OBELISK]);
+CPropTazelObelisk* CGameManager::GetObelisk() {
+  return dynamic_cast<CPropTazelObelisk*>(m_pKeyProps[KEY_PROP_OBELISK]);
 }
 
 CTazelLevelPropView* CGameManager::GetLevelProp() {

@@ -30,6 +30,7 @@ class CPropShape;
 class CPropTazelGlyphStyleSheet;
 class CPropTazelLevel;
 class CPropTazelLevelText;
+class CPropTazelObelisk;
 class CSequence;
 class CShapeEditHost;
 class CTazelGridType;
@@ -135,7 +136,7 @@ class CGameManager {
   CTazelGridType* GetCurrentGridTypeObject();
   // Pixels per shape width of a primitive outline.
   float GetBoardScale() const { return m_fPrimitiveSize; }
-  CTazelObeliskView* GetObelisk();
+  CPropTazelObelisk* GetObelisk();
   CTazelLevelPropView* GetLevelProp();
   CPropTazelShapeConveyor* GetConveyor();
   // The visible trap as the level and the click area see it; null without one.

@@ -16,6 +16,7 @@
 #include "game/Shape.h"
 #include "game/ShapePlaySet.h"
 #include "game/ShapeSearch.h"
+#include "game/TestBelt.h"
 #include "game/TestPlayerData.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/Obelisk.h"
@@ -32,12 +33,6 @@ namespace {
 
 constexpr uint32_t kRhombuses = 6;
 constexpr float kStep = 1.0f / 64.0f;
-
-class CFullBelt : public CProp, public CTrapConveyorView {
- public:
-  float GetFullness() override { return 1.0f; }
-  void SetPlatformInset(float) override {}
-};
 
 class ElementRun : public BoardFixture {
  protected:
@@ -164,9 +159,10 @@ TEST_F(ElementRun, TheTrashCanCrushesADroppedShape) {
 }
 
 TEST_F(ElementRun, TheTrapOverAFullBeltFiresAndEndsTheLevel) {
-  auto* belt = new CFullBelt;
+  auto* belt = new gametest::CTestBelt;
   belt->SetName(DString("Belt"));
   m_pLayer->AddProp(belt);
+  belt->Fill(1.0f);
   auto* trap = new CPropTazelTrap;
   trap->m_ConveyorName = DString("Belt");
   m_pLayer->AddProp(trap);

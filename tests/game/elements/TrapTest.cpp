@@ -14,6 +14,11 @@
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
+#include "game/GameManagerState.h"
+#include "game/LevelProp.h"
+#include "game/LevelSet.h"
+#include "game/LevelStyleSheet.h"
+#include "game/TestBelt.h"
 #include "game/TestPlayerData.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/manager/GameManager.h"
@@ -30,19 +35,6 @@
 #include "support/TestSupport.h"
 
 namespace {
-
-class CFakeBelt : public CProp, public CTrapConveyorView {
- public:
-  float GetFullness() override { return m_fFullness; }
-  void SetPlatformInset(float pixels) override { m_fInset = pixels; }
-  void Update(float seconds) override {
-    ++m_Updates;
-    CProp::Update(seconds);
-  }
-  float m_fFullness = 0.0f;
-  float m_fInset = 0.0f;
-  int m_Updates = 0;
-};
 
 // Notes the countdown each time it runs.
 class CNoteStatement : public CStatement {
@@ -89,7 +81,7 @@ class TrapTest : public ::testing::Test {
     m_pLayer = new CPlayfieldLayer;
     layout->AddLayer(m_pLayer);
     GetPlayfieldStack().Push(layout);
-    m_pBelt = new CFakeBelt;
+    m_pBelt = new gametest::CTestBelt;
     m_pBelt->SetName(DString("Belt"));
     m_pLayer->AddProp(m_pBelt);
     m_pTrap = new CPropTazelTrap;
@@ -109,6 +101,13 @@ class TrapTest : public ::testing::Test {
     m_pLayer->AddProp(m_pTrap);
     m_pTrap->SetEnabled(true);
     GetGameManager().FindKeyProps();
+    // The belt's items move only with a level in play.
+    GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
+    GetLevelSetList().GetCount();
+    auto* set = new CPropTazelLevelSet;
+    set->InsertLevel(0, new CPropTazelLevelStyleSheet);
+    GetGameManager().m_LevelSetIndex = GetLevelSetList().AddWithObject(set, DString("Trap Level"));
+    GetGameManager().SetKeyProp(KEY_PROP_LEVEL, &m_Level);
     g_Results.clear();
     // The player file's first load publishes its own current player: load it before ours.
     CPlayerProfileSet::GetInstance();
@@ -116,7 +115,9 @@ class TrapTest : public ::testing::Test {
   }
   void TearDown() override {
     SetCurrentProfileView(nullptr);
+    GetLevelInProgressBoard()->ClearConveyor();
     GetPlayfieldStack().Clear();
+    GetLevelSetList().RemoveAll();
     GetGameManager().FindKeyProps();
     GetAudioList().RemoveAll();
     GetSoundList().RemoveAll();
@@ -139,7 +140,7 @@ class TrapTest : public ::testing::Test {
   }
   // Fills the belt and waits until the platform is down; the countdown has then begun.
   void FillAndSettle() {
-    m_pBelt->m_fFullness = 1.0f;
+    m_pBelt->Fill(1.0f);
     while (m_pTrap->GetPlatformLevel() < 1.0f) m_pTrap->Update(kStep);
   }
   bool Playing(const char* name) {
@@ -148,13 +149,15 @@ class TrapTest : public ::testing::Test {
   }
 
   testsupport::TempDataFolder m_Folder;
+  gametest::GameManagerState m_State;
+  CPropTazelLevel m_Level;
   CResultProfile m_Profile;
   port::FakeAudioOutput m_Output;
   CSdlSoundDevice m_Device;
   port::AudioOutput* m_PreviousOutput = nullptr;
   CSoundDevice* m_PreviousDevice = nullptr;
   CPlayfieldLayer* m_pLayer = nullptr;
-  CFakeBelt* m_pBelt = nullptr;
+  gametest::CTestBelt* m_pBelt = nullptr;
   CPropTazelTrap* m_pTrap = nullptr;
   std::vector<std::vector<float>> m_Times = std::vector<std::vector<float>>();
   std::vector<CNoteStatement*> m_Notes;
@@ -165,18 +168,18 @@ class TrapTest : public ::testing::Test {
 
 TEST_F(TrapTest, PlatformTakesFiveSecondsEachWayWhateverTheUpRate) {
   m_pTrap->m_fPlatformUpRate = 400.0f;
-  m_pBelt->m_fFullness = 1.0f;
+  m_pBelt->Fill(1.0f);
   int frames = 0;
   while (m_pTrap->GetPlatformLevel() < 1.0f && frames < 1000) {
     m_pTrap->Update(kStep);
     ++frames;
   }
   EXPECT_NEAR(frames * kStep, 5.0f, 2 * kStep);
-  EXPECT_FLOAT_EQ(m_pBelt->m_fInset, 50.0f);
+  EXPECT_FLOAT_EQ(m_pBelt->ItemDrop(), 50.0f) << "the platform covers the belt's end";
   EXPECT_TRUE(m_pTrap->IsDownLoopPlaying());
   EXPECT_TRUE(Playing("Down Begin.wav"));
 
-  m_pBelt->m_fFullness = 0.0f;
+  m_pBelt->Fill(0.0f);
   frames = 0;
   while (m_pTrap->GetPlatformLevel() > 0.0f && frames < 1000) {
     m_pTrap->Update(kStep);
@@ -218,7 +221,7 @@ TEST_F(TrapTest, RoomBeforeTheFireStartsOverAndAfterItDoesNot) {
   FillAndSettle();
   Run(4.0f);
   EXPECT_EQ(m_Times[2].size(), 1u);
-  m_pBelt->m_fFullness = 0.5f;
+  m_pBelt->Fill(0.5f);
   m_pTrap->Update(kStep);
   EXPECT_EQ(m_pTrap->GetCountdown(), 0.0f);
   EXPECT_FALSE(m_pTrap->HasFired(CPropTazelTrap::FIRED_FIRST));
@@ -226,7 +229,7 @@ TEST_F(TrapTest, RoomBeforeTheFireStartsOverAndAfterItDoesNot) {
   Run(7.0f);
   EXPECT_EQ(m_Times[0].size(), 2u);  // warned again from the start
   ASSERT_TRUE(m_pTrap->HasFireBegun());
-  m_pBelt->m_fFullness = 0.0f;
+  m_pBelt->Fill(0.0f);
   Run(3.2f);
   ASSERT_EQ(m_Times[4].size(), 1u);
   EXPECT_NEAR(m_Times[4][0], 10.0f, 2 * kStep);
@@ -235,15 +238,15 @@ TEST_F(TrapTest, RoomBeforeTheFireStartsOverAndAfterItDoesNot) {
 
 TEST_F(TrapTest, WithoutAVisibleConveyorNothingRuns) {
   m_pTrap->m_ConveyorName = DString("Elsewhere");
-  m_pBelt->m_fFullness = 1.0f;
+  m_pBelt->Fill(1.0f);
   Run(1.0f);
   EXPECT_EQ(m_pTrap->GetPlatformLevel(), 0.0f);
   EXPECT_FALSE(m_pTrap->IsDownLoopPlaying());
-  EXPECT_EQ(m_pBelt->m_fInset, 0.0f);
+  EXPECT_EQ(m_pBelt->ItemDrop(), 0.0f);
 }
 
 TEST_F(TrapTest, BusyBoardHoldsTheCountdownAndSilencesTheLoops) {
-  m_pBelt->m_fFullness = 1.0f;
+  m_pBelt->Fill(1.0f);
   Run(1.0f);
   ASSERT_TRUE(m_pTrap->IsDownLoopPlaying());
   m_pTrap->SetEnabled(false);
@@ -266,7 +269,7 @@ TEST_F(TrapTest, BusyBoardHoldsTheCountdownAndSilencesTheLoops) {
 }
 
 TEST_F(TrapTest, ResetAndItsStatementsReachTheGameTrap) {
-  m_pBelt->m_fFullness = 1.0f;
+  m_pBelt->Fill(1.0f);
   Run(0.5f);
   ASSERT_TRUE(m_pTrap->IsDownLoopPlaying());
   CStatementStopTrapLoopingSounds stop;
@@ -331,8 +334,9 @@ TEST_F(TrapTest, EyesOpenWithThePlatformThenCycleAtFifteenPerSecond) {
   CPropTazelTrapEyes eyes;
   eyes.m_OpeningEyesSequence = GetSequenceList().Find(DString("Eyes"));
   eyes.Update(kStep);
-  EXPECT_EQ(eyes.GetShownFrame(), -1);  // platform at the top
-  m_pBelt->m_fFullness = 0.5f;
+  EXPECT_EQ(eyes.GetShownFrame(), -1);                    // platform at the top
+  m_pTrap->m_PlatformEndOffset = CFloatPair{0.0f, 0.0f};  // the belt stays half full as it sinks
+  m_pBelt->Fill(0.5f);
   Run(2.5f);
   ASSERT_FLOAT_EQ(m_pTrap->GetPlatformLevel(), 0.5f);
   eyes.Update(kStep);
