@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,10 @@ class FontDataFolder : public ::testing::Test {
   void SetUp() override {
     m_FontBytes = ReadHostFile(kDejaVuSans);
     ASSERT_GT(m_FontBytes.size(), 100000u) << kDejaVuSans << " (package fonts-dejavu-core)";
+    // The list is the process's: a game started later in this binary scans it only once.
+    m_PreviousFontFiles.clear();
+    for (int32_t i = 0; i < GetFontFileList().GetCount(); ++i)
+      m_PreviousFontFiles.push_back(GetFontFileList().GetText(i));
     CloseArchives();
     SetDataFolder("Data");
     // Glyphs are converted to the default depth: the game's is 24.
@@ -71,10 +76,13 @@ class FontDataFolder : public ::testing::Test {
   }
   void TearDown() override {
     GetFontFileList().DeleteAll();
+    for (const std::string& name : m_PreviousFontFiles)
+      GetFontFileList().Add(name.c_str(), CFileInformation{});
     SetDataFolder(".");
     SetDefaultFrameBitDepth(m_PreviousDepth);
   }
   uint32_t m_PreviousDepth = 0;
+  std::vector<std::string> m_PreviousFontFiles;
 
   void WriteData(const std::string& name, const std::string& bytes) { m_Folder.Write("Data/" + name, bytes); }
   void WriteFont(const std::string& name) { WriteData("Resources/Fonts/" + name, m_FontBytes); }
