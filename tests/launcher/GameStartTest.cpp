@@ -604,13 +604,15 @@ TEST_F(GameStart, ThePlayScreenShowsTheBoardsElementsUnderXvfb) {
     server.Run("xdotool mouseup 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   };
-  // "Players", a name typed into the field, "Create", "Back".
+  // "Players", a name typed into the field, "Create", "Back". Back waits until the player is
+  // saved: under load the form's check of the name can take longer than any fixed pause.
   auto makePlayer = [&] {
     click(400, 270);
     click(580, 168);
     server.Run("xdotool type --delay 60 Ada");
     click(500, 230);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int i = 0; i < 200 && m_Folder.Read("game/Player.dat").find("Name=Ada") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     click(400, 560);
   };
   ASSERT_TRUE(waitForPixel(20, 20, "(16,20,48)")) << m_Folder.Read("stderr.txt");
@@ -804,12 +806,14 @@ TEST_F(GameStart, TheGlyphEditorShowsItsBoardGridCellsAndShapeHandlesUnderXvfb) 
     server.Run("xdotool mouseup 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   };
+  // Back waits until the player is saved, as above.
   auto makePlayer = [&] {
     click(400, 270);
     click(580, 168);
     server.Run("xdotool type --delay 60 Ada");
     click(500, 230);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int i = 0; i < 200 && m_Folder.Read("game/Player.dat").find("Name=Ada") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     click(400, 560);
   };
   // The board's part of the window: its spread of grey levels, 0 for a flat colour.
