@@ -1,5 +1,5 @@
 // What the board model asks of the game around it: the key props the game manager holds
-// (the level prop, the trap), the current player's profile, the
+// (the level prop), the current player's profile, the
 // common tuning data, particles and the largest-shape search; the manager itself it calls
 // directly (game/manager/GameManager.h). Each is a small interface declared here; its owner
 // installs the real one, and until then the board gets an answer that changes nothing (no
@@ -30,19 +30,6 @@ class CTazelLevelPropView {
     (void)out;
     return false;
   }
-};
-
-// The trap over the conveyor: enabled only while the board is still.
-class CTazelTrapView {
- public:
-  virtual ~CTazelTrapView() = default;
-  virtual void SetEnabled(bool enabled) = 0;
-  // From the fire's beginning no carried shape is placed and no click is taken.
-  virtual bool HasFireBegun() const { return false; }
-  // Seconds counted towards firing; 0 while not counting.
-  virtual float GetCountdown() const { return 0.0f; }
-  // 0 with the platform at the top .. 1 fully down, following the belt's fullness.
-  virtual float GetPlatformLevel() const { return 0.0f; }
 };
 
 // One level's record in a profile.

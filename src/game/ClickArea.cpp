@@ -9,6 +9,7 @@
 #include "game/TazelGame.h"
 #include "game/elements/Falcons.h"
 #include "game/elements/MouseParty.h"
+#include "game/elements/Trap.h"
 #include "game/manager/GameManager.h"
 #include "platform/InputMessages.h"
 #include "vector/Polygon2D.h"
@@ -65,7 +66,7 @@ void CPropTazelClickOnGlyphArea::HandleMessage(CMessage* message) {
   const bool left = (mouseMessage->m_Buttons & 1) != 0;
 
   if (type == MouseDownMessageType() && left) {
-    CTazelTrapView* trap = GetGameManager().GetTrap();
+    CPropTazelTrap* trap = GetGameManager().GetTrap();
     CPropTazelShape* carried = MouseParty::GetShapeOnMouse(m);
     if (carried && trap && !trap->HasFireBegun()) {
       CPropTazelLevel* level = CurrentLevelProp();

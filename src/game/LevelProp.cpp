@@ -13,6 +13,7 @@
 #include "game/LevelText.h"
 #include "game/Shape.h"
 #include "game/elements/PowerUps.h"
+#include "game/elements/Trap.h"
 #include "game/elements/WormSpawner.h"
 #include "game/manager/GameManager.h"
 #include "object/BoolProperty.h"
@@ -510,7 +511,7 @@ void CPropTazelLevel::Update(float seconds) {
   m_bLevelComplete = allDone;
   if (allDone) busy = true;
   m_bBoardBusy = busy;
-  if (CTazelTrapView* trap = GetGameManager().GetTrap()) trap->SetEnabled(!busy);
+  if (CPropTazelTrap* trap = GetGameManager().GetTrap()) trap->SetEnabled(!busy);
 
   if (m_bLevelComplete && !IsCoveredByScreen()) {
     CPropTazelLevelText* text = GetGameManager().GetLevelText();

@@ -8,6 +8,7 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/TestBelt.h"
 #include "game/elements/MouseParty.h"
 #include "platform/InputMessages.h"
 #include "platform/Keyboard.h"
@@ -19,17 +20,10 @@ namespace {
 
 constexpr uint32_t kRhombuses = 6;
 
-class CTrap : public CProp, public CTazelTrapView {
- public:
-  void SetEnabled(bool) override {}
-  bool HasFireBegun() const override { return m_bFiring; }
-  bool m_bFiring = false;
-};
-
 class CManager : public CBoardManager {
  public:
   CManager() { Hold(KEY_PROP_TRAP, &m_Trap); }
-  CTrap m_Trap;
+  CPropTazelTrap m_Trap;
 };
 
 // An area of 0..400 x 0..400 at (10, 10) over a level of one glyph.
@@ -127,11 +121,15 @@ TEST_F(ClickArea, ACarriedShapeIsPlacedOnlyWhileATrapStandsStill) {
   shape->GetPosition(at);
   MouseParty::SetShapeOnMouse(shape, -1);
   m_InProgress.AddPlayTime(1.0f);  // a placement counts after some play
-  m_Services.m_Trap.m_bFiring = true;
+  auto* belt = new gametest::CTestBelt;
+  belt->SetName(DString("Belt"));
+  GetPlayfieldStack().GetTopLayout()->GetLayer(0)->AddProp(belt);
+  gametest::BeginTrapFire(m_Services.m_Trap, *belt);
+  ASSERT_TRUE(m_Services.m_Trap.HasFireBegun());
   Down(at.x, at.y);
   EXPECT_EQ(MouseParty::GetShapeOnMouse(-1), shape) << "the trap fires";
   EXPECT_TRUE(MouseParty::IsPressedInArea(-1)) << "handled as a press in the area";
-  m_Services.m_Trap.m_bFiring = false;
+  m_Services.m_Trap.Reset();  // the level starts again
   Down(at.x, at.y);
   ASSERT_EQ(MouseParty::GetShapeOnMouse(-1), nullptr);
   EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), shape);

@@ -353,7 +353,7 @@ void GlyphEditorGame::ChooseMetaShapesFromThePalette() {
   CPropTazelLevelStyleSheet* level = GetCurrentLevelStyleSheet();
   ASSERT_NE(level, nullptr);
   ASSERT_EQ(level->GetNumMetaShapesForGrid(), 0u);
-  ClickAt(745, 400);  // "Meta Palette"
+  ClickAt(650, 520);  // "Meta Palette"
   ASSERT_EQ(TopName(), "EditorMetaShapes");
   const auto tile = [](const char* figure) {
     const std::string name = std::string("metashape tile ") + figure;
@@ -398,7 +398,7 @@ void GlyphEditorGame::ChooseMetaShapesFromThePalette() {
   EXPECT_EQ(rhombus->GetState(), CPropButton::kHeld);
   ClickAt(745, 430);  // round to the first again
   EXPECT_EQ(GetLevelInProgressBoard()->GetCurrentMetaShapeIndex(), 0);
-  ClickAt(745, 400);
+  ClickAt(650, 520);
   EXPECT_EQ(TopName(), "EditorGlyphs");
   delete game;
 }

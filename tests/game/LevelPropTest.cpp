@@ -16,6 +16,7 @@
 #include "game/LevelStyleSheet.h"
 #include "game/LevelText.h"
 #include "game/elements/ChainLightning.h"
+#include "game/elements/Trap.h"
 #include "object/ObjectPointerProperty.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/ABTransition.h"
@@ -52,16 +53,10 @@ class CCountingStatement : public CStatement {
   int* m_pRuns;
 };
 
-class CTrapDouble : public CProp, public CTazelTrapView {
- public:
-  void SetEnabled(bool active) override { m_States.push_back(active); }
-  std::vector<bool> m_States;
-};
-
 class CManagerWithText : public CBoardManager {
  public:
   CPropTazelLevelText m_Text;
-  CTrapDouble m_Trap;
+  CPropTazelTrap m_Trap;
 };
 
 // Frames of a given height, frame i filled with red 10 x (i + 1).
@@ -543,13 +538,13 @@ TEST_F(LevelPhases, ACoveredCompletedLevelWaitsToRecordItsWin) {
   m_Prop.SetWhenLevelCompleted(new CCountingStatement(&s_Runs));
   Level({true});
   m_Prop.Update(0.1f);
-  EXPECT_EQ(m_Services.m_Trap.m_States.back(), true) << "the trap is active while the board is still";
+  EXPECT_TRUE(m_Services.m_Trap.IsEnabled()) << "the trap is active while the board is still";
   Fill();
   m_Prop.m_bCovered = true;
   RunReveal(0);
   for (int i = 0; i < 3; ++i) m_Prop.Update(0.1f);
   EXPECT_TRUE(m_Prop.IsLevelComplete());
-  EXPECT_EQ(m_Services.m_Trap.m_States.back(), false);
+  EXPECT_FALSE(m_Services.m_Trap.IsEnabled());
   EXPECT_TRUE(m_Profile.m_Stats.empty());
   EXPECT_EQ(m_Prop.Plays(4), 0);
   m_Prop.m_bCovered = false;

@@ -5,6 +5,7 @@
 
 #include "game/BoardState.h"
 #include "game/Conveyor.h"
+#include "game/elements/Trap.h"
 
 namespace gametest {
 
@@ -51,5 +52,16 @@ class CTestBelt : public CPropTazelShapeConveyor {
     return at.y - origin.y - onPath.y;
   }
 };
+
+// Brings a trap over the belt to the beginning of its fire in one update: the belt full, the
+// platform down at once and no delay before the fire.
+inline void BeginTrapFire(CPropTazelTrap& trap, CTestBelt& belt) {
+  belt.Fill(1.0f);
+  trap.m_ConveyorName = belt.GetName();
+  trap.m_fPlatformDownRate = 1e6f;
+  trap.m_fBeginFireDelay = 0.0f;
+  trap.SetEnabled(true);
+  trap.Update(1.0f / 64.0f);
+}
 
 }  // namespace gametest

@@ -282,7 +282,7 @@ void WriteGlyphEditor() {
   panel->AppendProp(SmallButton("Add Meta", kColumnA, 430, Make<CStatementAddMetaShapeToLevel>()));
   panel->AppendProp(SmallButton("Del Meta", kColumnB, 430, Make<CStatementDeleteMetaShapeFromLevel>()));
   panel->AppendProp(
-      SmallButton("Meta Palette", kColumnC, 400,
+      SmallButton("Meta Palette", kColumnB, 520,
                   If(Trigger("metashape palette"), Seq({ClearTrigger("metashape palette"), PopLayout()}),
                      Seq({SetTrigger("metashape palette"), PushLayout("EditorMetaShapes")}))));
   panel->AppendProp(SmallButton(

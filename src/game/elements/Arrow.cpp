@@ -6,8 +6,8 @@
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
-#include "game/BoardServices.h"
 #include "game/elements/GamePlayMode.h"
+#include "game/elements/Trap.h"
 #include "game/manager/GameManager.h"
 #include "object/BoolProperty.h"
 #include "object/FloatProperty.h"
@@ -44,7 +44,7 @@ struct STrapReading {
 
 STrapReading ReadTrap() {
   STrapReading reading;
-  if (CTazelTrapView* trap = GetGameManager().GetTrap()) {
+  if (CPropTazelTrap* trap = GetGameManager().GetTrap()) {
     reading.m_fCountdown = trap->GetCountdown();
     reading.m_bFiring = trap->HasFireBegun();
     reading.m_fPlatformLevel = trap->GetPlatformLevel();

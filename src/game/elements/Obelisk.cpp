@@ -21,6 +21,7 @@
 #include "game/ShapeSearch.h"
 #include "game/ShapeStyleSheet.h"
 #include "game/elements/MouseParty.h"
+#include "game/elements/Trap.h"
 #include "game/manager/GameManager.h"
 #include "object/ArrayProperty.h"
 #include "object/FloatProperty.h"
@@ -538,7 +539,7 @@ void CPropTazelObelisk::HandleMessage(CMessage* message) {
   const bool carrying = MouseParty::GetShapeOnMouse(index) != nullptr;
   if (type == MouseDownMessageType()) {
     if (!(mouse->m_Buttons & 1) || m_bSwallowMouseUp || carrying) return;
-    CTazelTrapView* trap = GetGameManager().GetTrap();
+    CPropTazelTrap* trap = GetGameManager().GetTrap();
     if (trap && trap->HasFireBegun()) return;
     m_HoveredInset = HitTestInset(point);
     ObeliskInset* inset = GetInset(static_cast<uint32_t>(m_HoveredInset));

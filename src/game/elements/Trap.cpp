@@ -6,6 +6,7 @@
 #include "blit/Color.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
+#include "game/BoardServices.h"
 #include "game/Conveyor.h"
 #include "game/elements/GamePlayMode.h"
 #include "game/manager/GameManager.h"
@@ -29,9 +30,7 @@ bool ShowsTrapArrows() { return GetCurrentGamePlayMode()->m_bShowTrapArrows != 0
 
 }  // namespace
 
-CPropTazelTrap* GetGameTrap() {
-  return dynamic_cast<CPropTazelTrap*>(GetGameManager().GetKeyProp(KEY_PROP_TRAP));
-}
+CPropTazelTrap* GetGameTrap() { return GetGameManager().GetTrap(); }
 
 // Trap
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "core/DString.h"
-#include "game/BoardServices.h"
 #include "object/PairProperty.h"
 #include "script/Prop.h"
 #include "script/Script.h"
@@ -14,7 +13,7 @@
 class CSound;
 class CPropTazelShapeConveyor;
 
-class CPropTazelTrap : public CProp, public CTazelTrapView {
+class CPropTazelTrap : public CProp {
   DECLARE_CLASS_INFO(CPropTazelTrap, CProp)
  public:
   enum : uint32_t { FIRED_BEGIN = 0, FIRED_END, FIRED_FIRST, FIRED_SECOND, FIRED_FINAL, FIRED_COUNT };
@@ -29,15 +28,18 @@ class CPropTazelTrap : public CProp, public CTazelTrapView {
   void DrawEditorIcon() override;
   virtual void UpdateCountdown(float seconds);
 
-  void SetEnabled(bool enabled) override;
+  // Enabled only while the board is still.
+  void SetEnabled(bool enabled);
   bool IsEnabled() const { return m_bEnabled != 0; }
   void Reset();
   void StopLoopingSounds();
   // Clicks on the belt and the obelisk are ignored from here on.
-  bool HasFireBegun() const override { return m_bFired[FIRED_BEGIN] != 0; }
+  bool HasFireBegun() const { return m_bFired[FIRED_BEGIN] != 0; }
   bool HasFired(uint32_t step) const { return step < FIRED_COUNT && m_bFired[step] != 0; }
-  float GetPlatformLevel() const override { return m_fPlatformLevel; }
-  float GetCountdown() const override { return m_fCountdown; }
+  // 0 with the platform at the top .. 1 fully down, following the belt's fullness.
+  float GetPlatformLevel() const { return m_fPlatformLevel; }
+  // Seconds counted towards firing; 0 while not counting.
+  float GetCountdown() const { return m_fCountdown; }
   bool IsDownLoopPlaying() const { return m_pDownLoop != nullptr; }
   bool IsUpLoopPlaying() const { return m_pUpLoop != nullptr; }
 

@@ -339,10 +339,10 @@ CPropTazelShapeConveyor* CGameManager::GetConveyor() {
   return dynamic_cast<CPropTazelShapeConveyor*>(m_pKeyProps[KEY_PROP_CONVEYOR]);
 }
 
-CTazelTrapView* CGameManager::GetTrap() { return dynamic_cast<CTazelTrapView*>(m_pKeyProps[KEY_PROP_TRAP]); }
+CPropTazelTrap* CGameManager::GetTrap() { return dynamic_cast<CPropTazelTrap*>(m_pKeyProps[KEY_PROP_TRAP]); }
 
 bool CGameManager::IsTrapActive() {
-  CTazelTrapView* trap = GetTrap();
+  CPropTazelTrap* trap = GetTrap();
   return trap != nullptr && trap->HasFireBegun();
 }
 

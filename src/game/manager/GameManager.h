@@ -31,6 +31,7 @@ class CPropTazelGlyphStyleSheet;
 class CPropTazelLevel;
 class CPropTazelLevelText;
 class CPropTazelObelisk;
+class CPropTazelTrap;
 class CSequence;
 class CShapeEditHost;
 class CTazelGridType;
@@ -139,8 +140,8 @@ class CGameManager {
   CPropTazelObelisk* GetObelisk();
   CTazelLevelPropView* GetLevelProp();
   CPropTazelShapeConveyor* GetConveyor();
-  // The visible trap as the level and the click area see it; null without one.
-  CTazelTrapView* GetTrap();
+  // The visible trap; null without one.
+  CPropTazelTrap* GetTrap();
   // True once the visible trap's fire has begun: the belt takes no clicks then.
   bool IsTrapActive();
   CPropTazelLevelText* GetLevelText();

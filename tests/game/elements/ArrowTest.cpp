@@ -1,4 +1,5 @@
-// The trap arrow against a fake trap: waiting, peeking in, jiggling, shooting and sticking.
+// The trap arrow over the game manager's trap: waiting, peeking in, jiggling, shooting and
+// sticking.
 #include "game/elements/Arrow.h"
 
 #include <cmath>
@@ -9,24 +10,17 @@
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
-#include "game/BoardServices.h"
 #include "game/GameManagerState.h"
+#include "game/LevelProp.h"
+#include "game/LevelSet.h"
+#include "game/LevelStyleSheet.h"
+#include "game/TestBelt.h"
 #include "game/elements/GamePlayMode.h"
 #include "platform/ScreenFrame.h"
+#include "playfield/PlayfieldLayer.h"
+#include "playfield/PlayfieldLayout.h"
 
 namespace {
-
-// The trap the arrow follows, as the manager's key prop.
-class CFakeTrap : public CProp, public CTazelTrapView {
- public:
-  void SetEnabled(bool) override {}
-  bool HasFireBegun() const override { return m_bFiring; }
-  float GetCountdown() const override { return m_fCountdown; }
-  float GetPlatformLevel() const override { return m_fLevel; }
-  bool m_bFiring = false;
-  float m_fCountdown = 0.0f;
-  float m_fLevel = 0.0f;
-};
 
 // A solid 20 x 4 frame.
 class CBar : public CSequence {
@@ -46,6 +40,23 @@ class Arrow : public ::testing::Test {
  protected:
   void SetUp() override {
     GetPlayModeList().DeleteAllEntries();
+    // The trap hangs over a real belt, whose items move only with a level in play.
+    GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
+    GetLevelSetList().GetCount();
+    auto* set = new CPropTazelLevelSet;
+    set->InsertLevel(0, new CPropTazelLevelStyleSheet);
+    GetGameManager().m_LevelSetIndex = GetLevelSetList().AddWithObject(set, DString("Arrow Level"));
+    GetGameManager().SetKeyProp(KEY_PROP_LEVEL, &m_Level);
+    auto* layout = new CPlayfieldLayout;
+    auto* layer = new CPlayfieldLayer;
+    layout->AddLayer(layer);
+    GetPlayfieldStack().Push(layout);
+    m_pBelt = new gametest::CTestBelt;
+    m_pBelt->SetName(DString("Belt"));
+    layer->AddProp(m_pBelt);
+    m_Trap.m_ConveyorName = DString("Belt");
+    m_Trap.m_fPlatformDownRate = 1e6f;  // the platform follows the belt at once
+    m_Trap.SetEnabled(true);
     GetGameManager().SetKeyProp(KEY_PROP_TRAP, &m_Trap);
     m_Arrow.ResetAllPropertiesToDefault();
     m_Arrow.SetInitialPositionInt(CIntPair{100, 50});
@@ -53,6 +64,9 @@ class Arrow : public ::testing::Test {
     m_Arrow.m_fMinStickDistance = m_Arrow.m_fMaxStickDistance = 300.0f;
   }
   void TearDown() override {
+    GetLevelInProgressBoard()->ClearConveyor();
+    GetPlayfieldStack().Clear();
+    GetLevelSetList().RemoveAll();
     SetCurrentDirtyRectFrame(nullptr);
     GetSequenceList().RemoveAll();
     GetPlayModeList().DeleteAllEntries();
@@ -65,9 +79,29 @@ class Arrow : public ::testing::Test {
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) m_Arrow.Update(kStep);
   }
+  // The trap over a full belt, counting down for the given seconds; 0 is the trap at rest
+  // with the belt empty, as a level starts.
+  void Countdown(float seconds) {
+    m_Trap.Reset();
+    m_pBelt->Fill(seconds > 0.0f ? 1.0f : 0.0f);
+    if (seconds > 0.0f) m_Trap.Update(seconds);
+    ASSERT_EQ(m_Trap.GetCountdown(), seconds);
+  }
+  // The trap's fire begins with its next update.
+  void Fire() {
+    m_Trap.m_fBeginFireDelay = 0.0f;
+    m_Trap.Update(kStep);
+    ASSERT_TRUE(m_Trap.HasFireBegun());
+  }
+  // The belt, and with it the platform, at a share of full.
+  void PlatformAt(float level) {
+    m_pBelt->Fill(level);
+    m_Trap.Update(kStep);
+    ASSERT_FLOAT_EQ(m_Trap.GetPlatformLevel(), level);
+  }
   // Counting down: engaged and peeked fully in after a second.
   void EngageFully() {
-    m_Trap.m_fCountdown = 1.0f;
+    Countdown(1.0f);
     Step();
     ASSERT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_ENGAGED);
     Step(16);
@@ -88,7 +122,9 @@ class Arrow : public ::testing::Test {
     SetCurrentDirtyRectFrame(&m_Screen);
   }
   gametest::GameManagerState m_Manager;
-  CFakeTrap m_Trap;
+  CPropTazelLevel m_Level;
+  CPropTazelTrap m_Trap;
+  gametest::CTestBelt* m_pBelt = nullptr;  // the layer's
   CPropTazelArrow m_Arrow;
   CDirtyRectFrame m_Screen;
 };
@@ -96,10 +132,10 @@ class Arrow : public ::testing::Test {
 TEST_F(Arrow, APlayModeWithoutTrapArrowsNeitherMovesNorDraws) {
   UseScreen();
   auto* mode = new CTazelGamePlayMode;
-  mode->m_bShowTrapArrows = 0;
   GetPlayModeList().AddWithObject(mode, DString("Calm"));
   m_Arrow.SetPosition(FPoint{120.0f, 50.0f});
-  m_Trap.m_fCountdown = 1.0f;
+  Countdown(1.0f);
+  mode->m_bShowTrapArrows = 0;
   Step(30);
   EXPECT_EQ(X(), 120.0f);
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_WAITING);
@@ -111,11 +147,11 @@ TEST_F(Arrow, APlayModeWithoutTrapArrowsNeitherMovesNorDraws) {
 
 TEST_F(Arrow, EngagesAtTheCountdownAndPeeksInFromItsSide) {
   UseScreen();
-  m_Trap.m_fCountdown = 0.24f;
+  Countdown(0.24f);
   Step(5);
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_WAITING);
   EXPECT_EQ(m_Arrow.GetDrawAngle(), 0.0f);
-  m_Trap.m_fCountdown = 0.25f;
+  Countdown(0.25f);
   Step();
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_ENGAGED);
   Step(16);
@@ -143,7 +179,7 @@ TEST_F(Arrow, EngagesAtTheCountdownAndPeeksInFromItsSide) {
   EXPECT_EQ(colour.GetRed(), 0);
 
   // The countdown back at 0: it peeks out again and waits.
-  m_Trap.m_fCountdown = 0.0f;
+  Countdown(0.0f);
   Step();
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_WAITING);
   Step(8);
@@ -152,12 +188,14 @@ TEST_F(Arrow, EngagesAtTheCountdownAndPeeksInFromItsSide) {
   EXPECT_EQ(X(), 100.0f);
 }
 
-TEST_F(Arrow, JigglesMoreOftenTheFullerTheBelt) {
+// The trap counts down only with its platform fully down: the pause between jiggles,
+// shorter the fuller the belt, is then none at all.
+TEST_F(Arrow, JigglesAllTheTimeOverTheFullBeltOfTheCountdown) {
   EngageFully();
+  ASSERT_EQ(m_Trap.GetPlatformLevel(), 1.0f);
   const float rest = X();
-  // An empty belt: the first jiggle after the full pause, then again after the next.
   int firstJiggle = -1, jiggleFrames = 0;
-  for (int frame = 0; frame < 800; ++frame) {  // 50 s
+  for (int frame = 0; frame < 200; ++frame) {
     Step();
     if (m_Arrow.IsJiggling()) {
       ++jiggleFrames;
@@ -165,23 +203,14 @@ TEST_F(Arrow, JigglesMoreOftenTheFullerTheBelt) {
       EXPECT_LE(std::abs(X() - rest), 1.0f);
     }
   }
-  EXPECT_EQ(firstJiggle * kStep, 20.0f);
-  EXPECT_EQ(jiggleFrames * kStep, 2 * (0.5f + kStep)) << "two jiggles in 50 s";
-
-  // A full belt: it jiggles all the time but for one frame between jiggles.
-  m_Trap.m_fLevel = 1.0f;
-  jiggleFrames = 0;
-  for (int frame = 0; frame < 200; ++frame) {
-    Step();
-    jiggleFrames += m_Arrow.IsJiggling() ? 1 : 0;
-  }
-  EXPECT_GE(jiggleFrames, 170);
+  EXPECT_EQ(firstJiggle, 0) << "no pause before the first";
+  EXPECT_GE(jiggleFrames, 170) << "all the time but for one frame between jiggles";
 }
 
 TEST_F(Arrow, ShootsTheStickDistanceEachTime) {
   EngageFully();
   const float in = X();
-  m_Trap.m_bFiring = true;
+  Fire();
   Step();
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_SHOOTING);
   EXPECT_EQ(X(), in) << "with no delay it flies from the next update";
@@ -194,20 +223,19 @@ TEST_F(Arrow, ShootsTheStickDistanceEachTime) {
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_STUCK);
   EXPECT_EQ(m_Arrow.GetDistanceFlown(), 300.0f);
 
-  // Stuck until the platform is back at the top; then a second shot flies as far again.
-  m_Trap.m_bFiring = false;
-  m_Trap.m_fLevel = 0.5f;
+  // Stuck until the platform is back at the top (the level starts again); then a second shot
+  // flies as far again.
+  PlatformAt(0.5f);
   Step(10);
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_STUCK);
-  m_Trap.m_fLevel = 0.0f;
-  m_Trap.m_fCountdown = 0.0f;
+  Countdown(0.0f);
   Step();
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_WAITING);
   EXPECT_EQ(m_Arrow.GetDistanceFlown(), 0.0f);
   Step();
   EXPECT_EQ(X(), 100.0f);
   EngageFully();
-  m_Trap.m_bFiring = true;
+  Fire();
   Step(7);
   EXPECT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_STUCK);
   EXPECT_EQ(m_Arrow.GetDistanceFlown(), 300.0f);
@@ -216,8 +244,8 @@ TEST_F(Arrow, ShootsTheStickDistanceEachTime) {
 
 TEST_F(Arrow, ADelayedShotWaitsAndAPeekingArrowShootsOnceIn) {
   m_Arrow.m_fDelayShot = 0.2f;
-  m_Trap.m_fCountdown = 1.0f;
-  m_Trap.m_bFiring = true;
+  Countdown(1.0f);
+  Fire();
   Step();
   ASSERT_EQ(m_Arrow.GetState(), CPropTazelArrow::STATE_ENGAGED);
   Step(15);

@@ -105,7 +105,7 @@ TEST_F(ElementResume, TheBoardReachesTheVisibleTrapAndTheEyesNumbers) {
   GetPlayfieldStack().GetTopLayout()->GetLayer(0)->AddProp(trap);
   GetGameManager().FindKeyProps();
   CGameManager* board = &GetGameManager();
-  EXPECT_EQ(board->GetTrap(), static_cast<CTazelTrapView*>(trap));
+  EXPECT_EQ(board->GetTrap(), trap);
   EXPECT_FALSE(board->IsTrapActive());
   EXPECT_EQ(GetGameTrap(), trap);
   m_pEye->Update(0.0f);
