@@ -120,7 +120,8 @@ void PlayerJourneyTest::FirstRun() {
   EXPECT_EQ(Results(ada), std::vector<int32_t>{LEVEL_RESULT_WON});
   ASSERT_NE(ada->FindLevelStats(anubis, 0), nullptr);
   EXPECT_EQ(ada->FindLevelStats(anubis, 0)->m_Successes, 1u);
-  ClickAt(400, 330);  // "Next"
+  EXPECT_NE(Shown("Level Best"), "(hidden)") << "the first win is the level's best";
+  ClickAt(400, 345);  // "Next", clear of the best's line above it
   Step(10);
   ASSERT_EQ(TopName(), "PlayGame");
   EXPECT_EQ(LevelName(), "Anubis 2");
@@ -177,6 +178,7 @@ void PlayerJourneyTest::FirstRun() {
   ClickAt(130, 490);
   Step(2);
   EXPECT_TRUE(MapDotOpen("Anubis2")) << "Ada's win is back";
+  EXPECT_EQ(Shown("Current Set"), "Now in Anubis: THE JACKAL WAKES") << "her set's own phrase";
 
   // "Menu" kept the attempt: "Play" offers it; declined, it is gone and the level starts anew.
   ClickAt(400, 550);  // "Back"

@@ -228,7 +228,7 @@ void WritePlayGame() {
   CPlayfieldLayer* hud = ContentLayer(layout, "hud");
   auto* text = new CPropTazelLevelText;
   text->SetName("level text");
-  text->SetInitialPositionInt({kBoardLeft + kBoardWidth / 2, 500});
+  text->SetInitialPositionInt({kBoardLeft + kBoardWidth / 2, 479});
   Set(text, "Font", "Small White");
   hud->AppendProp(text);
   // The running score and the level's name beside the board.
@@ -281,7 +281,7 @@ void WriteLevelComplete() {
         {{"Scripted Text", Plus(Str("High score place: "), Ex("CExpressionHighScoreRankOfLastGame"))}});
   front->AppendProp(place);
   front->AppendProp(
-      Button("Next", "Next", 400, 330, Seq({SetMode(CGameManager::MODE_IDLE), NextLevel(), PlayScreen()})));
+      Button("Next", "Next", 400, 345, Seq({SetMode(CGameManager::MODE_IDLE), NextLevel(), PlayScreen()})));
   CPropButton* map =
       Button("Map", "Map", 290, 405, Seq({SetMode(CGameManager::MODE_IDLE), GotoLayout("LevelSelect")}));
   Rectangle(map, -80.0f, -20.0f, 80.0f, 20.0f);

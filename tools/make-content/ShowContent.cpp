@@ -460,14 +460,19 @@ void WriteMap() {
   }
   front->AppendProp(ScriptProp(
       "voices", Script({State("Run", {St("CStatementUpdateForPlayAllVoiceOverAudiosForLevelSet")})})));
-  front->AppendProp(
-      Scripted("Current Set",
-               Format("Now in %set%: %reveal%",
-                      {{"%set%", Ex("CExpressionGetSpecificLevelSetNameFromIndex",
-                                    {{"Level Set Index", PlayerVar("level set")}})},
-                       {"%reveal%", Ex("CExpressionGetRevealTextForLevelIfRevealed",
-                                       {{"Level Set", "Anubis"}, {"Level Index In Set", Num(0)}})}}),
-               400, 448, "Editor Small"));
+  // The phrase expression names a fixed set, so the current set picks its own.
+  CExpression* reveal = Str("");
+  for (const char* set : kSets)
+    reveal = Choose(Eq(PlayerVar("level set"), LevelSetIndex(set)),
+                    Ex("CExpressionGetRevealTextForLevelIfRevealed",
+                       {{"Level Set", set}, {"Level Index In Set", Num(0)}}),
+                    reveal);
+  front->AppendProp(Scripted("Current Set",
+                             Format("Now in %set%: %reveal%",
+                                    {{"%set%", Ex("CExpressionGetSpecificLevelSetNameFromIndex",
+                                                  {{"Level Set Index", PlayerVar("level set")}})},
+                                     {"%reveal%", reveal}}),
+                             400, 448, "Editor Small"));
   CExpression* first =
       Ex("CExpressionGetLevelSetIndexFromUserLevelSetIndex", {{"User Level Set Index", Num(0)}});
   CPropText* own = Scripted(
@@ -542,15 +547,16 @@ void WritePlay() {
                            Choose(Eq(Ex("CExpressionGetNumberOfGlyphs"), Num(1)),
                                   glyphs("One glyph, \"%name%\" of %cells% cells"),
                                   glyphs("%count% glyphs, the first \"%name%\" of %cells% cells")),
-                           450, 480, "Editor Small"));
-  Apply(hud->GetProp(hud->GetPropCount() - 1), {{"Max Text Width", 220}});
+                           410, 507, "Editor Small"));
+  // One line between the trash can and the pause button, under the level's phrase.
+  Apply(hud->GetProp(hud->GetPropCount() - 1), {{"Max Text Width", 310}});
   // Under the board and on its top edge: the right-hand column is the obelisk's as it rises.
-  hud->AppendProp(Scripted("Tiling", GridName(), 390, 518, "Editor Small"));
+  hud->AppendProp(Scripted("Tiling", GridName(), 390, 525, "Editor Small"));
   CPropText* meta = Scripted(
       "Metashape",
       Format("Metashape %i% of %n%", {{"%i%", Plus(Ex("CExpressionGetCurrentMetaShapeOnLevel"), Num(1))},
                                       {"%n%", Ex("CExpressionGetNumberOfMetaShapesOnLevel")}}),
-      510, 518, "Editor Small");
+      510, 525, "Editor Small");
   Apply(meta, {{"Invisible If", Eq(Ex("CExpressionGetNumberOfMetaShapesOnLevel"), Num(0))}});
   hud->AppendProp(meta);
   CPropText* insane = Text("Insane", "Insane", 560, 25, "Small Blue");
@@ -565,10 +571,6 @@ void WritePlay() {
   CPropText* cheat = Text("Cheat Warning", "Cheats: not saved", 320, 25, "Editor Small");
   Apply(cheat, {{"Invisible If", Not(Ex("CExpressionIsSaveDisabledDueToCheat"))}});
   hud->AppendProp(cheat);
-  CPropText* paused = Text("Paused", "Paused", 400, 240, "Title");
-  Apply(paused,
-        {{"Invisible If", Or(Ex("CExpressionIsInGameManagerModePlay"), Not(Trigger("game paused")))}});
-  hud->AppendProp(paused);
 
   CPlayfieldLayer* front = ContentLayer(layout, "Front");
   for (uint32_t i = 0; i < front->GetPropCount(); ++i) {
