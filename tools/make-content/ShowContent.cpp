@@ -591,8 +591,11 @@ void WritePlay() {
       button->m_pLeftReleased =
           Seq({St("CStatementStopLevelVoiceOverAudio"), Track("Medium Mix"), button->m_pLeftReleased});
   }
-  front->AppendProp(Small("Pause", "Pause", 605, 520, 36,
-                          Seq({SetMode(4), SetTrigger("game paused"), PushLayout("Paused")})));
+  // Only a level in play pauses: "Resume" sets play again.
+  CPropButton* pauseButton =
+      Small("Pause", "Pause", 605, 520, 36, Seq({SetMode(4), SetTrigger("game paused"), PushLayout("Paused")}));
+  Apply(pauseButton, {{"Disabled/Disable If", Not(Ex("CExpressionIsInGameManagerModePlay"))}});
+  front->AppendProp(pauseButton);
   // Under the board's corner above the pause button, clear of the lessons' text at the top.
   CPropButton* developer = Small("Developer", "Developer", 605, 490, 45, PushLayout("Developer"));
   Apply(developer, {{"Invisible If", Not(DeveloperMode())}});
