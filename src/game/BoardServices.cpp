@@ -7,7 +7,6 @@
 
 namespace {
 
-CPlayerProfileView* g_pCurrentProfile = nullptr;
 CBoardTuningView* g_pTuning = nullptr;
 BoardParticlesHook g_Particles = nullptr;
 FindClosestHook g_FindClosest = nullptr;
@@ -15,9 +14,6 @@ PropParticlesHook g_PropParticles = nullptr;
 MousePositionHook g_MousePosition = nullptr;
 
 }  // namespace
-
-CPlayerProfileView* GetCurrentProfileView() { return g_pCurrentProfile; }
-void SetCurrentProfileView(CPlayerProfileView* profile) { g_pCurrentProfile = profile; }
 
 CColor CBoardTuningView::GetPrimitiveOpenFilledColor(int32_t) { return CColor::CColorRGBA(255, 0, 255, 255); }
 

@@ -1,9 +1,9 @@
 // What the board model asks of the game around it: the key props the game manager holds
-// (the level prop), the current player's profile, the
-// common tuning data, particles and the largest-shape search; the manager itself it calls
-// directly (game/manager/GameManager.h). Each is a small interface declared here; its owner
-// installs the real one, and until then the board gets an answer that changes nothing (no
-// player, the tuning defaults).
+// (the level prop), the common tuning data, particles and the largest-shape search; the
+// manager itself and the current player's profile it calls directly
+// (game/manager/GameManager.h, player/PlayerProfileSet.h). Each is a small interface declared
+// here; its owner installs the real one, and until then the board gets an answer that changes
+// nothing (the tuning defaults).
 #pragma once
 
 #include <cstdint>
@@ -31,44 +31,6 @@ class CTazelLevelPropView {
     return false;
   }
 };
-
-// One level's record in a profile.
-class CPlayerLevelStatsView {
- public:
-  enum : uint32_t { LOCK_UNDEFINED = 0, LOCK_LOCKED = 1, LOCK_UNLOCKED = 2 };
-  virtual ~CPlayerLevelStatsView() = default;
-  virtual uint32_t GetLocked() = 0;
-  virtual void SetLocked(uint32_t value) = 0;
-  virtual uint32_t GetSuccesses() = 0;
-  virtual float GetBestWinTime() = 0;
-  virtual uint32_t GetBestWinScore() = 0;
-  virtual void SetSuccesses(uint32_t value) = 0;
-  virtual void SetBestWinTime(float value) = 0;
-  virtual void SetBestWinScore(uint32_t value) = 0;
-  bool IsLocked() { return GetLocked() == LOCK_LOCKED; }
-  bool IsNotLocked() { return !IsLocked(); }
-  void Unlock() { SetLocked(LOCK_UNLOCKED); }
-};
-
-// A player's profile: named integer variables and one statistics record per level.
-class CPlayerProfileView {
- public:
-  virtual ~CPlayerProfileView() = default;
-  // 0 when missing.
-  virtual int32_t GetIntegerVariable(const char* name) = 0;
-  // Added when missing.
-  virtual void SetIntegerVariable(const char* name, int32_t value) = 0;
-  // Created when missing.
-  virtual CPlayerLevelStatsView* GetLevelStats(int32_t levelSetIndex, int32_t levelIndex) = 0;
-  // Records with "Successes" or "Best Win Score" not 0, over every level set.
-  virtual uint32_t CountPlayedLevels() { return 0; }
-  // The result of a finished level: 0 won, 1 lost on time, 2 quit.
-  virtual void RecordLevelResult(int32_t) {}
-};
-
-// The current player's profile; null without a current player.
-CPlayerProfileView* GetCurrentProfileView();
-void SetCurrentProfileView(CPlayerProfileView* profile);
 
 // The common tuning values the board reads, with the tuning data's defaults. Indices are
 // items of the audio, particle-system and sequence lists; 0 is none.

@@ -500,19 +500,18 @@ uint32_t CLevelInProgressBoard::CountOpenNeighbours(uint32_t glyph, uint32_t u, 
 }
 
 void CLevelInProgressBoard::RecordLevelWon() {
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   if (!profile || m_bLevelWonRecorded) return;
-  profile->RecordLevelResult(0);
-  CPlayerLevelStatsView* stats = profile->GetLevelStats(profile->GetIntegerVariable("level set"),
-                                                        profile->GetIntegerVariable("level index"));
-  if (!stats) return;
+  profile->RecordLevelResult(LEVEL_RESULT_WON);
+  CPlayerLevelStats* stats = profile->GetLevelStats(profile->GetIntegerVariable("level set"),
+                                                    profile->GetIntegerVariable("level index"));
   m_bLevelWonRecorded = true;
   const int32_t score = GetAttemptScore();
-  if (score > 0 && static_cast<uint32_t>(score) > stats->GetBestWinScore())
-    stats->SetBestWinScore(static_cast<uint32_t>(score));
+  if (score > 0 && static_cast<uint32_t>(score) > stats->m_BestWinScore)
+    stats->m_BestWinScore = static_cast<uint32_t>(score);
   const float time = GetPlayTime();
-  if (time < stats->GetBestWinTime() || stats->GetBestWinTime() == 0.0f) stats->SetBestWinTime(time);
-  stats->SetSuccesses(stats->GetSuccesses() + 1);
+  if (time < stats->m_fBestWinTime || stats->m_fBestWinTime == 0.0f) stats->m_fBestWinTime = time;
+  stats->m_Successes += 1;
   // Written at once: nothing later is sure to save, so a quit would lose the win.
   CPlayerProfileSet::GetInstance()->Save();
 }

@@ -17,6 +17,7 @@
 #include "object/IntProperty.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/StringProperty.h"
+#include "player/PlayerProfileSet.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ uint32_t RemoveUntrustedScriptObjects(CObject* object, const DString& source) {
 
 CPropTazelLevelSet::CPropTazelLevelSet() {
   ConstructOwnProperties();
-  CPlayerProfileView* player = GetCurrentProfileView();
+  CPlayerProfile* player = GetCurrentPlayerProfile();
   m_CurrentLevelIndex = player != nullptr ? player->GetIntegerVariable("level index") : -1;
 }
 
@@ -206,14 +207,14 @@ void CPropTazelLevelSet::SwapLevels(uint32_t first, uint32_t second) {
 }
 
 int32_t CPropTazelLevelSet::GetCurrentLevelIndex() {
-  CPlayerProfileView* player = GetCurrentProfileView();
+  CPlayerProfile* player = GetCurrentPlayerProfile();
   if (player == nullptr) return -1;
   m_CurrentLevelIndex = player->GetIntegerVariable("level index");
   return m_CurrentLevelIndex;
 }
 
 void CPropTazelLevelSet::SetCurrentLevelIndex(int32_t index) {
-  CPlayerProfileView* player = GetCurrentProfileView();
+  CPlayerProfile* player = GetCurrentPlayerProfile();
   if (player == nullptr) return;
   player->SetIntegerVariable("level index", index);
   m_CurrentLevelIndex = index;

@@ -9,6 +9,7 @@
 #include "game/LevelSet.h"
 #include "object/ArrayProperty.h"
 #include "object/ResourceReferenceProperty.h"
+#include "player/PlayerProfileSet.h"
 #include "playfield/PlayfieldLayout.h"
 
 namespace {
@@ -43,11 +44,11 @@ void CPropTazelMapPaths::SetPieces(const int32_t* sequences, uint32_t count) {
 void CPropTazelMapPaths::Update(float seconds) {
   CProp::Update(seconds);
   const uint32_t before = m_CurrentPiece;
-  if (CPlayerProfileView* profile = GetCurrentProfileView()) {
+  if (CPlayerProfile* profile = GetCurrentPlayerProfile()) {
     // Each read makes the record when it is missing, so the player's file holds the first 15
     // levels of every set a map shows.
     for (int32_t i = kPathLevels - 1; i >= 0; --i) {
-      CPlayerLevelStatsView* stats = profile->GetLevelStats(m_LevelSet, i);
+      CPlayerLevelStats* stats = profile->GetLevelStats(m_LevelSet, i);
       if (stats && stats->IsNotLocked() && static_cast<uint32_t>(i) < m_PieceCount) {
         m_CurrentPiece = static_cast<uint32_t>(i);
         break;
@@ -97,9 +98,9 @@ DString CPropTazelMapWalker::GetMarkerName() {
 }
 
 bool CPropTazelMapWalker::IsGone() {
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   if (!profile) return false;
-  CPlayerLevelStatsView* stats = profile->GetLevelStats(GetLevelSetList().Find("Bonus2"), 10);
+  CPlayerLevelStats* stats = profile->GetLevelStats(GetLevelSetList().Find("Bonus2"), 10);
   return stats && stats->IsNotLocked();
 }
 

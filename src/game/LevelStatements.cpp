@@ -11,6 +11,7 @@
 #include "platform/sound/AudioObjects.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundList.h"
+#include "player/PlayerProfileSet.h"
 #include "script/ExpressionValue.h"
 
 namespace {
@@ -60,8 +61,8 @@ float PauseAfter(CPropTazelLevelStyleSheet* level) {
   return text.FindChar('.', from) >= 0 ? kSentencePause : 0.0f;
 }
 
-bool IsNextLevelOpen(CPlayerProfileView& profile, int32_t set, int32_t level) {
-  CPlayerLevelStatsView* stats = profile.GetLevelStats(set, level + 1);
+bool IsNextLevelOpen(CPlayerProfile& profile, int32_t set, int32_t level) {
+  CPlayerLevelStats* stats = profile.GetLevelStats(set, level + 1);
   return stats && stats->IsNotLocked();
 }
 
@@ -138,7 +139,7 @@ IMPLEMENT_CLASS(CStatementCreateLevelRevealTextFromGlyphRevealText, 1.0f,
 
 void CStatementPlayLevelVoiceOverAudioForCurrentLevel::Execute(ScriptExecutionContext&) {
   g_VoiceOver.m_SequenceSet = -1;
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   if (!profile || profile->GetIntegerVariable("VoiceOversOff") != 0) return;
   CPropTazelLevelSet* set = GetCurrentLevelSet();
   if (!set) return;
@@ -172,7 +173,7 @@ void CStatementPlayAllVoiceOverAudiosForLevelSet::Execute(ScriptExecutionContext
   g_VoiceOver.m_SequenceSet = setIndex;
   g_VoiceOver.m_Position = 0;
   CPropTazelLevelSet* set = setIndex >= 0 ? GetLevelSetList().GetAt(setIndex) : nullptr;
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   if (!set || !profile || !IsNextLevelOpen(*profile, setIndex, 0)) return;
   CPropTazelLevelStyleSheet* level = set->GetLevel(0);
   PlayVoiceOverOf(level);
@@ -194,7 +195,7 @@ void CStatementUpdateForPlayAllVoiceOverAudiosForLevelSet::Execute(ScriptExecuti
   }
   ++state.m_Position;
   CPropTazelLevelSet* set = state.m_SequenceSet >= 0 ? GetLevelSetList().GetAt(state.m_SequenceSet) : nullptr;
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   if (!set || !profile) return;
   if (!IsNextLevelOpen(*profile, state.m_SequenceSet, state.m_Position) ||
       static_cast<uint32_t>(state.m_Position) >= set->GetNumLevels()) {

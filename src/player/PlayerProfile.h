@@ -15,8 +15,7 @@
 // {0 "Normal", 1 "Insane"}.
 CStaticArrayList& GetDifficultyNames();
 
-// Also the profile as the board sees it: the current player's is published as its view.
-class CPlayerProfile : public CObject, public CPlayerProfileView {
+class CPlayerProfile : public CObject {
   DECLARE_CLASS_INFO(CPlayerProfile, CObject)
  public:
   enum : int32_t { DIFFICULTY_NORMAL = 0, DIFFICULTY_INSANE = 1 };
@@ -26,20 +25,21 @@ class CPlayerProfile : public CObject, public CPlayerProfileView {
   void AfterRead(CObjectSlot* slot) override;
 
   // First variable of that name, ignoring case; 0 / null when there is none.
-  int32_t GetIntegerVariable(const char* name) override;
-  void SetIntegerVariable(const char* name, int32_t value) override;
+  int32_t GetIntegerVariable(const char* name);
+  void SetIntegerVariable(const char* name, int32_t value);
   CProfileVariable* FindVariable(const char* name) const;
 
   // Never null: a level met for the first time gets a record, locked.
-  CPlayerLevelStats* GetLevelStats(int32_t levelSet, int32_t level) override;
+  CPlayerLevelStats* GetLevelStats(int32_t levelSet, int32_t level);
   CPlayerLevelStats* FindLevelStats(int32_t levelSet, uint32_t level) const;
   CPlayerLevelStats* CreateLevelStats(int32_t levelSet, uint32_t level);
   // 0 without a record; none is made.
   float GetLevelStatistic(int32_t kind, int32_t levelSet, uint32_t level) const;
-  uint32_t CountPlayedLevels() override;
+  // Records with "Successes" or "Best Win Score" not 0, over every level set.
+  uint32_t CountPlayedLevels();
   // A completed attempt of the level in progress, and the attempt counted on the level's
   // record (LEVEL_RESULT_*).
-  void RecordLevelResult(int32_t result) override;
+  void RecordLevelResult(int32_t result);
 
   int32_t GetDifficulty() const { return m_Difficulty; }
   void SetDifficulty(int32_t value) { m_Difficulty = value; }

@@ -97,7 +97,6 @@ CPlayerProfileSet::~CPlayerProfileSet() {
   const bool anything =
       GetPlayerCount() > 0 || GetHighScoreCount() > 0 || PathExists(kFileName, kOpenUnchangedName);
   if (m_bKeepsPlayerFile && anything) Save();
-  if (IsPublished()) SetCurrentProfileView(nullptr);
   if (g_pTestInstance == this) g_pTestInstance = nullptr;
   if (g_pRunSet == this) g_pRunSet = nullptr;
   DestructOwnProperties();
@@ -113,19 +112,7 @@ CPlayerProfileSet* CPlayerProfileSet::GetInstance() {
   return s_pSet;
 }
 
-void CPlayerProfileSet::SetInstanceForTest(CPlayerProfileSet* set) {
-  g_pTestInstance = set;
-  SetCurrentProfileView(set ? set->GetCurrentProfile()
-                            : (g_pRunSet ? g_pRunSet->GetCurrentProfile() : nullptr));
-}
-
-bool CPlayerProfileSet::IsPublished() const {
-  return this == (g_pTestInstance ? g_pTestInstance : g_pRunSet);
-}
-
-void CPlayerProfileSet::PublishCurrentProfile() {
-  if (IsPublished()) SetCurrentProfileView(GetCurrentProfile());
-}
+void CPlayerProfileSet::SetInstanceForTest(CPlayerProfileSet* set) { g_pTestInstance = set; }
 
 void CPlayerProfileSet::LoadPlayerFile() {
   m_bKeepsPlayerFile = true;
@@ -137,14 +124,12 @@ void CPlayerProfileSet::LoadPlayerFile() {
 void CPlayerProfileSet::ReadPlayerFile() {
   if (!PathExists(kFileName, kOpenUnchangedName)) {
     ResetAllPropertiesToDefault();
-    PublishCurrentProfile();
     return;
   }
   // A fatal report of the reader ends only this read: a player's file must not end the run.
   std::string fatalReport;
   const uint32_t skippedBefore = GetSkippedTextLineCount();
   if (RunCatchingFatalDataErrors(&LoadBody, this, &fatalReport)) {
-    PublishCurrentProfile();
     // What the reader left out would be gone with the next save: the file is kept first.
     if (GetSkippedTextLineCount() != skippedBefore) {
       DString keptAs = FreeDamagedName();
@@ -158,7 +143,6 @@ void CPlayerProfileSet::ReadPlayerFile() {
     return;
   }
   ResetAllPropertiesToDefault();
-  PublishCurrentProfile();
   // Never written over: the file is moved aside, or, when it cannot be, nothing is saved.
   DString keptAs = FreeDamagedName();
   if (keptAs.IsEmpty() || !RenameFileNoReplace(kFileName, keptAs.GetText(), kOpenUnchangedName)) {
@@ -172,7 +156,6 @@ void CPlayerProfileSet::AfterRead(CObjectSlot* slot) {
   CObject::AfterRead(slot);
   if (m_CurrentPlayerIndex >= GetPlayerCount()) m_CurrentPlayerIndex = GetPlayerCount() > 0 ? 0 : kNoPlayer;
   if (m_PlayerDataGuid == 0) m_PlayerDataGuid = GetGlobalRandom().Random(0xFFFFFFFFu);
-  PublishCurrentProfile();
 }
 
 const DString& CPlayerProfileSet::GetPlayerName(uint32_t index) const {
@@ -183,7 +166,6 @@ const DString& CPlayerProfileSet::GetPlayerName(uint32_t index) const {
 
 void CPlayerProfileSet::SetCurrentPlayer(uint32_t index) {
   m_CurrentPlayerIndex = index < GetPlayerCount() ? index : kNoPlayer;
-  PublishCurrentProfile();
 }
 
 void CPlayerProfileSet::AddPlayer(const DString& name) {
@@ -198,7 +180,6 @@ void CPlayerProfileSet::AddPlayer(const DString& name) {
   delete m_Profiles.m_pData[index];
   m_Profiles.m_pData[index] = profile;
   m_CurrentPlayerIndex = static_cast<uint32_t>(index);
-  PublishCurrentProfile();
   Save();
 }
 
@@ -212,7 +193,6 @@ void CPlayerProfileSet::DeletePlayer(uint32_t index) {
       --m_CurrentPlayerIndex;
     }
   }
-  PublishCurrentProfile();
   Save();
 }
 

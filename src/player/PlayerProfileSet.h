@@ -92,8 +92,6 @@ class CPlayerProfileSet : public CObject {
   static void RegisterProperties(ClassInfo* info);
   void ReadPlayerFile();
   // The run's set (or a test's) gives the board its current player's profile.
-  bool IsPublished() const;
-  void PublishCurrentProfile();
   bool m_bKeepsPlayerFile = false;
   bool m_bSaveDisabledForDamage = false;
 };

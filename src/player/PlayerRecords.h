@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "core/DString.h"
-#include "game/BoardServices.h"
 #include "object/ClassInfo.h"
 #include "object/NamedList.h"
 #include "object/Object.h"
@@ -61,21 +60,14 @@ DString FormatSuspendedGameStatistic(int32_t kind, float value);
 // The result of a finished level, as a completed attempt records it.
 enum : int32_t { LEVEL_RESULT_WON = 0, LEVEL_RESULT_LOST_ON_TIME = 1, LEVEL_RESULT_QUIT = 2 };
 
-// Also the record as the board sees it.
-class CPlayerLevelStats : public CObject, public CPlayerLevelStatsView {
+class CPlayerLevelStats : public CObject {
   DECLARE_CLASS_INFO(CPlayerLevelStats, CObject)
  public:
+  // The stored "Locked" state.
+  enum : int32_t { LOCK_UNDEFINED = 0, LOCK_LOCKED = 1, LOCK_UNLOCKED = 2 };
+
   CPlayerLevelStats();
   ~CPlayerLevelStats() override;
-
-  uint32_t GetLocked() override { return static_cast<uint32_t>(m_Locked); }
-  void SetLocked(uint32_t value) override { m_Locked = static_cast<int32_t>(value); }
-  uint32_t GetSuccesses() override { return m_Successes; }
-  float GetBestWinTime() override { return m_fBestWinTime; }
-  uint32_t GetBestWinScore() override { return m_BestWinScore; }
-  void SetSuccesses(uint32_t value) override { m_Successes = value; }
-  void SetBestWinTime(float value) override { m_fBestWinTime = value; }
-  void SetBestWinScore(uint32_t value) override { m_BestWinScore = value; }
 
   void Lock() { m_Locked = LOCK_LOCKED; }
   void Unlock() { m_Locked = LOCK_UNLOCKED; }

@@ -21,6 +21,7 @@
 #include "game/LevelSetContent.h"
 #include "game/LevelStyleSheet.h"
 #include "game/MetaShape.h"
+#include "game/TestPlayerData.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/GameManagerVocabulary.h"
 #include "object/ClassInfo.h"
@@ -40,17 +41,6 @@
 #include "support/TestSupport.h"
 
 namespace {
-
-class FakeProfile : public CPlayerProfileView {
- public:
-  int32_t GetIntegerVariable(const char* name) override {
-    auto found = m_Variables.find(name);
-    return found != m_Variables.end() ? found->second : 0;
-  }
-  void SetIntegerVariable(const char* name, int32_t value) override { m_Variables[name] = value; }
-  CPlayerLevelStatsView* GetLevelStats(int32_t, int32_t) override { return nullptr; }
-  std::map<std::string, int32_t> m_Variables;
-};
 
 void Exec(CStatement& statement, CProp* prop = nullptr) {
   ScriptExecutionContext context;
@@ -150,9 +140,8 @@ class LevelEditorVocabularyFixture : public ::testing::Test {
     m_Folder.Write("Resources/LevelSets/Edit.VarnelOrv", "");
     ASSERT_TRUE(set->SaveToFile(DString("Resources/LevelSets/Edit.VarnelOrv"), 0x20));
     delete set;
-    SetCurrentProfileView(&m_Profile);
     CLevelInProgress::SetInstanceForTest(&m_InProgress);
-    m_Profile.m_Variables["level index"] = 0;
+    m_Player.SetVariable("level index", 0);
     SetUpLevelSetList();
     GetLevelSetList().GetCount();
     GetGameManager().SetLevelSetIndex(GetLevelSetList().Find("Edit", -1));
@@ -169,7 +158,6 @@ class LevelEditorVocabularyFixture : public ::testing::Test {
     CGameManager& manager = GetGameManager();
     manager.m_pKeyProps[KEY_PROP_LEVEL] = nullptr;
     manager.m_Mode = CGameManager::MODE_IDLE;
-    SetCurrentProfileView(nullptr);
     CLevelInProgress::SetInstanceForTest(nullptr);
     GetPlayfieldStack().Clear();
     CPropTazelLevelSetInfoCache::DestroyInstance();
@@ -195,7 +183,7 @@ class LevelEditorVocabularyFixture : public ::testing::Test {
   }
 
   testsupport::TempDataFolder m_Folder;
-  FakeProfile m_Profile;
+  gametest::TestPlayers m_Player;
   CLevelInProgress m_InProgress;
   CPropTazelLevel m_LevelProp;
   SLevelListHooks m_OldHooks;
@@ -209,7 +197,7 @@ TEST_F(LevelEditorVocabularyFixture, AnIndexExpressionPicksTheLevelSetOverTheNam
   statement.m_pIndexExpression = three;
   Exec(statement);
   EXPECT_EQ(GetGameManager().GetLevelSetIndex(), 3);
-  EXPECT_EQ(m_Profile.m_Variables["level set"], 3);
+  EXPECT_EQ(m_Player.Variable("level set"), 3);
 }
 
 TEST_F(LevelEditorVocabularyFixture, GlyphListEditsKeepTheEditedIndexAndStopAtTheEnds) {

@@ -4,13 +4,25 @@
 
 #include "playfield/TransitionFrames.h"
 
+namespace {
+
+// The sheet as the list's only one: a game started earlier in this binary leaves the list over
+// its own folder.
+void OnlyGlowSheet(CABGlowTransitionStyleSheet* sheet, const char* name) {
+  GetGlowStyleSheetList().SetSource(nullptr, "Resources/NoGlowSheets", 0);
+  GetGlowStyleSheetList().RemoveAll();
+  GetGlowStyleSheetList().AddWithObject(sheet, name);
+}
+
+}  // namespace
+
 TEST(ABGlowTransition, NinePreparationFramesThenThreeInstantFades) {
   auto a = MakeRandomFrame(16, 9, 51);
   auto b = MakeRandomFrame(16, 9, 52);
   auto target = MakeFlatFrame(16, 9, 0xFF445566u);
   auto* sheet = new CABGlowTransitionStyleSheet;
   sheet->m_fTimeToFadeToGlowA = sheet->m_fTimeToFadeToGlowB = sheet->m_fTimeToFadeToB = 0.0f;
-  GetGlowStyleSheetList().AddWithObject(sheet, "Instant");
+  OnlyGlowSheet(sheet, "Instant");
   CABGlowTransition glow;
   glow.Start(a.get(), b.get());
   for (int frame = 1; frame <= 9; ++frame) {
@@ -34,7 +46,7 @@ TEST(ABGlowTransition, NoThresholdsGiveTheInnerColourEverywhere) {
   auto b = MakeRandomFrame(13, 7, 54);
   auto* sheet = new CABGlowTransitionStyleSheet;
   sheet->m_BoardDiffForFullGlow = sheet->m_TransitionsDiffForFullGlow = 0;
-  GetGlowStyleSheetList().AddWithObject(sheet, "Full");
+  OnlyGlowSheet(sheet, "Full");
   CABGlowTransition glow;
   glow.Start(a.get(), b.get());
   auto target = MakeFlatFrame(13, 7, 0);

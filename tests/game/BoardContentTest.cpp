@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
+#include "TestPlayerData.h"
 #include "core/FileOpen.h"
 #include "object/ClassList.h"
 
@@ -84,19 +85,17 @@ TEST_F(BoardContent, SetUpStepsNameTheListsFolders) {
   EXPECT_STREQ(GetShapeStyleSheetList().GetTypeList(), "TazelShapeStyleSheet");
 }
 
-TEST_F(BoardContent, TheProfileDoubleAndTheManagerAnswerAsTheGameWill) {
-  CProfileDouble profile;
-  SetCurrentProfileView(&profile);
+TEST_F(BoardContent, TheProfileAndTheManagerAnswerAsTheGameWill) {
+  gametest::TestPlayers players;
   GetGameManager().SetLevelSetIndex(4);
   EXPECT_EQ(GetGameManager().GetLevelSetIndex(), 4);
-  EXPECT_EQ(profile.GetIntegerVariable("level set"), 4);
-  EXPECT_EQ(profile.GetIntegerVariable("rank"), 0);
-  CPlayerLevelStatsView* stats = profile.GetLevelStats(1, 2);
-  EXPECT_FALSE(stats->IsLocked());
-  stats->SetLocked(CPlayerLevelStatsView::LOCK_LOCKED);
-  EXPECT_TRUE(profile.GetLevelStats(1, 2)->IsLocked());
+  EXPECT_EQ(players.Variable("level set"), 4);
+  EXPECT_EQ(players.Variable("rank"), 0);
+  CPlayerLevelStats* stats = players.Profile().GetLevelStats(1, 2);
+  EXPECT_TRUE(stats->IsLocked()) << "a level met for the first time is locked";
   stats->Unlock();
-  EXPECT_TRUE(stats->IsNotLocked());
+  EXPECT_TRUE(players.Profile().GetLevelStats(1, 2)->IsNotLocked());
+  EXPECT_EQ(players.Profile().GetLevelStats(1, 2), stats);
   EXPECT_FLOAT_EQ(GetGameManager().GetBoardScale(), 28.0f);
   m_Manager.SetObelisk(false);
   m_Manager.SetLevelProp(false);

@@ -119,10 +119,9 @@ TEST_F(BoardState, PlacedShapesMoveWithTheirCells) {
 TEST_F(BoardState, AWonLevelIsRecordedOnceAndWrittenAtOnce) {
   gametest::TestPlayerData players;
   players.TurnSavesOn();
-  CProfileDouble profile;
-  SetCurrentProfileView(&profile);
   m_Board.RecordLevelWon();
   m_Board.RecordLevelWon();
-  EXPECT_EQ(profile.GetLevelStats(0, 0)->GetSuccesses(), 1u);
+  EXPECT_EQ(players.Profile().GetLevelStats(0, 0)->m_Successes, 1u);
+  EXPECT_EQ(players.Results(), std::vector<int32_t>{LEVEL_RESULT_WON});
   EXPECT_TRUE(gametest::TestPlayerData::PlayerFileWritten()) << "a quit after the win would lose it";
 }

@@ -155,44 +155,6 @@ class CBoardManager {
   std::map<EGameKeyProp, CProp*> m_Held;
 };
 
-class CLevelStatsDouble : public CPlayerLevelStatsView {
- public:
-  uint32_t GetLocked() override { return m_Locked; }
-  void SetLocked(uint32_t value) override { m_Locked = value; }
-  uint32_t GetSuccesses() override { return m_Successes; }
-  float GetBestWinTime() override { return m_fBestWinTime; }
-  uint32_t GetBestWinScore() override { return m_BestWinScore; }
-  void SetSuccesses(uint32_t value) override { m_Successes = value; }
-  void SetBestWinTime(float value) override { m_fBestWinTime = value; }
-  void SetBestWinScore(uint32_t value) override { m_BestWinScore = value; }
-  uint32_t m_Locked = LOCK_UNDEFINED;
-  uint32_t m_Successes = 0;
-  float m_fBestWinTime = 0.0f;
-  uint32_t m_BestWinScore = 0;
-};
-
-class CProfileDouble : public CPlayerProfileView {
- public:
-  int32_t GetIntegerVariable(const char* name) override {
-    auto found = m_Variables.find(name);
-    return found == m_Variables.end() ? 0 : found->second;
-  }
-  void SetIntegerVariable(const char* name, int32_t value) override { m_Variables[name] = value; }
-  CPlayerLevelStatsView* GetLevelStats(int32_t set, int32_t level) override {
-    auto& stats = m_Stats[{set, level}];
-    if (!stats) {
-      stats = std::make_unique<CLevelStatsDouble>();
-      stats->m_Locked = m_NewRecordLock;
-    }
-    return stats.get();
-  }
-  void RecordLevelResult(int32_t result) override { m_Results.push_back(result); }
-  std::map<std::string, int32_t> m_Variables;
-  std::map<std::pair<int32_t, int32_t>, std::unique_ptr<CLevelStatsDouble>> m_Stats;
-  std::vector<int32_t> m_Results;                                    // the finished levels' results, in order
-  uint32_t m_NewRecordLock = CPlayerLevelStatsView::LOCK_UNDEFINED;  // the player data makes them locked
-};
-
 class CTuningDouble : public CBoardTuningView {
  public:
   CColor GetPrimitiveOpenFilledColor(int32_t depth) override {
@@ -227,7 +189,6 @@ class BoardFixture : public ::testing::Test {
     ForgetCommonTazelDataForTest();
     SetLevelInProgressBoard(nullptr);
     SetBoardTuning(nullptr);
-    SetCurrentProfileView(nullptr);
     SetCurrentDirtyRectFrame(nullptr);
   }
   // A board cell of a tiling at its builder's place, open in a glyph.

@@ -263,7 +263,7 @@ void ElementsLevelTest::PlayTheElements() {
   for (int i = 0; i < 60 * 10 && TopName() == "PlayGame"; ++i) Step();
   EXPECT_EQ(TopName(), "LevelLost");
   CPlayerLevelStats* stats = player->FindLevelStats(GetGameManager().GetLevelSetIndex(), 0);
-  EXPECT_TRUE(stats == nullptr || stats->GetSuccesses() == 0u) << "a lost attempt counted as won";
+  EXPECT_TRUE(stats == nullptr || stats->m_Successes == 0u) << "a lost attempt counted as won";
   delete game;
 }
 

@@ -2,33 +2,21 @@
 // written into the test's data folder through the engine's own writer.
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "GameManagerState.h"
-#include "game/BoardServices.h"
+#include "TestPlayerData.h"
 
 class CPropTazelLevelSet;
 
 namespace gametest {
 
-// While alive, the game manager as the level sets ask it (put back after), with a player when
-// SetPlayer says so.
-class FakeLevelSetServices : public CPlayerProfileView {
+// While alive, the game manager as the level sets ask it (put back after), and player data of
+// the test's own, with a player when SetPlayer says so.
+class LevelSetServices : public TestPlayers {
  public:
-  FakeLevelSetServices() { SetCurrentProfileView(nullptr); }
-  ~FakeLevelSetServices() override { SetCurrentProfileView(nullptr); }
-  void SetPlayer(bool on) { SetCurrentProfileView(on ? this : nullptr); }
-
-  int32_t GetIntegerVariable(const char* name) override {
-    auto found = m_Variables.find(name);
-    return found != m_Variables.end() ? found->second : 0;
-  }
-  void SetIntegerVariable(const char* name, int32_t value) override { m_Variables[name] = value; }
-  CPlayerLevelStatsView* GetLevelStats(int32_t, int32_t) override { return nullptr; }
-
+  LevelSetServices() : TestPlayers(false) {}
   GameManagerState m_Manager;
-  std::map<std::string, int32_t> m_Variables;
 };
 
 // A set of the given class with levels named "<name> 0", "<name> 1", ...

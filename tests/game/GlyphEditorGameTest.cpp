@@ -477,7 +477,7 @@ void GlyphEditorGame::PlayTheSet() {
   ASSERT_EQ(TopName(), "LevelComplete");
   CPlayerLevelStats* stats = player->FindLevelStats(GetGameManager().GetLevelSetIndex(), 0);
   ASSERT_NE(stats, nullptr);
-  EXPECT_EQ(stats->GetSuccesses(), 1u);
+  EXPECT_EQ(stats->m_Successes, 1u);
   delete game;
 }
 

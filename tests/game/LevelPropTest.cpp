@@ -404,7 +404,6 @@ class LevelPhases : public LevelFixture {
     GetSequenceList().AddWithObject(new CBandSequence(1, 8, 8), DString("boardedge"));  // the flip's edge
     m_Prop.SetBoardSequence(GetSequenceList().Find("Board"));
     m_Prop.SetAudio(0, 0, 3, 4);
-    SetCurrentProfileView(&m_Profile);
     // The flip of the next glyph names its sounds.
     for (const char* name : {"!None", "AB Flip Start", "AB Flip Stop"})
       GetAudioList().AddWithObject(new CSilentAudio, DString(name));
@@ -437,10 +436,10 @@ class LevelPhases : public LevelFixture {
   }
   // Fills the first glyph in play.
   void Fill() { ASSERT_TRUE(m_Prop.PlaceFittedShape(Shape({0, 1}), false)); }
-  uint32_t Successes() { return static_cast<CLevelStatsDouble*>(m_Profile.GetLevelStats(0, 0))->m_Successes; }
+  uint32_t Successes() { return m_Player.Profile().GetLevelStats(0, 0)->m_Successes; }
+  uint32_t Records() { return m_Player.Profile().m_LevelStats.m_Count; }
   // A win writes the player file; this one writes nothing.
-  gametest::TestPlayerData m_NoPlayerFile{false};
-  CProfileDouble m_Profile;
+  gametest::TestPlayerData m_Player;
 };
 
 TEST_F(LevelPhases, OneGlyphRunsThroughItsRevealToCompletionAndTheWinIsRecordedOnce) {
@@ -468,7 +467,7 @@ TEST_F(LevelPhases, OneGlyphRunsThroughItsRevealToCompletionAndTheWinIsRecordedO
   EXPECT_EQ(m_Prop.Plays(4), 1) << "Level Completed plays once per attempt";
   EXPECT_GE(completions, 2) << "the completion statement runs while the level stays uncovered";
   EXPECT_EQ(Successes(), 1u) << "one win per attempt";
-  EXPECT_EQ(m_Profile.m_Results, (std::vector<int32_t>{0})) << "the result hook hears of the win";
+  EXPECT_EQ(m_Player.Results(), (std::vector<int32_t>{LEVEL_RESULT_WON})) << "the win is kept as an attempt";
   EXPECT_EQ(GetGameManager().GetMode(), 1);
 
   m_Prop.StartLevel();
@@ -476,7 +475,7 @@ TEST_F(LevelPhases, OneGlyphRunsThroughItsRevealToCompletionAndTheWinIsRecordedO
   RunReveal(0);
   for (int i = 0; i < 4; ++i) m_Prop.Update(0.1f);
   EXPECT_EQ(Successes(), 2u) << "a new attempt wins again";
-  EXPECT_EQ(m_Profile.m_Results, (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(m_Player.Results(), (std::vector<int32_t>{LEVEL_RESULT_WON, LEVEL_RESULT_WON}));
   EXPECT_EQ(m_Prop.Plays(4), 2);
 }
 
@@ -545,7 +544,7 @@ TEST_F(LevelPhases, ACoveredCompletedLevelWaitsToRecordItsWin) {
   for (int i = 0; i < 3; ++i) m_Prop.Update(0.1f);
   EXPECT_TRUE(m_Prop.IsLevelComplete());
   EXPECT_FALSE(m_Services.m_Trap.IsEnabled());
-  EXPECT_TRUE(m_Profile.m_Stats.empty());
+  EXPECT_EQ(Records(), 0u);
   EXPECT_EQ(m_Prop.Plays(4), 0);
   m_Prop.m_bCovered = false;
   m_Prop.Update(0.1f);
@@ -553,13 +552,14 @@ TEST_F(LevelPhases, ACoveredCompletedLevelWaitsToRecordItsWin) {
 }
 
 TEST_F(LevelPhases, WithoutAPlayerNothingIsRecorded) {
-  SetCurrentProfileView(nullptr);
+  m_Player.SetPlayer(false);
   Level({true});
   Fill();
   RunReveal(0);
   for (int i = 0; i < 3; ++i) m_Prop.Update(0.1f);
   EXPECT_TRUE(m_Prop.IsLevelComplete());
-  EXPECT_TRUE(m_Profile.m_Stats.empty());
+  EXPECT_EQ(Records(), 0u);
+  EXPECT_TRUE(m_Player.Results().empty());
 }
 
 TEST_F(LevelPhases, SetPrimitiveDepthAtAnswersWhetherACellChanged) {

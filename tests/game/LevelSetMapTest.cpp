@@ -9,23 +9,14 @@
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
-#include "game/BoardServices.h"
 #include "game/BoardTestSupport.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/TestPlayerData.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 
 namespace {
-
-// New records are locked, as the player data makes them.
-class CMapProfile : public boardtest::CProfileDouble {
- public:
-  CMapProfile() { m_NewRecordLock = CPlayerLevelStatsView::LOCK_LOCKED; }
-  void OpenUpTo(int32_t set, int32_t last) {
-    for (int32_t i = 0; i <= last; ++i) GetLevelStats(set, i)->Unlock();
-  }
-};
 
 class CFrames : public CSequence {
  public:
@@ -60,17 +51,12 @@ class LevelSetMap : public ::testing::Test {
       GetSequenceList().AddWithObject(new CFrames(1, 0.0f), DString("Piece") += char('0' + i));
     GetSequenceList().AddWithObject(new CFrames(10, 20.0f), DString("Walk"));
     GetSequenceList().AddWithObject(new CFrames(0, 20.0f), DString("Empty"));
-    // The run's own profile comes back after the test: later tests start the game with it.
-    m_pOldProfile = GetCurrentProfileView();
-    SetCurrentProfileView(&m_Profile);
   }
   void TearDown() override {
-    SetCurrentProfileView(m_pOldProfile);
     GetPlayfieldStack().Clear();
     GetSequenceList().RemoveAll();
     GetLevelSetList().DeleteAllEntries();
   }
-  CPlayerProfileView* m_pOldProfile = nullptr;
   static int32_t Sequence(const char* name) { return GetSequenceList().Find(DString(name)); }
   void Pieces(CPropTazelMapPaths& paths, int count) {
     int32_t pieces[5];
@@ -78,7 +64,7 @@ class LevelSetMap : public ::testing::Test {
     paths.SetPieces(pieces, static_cast<uint32_t>(count));
   }
   gametest::GameManagerState m_Manager;
-  CMapProfile m_Profile;
+  gametest::TestPlayers m_Player;  // the run's own set comes back after the test
 };
 
 TEST_F(LevelSetMap, ThePathShowsTheHighestOpenLevelThatHasAPiece) {
@@ -86,28 +72,28 @@ TEST_F(LevelSetMap, ThePathShowsTheHighestOpenLevelThatHasAPiece) {
   CPropTazelMapPaths paths;
   paths.m_LevelSet = anubis;
   Pieces(paths, 5);
-  m_Profile.OpenUpTo(anubis, 3);
+  m_Player.OpenUpTo(anubis, 3);
   paths.Update(0.1f);
   EXPECT_EQ(paths.GetCurrentPiece(), 3u);
-  m_Profile.GetLevelStats(anubis, 4)->Unlock();
+  m_Player.Profile().GetLevelStats(anubis, 4)->Unlock();
   paths.Update(0.1f);
   EXPECT_EQ(paths.GetCurrentPiece(), 4u);
   // The reads made the first 15 records of the set, and no more.
-  EXPECT_EQ(m_Profile.m_Stats.count({anubis, 14}), 1u);
-  EXPECT_EQ(m_Profile.m_Stats.count({anubis, 15}), 0u);
+  EXPECT_TRUE(m_Player.HasRecord(anubis, 14));
+  EXPECT_FALSE(m_Player.HasRecord(anubis, 15));
 
   CPropTazelMapPaths few;
   few.m_LevelSet = anubis;
   Pieces(few, 3);
-  m_Profile.OpenUpTo(anubis, 7);
+  m_Player.OpenUpTo(anubis, 7);
   few.Update(0.1f);
   EXPECT_EQ(few.GetCurrentPiece(), 2u);
 
   // Without a player, or with nothing open, the piece stays.
-  SetCurrentProfileView(nullptr);
+  m_Player.SetPlayer(false);
   few.Update(0.1f);
   EXPECT_EQ(few.GetCurrentPiece(), 2u);
-  SetCurrentProfileView(&m_Profile);
+  m_Player.SetPlayer(true);
   few.m_LevelSet = GetLevelSetList().Find("Bonus1");
   few.Update(0.1f);
   EXPECT_EQ(few.GetCurrentPiece(), 2u);
@@ -130,7 +116,7 @@ TEST_F(LevelSetMap, ThePathDrawsFrameZeroOfItsPieceAndNothingForAnEmptyOne) {
   screen.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
   paths.Draw();
   EXPECT_EQ(red(), 255);
-  m_Profile.OpenUpTo(paths.m_LevelSet, 1);
+  m_Player.OpenUpTo(paths.m_LevelSet, 1);
   paths.Update(0.1f);
   ASSERT_EQ(paths.GetCurrentPiece(), 1u);
   screen.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
@@ -161,7 +147,7 @@ TEST_F(LevelSetMap, TheWalkerStandsOnTheMarkerOfTheCurrentLevel) {
   walker.SetPosition(FPoint{1.0f, 2.0f});
   for (const Case& c : cases) {
     GetGameManager().SetLevelSetIndex(GetLevelSetList().Find(c.set));
-    m_Profile.m_Variables["level index"] = c.level;
+    m_Player.SetVariable("level index", c.level);
     EXPECT_STREQ(CPropTazelMapWalker::GetMarkerName().GetText(), c.marker);
     walker.Update(0.0f);
     FPoint at;
@@ -170,13 +156,13 @@ TEST_F(LevelSetMap, TheWalkerStandsOnTheMarkerOfTheCurrentLevel) {
   }
   // No marker of the name (the names are compared with case): the walker stays.
   GetGameManager().SetLevelSetIndex(GetLevelSetList().Find("Isis Level Set"));
-  m_Profile.m_Variables["level index"] = 6;
+  m_Player.SetVariable("level index", 6);
   walker.Update(0.0f);
   FPoint at;
   walker.GetPosition(at);
   EXPECT_EQ(at.x, 110.0f);
   // Without a player the level index is -1, which names marker 0.
-  SetCurrentProfileView(nullptr);
+  m_Player.SetPlayer(false);
   EXPECT_STREQ(CPropTazelMapWalker::GetMarkerName().GetText(), "Isis0");
 }
 
@@ -213,13 +199,13 @@ TEST_F(LevelSetMap, TheWalkerIsGoneOnceTheLastBonusLevelIsOpen) {
     return colour.GetRed() == 255;
   };
   EXPECT_TRUE(drawnRed());
-  m_Profile.OpenUpTo(GetLevelSetList().Find("Bonus2"), 9);
+  m_Player.OpenUpTo(GetLevelSetList().Find("Bonus2"), 9);
   EXPECT_TRUE(drawnRed());
-  m_Profile.GetLevelStats(GetLevelSetList().Find("Bonus2"), 10)->Unlock();
+  m_Player.Profile().GetLevelStats(GetLevelSetList().Find("Bonus2"), 10)->Unlock();
   EXPECT_TRUE(CPropTazelMapWalker::IsGone());
   EXPECT_FALSE(drawnRed());
   // Without a player it is drawn.
-  SetCurrentProfileView(nullptr);
+  m_Player.SetPlayer(false);
   EXPECT_TRUE(drawnRed());
   SetCurrentDirtyRectFrame(nullptr);
 }

@@ -42,7 +42,7 @@ class LevelSetTest : public ::testing::Test {
   }
 
   testsupport::TempDataFolder m_Folder;
-  gametest::FakeLevelSetServices m_Services;
+  gametest::LevelSetServices m_Services;
 };
 
 // Answers that the archives hold exactly one name.
@@ -88,7 +88,7 @@ TEST_F(LevelSetTest, TheUserSetIndexHoldsLooseSetsUnderTheUserFolderBuiltOncePer
 TEST_F(LevelSetTest, TheCurrentLevelOutsideTheSetReadsLevelZeroAndStoresIt) {
   WriteSet(MakeSet("Story", 2, false), std::string(kShipped) + "Story.VarnelOrv");
   m_Services.SetPlayer(true);
-  m_Services.m_Variables["level index"] = 5;
+  m_Services.SetVariable("level index", 5);
   CPropTazelLevelSet* set = StartList().GetAt(0);
   ASSERT_NE(set, nullptr);
   EXPECT_STREQ(set->GetLevel(-1)->GetName().GetText(), "Story 0");
@@ -97,7 +97,7 @@ TEST_F(LevelSetTest, TheCurrentLevelOutsideTheSetReadsLevelZeroAndStoresIt) {
   EXPECT_EQ(set->GetCurrentLevelIndex(), 5) << "asking reads the player's variable again";
 
   set->SetCurrentLevelIndex(1);
-  EXPECT_EQ(m_Services.m_Variables["level index"], 1);
+  EXPECT_EQ(m_Services.Variable("level index"), 1);
   EXPECT_STREQ(set->GetLevel(-1)->GetName().GetText(), "Story 1");
 }
 

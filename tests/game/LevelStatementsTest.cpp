@@ -14,6 +14,7 @@
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/TestPlayerData.h"
 #include "platform/SoundTestFiles.h"
 #include "platform/sound/AudioObjects.h"
 #include "platform/sound/Sound.h"
@@ -25,12 +26,6 @@
 #include "support/TestSupport.h"
 
 namespace {
-
-// New records are locked.
-class CProfile : public boardtest::CProfileDouble {
- public:
-  CProfile() { m_NewRecordLock = CPlayerLevelStatsView::LOCK_LOCKED; }
-};
 
 using scripttest::Number;
 
@@ -62,12 +57,11 @@ class LevelVoiceOver : public ::testing::Test {
       m_pSet->InsertLevel(i, level);
     }
     GetLevelSetList().AddWithObject(m_pSet, DString("Anubis"));
-    SetCurrentProfileView(&m_Profile);
   }
   void TearDown() override {
     StopLevelVoiceOver();
     CStatementPlayLevelVoiceOverAudioForCurrentLevel cancel;
-    SetCurrentProfileView(nullptr);
+    m_Player.SetPlayer(false);
     Run(cancel);
     GetLevelSetList().DeleteAllEntries();
     GetAudioList().RemoveAll();
@@ -104,12 +98,12 @@ class LevelVoiceOver : public ::testing::Test {
   port::AudioOutput* m_PreviousOutput = nullptr;
   CSoundDevice* m_PreviousDevice = nullptr;
   CPropTazelLevelSet* m_pSet = nullptr;
-  CProfile m_Profile;
+  gametest::TestPlayers m_Player;
 };
 
 TEST_F(LevelVoiceOver, PlayAllSpeaksEachLevelWhoseNextIsOpen) {
-  m_Profile.GetLevelStats(0, 1)->Unlock();
-  m_Profile.GetLevelStats(0, 2)->Unlock();
+  m_Player.Profile().GetLevelStats(0, 1)->Unlock();
+  m_Player.Profile().GetLevelStats(0, 2)->Unlock();
   CStatementPlayAllVoiceOverAudiosForLevelSet all;
   all.m_pLevelSetIndex = Number(0.0f);
   CStatementUpdateForPlayAllVoiceOverAudiosForLevelSet update;
@@ -129,14 +123,14 @@ TEST_F(LevelVoiceOver, PlayAllSpeaksEachLevelWhoseNextIsOpen) {
   Run(update);
   EXPECT_EQ(Speaking(), -1);
   EXPECT_EQ(GetVoiceOverSequenceLevelSet(), -1);
-  EXPECT_EQ(m_Profile.m_Stats.count({0, 3}), 1u);
+  EXPECT_TRUE(m_Player.HasRecord(0, 3));
   Run(update);
   EXPECT_EQ(Speaking(), -1);
 }
 
 TEST_F(LevelVoiceOver, StoppingKeepsTheSequenceAndSinglePlaysCancelIt) {
-  m_Profile.GetLevelStats(0, 1)->Unlock();
-  m_Profile.GetLevelStats(0, 2)->Unlock();
+  m_Player.Profile().GetLevelStats(0, 1)->Unlock();
+  m_Player.Profile().GetLevelStats(0, 2)->Unlock();
   CStatementPlayAllVoiceOverAudiosForLevelSet all;
   all.m_pLevelSetIndex = Number(0.0f);
   CStatementUpdateForPlayAllVoiceOverAudiosForLevelSet update;
@@ -148,22 +142,22 @@ TEST_F(LevelVoiceOver, StoppingKeepsTheSequenceAndSinglePlaysCancelIt) {
   EXPECT_EQ(Speaking(), 1) << "the sequence goes on with the next level";
 
   // "VoiceOversOff" plays nothing, but the sequence is cancelled all the same.
-  m_Profile.m_Variables["VoiceOversOff"] = 1;
-  m_Profile.m_Variables["level index"] = 2;
+  m_Player.SetVariable("VoiceOversOff", 1);
+  m_Player.SetVariable("level index", 2);
   CStatementPlayLevelVoiceOverAudioForCurrentLevel current;
   Run(current);
   EXPECT_EQ(GetVoiceOverSequenceLevelSet(), -1);
   EXPECT_EQ(Speaking(), 1);
-  m_Profile.m_Variables["VoiceOversOff"] = 0;
+  m_Player.SetVariable("VoiceOversOff", 0);
   Run(current);
   EXPECT_EQ(Speaking(), 2);
   // An index past the set speaks level 0.
-  m_Profile.m_Variables["level index"] = 7;
+  m_Player.SetVariable("level index", 7);
   Run(current);
   EXPECT_EQ(Speaking(), 0);
 
   // The specific level ignores "VoiceOversOff" and needs both expressions.
-  m_Profile.m_Variables["VoiceOversOff"] = 1;
+  m_Player.SetVariable("VoiceOversOff", 1);
   CStatementPlaySpecificLevelVoiceOverAudio specific;
   specific.m_pLevelSetIndex = Number(5.0f);  // past the list: its first set
   Run(specific);
@@ -177,8 +171,8 @@ TEST_F(LevelVoiceOver, StoppingKeepsTheSequenceAndSinglePlaysCancelIt) {
 }
 
 TEST_F(LevelVoiceOver, ASentenceEndAddsAPause) {
-  m_Profile.GetLevelStats(0, 1)->Unlock();
-  m_Profile.GetLevelStats(0, 2)->Unlock();
+  m_Player.Profile().GetLevelStats(0, 1)->Unlock();
+  m_Player.Profile().GetLevelStats(0, 2)->Unlock();
   CStatementPlayAllVoiceOverAudiosForLevelSet all;
   all.m_pLevelSetIndex = Number(0.0f);
   struct Case {

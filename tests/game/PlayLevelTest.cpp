@@ -234,12 +234,12 @@ void PlayLevelTest::PlayTheDemoLevel() {
   CPlayerLevelStats* stats =
       players->GetCurrentProfile()->FindLevelStats(GetGameManager().GetLevelSetIndex(), 0);
   ASSERT_NE(stats, nullptr);
-  EXPECT_EQ(stats->GetSuccesses(), 1u);
+  EXPECT_EQ(stats->m_Successes, 1u);
   EXPECT_EQ(sound->m_Plays, 1);
   // Uncovered again the completed level asks again: the win and the sound stay once.
   GetPlayfieldStack().PopOne();
   Step(30);
-  EXPECT_EQ(stats->GetSuccesses(), 1u);
+  EXPECT_EQ(stats->m_Successes, 1u);
   EXPECT_EQ(sound->m_Plays, 1);
 
   // F10: a screen shot, the glyph's cells in the revealed colour (the cursor away from them),

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,15 @@
 namespace {
 
 constexpr const char* kFolderVariable = "TROVEL_TEST_JOURNEY_FOLDER";
+
+// The results of the profile's finished levels, in order.
+std::vector<int32_t> Results(const CPlayerProfile* profile) {
+  std::vector<int32_t> results;
+  for (uint32_t i = 0; i < profile->m_LevelAttempts.m_Count; ++i)
+    if (const CCompletedLevelAttempt* attempt = profile->m_LevelAttempts.GetAt(i))
+      results.push_back(attempt->m_Result);
+  return results;
+}
 
 class CCountingAudio : public CAudio {
  public:
@@ -107,6 +117,9 @@ void PlayerJourneyTest::FirstRun() {
   const int32_t anubis = GetLevelSetList().Find("Anubis");
   ASSERT_NE(ada->FindLevelStats(anubis, 1), nullptr);
   EXPECT_TRUE(ada->FindLevelStats(anubis, 1)->IsNotLocked()) << "the win opens the next level";
+  EXPECT_EQ(Results(ada), std::vector<int32_t>{LEVEL_RESULT_WON});
+  ASSERT_NE(ada->FindLevelStats(anubis, 0), nullptr);
+  EXPECT_EQ(ada->FindLevelStats(anubis, 0)->m_Successes, 1u);
   ClickAt(400, 330);  // "Next"
   Step(10);
   ASSERT_EQ(TopName(), "PlayGame");
@@ -124,6 +137,8 @@ void PlayerJourneyTest::FirstRun() {
   for (int i = 0; i < 60 * 240 && TopName() == "PlayGame"; ++i) Step();
   ASSERT_EQ(TopName(), "LevelLost");
   EXPECT_EQ(lost->m_Plays, 1);
+  EXPECT_EQ(Results(ada), (std::vector<int32_t>{LEVEL_RESULT_WON, LEVEL_RESULT_LOST_ON_TIME}));
+  EXPECT_EQ(ada->FindLevelStats(anubis, 1)->m_TimeFailures, 1u);
   EXPECT_NE(Shown("Score"), "(hidden)");
   // Nothing placed, nothing scored: the loss does not enter the high scores.
   EXPECT_EQ(CPlayerProfileSet::GetInstance()->GetHighScoreCount(), 1u);
@@ -172,6 +187,9 @@ void PlayerJourneyTest::FirstRun() {
   Step(10);
   ASSERT_EQ(TopName(), "PlayGame");
   EXPECT_FALSE(ada->HasSuspendedGame(false));
+  EXPECT_EQ(Results(ada),
+            (std::vector<int32_t>{LEVEL_RESULT_WON, LEVEL_RESULT_LOST_ON_TIME, LEVEL_RESULT_QUIT}))
+      << "the declined game counts as quit";
   EXPECT_EQ(LevelName(), "Anubis 2");
   // Left mid-level by quitting: the game suspends it as it ends.
   CProp* placed = PlaceOneShape(static_cast<uint32_t>(std::max(0, GlyphInPlay())));
@@ -186,6 +204,12 @@ void PlayerJourneyTest::SecondRun() {
   CPlayerProfile* ada = CPlayerProfileSet::GetInstance()->GetCurrentProfile();
   ASSERT_NE(ada, nullptr);
   EXPECT_STREQ(ada->m_Name.GetText(), "Ada");
+  // The finished levels of the first run came back from the player file.
+  EXPECT_EQ(Results(ada),
+            (std::vector<int32_t>{LEVEL_RESULT_WON, LEVEL_RESULT_LOST_ON_TIME, LEVEL_RESULT_QUIT}));
+  const int32_t anubis = GetLevelSetList().Find("Anubis");
+  ASSERT_NE(ada->FindLevelStats(anubis, 1), nullptr);
+  EXPECT_EQ(ada->FindLevelStats(anubis, 1)->m_TimeFailures, 1u);
   ASSERT_TRUE(ada->HasSuspendedGame(false));
   PressPlay();
   ASSERT_EQ(TopName(), "Continue");

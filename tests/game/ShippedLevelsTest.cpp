@@ -180,7 +180,7 @@ class ShippedLevelsTest : public LevelPlayer {
       }
       CPlayerLevelStats* stats = player->FindLevelStats(index, static_cast<int32_t>(level));
       ASSERT_NE(stats, nullptr);
-      EXPECT_EQ(stats->GetSuccesses(), 1u) << name << " " << level + 1;
+      EXPECT_EQ(stats->m_Successes, 1u) << name << " " << level + 1;
       ClickAt(510, 405);  // "Menu"
       Step(5);
       ASSERT_EQ(TopName(), "MenuMain");

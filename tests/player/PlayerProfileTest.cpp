@@ -37,13 +37,13 @@ TEST(PlayerProfileSet, SelectingDeletingAndNamingPlayers) {
 TEST(PlayerProfileSet, TheBoardSeesTheCurrentProfileAndTheLevelInProgress) {
   PlayerFolder folder;
   CPlayerProfileSet* set = folder.LoadSet();
-  EXPECT_EQ(GetCurrentProfileView(), nullptr);
+  EXPECT_EQ(GetCurrentPlayerProfile(), nullptr);
   EXPECT_EQ(GetLevelInProgressBoard(), &folder.Level());
   set->AddPlayer(DString("Ada"));
   set->AddPlayer(DString("Bob"));
-  EXPECT_EQ(GetCurrentProfileView(), set->GetProfile(1));
+  EXPECT_EQ(GetCurrentPlayerProfile(), set->GetProfile(1));
   set->SetCurrentPlayer(0);
-  CPlayerProfileView* view = GetCurrentProfileView();
+  CPlayerProfile* view = GetCurrentPlayerProfile();
   ASSERT_EQ(view, set->GetProfile(0));
   view->SetIntegerVariable("level index", 3);
   EXPECT_EQ(set->GetProfile(0)->GetIntegerVariable("LEVEL INDEX"), 3);
@@ -51,10 +51,7 @@ TEST(PlayerProfileSet, TheBoardSeesTheCurrentProfileAndTheLevelInProgress) {
   GetGameManager().SetLevelSetIndex(2);
   EXPECT_EQ(set->GetProfile(0)->GetIntegerVariable("level set"), 2);
   set->SetCurrentPlayer(7);
-  EXPECT_EQ(GetCurrentProfileView(), nullptr);
-  set->SetCurrentPlayer(1);
-  folder.CloseSet();
-  EXPECT_EQ(GetCurrentProfileView(), nullptr);
+  EXPECT_EQ(GetCurrentPlayerProfile(), nullptr);
 }
 
 TEST(PlayerProfileSet, HighScoresKeepTheBestHundredOlderFirstAmongEquals) {

@@ -17,6 +17,7 @@
 #include "game/manager/GameManager.h"
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
+#include "player/PlayerProfileSet.h"
 #include "script/ExpressionValue.h"
 
 namespace {
@@ -46,7 +47,7 @@ bool EvaluateIndex(CExpression* argument, ScriptExecutionContext& context, int32
 }
 
 CTazelRankStyleSheet* RankSheet(CExpression* specific, ScriptExecutionContext& context,
-                                CPlayerProfileView& profile, int32_t& gender) {
+                                CPlayerProfile& profile, int32_t& gender) {
   static const char* const kRank = "rank";
   static const char* const kGender = "gender";
   int32_t rank = profile.GetIntegerVariable(kRank);
@@ -160,7 +161,7 @@ IMPLEMENT_CLASS(CExpressionGetNumberOfPrimitives, 1.0f,
                 &CExpressionGetNumberOfPrimitives::RegisterProperties);
 
 void CExpressionPlayerRankTitle::Evaluate(ScriptExecutionContext& context, CExpressionValue& out) {
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   int32_t gender = 0;
   CTazelRankStyleSheet* sheet = profile ? RankSheet(m_pIndex, context, *profile, gender) : nullptr;
   if (!sheet) {
@@ -191,7 +192,7 @@ void CExpressionPlayerRankTitle::RegisterProperties(ClassInfo* info) {
 IMPLEMENT_CLASS(CExpressionPlayerRankTitle, 1.0f, &CExpressionPlayerRankTitle::RegisterProperties);
 
 void CExpressionPlayerRankDescription::Evaluate(ScriptExecutionContext& context, CExpressionValue& out) {
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   int32_t gender = 0;
   CTazelRankStyleSheet* sheet = profile ? RankSheet(m_pIndex, context, *profile, gender) : nullptr;
   if (!sheet) {
@@ -281,10 +282,10 @@ void CExpressionGetRevealTextForLevelIfRevealed::Evaluate(ScriptExecutionContext
   int32_t levelIndex = 0;
   EvaluateIndex(m_pLevelIndex, context, levelIndex);
   CPropTazelLevelSet* set = SetAt(m_LevelSet);
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   // The set's last level never yields text: a level is revealed once the next is not locked.
   if (set && static_cast<uint32_t>(levelIndex) < set->GetNumLevels() - 1u && profile) {
-    CPlayerLevelStatsView* next = profile->GetLevelStats(m_LevelSet, levelIndex + 1);
+    CPlayerLevelStats* next = profile->GetLevelStats(m_LevelSet, levelIndex + 1);
     if (next && next->IsNotLocked()) {
       CPropTazelLevelStyleSheet* level = set->GetLevel(levelIndex);
       const uint32_t glyphs = level ? level->GetNumGlyphs() : 0;
@@ -381,7 +382,7 @@ IMPLEMENT_CLASS(CExpressionGetNumPlacesToFitShape, 1.0f,
                 &CExpressionGetNumPlacesToFitShape::RegisterProperties);
 
 void CExpressionGetNumCompletedLevels::Evaluate(ScriptExecutionContext&, CExpressionValue& out) {
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   out.SetInt(profile ? static_cast<int32_t>(profile->CountPlayedLevels()) : 0);
 }
 TAZEL_NO_PROPERTIES(CExpressionGetNumCompletedLevels)

@@ -58,7 +58,7 @@ void RegisterNothing(ClassInfo* info) { info->SetCategory("Tazel"); }
 }  // namespace
 
 int32_t GetLastPlayableLevelIndex(int32_t levelSet) {
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   CPropTazelLevelSet* set = SetAt(levelSet);
   if (!profile || !set) return -1;
   if (profile->GetLevelStats(levelSet, 0)->IsLocked()) return 0;
@@ -70,7 +70,7 @@ int32_t GetLastPlayableLevelIndex(int32_t levelSet) {
 }
 
 bool IsLastLevelUnlocked(int32_t levelSet) {
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   CPropTazelLevelSet* set = SetAt(levelSet);
   if (!profile || !set) return false;
   return profile->GetLevelStats(levelSet, static_cast<int32_t>(set->GetNumLevels()) - 1)->IsNotLocked();
@@ -82,7 +82,7 @@ int32_t GetLastLevelIndex(int32_t levelSet) {
 }
 
 void UnlockLevelForCurrentPlayer(int32_t levelSet, int32_t level) {
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   if (!profile) return;
   profile->GetLevelStats(levelSet, level)->Unlock();
   CPlayerProfileSet::GetInstance()->Save();
@@ -182,7 +182,7 @@ void CStatementIncreaseRankIfNextLevelIsLocked::Execute(ScriptExecutionContext&)
   bool story = false;
   for (int i = ANUBIS; i <= TUTANKHAMUN; ++i) story = story || s == sets.m_Index[i];
   if (!story) return;
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   if (!GetCurrentLevelSet() || !profile) return;
   const int32_t n = CurrentLevelIndex() + 1;
   const int32_t r = profile->GetIntegerVariable("rank");

@@ -11,6 +11,7 @@
 #include "object/ObjectPointerProperty.h"
 #include "object/ResourceReferenceProperty.h"
 #include "platform/ScreenFrame.h"
+#include "player/PlayerProfileSet.h"
 #include "script/ExpressionValue.h"
 #include "script/Script.h"
 
@@ -72,7 +73,7 @@ CRankStyleSheetList& GetRankStyleSheetList() {
 }
 
 void ClearRankFlash() {
-  if (CPlayerProfileView* profile = GetCurrentProfileView()) profile->SetIntegerVariable("flashcaste", 0);
+  if (CPlayerProfile* profile = GetCurrentPlayerProfile()) profile->SetIntegerVariable("flashcaste", 0);
 }
 
 CTazelRank::CTazelRank() { ConstructOwnProperties(); }
@@ -80,7 +81,7 @@ CTazelRank::~CTazelRank() { DestructOwnProperties(); }
 
 void CTazelRank::Update(float seconds) {
   CProp::Update(seconds);
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   if (!profile) return;
   if (m_pSpecificRankIndex) {
     CExpressionValue value;

@@ -165,8 +165,8 @@ void CPropTazelTrap::UpdateCountdown(float seconds) {
   if (!m_bFired[FIRED_END] && m_fCountdown > m_fEndFireDelay) {
     m_bFired[FIRED_END] = 1;
     // The level is lost on time.
-    if (GetCurrentPlayerProfile() != nullptr)
-      if (CPlayerProfileView* profile = GetCurrentProfileView()) profile->RecordLevelResult(1);
+    if (CPlayerProfile* profile = GetCurrentPlayerProfile())
+      profile->RecordLevelResult(LEVEL_RESULT_LOST_ON_TIME);
     RunStep(m_pEndFireEvent, true);
   }
 }

@@ -36,6 +36,7 @@
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
 #include "player/LevelInProgress.h"
+#include "player/PlayerProfileSet.h"
 #include "playfield/ParticlePlugin.h"
 #include "playfield/ParticleSystem.h"
 #include "playfield/PlayfieldLayer.h"
@@ -415,7 +416,7 @@ void CTazelWorm::Eat(float seconds) {
   PlaySound(sheet->m_FinishEatingSound);
   EatHeadPrimitive();
   m_fDesiredLength += sheet->m_fGrowthAfterEating;
-  if (GetCurrentProfileView()) {
+  if (GetCurrentPlayerProfile()) {
     const int32_t score = CLevelInProgress::GetCurrentLevelScore();
     if (score > 0) {
       const int32_t penalty = static_cast<int32_t>(GetWormEatsPrimitivePenalty());

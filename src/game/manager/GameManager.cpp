@@ -24,6 +24,7 @@
 #include "platform/Keyboard.h"
 #include "platform/ScreenFrame.h"
 #include "player/LevelInProgress.h"
+#include "player/PlayerProfileSet.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropFrameSequence.h"
@@ -268,14 +269,14 @@ void CGameManager::ResetLevelObjects() {
   if (auto* display = dynamic_cast<CPropTazelMetaShapeDisplay*>(
           FindVisiblePropOfClass(KeyPropClass(KEY_PROP_METASHAPE_DISPLAY))))
     display->Reset();
-  if (GetCurrentProfileView() != nullptr) {
+  if (GetCurrentPlayerProfile() != nullptr) {
     CLevelInProgress::SetCurrentLevelScore(0);
     CLevelInProgress::GetInstance()->ResetForLevelStart();
   }
 }
 
 bool CGameManager::LoadSettings() {
-  CPlayerProfileView* profile = GetCurrentProfileView();
+  CPlayerProfile* profile = GetCurrentPlayerProfile();
   if (profile == nullptr) return false;
   m_PropLayer = profile->GetIntegerVariable("prop layer");
   if (m_PropLayer < 0 || m_PropLayer > 1) {
@@ -301,7 +302,7 @@ bool CGameManager::LoadSettings() {
 void CGameManager::SetLevelSetIndex(int32_t index) {
   const bool changed = index != m_LevelSetIndex;
   m_LevelSetIndex = index;
-  if (CPlayerProfileView* profile = GetCurrentProfileView()) profile->SetIntegerVariable("level set", index);
+  if (CPlayerProfile* profile = GetCurrentPlayerProfile()) profile->SetIntegerVariable("level set", index);
   if (!changed) return;
   // The undo states and the selection belong to the old set's glyph.
   m_UndoGlyphIndex = 0xFFFFFFFFu;

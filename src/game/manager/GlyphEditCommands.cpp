@@ -20,6 +20,7 @@
 #include "game/manager/GlyphShapeEditHost.h"
 #include "object/PropertyWindow.h"
 #include "platform/InputMessages.h"
+#include "player/PlayerProfileSet.h"
 #include "script/PropFrameSequence.h"
 #include "script/PropShape.h"
 #include "script/SmallProps.h"
@@ -150,7 +151,7 @@ void CGameManager::PasteAt(int32_t x, int32_t y) {
       if (single) SetPropPlace(clone, at);
       if (glyph->AddParticleMarker(clone) < 0) continue;
       m_bShowParticles = 1;
-      if (CPlayerProfileView* profile = GetCurrentProfileView()) profile->SetIntegerVariable("particles", 1);
+      if (CPlayerProfile* profile = GetCurrentPlayerProfile()) profile->SetIntegerVariable("particles", 1);
       GetGlyphSelection().Add(clone);
       continue;
     }
@@ -402,7 +403,7 @@ void CGameManager::PlaceMarker(CPropPositionMarker* marker) {
   SetPropPlace(marker, ToGlyph(at));
   if (glyph->AddParticleMarker(marker) < 0) return;
   m_bShowParticles = 1;
-  if (CPlayerProfileView* profile = GetCurrentProfileView()) profile->SetIntegerVariable("particles", 1);
+  if (CPlayerProfile* profile = GetCurrentPlayerProfile()) profile->SetIntegerVariable("particles", 1);
 }
 
 // Undo with a word back

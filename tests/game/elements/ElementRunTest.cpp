@@ -167,15 +167,16 @@ TEST_F(ElementRun, TheTrapOverAFullBeltFiresAndEndsTheLevel) {
   trap->m_ConveyorName = DString("Belt");
   m_pLayer->AddProp(trap);
   m_Run.Hold(KEY_PROP_TRAP, trap);
-  boardtest::CProfileDouble player;
-  SetCurrentProfileView(&player);
   // The level enables the trap while its board is still.
   m_pLevel->Update(kStep);
   EXPECT_TRUE(trap->IsEnabled());
   for (int i = 0; i < 64 * 16; ++i) trap->Update(kStep);
   EXPECT_TRUE(trap->HasFireBegun());
   EXPECT_TRUE(GetGameManager().GetTrap()->HasFireBegun());
-  EXPECT_EQ(player.m_Results, std::vector<int32_t>{1}) << "lost on time";
+  EXPECT_EQ(m_Player.Results(), std::vector<int32_t>{LEVEL_RESULT_LOST_ON_TIME});
+  const CPlayerLevelStats* stats = m_Player.Profile().FindLevelStats(0, 0);
+  ASSERT_NE(stats, nullptr);
+  EXPECT_EQ(stats->m_TimeFailures, 1u);
 }
 
 }  // namespace

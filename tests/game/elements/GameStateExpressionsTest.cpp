@@ -14,6 +14,7 @@
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/TestPlayerData.h"
 #include "game/elements/TazelRank.h"
 #include "script/ExpressionTestSupport.h"
 #include "script/ExpressionValue.h"
@@ -21,12 +22,6 @@
 #include "support/TestSupport.h"
 
 namespace {
-
-// New records are locked.
-class CState : public boardtest::CProfileDouble {
- public:
-  CState() { m_NewRecordLock = CPlayerLevelStatsView::LOCK_LOCKED; }
-};
 
 using scripttest::Number;
 
@@ -54,15 +49,13 @@ class GameState : public ::testing::Test {
   void SetUp() override {
     GetLevelSetList().DeleteAllEntries();
     GetRankStyleSheetList().DeleteAllEntries();
-    SetCurrentProfileView(&m_State);
   }
   void TearDown() override {
-    SetCurrentProfileView(nullptr);
     GetLevelSetList().DeleteAllEntries();
     GetRankStyleSheetList().DeleteAllEntries();
   }
   gametest::GameManagerState m_Manager;
-  CState m_State;
+  gametest::TestPlayers m_Player;
 };
 
 TEST_F(GameState, RankTitlesFollowTheGender) {
@@ -89,25 +82,25 @@ TEST_F(GameState, RankTitlesFollowTheGender) {
       {0, 7, "Man of the Mannered", "his"},  // past the end: the first rank
   };
   for (const Case& c : cases) {
-    m_State.m_Variables["gender"] = c.gender;
-    m_State.m_Variables["rank"] = c.rank;
+    m_Player.SetVariable("gender", c.gender);
+    m_Player.SetVariable("rank", c.rank);
     EXPECT_EQ(Evaluate(title), std::string(c.title)) << c.gender << " " << c.rank;
     EXPECT_EQ(Evaluate(description), std::string(c.description)) << c.gender << " " << c.rank;
   }
-  m_State.m_Variables["rank"] = 0;
+  m_Player.SetVariable("rank", 0);
   title.m_pIndex = Number(1.0f);
   EXPECT_EQ(Evaluate(title), std::string("Scribe"));
 
-  SetCurrentProfileView(nullptr);
+  m_Player.SetPlayer(false);
   EXPECT_EQ(Evaluate(title), std::string("error"));
   EXPECT_EQ(Evaluate(description), std::string("error"));
-  SetCurrentProfileView(&m_State);
+  m_Player.SetPlayer(true);
   GetRankStyleSheetList().DeleteAllEntries();
   EXPECT_EQ(Evaluate(title), std::string("error"));
 }
 
 TEST_F(GameState, GlyphNamesAndTheirErrors) {
-  m_State.m_Variables["level index"] = 1;
+  m_Player.SetVariable("level index", 1);
   CPropTazelLevelSet* set = AddSet("Anubis", 2);
   CPropTazelLevelStyleSheet* level = set->GetLevel(1);
   ASSERT_TRUE(level->SetRecentlyEditedGlyph(1));
@@ -148,10 +141,10 @@ TEST_F(GameState, TheLastTwoLevelsOfASetCountAsLast) {
   };
   const Case cases[] = {{7, "0"}, {8, "1"}, {9, "1"}, {0, "0"}};
   for (const Case& c : cases) {
-    m_State.m_Variables["level index"] = c.index;
+    m_Player.SetVariable("level index", c.index);
     EXPECT_EQ(Evaluate(last), std::string(c.last)) << c.index;
   }
-  SetCurrentProfileView(nullptr);
+  m_Player.SetPlayer(false);
   EXPECT_EQ(Evaluate(last), std::string("1"));
   GetLevelSetList().DeleteAllEntries();
   EXPECT_EQ(Evaluate(last), std::string("0"));
@@ -172,13 +165,13 @@ TEST_F(GameState, RevealTextNeedsTheNextLevelOpen) {
 
   // Never played: a new, locked record stays behind and nothing is revealed.
   EXPECT_EQ(Evaluate(reveal), std::string(""));
-  ASSERT_EQ(m_State.m_Stats.count({1, 1}), 1u);
-  m_State.GetLevelStats(1, 1)->Unlock();
+  ASSERT_TRUE(m_Player.HasRecord(1, 1));
+  m_Player.Profile().GetLevelStats(1, 1)->Unlock();
   EXPECT_EQ(Evaluate(reveal), std::string("Sun Moon"));
 
   // The set's last level never reveals.
   reveal.m_pLevelIndex = Number(2.0f);
-  m_State.GetLevelStats(1, 3)->Unlock();
+  m_Player.Profile().GetLevelStats(1, 3)->Unlock();
   EXPECT_EQ(Evaluate(reveal), std::string(""));
 
   // Index 0 gives no value at all.

@@ -9,6 +9,7 @@
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/TestPlayerData.h"
 #include "game/elements/GameStateExpressions.h"
 #include "game/elements/GameStateStatements.h"
 #include "game/elements/MouseParty.h"
@@ -30,12 +31,6 @@ class CManager : public CBoardManager {
   void ShowConveyor(bool on) { Hold(KEY_PROP_CONVEYOR, on ? m_pConveyor : nullptr); }
   CPropTazelLevel* m_pLevel = nullptr;
   CPropTazelShapeConveyor* m_pConveyor = nullptr;
-};
-
-class CProfile : public CProfileDouble {
- public:
-  uint32_t CountPlayedLevels() override { return m_Played; }
-  uint32_t m_Played = 0;
 };
 
 using scripttest::Number;
@@ -77,7 +72,6 @@ class GameStatePlay : public BoardFixture {
     const FPoint path[] = {{0.0f, 0.0f}, {0.0f, 500.0f}};
     m_Belt.GetPolygonRef().Clear();
     m_Belt.GetPolygonRef().AppendPoints(path, 2);
-    SetCurrentProfileView(&m_Profile);
   }
   void TearDown() override {
     m_Board.ClearConveyor();
@@ -93,7 +87,7 @@ class GameStatePlay : public BoardFixture {
     return shape;
   }
   CManager m_Services;
-  CProfile m_Profile;
+  gametest::TestPlayers m_Player;
   CPropTazelLevelStyleSheet* m_Level = nullptr;
   // Runs the statement and counts a restart of the level: the manager's restart resets the
   // belt, which forgets when it last made a shape.
@@ -191,10 +185,10 @@ TEST_F(GameStatePlay, FillingTheClosestCellPlacesAOneCellShapeWithoutScore) {
 TEST_F(GameStatePlay, EditingStatementsRestartTheLevel) {
   CStatementSetCurrentEditingLevel level;
   ExecCounting(level);
-  EXPECT_EQ(m_Profile.m_Variables["level index"], -1) << "no expression: -1";
+  EXPECT_EQ(m_Player.Variable("level index"), -1) << "no expression: -1";
   level.m_pIndex = Number(1.0f);
   ExecCounting(level);
-  EXPECT_EQ(m_Profile.m_Variables["level index"], 1);
+  EXPECT_EQ(m_Player.Variable("level index"), 1);
   EXPECT_EQ(m_Starts, 2);
 
   // The glyph statement edits the current level, now level 1 with no glyphs.
@@ -270,9 +264,12 @@ TEST_F(GameStatePlay, MetaShapeIndexNeedsAValueAndTheLevelProp) {
 
 TEST_F(GameStatePlay, CompletedLevelsFalconAndShownMetaShape) {
   CExpressionGetNumCompletedLevels completed;
-  m_Profile.m_Played = 4;
+  // A level counts once won or scored, in any set; one only met does not.
+  for (int32_t level = 0; level < 3; ++level) m_Player.Profile().GetLevelStats(0, level)->m_Successes = 1;
+  m_Player.Profile().GetLevelStats(3, 0)->m_BestWinScore = 10;
+  m_Player.Profile().GetLevelStats(3, 1);
   EXPECT_EQ(Evaluate(completed), "4");
-  SetCurrentProfileView(nullptr);
+  m_Player.SetPlayer(false);
   EXPECT_EQ(Evaluate(completed), "0");
 
   CExpressionIsFalconAttachedToMouse falcon;

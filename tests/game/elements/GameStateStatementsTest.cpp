@@ -20,17 +20,6 @@
 
 namespace {
 
-// New records are locked.
-class CFlow : public boardtest::CProfileDouble {
- public:
-  CFlow() { m_NewRecordLock = CPlayerLevelStatsView::LOCK_LOCKED; }
-  bool IsLocked(int32_t set, int32_t level) { return GetLevelStats(set, level)->IsLocked(); }
-  // Levels 0 to last of the set open, the rest locked.
-  void OpenUpTo(int32_t set, int32_t last, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) GetLevelStats(set, i)->SetLocked(i <= last ? 2u : 1u);
-  }
-};
-
 class CCountingStatement : public CStatement {
  public:
   void Execute(ScriptExecutionContext&) override { ++m_Runs; }
@@ -58,11 +47,9 @@ class Progression : public ::testing::Test {
     CResourceList<CObject>::GetObjectList().AddWithObject(m_pData, DString("CommonTazelData"));
     ForgetCommonTazelDataForTest();
     ForgetProgressionLevelSetsForTest();
-    SetCurrentProfileView(&m_Flow);
     m_Player.TurnSavesOn();
   }
   void TearDown() override {
-    SetCurrentProfileView(nullptr);
     CResourceList<CObject>::GetObjectList().DeleteAllEntries();
     ForgetCommonTazelDataForTest();
     ForgetProgressionLevelSetsForTest();
@@ -71,7 +58,7 @@ class Progression : public ::testing::Test {
   }
   void Run(CStatement& statement) { CStatement::ExecuteForProp(&statement, nullptr, 0.0f); }
   void OpenStory() {
-    for (int s : {ANUBIS, ISIS, RA}) m_Flow.OpenUpTo(s, 9, 10);
+    for (int s : {ANUBIS, ISIS, RA}) m_Player.OpenUpTo(s, 9, 10);
   }
   void Select() {
     CStatementSelectLevelForPlay select;
@@ -80,7 +67,6 @@ class Progression : public ::testing::Test {
   testsupport::TempDataFolder m_Folder;  // where the player data writes
   gametest::TestPlayerData m_Player;
   gametest::GameManagerState m_Manager;
-  CFlow m_Flow;
   CTazelData* m_pData = nullptr;
   CCountingStatement* m_pTut = nullptr;
 };
@@ -91,74 +77,74 @@ TEST_F(Progression, StorySetsArePlayedInBins) {
   };
   const Case cases[] = {{2, 2, 1, ANUBIS, 2}, {5, 2, 1, ISIS, 2}, {5, 5, 1, RA, 1}, {8, 7, 6, ANUBIS, 8}};
   for (const Case& c : cases) {
-    m_Flow.OpenUpTo(ANUBIS, c.anubis, 10);
-    m_Flow.OpenUpTo(ISIS, c.isis, 10);
-    m_Flow.OpenUpTo(RA, c.ra, 10);
+    m_Player.OpenUpTo(ANUBIS, c.anubis, 10);
+    m_Player.OpenUpTo(ISIS, c.isis, 10);
+    m_Player.OpenUpTo(RA, c.ra, 10);
     Select();
     EXPECT_EQ(GetGameManager().GetLevelSetIndex(), c.set) << c.anubis << c.isis << c.ra;
-    EXPECT_EQ(m_Flow.m_Variables["level set"], c.set);
-    EXPECT_EQ(m_Flow.m_Variables["level index"], c.level) << c.anubis << c.isis << c.ra;
+    EXPECT_EQ(m_Player.Variable("level set"), c.set);
+    EXPECT_EQ(m_Player.Variable("level index"), c.level) << c.anubis << c.isis << c.ra;
   }
   // No bins at all: a bin size of 0 counts as 1 rather than dividing by zero.
-  m_Flow.OpenUpTo(ANUBIS, 4, 10);
-  m_Flow.OpenUpTo(ISIS, 1, 10);
-  m_Flow.OpenUpTo(RA, 0, 10);
+  m_Player.OpenUpTo(ANUBIS, 4, 10);
+  m_Player.OpenUpTo(ISIS, 1, 10);
+  m_Player.OpenUpTo(RA, 0, 10);
   Select();
   EXPECT_EQ(GetGameManager().GetLevelSetIndex(), ISIS);
   m_pData->m_NumLevelsPerBin = 0;
   Select();
   EXPECT_EQ(GetGameManager().GetLevelSetIndex(), RA);
-  EXPECT_EQ(m_Flow.m_Variables["level index"], 0);
+  EXPECT_EQ(m_Player.Variable("level index"), 0);
 }
 
 TEST_F(Progression, AfterTheStoryComeTutankhamunAndTheBonusSets) {
   OpenStory();
-  m_Flow.OpenUpTo(TUT, 2, 5);
+  m_Player.OpenUpTo(TUT, 2, 5);
   Select();
   EXPECT_EQ(GetGameManager().GetLevelSetIndex(), TUT);
-  EXPECT_EQ(m_Flow.m_Variables["level index"], 2);
+  EXPECT_EQ(m_Player.Variable("level index"), 2);
 
   // Unlocking while Tutankhamun is closed opens its level 0 as well.
-  m_Flow.OpenUpTo(TUT, -1, 5);
+  m_Player.OpenUpTo(TUT, -1, 5);
   GetGameManager().SetLevelSetIndex(RA);
-  m_Flow.m_Variables["level index"] = 3;
+  m_Player.SetVariable("level index", 3);
   gametest::TestPlayerData::RemovePlayerFile();
   CStatementUnlockNextLevel unlock;
   Run(unlock);
-  EXPECT_FALSE(m_Flow.IsLocked(TUT, 0));
-  EXPECT_FALSE(m_Flow.IsLocked(RA, 4));
+  EXPECT_FALSE(m_Player.IsLocked(TUT, 0));
+  EXPECT_FALSE(m_Player.IsLocked(RA, 4));
   EXPECT_TRUE(gametest::TestPlayerData::PlayerFileWritten());
   EXPECT_EQ(m_pTut->m_Runs, 0);
 
   // The second-to-last Tutankhamun level opens the last, then "Bonus1", with its announcement.
-  m_Flow.OpenUpTo(TUT, 3, 5);
+  m_Player.OpenUpTo(TUT, 3, 5);
   GetGameManager().SetLevelSetIndex(TUT);
-  m_Flow.m_Variables["level index"] = 3;
+  m_Player.SetVariable("level index", 3);
   gametest::TestPlayerData::RemovePlayerFile();
   Run(unlock);
-  EXPECT_FALSE(m_Flow.IsLocked(TUT, 4));
-  EXPECT_FALSE(m_Flow.IsLocked(BONUS1, 0));
+  EXPECT_FALSE(m_Player.IsLocked(TUT, 4));
+  EXPECT_FALSE(m_Player.IsLocked(BONUS1, 0));
   EXPECT_EQ(m_pTut->m_Runs, 1);
   EXPECT_TRUE(gametest::TestPlayerData::PlayerFileWritten());
 
   // Everything open: the second-to-last level of "Bonus2".
-  m_Flow.OpenUpTo(BONUS1, 2, 3);
-  m_Flow.OpenUpTo(BONUS2, 2, 3);
+  m_Player.OpenUpTo(BONUS1, 2, 3);
+  m_Player.OpenUpTo(BONUS2, 2, 3);
   Select();
   EXPECT_EQ(GetGameManager().GetLevelSetIndex(), BONUS2);
-  EXPECT_EQ(m_Flow.m_Variables["level index"], 1);
+  EXPECT_EQ(m_Player.Variable("level index"), 1);
 }
 
 TEST_F(Progression, LastPlayableLevelsCreateTheRecordsTheyRead) {
   EXPECT_EQ(GetLastPlayableLevelIndex(ANUBIS), 0);
-  m_Flow.GetLevelStats(ISIS, 0)->Unlock();
-  m_Flow.GetLevelStats(ISIS, 1)->Unlock();
+  m_Player.Profile().GetLevelStats(ISIS, 0)->Unlock();
+  m_Player.Profile().GetLevelStats(ISIS, 1)->Unlock();
   EXPECT_EQ(GetLastPlayableLevelIndex(ISIS), 1);
-  EXPECT_EQ(m_Flow.m_Stats.count({ISIS, 2}), 1u);
-  EXPECT_EQ(m_Flow.m_Stats.count({ISIS, 3}), 0u);
+  EXPECT_TRUE(m_Player.HasRecord(ISIS, 2));
+  EXPECT_FALSE(m_Player.HasRecord(ISIS, 3));
   EXPECT_EQ(GetLastLevelIndex(TUT), 4);
   EXPECT_FALSE(IsLastLevelUnlocked(TUT));
-  SetCurrentProfileView(nullptr);
+  m_Player.SetPlayer(false);
   EXPECT_EQ(GetLastPlayableLevelIndex(ISIS), -1);
   EXPECT_FALSE(IsLastLevelUnlocked(ISIS));
   gametest::TestPlayerData::RemovePlayerFile();
@@ -171,25 +157,25 @@ TEST_F(Progression, RanksRiseOnlyInStorySetsAndStopAtTheTop) {
     GetRankStyleSheetList().AddWithObject(new CTazelRankStyleSheet, DString(name));
   CStatementIncreaseRankIfNextLevelIsLocked raise;
   GetGameManager().SetLevelSetIndex(ISIS);
-  m_Flow.m_Variables["level index"] = 0;
+  m_Player.SetVariable("level index", 0);
   Run(raise);
-  EXPECT_EQ(m_Flow.m_Variables["rank"], 1);
-  EXPECT_EQ(m_Flow.m_Variables["new rank"], 1);
-  m_Flow.m_Variables["rank"] = 2;
+  EXPECT_EQ(m_Player.Variable("rank"), 1);
+  EXPECT_EQ(m_Player.Variable("new rank"), 1);
+  m_Player.SetVariable("rank", 2);
   Run(raise);
-  EXPECT_EQ(m_Flow.m_Variables["rank"], 2);
-  EXPECT_EQ(m_Flow.m_Variables["new rank"], 0);
+  EXPECT_EQ(m_Player.Variable("rank"), 2);
+  EXPECT_EQ(m_Player.Variable("new rank"), 0);
 
   GetGameManager().SetLevelSetIndex(BONUS1);
-  m_Flow.m_Variables["rank"] = 0;
-  m_Flow.m_Variables["new rank"] = 7;
+  m_Player.SetVariable("rank", 0);
+  m_Player.SetVariable("new rank", 7);
   Run(raise);
-  EXPECT_EQ(m_Flow.m_Variables["rank"], 0);
-  EXPECT_EQ(m_Flow.m_Variables["new rank"], 7);
+  EXPECT_EQ(m_Player.Variable("rank"), 0);
+  EXPECT_EQ(m_Player.Variable("new rank"), 7);
 }
 
 TEST_F(Progression, CursorIndexZeroRemovesTheScriptedCursor) {
-  MouseParty::SetCurrentCursor(reinterpret_cast<CSequence*>(&m_Flow));
+  MouseParty::SetCurrentCursor(reinterpret_cast<CSequence*>(&m_Player));
   CStatementSetMouseCursor cursor;
   Run(cursor);
   EXPECT_EQ(MouseParty::GetCurrentCursor(), nullptr);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/BoardServices.h"
+#include "game/TestPlayerData.h"
 #include "object/ClassInfo.h"
 #include "object/ClassList.h"
 #include "object/Property.h"
@@ -15,30 +15,13 @@
 
 namespace {
 
-class CRankProfile : public CPlayerProfileView {
- public:
-  int32_t GetIntegerVariable(const char* name) override {
-    auto found = m_Variables.find(name);
-    return found == m_Variables.end() ? 0 : found->second;
-  }
-  void SetIntegerVariable(const char* name, int32_t value) override { m_Variables[name] = value; }
-  CPlayerLevelStatsView* GetLevelStats(int32_t, int32_t) override { return nullptr; }
-  std::map<std::string, int32_t> m_Variables;
-};
-
 using scripttest::Number;
 
 class Ranks : public ::testing::Test {
  protected:
-  void SetUp() override {
-    GetRankStyleSheetList().DeleteAllEntries();
-    SetCurrentProfileView(&m_Profile);
-  }
-  void TearDown() override {
-    SetCurrentProfileView(nullptr);
-    GetRankStyleSheetList().DeleteAllEntries();
-  }
-  CRankProfile m_Profile;
+  void SetUp() override { GetRankStyleSheetList().DeleteAllEntries(); }
+  void TearDown() override { GetRankStyleSheetList().DeleteAllEntries(); }
+  gametest::TestPlayers m_Player;
 };
 
 TEST_F(Ranks, StyleSheetsStoreTheirFieldsInTheFileOrder) {
@@ -91,8 +74,8 @@ TEST_F(Ranks, AProfileWithoutVariablesShowsRankZeroAsAMan) {
 }
 
 TEST_F(Ranks, ASpecificRankIndexWinsAndInvisibleIfHidesButStillUpdates) {
-  m_Profile.m_Variables["rank"] = 1;
-  m_Profile.m_Variables["gender"] = 1;
+  m_Player.SetVariable("rank", 1);
+  m_Player.SetVariable("gender", 1);
   CTazelRank rank;
   rank.ResetAllPropertiesToDefault();
   rank.m_pSpecificRankIndex = Number(3.0f);
@@ -108,7 +91,7 @@ TEST_F(Ranks, ASpecificRankIndexWinsAndInvisibleIfHidesButStillUpdates) {
 }
 
 TEST_F(Ranks, FlashingPulsesFromDarkToBrightYellow) {
-  m_Profile.m_Variables["flashcaste"] = 1;
+  m_Player.SetVariable("flashcaste", 1);
   CTazelRank rank;
   rank.ResetAllPropertiesToDefault();
   rank.Update(0.0f);
@@ -125,7 +108,7 @@ TEST_F(Ranks, FlashingPulsesFromDarkToBrightYellow) {
   EXPECT_EQ(tint.GetBlue(), 125);
 
   ClearRankFlash();
-  EXPECT_EQ(m_Profile.m_Variables["flashcaste"], 0);
+  EXPECT_EQ(m_Player.Variable("flashcaste"), 0);
   rank.Update(0.1f);
   EXPECT_FALSE(rank.IsFlashing());
   EXPECT_EQ(rank.GetFlashTime(), 0.0f);
@@ -137,11 +120,11 @@ TEST_F(Ranks, FlashingPulsesFromDarkToBrightYellow) {
 TEST_F(Ranks, WithoutAPlayerThePropKeepsItsStateAndClearingDoesNothing) {
   CTazelRank rank;
   rank.ResetAllPropertiesToDefault();
-  m_Profile.m_Variables["rank"] = 2;
+  m_Player.SetVariable("rank", 2);
   rank.Update(0.1f);
-  SetCurrentProfileView(nullptr);
+  m_Player.SetPlayer(false);
   ClearRankFlash();
-  m_Profile.m_Variables["rank"] = 5;
+  m_Player.SetVariable("rank", 5);
   rank.Update(0.1f);
   EXPECT_EQ(rank.GetRank(), 2);
 

@@ -49,17 +49,6 @@ class CNoteStatement : public CStatement {
   int m_Begins = 0;
 };
 
-std::vector<int32_t> g_Results;
-
-// Keeps the results of the current player's finished levels.
-class CResultProfile : public CPlayerProfileView {
- public:
-  int32_t GetIntegerVariable(const char*) override { return 0; }
-  void SetIntegerVariable(const char*, int32_t) override {}
-  CPlayerLevelStatsView* GetLevelStats(int32_t, int32_t) override { return nullptr; }
-  void RecordLevelResult(int32_t result) override { g_Results.push_back(result); }
-};
-
 constexpr float kStep = 1.0f / 64.0f;
 
 class TrapTest : public ::testing::Test {
@@ -108,13 +97,8 @@ class TrapTest : public ::testing::Test {
     set->InsertLevel(0, new CPropTazelLevelStyleSheet);
     GetGameManager().m_LevelSetIndex = GetLevelSetList().AddWithObject(set, DString("Trap Level"));
     GetGameManager().SetKeyProp(KEY_PROP_LEVEL, &m_Level);
-    g_Results.clear();
-    // The player file's first load publishes its own current player: load it before ours.
-    CPlayerProfileSet::GetInstance();
-    SetCurrentProfileView(&m_Profile);
   }
   void TearDown() override {
-    SetCurrentProfileView(nullptr);
     GetLevelInProgressBoard()->ClearConveyor();
     GetPlayfieldStack().Clear();
     GetLevelSetList().RemoveAll();
@@ -149,9 +133,9 @@ class TrapTest : public ::testing::Test {
   }
 
   testsupport::TempDataFolder m_Folder;
+  gametest::TestPlayerData m_Player{false};  // a player only where a test makes one current
   gametest::GameManagerState m_State;
   CPropTazelLevel m_Level;
-  CResultProfile m_Profile;
   port::FakeAudioOutput m_Output;
   CSdlSoundDevice m_Device;
   port::AudioOutput* m_PreviousOutput = nullptr;
@@ -199,8 +183,7 @@ TEST_F(TrapTest, PlatformTakesFiveSecondsEachWayWhateverTheUpRate) {
 }
 
 TEST_F(TrapTest, WarningsAndFireComeAtTheirDelays) {
-  gametest::TestPlayerData player;
-  SetCurrentProfileView(&m_Profile);  // the test's player publishes its own profile
+  m_Player.SetPlayer(true);
   FillAndSettle();
   Run(10.5f);
   const float delays[] = {0.1f, 1.5f, 3.0f, 6.0f, 10.0f};
@@ -213,11 +196,12 @@ TEST_F(TrapTest, WarningsAndFireComeAtTheirDelays) {
   EXPECT_EQ(m_Notes[0]->m_Begins + m_Notes[1]->m_Begins + m_Notes[2]->m_Begins, 0);
   EXPECT_EQ(m_Notes[3]->m_Begins, 1);
   EXPECT_EQ(m_Notes[4]->m_Begins, 1);
-  EXPECT_EQ(g_Results, std::vector<int32_t>{1});
+  EXPECT_EQ(m_Player.Results(), std::vector<int32_t>{LEVEL_RESULT_LOST_ON_TIME});
   EXPECT_TRUE(m_pTrap->HasFired(CPropTazelTrap::FIRED_END));
 }
 
 TEST_F(TrapTest, RoomBeforeTheFireStartsOverAndAfterItDoesNot) {
+  m_Player.Profile();  // a player, not current
   FillAndSettle();
   Run(4.0f);
   EXPECT_EQ(m_Times[2].size(), 1u);
@@ -233,7 +217,7 @@ TEST_F(TrapTest, RoomBeforeTheFireStartsOverAndAfterItDoesNot) {
   Run(3.2f);
   ASSERT_EQ(m_Times[4].size(), 1u);
   EXPECT_NEAR(m_Times[4][0], 10.0f, 2 * kStep);
-  EXPECT_TRUE(g_Results.empty());  // no current player
+  EXPECT_TRUE(m_Player.Results().empty()) << "a player who is not current loses nothing";
 }
 
 TEST_F(TrapTest, WithoutAVisibleConveyorNothingRuns) {

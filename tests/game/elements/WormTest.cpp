@@ -11,6 +11,7 @@
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "game/BoardTestSupport.h"
+#include "game/TestPlayerData.h"
 #include "game/WormWorld.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
@@ -271,8 +272,7 @@ TEST_F(WormMoves, AWormThatCannotEatBacksUpFromAFilledHeadCell) {
 }
 
 TEST_F(WormMoves, EatingTakesItsTimeAndThePenaltyStopsAtZero) {
-  CProfileDouble profile;
-  SetCurrentProfileView(&profile);
+  gametest::TestPlayers player;  // the penalty is a player's
   m_pSheet->m_fTimeToEat = 1.0f;
   const struct { int32_t before, after; } cases[] = {{150, 0}, {500, 300}, {0, 0}};
   for (const auto& c : cases) {

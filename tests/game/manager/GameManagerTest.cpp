@@ -14,6 +14,7 @@
 #include "game/LevelSetContent.h"
 #include "game/LevelStyleSheet.h"
 #include "game/LevelText.h"
+#include "game/TestPlayerData.h"
 #include "game/manager/GlyphShapeEditHost.h"
 #include "object/ClassList.h"
 #include "platform/InputMessages.h"
@@ -52,20 +53,6 @@ TEST(GameManagerStart, ThePlayFlagIsSetAtStart) { EXPECT_TRUE(IsGamePlayFlagSet(
 
 std::vector<std::string> g_Log;
 
-class FakeProfile : public CPlayerProfileView {
- public:
-  int32_t GetIntegerVariable(const char* name) override {
-    auto found = m_Variables.find(name);
-    return found != m_Variables.end() ? found->second : 0;
-  }
-  void SetIntegerVariable(const char* name, int32_t value) override {
-    if (std::string(name) == "flashcaste") g_Log.push_back("rank flash " + std::to_string(value));
-    m_Variables[name] = value;
-  }
-  CPlayerLevelStatsView* GetLevelStats(int32_t, int32_t) override { return nullptr; }
-  std::map<std::string, int32_t> m_Variables;
-};
-
 class GameManagerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,7 +66,6 @@ class GameManagerFixture : public ::testing::Test {
     manager.m_Mode = CGameManager::MODE_IDLE;
     manager.m_bResumePending = 0;
     for (CProp*& prop : manager.m_pKeyProps) prop = nullptr;
-    SetCurrentProfileView(&m_Profile);
     CLevelInProgress::SetInstanceForTest(&m_Level);
     PlayOneLevel();
   }
@@ -99,7 +85,6 @@ class GameManagerFixture : public ::testing::Test {
   void TearDown() override {
     for (uint32_t i = 0; i < KEY_PROP_COUNT; ++i)
       SetKeyPropClassNameForTest(static_cast<EGameKeyProp>(i), nullptr);
-    SetCurrentProfileView(nullptr);
     CLevelInProgress::SetInstanceForTest(nullptr);
     GetGameManager().m_Mode = CGameManager::MODE_IDLE;
     for (CProp*& prop : GetGameManager().m_pKeyProps) prop = nullptr;
@@ -121,7 +106,7 @@ class GameManagerFixture : public ::testing::Test {
   }
 
   static constexpr int32_t kOldScore = 1234;
-  FakeProfile m_Profile;
+  gametest::TestPlayers m_Player;
   CLevelInProgress m_Level;
 };
 
@@ -132,22 +117,23 @@ TEST_F(GameManagerFixture, SettingsLoadFromTheProfileWithTheirCorrections) {
     int32_t loaded;
   };
   for (const Case c : {Case{5, 1}, Case{-1, 1}, Case{0, 0}, Case{1, 1}}) {
-    m_Profile.m_Variables["prop layer"] = c.stored;
+    m_Player.SetVariable("prop layer", c.stored);
     manager.LoadSettings();
     EXPECT_EQ(manager.m_PropLayer, c.loaded) << c.stored;
-    EXPECT_EQ(m_Profile.m_Variables["prop layer"], c.loaded) << c.stored;
+    EXPECT_EQ(m_Player.Variable("prop layer"), c.loaded) << c.stored;
   }
   for (const Case c : {Case{0, 1}, Case{-3, 1}, Case{3, 3}}) {
-    m_Profile.m_Variables["primitive depth"] = c.stored;
+    m_Player.SetVariable("primitive depth", c.stored);
     manager.LoadSettings();
     EXPECT_EQ(manager.m_PrimitiveDepth, c.loaded) << c.stored;
-    EXPECT_EQ(m_Profile.m_Variables["primitive depth"], c.loaded) << c.stored;
+    EXPECT_EQ(m_Player.Variable("primitive depth"), c.loaded) << c.stored;
   }
-  m_Profile.m_Variables = {
-      {"edit tool", 6}, {"decal", 4}, {"show decals", 7}, {"show grid", 0}, {"level set", 2}};
+  for (const auto& [name, value] : std::initializer_list<std::pair<const char*, int32_t>>{
+           {"edit tool", 6}, {"decal", 4}, {"show decals", 7}, {"show grid", 0}, {"level set", 2}})
+    m_Player.SetVariable(name, value);
   manager.SetLevelSetIndex(1);
-  EXPECT_EQ(m_Profile.m_Variables["level set"], 1);
-  m_Profile.m_Variables["level set"] = 3;
+  EXPECT_EQ(m_Player.Variable("level set"), 1);
+  m_Player.SetVariable("level set", 3);
   manager.LoadSettings();
   EXPECT_EQ(manager.m_EditTool, 6);
   EXPECT_EQ(manager.m_DecalIndex, 4);
@@ -158,7 +144,7 @@ TEST_F(GameManagerFixture, SettingsLoadFromTheProfileWithTheirCorrections) {
   EXPECT_EQ(manager.m_PreviousLevelSetIndex, 1);
 
   // Without a player nothing is read or written.
-  SetCurrentProfileView(nullptr);
+  m_Player.SetPlayer(false);
   EXPECT_FALSE(manager.LoadSettings());
   EXPECT_EQ(manager.m_EditTool, 6);
   EXPECT_EQ(manager.GetBoardScale(), 28.0f);
@@ -168,10 +154,11 @@ TEST_F(GameManagerFixture, SettingsLoadFromTheProfileWithTheirCorrections) {
 // here the level in progress tells whether a level started.
 TEST_F(GameManagerFixture, AFreshStartStartsTheLevelAndAPauseStartsNothing) {
   ShowKeyProps();
-  m_Profile.m_Variables["flashcaste"] = 7;
+  m_Player.SetVariable("flashcaste", 7);
   CGameManager& manager = GetGameManager();
   manager.SetMode(CGameManager::MODE_PLAY);
-  EXPECT_EQ(g_Log, std::vector<std::string>{"rank flash 0"});
+  EXPECT_EQ(m_Player.Variable("flashcaste"), 0) << "the rank's flash is over";
+  EXPECT_TRUE(g_Log.empty());
   EXPECT_TRUE(LevelStarted()) << "score 0, then the level-start reset";
   EXPECT_TRUE(IsGamePlayFlagSet());
   EXPECT_EQ(GetGameManagerMode(), 5u);
@@ -191,7 +178,7 @@ TEST_F(GameManagerFixture, AFreshStartStartsTheLevelAndAPauseStartsNothing) {
   EXPECT_TRUE(LevelStarted()) << "a script's restart";
 
   // Without a player the level in progress is left alone.
-  SetCurrentProfileView(nullptr);
+  m_Player.SetPlayer(false);
   PlayOneLevel();
   manager.SetMode(CGameManager::MODE_IDLE);
   manager.SetMode(CGameManager::MODE_PLAY);
@@ -208,7 +195,7 @@ TEST_F(GameManagerFixture, EditingGlyphsRestartsTheLevelWhenThePlayersLevelSetCh
   manager.Update(0.1f);
   manager.SetMode(CGameManager::MODE_LEVEL_EDIT_GLYPHS);  // already editing: no reset
   EXPECT_FALSE(LevelStarted());
-  m_Profile.m_Variables["level set"] = 4;
+  m_Player.SetVariable("level set", 4);
   manager.Update(0.1f);
   EXPECT_TRUE(LevelStarted());
   PlayOneLevel();
@@ -399,15 +386,15 @@ class GameManagerUndo : public GameManagerFixture {
     SetUpLevelSetList();
     GetLevelSetList().GetCount();
     GetGameManager().SetLevelSetIndex(GetLevelSetList().Find("Edit", -1));
-    m_Profile.m_Variables["level index"] = 0;
+    m_Player.SetVariable("level index", 0);
     ASSERT_NE(Glyph(), nullptr);
     GetGameManager().m_UndoCoalescingKey = 0;
   }
   void TearDown() override {
     CGameManager& manager = GetGameManager();
-    m_Profile.m_Variables["level index"] = 1;  // empties the history at the next check
+    m_Player.SetVariable("level index", 1);  // empties the history at the next check
     manager.CanUndo();
-    m_Profile.m_Variables["level index"] = 0;
+    m_Player.SetVariable("level index", 0);
     manager.CanUndo();
     CPropTazelLevelSetInfoCache::DestroyInstance();
     GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);

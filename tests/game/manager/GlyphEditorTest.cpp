@@ -23,6 +23,7 @@
 #include "game/LevelSetCache.h"
 #include "game/LevelSetContent.h"
 #include "game/LevelStyleSheet.h"
+#include "game/TestPlayerData.h"
 #include "game/manager/GameManager.h"
 #include "game/manager/GlyphShapeEditHost.h"
 #include "platform/InputMessages.h"
@@ -91,7 +92,6 @@ class GlyphEditor : public ::testing::Test {
  protected:
   void SetUp() override {
     boardtest::EnsureBoardContent();
-    SetCurrentProfileView(&m_Profile);
     SetLevelInProgressBoard(&m_Board);
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
@@ -110,7 +110,7 @@ class GlyphEditor : public ::testing::Test {
     // As the game starts it: registered, so that saves find the set's file.
     GetLevelSetList().SetSource("VarnelOrv", "Resources/LevelSets", 0);
     GetLevelSetList().GetCount();
-    m_Profile.m_Variables["level index"] = 0;
+    m_Player.SetVariable("level index", 0);
 
     CGameManager& manager = GetGameManager();
     manager.SetLevelSetIndex(GetLevelSetList().Find("Edit", -1));
@@ -148,9 +148,9 @@ class GlyphEditor : public ::testing::Test {
     SetPropertyWindowHostSource(nullptr);
     CGameManager& manager = GetGameManager();
     manager.ClearSelection();
-    m_Profile.m_Variables["level index"] = 1;  // empties the history at the next check
+    m_Player.SetVariable("level index", 1);  // empties the history at the next check
     manager.CanUndo();
-    m_Profile.m_Variables["level index"] = 0;
+    m_Player.SetVariable("level index", 0);
     manager.CanUndo();
     for (CObject* object : manager.m_Clipboard) delete object;
     manager.m_Clipboard.clear();
@@ -163,7 +163,6 @@ class GlyphEditor : public ::testing::Test {
     GetLevelSetList().GetCount();
     GetSequenceList().RemoveAll();
     SetLevelInProgressBoard(nullptr);
-    SetCurrentProfileView(nullptr);
   }
 
   static CPropTazelGlyphStyleSheet* Glyph() { return GetGameManager().GetCurrentGlyph(); }
@@ -201,7 +200,7 @@ class GlyphEditor : public ::testing::Test {
   }
 
   testsupport::TempDataFolder m_Folder;
-  boardtest::CProfileDouble m_Profile;
+  gametest::TestPlayers m_Player;
   CLevelInProgressBoard m_Board;
   CPropTazelLevel* m_pLevel = nullptr;  // the layout owns it
   CSoundLog m_Sounds;
@@ -454,7 +453,7 @@ TEST_F(GlyphEditor, PastingOnePropLandsOnTheBoardEdgeAndSeveralKeepTheirPlaces) 
   manager.m_PropLayer = 0;
   manager.PasteAt(300, 300);
   EXPECT_EQ(Glyph()->GetNumParticleMarkers(), 2u);
-  EXPECT_EQ(m_Profile.m_Variables["particles"], 1);
+  EXPECT_EQ(m_Player.Variable("particles"), 1);
 
   // Cutting takes them out, keeps the clones and saves.
   manager.m_PropLayer = 1;
@@ -691,7 +690,7 @@ TEST_F(GlyphEditor, TheParticleToolPlacesItsMarkerAndAnotherIndexStartsOver) {
   EXPECT_FLOAT_EQ(PositionOf(Glyph()->GetParticleMarker(0)).x, 30.0f);
   EXPECT_FLOAT_EQ(PositionOf(Glyph()->GetParticleMarker(0)).y, 20.0f);
   EXPECT_EQ(manager.m_bShowParticles, 1);
-  EXPECT_EQ(m_Profile.m_Variables["particles"], 1);
+  EXPECT_EQ(m_Player.Variable("particles"), 1);
   GetMouse()->SetPosition(0, 0);
 }
 
