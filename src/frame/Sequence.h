@@ -150,6 +150,8 @@ class CSequence : public CObject {
 
   uint32_t GetFlags() const { return m_Flags; }
   int32_t GetBlitTypeIndex() const { return m_BlitType; }
+  // How the sequence draws from now on, kept in memory only: nothing is saved or rebuilt.
+  void SetDrawingBlitTypeIndex(int32_t index) { m_BlitType = index; }
   int32_t GetXOffset() const { return m_XOffset; }
   int32_t GetYOffset() const { return m_YOffset; }
   uint32_t GetJPEGQuality() const { return m_JPEGQuality; }

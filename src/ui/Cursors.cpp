@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "blit/NormalBlitType.h"
+#include "blit/TransparentMaskBlitType.h"
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
@@ -39,9 +39,12 @@ class CSequenceCursor : public CCursorSequence {
     if (!target || !frame) return false;
     CRect bounds;
     frame->GetBounds(bounds);
+    // The sequence's own blit type keeps the picture's transparent pixels out of the screen; a
+    // sequence that names none draws as a mask too, never as an opaque copy.
+    CBlitType* type = GetSequence()->GetBlitType();
+    if (type == nullptr) type = GetTransparentMaskBlitType();
     return target->Blit(frame, bounds,
-                        CRect{x + bounds.left, y + bounds.top, x + bounds.right, y + bounds.bottom},
-                        GetNormalBlitType());
+                        CRect{x + bounds.left, y + bounds.top, x + bounds.right, y + bounds.bottom}, type);
   }
   bool GetFrameBounds(uint32_t index, CMouseRect* rect) const override {
     CFrame* frame = GetSequence() ? GetSequence()->GetFrame(index) : nullptr;

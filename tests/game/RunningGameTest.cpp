@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "game/TazelData.h"
 #include "game/elements/FloatingScore.h"
 #include "game/manager/GameManager.h"
+#include "platform/Keyboard.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/GenericExpressions.h"
@@ -37,6 +40,10 @@ class RunningGame : public PlayDriver {
     return nullptr;
   }
   static uint32_t Pixel(CFrame& frame, int32_t x, int32_t y) { return frame.GetPixelValue(x, y) & 0xFFFFFFu; }
+  static uint32_t Pixel(int32_t x, int32_t y) {
+    const CColor c = At(x, y);
+    return static_cast<uint32_t>(c.GetRed()) << 16 | static_cast<uint32_t>(c.GetGreen()) << 8 | c.GetBlue();
+  }
 };
 
 TEST_F(RunningGame, ADisabledMenuButtonsTipShowsItsDisabledText) {
@@ -187,6 +194,40 @@ TEST_F(RunningGame, AScoreFloatsUpInTheTuningDatasFloatingTextFont) {
     EXPECT_EQ(FindOnTop<CPropTazelFloatingScore>()->m_Font, font);
     delete game;
   });
+}
+
+// The arrow drawn over the menu and the play screen covers only its own pixels: around its
+// tip, where the picture is transparent, the screen shows what it shows without the cursor.
+TEST_F(RunningGame, TheMouseCursorShowsTheScreenThroughItsTransparentPixels) {
+  CGameBase* game = StartWithNewPlayer();
+  ASSERT_NE(game, nullptr);
+  const auto checkAt = [this](int x, int y) {
+    MoveTo(x, y);
+    // The arrow, its tip at the top left of its picture; no cursor shows while a glyph comes in.
+    CMouseRect cursor{};
+    const auto arrowShown = [&] {
+      if (!GetMouse()->GetCursorRect(&cursor)) return false;
+      const CColor fill = At(cursor.left + 1, cursor.top + 4);
+      return fill.GetRed() > 245 && std::abs(fill.GetGreen() - 214) < 8 && std::abs(fill.GetBlue() - 120) < 8;
+    };
+    ASSERT_TRUE(WaitUntil(300, arrowShown)) << TopName() << ": no arrow at the mouse";
+    // The triangle above the arrow's left edge is transparent in its picture.
+    std::vector<CIntPair> outside;
+    for (int dy = 0; dy < 20; ++dy)
+      for (int dx = dy + 1; dx < 20; ++dx) outside.push_back({cursor.left + dx, cursor.top + dy});
+    std::vector<uint32_t> withCursor;
+    for (const CIntPair& p : outside) withCursor.push_back(Pixel(p.x, p.y));
+    MoveTo(x > 400 ? 40 : 760, y > 300 ? 40 : 560);  // the cursor goes elsewhere
+    Step(2);
+    int covered = 0;
+    for (size_t i = 0; i < outside.size(); ++i) covered += withCursor[i] != Pixel(outside[i].x, outside[i].y);
+    EXPECT_EQ(covered, 0) << TopName() << ": the cursor's transparent pixels hid the screen";
+  };
+  checkAt(600, 450);
+  PressPlay();
+  ASSERT_EQ(TopName(), "PlayGame");
+  checkAt(600, 450);
+  delete game;
 }
 
 }  // namespace

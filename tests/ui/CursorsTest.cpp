@@ -4,6 +4,7 @@
 
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
+#include "frame/StandAloneFrame.h"
 #include "platform/Keyboard.h"
 
 namespace {
@@ -36,6 +37,28 @@ TEST(Cursors, ACursorWhoseSequenceDiedShowsNothing) {
   CCursorSequence* previous = mouse->SetCursorImage(cursor, true, false, false);
   mouse->AdvanceCursorAnimation(0.5f);
   if (previous) mouse->SetCursorImage(previous, false, false, false);
+}
+
+// A cursor covers the screen only where its picture is opaque, whether its sequence names the
+// mask blit type or no blit type at all.
+TEST(Cursors, ACursorDrawsOnlyItsOpaquePixels) {
+  for (const int32_t blitType : {-1, FindBlitTypeIndex("Transparent Mask")}) {
+    OneFrame sequence;
+    sequence.SetDrawingBlitTypeIndex(blitType);
+    sequence.m_Frame.SetPixel(0, 0, CColor::CColorRGBA(255, 0, 0, 255));
+    sequence.m_Frame.SetPixel(1, 0, CColor::CColorRGBA(0, 0, 0, 0));
+    sequence.m_Frame.SetPixel(0, 1, CColor::CColorRGBA(0, 0, 0, 0));
+    sequence.m_Frame.SetPixel(1, 1, CColor::CColorRGBA(0, 0, 0, 0));
+    CFrame target;
+    ASSERT_TRUE(target.Create(8, 8, 32));
+    target.FillAll(CColor::CColorRGBA(0, 0, 255, 255));
+    ASSERT_TRUE(CursorForSequence(&sequence)->DrawFrameAt(&target, 0, 3, 3));
+    CColor tip, beside;
+    target.GetPixel(3, 3, tip);
+    target.GetPixel(4, 4, beside);
+    EXPECT_EQ(tip.GetRed(), 255) << blitType;
+    EXPECT_EQ(beside.GetBlue(), 255) << blitType << ": a transparent pixel hid the screen";
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "frame/DirtyRectFrame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
+#include "frame/StandAloneFrame.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/ClickArea.h"
@@ -161,6 +162,12 @@ bool IsOnPlayScreen() {
   // Looked up until found: the lists are loaded for the rest of the run.
   if (g_Names.m_PlayGame < 0) g_Names.m_PlayGame = GetPlayfieldLayoutList().Find("PlayGame");
   return g_Names.m_PlayGame >= 0 && GetPlayfieldStack().GetBackgroundLayoutIndex() == g_Names.m_PlayGame;
+}
+
+// The cursors the game shows as its own are drawn as masks, whatever their files say.
+void MaskCursor(CSequence* cursor) {
+  static const int32_t s_Mask = FindBlitTypeIndex("Transparent Mask");
+  if (cursor != nullptr && s_Mask >= 0) cursor->SetDrawingBlitTypeIndex(s_Mask);
 }
 
 void ShowEngineCursor(CSequence* cursor) {
@@ -426,7 +433,11 @@ bool PickSystemCursor() {
   } else if (g_System.m_bFalconAttached && InPlay()) {
     special = names.m_pFalconCursor;
   }
-  if (special != nullptr) g_pCurrentCursor = special;
+  if (special != nullptr) {
+    g_pCurrentCursor = special;
+  } else {
+    MaskCursor(g_pCurrentCursor);
+  }
   ShowEngineCursor(g_pCurrentCursor);
   return true;
 }
@@ -504,6 +515,7 @@ void Update(float seconds) {
 void DrawCursors() {
   CFrameInterface* target = GetCurrentDirtyRectFrame();
   if (IsLevelEditorWindowOpen()) {
+    MaskCursor(g_pCurrentCursor);
     ShowEngineCursor(g_pCurrentCursor);
     GetMouse()->DrawCursor(target);
     return;
