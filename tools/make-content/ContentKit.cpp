@@ -113,6 +113,8 @@ CColor ArrowPixel(int x, int y, const CColor& fill) {
 
 void MakeCursor(const std::string& name, const CColor& fill) {
   WriteImage("Resources/-" + name + "/a.tga", 20, 20, [&](int x, int y) { return ArrowPixel(x, y, fill); });
+  // The arrow points with its top left pixel: that is where a click lands.
+  SetTopLeftHotSpot(name);
 }
 
 // Sounds
