@@ -24,8 +24,8 @@ void WriteSeeds(const std::string& folder) {
     for (uint32_t level = 0; level < 4; ++level) {
       CPlayerLevelStats* stats = bob->GetLevelStats(0, static_cast<int32_t>(level));
       stats->Unlock();
-      stats->SetSuccesses(level);
-      stats->SetBestWinTime(12.5f + static_cast<float>(level));
+      stats->m_Successes = level;
+      stats->m_fBestWinTime = 12.5f + static_cast<float>(level);
     }
     bob->SetIntegerVariable("rank", 3);
     bob->SetIntegerVariable("gender", 2);
