@@ -15,6 +15,7 @@
 
 #include "GameFixture.h"
 #include "core/Application.h"
+#include "core/Random.h"
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
@@ -164,6 +165,9 @@ class PlayLevelTest : public GameFixture {
 
 void PlayLevelTest::PlayTheDemoLevel() {
   MouseParty::Reset();  // no cursors cached from an earlier game
+  // The start draws from the program-wide generator, seeded from the real tick: a seed of the
+  // test's own plays the same game on every run, whatever the machine's load.
+  GetGlobalRandom().Seed(1);
   CGameBase* game = CreateGameApplication();
   ASSERT_NE(game, nullptr);
   // Board tests earlier in this binary leave doubles of their own installed.
