@@ -1,7 +1,9 @@
 #include "editor/LevelSetEditorWindow.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -105,9 +107,15 @@ TEST_F(LevelSetEditor, RowsButtonsAndColumnsAsBuilt) {
   EXPECT_EQ(up.GetAt(0), 0x25B2);
   EXPECT_EQ(up.Mid(1, 9), " Move Up ");
   EXPECT_EQ(up.GetAt(10), 0x25B2);
-  EXPECT_EQ(window->GetButton(CLevelSetEditorWindow::kMoveUp)->GetWidth(), 85);
   EXPECT_EQ(window->GetButton(CLevelSetEditorWindow::kMoveDown)->GetTitle().GetAt(0), 0x25BC);
-  EXPECT_EQ(window->GetButton(CLevelSetEditorWindow::kMoveDown)->GetWidth(), 100);
+  // At least the window's own widths, and never narrower than the label with its arrows.
+  for (auto [which, least] :
+       {std::pair{CLevelSetEditorWindow::kMoveUp, 85}, {CLevelSetEditorWindow::kMoveDown, 100}}) {
+    CJButton* button = window->GetButton(which);
+    CJButton sized(nullptr, button->GetTitle(), nullptr);
+    sized.SizeToTitle();
+    EXPECT_EQ(button->GetWidth(), std::max(least, sized.GetWidth())) << which;
+  }
   EXPECT_EQ(window->GetHeader()->GetColumnTitle(0), "#");
   EXPECT_EQ(window->GetHeader()->GetColumnWidth(0), 30);
   EXPECT_EQ(window->GetHeader()->GetColumnWidth(1), 190);
