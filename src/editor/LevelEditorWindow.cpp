@@ -981,6 +981,8 @@ bool CloseLevelEditor() {
 }
 
 void SaveOpenEditsAtExit() {
+  // Its owner may be gone by the time the window tree is torn down.
+  if (CEditorPropertyWindow* window = GetCurrentPropertyWindow()) window->Finish();
   CLevelEditorWindow* editor = GetLevelEditorWindow();
   if (editor && !editor->IsLiveEdit()) {
     CPlayfieldLayout* layout = GetEditedLayout();

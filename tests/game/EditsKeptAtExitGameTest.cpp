@@ -1,6 +1,7 @@
 // A designer who closes the game with the editors still open finds the work in the next run:
 // the glyph editor's changes that saved nothing of their own (an undo), the levels reordered in
-// the "Levels" window, and a layout edited with F6 and never left with Escape. Each run is a
+// the "Levels" window, a change made while the property window is open, and a layout edited with
+// F6 and never left with Escape. Each run is a
 // program of its own, forked from this one over the same folder, and leaves through Alt+F4.
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 #include "editor/LevelEditorSwitches.h"
 #include "editor/LevelEditorWindow.h"
 #include "editor/LevelSetEditorWindow.h"
+#include "editor/PropertyWindow.h"
 #include "game/BoardPrimitive.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/GridTypes.h"
@@ -90,12 +92,12 @@ class EditsKeptAtExit : public GameFixture {
     Frames(game, 10);
     return game;
   }
-  // A player in the glyph editor on the set "Kept", on the board's cells.
-  static CGameBase* StartInTheGlyphEditor() {
+  // A player in the glyph editor on the set, on the board's cells.
+  static CGameBase* StartInTheGlyphEditor(const char* set = "Kept") {
     CGameBase* game = Start();
     CreatePlayer(game, "Ada");
     if (CPlayerProfileSet::GetInstance()->GetCurrentProfile() == nullptr) Fail(5, "no player");
-    ChooseLevelSet("Kept");
+    ChooseLevelSet(set);
     ClickAt(game, 400, 560);  // "Edit Levels"
     if (TopName() != "EditorGlyphs") Fail(6, "not in the glyph editor");
     ClickAt(game, 650, 150);  // "Board"
@@ -138,6 +140,18 @@ class EditsKeptAtExit : public GameFixture {
     AltF4(game);
   }
 
+  // "Level Props" opens the property window on a shipped set's level, whose name changes while
+  // it is open. The set's file lies in the data folder, which the game's teardown lets go of.
+  static void RenameInThePropertyWindowAndLeave() {
+    CGameBase* game = StartInTheGlyphEditor("Demo");
+    ClickAt(game, 555, 460);  // "Level Props"
+    CEditorPropertyWindow* window = GetCurrentPropertyWindow();
+    if (window == nullptr || window->GetEditedObject() != GetCurrentLevelStyleSheet())
+      Fail(15, "no property window");
+    GetCurrentLevelStyleSheet()->m_Name = "Renamed";
+    AltF4(game);
+  }
+
   // F6 on the menu, "Play" selected on the front layer and nudged right with the arrow key.
   static void NudgeInTheLayoutEditorAndLeave() {
     CGameBase* game = Start();
@@ -171,6 +185,12 @@ TEST_F(EditsKeptAtExit, LevelsReorderedInAnOpenLevelsWindowStaySo) {
   EXPECT_EXIT(ReorderAndLeave(), ::testing::ExitedWithCode(0), "");
   const std::string set = m_Folder.Read(kSetFile);
   EXPECT_LT(set.find("Name=Second"), set.find("Name=First")) << set;
+}
+
+TEST_F(EditsKeptAtExit, AnEditInAnOpenPropertyWindowIsSaved) {
+  EXPECT_EXIT(RenameInThePropertyWindowAndLeave(), ::testing::ExitedWithCode(0), "");
+  const std::string demo = m_Folder.Read("Data/Resources/LevelSets/Demo.VarnelOrv");
+  EXPECT_NE(demo.find("Name=Renamed"), std::string::npos) << demo;
 }
 
 TEST_F(EditsKeptAtExit, ALayoutEditedWithF6IsSavedWhenTheGameClosesInsideTheEditor) {
