@@ -95,6 +95,8 @@ CLevelSetEditorWindow::CLevelSetEditorWindow(CJWindow* parent) : CJFramedWindow(
     m_pButtons[i] = button;
   }
   LoadSettings(g_Title.GetText(), true);
+  // A size saved by an earlier run never hides the last buttons.
+  GrowToFit(m_pButtons[kPaste], kDefaultGap);
   m_pHeader->LoadColumnWidths();
   BringChildToFront(m_pListBox);
 }

@@ -120,6 +120,7 @@ TEST_F(LevelSetEditor, RowsButtonsAndColumnsAsBuilt) {
   EXPECT_EQ(window->GetHeader()->GetColumnWidth(0), 30);
   EXPECT_EQ(window->GetHeader()->GetColumnWidth(1), 190);
 
+  window->SetSize(120, 100);  // kept by the close below
   window->GetHeader()->SetColumnWidth(0, 44, true);
   window->GetHeader()->SetColumnWidth(1, 222, true);
   window->Close();
@@ -128,6 +129,9 @@ TEST_F(LevelSetEditor, RowsButtonsAndColumnsAsBuilt) {
   CLevelSetEditorWindow* again = Open();
   EXPECT_EQ(again->GetHeader()->GetColumnWidth(0), 44);
   EXPECT_EQ(again->GetHeader()->GetColumnWidth(1), 222);
+  // A size saved smaller than the window's content still shows every button.
+  for (int32_t i = 0; i < CLevelSetEditorWindow::kButtonCount; ++i)
+    EXPECT_LE(again->GetButton(i)->GetScreenRect().right, again->GetScreenRect().right) << i;
 }
 
 TEST_F(LevelSetEditor, DeleteRefusesTheLastAndTheCurrentLevel) {
