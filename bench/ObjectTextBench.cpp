@@ -1,12 +1,11 @@
 // Loading an object text of 4,000 records (about 1.1 MB: ints, floats, a bool, strings, a colour
-// and an int array each) from disk (whole-file load, and line by line through the plain file
-// stream) and from memory, against RapidJSON and nlohmann-json parsing
-// the same content as JSON and filling plain structs with it, and RapidJSON filling the same
-// engine objects the text reader fills (the like-for-like rival: from memory, from the whole file
-// read at once, and parsed as it is read through its own buffered file stream, the rival of the
-// line-by-line read). The engine's text is the
-// writer's own; the JSON holds the same values. Each run reports its own text's MB/s and records/s;
-// compare records/s (the same content) across the rows.
+// and an int array each) from memory, from disk (whole-file load) and line by line through the
+// plain file stream, against RapidJSON and nlohmann-json parsing the same content as JSON and
+// filling plain structs with it, and RapidJSON filling the same engine objects the text reader
+// fills: the like-for-like rival, from memory, from the whole file read at once, and parsed as
+// it is read through its own buffered file stream (the rival of the line-by-line read). The
+// engine's text is the writer's own; the JSON holds the same values. Each run reports its own
+// text's MB/s and records/s; compare records/s (the same content) across the rows.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
