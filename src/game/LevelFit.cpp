@@ -4,6 +4,7 @@
 
 #include "core/Profiling.h"
 #include "game/BoardPrimitive.h"
+#include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/GridTypes.h"
 #include "game/LevelProp.h"

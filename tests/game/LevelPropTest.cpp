@@ -59,25 +59,6 @@ class CManagerWithText : public CBoardManager {
   CPropTazelTrap m_Trap;
 };
 
-// Frames of a given height, frame i filled with red 10 x (i + 1).
-class CBandSequence : public CSequence {
- public:
-  CBandSequence(uint32_t count, int32_t width, int32_t height) {
-    for (uint32_t i = 0; i < count; ++i) {
-      auto frame = std::make_unique<CFrame>();
-      frame->Create(width, height, 32);
-      frame->FillAll(CColor::CColorRGBA(static_cast<uint8_t>(10 * (i + 1)), 0, 0, 255));
-      m_Frames.push_back(std::move(frame));
-    }
-  }
-  ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
-  CFrame* GetFrame(uint32_t index) override {
-    return index < m_Frames.size() ? m_Frames[index].get() : nullptr;
-  }
-  uint32_t GetFrameCount() override { return static_cast<uint32_t>(m_Frames.size()); }
-  std::vector<std::unique_ptr<CFrame>> m_Frames;
-};
-
 // A current level set of one level; glyph cells of the "Rhombuses" tiling.
 class LevelFixture : public BoardFixture {
  protected:
