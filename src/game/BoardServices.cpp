@@ -8,7 +8,6 @@ CBoardTuningView* g_pTuning = nullptr;
 BoardParticlesHook g_Particles = nullptr;
 FindClosestHook g_FindClosest = nullptr;
 PropParticlesHook g_PropParticles = nullptr;
-MousePositionHook g_MousePosition = nullptr;
 
 }  // namespace
 
@@ -46,9 +45,3 @@ void ReportBoardDataFault(const char* text) {
   CDataBuildLog& log = GetDataBuildLog();
   if (!log.Contains(text)) log.Add(text);
 }
-
-FPoint GetBoardMousePosition(int32_t mouse) {
-  return g_MousePosition ? g_MousePosition(mouse) : FPoint{0.0f, 0.0f};
-}
-
-void SetMousePositionHook(MousePositionHook hook) { g_MousePosition = hook; }

@@ -66,10 +66,5 @@ bool LargestPossibleShapeMagic_FindClosest(CPropTazelShape* shape, float distanc
                                            SClosestPlacement& out);
 void SetFindClosestHook(FindClosestHook hook);
 
-// A mouse's position: 0, 1, 2 ... the party mice, -1 the system mouse.
-using MousePositionHook = FPoint (*)(int32_t mouse);
-FPoint GetBoardMousePosition(int32_t mouse);
-void SetMousePositionHook(MousePositionHook hook);
-
 // A fault in the game's data that the board skipped: one line in the data build log.
 void ReportBoardDataFault(const char* text);

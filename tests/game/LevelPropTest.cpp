@@ -16,8 +16,10 @@
 #include "game/LevelStyleSheet.h"
 #include "game/LevelText.h"
 #include "game/elements/ChainLightning.h"
+#include "game/elements/MouseParty.h"
 #include "game/elements/Trap.h"
 #include "object/ObjectPointerProperty.h"
+#include "platform/Keyboard.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/ABTransition.h"
 #include "playfield/PlayfieldLayer.h"
@@ -358,14 +360,26 @@ TEST_F(FitTests, ChainLightningStrikesOnlyWithItsLayer) {
   layer->SetName(DString("Chain Lightning"));
   layout->AddLayer(layer);
   GetPlayfieldStack().Push(layout);
+  // The strike's score floats up where the system mouse is.
+  GetMouse()->SetPositionFromSystem(321, 234);
+  MouseParty::Update(0.0f);
   CPropTazelShape* third = marked({2});
   ASSERT_TRUE(m_Prop.PlaceFittedShape(third, false));
+  GetMouse()->SetPositionFromSystem(0, 0);
+  MouseParty::Update(0.0f);
   EXPECT_EQ(strikes(layer), 1u) << "the first strike ends the loop";
   EXPECT_EQ(third->GetChainLightningIndex(), CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND);
   EXPECT_EQ(first->GetChainLightningIndex(), CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND);
   EXPECT_NE(second->GetChainLightningIndex(), CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND);
   // (0 filled squared + 1 step) * 97, shown rounded.
   EXPECT_EQ(FloatingScoresOn(layer), std::vector<int32_t>{100});
+  for (uint32_t i = 0; i < layer->GetPropCount(); ++i)
+    if (auto* score = dynamic_cast<CPropTazelFloatingScore*>(layer->GetProp(i))) {
+      FPoint at;
+      score->GetPosition(at);
+      EXPECT_EQ(at.x, 321.0f);
+      EXPECT_EQ(at.y, 234.0f);
+    }
   EXPECT_EQ(m_Board.m_ChainLightningsUsed, 1u);
   EXPECT_EQ(m_Board.m_LightningFilled, 0u);
   EXPECT_EQ(m_Services.ObeliskSuccess(), 3.0f) << "the placements only: the strike filled nothing";
