@@ -108,15 +108,36 @@ TEST_F(AudioListTest, SeriesPlaysInOrderAndShufflesCoverTheSet) {
 #include "port/AudioOutput.h"
 #include "support/TestSupport.h"
 
-// Audio objects over the real sound list and device, on the fake audio output.
-TEST(AudioObjects, AutomaticSoundsPlayThroughTheDevice) {
+namespace {
+
+// Audio objects over the real sound list and device, on the fake audio output; everything
+// installed is put back however the test ends.
+class AudioObjectsOnDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_pPreviousOutput = port::SetAudioOutput(&output);
+    m_pPreviousDevice = GetSoundDevice();
+    SetSoundDevice(&device);
+    SetDataFolder("Data");
+  }
+  void TearDown() override {
+    GetAudioList().RemoveAll();
+    GetSoundList().RemoveAll();
+    device.Shutdown();
+    SetDataFolder(".");
+    SetSoundDevice(m_pPreviousDevice);
+    port::SetAudioOutput(m_pPreviousOutput);
+  }
   testsupport::TempDataFolder folder;
   port::FakeAudioOutput output;
-  port::AudioOutput* previousOutput = port::SetAudioOutput(&output);
-  CSoundDevice* previousDevice = GetSoundDevice();
   CSdlSoundDevice device;
-  SetSoundDevice(&device);
-  SetDataFolder("Data");
+  port::AudioOutput* m_pPreviousOutput = nullptr;
+  CSoundDevice* m_pPreviousDevice = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AudioObjectsOnDevice, AutomaticSoundsPlayThroughTheDevice) {
   folder.Write("Data/Sounds/Beep.wav",
                soundtest::PcmWave(1, 16, 22050, soundtest::Samples16(std::vector<int16_t>(2205, 1000))));
   ASSERT_TRUE(device.Init());
@@ -136,25 +157,11 @@ TEST(AudioObjects, AutomaticSoundsPlayThroughTheDevice) {
   EXPECT_EQ(sound->GetOwnVolume(), -1666);
   EXPECT_EQ(sound->GetFrequency(), 33075u);
   EXPECT_TRUE(sound->IsPlaying());
-
-  GetAudioList().RemoveAll();
-  GetSoundList().RemoveAll();
-  device.Shutdown();
-  SetDataFolder(".");
-  SetSoundDevice(previousDevice);
-  port::SetAudioOutput(previousOutput);
 }
 
 // "Audio.txt" names audio objects that join the automatic ones: the list is in name order, a
 // name the file gives wins over the sound of that name, and each object is read on first use.
-TEST(AudioObjects, TheAudioFileJoinsTheAutomaticSounds) {
-  testsupport::TempDataFolder folder;
-  port::FakeAudioOutput output;
-  port::AudioOutput* previousOutput = port::SetAudioOutput(&output);
-  CSoundDevice* previousDevice = GetSoundDevice();
-  CSdlSoundDevice device;
-  SetSoundDevice(&device);
-  SetDataFolder("Data");
+TEST_F(AudioObjectsOnDevice, TheAudioFileJoinsTheAutomaticSounds) {
   const std::string wave =
       soundtest::PcmWave(1, 16, 22050, soundtest::Samples16(std::vector<int16_t>(2205, 1000)));
   folder.Write("Data/Sounds/Beep.wav", wave);
@@ -212,11 +219,4 @@ TEST(AudioObjects, TheAudioFileJoinsTheAutomaticSounds) {
   CAudio* reread = list.GetAt(quietAgain);
   ASSERT_NE(reread, nullptr);
   EXPECT_TRUE(reread->IsKindOf(CAudioAdjustVolume::SGetClassInfo()));
-
-  list.RemoveAll();
-  GetSoundList().RemoveAll();
-  device.Shutdown();
-  SetDataFolder(".");
-  SetSoundDevice(previousDevice);
-  port::SetAudioOutput(previousOutput);
 }

@@ -7,6 +7,8 @@
 // while the screen has no mode (width 0).
 TEST(CurrentTargetTest, TheStandInTargetIsKeptWhileTheScreenHasNoMode) {
   SetCurrentDirtyRectFrame(nullptr);
+  // A window test earlier in the process leaves the shared screen at its last mode.
+  GetScreenFrame()->Free();
   ASSERT_EQ(GetScreenFrame()->GetWidth(), 0);
   CDirtyRectFrame* first = GetCurrentDirtyRectFrame();
   ASSERT_NE(first, nullptr);

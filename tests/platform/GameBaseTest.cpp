@@ -22,6 +22,7 @@
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
+#include "platform/sound/AudioObjects.h"
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/SoundList.h"
 #include "port/AudioOutput.h"
@@ -457,6 +458,7 @@ TEST_F(GameBaseTest, StartUpOpensTheSoundDeviceAndTheGamePlaysSoundsByName) {
     EXPECT_EQ(GetSoundDevice()->GetTickCounter(), tick + 1);
   }
   EXPECT_FALSE(output.IsOpen()) << "the game base's end shuts the device down";
+  GetAudioList().RemoveAll();
   GetSoundList().RemoveAll();
   port::SetAudioOutput(previous);
 }

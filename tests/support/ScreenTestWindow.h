@@ -34,6 +34,8 @@ inline void OpenScreenTestWindow(port::Presenter* presenter) {
 
 inline void CloseScreenTestWindow() {
   ClearInputState();
+  // The screen lives for the process: a splash leaves it faded out for the next window's test.
+  GetScreenFrame()->SetFadeLevel(1.0f);
   port::DestroyMainWindow();
   port::SetDisplayModesForTest({}, 0);
   port::SetPresenter(nullptr);

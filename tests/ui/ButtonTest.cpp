@@ -35,7 +35,14 @@ class Parent : public CJWindow {
 
 class Buttons : public ::testing::Test {
  protected:
-  void SetUp() override { CJWindow::SetDefaultFont(&font); }
+  void SetUp() override {
+    CJWindow::SetDefaultFont(&font);
+    // The toolkit's default spacing is the first window's, unless a window set its own since:
+    // two units of this font, whatever ran before.
+    CJWindow probe(nullptr);
+    probe.SetFont(&font);
+    probe.SetLineSpacing(2);
+  }
   void TearDown() override { CJWindow::SetDefaultFont(nullptr); }
   CTestFont font;
 };
