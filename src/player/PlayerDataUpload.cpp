@@ -124,6 +124,7 @@ const std::string& GetPlayerDataUploadResult() { return State().m_Result; }
 void ShutDownPlayerDataUpload() {
   State().m_Upload.Cancel();
   State().m_bInProgress = false;
+  State().m_Result.clear();
 }
 
 void StartPlayerDataUpload() {

@@ -42,7 +42,7 @@ void StartPlayerDataUpload();
 void PollPlayerDataUpload();
 bool IsPlayerDataUploadInProgress();
 const std::string& GetPlayerDataUploadResult();
-// At exit: a running transfer is cancelled and its thread joined.
+// At exit: a running transfer is cancelled and its thread joined, and its result forgotten.
 void ShutDownPlayerDataUpload();
 
 // What the upload asks of the player's profile set: save it, the saved file's full path and

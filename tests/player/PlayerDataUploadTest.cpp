@@ -164,6 +164,8 @@ class UploadFixture : public ::testing::Test {
       unsetenv("TMPDIR");
     }
     SetPlayerDataUploadSource({});
+    SetPlayerDataUploadFolderForTest("");
+    SetPlayerDataUploadClockForTest(nullptr);
     port::SetUploadTimeoutsForTest(0, 0);
   }
   void Settings(const std::string& address, const std::string& certificate = "", int mode = 0600) {
