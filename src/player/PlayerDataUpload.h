@@ -52,7 +52,8 @@ struct SPlayerDataUploadSource {
   std::string (*m_pGetFilePath)() = nullptr;
   uint32_t (*m_pGetGuid)() = nullptr;
 };
-void SetPlayerDataUploadSource(const SPlayerDataUploadSource& source);
+// Answers the source it replaces.
+SPlayerDataUploadSource SetPlayerDataUploadSource(const SPlayerDataUploadSource& source);
 
 // The folder of "Upload.CFG" and "FTPScript.log" (the program's folder unless a test sets one)
 // and the clock of the remote name.
