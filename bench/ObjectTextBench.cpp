@@ -1,10 +1,11 @@
 // Loading an object text of 4,000 records (about 1.1 MB: ints, floats, a bool, strings, a colour
-// and an int array each) from disk (whole-file load, and line by line through the plain file
-// stream) and from memory, against RapidJSON and nlohmann-json parsing
-// the same content as JSON and filling plain structs with it, and RapidJSON filling the same
-// engine objects the text reader fills (the like-for-like rival). The engine's text is the
-// writer's own; the JSON holds the same values. Each run reports its own text's MB/s and records/s;
-// compare records/s (the same content) across the rows.
+// and an int array each) from memory, from disk (whole-file load) and line by line through the
+// plain file stream, against RapidJSON and nlohmann-json parsing the same content as JSON and
+// filling plain structs with it, and RapidJSON filling the same engine objects the text reader
+// fills: the like-for-like rival, from memory, from the whole file read at once, and parsed as
+// it is read through its own buffered file stream (the rival of the line-by-line read). The
+// engine's text is the writer's own; the JSON holds the same values. Each run reports its own
+// text's MB/s and records/s; compare records/s (the same content) across the rows.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
+#include <rapidjson/filereadstream.h>
 
 #include "blit/Color.h"
 #include "blit/ColorProperty.h"
@@ -310,9 +312,7 @@ bool RapidFill(const std::string& json, std::vector<Record>& out) {
 
 // The same parse filling the engine's own objects, as the text reader does: a book made by the
 // class registry, its record array sized through the array property, strings into DStrings.
-CBenchBook* RapidFillObjects(const std::string& json) {
-  rapidjson::Document doc;
-  doc.Parse(json.data(), json.size());
+CBenchBook* RapidFillObjects(const rapidjson::Document& doc) {
   if (doc.HasParseError() || !doc.IsObject()) return nullptr;
   const auto& list = doc["Records"];
   static auto* array = static_cast<ArrayProperty*>(CBenchBook::SGetClassInfo()->FindProperty("Records"));
@@ -339,18 +339,46 @@ CBenchBook* RapidFillObjects(const std::string& json) {
   return book;
 }
 
-template <bool kFromDisk>
+CBenchBook* RapidFillObjects(const std::string& json) {
+  rapidjson::Document doc;
+  doc.Parse(json.data(), json.size());
+  return RapidFillObjects(doc);
+}
+
+// The file parsed as it is read, through RapidJSON's own buffered file stream with a block of the
+// size the engine's host-file stream reads ahead: the rival of the engine's line-by-line read.
+CBenchBook* RapidFillObjectsFromStream(const std::string& path) {
+  std::FILE* handle = std::fopen(path.c_str(), "rb");
+  if (handle == nullptr) return nullptr;
+  static char block[65536];
+  rapidjson::FileReadStream stream(handle, block, sizeof block);
+  rapidjson::Document doc;
+  doc.ParseStream(stream);
+  std::fclose(handle);
+  return RapidFillObjects(doc);
+}
+
+enum class Source { kMemory, kDisk, kDiskStream };
+
+template <Source kSource>
 void RapidObjectsLoad(benchmark::State& state) {
   Content& c = GetContent();
   if (!c.ok) return state.SkipWithError("no content");
   for (auto _ : state) {
-    CBenchBook* book = kFromDisk ? RapidFillObjects(ReadWhole(c.jsonPath)) : RapidFillObjects(c.json);
+    CBenchBook* book = kSource == Source::kMemory ? RapidFillObjects(c.json)
+                       : kSource == Source::kDisk ? RapidFillObjects(ReadWhole(c.jsonPath))
+                                                  : RapidFillObjectsFromStream(c.jsonPath);
     if (!Loaded(state, book)) return;
   }
   Finish(state, c.json.size());
 }
-BENCHMARK(RapidObjectsLoad<false>)->Name("RapidJsonObjectsFromMemory")->Unit(benchmark::kMillisecond);
-BENCHMARK(RapidObjectsLoad<true>)->Name("RapidJsonObjectsFromDisk")->Unit(benchmark::kMillisecond);
+BENCHMARK(RapidObjectsLoad<Source::kMemory>)
+    ->Name("RapidJsonObjectsFromMemory")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RapidObjectsLoad<Source::kDisk>)->Name("RapidJsonObjectsFromDisk")->Unit(benchmark::kMillisecond);
+BENCHMARK(RapidObjectsLoad<Source::kDiskStream>)
+    ->Name("RapidJsonObjectsFromDiskStream")
+    ->Unit(benchmark::kMillisecond);
 
 bool NlohmannFill(const std::string& json, std::vector<Record>& out) {
   const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);

@@ -379,9 +379,46 @@ double WideToDouble(const char16_t* text) {
   return std::strtod(narrow, nullptr);
 }
 
+namespace {
+
+// Exact doubles, 10^0 to 10^19.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+
+// A plain decimal (digits, maybe a point and more digits, no exponent) of at most 19 digits
+// that make an integer of at most 2^53: the integer and the power of ten are both exact
+// doubles, so their quotient, rounded once, is the correctly rounded number. False for
+// anything else (zero too, whose sign strtod settles).
+bool ExactPlainDecimal(const char* digits, bool negative, double& value) {
+  uint64_t mantissa = 0;
+  uint32_t count = 0;  // digits taken, leading zeros included: 19 cannot overflow
+  const char* p = digits;
+  for (; static_cast<unsigned>(*p - '0') < 10u; ++p) {
+    if (++count > 19) return false;
+    mantissa = mantissa * 10u + static_cast<unsigned>(*p - '0');
+  }
+  uint32_t fraction = 0;
+  if (*p == '.') {
+    for (++p; static_cast<unsigned>(*p - '0') < 10u; ++p) {
+      if (++count > 19) return false;
+      mantissa = mantissa * 10u + static_cast<unsigned>(*p - '0');
+      ++fraction;
+    }
+  }
+  if (*p == 'e' || *p == 'E' || mantissa == 0 || mantissa > (uint64_t{1} << 53)) return false;
+  const double magnitude = static_cast<double>(mantissa) / kExactPowersOfTen[fraction];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace
+
 double TextToDouble(const char* text) {
   if (!text) text = "";
   const char* digits = text[0] == '-' ? text + 1 : text;
+  if (double value;
+      static_cast<unsigned>(digits[0] - '0') < 10u && ExactPlainDecimal(digits, digits != text, value))
+    return value;
   // Only texts that begin with a decimal digit (after a '-'): strtod alone reads blanks, '+',
   // hexadecimal, "inf" and "nan". from_chars rounds as correctly as strtod, so a finite
   // normal result is the same number; zeros, subnormals and overflow go to strtod for its
@@ -412,6 +449,10 @@ bool ScanDecimalInt(const char*& text, long& value) {
       negative ? static_cast<unsigned long>(LONG_MAX) + 1u : static_cast<unsigned long>(LONG_MAX);
   unsigned long magnitude = 0;
   bool overflow = false;
+  // Eighteen digits cannot pass the limit; only longer numbers are checked digit by digit.
+  for (int taken = 0; taken < 18 && *p >= '0' && *p <= '9'; ++taken, ++p) {
+    magnitude = magnitude * 10u + static_cast<unsigned>(*p - '0');
+  }
   for (; *p >= '0' && *p <= '9'; ++p) {
     const unsigned digit = static_cast<unsigned>(*p - '0');
     if (overflow || magnitude > (limit - digit) / 10u) {

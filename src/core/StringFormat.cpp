@@ -349,13 +349,14 @@ DString DString::EncodeUnicodeHex() const {
 
 void DString::DecodeUnicodeHex() {
   if (IsWide()) return;
+  // Nearly every text has none: a search for its first character answers that, before the
+  // prefix string is even asked for.
+  static constexpr char kMark[] = "UNICODE-HEX<";
+  const char* first = std::strchr(GetText(), kMark[0]);
+  while (first && std::strncmp(first, kMark, sizeof kMark - 1) != 0) first = std::strchr(first + 1, kMark[0]);
+  if (!first) return;
   const DString& prefix = UnicodeHexPrefix();
   const uint32_t prefixLength = prefix.GetLength();
-  // Nearly every text has none: a search for its first character answers that.
-  const char* mark = prefix.GetText();
-  const char* first = std::strchr(GetText(), mark[0]);
-  while (first && std::strncmp(first, mark, prefixLength) != 0) first = std::strchr(first + 1, mark[0]);
-  if (!first) return;
   for (int32_t at; (at = FindString(prefix, 0)) >= 0;) {
     const int32_t close = FindChar('>', static_cast<uint32_t>(at), 1);
     if (close < 0) return;

@@ -503,6 +503,14 @@ void CEditorToolPalette::Update(float seconds) {
   }
 }
 
+CJPoint CEditorToolPalette::HoverMarkPoint(int32_t layerIndex) const {
+  CJButton* row = m_pLayerPanel && layerIndex >= 0 ? m_pLayerPanel->GetButton(uint32_t(layerIndex)) : nullptr;
+  if (!row) return CJPoint{150, 214 + 20 * layerIndex};
+  const CRect& button = row->GetScreenRect();
+  const CRect& palette = GetScreenRect();
+  return CJPoint{button.right - palette.left + 4, button.top - palette.top + 2};
+}
+
 void CEditorToolPalette::Draw(COffsetClippedProxyFrame* target) {
   CJGripWindow::Draw(target);
   const int32_t hovered = GetHoveredLayerIndex();

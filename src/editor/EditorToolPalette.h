@@ -80,8 +80,9 @@ class CEditorToolPalette : public CJGripWindow {
   CJButton* GetRemoveButton() const { return m_pRemove; }
   CJCheckBox* GetEditPolygonBox() const { return m_pEditPolygon; }
   CJMenuBar* GetMenuBar() const { return m_pMenuBar; }
-  // Where the asterisk for the layer row of the hovered prop goes, in palette coordinates.
-  static CJPoint HoverMarkPoint(int32_t layerIndex) { return CJPoint{150, 214 + 20 * layerIndex}; }
+  // Where the asterisk for the layer row of the hovered prop goes, in palette coordinates:
+  // right of the row's layer button, wherever the palette's font has put the rows.
+  CJPoint HoverMarkPoint(int32_t layerIndex) const;
   // The layout chosen in the list becomes the edited one; a layout edit saves the old one
   // first and stays put when that fails. False when nothing changed.
   bool SwitchToLayout(int32_t index);

@@ -10,6 +10,7 @@
 #include "core/ObjectFileNames.h"
 #include "editor/EditorToolPalette.h"
 #include "editor/LevelEditorSwitches.h"
+#include "editor/LevelSetEditorWindow.h"
 #include "editor/PropertyWindow.h"
 #include "frame/DirtyRectFrame.h"
 #include "game/GameRoot.h"
@@ -979,6 +980,19 @@ bool CloseLevelEditor() {
   return true;
 }
 
+void SaveOpenEditsAtExit() {
+  // Its owner may be gone by the time the window tree is torn down.
+  if (CEditorPropertyWindow* window = GetCurrentPropertyWindow()) window->Finish();
+  CLevelEditorWindow* editor = GetLevelEditorWindow();
+  if (editor && !editor->IsLiveEdit()) {
+    CPlayfieldLayout* layout = GetEditedLayout();
+    if (layout && GetPlayfieldLayoutList().IndexOfObject(layout) >= 0) SaveEditedLayout(layout);
+  }
+  if (CLevelSetEditorWindow::IsEditableWindowOpen()) {
+    if (CPropTazelLevelSet* set = GetCurrentLevelSet()) SaveObject(set);
+  }
+}
+
 namespace {
 
 class CLevelEditorService : public CEditorService {
@@ -990,6 +1004,7 @@ class CLevelEditorService : public CEditorService {
     CEditorPropertyWindow* window = GetCurrentPropertyWindow();
     return window ? window->GetEditedObject() : nullptr;
   }
+  void SaveOpenEditsAtExit() override { ::SaveOpenEditsAtExit(); }
 };
 
 CJWindow* EditorWindowForTools() { return GetLevelEditorWindow(); }

@@ -196,6 +196,10 @@ CPlayfieldLayout* GetEditedLayout();
 // Saves the layout to its file, refusing (with a box) a file outside the data folder. False
 // when nothing was written.
 bool SaveEditedLayout(CPlayfieldLayout* layout);
+// The game closes with the editors open: the property window's owner, the edited layout (not a
+// live edit) and the set of an open "Levels" window are saved as their own closing would have
+// saved them.
+void SaveOpenEditsAtExit();
 // A layout's file must stay inside the data folder: relative, no "..", no control character,
 // and no link that leads outside.
 bool IsLayoutFileNameSafe(const DString& fileName);

@@ -1,5 +1,7 @@
 #include "editor/LevelSetEditorWindow.h"
 
+#include <algorithm>
+
 #include "core/Application.h"
 #include "core/LocalizedString.h"
 #include "core/ObjectFileNames.h"
@@ -52,10 +54,13 @@ bool ShiftHeld() {
 
 }  // namespace
 
+int32_t CLevelSetEditorWindow::s_EditableOpen = 0;
+
 CLevelSetEditorWindow::CLevelSetEditorWindow(CJWindow* parent) : CJFramedWindow(parent, g_Title) {
   SetStopsInput(true);
   CPropTazelLevelSet* set = GetCurrentLevelSet();
   m_bEditable = set != nullptr && CanSaveObject(set);
+  if (m_bEditable) ++s_EditableOpen;
   AddCloseButton();
 
   m_pHeader = new CJHeader(this);
@@ -83,14 +88,21 @@ CLevelSetEditorWindow::CLevelSetEditorWindow(CJWindow* parent) : CJFramedWindow(
   for (int32_t i = 0; i < kButtonCount; ++i) {
     auto* button = new CJButton(this, labels[i], nullptr);
     button->SizeToTitle();
-    if (i == kMoveUp) button->SetWidth(85);
-    if (i == kMoveDown) button->SetWidth(100);
+    // The two widths are the least: a larger font keeps the arrows inside the button.
+    if (i == kMoveUp) button->SetWidth(std::max<int32_t>(85, button->GetWidth()));
+    if (i == kMoveDown) button->SetWidth(std::max<int32_t>(100, button->GetWidth()));
     AddChild(button, i == 0 ? 8 : 14, nullptr, kDefaultGap, kDefaultGap, 0);
     m_pButtons[i] = button;
   }
   LoadSettings(g_Title.GetText(), true);
+  // A size saved by an earlier run never hides the last buttons.
+  GrowToFit(m_pButtons[kPaste], kDefaultGap);
   m_pHeader->LoadColumnWidths();
   BringChildToFront(m_pListBox);
+}
+
+CLevelSetEditorWindow::~CLevelSetEditorWindow() {
+  if (m_bEditable) --s_EditableOpen;
 }
 
 bool CLevelSetEditorWindow::Close() {

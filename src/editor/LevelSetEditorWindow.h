@@ -1,7 +1,7 @@
 // The "Levels" window: the levels of the current level set, one row each, with the commands
 // that pick the level to edit and reorder, insert, delete, copy and paste levels. The current
-// level index always keeps naming the same level. Closing saves the set, except while the
-// application itself closes.
+// level index always keeps naming the same level. Closing saves the set; while the application
+// itself closes the windows go without saving, and the close path saves the set beforehand.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,10 @@ class CPropTazelLevelSet;
 class CLevelSetEditorWindow : public CJFramedWindow {
  public:
   explicit CLevelSetEditorWindow(CJWindow* parent);
+  ~CLevelSetEditorWindow() override;
+
+  // Whether a window that may change the current set is open.
+  static bool IsEditableWindowOpen() { return s_EditableOpen > 0; }
 
   bool Close() override;
   bool OnKeyDown(int32_t key) override;
@@ -55,6 +59,7 @@ class CLevelSetEditorWindow : public CJFramedWindow {
   CJListBox* m_pListBox = nullptr;
   CJButton* m_pButtons[kButtonCount] = {};
   bool m_bEditable = false;
+  static int32_t s_EditableOpen;
 };
 
 // Opens the window over everything else on the root window; null when it could not be made.

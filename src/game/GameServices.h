@@ -21,6 +21,9 @@ class CEditorService {
   }
   // The object the property window shows; null without one.
   virtual CObject* GetPropertyWindowObject() { return nullptr; }
+  // The game is closing with the editors' windows still open: what their own closing would
+  // have saved is saved now, while everything they edit still stands.
+  virtual void SaveOpenEditsAtExit() {}
 };
 
 CEditorService& GetEditorService();

@@ -255,7 +255,12 @@ bool SaveScreenShot(const char* pattern, CFrameInterface* frame) {
 CTazelGame::CTazelGame(CSplash* splash) : CGameRoot(splash) { g_pTazelGame = this; }
 
 CTazelGame::~CTazelGame() {
-  if (!IsBuildAllDataRun()) SuspendGameInPlay();
+  if (!IsBuildAllDataRun()) {
+    // A designer's work is kept however the game ends.
+    GetEditorService().SaveOpenEditsAtExit();
+    GetGameManager().SaveGlyphEditsAtExit();
+    SuspendGameInPlay();
+  }
   if (g_pTazelGame == this) g_pTazelGame = nullptr;
   DiscardGridTypes();  // built over this run's primitive style sheets
   // Its cursors are this run's sequences: a game started after this one finds its own.

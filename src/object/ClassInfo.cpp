@@ -250,9 +250,10 @@ CProperty* FindPropertyByOwnName(const ClassInfo* info, const char* name, uint32
     CProperty* property = info->GetProperty(i);
     return property && NameEqualsNoCase(property->GetName(), name, length);
   };
-  if (hasName(g_FindPropertyCursor)) return info->GetProperty(g_FindPropertyCursor++);
+  const uint32_t tried = g_FindPropertyCursor;
+  if (hasName(tried)) return info->GetProperty(g_FindPropertyCursor++);
   for (uint32_t i = 0; i < count; ++i) {
-    if (hasName(i)) {
+    if (i != tried && hasName(i)) {
       g_FindPropertyCursor = i + 1;
       return info->GetProperty(i);
     }

@@ -50,7 +50,10 @@ bool NameEqualsFolded(const DString& known, const char* text, uint32_t length);
 // known.EqualsNoCase (the first length bytes of text as a string): a name matched where its
 // line holds it, without a copy. Names are nearly always written as they were registered.
 inline bool NameEqualsNoCase(const DString& known, const char* text, uint32_t length) {
-  return known.HoldsBytes(text, length) || NameEqualsFolded(known, text, length);
+  if (known.HoldsBytes(text, length)) return true;
+  // Bytes that fold alike differ in the case bit at most, so another first byte settles it.
+  if (length > 0 && !known.IsWide() && ((known.GetText()[0] ^ text[0]) & ~0x20) != 0) return false;
+  return NameEqualsFolded(known, text, length);
 }
 
 // ClassInfo::FindProperty's search by the properties' own names (not their old names) for the

@@ -1,6 +1,10 @@
 #include "core/CharRoutines.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -169,6 +173,40 @@ TEST(CharRoutines, WideToLong) {
     EXPECT_EQ(end, c.text + (c.consumed < 0 ? 0 : c.consumed));
   }
   EXPECT_EQ(WideToInt(u"  12"), 12);
+}
+
+// The writer's "%g" texts and plain decimals of every length and point position, signs and
+// leading zeros, read to the same bits as strtod reads them.
+TEST(CharRoutines, TextToDoubleReadsAsStrtod) {
+  std::mt19937_64 rng(7);
+  char text[64];
+  for (int i = 0; i < 20000; ++i) {
+    switch (i % 4) {
+      case 0: {
+        const float value = std::ldexp(static_cast<float>(rng() >> 40), static_cast<int>(rng() % 80) - 60);
+        std::snprintf(text, sizeof text, i % 8 ? "%g" : "%.9g", (rng() & 1) ? -value : value);
+        break;
+      }
+      case 1:
+        std::snprintf(text, sizeof text, "%.17g", std::ldexp(static_cast<double>(rng() >> 11), -40));
+        break;
+      default: {
+        // Up to 24 digits with the point anywhere (or nowhere), sometimes after leading zeros.
+        std::string digits = (rng() & 1) ? "-" : "";
+        const int count = 1 + static_cast<int>(rng() % 24);
+        const int point = static_cast<int>(rng() % (count + 2));
+        for (int d = 0; d < count; ++d) {
+          if (d == point) digits += '.';
+          digits += static_cast<char>('0' + ((d < 3 && (rng() & 3) == 0) ? 0 : rng() % 10));
+        }
+        std::snprintf(text, sizeof text, "%s", digits.c_str());
+        break;
+      }
+    }
+    const double expected = std::strtod(text, nullptr);
+    const double read = TextToDouble(text);
+    EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << "\"" << text << "\" read as " << read;
+  }
 }
 
 }  // namespace

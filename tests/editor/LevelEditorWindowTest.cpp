@@ -481,7 +481,7 @@ TEST_F(LevelEditor, LayerRowsAddHideAndChooseTheEditedLayers) {
     EXPECT_TRUE(Edited()->GetLayer(1)->IsSelectedInEditor());
     EXPECT_EQ(Edited()->GetLastSelectedLayer(), 1u);
   }
-  // The hovered prop's layer row gets an asterisk, at a fixed place of the palette.
+  // The hovered prop's layer row gets an asterisk, just right of that row's layer button.
   palette->MoveTo(0, 0);  // frame and screen coordinates agree
   palette->SetSize(300, 400);
   auto markAt = [&](CJPoint mouse, int32_t row) {
@@ -492,8 +492,9 @@ TEST_F(LevelEditor, LayerRowsAddHideAndChooseTheEditedLayers) {
     COffsetClippedProxyFrame target(&frame);
     target.SetClipRect(CRect{0, 0, 300, 400});
     palette->Draw(&target);
+    const CRect& button = rows->GetButton(uint32_t(row))->GetScreenRect();
     CColor colour;
-    frame.GetPixel(151, 214 + 20 * row + 2, colour);
+    frame.GetPixel(button.right + 5, button.top + 4, colour);
     return colour.GetRed() * 65536 + colour.GetGreen() * 256 + colour.GetBlue();
   };
   const int32_t plain[2] = {markAt(CJPoint{5, 590}, 0), markAt(CJPoint{5, 590}, 1)};

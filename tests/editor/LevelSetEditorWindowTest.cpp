@@ -1,7 +1,9 @@
 #include "editor/LevelSetEditorWindow.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -105,13 +107,20 @@ TEST_F(LevelSetEditor, RowsButtonsAndColumnsAsBuilt) {
   EXPECT_EQ(up.GetAt(0), 0x25B2);
   EXPECT_EQ(up.Mid(1, 9), " Move Up ");
   EXPECT_EQ(up.GetAt(10), 0x25B2);
-  EXPECT_EQ(window->GetButton(CLevelSetEditorWindow::kMoveUp)->GetWidth(), 85);
   EXPECT_EQ(window->GetButton(CLevelSetEditorWindow::kMoveDown)->GetTitle().GetAt(0), 0x25BC);
-  EXPECT_EQ(window->GetButton(CLevelSetEditorWindow::kMoveDown)->GetWidth(), 100);
+  // At least the window's own widths, and never narrower than the label with its arrows.
+  for (auto [which, least] :
+       {std::pair{CLevelSetEditorWindow::kMoveUp, 85}, {CLevelSetEditorWindow::kMoveDown, 100}}) {
+    CJButton* button = window->GetButton(which);
+    CJButton sized(nullptr, button->GetTitle(), nullptr);
+    sized.SizeToTitle();
+    EXPECT_EQ(button->GetWidth(), std::max(least, sized.GetWidth())) << which;
+  }
   EXPECT_EQ(window->GetHeader()->GetColumnTitle(0), "#");
   EXPECT_EQ(window->GetHeader()->GetColumnWidth(0), 30);
   EXPECT_EQ(window->GetHeader()->GetColumnWidth(1), 190);
 
+  window->SetSize(120, 100);  // kept by the close below
   window->GetHeader()->SetColumnWidth(0, 44, true);
   window->GetHeader()->SetColumnWidth(1, 222, true);
   window->Close();
@@ -120,6 +129,9 @@ TEST_F(LevelSetEditor, RowsButtonsAndColumnsAsBuilt) {
   CLevelSetEditorWindow* again = Open();
   EXPECT_EQ(again->GetHeader()->GetColumnWidth(0), 44);
   EXPECT_EQ(again->GetHeader()->GetColumnWidth(1), 222);
+  // A size saved smaller than the window's content still shows every button.
+  for (int32_t i = 0; i < CLevelSetEditorWindow::kButtonCount; ++i)
+    EXPECT_LE(again->GetButton(i)->GetScreenRect().right, again->GetScreenRect().right) << i;
 }
 
 TEST_F(LevelSetEditor, DeleteRefusesTheLastAndTheCurrentLevel) {

@@ -4,7 +4,7 @@
 // build, and its "Try again" then starts afresh; a level screen left by a layout jump that did
 // not stop play starts afresh on "Play", and one restarted in place builds its metashape
 // picture again. A level completed at once by the designer's typed
-// command shows its phrase.
+// command shows its phrase and the time played.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "game/elements/Trap.h"
 #include "game/manager/GameManager.h"
 #include "playfield/PlayfieldLayout.h"
+#include "script/PropText.h"
 
 namespace {
 
@@ -135,6 +136,8 @@ void LevelAttemptTest::CompleteByTheTypedCommand() {
   auto* text = static_cast<CPropTazelLevelText*>(
       GetPlayfieldStack().FindVisiblePropOfClass(CPropTazelLevelText::SGetClassInfo()));
   ASSERT_NE(text, nullptr);
+  // A while played first: the win's time is the time played, cheat or no cheat.
+  Wait(60 * 3);
   for (char c : std::string("cheatLevelComplete")) {
     Post(port::WM_CHAR, static_cast<uint8_t>(c));
     Step();
@@ -143,6 +146,12 @@ void LevelAttemptTest::CompleteByTheTypedCommand() {
   ASSERT_EQ(TopName(), "LevelComplete");
   ASSERT_GT(text->GetWordCount(), 0u);
   for (uint32_t i = 0; i < text->GetWordCount(); ++i) EXPECT_TRUE(text->IsWordRevealed(i)) << i;
+  Step(2);
+  auto* recent = dynamic_cast<CPropText*>(GetPlayfieldStack().FindVisiblePropByName(DString("Recent")));
+  ASSERT_NE(recent, nullptr);
+  const std::string shown = recent->GetShownText().GetText();
+  EXPECT_EQ(shown.rfind("Won in ", 0), 0u) << shown;
+  EXPECT_EQ(shown.rfind("Won in 0:00", 0), std::string::npos) << "the time played is lost: " << shown;
   delete game;
 }
 

@@ -4,6 +4,7 @@
 // high-score screen listing the finished game; a second player who sees none of the first one's
 // progress, and the first one's back on switching; and a game left mid-level that the next
 // start of the program offers to continue.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -121,6 +122,20 @@ void PlayerJourneyTest::FirstRun() {
   ASSERT_NE(ada->FindLevelStats(anubis, 0), nullptr);
   EXPECT_EQ(ada->FindLevelStats(anubis, 0)->m_Successes, 1u);
   EXPECT_NE(Shown("Level Best"), "(hidden)") << "the first win is the level's best";
+  EXPECT_EQ(Shown("Recent").rfind("Won in ", 0), 0u) << Shown("Recent");
+  EXPECT_EQ(Shown("Recent").rfind("Won in 0:00", 0), std::string::npos) << "a won level took no time";
+  {
+    // The box's lines keep their distance from the buttons under them.
+    auto* best = dynamic_cast<CPropText*>(GetPlayfieldStack().FindVisiblePropByName(DString("Level Best")));
+    auto* next = dynamic_cast<CPropButton*>(GetPlayfieldStack().FindVisiblePropByName(DString("Next")));
+    ASSERT_TRUE(best && next);
+    FPoint at;
+    next->GetPosition(at);
+    float top = 1e9f;
+    for (uint32_t i = 0; i < next->GetPolygonRef().GetCount(); ++i)
+      top = std::min(top, at.y + next->GetPolygonRef().GetPoint(i).y);
+    EXPECT_GE(top - float(best->GetBounds().bottom), 16.0f) << "the best's line crowds \"Next\"";
+  }
   ClickAt(400, 345);  // "Next", clear of the best's line above it
   Step(10);
   ASSERT_EQ(TopName(), "PlayGame");
@@ -170,6 +185,7 @@ void PlayerJourneyTest::FirstRun() {
   Step(2);
   EXPECT_TRUE(MapDotOpen("Anubis1"));
   EXPECT_FALSE(MapDotOpen("Anubis2")) << "Bob has not won Anubis 1";
+  EXPECT_EQ(Shown("Current Set"), "Now in Anubis") << "no phrase is his yet";
   ClickAt(400, 550);  // "Back"
   ClickAt(400, 270);  // "Players"
   ClickAt(230, 140);  // Ada's row

@@ -1,17 +1,23 @@
 // The first lesson of the shipped content, reached from the main menu's "Tutorial" and run by
 // the main loop on a fake clock: its tutorial's stages over the play screen follow their times,
-// and the pixels a cursor passes over come back whole.
+// and the pixels a cursor passes over come back whole. A lesson left alone is not lost to the
+// trap, except the trap's own; behind its loss box the board's buttons look disabled, and
+// "Play" on the menu afterwards plays the story, not the lesson.
 #include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "game/LevelSet.h"
+#include "game/elements/Trap.h"
 #include "platform/MainWindow.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/TutorialMovie.h"
 #include "port/Clock.h"
 #include "port/Window.h"
+#include "script/PropButton.h"
+#include "script/PropText.h"
 
 namespace {
 
@@ -20,6 +26,13 @@ class TutorialGame : public GameFixture {
   void Step(int count = 1) {
     for (int i = 0; i < count; ++i) {
       m_Clock->AdvanceMicroseconds(16667);
+      RunMainLoopPass();
+    }
+  }
+  // About that many 60ths of a second, three updates to each draw.
+  void Wait(int frames) {
+    for (int i = 0; i < frames; i += 3) {
+      m_Clock->AdvanceMicroseconds(3 * 16667);
       RunMainLoopPass();
     }
   }
@@ -85,6 +98,7 @@ class TutorialGame : public GameFixture {
   void ReachTheSecondStageAndWrapBack();
   void MoveACursorAcrossTheText();
   void KeepTheDeveloperButtonOffTheText();
+  void LeaveTheLessonsAlone();
   // A program of its own: the game starts from nothing that earlier tests of this binary left.
   void InOwnProcess(void (TutorialGame::*body)()) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -166,6 +180,60 @@ void TutorialGame::KeepTheDeveloperButtonOffTheText() {
   delete game;
 }
 
+static CPropButton* FindButton(const char* name) {
+  return dynamic_cast<CPropButton*>(GetPlayfieldStack().FindVisiblePropByName(DString(name)));
+}
+
+void TutorialGame::LeaveTheLessonsAlone() {
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  OpenTheFirstLesson();
+  // The warnings over the board stand clear of the lesson's text, shown or not.
+  for (const char* name : {"Insane", "Falcon Warning", "Cheat Warning"}) {
+    auto* warning = dynamic_cast<CPropText*>(GetPlayfieldStack().FindVisiblePropByName(DString(name)));
+    ASSERT_NE(warning, nullptr) << name;
+    const CRect bounds = warning->GetBounds();
+    EXPECT_TRUE(bounds.top >= kText.bottom || bounds.right <= kText.left || bounds.left >= kText.right)
+        << name << " stands in the lesson's text at y " << bounds.top;
+  }
+  // A player reading the lesson while the belt fills: the trap counts and fires, and the lesson
+  // goes on.
+  CPropTazelTrap* trap = GetGameTrap();
+  ASSERT_NE(trap, nullptr);
+  bool fired = false;
+  for (int i = 0; i < 60 * 120; i += 3) {
+    Wait(3);
+    fired = fired || trap->HasFireBegun();
+    ASSERT_EQ(TopName(), "TutorialPlay") << "the lesson was lost after " << i / 60 << " s";
+  }
+  EXPECT_TRUE(fired) << "the belt never filled: the trap was not tried";
+
+  // The trap's own lesson is lost to it, as its text says.
+  ClickAt(690, 570);  // "Lessons"
+  ASSERT_EQ(TopName(), "Tutorial");
+  ClickAt(550, 290);  // "The trap"
+  Step(2);
+  ASSERT_EQ(TopName(), "TutorialPlay");
+  for (int i = 0; i < 60 * 120 && TopName() == "TutorialPlay"; i += 3) Wait(3);
+  ASSERT_EQ(TopName(), "LevelLost");
+  Step(2);
+  // The loss box takes the input: the board's buttons behind it say so.
+  for (const char* name : {"Back", "Stomp"}) {
+    CPropButton* button = FindButton(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_TRUE(button->IsDisabled()) << name << " looks pressable behind the loss box";
+  }
+  ClickAt(400, 400);  // "Menu"
+  ASSERT_EQ(TopName(), "MenuMain");
+  ClickAt(400, 330);  // "Play"
+  Step(10);
+  ASSERT_EQ(TopName(), "PlayGame");
+  EXPECT_NE(GetGameManager().GetLevelSetIndex(), GetLevelSetList().Find("Tutorial"))
+      << "\"Play\" went on with the lessons";
+  EXPECT_FALSE(FindButton("Back")->IsDisabled()) << "the level's own buttons work in play";
+  delete game;
+}
+
 TEST_F(TutorialGame, TheBasicsReachTheirSecondStageOnScreenAndWrapBack) {
   InOwnProcess(&TutorialGame::ReachTheSecondStageAndWrapBack);
 }
@@ -176,6 +244,10 @@ TEST_F(TutorialGame, ACursorMovedAcrossTheTextLeavesNoMarks) {
 
 TEST_F(TutorialGame, TheDeveloperButtonStandsClearOfTheLessonsText) {
   InOwnProcess(&TutorialGame::KeepTheDeveloperButtonOffTheText);
+}
+
+TEST_F(TutorialGame, ALessonLeftAloneGoesOnButTheTrapsOwnIsLost) {
+  InOwnProcess(&TutorialGame::LeaveTheLessonsAlone);
 }
 
 }  // namespace

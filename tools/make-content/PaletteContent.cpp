@@ -67,10 +67,12 @@ void WriteOutlineSample(CPlayfieldLayer* panel) {
 
 // Each effect button carries its effect; the preview takes whichever the editor holds.
 void WriteParticlePalette(CPlayfieldLayer* panel) {
-  const char* const effects[] = {"Fold Out Sparks", "Power Up Trail", "Worm Crumbs"};
+  // Labels short enough for the column at the screen's edge.
+  const char* const effects[][2] = {
+      {"Fold Out Sparks", "Fold sparks"}, {"Power Up Trail", "Power trail"}, {"Worm Crumbs", "Worm crumbs"}};
   int y = 340;
-  for (const char* effect : effects) {
-    CPropButton* button = PaletteButton((std::string("effect ") + effect).c_str(), effect, kColumnC, y, 50.0f,
+  for (const auto& [effect, label] : effects) {
+    CPropButton* button = PaletteButton((std::string("effect ") + effect).c_str(), label, kColumnC, y, 50.0f,
                                         St("CStatementSetEditorParticleIndexToMyParticleIndex"));
     if (CPropPluginParticleSystem* plugin = CPropPluginParticleSystem::FindForProp(button, true))
       plugin->m_ParticleSystem = static_cast<uint32_t>(ParticleSystem(effect));

@@ -272,16 +272,16 @@ void WriteLevelComplete() {
   SetPropScript(fireworks,
                 RunOnce({St("CStatementActivateParticleSystem", {{"Particle System", "Win Fireworks"}})}));
   front->AppendProp(fireworks);
-  CPropText* rank = Text("New Rank", "", 400, 245, "Small White");
+  CPropText* rank = Text("New Rank", "", 400, 240, "Small White");
   Apply(rank, {{"Scripted Text", Plus(Str("You are now "), Ex("CExpressionPlayerRankTitle"))},
                {"Invisible If", Not(Eq(PlayerVar("new rank"), Num(1)))}});
   front->AppendProp(rank);
-  CPropText* place = Text("High Score Place", "", 400, 275, "Small White");
+  CPropText* place = Text("High Score Place", "", 400, 262, "Small White");
   Apply(place,
         {{"Scripted Text", Plus(Str("High score place: "), Ex("CExpressionHighScoreRankOfLastGame"))}});
   front->AppendProp(place);
   front->AppendProp(
-      Button("Next", "Next", 400, 345, Seq({SetMode(CGameManager::MODE_IDLE), NextLevel(), PlayScreen()})));
+      Button("Next", "Next", 400, 350, Seq({SetMode(CGameManager::MODE_IDLE), NextLevel(), PlayScreen()})));
   CPropButton* map =
       Button("Map", "Map", 290, 405, Seq({SetMode(CGameManager::MODE_IDLE), GotoLayout("LevelSelect")}));
   Rectangle(map, -80.0f, -20.0f, 80.0f, 20.0f);

@@ -151,7 +151,11 @@ void WritePlayersScreen() {
 // progress picks the level then.
 CStatement* PickLevelIfNoneChosen() {
   if (GetLevelSetList().Find("!None") < 0) GetLevelSetList().AddEntry(DString("!None"));
-  return If(Ex("CExpressionIsCurrentLevelSet", {{"Level Set", "!None"}}), St("CStatementSelectLevelForPlay"));
+  // A lesson is played from the lessons' menu only: after one, "Play" goes back to the story.
+  ContentLevelSet("Tutorial");
+  return If(Or(Ex("CExpressionIsCurrentLevelSet", {{"Level Set", "!None"}}),
+               Ex("CExpressionIsCurrentLevelSet", {{"Level Set", "Tutorial"}})),
+            St("CStatementSelectLevelForPlay"));
 }
 
 void WriteContinueScreen() {

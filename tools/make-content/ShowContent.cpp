@@ -467,11 +467,14 @@ void WriteMap() {
                     Ex("CExpressionGetRevealTextForLevelIfRevealed",
                        {{"Level Set", set}, {"Level Index In Set", Num(0)}}),
                     reveal);
+  // Until the set's first level is beaten there is no phrase to tell: the set's name alone.
+  const auto setName = [] {
+    return Ex("CExpressionGetSpecificLevelSetNameFromIndex", {{"Level Set Index", PlayerVar("level set")}});
+  };
+  auto* revealAgain = static_cast<CExpression*>(reveal->Clone());
   front->AppendProp(Scripted("Current Set",
-                             Format("Now in %set%: %reveal%",
-                                    {{"%set%", Ex("CExpressionGetSpecificLevelSetNameFromIndex",
-                                                  {{"Level Set Index", PlayerVar("level set")}})},
-                                     {"%reveal%", reveal}}),
+                             Choose(Eq(reveal, Str("")), Format("Now in %set%", {{"%set%", setName()}}),
+                                    Format("Now in %set%: %reveal%", {{"%set%", setName()}, {"%reveal%", revealAgain}})),
                              400, 448, "Editor Small"));
   CExpression* first =
       Ex("CExpressionGetLevelSetIndexFromUserLevelSetIndex", {{"User Level Set Index", Num(0)}});
@@ -597,7 +600,7 @@ void WritePlay() {
   Apply(pauseButton, {{"Disabled/Disable If", Not(Ex("CExpressionIsInGameManagerModePlay"))}});
   front->AppendProp(pauseButton);
   // Under the board's corner above the pause button, clear of the lessons' text at the top.
-  CPropButton* developer = Small("Developer", "Developer", 605, 490, 45, PushLayout("Developer"));
+  CPropButton* developer = Small("Developer", "Developer", 605, 490, 52, PushLayout("Developer"));
   Apply(developer, {{"Invisible If", Not(DeveloperMode())}});
   front->AppendProp(developer);
 
@@ -671,7 +674,7 @@ void WritePlay() {
   }
   tools->AppendProp(Scripted(
       "Shapes At Hand",
-      Format("Single squares: %hand% at hand, %fit% places",
+      Format("Squares: %hand% at hand, %fit% places",
              {{"%hand%", Ex("CExpressionGetNumAvailableShapes", {{"Shape Style Sheet", "Single Square"}})},
               {"%fit%", Ex("CExpressionGetNumPlacesToFitShape", {{"Shape Style Sheet", "Single Square"}})}}),
       695, 585, "Editor Small"));
@@ -682,7 +685,7 @@ void WritePlay() {
 void WriteLevelEnds() {
   CPlayfieldLayout* complete = ContentLayout("LevelComplete");
   CPlayfieldLayer* front = ContentLayer(complete, "Front");
-  CPropText* best = Text("Level Best", "A new best for this level!", 400, 300, "Small Blue");
+  CPropText* best = Text("Level Best", "A new best for this level!", 400, 284, "Small Blue");
   Apply(best, {{"Invisible If", Not(Ex("CExpressionIsCurrentScoreTheHighScoreForLevel",
                                        {{"Level Set Index", PlayerVar("level set")},
                                         {"Level In Set", PlayerVar("level index")}}))}});
@@ -692,8 +695,9 @@ void WriteLevelEnds() {
   front->AppendProp(last);
   front->AppendProp(
       Scripted("Recent",
+               // The recent results hold no time of their own: the attempt's time played is the win's.
                Format("Won in %time%, %score% points",
-                      {{"%time%", Ex("CExpressionGetRecentLevelResults", {{"Statistic", "Win Time"}})},
+                      {{"%time%", Ex("CExpressionGetCurrentPlaytime")},
                        {"%score%", Ex("CExpressionGetRecentLevelResults", {{"Statistic", "Score"}})}}),
                400, 195, "Editor Small"));
   // Stars fall from the band while the fanfare plays.

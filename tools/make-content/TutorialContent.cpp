@@ -17,6 +17,7 @@
 #include "game/GridTypes.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
+#include "game/elements/Trap.h"
 #include "object/ClassList.h"
 #include "player/GhostRecorder.h"
 #include "player/GhostRecordings.h"
@@ -91,6 +92,10 @@ const std::vector<SLesson> kLessons = {
      {"Time runs at its own pace again. On to the next glyph!"}},
 };
 // clang-format on
+
+constexpr size_t kTrapLesson = 8;
+// The stages' text box, two lines at most, ends above this.
+constexpr int32_t kBelowLessonText = 70;
 
 // What shows that the lesson's first part is done.
 CExpression* Done(size_t lesson) {
@@ -184,6 +189,25 @@ void WriteTutorialPlay() {
         button->m_pLeftReleased = Seq({SetMode(1), GotoLayout("Tutorial")});
         Set(button, "Button Text", "Lessons");
       }
+  }
+  // Only the trap's own lesson is lost to its fire: elsewhere a player reading the lesson while
+  // the belt fills hears the warnings, and the fire's end sets the trap back instead.
+  auto* trap = dynamic_cast<CPropTazelTrap*>(layout->FindPropByName(DString("Trap")));
+  if (!trap || !trap->m_pEndFireEvent || std::string(kLessons[kTrapLesson].m_pName) != "Trap") {
+    Fail("the lessons' play screen has no trap that ends the level");
+  } else {
+    trap->m_pEndFireEvent = If(Eq(Ex("CExpressionGetCurrentEditingLevel"), Num(float(kTrapLesson))),
+                               trap->m_pEndFireEvent,
+                               Seq({St("CStatementStopTrapLoopingSounds"), St("CStatementResetTrap")}));
+  }
+  // The warnings over the board's top edge would stand in the lesson's text: they go below it.
+  for (const char* warning : {"Insane", "Falcon Warning", "Cheat Warning"}) {
+    CProp* prop = layout->FindPropByName(DString(warning));
+    if (!prop) {
+      Fail(std::string("the lessons' play screen has no ") + warning);
+      continue;
+    }
+    prop->GetInitialPositionRef().y = kBelowLessonText;
   }
   CPlayfieldLayer* lesson = Layer("lesson");
   auto* movie = static_cast<CProp*>(Make("CPropTutorialMovie"));
@@ -323,6 +347,15 @@ void WriteTutorialObjects() {
 }
 
 // After every area has filled the play screen.
-void WriteTutorialPlayScreen() { WriteTutorialPlay(); }
+void WriteTutorialPlayScreen() {
+  // The boxes over the board (paused, won, lost) take the input while the
+  // level stands still: the board's buttons behind them look disabled then.
+  CPlayfieldLayout* play = ContentLayout("PlayGame");
+  for (uint32_t l = 0; l < play->GetLayerCount(); ++l)
+    for (uint32_t p = 0; p < play->GetLayer(l)->GetPropCount(); ++p)
+      if (auto* button = dynamic_cast<CPropButton*>(play->GetLayer(l)->GetProp(p)); button && !button->m_pDisableIf)
+        Apply(button, {{"Disabled/Disable If", Not(Ex("CExpressionIsInGameManagerModePlay"))}});
+  WriteTutorialPlay();
+}
 
 }  // namespace content

@@ -301,6 +301,9 @@ bool CGameManager::LoadSettings() {
 
 void CGameManager::SetLevelSetIndex(int32_t index) {
   const bool changed = index != m_LevelSetIndex;
+  // The old set's edits go with it, not into the next set's file.
+  if (changed && m_bUnsavedGlyphEdits) SaveCurrentLevelSet();
+  m_bUnsavedGlyphEdits = 0;
   m_LevelSetIndex = index;
   if (CPlayerProfile* profile = GetCurrentPlayerProfile()) profile->SetIntegerVariable("level set", index);
   if (!changed) return;
@@ -451,6 +454,8 @@ bool CGameManager::CheckUndoHistory() {
 }
 
 void CGameManager::SaveUndoPoint(int32_t key) {
+  // Every change of the glyph comes through here first.
+  m_bUnsavedGlyphEdits = 1;
   if (key != UNDO_NONE && key == m_UndoCoalescingKey) return;
   m_UndoCoalescingKey = key;
   if (!CheckUndoHistory()) return;
@@ -491,6 +496,7 @@ bool CGameManager::CanRedo() { return CheckUndoHistory() && m_UndoPosition > 0; 
 bool CGameManager::Undo() {
   if (!CanUndo() || !SwapWithUndoEntry(m_UndoPosition)) return false;
   ++m_UndoPosition;
+  m_bUnsavedGlyphEdits = 1;
   return true;
 }
 
@@ -498,6 +504,7 @@ bool CGameManager::Redo() {
   if (!CanRedo()) return false;
   if (!SwapWithUndoEntry(m_UndoPosition - 1)) return false;
   --m_UndoPosition;
+  m_bUnsavedGlyphEdits = 1;
   return true;
 }
 

@@ -177,6 +177,11 @@ class CGameManager {
   FPoint ToGlyph(const FPoint& point);
   // Saves the current level set; false when there is none or the save failed.
   bool SaveCurrentLevelSet();
+  // Whether the glyph editor changed the current level set since it last saved it: pastes,
+  // nudges, reorders, undo and redo save nothing of their own.
+  bool HasUnsavedGlyphEdits() const { return m_bUnsavedGlyphEdits != 0; }
+  // The game is closing: what the glyph editor changed since its last save is kept.
+  void SaveGlyphEditsAtExit();
 
   // Presses, moves and releases in mode 3 are always taken; the wheel never is.
   bool OnMouseDown(uint32_t buttons, const FPoint& point);
@@ -260,6 +265,7 @@ class CGameManager {
   std::vector<CPropTazelGlyphStyleSheet*> m_UndoHistory;  // owned, newest first
   uint32_t m_UndoPosition = 0;                            // entries at the front that hold redo states
   uint8_t m_bResumePending = 0;
+  uint8_t m_bUnsavedGlyphEdits = 0;
   int32_t m_AttachedMarkerSystem = 0;  // the particle index running on the attached marker
   int32_t m_CursorSequences[6] = {-1, -1, -1, -1, -1, -1};  // indices in the sequence list, once found
   bool m_bCursorsLoaded = false;

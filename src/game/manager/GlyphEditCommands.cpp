@@ -83,7 +83,13 @@ FPoint CGameManager::ToGlyph(const FPoint& point) {
 
 bool CGameManager::SaveCurrentLevelSet() {
   CPropTazelLevelSet* set = GetCurrentLevelSet();
-  return set != nullptr && SaveObject(set);
+  if (set == nullptr || !SaveObject(set)) return false;
+  m_bUnsavedGlyphEdits = 0;
+  return true;
+}
+
+void CGameManager::SaveGlyphEditsAtExit() {
+  if (m_bUnsavedGlyphEdits) SaveCurrentLevelSet();
 }
 
 void CGameManager::ReleaseEditedObject(CObject* object) {
