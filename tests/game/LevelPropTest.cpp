@@ -66,6 +66,9 @@ class LevelFixture : public BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
+    // A game an earlier test ran leaves its sequences and audio named in the lists, unloaded.
+    GetSequenceList().RemoveAll();
+    GetAudioList().RemoveAll();
     GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
     GetLevelSetList().GetCount();
     m_Set = new CPropTazelLevelSet;
