@@ -63,6 +63,7 @@ class CPropPolygonFilled : public CPropPolygon {
  public:
   CPropPolygonFilled();
   ~CPropPolygonFilled() override;
+  void Update(float seconds) override;
   void Draw() override;
   void DrawEditorIcon() override;
   void DrawFilled(const CColor& colour);

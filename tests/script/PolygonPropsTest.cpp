@@ -84,6 +84,37 @@ TEST(PolygonProps, FilledDrawCoversTheInside) {
   SetCurrentDirtyRectFrame(nullptr);
 }
 
+// A moving shape marks where it was and where it is, or the screen keeps its old picture.
+TEST(PolygonProps, FilledMarksItsOldAndNewPlaceWhenItMoves) {
+  CDirtyRectFrame screen;
+  screen.Create(800, 600, 32);
+  SetCurrentDirtyRectFrame(&screen);
+  CPropPolygonFilled filled;
+  filled.SetInitialPositionInt({100, 100});
+  filled.SetPosition(FPoint{100.0f, 100.0f});
+  filled.SetVelocity(FPoint{600.0f, 0.0f});
+  const CDirtyGrid& grid = screen.GetMainGrid();
+  for (int frame = 0; frame < 2; ++frame) {
+    filled.ExecuteScript(0.1f);
+    screen.ClearDirtyGrid();
+    filled.Update(0.1f);
+    const uint32_t from = uint32_t(100 + 60 * frame) >> 5, to = uint32_t(160 + 60 * frame) >> 5;
+    EXPECT_TRUE(grid.IsCellDirty(from, 100 >> 5)) << frame;
+    EXPECT_TRUE(grid.IsCellDirty(to, 100 >> 5)) << frame;
+    EXPECT_FALSE(grid.IsCellDirty(600 >> 5, 100 >> 5)) << frame;
+  }
+  FPoint at;
+  filled.GetPosition(at);
+  EXPECT_FLOAT_EQ(at.x, 220.0f);
+  // Standing still marks nothing.
+  filled.SetVelocity(FPoint{0.0f, 0.0f});
+  filled.ExecuteScript(0.1f);
+  screen.ClearDirtyGrid();
+  filled.Update(0.1f);
+  EXPECT_FALSE(grid.AnyDirty());
+  SetCurrentDirtyRectFrame(nullptr);
+}
+
 // Circles against the default square at (400, 300): resting ones touch within their radius
 // or inside, moving ones at the first touch of an edge they move against.
 TEST(PolygonProps, CirclesCollideWithTheOutline) {
