@@ -173,6 +173,8 @@ int32_t VirtualArray::GetId() const {
   return m_Id;
 }
 
+int32_t CountReturnedListIdsForTest() { return static_cast<int32_t>(g_ReturnedIds.GetCount()); }
+
 void* VirtualArray::GetItemTag(int32_t) const { return nullptr; }
 const DString& VirtualArray::GetItemDescription(int32_t) const { return SharedEmptyText(); }
 DString VirtualArray::GetItemDisplayName(int32_t index) const { return GetItemName(index); }

@@ -116,6 +116,9 @@ void AppendReportText(std::string& out, const char* format, const char* a, const
 // Id of the broadcast message type that NotifyItemAdded sends.
 int32_t GetItemAddedMessageType();
 
+// How many returned list ids wait to be taken again: the ids' tests start from none.
+int32_t CountReturnedListIdsForTest();
+
 class CItemAddedToVirtualArrayMessage : public CMessage {
  public:
   CItemAddedToVirtualArrayMessage(VirtualArray* list, int32_t index);

@@ -1,8 +1,5 @@
 #include "game/BoardServices.h"
 
-#include "game/BoardPrimitive.h"
-#include "game/BoardState.h"
-#include "game/Shape.h"
 #include "object/DataBuildLog.h"
 
 namespace {
@@ -11,7 +8,6 @@ CBoardTuningView* g_pTuning = nullptr;
 BoardParticlesHook g_Particles = nullptr;
 FindClosestHook g_FindClosest = nullptr;
 PropParticlesHook g_PropParticles = nullptr;
-MousePositionHook g_MousePosition = nullptr;
 
 }  // namespace
 
@@ -23,22 +19,6 @@ CBoardTuningView* GetBoardTuning() {
 }
 
 void SetBoardTuning(CBoardTuningView* tuning) { g_pTuning = tuning; }
-
-void CTazelLevelPropView::RemovePlacedShape(uint32_t glyph, CPropTazelShape* shape) {
-  CLevelInProgressBoard* board = GetLevelInProgressBoard();
-  if (!shape || !board->DetachPlacedShape(glyph, shape)) return;
-  for (uint32_t i = 0; i < shape->GetPrimitiveCount(); ++i) {
-    const CTazelPrimitive* own = shape->GetPrimitive(i);
-    if (!own) continue;
-    CTazelPrimitive* cell =
-        board->FindClosedPrimitive(glyph, own->GetGridU(), own->GetGridV(), own->GetGridW());
-    const bool closed = cell != nullptr;
-    if (!cell) cell = board->FindOpenPrimitive(glyph, own->GetGridU(), own->GetGridV(), own->GetGridW());
-    if (!cell) continue;
-    cell->RestoreOneDepth(glyph, shape);
-    if (closed && cell->GetPlayableDepth() >= 1) board->ReopenPrimitive(glyph, cell);
-  }
-}
 
 bool StartPropParticles(CProp* prop, int32_t particleSystem) {
   return g_PropParticles && particleSystem != 0 ? g_PropParticles(prop, particleSystem, false) : false;
@@ -65,9 +45,3 @@ void ReportBoardDataFault(const char* text) {
   CDataBuildLog& log = GetDataBuildLog();
   if (!log.Contains(text)) log.Add(text);
 }
-
-FPoint GetBoardMousePosition(int32_t mouse) {
-  return g_MousePosition ? g_MousePosition(mouse) : FPoint{0.0f, 0.0f};
-}
-
-void SetMousePositionHook(MousePositionHook hook) { g_MousePosition = hook; }

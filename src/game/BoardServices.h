@@ -1,36 +1,17 @@
-// What the board model asks of the game around it: the key props the game manager holds
-// (the level prop), the common tuning data, particles and the largest-shape search; the
-// manager itself and the current player's profile it calls directly
-// (game/manager/GameManager.h, player/PlayerProfileSet.h). Each is a small interface declared
-// here; its owner installs the real one, and until then the board gets an answer that changes
-// nothing (the tuning defaults).
+// What the board model asks of the game around it: the common tuning data, particles and the
+// largest-shape search. Each is a small interface declared here; its owner installs the real
+// one, and until then the board gets an answer that changes nothing (the tuning defaults). The
+// game manager, its level prop and the current player's profile the board calls directly
+// (game/manager/GameManager.h, game/LevelProp.h, player/PlayerProfileSet.h).
 #pragma once
 
 #include <cstdint>
 
-#include "blit/Clip.h"
 #include "blit/Color.h"
 #include "core/MathTables.h"
 
 class CProp;
 class CPropTazelShape;
-class CPropTazelShapeConveyor;
-
-// The level prop's share of taking shapes off the board.
-class CTazelLevelPropView {
- public:
-  virtual ~CTazelLevelPropView() = default;
-  // Takes the shape out of the glyph's placed shapes (the caller owns it then); every cell
-  // it covers gets one depth back and is reopened. The level prop adds its redraw.
-  virtual void RemovePlacedShape(uint32_t glyph, CPropTazelShape* shape);
-  // Draws a placed shape into the level's cached board.
-  virtual void RedrawShapeIntoBoardCache(CPropTazelShape* shape) { (void)shape; }
-  // The board area in screen pixels; false without one.
-  virtual bool GetBoardRect(CRect& out) {
-    (void)out;
-    return false;
-  }
-};
 
 // The common tuning values the board reads, with the tuning data's defaults. Indices are
 // items of the audio, particle-system and sequence lists; 0 is none.
@@ -84,11 +65,6 @@ using FindClosestHook = bool (*)(CPropTazelShape* shape, float distancePerAngle,
 bool LargestPossibleShapeMagic_FindClosest(CPropTazelShape* shape, float distancePerAngle, float limit,
                                            SClosestPlacement& out);
 void SetFindClosestHook(FindClosestHook hook);
-
-// A mouse's position: 0, 1, 2 ... the party mice, -1 the system mouse.
-using MousePositionHook = FPoint (*)(int32_t mouse);
-FPoint GetBoardMousePosition(int32_t mouse);
-void SetMousePositionHook(MousePositionHook hook);
 
 // A fault in the game's data that the board skipped: one line in the data build log.
 void ReportBoardDataFault(const char* text);

@@ -18,9 +18,7 @@ namespace {
 
 constexpr float kDragStartSquared = 9.0f;
 
-CPropTazelLevel* CurrentLevelProp() {
-  return dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp());
-}
+CPropTazelLevel* CurrentLevelProp() { return GetGameManager().GetLevelProp(); }
 
 bool IsInArea(const FPoint& point) { return GetClickOnGlyphAreaPolygon().ContainsPoint(point.x, point.y); }
 

@@ -37,9 +37,7 @@ CPropTazelLevelStyleSheet* CurrentLevel() {
   return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
 }
 
-CPropTazelLevel* CurrentLevelProp() {
-  return dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp());
-}
+CPropTazelLevel* CurrentLevelProp() { return GetGameManager().GetLevelProp(); }
 
 int32_t CountIn(const std::vector<std::pair<int32_t, int32_t>>& pairs, int32_t kind) {
   for (const auto& pair : pairs)

@@ -7,6 +7,7 @@
 #include "frame/DirtyRectFrame.h"
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
+#include "game/LevelProp.h"
 #include "game/manager/GameManager.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayout.h"
@@ -303,7 +304,7 @@ CTazelPrimitive* CTazelGridType::FindTemplatePrimitiveAt(const CIntPair& point) 
 }
 
 void CTazelGridType::DrawTemplate() const {
-  CTazelLevelPropView* level = GetGameManager().GetLevelProp();
+  CPropTazelLevel* level = GetGameManager().GetLevelProp();
   CRect board{};
   if (!level || !level->GetBoardRect(board)) return;
   board.left += 7;

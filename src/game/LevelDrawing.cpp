@@ -8,6 +8,7 @@
 #include "frame/ProxyFrame.h"
 #include "frame/SequenceList.h"
 #include "game/BoardPrimitive.h"
+#include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelProp.h"
@@ -655,7 +656,7 @@ CPropTazelLevelBackgroundProxy::CPropTazelLevelBackgroundProxy() { ConstructOwnP
 CPropTazelLevelBackgroundProxy::~CPropTazelLevelBackgroundProxy() { DestructOwnProperties(); }
 
 void CPropTazelLevelBackgroundProxy::Draw() {
-  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp());
+  auto* level = GetGameManager().GetLevelProp();
   CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
   if (!level || !target) return;
   const CRect rect = level->GetBoardRect();

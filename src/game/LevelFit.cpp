@@ -4,6 +4,7 @@
 
 #include "core/Profiling.h"
 #include "game/BoardPrimitive.h"
+#include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/GridTypes.h"
 #include "game/LevelProp.h"
@@ -13,6 +14,7 @@
 #include "game/ShapeStyleSheet.h"
 #include "game/elements/ChainLightning.h"
 #include "game/elements/FloatingScore.h"
+#include "game/elements/MouseParty.h"
 #include "game/elements/Obelisk.h"
 #include "game/manager/GameManager.h"
 #include "playfield/PlayfieldLayer.h"
@@ -209,7 +211,8 @@ bool CPropTazelLevel::PlaceFittedShape(CPropTazelShape* shape, bool magic) {
         if (k > 0)
           if (CPropTazelObelisk* obelisk = GetGameManager().GetObelisk())
             obelisk->AddSuccess(static_cast<float>(k));
-        const FPoint mouse = GetBoardMousePosition(-1);
+        const CIntPair at = MouseParty::GetMousePosition(-1);
+        const FPoint mouse{static_cast<float>(at.x), static_cast<float>(at.y)};
         SpawnFloatingScore((k * k + static_cast<int32_t>(steps)) * 97, &mouse);
         board->RecordChainLightning(filled);
         break;

@@ -24,7 +24,6 @@
 
 #include "blit/Clip.h"
 #include "core/MathTables.h"
-#include "game/BoardServices.h"
 #include "script/Prop.h"
 #include "script/Script.h"
 
@@ -39,7 +38,7 @@ bool CPropTazelLevel_SimpleTestShape(CPropTazelShape* shape, const FPoint& point
 int32_t CPropTazelLevel_TestForTighterFit(CPropTazelShape* shape, const FPoint& point, float angle,
                                           uint32_t limit);
 
-class CPropTazelLevel : public CProp, public CTazelLevelPropView {
+class CPropTazelLevel : public CProp {
   DECLARE_CLASS_INFO(CPropTazelLevel, CProp)
  public:
   static constexpr int32_t kBandHeight = 477;
@@ -70,10 +69,13 @@ class CPropTazelLevel : public CProp, public CTazelLevelPropView {
   // Takes ownership. The stamped form also gives the shape the next placement stamp.
   void AddPlacedShape(CPropTazelShape* shape, uint32_t glyph);
   void AddPlacedShapeStamped(CPropTazelShape* shape, uint32_t glyph);
-  // Hands the shape back to the caller with its cells reopened.
-  void RemovePlacedShape(uint32_t glyph, CPropTazelShape* shape) override;
-  void RedrawShapeIntoBoardCache(CPropTazelShape* shape) override;
-  bool GetBoardRect(CRect& out) override;
+  // Hands the shape back to the caller: every cell it covers gets one depth back and is
+  // reopened.
+  void RemovePlacedShape(uint32_t glyph, CPropTazelShape* shape);
+  // Draws a placed shape into the board cache again (its alpha changed, say).
+  void RedrawShapeIntoBoardCache(CPropTazelShape* shape);
+  // The board area in screen pixels; false without one.
+  bool GetBoardRect(CRect& out);
   // Draws the shape into the cache and deletes it from the glyph's placed shapes.
   void BakeAndRemovePlacedShape(uint32_t glyph, CPropTazelShape* shape);
   void PlayShapeRotateSound();

@@ -27,7 +27,7 @@ struct SVoiceOver {
 };
 SVoiceOver g_VoiceOver;
 
-CPropTazelLevel* LevelProp() { return dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp()); }
+CPropTazelLevel* LevelProp() { return GetGameManager().GetLevelProp(); }
 
 bool EvaluateIndex(CExpression* argument, ScriptExecutionContext& context, int32_t& out) {
   if (argument == nullptr) return false;

@@ -10,6 +10,7 @@
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/GridTypes.h"
+#include "game/LevelProp.h"
 #include "game/ShapeStyleSheet.h"
 #include "game/TazelGame.h"
 #include "game/elements/MouseParty.h"
@@ -403,7 +404,7 @@ void CPropTazelShape::UpdateDeepFade(float seconds) {
     if (remove) MarkForDeletion();
     return;
   }
-  if (CTazelLevelPropView* level = GetGameManager().GetLevelProp()) level->RedrawShapeIntoBoardCache(this);
+  if (CPropTazelLevel* level = GetGameManager().GetLevelProp()) level->RedrawShapeIntoBoardCache(this);
   m_fAlpha += change;
 }
 
@@ -502,7 +503,7 @@ CPropTazelShape* CTazelPrimitive::FindTopPlacedShape(uint32_t glyph) {
 CPropTazelShape* CTazelPrimitive::RemoveTopPlacedShape(uint32_t glyph) {
   CPropTazelShape* top = FindTopPlacedShape(glyph);
   if (top)
-    if (CTazelLevelPropView* level = GetGameManager().GetLevelProp()) level->RemovePlacedShape(glyph, top);
+    if (CPropTazelLevel* level = GetGameManager().GetLevelProp()) level->RemovePlacedShape(glyph, top);
   return top;
 }
 

@@ -78,7 +78,7 @@ int32_t CPropTazelShape::FoldOut() {
   CBoardTuningView* tuning = GetBoardTuning();
   const uint32_t n = IsMatchedToBoard() ? GetPrimitiveCount() : 0;
   const uint32_t glyph = GetGlyphIndex();
-  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp());
+  auto* level = GetGameManager().GetLevelProp();
   if (const int32_t effect = FoldOutEffectFor(n)) SpawnFrameSequenceProp(this, DString("effects"), effect);
 
   std::vector<CTazelPrimitive*> around;

@@ -7,6 +7,7 @@
 #include "core/Profiling.h"
 #include "core/Random.h"
 #include "game/BoardPrimitive.h"
+#include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"

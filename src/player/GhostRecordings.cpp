@@ -37,7 +37,11 @@ class CGhostLayoutReferenceProperty : public CResourceReferencePropertyBase {
 
 }  // namespace
 
-void SetGhostLayoutHooks(const SGhostLayoutHooks& hooks) { g_LayoutHooks = hooks; }
+SGhostLayoutHooks SetGhostLayoutHooks(const SGhostLayoutHooks& hooks) {
+  SGhostLayoutHooks previous = g_LayoutHooks;
+  g_LayoutHooks = hooks;
+  return previous;
+}
 
 // The recording object
 

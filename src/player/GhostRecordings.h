@@ -55,7 +55,8 @@ struct SGhostLayoutHooks {
   VirtualArray* (*m_pGetLayoutList)() = nullptr;
   int32_t (*m_pGetBackgroundLayoutIndex)() = nullptr;
 };
-void SetGhostLayoutHooks(const SGhostLayoutHooks& hooks);
+// Answers the hooks it replaces.
+SGhostLayoutHooks SetGhostLayoutHooks(const SGhostLayoutHooks& hooks);
 
 // Statements
 

@@ -115,7 +115,11 @@ std::string RemoteName(uint32_t guid, const std::string& path) {
 
 }  // namespace
 
-void SetPlayerDataUploadSource(const SPlayerDataUploadSource& source) { State().m_Source = source; }
+SPlayerDataUploadSource SetPlayerDataUploadSource(const SPlayerDataUploadSource& source) {
+  SPlayerDataUploadSource previous = State().m_Source;
+  State().m_Source = source;
+  return previous;
+}
 void SetPlayerDataUploadFolderForTest(const std::string& folder) { State().m_FolderForTest = folder; }
 void SetPlayerDataUploadClockForTest(std::time_t (*clock)()) { State().m_pClock = clock; }
 bool IsPlayerDataUploadInProgress() { return State().m_bInProgress; }
@@ -124,6 +128,7 @@ const std::string& GetPlayerDataUploadResult() { return State().m_Result; }
 void ShutDownPlayerDataUpload() {
   State().m_Upload.Cancel();
   State().m_bInProgress = false;
+  State().m_Result.clear();
 }
 
 void StartPlayerDataUpload() {

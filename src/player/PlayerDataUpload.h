@@ -42,7 +42,7 @@ void StartPlayerDataUpload();
 void PollPlayerDataUpload();
 bool IsPlayerDataUploadInProgress();
 const std::string& GetPlayerDataUploadResult();
-// At exit: a running transfer is cancelled and its thread joined.
+// At exit: a running transfer is cancelled and its thread joined, and its result forgotten.
 void ShutDownPlayerDataUpload();
 
 // What the upload asks of the player's profile set: save it, the saved file's full path and
@@ -52,7 +52,8 @@ struct SPlayerDataUploadSource {
   std::string (*m_pGetFilePath)() = nullptr;
   uint32_t (*m_pGetGuid)() = nullptr;
 };
-void SetPlayerDataUploadSource(const SPlayerDataUploadSource& source);
+// Answers the source it replaces.
+SPlayerDataUploadSource SetPlayerDataUploadSource(const SPlayerDataUploadSource& source);
 
 // The folder of "Upload.CFG" and "FTPScript.log" (the program's folder unless a test sets one)
 // and the clock of the remote name.

@@ -146,9 +146,10 @@ TEST_F(BoardPrimitives, TheTopPlacedShapeIsTheOneWithTheLeastPlayedDepth) {
   // Taking it off goes through the level prop: one depth back and out of the list.
   m_Board.GetOpenPrimitive(0, 0)->SetPlayableDepth(0);
   m_Board.ClosePrimitive(0, cell);
+  const uint32_t changes = m_Manager.m_LevelProp.GetBoardChangeCount();
   CPropTazelShape* top = cell->RemoveTopPlacedShape(0);
   ASSERT_NE(top, nullptr);
-  EXPECT_EQ(m_Manager.m_LevelProp.m_Removals, 1);
+  EXPECT_EQ(m_Manager.m_LevelProp.GetBoardChangeCount(), changes + 1);
   EXPECT_EQ(m_Board.FindGlyphOfPlacedShape(top), -1);
   EXPECT_EQ(cell->GetPlayableDepth(), 1);
   EXPECT_EQ(m_Board.FindOpenPrimitive(0, 2, 2, 0), cell);

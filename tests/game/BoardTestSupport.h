@@ -1,5 +1,6 @@
 // What the board tests share: the board content in the lists (once per process, before the
-// grid templates are built), doubles of the game around the board, and a small target.
+// grid templates are built), the game manager with real key props, the tuning data and a small
+// target.
 #pragma once
 
 #include <initializer_list>
@@ -13,11 +14,15 @@
 #include "BoardContentState.h"
 #include "GameManagerState.h"
 #include "frame/DirtyRectFrame.h"
+#include "frame/Frame.h"
+#include "frame/Sequence.h"
+#include "frame/SequenceList.h"
 #include "game/BoardLists.h"
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
 #include "game/GridTypes.h"
+#include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/Shape.h"
@@ -68,22 +73,23 @@ inline void EnsureBoardContent() {
 inline int32_t PrimitiveStyle(const char* name) { return GetPrimitiveStyleSheetList().Find(name); }
 inline int32_t ShapeStyle(const char* name) { return GetShapeStyleSheetList().Find(name); }
 
-// The level prop as the real manager holds it (a key prop), its share of the board recorded.
-class CLevelPropDouble : public CProp, public CTazelLevelPropView {
+// Frames of a given size, frame i filled with red 10 x (i + 1).
+class CBandSequence : public CSequence {
  public:
-  void RemovePlacedShape(uint32_t glyph, CPropTazelShape* shape) override {
-    ++m_Removals;
-    CTazelLevelPropView::RemovePlacedShape(glyph, shape);
+  CBandSequence(uint32_t count, int32_t width, int32_t height) {
+    for (uint32_t i = 0; i < count; ++i) {
+      auto frame = std::make_unique<CFrame>();
+      frame->Create(width, height, 32);
+      frame->FillAll(CColor::CColorRGBA(static_cast<uint8_t>(10 * (i + 1)), 0, 0, 255));
+      m_Frames.push_back(std::move(frame));
+    }
   }
-  void RedrawShapeIntoBoardCache(CPropTazelShape*) override { ++m_Redraws; }
-  bool GetBoardRect(CRect& out) override {
-    out = m_Board;
-    return m_bHasBoard;
+  ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
+  CFrame* GetFrame(uint32_t index) override {
+    return index < m_Frames.size() ? m_Frames[index].get() : nullptr;
   }
-  int m_Removals = 0;
-  int m_Redraws = 0;
-  CRect m_Board{0, 0, 0, 0};
-  bool m_bHasBoard = false;
+  uint32_t GetFrameCount() override { return static_cast<uint32_t>(m_Frames.size()); }
+  std::vector<std::unique_ptr<CFrame>> m_Frames;
 };
 
 // The board content's play set of the tiling, named after it; else one made once per process.
@@ -98,7 +104,8 @@ inline int32_t GridPlaySet(int32_t grid) {
   return GetShapePlaySetList().AddWithObject(set, DString(name.c_str()));
 }
 
-// The real game manager for one board test: a real obelisk and the double as its key props, and
+// The real game manager for one board test: a real obelisk and a real level prop (with no board
+// until the test gives it one) as its key props, and
 // the current level playing the tiling PlayGrid names (a level set of one level is made when
 // no set is current).
 class CBoardManager {
@@ -106,6 +113,7 @@ class CBoardManager {
   CBoardManager() { Hold(); }
   ~CBoardManager() {
     if (m_bMadeSet) GetLevelSetList().DeleteAllEntries();
+    if (m_bMadeBoard) GetSequenceList().RemoveAll();
   }
   CBoardManager(const CBoardManager&) = delete;
   CBoardManager& operator=(const CBoardManager&) = delete;
@@ -127,11 +135,26 @@ class CBoardManager {
     m_bObelisk = on;
     Hold();
   }
+  // The level prop's board: one picture of the size as its "Board Sequence", the level at the
+  // point (the board's top left).
+  void GiveBoard(int32_t width, int32_t height, CIntPair at = CIntPair{0, 0}) {
+    const std::string name = "Board " + std::to_string(width) + "x" + std::to_string(height);
+    // Item 0 of a list is none.
+    if (GetSequenceList().GetCount() == 0)
+      GetSequenceList().AddWithObject(new CBandSequence(1, 8, 8), DString("!None"));
+    int32_t index = GetSequenceList().Find(name.c_str());
+    if (index <= 0)
+      index = GetSequenceList().AddWithObject(new CBandSequence(1, width, height), DString(name.c_str()));
+    m_LevelProp.DeleteBoardCaches();
+    m_LevelProp.SetBoardSequence(index);
+    m_LevelProp.SetInitialPositionInt(at);
+    m_bMadeBoard = true;
+  }
   void SetLevelProp(bool on) {
     m_bLevelProp = on;
     Hold();
   }
-  // Another key prop in place of the double (null: none of that kind).
+  // Another key prop in place of the manager's own (null: none of that kind).
   void Hold(EGameKeyProp kind, CProp* prop) {
     m_Held[kind] = prop;
     Hold();
@@ -150,8 +173,9 @@ class CBoardManager {
   bool m_bObelisk = true;
   bool m_bLevelProp = true;
   bool m_bMadeSet = false;
+  bool m_bMadeBoard = false;
   CPropTazelObelisk m_Obelisk;
-  CLevelPropDouble m_LevelProp;
+  CPropTazelLevel m_LevelProp;
   std::map<EGameKeyProp, CProp*> m_Held;
 };
 

@@ -16,8 +16,10 @@
 #include "game/LevelStyleSheet.h"
 #include "game/LevelText.h"
 #include "game/elements/ChainLightning.h"
+#include "game/elements/MouseParty.h"
 #include "game/elements/Trap.h"
 #include "object/ObjectPointerProperty.h"
+#include "platform/Keyboard.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/ABTransition.h"
 #include "playfield/PlayfieldLayer.h"
@@ -59,30 +61,14 @@ class CManagerWithText : public CBoardManager {
   CPropTazelTrap m_Trap;
 };
 
-// Frames of a given height, frame i filled with red 10 x (i + 1).
-class CBandSequence : public CSequence {
- public:
-  CBandSequence(uint32_t count, int32_t width, int32_t height) {
-    for (uint32_t i = 0; i < count; ++i) {
-      auto frame = std::make_unique<CFrame>();
-      frame->Create(width, height, 32);
-      frame->FillAll(CColor::CColorRGBA(static_cast<uint8_t>(10 * (i + 1)), 0, 0, 255));
-      m_Frames.push_back(std::move(frame));
-    }
-  }
-  ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
-  CFrame* GetFrame(uint32_t index) override {
-    return index < m_Frames.size() ? m_Frames[index].get() : nullptr;
-  }
-  uint32_t GetFrameCount() override { return static_cast<uint32_t>(m_Frames.size()); }
-  std::vector<std::unique_ptr<CFrame>> m_Frames;
-};
-
 // A current level set of one level; glyph cells of the "Rhombuses" tiling.
 class LevelFixture : public BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
+    // A game an earlier test ran leaves its sequences and audio named in the lists, unloaded.
+    GetSequenceList().RemoveAll();
+    GetAudioList().RemoveAll();
     GetLevelSetList().SetSource(nullptr, "Resources/NoLevelSets", 0);
     GetLevelSetList().GetCount();
     m_Set = new CPropTazelLevelSet;
@@ -377,14 +363,26 @@ TEST_F(FitTests, ChainLightningStrikesOnlyWithItsLayer) {
   layer->SetName(DString("Chain Lightning"));
   layout->AddLayer(layer);
   GetPlayfieldStack().Push(layout);
+  // The strike's score floats up where the system mouse is.
+  GetMouse()->SetPositionFromSystem(321, 234);
+  MouseParty::Update(0.0f);
   CPropTazelShape* third = marked({2});
   ASSERT_TRUE(m_Prop.PlaceFittedShape(third, false));
+  GetMouse()->SetPositionFromSystem(0, 0);
+  MouseParty::Update(0.0f);
   EXPECT_EQ(strikes(layer), 1u) << "the first strike ends the loop";
   EXPECT_EQ(third->GetChainLightningIndex(), CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND);
   EXPECT_EQ(first->GetChainLightningIndex(), CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND);
   EXPECT_NE(second->GetChainLightningIndex(), CPropTazelShape::CHAIN_LIGHTNING_NOT_FOUND);
   // (0 filled squared + 1 step) * 97, shown rounded.
   EXPECT_EQ(FloatingScoresOn(layer), std::vector<int32_t>{100});
+  for (uint32_t i = 0; i < layer->GetPropCount(); ++i)
+    if (auto* score = dynamic_cast<CPropTazelFloatingScore*>(layer->GetProp(i))) {
+      FPoint at;
+      score->GetPosition(at);
+      EXPECT_EQ(at.x, 321.0f);
+      EXPECT_EQ(at.y, 234.0f);
+    }
   EXPECT_EQ(m_Board.m_ChainLightningsUsed, 1u);
   EXPECT_EQ(m_Board.m_LightningFilled, 0u);
   EXPECT_EQ(m_Services.ObeliskSuccess(), 3.0f) << "the placements only: the strike filled nothing";

@@ -122,8 +122,9 @@ TEST_F(ShapeMatching, FoldOutClearsOtherPlacementsButKeepsItsOwn) {
   CPropTazelShape* ours = PlaceSingle(same, 1);
   CPropTazelShape* shape = PlaceSingle(centre, 1);
   (void)theirs;
+  const uint32_t changes = m_Manager.m_LevelProp.GetBoardChangeCount();
   EXPECT_EQ(shape->FoldOut(), -1);
-  EXPECT_EQ(m_Manager.m_LevelProp.m_Removals, 1);
+  EXPECT_EQ(m_Manager.m_LevelProp.GetBoardChangeCount(), changes + 1) << "the level took it off its board";
   EXPECT_EQ(m_Board.FindOpenPrimitive(0, 3, 3, 1), other);
   EXPECT_EQ(other->GetPlayableDepth(), 1);
   EXPECT_EQ(m_Board.FindGlyphOfPlacedShape(ours), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
+#include "game/BoardServices.h"
 #include "game/ClickArea.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelProp.h"

@@ -116,13 +116,21 @@ TEST_F(Shapes, AOnePrimitiveShapeLiesExactlyOnItsCell) {
 }
 
 TEST_F(Shapes, DeepShapesWaitThenFadeOrGo) {
+  m_Manager.GiveBoard(64, 64);
+  CDirtyRectFrame* cache = m_Manager.m_LevelProp.GetBoardCache();
+  ASSERT_NE(cache, nullptr);
+  // A fading shape is redrawn into the level's board cache: the late update draws where it is
+  // marked.
+  cache->ClearDirtyGrid();
+  auto redrawn = [&] { return cache->IsDirty(CDirtyRectFrame::DIRTY_MAIN); };
   CPropTazelShape* shape = Kite();
   shape->SetPlayedDepth(1);
   for (int i = 0; i < 3; ++i) shape->UpdateDeepFade(0.1f);
   EXPECT_FLOAT_EQ(shape->GetAlpha(), 1.0f);
+  EXPECT_FALSE(redrawn());
   shape->UpdateDeepFade(1.0f);  // past the delay
   EXPECT_NEAR(shape->GetAlpha(), 0.95f, 1e-5f);
-  EXPECT_EQ(m_Manager.m_LevelProp.m_Redraws, 1);
+  EXPECT_TRUE(redrawn());
   for (int i = 0; i < 40; ++i) shape->UpdateDeepFade(1.0f);
   EXPECT_NEAR(shape->GetAlpha(), 0.25f, 1e-4f);
   EXPECT_FALSE(shape->IsMarkedForDeletion());
@@ -210,10 +218,10 @@ TEST_F(Shapes, TheEditorsGridViewsDrawInsideTheBoardOnly) {
   frame.FillRect(CRect{0, 0, 64, 64}, CColor::CColorRGBA(255, 255, 255, 255));
   SetCurrentDirtyRectFrame(&frame);
   CTazelGridType* rhombuses = GetGridType(6);
-  m_Manager.m_LevelProp.m_bHasBoard = true;
-  auto countDrawn = [&](const CRect& board) {
+  // The board is the level prop's: its position and the size of its board picture.
+  auto countDrawn = [&](int32_t size, CIntPair at) {
     frame.FillRect(CRect{0, 0, 64, 64}, CColor::CColorRGBA(255, 255, 255, 255));
-    m_Manager.m_LevelProp.m_Board = board;
+    m_Manager.GiveBoard(size, size, at);
     rhombuses->DrawTemplate();
     CColor pixel;
     uint32_t drawn = 0;
@@ -221,9 +229,10 @@ TEST_F(Shapes, TheEditorsGridViewsDrawInsideTheBoardOnly) {
       for (int32_t x = 0; x < 64; ++x) drawn += frame.GetPixel(x, y, pixel) && pixel.GetRed() < 255;
     return drawn;
   };
-  EXPECT_GT(countDrawn(CRect{0, 0, 64, 64}), 0u);
+  EXPECT_GT(countDrawn(64, CIntPair{0, 0}), 0u);
   // No cell's centre lies 7 pixels inside this one.
-  EXPECT_EQ(countDrawn(CRect{0, 0, 20, 20}), 0u);
+  EXPECT_EQ(countDrawn(20, CIntPair{0, 0}), 0u);
+  EXPECT_EQ(countDrawn(64, CIntPair{-100, -100}), 0u) << "the board moved away with the level";
   CColor pixel;
 
   CDirtyRectFrame links;

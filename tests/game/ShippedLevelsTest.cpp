@@ -152,10 +152,18 @@ class ShippedLevelsTest : public LevelPlayer {
     ASSERT_GT(set->GetNumLevels(), 0u);
     CPlayerProfile* player = CPlayerProfileSet::GetInstance()->GetCurrentProfile();
     for (uint32_t level = 0; level < set->GetNumLevels(); ++level) {
-      ChooseLevelSet(name);
-      GetCurrentLevelSet()->SetCurrentLevelIndex(static_cast<int32_t>(level));
-      PressPlay();
-      ASSERT_EQ(TopName(), "PlayGame") << name << " " << level + 1;
+      if (std::string(name) == "Tutorial") {
+        // A lesson is played from the lessons' menu, its buttons in two columns of five.
+        ClickAt(670, 490);  // "Tutorial"
+        ClickAt(level < 5 ? 250 : 550, 110 + 60 * static_cast<int>(level % 5));
+        Step(10);
+        ASSERT_EQ(TopName(), "TutorialPlay") << name << " " << level + 1;
+      } else {
+        ChooseLevelSet(name);
+        GetCurrentLevelSet()->SetCurrentLevelIndex(static_cast<int32_t>(level));
+        PressPlay();
+        ASSERT_EQ(TopName(), "PlayGame") << name << " " << level + 1;
+      }
       ASSERT_EQ(GetCurrentLevelStyleSheet(), set->GetLevel(static_cast<int32_t>(level)))
           << name << " " << level + 1;
       SSeen seen;

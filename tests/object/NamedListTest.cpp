@@ -66,6 +66,17 @@ std::string RunFindOrReport(const VirtualArray& list, const char* name) {
   return capture.Boxes()[0].Text;
 }
 
+// Ids are shared by every list of the process, and lists of earlier tests may have returned
+// some: the lists kept here take them all, so the caller's next ids come from the counter.
+std::vector<std::unique_ptr<CTestList>> TakeReturnedListIds() {
+  std::vector<std::unique_ptr<CTestList>> holders;
+  while (CountReturnedListIdsForTest() > 0) {
+    holders.push_back(std::make_unique<CTestList>(std::vector<std::string>{}));
+    holders.back()->GetId();
+  }
+  return holders;
+}
+
 std::vector<std::string> Numbered(int count) {
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) names.push_back("Item" + std::to_string(i));
@@ -142,6 +153,7 @@ TEST(NamedList, DuplicateNamesEndTheProgram) {
 }
 
 TEST(NamedList, ListIdsAreReusedSmallestFirst) {
+  const auto held = TakeReturnedListIds();
   auto* a = new CTestList({});
   auto* b = new CTestList({});
   auto* c = new CTestList({});
@@ -263,6 +275,7 @@ class CEmptyList : public SortableVirtualArray {
 // Ids given back out of order come back last returned first, and the counter only moves back
 // over the newest id.
 TEST(NamedListIds, ReturnedListIdsComeBackLastReturnedFirst) {
+  const auto held = TakeReturnedListIds();
   auto a = std::make_unique<CEmptyList>();
   auto b = std::make_unique<CEmptyList>();
   auto c = std::make_unique<CEmptyList>();

@@ -45,8 +45,10 @@ class RecordingsFixture : public ::testing::Test {
     if (!s_bListSetUp) SetUpGhostRecordingList();
     s_bListSetUp = true;
     GetGhostRecordingList().RemoveAll();
+    m_PreviousDataFolder = GetDataFolder();
     SetDataFolder(m_Folder.Path().c_str());
-    SetGhostLayoutHooks({[]() -> VirtualArray* { return &g_Layouts; }, [] { return g_Background; }});
+    m_PreviousLayoutHooks =
+        SetGhostLayoutHooks({[]() -> VirtualArray* { return &g_Layouts; }, [] { return g_Background; }});
     SetGhostEditorHooks({[] { return g_bEditor; }, nullptr});
     g_Background = 0;
     m_Screen.Create(800, 600, 32);
@@ -63,6 +65,8 @@ class RecordingsFixture : public ::testing::Test {
     GetSequenceList().RemoveAll();
     SetCurrentDirtyRectFrame(nullptr);
     SetGhostEditorHooks({});
+    SetGhostLayoutHooks(m_PreviousLayoutHooks);
+    SetDataFolder(m_PreviousDataFolder.c_str());
   }
   static CPlayerGhostRecorder& R() { return *GetPlayerGhostRecorder(); }
   void RecordSomething() {
@@ -78,6 +82,8 @@ class RecordingsFixture : public ::testing::Test {
   }
 
   testsupport::TempDataFolder m_Folder;
+  SGhostLayoutHooks m_PreviousLayoutHooks;
+  std::string m_PreviousDataFolder;
   CDirtyRectFrame m_Screen;
   int32_t m_Walk = 0;
 };

@@ -144,11 +144,12 @@ class UploadFixture : public ::testing::Test {
     SetPlayerDataUploadClockForTest(&FakeClock);
     g_PlayerFile = m_Root + "/Player.dat";
     g_Saves = 0;
-    SetPlayerDataUploadSource({[] {
-                                 ++g_Saves;
-                                 std::ofstream(g_PlayerFile, std::ios::binary) << "players\0" << g_Saves;
-                               },
-                               [] { return g_PlayerFile; }, [] { return 123u; }});
+    m_PreviousSource = SetPlayerDataUploadSource({[] {
+                                                    ++g_Saves;
+                                                    std::ofstream(g_PlayerFile, std::ios::binary)
+                                                        << "players\0" << g_Saves;
+                                                  },
+                                                  [] { return g_PlayerFile; }, [] { return 123u; }});
     port::SetUploadTimeoutsForTest(2, 2);
     const char* tmp = std::getenv("TMPDIR");
     m_bHadTmpDir = tmp != nullptr;
@@ -163,7 +164,9 @@ class UploadFixture : public ::testing::Test {
     } else {
       unsetenv("TMPDIR");
     }
-    SetPlayerDataUploadSource({});
+    SetPlayerDataUploadSource(m_PreviousSource);
+    SetPlayerDataUploadFolderForTest("");
+    SetPlayerDataUploadClockForTest(nullptr);
     port::SetUploadTimeoutsForTest(0, 0);
   }
   void Settings(const std::string& address, const std::string& certificate = "", int mode = 0600) {
@@ -229,6 +232,7 @@ class UploadFixture : public ::testing::Test {
   testsupport::TempDataFolder m_Folder;
   std::string m_Root;
   std::string m_OldTmpDir;
+  SPlayerDataUploadSource m_PreviousSource;
   bool m_bHadTmpDir = false;
 };
 

@@ -249,7 +249,7 @@ void CPropTazelFalcon::Grab(CPropTazelShape* target) {
   if (m_pTargetConveyor) {
     m_pTargetConveyor->RemoveShape(target);
   } else if (m_TargetGlyph >= 0) {
-    if (CTazelLevelPropView* level = GetGameManager().GetLevelProp())
+    if (CPropTazelLevel* level = GetGameManager().GetLevelProp())
       level->RemovePlacedShape(static_cast<uint32_t>(m_TargetGlyph), target);
   }
   if (MouseParty::GetShapeOnMouse(-1) == target) MouseParty::SetShapeOnMouse(nullptr, -1);
@@ -537,7 +537,7 @@ void CPropTazelFalconGenerator::Update(float seconds) {
     m_pPerch->SetPosition(ToPoint(m_PerchPosition));
     m_pPerch->SetOwner(this);
   }
-  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp());
+  auto* level = GetGameManager().GetLevelProp();
   if (!m_bPaused && !(level && level->IsBoardBusy())) {
     float& clock = CLevelInProgress::GetInstance()->m_fFalconSecondsSinceLastGeneration;
     clock += seconds;

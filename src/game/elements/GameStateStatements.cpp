@@ -317,7 +317,7 @@ void CStatementAddPowerupToConveyor::RegisterProperties(ClassInfo* info) {
 IMPLEMENT_CLASS(CStatementAddPowerupToConveyor, 1.0f, &CStatementAddPowerupToConveyor::RegisterProperties);
 
 void CStatementFillInPrimitiveClosestTo::Execute(ScriptExecutionContext&) {
-  auto* level = dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp());
+  auto* level = GetGameManager().GetLevelProp();
   if (!level) return;
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
   int32_t glyph = -1;

@@ -696,7 +696,7 @@ void EndPowerBuild(int32_t index) {
     CLevelInProgressBoard* board = GetLevelInProgressBoard();
     const int32_t glyph = board ? board->FindGlyphOfPlacedShape(shape) : -1;
     if (glyph >= 0) {
-      if (CTazelLevelPropView* level = GetGameManager().GetLevelProp()) {
+      if (CPropTazelLevel* level = GetGameManager().GetLevelProp()) {
         level->RemovePlacedShape(static_cast<uint32_t>(glyph), shape);
       }
     }

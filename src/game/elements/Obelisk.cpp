@@ -55,7 +55,7 @@ void PlayAudioItem(int32_t index) {
   if (index != 0) GetAudioList().PlayAudio(index, CAudioPlayParams{1.0f, 1.0f});
 }
 
-CPropTazelLevel* LevelProp() { return dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp()); }
+CPropTazelLevel* LevelProp() { return GetGameManager().GetLevelProp(); }
 
 CFrame* FirstFrame(int32_t sequenceIndex) {
   CSequence* sequence = sequenceIndex != 0 ? GetSequenceList().GetAt(sequenceIndex) : nullptr;

@@ -25,7 +25,7 @@ constexpr float kTwoPi = 6.28318530718f;
 // A clock of more ticks than this would only hang the draw.
 constexpr uint32_t kMostTicks = 1000;
 
-CPropTazelLevel* LevelProp() { return dynamic_cast<CPropTazelLevel*>(GetGameManager().GetLevelProp()); }
+CPropTazelLevel* LevelProp() { return GetGameManager().GetLevelProp(); }
 
 float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 

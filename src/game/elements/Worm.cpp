@@ -19,6 +19,7 @@
 #include "game/ClickArea.h"
 #include "game/GameServices.h"
 #include "game/GridTypes.h"
+#include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/Shape.h"
 #include "game/TazelData.h"
@@ -719,8 +720,7 @@ void CTazelWorm::Die() {
       piece->SetGlyphIndex(waypoint->m_GlyphIndex);
       if (cell->PlayOneDepth(piece)) board->ClosePrimitive(waypoint->m_GlyphIndex, cell);
       board->AddPlacedShape(waypoint->m_GlyphIndex, piece);
-      if (CTazelLevelPropView* level = GetGameManager().GetLevelProp())
-        level->RedrawShapeIntoBoardCache(piece);
+      if (CPropTazelLevel* level = GetGameManager().GetLevelProp()) level->RedrawShapeIntoBoardCache(piece);
     }
   }
   if (sheet) {

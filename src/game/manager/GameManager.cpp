@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/DirtyRectFrame.h"
+#include "game/BoardServices.h"
 #include "game/Conveyor.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/GridTypes.h"
@@ -335,8 +336,8 @@ CPropTazelObelisk* CGameManager::GetObelisk() {
   return dynamic_cast<CPropTazelObelisk*>(m_pKeyProps[KEY_PROP_OBELISK]);
 }
 
-CTazelLevelPropView* CGameManager::GetLevelProp() {
-  return dynamic_cast<CTazelLevelPropView*>(m_pKeyProps[KEY_PROP_LEVEL]);
+CPropTazelLevel* CGameManager::GetLevelProp() {
+  return dynamic_cast<CPropTazelLevel*>(m_pKeyProps[KEY_PROP_LEVEL]);
 }
 
 CPropTazelShapeConveyor* CGameManager::GetConveyor() {

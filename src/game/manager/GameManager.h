@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "blit/Color.h"
-#include "game/BoardServices.h"
+#include "core/MathTables.h"
 #include "object/PointerToBeNulled.h"
 #include "script/Prop.h"
 
@@ -31,6 +31,7 @@ class CPropTazelGlyphStyleSheet;
 class CPropTazelLevel;
 class CPropTazelLevelText;
 class CPropTazelObelisk;
+class CPropTazelShapeConveyor;
 class CPropTazelTrap;
 class CSequence;
 class CShapeEditHost;
@@ -138,7 +139,7 @@ class CGameManager {
   // Pixels per shape width of a primitive outline.
   float GetBoardScale() const { return m_fPrimitiveSize; }
   CPropTazelObelisk* GetObelisk();
-  CTazelLevelPropView* GetLevelProp();
+  CPropTazelLevel* GetLevelProp();
   CPropTazelShapeConveyor* GetConveyor();
   // The visible trap; null without one.
   CPropTazelTrap* GetTrap();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "frame/SequenceList.h"
+#include "game/BoardServices.h"
 #include "game/GameServices.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelProp.h"

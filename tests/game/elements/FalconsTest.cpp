@@ -269,7 +269,7 @@ TEST_F(Falcons, AGrabbedPlacedShapeLeavesTheBoardWithTheEffectOfItsSizeAndGoesWi
     falcon.m_SmallEffect = falcon.m_MediumEffect = falcon.m_LargeEffect = 0;
     falcon.*c.effect = m_Lights;
     const uint32_t effects = m_pEffects->GetPropCount();
-    const int removals = m_Manager.m_LevelProp.m_Removals;
+    const uint32_t changes = m_Manager.m_LevelProp.GetBoardChangeCount();
     Stock() = 1;
     CPropTazelShape* shape = Placed(c.tiles);
     ASSERT_TRUE(m_pGenerator->SendFalconToBoardShape(0, shape));
@@ -277,7 +277,7 @@ TEST_F(Falcons, AGrabbedPlacedShapeLeavesTheBoardWithTheEffectOfItsSizeAndGoesWi
     for (int i = 0; i < 1200 && !flying->IsCarrying(); ++i) m_pGenerator->Update(1.0f / 60.0f);
     ASSERT_TRUE(flying->IsCarrying());
     EXPECT_EQ(flying->GetState(), CPropTazelFalcon::STATE_LEAVING);
-    EXPECT_EQ(m_Manager.m_LevelProp.m_Removals, removals + 1);
+    EXPECT_EQ(m_Manager.m_LevelProp.GetBoardChangeCount(), changes + 1) << "the level took it off its board";
     EXPECT_EQ(m_Board.GetNumPlacedShapes(0), 0u);
     EXPECT_EQ(m_Board.GetNumOpenPrimitives(0), c.tiles.size()) << "its cells are open again";
     EXPECT_EQ(m_pEffects->GetPropCount(), effects + (c.shown ? 1u : 0u));

@@ -87,6 +87,7 @@ class GameManagerFixture : public ::testing::Test {
       SetKeyPropClassNameForTest(static_cast<EGameKeyProp>(i), nullptr);
     CLevelInProgress::SetInstanceForTest(nullptr);
     GetGameManager().m_Mode = CGameManager::MODE_IDLE;
+    SetGamePlayFlag(true);  // as the program starts: the editing modes clear it
     for (CProp*& prop : GetGameManager().m_pKeyProps) prop = nullptr;
     SetGameManagerLevelProp(nullptr);
     GetPlayfieldStack().Clear();
