@@ -10,7 +10,6 @@
 #include "game/LevelSetCache.h"
 #include "game/MetaShape.h"
 #include "game/ShapeSearch.h"
-#include "game/elements/MouseParty.h"
 #include "object/StaticInit.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
@@ -31,11 +30,6 @@ CPropTazelLevelStyleSheet* ShownLevel() {
 }
 
 bool HasPlayLevel() { return FindPlayLevelProp() != nullptr; }
-
-FPoint MousePosition(int32_t mouse) {
-  const CIntPair at = MouseParty::GetMousePosition(mouse);
-  return FPoint{static_cast<float>(at.x), static_cast<float>(at.y)};
-}
 
 // A prop's own effect, kept by its plug-in: started unless one still runs, drawn while one runs.
 bool PropParticles(CProp* prop, int32_t particleSystem, bool draw) {
@@ -63,7 +57,6 @@ void InstallGameHooks() {
   hooks.m_CreateApplication = &StartGameApplication;
   SetGameStartupHooks(hooks);
   SetFindClosestHook(&FindClosestPlacement);
-  SetMousePositionHook(&MousePosition);
   SetBoardParticlesHook(&SpawnAtPoint);
   SetPropParticlesHook(&PropParticles);
   InstallClickAreaForSearch();

@@ -1,6 +1,5 @@
-// What the board asks of the running game: where the system mouse is (the chain lightning's
-// score floats there, not at the screen's corner) and effects started at a point of the board
-// (the power build's create and destroy sparks), and a prop's own effect (the spark marker).
+// The effects the board asks of the running game: at a point of the board (the power build's
+// create and destroy sparks) and a prop's own (the spark marker of a shape that carries one).
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
@@ -10,7 +9,7 @@
 
 using BoardServicesGameTest = GameFixture;
 
-TEST_F(BoardServicesGameTest, TheBoardSeesTheMouseAndStartsItsEffectsOnThePlayScreen) {
+TEST_F(BoardServicesGameTest, TheBoardStartsItsEffectsOnThePlayScreen) {
   CGameBase* game = CreateGameApplication();
   ASSERT_NE(game, nullptr);
   Frames(game, 10);
@@ -19,12 +18,6 @@ TEST_F(BoardServicesGameTest, TheBoardSeesTheMouseAndStartsItsEffectsOnThePlaySc
   Click(game, 400, 330);
   ASSERT_EQ(TopName(), "PlayGame");
   Frames(game, 5);
-
-  GetMouse()->SetPositionFromSystem(321, 234);
-  Frames(game, 2);
-  const FPoint mouse = GetBoardMousePosition(-1);
-  EXPECT_FLOAT_EQ(mouse.x, 321.0f);
-  EXPECT_FLOAT_EQ(mouse.y, 234.0f);
 
   CBoardTuningView* tuning = GetBoardTuning();
   ASSERT_NE(tuning, nullptr);
