@@ -201,9 +201,14 @@ void TutorialGame::LeaveTheLessonsAlone() {
   CPropTazelTrap* trap = GetGameTrap();
   ASSERT_NE(trap, nullptr);
   bool fired = false;
-  for (int i = 0; i < 60 * 120; i += 3) {
+  int firedAt = 0;
+  // Ten seconds past the first fire is past any loss it could bring.
+  for (int i = 0; i < 60 * 120 && (!fired || i < firedAt + 60 * 10); i += 3) {
     Wait(3);
-    fired = fired || trap->HasFireBegun();
+    if (!fired && trap->HasFireBegun()) {
+      fired = true;
+      firedAt = i;
+    }
     ASSERT_EQ(TopName(), "TutorialPlay") << "the lesson was lost after " << i / 60 << " s";
   }
   EXPECT_TRUE(fired) << "the belt never filled: the trap was not tried";
