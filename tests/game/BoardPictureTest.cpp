@@ -20,6 +20,7 @@
 #include "game/elements/TrashCan.h"
 #include "game/manager/GameManager.h"
 #include "object/ObjectPointerProperty.h"
+#include "playfield/ParticlePlugin.h"
 #include "playfield/PlayfieldLayout.h"
 #include "ui/Button.h"
 #include "ui/TextEdit.h"
@@ -121,7 +122,7 @@ void BoardPictureTest::PicturesOnThePlayScreen() {
   }
 
   // The next shape folds out: held down on the board, the open cells beside it fill with
-  // pieces, and the board shows them without anything else being drawn.
+  // pieces, and the board shows them, once their sparks are over, without anything else drawn.
   ASSERT_TRUE(PickUpBeltShape());
   ASSERT_TRUE(AimCarried());
   Carried()->SetHasFoldOut();
@@ -134,6 +135,13 @@ void BoardPictureTest::PicturesOnThePlayScreen() {
   // the transition: there is then no cell left to look at.
   const bool completed = board->GetGlyphStatus(0)->m_Status != GLYPH_EDIT_PLAY;
   Step(2);
+  // Each new piece gives off its sparks; once they are over the pieces show as drawn.
+  const auto sparks = [] {
+    return GetPlayfieldStack().FindVisiblePropOfClass(
+        CPropAutoDeleteWhenAttachedParticleSystemComplete::SGetClassInfo());
+  };
+  EXPECT_NE(sparks(), nullptr) << "the fold-out gave off no sparks";
+  for (int i = 0; i < 120 && sparks(); ++i) Step();
   for (uint32_t s = shapesBefore + 1; !completed && s < board->GetNumPlacedShapes(0); ++s) {
     CPropTazelShape* piece = board->GetPlacedShape(0, s);
     CTazelPrimitive* cell = piece->GetBoardPrimitive(0);
