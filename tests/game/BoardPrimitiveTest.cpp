@@ -186,23 +186,11 @@ TEST_F(BoardPrimitives, EachTypeDrawsItsOwnWay) {
 namespace {
 
 // Frames of 8 x 8 pixels, frame i filled with red 10 x (i + 1).
-class CRedSequence : public CSequence {
+class CRedSequence : public CBandSequence {
  public:
-  explicit CRedSequence(uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) {
-      auto frame = std::make_unique<CFrame>();
-      frame->Create(8, 8, 32);
-      frame->SetOffset(-4, -4);  // drawn about its centre
-      frame->FillAll(CColor::CColorRGBA(static_cast<uint8_t>(10 * (i + 1)), 0, 0, 255));
-      m_Frames.push_back(std::move(frame));
-    }
+  explicit CRedSequence(uint32_t count) : CBandSequence(count, 8, 8) {
+    for (auto& frame : m_Frames) frame->SetOffset(-4, -4);  // drawn about its centre
   }
-  ClassInfo* GetClassInfo() const override { return CSequence::SGetClassInfo(); }
-  CFrame* GetFrame(uint32_t index) override {
-    return index < m_Frames.size() ? m_Frames[index].get() : nullptr;
-  }
-  uint32_t GetFrameCount() override { return static_cast<uint32_t>(m_Frames.size()); }
-  std::vector<std::unique_ptr<CFrame>> m_Frames;
 };
 
 class SequenceDrawing : public BoardPrimitives {

@@ -12,12 +12,8 @@ using BoardServicesGameTest = GameFixture;
 TEST_F(BoardServicesGameTest, TheBoardStartsItsEffectsOnThePlayScreen) {
   CGameBase* game = CreateGameApplication();
   ASSERT_NE(game, nullptr);
-  Frames(game, 10);
-  CreatePlayer(game, "Ada");
-  ChooseLevelSet("Demo");
-  Click(game, 400, 330);
+  PlayTheDemoLevelAs(game, "Ada");
   ASSERT_EQ(TopName(), "PlayGame");
-  Frames(game, 5);
 
   CBoardTuningView* tuning = GetBoardTuning();
   ASSERT_NE(tuning, nullptr);

@@ -14,13 +14,8 @@ using FalconGameTest = GameFixture;
 TEST_F(FalconGameTest, ThePlayScreensPerchGivesAFalconThatIsSentAtAShape) {
   CGameBase* game = CreateGameApplication();
   ASSERT_NE(game, nullptr);
-  Frames(game, 10);
-  // A player on the demo set, as the level-set window chooses it.
-  CreatePlayer(game, "Ada");
-  ChooseLevelSet("Demo");
-  Click(game, 400, 330);
+  PlayTheDemoLevelAs(game, "Ada");
   ASSERT_EQ(TopName(), "PlayGame");
-  Frames(game, 5);
   CPropTazelFalconGenerator* generator = FindVisibleFalconGenerator();
   ASSERT_NE(generator, nullptr);
   ASSERT_NE(generator->GetPerch(), nullptr);

@@ -105,6 +105,14 @@ class GameFixture : public ::testing::Test {
     GetGameManager().SetLevelSetIndex(GetLevelSetList().Find(set));
     if (CPropTazelLevelSet* chosen = GetCurrentLevelSet()) chosen->SetCurrentLevelIndex(0);
   }
+  // A new player, pressing Play on the demo set's first level; the caller checks the screen.
+  static void PlayTheDemoLevelAs(CGameBase* game, const char* name) {
+    Frames(game, 10);
+    CreatePlayer(game, name);
+    ChooseLevelSet("Demo");
+    Click(game, 400, 330);
+    Frames(game, 5);
+  }
   static std::string TopName() {
     CPlayfieldLayout* top = GetPlayfieldStack().GetTopLayout();
     return top ? top->GetName().GetText() : std::string("(none)");
