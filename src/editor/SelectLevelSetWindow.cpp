@@ -315,6 +315,10 @@ void CSelectLevelSetWindow::DeleteSelected() {
   DString file;
   list.GetItemFilePath(file, index);
   RemoveFile(file.GetText(), kOpenUnchangedName);
+  // Its records would otherwise be read as those of a set made later under the same name; a
+  // file that is still there brings the set back at the next start, with them.
+  if (!PathExists(file.GetText(), kOpenUnchangedName))
+    CPlayerProfileSet::GetInstance()->ForgetLevelSet(index);
   RefillAndSelectCurrent();
 }
 

@@ -65,8 +65,7 @@ CLevelAttempt::~CLevelAttempt() { DestructOwnProperties(); }
 
 void CLevelAttempt::RegisterProperties(ClassInfo* info) {
   using O = CLevelAttempt;
-  info->AddProperty(new CPlayerListReferenceProperty("Level Set", PROPERTY_OFFSET(O, m_LevelSet),
-                                                     &GetLevelSetListForRecords, kPropertyShown));
+  info->AddProperty(NewRecordLevelSetReference("Level Set", PROPERTY_OFFSET(O, m_LevelSet)));
   info->AddProperty(UInt("Which Level", PROPERTY_OFFSET(O, m_WhichLevel)));
   info->AddProperty(UInt("Chain Lightnings Used", PROPERTY_OFFSET(O, m_ChainLightningsUsed)));
   info->AddProperty(UInt("Obelisks Raised", PROPERTY_OFFSET(O, m_ObelisksRaised)));

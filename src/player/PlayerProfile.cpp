@@ -169,6 +169,9 @@ void CPlayerProfile::DeleteSuspendedGame(bool userMade) {
 
 void CPlayerProfile::AfterRead(CObjectSlot* slot) {
   CObject::AfterRead(slot);
+  // Records whose level set is gone read -1; filed under another set they would count there.
+  ForgetLevelSet(-1);
+  FollowLevelSetName();
   CSuspendedGame* game = m_pSuspendedGameUserMade;
   if (!game) return;
   bool keep = false;
@@ -179,6 +182,77 @@ void CPlayerProfile::AfterRead(CObjectSlot* slot) {
            whichLevel < GetNumLevelsOfLevelSet(levelSet);
   }
   if (!keep) ReplaceSuspendedGame(true, nullptr);
+}
+
+void CPlayerProfile::ForgetLevelSet(int32_t levelSet) {
+  for (uint32_t i = m_LevelStats.m_Count; i > 0; --i) {
+    CPlayerLevelStats* stats = m_LevelStats.m_pData[i - 1];
+    if (stats && stats->m_LevelSet == levelSet) g_pLevelStats->RemoveElementAt(this, i - 1);
+  }
+  for (uint32_t i = m_LevelAttempts.m_Count; i > 0; --i) {
+    CCompletedLevelAttempt* attempt = m_LevelAttempts.m_pData[i - 1];
+    if (attempt && attempt->m_Data.m_LevelSet == levelSet) g_pLevelAttempts->RemoveElementAt(this, i - 1);
+  }
+  for (bool userMade : {false, true}) {
+    CSuspendedGame* game = GetSuspendedGame(userMade);
+    if (game && game->m_pSuspendedLevel && game->m_pSuspendedLevel->m_LevelStats.m_LevelSet == levelSet)
+      ReplaceSuspendedGame(userMade, nullptr);
+  }
+}
+
+namespace {
+
+bool IsLevelSetNameVariable(const CProfileVariable* variable) {
+  static const uint32_t s_Length = DString(CPlayerProfile::kLevelSetNamePrefix).GetLength();
+  return variable &&
+         variable->m_Name.CompareNoCaseNToText(CPlayerProfile::kLevelSetNamePrefix, s_Length) == 0;
+}
+
+}  // namespace
+
+CProfileVariable* CPlayerProfile::FindLevelSetNameVariable() const {
+  for (uint32_t i = 0; i < m_ProfileVariables.m_Count; ++i)
+    if (IsLevelSetNameVariable(m_ProfileVariables.m_pData[i])) return m_ProfileVariables.m_pData[i];
+  return nullptr;
+}
+
+void CPlayerProfile::FollowLevelSetName() {
+  CProfileVariable* index = FindVariable("level set");
+  CProfileVariable* key = FindLevelSetNameVariable();
+  // Without a name, or with one that no longer goes with the index, the index stands.
+  if (!index || !key || key->m_Value != index->m_Value) return;
+  CTazelLevelSetList& sets = GetLevelSetList();
+  if (sets.GetCount() == 0) return;
+  const DString name = key->m_Name.MidFrom(DString(kLevelSetNamePrefix).GetLength());
+  const int32_t found = name.IsEmpty() ? -1 : sets.Find(name);
+  // A set that is gone leaves the player where a new player starts.
+  index->m_Value = found >= 0 ? found : 0;
+  key->m_Value = index->m_Value;
+}
+
+void CPlayerProfile::BeforeWrite() {
+  CObject::BeforeWrite();
+  CProfileVariable* key = FindLevelSetNameVariable();
+  const CProfileVariable* index = FindVariable("level set");
+  CTazelLevelSetList& sets = GetLevelSetList();
+  const bool named = index && index->m_Value >= 0 && index->m_Value < sets.GetCount();
+  // One name at most, and none for an index that names no set.
+  for (uint32_t i = m_ProfileVariables.m_Count; i > 0; --i) {
+    CProfileVariable* variable = m_ProfileVariables.m_pData[i - 1];
+    if (IsLevelSetNameVariable(variable) && (variable != key || !named))
+      g_pVariables->RemoveElementAt(this, i - 1);
+  }
+  if (!named) return;
+  DString name(kLevelSetNamePrefix);
+  CPropTazelLevelSet* set = sets.IsItemLoaded(index->m_Value) ? sets.GetAt(index->m_Value) : nullptr;
+  // A set deleted in this run is named by nothing: a set made later under its name is another.
+  if (!set || !set->IsDeleted()) name += sets.GetItemName(index->m_Value);
+  if (!key) {
+    SetIntegerVariable(name.GetText(), index->m_Value);
+    return;
+  }
+  key->m_Name = name;
+  key->m_Value = index->m_Value;
 }
 
 void CPlayerProfile::RegisterProperties(ClassInfo* info) {

@@ -22,7 +22,20 @@ class CPlayerProfile : public CObject {
 
   CPlayerProfile();
   ~CPlayerProfile() override;
+  // Drops what names a level set that is gone and takes "level set" to where its set now is.
   void AfterRead(CObjectSlot* slot) override;
+  // Keeps the name of the "level set" variable's set beside it.
+  void BeforeWrite() override;
+
+  // The level-set list sorts its sets at every start, while a set made during a run is added
+  // at its end: an index kept from one run to the next may name another set. The records and
+  // attempts name their set in the file; the "level set" variable keeps the name of its set in
+  // a second variable, named kLevelSetNamePrefix + the set's item name, whose value is the
+  // index it was written for (an older program that moves "level set" leaves it stale, and it
+  // is then not followed).
+  static constexpr const char* kLevelSetNamePrefix = "level set name:";
+  // Removes every record, suspended game and completed attempt of the level set.
+  void ForgetLevelSet(int32_t levelSet);
 
   // First variable of that name, ignoring case; 0 / null when there is none.
   int32_t GetIntegerVariable(const char* name);
@@ -72,5 +85,8 @@ class CPlayerProfile : public CObject {
 
  private:
   static void RegisterProperties(ClassInfo* info);
+  CProfileVariable* FindLevelSetNameVariable() const;
+  // "level set" from the name beside it, when the name still goes with it.
+  void FollowLevelSetName();
   void ReplaceSuspendedGame(bool userMade, CSuspendedGame* game);
 };

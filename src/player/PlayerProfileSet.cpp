@@ -327,6 +327,12 @@ void CPlayerProfileSet::UnlockAllLevels() {
   }
 }
 
+void CPlayerProfileSet::ForgetLevelSet(int32_t levelSet) {
+  for (uint32_t p = 0; p < GetPlayerCount(); ++p)
+    if (CPlayerProfile* profile = GetProfile(p)) profile->ForgetLevelSet(levelSet);
+  Save();
+}
+
 void LoadRunPlayerData() {
   CPlayerProfileSet::GetInstance();
   CLevelInProgress::GetInstance();

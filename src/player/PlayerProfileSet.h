@@ -67,6 +67,10 @@ class CPlayerProfileSet : public CObject {
   void DisableSaveDueToCheat() { m_bSaveDisabledDueToCheat = 1; }
   // Every player's records, and a record for every level of the sets there are now.
   void UnlockAllLevels();
+  // A level set the player deleted: every player's records, suspended games and attempts of it
+  // go, then the player data is saved. The set's entry stays in the list for the run, so no other
+  // index moves.
+  void ForgetLevelSet(int32_t levelSet);
   bool IsSaveDisabledDueToCheat() const { return m_bSaveDisabledDueToCheat != 0; }
   // Off for the run when an unreadable file could not be kept aside.
   bool IsSaveDisabledForDamage() const { return m_bSaveDisabledForDamage; }

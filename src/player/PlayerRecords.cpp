@@ -60,6 +60,28 @@ CPlayerListReferenceProperty::CPlayerListReferenceProperty(const char* name, uin
   SetFallBackToDefault(true);
 }
 
+void CPlayerListReferenceProperty::ValueFromText(void* object, const DString& text, CObjectFile* file) {
+  // A blank name is item 0, as it always was; an empty list finds nothing, and nothing is
+  // dropped for that.
+  if (m_bGoneGivesNone) {
+    DString trimmed = text;
+    trimmed.TrimLeft();
+    trimmed.TrimRight();
+    VirtualArray* list = GetList(object);
+    if (!trimmed.IsEmpty() && list != nullptr && list->GetCount() > 0 && list->Find(text.GetText(), -1) < 0) {
+      SetIndex(object, -1);
+      return;
+    }
+  }
+  CResourceReferencePropertyBase::ValueFromText(object, text, file);
+}
+
+CPlayerListReferenceProperty* NewRecordLevelSetReference(const char* name, uint32_t offset) {
+  auto* property = new CPlayerListReferenceProperty(name, offset, &GetLevelSetListForRecords, kPropertyShown);
+  property->SetGoneNameGivesNone();
+  return property;
+}
+
 VirtualArray* GetLevelSetListForRecords() { return &GetLevelSetList(); }
 VirtualArray* GetPlayModeListForRecords() { return &GetPlayModeList(); }
 VirtualArray* GetShapeStyleSheetListForRecords() { return &GetShapeStyleSheetList(); }
@@ -148,8 +170,7 @@ float CPlayerLevelStats::GetStatistic(int32_t kind) const {
 
 void CPlayerLevelStats::RegisterProperties(ClassInfo* info) {
   using O = CPlayerLevelStats;
-  info->AddProperty(new CPlayerListReferenceProperty("Level Set Name", PROPERTY_OFFSET(O, m_LevelSet),
-                                                     &GetLevelSetListForRecords, kPropertyShown));
+  info->AddProperty(NewRecordLevelSetReference("Level Set Name", PROPERTY_OFFSET(O, m_LevelSet)));
   info->AddProperty(UInt("Level Within Set", PROPERTY_OFFSET(O, m_LevelWithinSet), 0xFFFFFFFFu));
   info->AddProperty(new CResourceReferenceProperty("Locked", PROPERTY_OFFSET(O, m_Locked), sizeof(int32_t), 0,
                                                    &LockStates(), kPropertyShown, nullptr));

@@ -3,6 +3,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,11 +16,13 @@
 #include "core/ChannelDataFile.h"
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
+#include "core/ObjectFileNames.h"
 #include "game/LevelSet.h"
 #include "game/LevelSetCache.h"
 #include "game/LevelSetContent.h"
 #include "game/LevelStyleSheet.h"
 #include "game/manager/GameManager.h"
+#include "player/LevelInProgress.h"
 #include "player/LevelSetInfoCache.h"
 #include "player/PlayerProfileSet.h"
 #include "player/PlayerRecords.h"
@@ -563,6 +566,220 @@ TEST_F(LevelSetSelection, TheStatementOpensAWindowInItsModeAndDoesNotFinish) {
     EXPECT_EQ(window->IsEditorMode(), mode != 0);
     EXPECT_FALSE(statement.IsDone());
     window->Close();
+  }
+}
+
+// What the players keep of a set goes with the set, not with its place in the list: a set made
+// in a run is added at the list's end, and the next start sorts it among the others.
+class LevelSetsOverRestarts : public LevelSetSelection {
+ protected:
+  void SetUp() override {
+    LevelSetSelection::SetUp();
+    CLevelInProgress::SetInstanceForTest(&m_Level);
+    StartList();
+    StartPlayers();
+    m_pPlayers->AddPlayer(DString("Ada"));
+  }
+  void TearDown() override {
+    CPlayerProfileSet::SetInstanceForTest(nullptr);
+    m_pPlayers.reset();
+    CLevelInProgress::SetInstanceForTest(nullptr);
+    LevelSetSelection::TearDown();
+  }
+  void StartPlayers() {
+    m_pPlayers = std::make_unique<CPlayerProfileSet>();
+    CPlayerProfileSet::SetInstanceForTest(m_pPlayers.get());
+    m_pPlayers->LoadPlayerFile();
+  }
+  // As the program ends and starts again: the player data saved at exit, the sets found
+  // afresh, "Player.dat" read and the manager following the current player.
+  void Restart() {
+    while (m_Root.GetFirstChild()) m_Root.GetFirstChild()->Close();
+    m_pPlayers.reset();
+    CLevelSetInfoCache::SaveAndDestroyInstance();
+    StartList();
+    StartPlayers();
+    GetGameManager().LoadSettings();
+  }
+  CPlayerProfile* Ada() { return m_pPlayers->GetCurrentProfile(); }
+  // The window opened on the list as it stands in this run.
+  CSelectLevelSetWindow* Window() {
+    auto* window = new CSelectLevelSetWindow(nullptr, true);
+    m_Root.AddToTopLevel(window, 6);
+    return window;
+  }
+  void Done(CSelectLevelSetWindow* window) {
+    if (IsOpen(window)) window->Close();
+    m_Root.Update(0.0f);
+  }
+  void Pick(const char* name) {
+    CSelectLevelSetWindow* window = Window();
+    ASSERT_TRUE(window->GetListBox()->SelectRow(RowOfName(window, name), true)) << name;
+    window->GetSelectButton()->Press();
+    Done(window);
+  }
+  // "New", the name typed and saved.
+  void MakeSet(const char* name) {
+    CSelectLevelSetWindow* window = Window();
+    window->GetNewButton()->Press();
+    CNewLevelSetDialog* dialog = NewDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->GetNameField()->SetTitle(DString(name));
+    dialog->GetSaveButton()->Press();
+    EXPECT_EQ(Box(), nullptr) << BoxText();
+    Done(window);
+  }
+  // "Delete" and the box's "Delete".
+  void DeleteSet(const char* name) {
+    CSelectLevelSetWindow* window = Window();
+    ASSERT_TRUE(window->GetListBox()->SelectRow(RowOfName(window, name), true)) << name;
+    window->GetDeleteButton()->Press();
+    auto* confirm = Box() ? dynamic_cast<CJButton*>(Box()->FindChildByTitle("Delete")) : nullptr;
+    ASSERT_NE(confirm, nullptr);
+    confirm->Press();
+    Done(window);
+  }
+  // The current set's first level won, as the board records a win.
+  void WinFirstLevel() {
+    GetCurrentLevelSet()->SetCurrentLevelIndex(0);
+    m_Level.ClearAttemptFlags();
+    m_Level.RecordLevelWon();
+  }
+  uint32_t Wins(const char* item, uint32_t level = 0) {
+    const CPlayerLevelStats* stats = Ada()->FindLevelStats(GetLevelSetList().Find(item), level);
+    return stats ? stats->m_Successes : 0;
+  }
+
+  CLevelInProgress m_Level;
+  std::unique_ptr<CPlayerProfileSet> m_pPlayers;
+};
+
+TEST_F(LevelSetsOverRestarts, ANewSetThatSortsFirstIsStillTheChosenOneWithItsWinsAndGame) {
+  Pick("Story");
+  WinFirstLevel();
+  MakeSet("Aardvark");
+  Pick("Aardvark");
+  CTazelLevelSetList& list = GetLevelSetList();
+  const int32_t madeAt = GetGameManager().GetLevelSetIndex();
+  ASSERT_STREQ(list.GetItemNameText(madeAt), "./Levels/Aardvark") << "added at the list's end";
+  // A level in it, saved as the editor saves, so that its suspended game stays playable.
+  CPropTazelLevelSet* made = GetCurrentLevelSet();
+  made->InsertLevel(0, nullptr);
+  ASSERT_TRUE(SaveObject(made));
+  WinFirstLevel();
+  m_Level.m_LevelStats.m_PiecesEatenByWorm = 7;
+  Ada()->SaveSuspendedGame();
+  ASSERT_TRUE(Ada()->HasSuspendedGame(true));
+
+  Restart();
+  const int32_t sortedAt = list.Find("./Levels/Aardvark");
+  ASSERT_GE(sortedAt, 0);
+  ASSERT_NE(sortedAt, madeAt) << "the next start sorts it before the shipped sets";
+  EXPECT_EQ(GetGameManager().GetLevelSetIndex(), sortedAt);
+  ASSERT_NE(GetCurrentLevelSet(), nullptr);
+  EXPECT_STREQ(GetCurrentLevelSet()->GetName().GetText(), "Aardvark");
+  EXPECT_EQ(Wins("./Levels/Aardvark"), 1u);
+  EXPECT_EQ(Wins("Story"), 1u);
+  EXPECT_EQ(Wins("Template"), 0u);
+  CSelectLevelSetWindow* window = Window();
+  EXPECT_EQ(window->GetSelectedLevelSetIndex(), sortedAt) << "the window opens on it";
+  EXPECT_EQ(RowTexts(window)[size_t(RowOfName(window, "Aardvark"))], "Aardvark\t1\t1");
+  Done(window);
+
+  // Resumed, the game goes on in its own set.
+  GetGameManager().SetLevelSetIndex(list.Find("Story"));
+  ASSERT_TRUE(Ada()->ResumeSuspendedGame(true));
+  EXPECT_EQ(GetGameManager().GetLevelSetIndex(), sortedAt);
+  EXPECT_EQ(m_Level.m_LevelStats.m_PiecesEatenByWorm, 7u);
+
+  // And at the start after that, with nothing changed in between.
+  Restart();
+  EXPECT_EQ(GetGameManager().GetLevelSetIndex(), sortedAt);
+}
+
+TEST_F(LevelSetsOverRestarts, ADeletedSetTakesItsRecordsAlongAndTheOthersKeepTheirs) {
+  Pick("Story");
+  WinFirstLevel();
+  Pick("My Own");
+  WinFirstLevel();
+  Ada()->SaveSuspendedGame();
+  ASSERT_EQ(Wins("./Levels/Mine"), 1u);
+  ASSERT_TRUE(Ada()->HasSuspendedGame(true));
+  DeleteSet("My Own");
+  ASSERT_FALSE(m_Folder.Exists("Levels/Mine.VarnelOrv"));
+  EXPECT_EQ(Wins("./Levels/Mine"), 0u);
+  EXPECT_FALSE(Ada()->HasSuspendedGame(true));
+  EXPECT_EQ(Wins("Story"), 1u);
+  const std::string saved = m_Folder.Read("Player.dat");
+  EXPECT_EQ(saved.find("Level Set Name=./Levels/Mine"), std::string::npos) << "saved at once:\n" << saved;
+
+  // A set made again under the freed name is a new one, in this run and the next.
+  MakeSet("Mine");
+  Pick("Mine");
+  EXPECT_EQ(Ada()->FindLevelStats(GetGameManager().GetLevelSetIndex(), 0), nullptr);
+  Restart();
+  EXPECT_STREQ(GetCurrentLevelSet()->GetName().GetText(), "Mine");
+  EXPECT_EQ(Wins("./Levels/Mine"), 0u);
+  EXPECT_EQ(Wins("Story"), 1u);
+}
+
+TEST_F(LevelSetsOverRestarts, AChoiceOfADeletedSetNamesNoOtherSetAtTheNextStart) {
+  Pick("My Own");
+  DeleteSet("My Own");
+  MakeSet("Mine");
+  Restart();
+  EXPECT_EQ(GetGameManager().GetLevelSetIndex(), 0) << "where a new player starts";
+}
+
+// Files written before the set's name was kept, or by a program that keeps only the index.
+TEST_F(LevelSetsOverRestarts, OlderFilesKeepTheirIndexAndRecordsOfSetsThatAreGoneAreDropped) {
+  m_pPlayers.reset();
+  const auto record = [](const char* set, const char* wins) {
+    return std::string("\t\t\tLevel Stats=CPlayerLevelStats\r\n\t\t\t{\r\n\t\t\t\tLevel Set Name=") + set +
+           "\r\n\t\t\t\tLevel Within Set=0\r\n\t\t\t\tLocked=Unlocked\r\n\t\t\t\tSuccesses=" + wins +
+           "\r\n\t\t\t}\r\n";
+  };
+  const auto variable = [](const std::string& name, int value) {
+    return "\t\t\tVariable=CProfileVariable\r\n\t\t\t{\r\n\t\t\t\tName=" + name +
+           "\r\n\t\t\t\tValue=" + std::to_string(value) + "\r\n\t\t\t}\r\n";
+  };
+  const auto file = [&](const std::string& variables) {
+    return "CPlayerProfileSet\r\n{\r\n\tPlayer List=Array\r\n\t{\r\n\t\tPlayer=CPlayerProfile\r\n\t\t{\r\n"
+           "\t\t\tName=Ada\r\n\t\t\tLevel Stat List=Array\r\n\t\t\t{\r\n" +
+           record("Story", "2") + record("./Levels/Gone", "5") +
+           "\t\t\t}\r\n\t\t\tVariable List=Array\r\n\t\t\t{\r\n" + variables +
+           "\t\t\t}\r\n\t\t}\r\n\t}\r\n\tCurrent Player=0\r\n}\r\n";
+  };
+  const int32_t story = GetLevelSetList().Find("Story");
+  const int32_t alpha = GetLevelSetList().Find("Alpha");
+  struct Case {
+    const char* what;
+    std::string variables;
+    int32_t chosen;
+  };
+  const Case cases[] = {
+      {"no name: the index stands", variable("level set", alpha), alpha},
+      {"a name that goes with the index", variable("level set", 2) + variable("level set name:Story", 2),
+       story},
+      {"a name left stale by a program that moved the index",
+       variable("level set", alpha) + variable("level set name:Story", 4), alpha},
+      {"a name of a set that is gone",
+       variable("level set", alpha) + variable("level set name:./Levels/Gone", alpha), 0},
+  };
+  for (const Case& c : cases) {
+    m_Folder.Write("Player.dat", file(c.variables));
+    StartPlayers();
+    ASSERT_NE(Ada(), nullptr) << c.what;
+    EXPECT_EQ(Ada()->GetIntegerVariable("level set"), c.chosen) << c.what;
+    EXPECT_EQ(Ada()->m_LevelStats.m_Count, 1u) << c.what << ": the gone set's record is dropped";
+    EXPECT_EQ(Ada()->GetLevelStatistic(STAT_SUCCESSES, story, 0), 2.0f) << c.what;
+    EXPECT_EQ(Ada()->GetLevelStatistic(STAT_SUCCESSES, 0, 0), 0.0f)
+        << c.what << ": nothing filed under set 0";
+    m_pPlayers.reset();
+    const std::string saved = m_Folder.Read("Player.dat");
+    EXPECT_EQ(saved.find("Gone"), std::string::npos) << c.what;
+    const std::string name = "level set name:" + std::string(GetLevelSetList().GetItemNameText(c.chosen));
+    EXPECT_NE(saved.find("Name=" + name + "\r\n"), std::string::npos) << c.what << "\n" << saved;
   }
 }
 

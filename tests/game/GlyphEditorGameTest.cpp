@@ -172,6 +172,8 @@ class GlyphEditorGame : public GameFixture {
   }
 
   void EditANewSet(CGameBase* game);
+  void MakeANewSetAndLeave();
+  void ReopenTheEditor();
   void EditTheSet();
   void TestTheNewGlyphsTransitions();
   void ChooseMetaShapesFromThePalette();
@@ -210,6 +212,36 @@ void GlyphEditorGame::EditANewSet(CGameBase* game) {
   ASSERT_EQ(CurrentSetName(), "My Set");
   EXPECT_EQ(FindWindow<CSelectLevelSetWindow>(game->GetRootWindow()), nullptr);
   Step(5);
+}
+
+void GlyphEditorGame::MakeANewSetAndLeave() {
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  EditANewSet(game);
+  if (HasFatalFailure()) return;
+  ASSERT_STREQ(GetLevelSetList().GetItemNameText(GetGameManager().GetLevelSetIndex()), "./Levels/My Set")
+      << "made at the list's end";
+  ClickAt(745, 490);  // "Save"
+  if (HasFailure()) return;
+  // Left as a person leaves, Alt+F4: the close path saves the player data and ends the program.
+  port::QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT));
+  port::QueueMessagesForSdlEvent(SdlKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT));
+  Step(10);
+  ADD_FAILURE() << "Alt+F4 did not end the game";
+}
+
+// The next run sorts the new set before the shipped ones; "Edit Levels" goes back to it.
+void GlyphEditorGame::ReopenTheEditor() {
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(TopName(), "MenuMain");
+  ClickAt(400, 560);  // "Edit Levels"
+  ASSERT_EQ(TopName(), "EditorGlyphs");
+  Step(5);
+  EXPECT_EQ(CurrentSetName(), "My Set");
+  EXPECT_STREQ(GetLevelSetList().GetItemNameText(GetGameManager().GetLevelSetIndex()), "./Levels/My Set");
+  EXPECT_NE(GetLevelSetList().Find("./Levels/My Set"), GetLevelSetList().GetCount() - 1) << "not sorted";
+  delete game;
 }
 
 void GlyphEditorGame::EditTheSet() {
@@ -507,6 +539,28 @@ TEST_F(GlyphEditorGame, ASetMadeAndPaintedInTheEditorIsPlayedThroughInTheNextRun
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_NE(m_Folder.Read("Player.dat").find("Successes"), std::string::npos);
+}
+
+TEST_F(GlyphEditorGame, TheEditorReopensOnASetMadeInTheLastRun) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  m_Folder.Write(kMarker, "");
+  ResetLevelEditorEnabledForTest();
+  EXPECT_EXIT(
+      {
+        MakeANewSetAndLeave();
+        TellFailuresOfOwnProcess();
+        std::fflush(nullptr);
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        ReopenTheEditor();
+        TellFailuresOfOwnProcess();
+        std::fflush(nullptr);
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GlyphEditorGame, AGlyphAddedInTheEditorTestsItsDefaultTransitions) {
