@@ -41,6 +41,7 @@
 #include "port/Window.h"
 #include "script/PropButton.h"
 #include "script/PropShape.h"
+#include "script/PropText.h"
 #include "support/SdlKeyEvent.h"
 #include "ui/Button.h"
 #include "ui/ListBox.h"
@@ -179,6 +180,7 @@ class GlyphEditorGame : public GameFixture {
   void ChooseMetaShapesFromThePalette();
   void PlayTheSet();
   void PlayTheLevel();
+  void EditWithoutAPlayer();
 
   std::optional<port::FakeClock> m_Clock;
   int m_X = 0, m_Y = 0;
@@ -513,6 +515,39 @@ void GlyphEditorGame::PlayTheSet() {
   delete game;
 }
 
+// "Edit Levels" with no player chosen asks for one as "Play" does; once there is one it opens the
+// editor.
+void GlyphEditorGame::EditWithoutAPlayer() {
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(TopName(), "MenuMain");
+  ASSERT_EQ(CPlayerProfileSet::GetInstance()->GetCurrentProfile(), nullptr);
+  const auto asked = [] {
+    auto* text =
+        dynamic_cast<CPropText*>(GetPlayfieldStack().FindVisiblePropByName(DString("player needed")));
+    return text != nullptr && text->IsVisible();
+  };
+  ClickAt(400, 560);  // "Edit Levels"
+  Step(5);
+  EXPECT_EQ(TopName(), "Players") << "\"Edit Levels\" without a player did not ask for one";
+  EXPECT_TRUE(asked());
+  ClickAt(400, 560);  // "Back"
+  ASSERT_EQ(TopName(), "MenuMain");
+  ClickAt(400, 330);  // "Play" asks the same
+  Step(5);
+  EXPECT_EQ(TopName(), "Players");
+  EXPECT_TRUE(asked());
+  ClickAt(400, 560);
+  ASSERT_EQ(TopName(), "MenuMain");
+  MakePlayer([this](int x, int y) { ClickAt(x, y); }, [this] { Step(); }, "Ada");
+  ChooseLevelSet("Demo");
+  ClickAt(400, 560);
+  ASSERT_EQ(TopName(), "EditorGlyphs");
+  Step(5);
+  EXPECT_EQ(GetGameManager().m_Mode, CGameManager::MODE_LEVEL_EDIT_GLYPHS);
+  delete game;
+}
+
 // Each run a program of its own, forked from this one so that both share the test's folder.
 TEST_F(GlyphEditorGame, ASetMadeAndPaintedInTheEditorIsPlayedThroughInTheNextRun) {
   GTEST_FLAG_SET(death_test_style, "fast");
@@ -582,6 +617,19 @@ TEST_F(GlyphEditorGame, TheMetaShapePaletteChoosesTheLevelsCurrentMetaShape) {
   EXPECT_EXIT(
       {
         ChooseMetaShapesFromThePalette();
+        std::fflush(nullptr);
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GlyphEditorGame, EditLevelsWithoutAPlayerAsksForOneAsPlayDoes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  m_Folder.Write(kMarker, "");
+  EXPECT_EXIT(
+      {
+        EditWithoutAPlayer();
+        TellFailuresOfOwnProcess();
         std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },

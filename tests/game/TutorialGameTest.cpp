@@ -203,7 +203,7 @@ void TutorialGame::LeaveTheLessonsAlone() {
   bool fired = false;
   int firedAt = 0;
   // Ten seconds past the first fire is past any loss it could bring.
-  for (int i = 0; i < 60 * 120 && (!fired || i < firedAt + 60 * 10); i += 3) {
+  for (int i = 0; i < 60 * 240 && (!fired || i < firedAt + 60 * 10); i += 3) {
     Wait(3);
     if (!fired && trap->HasFireBegun()) {
       fired = true;
@@ -219,7 +219,7 @@ void TutorialGame::LeaveTheLessonsAlone() {
   ClickAt(550, 290);  // "The trap"
   Step(2);
   ASSERT_EQ(TopName(), "TutorialPlay");
-  for (int i = 0; i < 60 * 120 && TopName() == "TutorialPlay"; i += 3) Wait(3);
+  for (int i = 0; i < 60 * 240 && TopName() == "TutorialPlay"; i += 3) Wait(3);
   ASSERT_EQ(TopName(), "LevelLost");
   Step(2);
   // The loss box takes the input: the board's buttons behind it say so.

@@ -132,6 +132,12 @@ CStatement* PlayChoice();
 CExpression* InStorySets();
 CStatement* NextLevel();
 
+// The obelisk at the right of the board: its base's place, where the tower stands at 0 % and how
+// far it rises, and the tower picture's height (drawn about its middle, with its tip at the top).
+// The pulley's rope runs to that tip.
+constexpr int kObeliskX = 725, kObeliskY = 420;
+constexpr int kObeliskPeek = -20, kObeliskRise = 200, kObeliskTowerHeight = 260;
+
 // The pulley that a glyph's completion or the obelisk's boost sends to raise the obelisk.
 CObject* Pulley();
 // The speed change of the "Slow Time" power-up.

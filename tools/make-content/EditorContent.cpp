@@ -327,7 +327,8 @@ void WriteGlyphEditor() {
   panel->AppendProp(which);
 }
 
-// "Edit Levels" shows only where the level editor is enabled by its marker file.
+// "Edit Levels" shows only where the level editor is enabled by its marker file. The editor keeps
+// its settings with the player, so with no player it asks for one as "Play" does.
 void WriteMenuEntries() {
   CPlayfieldLayer* front = ContentLayer(ContentLayout("MenuMain"), "Front");
   bool hasLevelSets = false;
@@ -341,7 +342,8 @@ void WriteMenuEntries() {
   }
   auto* go = new CStatementGotoPlayfieldLayout;
   go->m_Playfield = LayoutIndex("EditorGlyphs");
-  CPropButton* edit = Button("Edit Levels", "Edit Levels", 400, 560, go);
+  CPropButton* edit = Button("Edit Levels", "Edit Levels", 400, 560,
+                             If(NoPlayer(), Seq({SetTrigger("player needed"), GotoLayout("Players")}), go));
   auto* hidden = new CExpressionNot;
   hidden->m_pOperand = new CExpressionDoesEnableUnsupportedLevelEditorTextFileExist;
   SetOwned(edit, "Invisible If", hidden);

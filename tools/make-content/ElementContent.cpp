@@ -42,7 +42,6 @@ const CColor kClear = CColor::CColorRGBA(0, 0, 0, 0);
 
 // Where the elements stand around the board (x 150 to 650) and the belt (x 55).
 constexpr int kTrapX = 55, kTrapY = 540;
-constexpr int kObeliskX = 725, kObeliskY = 420;
 constexpr int kEyeX = 725, kEyeY = 60;
 constexpr int kCanX = 250, kCanY = 545;
 
@@ -167,8 +166,8 @@ void WriteObelisk(CPlayfieldLayout* layout) {
   obelisk->SetInitialPositionInt({kObeliskX, kObeliskY});
   Put(obelisk, "Base Sequence", "Obelisk Base");
   Put(obelisk, "Tower Sequence", "Obelisk Tower");
-  Put(obelisk, "Tower Peek-A-Boo", "-20");
-  Put(obelisk, "Tower Slide Range", "200");
+  Put(obelisk, "Tower Peek-A-Boo", std::to_string(kObeliskPeek).c_str());
+  Put(obelisk, "Tower Slide Range", std::to_string(kObeliskRise).c_str());
   // Shapes come down the belt for a while before the next one fits: the tower holds between.
   Put(obelisk, "Time Before Fall Per Success", "20");
   Put(obelisk, "Embedded Shapes Offset", "0,120");
@@ -260,7 +259,7 @@ void WriteElementFiles() {
     return kClear;
   });
   // The obelisk: a stone tower and the ground it slides out of.
-  WriteImage("Resources/-Obelisk Tower/a.tga", 60, 260, [](int x, int y) {
+  WriteImage("Resources/-Obelisk Tower/a.tga", 60, kObeliskTowerHeight, [](int x, int y) {
     const int half = 30 - (y < 30 ? (30 - y) : 0);
     if (std::abs(x - 30) > half) return kClear;
     const uint8_t shade = static_cast<uint8_t>(120 + (x * 2) % 40);

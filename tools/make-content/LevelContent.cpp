@@ -42,6 +42,12 @@ namespace {
 
 constexpr float kBoardWidth = 500.0f, kBoardHeight = 477.0f;
 
+// The pulley's axle and wheel, and the rope on the weight's side with the tower at 0 %: the
+// weight hangs below the details beside the board (down to y 235) however high the tower rises.
+// The wheel is wide enough, and the weight's swing small enough, that the weight hangs clear of
+// the tower's side and of the board.
+constexpr int kPulleyY = 26, kPulleyRadius = 25, kPulleyRopeAtStart = 240;
+
 // What a level brings in, besides its cells.
 enum : uint32_t {
   HINTS = 1u << 0,         // the shape hint on the belt
@@ -320,6 +326,12 @@ CPropTazelLevelStyleSheet* MakeLevel(const SSetPlan& set, const SLevelPlan& plan
   Set(level, "Level Voice Over Audio", ("VoiceOvers/" + std::string(set.m_pName) + " " + std::to_string(number)).c_str());
   Set(level, "Fold Out Chance", "35");
   Set(level, "Chain Lightning Chance", plan.m_Elements & LIGHTNING ? "60" : "0");
+  // A lesson goes at a reader's pace: its belt runs slow and brings shapes seldom, so that the
+  // text is read and tried before the belt fills.
+  if (std::string(set.m_pName) == "Tutorial")
+    Apply(level, {{"Conveyor Generate Rate", "Slowest"},
+                  {"Conveyor Belt Speed Modifier", "70"},
+                  {"Max Conveyor Fullness For Accelerated Generation", "0"}});
   const uint32_t e = plan.m_Elements;
   if (e & WORMS) Apply(level, {{"Worm Spawner", WormSpawner()}});
   // The belt's power-ups besides the first hint come only from board power-ups that shapes
@@ -493,16 +505,20 @@ void WriteLevelFiles() {
     const float d = std::hypot(x - 11.5f, y - 11.5f), r = 3.0f + frame * 3.0f;
     return std::fabs(d - r) < 1.5f ? CColor::CColorRGBA(255, 230, 180, uint8_t(230 - frame * 50)) : Clear();
   });
-  // The pulley: a bracket, a spoked wheel, the rope's texture, the knot and the weight.
-  WriteImage("Resources/-Pulley Bracket/a.tga", 34, 34, [](int x, int y) {
-    const bool arm = (y < 5 && x > 4 && x < 30) || (std::abs(x - 17) < 3 && y < 17);
-    return arm ? CColor::CColorRGBA(110, 90, 60, 255) : Clear();
+  // The pulley: a hanger from the screen's top to the axle, a spoked wheel whose groove the
+  // rope runs in, the rope's texture, the knot and the weight.
+  WriteImage("Resources/-Pulley Bracket/a.tga", 34, 2 * kPulleyY, [](int x, int y) {
+    const bool plate = y < 4 && std::abs(x - 17) < 14;
+    const bool stem = std::abs(x - 17) < 3 && y <= kPulleyY;
+    return plate || stem ? CColor::CColorRGBA(110, 90, 60, 255) : Clear();
   });
-  WriteImage("Resources/-Pulley Wheel/a.tga", 30, 30, [](int x, int y) {
-    const float dx = x - 14.5f, dy = y - 14.5f, d = std::hypot(dx, dy);
-    if (d > 14.5f) return Clear();
+  constexpr int kWheel = 2 * kPulleyRadius + 2;
+  WriteImage("Resources/-Pulley Wheel/a.tga", kWheel, kWheel, [](int x, int y) {
+    const float middle = (kWheel - 1) / 2.0f, dx = x - middle, dy = y - middle, d = std::hypot(dx, dy);
+    const float rim = kPulleyRadius - 2.0f;
+    if (d > rim) return Clear();
     const bool spoke = std::fabs(dx) < 1.5f || std::fabs(dy) < 1.5f || std::fabs(std::fabs(dx) - std::fabs(dy)) < 1.5f;
-    if (d > 11.5f || d < 3.0f || spoke) return CColor::CColorRGBA(170, 140, 90, 255);
+    if (d > rim - 3.5f || d < 3.5f || spoke) return CColor::CColorRGBA(170, 140, 90, 255);
     return Clear();
   });
   WriteImage("Resources/-Pulley Rope/a.tga", 8, 8, [](int x, int y) {
@@ -511,9 +527,9 @@ void WriteLevelFiles() {
   WriteImage("Resources/-Pulley Knot/a.tga", 10, 10, [](int x, int y) {
     return std::hypot(x - 4.5f, y - 4.5f) < 5.0f ? CColor::CColorRGBA(160, 130, 80, 255) : Clear();
   });
-  WriteImage("Resources/-Obelisk Weight/a.tga", 26, 30, [](int x, int y) {
-    const bool ring = y < 8 && std::fabs(std::hypot(x - 12.5f, y - 4.5f) - 3.5f) < 1.2f;
-    const bool block = y >= 8 && std::abs(x - 12) <= 4 + (y - 8) / 3;
+  WriteImage("Resources/-Obelisk Weight/a.tga", 22, 30, [](int x, int y) {
+    const bool ring = y < 8 && std::fabs(std::hypot(x - 10.5f, y - 4.5f) - 3.5f) < 1.2f;
+    const bool block = y >= 8 && std::abs(x - 10) <= 3 + (y - 8) / 3;
     if (ring) return CColor::CColorRGBA(140, 140, 150, 255);
     return block ? CColor::CColorRGBA(70, 70, 80, 255) : Clear();
   });
@@ -548,9 +564,15 @@ void WriteLevelFiles() {
 }
 
 // The pulley that raises the obelisk: it comes in, the weight flies to its rope, the tower rises.
+// The wheel hangs at the screen's top with its right side over the obelisk's tip, so the rope
+// runs straight down to the tip; the weight on the wheel's left drops between the board and the
+// tower as the tower rises, below the column of the level's details and clear of the board.
 CObject* Pulley() {
   CObject* weight = Make("CPropTazelWeight", {{"Sequence Index", "Obelisk Weight"}, {"Offset", "0,-14"}});
-  return Make("CPropTazelObeliskPulley", {{"Bracket Sequence", "Pulley Bracket"},
+  const int tipAtTop = kObeliskY + kObeliskPeek - kObeliskRise - kObeliskTowerHeight / 2;
+  const std::string at = std::to_string(kObeliskX - kPulleyRadius) + "," + std::to_string(kPulleyY);
+  return Make("CPropTazelObeliskPulley", {{"Initial Position", at},
+                                          {"Bracket Sequence", "Pulley Bracket"},
                                           {"Wheel Sequence", "Pulley Wheel"},
                                           {"Rope Texture", "Pulley Rope"},
                                           {"Rope Knot Sequence", "Pulley Knot"},
@@ -558,8 +580,10 @@ CObject* Pulley() {
                                           {"Clack Sound", "Elements/Pulley Clack"},
                                           {"Fading Sound", "Elements/Pulley Fade"},
                                           {"Weight To Clone", weight},
-                                          {"Initial Rope Length Left Side", "60"},
-                                          {"Wheel Radius", "14"}});
+                                          {"Initial Rope Length Left Side", kPulleyRopeAtStart},
+                                          {"Wheel Radius", kPulleyRadius},
+                                          {"Obelisk Rope Length Offset", tipAtTop - kPulleyY},
+                                          {"Rope Swing Angle Damper", "0.04"}});
 }
 
 const std::vector<std::pair<std::string, int>>& LevelSetSizes() {

@@ -231,15 +231,17 @@ void WritePlayGame() {
   text->SetInitialPositionInt({kBoardLeft + kBoardWidth / 2, 479});
   Set(text, "Font", "Small White");
   hud->AppendProp(text);
-  // The running score and the level's name beside the board.
-  hud->AppendProp(Text("Score Label", "Score", 725, 120, "Small Blue"));
+  // The running score and the level's name beside the board, over everything the hud's layer
+  // is given in play: the obelisk's pulley hangs its rope down through this column.
+  CPlayfieldLayer* details = ContentLayer(layout, "details");
+  details->AppendProp(Text("Score Label", "Score", 725, 120, "Small Blue"));
   CPropText* score = Text("Score", "", 725, 145, "Small White");
   Apply(score, {{"Scripted Text",
                  Ex("CExpressionGetCurrentStatistic", {{"Statistic", "Score"}, {"Return As String", 1}})}});
-  hud->AppendProp(score);
+  details->AppendProp(score);
   CPropText* name = Text("Level Name", "", 725, 185, "Editor Small");
   Apply(name, {{"Scripted Text", Ex("CExpressionGetLevelName")}});
-  hud->AppendProp(name);
+  details->AppendProp(name);
 }
 
 // The lessons of the tutorial set play on their own screen.

@@ -533,13 +533,15 @@ CExpression* GridName() {
 void WritePlay() {
   CPlayfieldLayout* layout = ContentLayout("PlayGame");
   CPlayfieldLayer* hud = ContentLayer(layout, "hud");
-  hud->AppendProp(Scripted("Set Name", Ex("CExpressionGetLevelSetName"), 725, 95, "Editor Small"));
-  hud->AppendProp(Scripted(
+  // The column beside the board, drawn over the pulley's rope.
+  CPlayfieldLayer* details = ContentLayer(layout, "details");
+  details->AppendProp(Scripted("Set Name", Ex("CExpressionGetLevelSetName"), 725, 95, "Editor Small"));
+  details->AppendProp(Scripted(
       "Level Number",
       Format("Level %n% of %count%", {{"%n%", Roman(Plus(Ex("CExpressionGetCurrentEditingLevel"), Num(1)))},
                                       {"%count%", Roman(Ex("CExpressionGetNumberOfLevels"))}}),
       725, 205, "Editor Small"));
-  hud->AppendProp(Scripted("Play Time", Ex("CExpressionGetCurrentPlaytime"), 725, 225, "Editor Small"));
+  details->AppendProp(Scripted("Play Time", Ex("CExpressionGetCurrentPlaytime"), 725, 225, "Editor Small"));
   // Whole sentences for the translators, one for a single glyph.
   auto glyphs = [](const char* pattern) {
     return Format(pattern, {{"%count%", Ex("CExpressionGetNumberOfGlyphs")},

@@ -6,6 +6,7 @@
 // recorded as a ghost, plays back on a screen of its own.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ContentKit.h"
@@ -200,6 +201,14 @@ void WriteTutorialPlay() {
     trap->m_pEndFireEvent = If(Eq(Ex("CExpressionGetCurrentEditingLevel"), Num(float(kTrapLesson))),
                                trap->m_pEndFireEvent,
                                Seq({St("CStatementStopTrapLoopingSounds"), St("CStatementResetTrap")}));
+    // Once the belt is full the warnings come seconds apart, so that a player who is reading
+    // has time to hear them and take a shape before the fire.
+    for (const auto& [delay, seconds] : {std::pair{"Delay Until First Warning", "2"},
+                                         std::pair{"Delay Until Second Warning", "8"},
+                                         std::pair{"Delay Until Final Warning", "14"},
+                                         std::pair{"Begin Fire Delay", "20"},
+                                         std::pair{"End Fire Delay", "24"}})
+      Set(trap, delay, seconds);
   }
   // The warnings over the board's top edge would stand in the lesson's text: they go below it.
   for (const char* warning : {"Insane", "Falcon Warning", "Cheat Warning"}) {
