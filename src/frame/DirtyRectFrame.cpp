@@ -357,6 +357,19 @@ void CDirtyRectFrame::FillRect(const CRect& rect, const CColor& colour) {
   MarkPixels(m_DirtyFlags, ToPixels(rect));
 }
 
+// Translucent fills (the toolkit's bevels, shaded panels) blend with what is under them: left
+// unmarked, the cells would not be restored before the next fill and each frame would darken or
+// lighten them further, nor would the change reach the screen.
+void CDirtyRectFrame::FillRectBlended(const CRect& rect, const CColor& colour) {
+  if (m_BlitMode == 1) {
+    CFrame::FillRectBlended(rect, colour);
+  } else if (m_BlitMode == 2) {
+    ForEachDirtyRunIn(ToPixels(rect),
+                      [&](const CRect& part) { CFrame::FillRectBlended(ToFrame(part), colour); });
+  }
+  MarkPixels(m_DirtyFlags, ToPixels(rect));
+}
+
 // A renderer that reports the rectangle it drew is measured first (drawn with its draw switch
 // off) so that only dirty runs inside it are drawn and only it is marked; one that does not
 // report it counts as covering the whole frame.

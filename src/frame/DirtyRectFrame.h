@@ -128,6 +128,7 @@ class CDirtyRectFrame : public CFrame {
   void BlitCore(CFrameInterface* source, const CRect& sourceRect, const CRect& destRect,
                 CBlitType* blitType) override;
   void FillRect(const CRect& rect, const CColor& colour) override;
+  void FillRectBlended(const CRect& rect, const CColor& colour) override;
   bool DrawRenderable(CRenderableObject* renderable) override;
   void DrawLine(float x1, float y1, float x2, float y2, const CColor& colour, float width) override;
   void DrawLineThin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CColor& colour) override;

@@ -69,17 +69,23 @@ CRect CHelpTextDisplay::ComputeBox(int32_t x, int32_t y, int32_t maxWidth, int32
   return box;
 }
 
-void CHelpTextDisplay::DrawText(CFont* font, int32_t x, int32_t y, const DString& text, int32_t maxWidth,
-                                int32_t lineSpacing, int32_t justification, int32_t topMargin) {
-  CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
-  if (!font || !target) return;
+CRect CHelpTextDisplay::MeasureBox(CFont* font, int32_t x, int32_t y, const DString& text, int32_t maxWidth,
+                                   int32_t lineSpacing, int32_t justification, int32_t topMargin) {
   const int32_t width = EffectiveWidth(maxWidth);
   const int32_t height =
       font->GetWrappedTextHeight(&text, width, lineSpacing, justification, 4, 4, justification, 4, 4);
   const int32_t widest = width == -1 ? font->GetWrappedTextWidth(&text, width, lineSpacing, justification, 4,
                                                                  4, justification, 4, 4)
                                      : 0;
-  const CRect box = ComputeBox(x, y, maxWidth, topMargin, height, widest);
+  return ComputeBox(x, y, maxWidth, topMargin, height, widest);
+}
+
+void CHelpTextDisplay::DrawText(CFont* font, int32_t x, int32_t y, const DString& text, int32_t maxWidth,
+                                int32_t lineSpacing, int32_t justification, int32_t topMargin) {
+  CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
+  if (!font || !target) return;
+  const int32_t width = EffectiveWidth(maxWidth);
+  const CRect box = MeasureBox(font, x, y, text, maxWidth, lineSpacing, justification, topMargin);
   target->FillRect(box, m_BackgroundColor);
   font->DrawTextInRect(target, x, y, text, width, lineSpacing, justification, 4, 4, justification, 4, 4);
   DrawEdgePiece(target, m_LeftMiddle, box.left, box.top, 0, box.bottom - box.top);

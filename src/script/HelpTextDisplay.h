@@ -24,6 +24,10 @@ class CHelpTextDisplay : public CObject {
   void DrawText(CFont* font, int32_t x, int32_t y, const DString& text, int32_t maxWidth, int32_t lineSpacing,
                 int32_t justification, int32_t topMargin);
 
+  // The box DrawText fills for the same arguments.
+  static CRect MeasureBox(CFont* font, int32_t x, int32_t y, const DString& text, int32_t maxWidth,
+                          int32_t lineSpacing, int32_t justification, int32_t topMargin);
+
   // The wrapping width (at least 40 when given) and the box around text of that height and
   // widest line, drawn at (x, y).
   static int32_t EffectiveWidth(int32_t maxWidth);

@@ -198,6 +198,23 @@ void SetToolTipOfProp(CProp* prop, CPropPluginToolTip* toolTip) {
   if (prop) GetPropToolTipProperty()->SetObject(prop, toolTip);
 }
 
+namespace {
+
+// Moves (x, y) by what keeps box inside bounds: 3 pixels from the right and lower edges and 2
+// from the left and upper ones, as the screen's own tool tip stands; a box too large for the
+// bounds keeps its left and upper edges in.
+void KeepBoxInside(const CRect& bounds, const CRect& box, int32_t& x, int32_t& y) {
+  int32_t dx = 0, dy = 0;
+  if (box.right > bounds.right - 3) dx = bounds.right - 3 - box.right;
+  if (box.left + dx < bounds.left + 2) dx = bounds.left + 2 - box.left;
+  if (box.bottom > bounds.bottom - 3) dy = bounds.bottom - 3 - box.bottom;
+  if (box.top + dy < bounds.top + 2) dy = bounds.top + 2 - box.top;
+  x += dx;
+  y += dy;
+}
+
+}  // namespace
+
 void CPropPluginToolTip::MarkDirtyArea(CProp* prop) {
   if (!GetDirtyRectDrawingSwitch()) return;
   CDirtyRectFrame* frame = GetCurrentDirtyRectFrame();
@@ -264,8 +281,22 @@ void CPropPluginToolTip::Draw(CProp* prop) {
   }
   FPoint position;
   prop->GetPosition(position);
-  const int32_t x = static_cast<int32_t>(position.x + static_cast<float>(offset.x));
-  const int32_t y = static_cast<int32_t>(position.y + static_cast<float>(offset.y));
+  int32_t x = static_cast<int32_t>(position.x + static_cast<float>(offset.x));
+  int32_t y = static_cast<int32_t>(position.y + static_cast<float>(offset.y));
+  // A tip beside a prop near an edge would be cut off there: it moves in, whole.
+  CRect box;
+  if (m_bPrintForHelpSystem) {
+    box = CHelpTextDisplay::MeasureBox(font, x, y, text, width, m_ExtraLineHeight, m_Justification,
+                                       static_cast<int32_t>(m_HelpSystemTopMargin));
+  } else {
+    int32_t left = x;
+    if (!limited && m_Justification == 1) left = x - m_LastWidth / 2;
+    if (!limited && m_Justification == 2) left = x - m_LastWidth;
+    box = CRect{left, y, left + (limited && m_Justification != 0 ? width : m_LastWidth), y + m_LastHeight};
+  }
+  CRect bounds;
+  target->GetBounds(bounds);
+  KeepBoxInside(bounds, box, x, y);
   if (m_bPrintForHelpSystem) {
     if (CHelpTextDisplay* help = GetHelpTextDisplay())
       help->DrawText(font, x, y, text, width, m_ExtraLineHeight, m_Justification,

@@ -246,6 +246,43 @@ TEST_F(DirtyFrameTest, ARestoreFromTheBackgroundMarksNoSlot) {
   m_Frame.SetBackground(nullptr);
 }
 
+// A translucent fill, as a bevel draws one each frame over a still background: its cells are
+// marked like a plain fill's, so each frame's restore takes the last one away and the picture
+// stays as one fill makes it, on the frame and on the target.
+TEST_F(DirtyFrameTest, ABlendedFillIsMarkedSoRepeatedFramesDoNotPileItUp) {
+  CFrame background;
+  ASSERT_TRUE(background.Create(96, 64, 32));
+  background.FillAll(CColor::CColorRGBA(40, 40, 40, 255));
+  m_Frame.SetHistoryCount(1);
+  m_Frame.SetBackground(&background);
+  const CColor light = CColor::CColorRGBA(255, 255, 255, 64);
+  const CRect bevel{10, 40, 70, 41};
+  uint32_t once = 0;
+  for (int frame = 0; frame < 6; ++frame) {
+    m_Frame.RestoreBackground();
+    m_Frame.FillRectBlended(bevel, light);
+    m_Frame.Present(&m_Target, GetNormalBlitType());
+    if (frame == 0) once = m_Frame.GetPixelValue(50, 40) & 0xFFFFFF;
+  }
+  EXPECT_NE(once, 0x282828u) << "the fill blended nothing";
+  EXPECT_EQ(m_Frame.GetPixelValue(50, 40) & 0xFFFFFF, once);
+  EXPECT_EQ(m_Target.GetPixelValue(50, 40) & 0xFFFFFF, once);
+  EXPECT_EQ(m_Frame.GetPixelValue(50, 41) & 0xFFFFFF, 0x282828u);
+
+  // The modes as for a plain fill: 0 marks only, 2 draws only inside dirty runs.
+  m_Frame.RestoreBackground();
+  m_Frame.SetBlitMode(0);
+  m_Frame.FillRectBlended(CRect{2, 2, 6, 6}, light);
+  EXPECT_EQ(m_Frame.GetPixelValue(3, 3) & 0xFFFFFF, 0x282828u);
+  EXPECT_TRUE(m_Frame.GetMainGrid().IsCellDirty(0, 0));
+  m_Frame.SetBlitMode(2);
+  m_Frame.FillRectBlended(CRect{2, 2, 40, 6}, light);
+  EXPECT_EQ(m_Frame.GetPixelValue(3, 3) & 0xFFFFFF, once) << "inside the marked run";
+  EXPECT_EQ(m_Frame.GetPixelValue(36, 3) & 0xFFFFFF, 0x282828u) << "outside every dirty run";
+  m_Frame.SetBlitMode(1);
+  m_Frame.SetBackground(nullptr);
+}
+
 TEST_F(DirtyFrameTest, ARendererMarksOnlyWhatItDrewAndDrawsOnlyInDirtyRunsInModeTwo) {
   CShape2D line(1, 10);
   line.MoveTo(20, 20);

@@ -438,7 +438,9 @@ CColor ArrowPicture(int x, int y, const CColor& shaft, bool feathers) {
 CPropPluginToolTip* HoverText(const char* text) {
   auto* tip = static_cast<CPropPluginToolTip*>(Make("CPropPluginToolTip", {{"Display Text", text},
                                                                           {"Font", "Small White"},
-                                                                          {"Offset Position", "18,-22"}}));
+                                                                          {"Offset Position", "18,-22"},
+                                                                          {"Max Text Width", "200"},
+                                                                          {"Print For Help System", "1"}}));
   return tip;
 }
 

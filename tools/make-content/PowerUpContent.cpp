@@ -54,12 +54,15 @@ void SetPowerUpChances(CPropTazelLevelStyleSheet* level,
   Fail("the level has no power-up chances");
 }
 
-// A hover text in the small font, to the right of and above the item it names.
+// A hover text in the small font, to the right of and above the item it names, in the help
+// texts' box so that it reads over the board and the panels, wrapped to a short column.
 CPropPluginToolTip* HoverText(const char* text) {
   auto* tip = new CPropPluginToolTip;
   Set(tip, "Display Text", text);
   Set(tip, "Font", "Small White");
   Set(tip, "Offset Position", "18,-22");
+  Set(tip, "Max Text Width", "200");
+  Set(tip, "Print For Help System", "1");
   return tip;
 }
 
