@@ -1,11 +1,11 @@
 #include "game/BoardServices.h"
 
 #include "object/DataBuildLog.h"
+#include "playfield/ParticlePlugin.h"
 
 namespace {
 
 CBoardTuningView* g_pTuning = nullptr;
-BoardParticlesHook g_Particles = nullptr;
 FindClosestHook g_FindClosest = nullptr;
 PropParticlesHook g_PropParticles = nullptr;
 
@@ -28,11 +28,11 @@ bool DrawPropParticles(CProp* prop) { return g_PropParticles ? g_PropParticles(p
 
 void SetPropParticlesHook(PropParticlesHook hook) { g_PropParticles = hook; }
 
+// Board effects are left out of ghost recordings: a playback re-enacts the placements that
+// make them.
 void SpawnBoardParticles(int32_t particleSystem, const FPoint& position) {
-  if (g_Particles && particleSystem != 0) g_Particles(particleSystem, position);
+  if (particleSystem > 0) SpawnParticleSystemAt(position, static_cast<uint32_t>(particleSystem), false);
 }
-
-void SetBoardParticlesHook(BoardParticlesHook hook) { g_Particles = hook; }
 
 bool LargestPossibleShapeMagic_FindClosest(CPropTazelShape* shape, float distancePerAngle, float limit,
                                            SClosestPlacement& out) {

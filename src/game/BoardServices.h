@@ -48,10 +48,8 @@ bool StartPropParticles(CProp* prop, int32_t particleSystem);
 bool DrawPropParticles(CProp* prop);
 void SetPropParticlesHook(PropParticlesHook hook);
 
-// Starts a particle system of the particle-system list at a point.
-using BoardParticlesHook = void (*)(int32_t particleSystem, const FPoint& position);
+// Starts a particle system of the particle-system list at a point; 0 starts none.
 void SpawnBoardParticles(int32_t particleSystem, const FPoint& position);
-void SetBoardParticlesHook(BoardParticlesHook hook);
 
 // The closest fitting placement of a carried shape: its position and angle and the cost
 // (distance plus the angle penalty). False when nothing fits; without a search, nothing does.

@@ -45,19 +45,12 @@ bool PropParticles(CProp* prop, int32_t particleSystem, bool draw) {
   return particleSystem > 0 && ActivateParticleSystemOnProp(prop, static_cast<uint32_t>(particleSystem));
 }
 
-// Board effects are left out of ghost recordings: a playback re-enacts the placements that
-// make them.
-void SpawnAtPoint(int32_t particleSystem, const FPoint& position) {
-  if (particleSystem > 0) SpawnParticleSystemAt(position, static_cast<uint32_t>(particleSystem), false);
-}
-
 void InstallGameHooks() {
   SGameStartupHooks hooks;
   hooks.m_RegisterFileTypes = &RegisterLevelSetFileType;
   hooks.m_CreateApplication = &StartGameApplication;
   SetGameStartupHooks(hooks);
   SetFindClosestHook(&FindClosestPlacement);
-  SetBoardParticlesHook(&SpawnAtPoint);
   SetPropParticlesHook(&PropParticles);
   InstallClickAreaForSearch();
   SMetaShapeLevelHooks metaShapes;
