@@ -1,13 +1,13 @@
 #include "game/BoardServices.h"
 
 #include "object/DataBuildLog.h"
+#include "playfield/ParticlePlugin.h"
+#include "playfield/ParticleSystem.h"
 
 namespace {
 
 CBoardTuningView* g_pTuning = nullptr;
-BoardParticlesHook g_Particles = nullptr;
 FindClosestHook g_FindClosest = nullptr;
-PropParticlesHook g_PropParticles = nullptr;
 
 }  // namespace
 
@@ -21,18 +21,26 @@ CBoardTuningView* GetBoardTuning() {
 void SetBoardTuning(CBoardTuningView* tuning) { g_pTuning = tuning; }
 
 bool StartPropParticles(CProp* prop, int32_t particleSystem) {
-  return g_PropParticles && particleSystem != 0 ? g_PropParticles(prop, particleSystem, false) : false;
+  if (!prop || particleSystem <= 0) return false;
+  CPropPluginParticleSystem* plugin = CPropPluginParticleSystem::FindForProp(prop, false);
+  CParticleSystem* running = plugin ? plugin->GetRunningSystem() : nullptr;
+  if (running && !plugin->IsComplete()) return false;
+  return ActivateParticleSystemOnProp(prop, static_cast<uint32_t>(particleSystem)) != nullptr;
 }
 
-bool DrawPropParticles(CProp* prop) { return g_PropParticles ? g_PropParticles(prop, 0, true) : false; }
+bool DrawPropParticles(CProp* prop) {
+  CPropPluginParticleSystem* plugin = prop ? CPropPluginParticleSystem::FindForProp(prop, false) : nullptr;
+  CParticleSystem* running = plugin ? plugin->GetRunningSystem() : nullptr;
+  if (!running) return false;
+  running->Draw();
+  return true;
+}
 
-void SetPropParticlesHook(PropParticlesHook hook) { g_PropParticles = hook; }
-
+// Board effects are left out of ghost recordings: a playback re-enacts the placements that
+// make them.
 void SpawnBoardParticles(int32_t particleSystem, const FPoint& position) {
-  if (g_Particles && particleSystem != 0) g_Particles(particleSystem, position);
+  if (particleSystem > 0) SpawnParticleSystemAt(position, static_cast<uint32_t>(particleSystem), false);
 }
-
-void SetBoardParticlesHook(BoardParticlesHook hook) { g_Particles = hook; }
 
 bool LargestPossibleShapeMagic_FindClosest(CPropTazelShape* shape, float distancePerAngle, float limit,
                                            SClosestPlacement& out) {

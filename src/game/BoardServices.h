@@ -41,17 +41,13 @@ class CBoardTuningView {
 CBoardTuningView* GetBoardTuning();
 void SetBoardTuning(CBoardTuningView* tuning);
 
-// A prop's own particle system: started unless one runs; drawn when one runs (false when
-// none was drawn).
-using PropParticlesHook = bool (*)(CProp* prop, int32_t particleSystem, bool draw);
+// A prop's own particle system, kept by its particle plug-in: started unless one still runs
+// (0 starts none); drawn when one runs (false when none was drawn).
 bool StartPropParticles(CProp* prop, int32_t particleSystem);
 bool DrawPropParticles(CProp* prop);
-void SetPropParticlesHook(PropParticlesHook hook);
 
-// Starts a particle system of the particle-system list at a point.
-using BoardParticlesHook = void (*)(int32_t particleSystem, const FPoint& position);
+// Starts a particle system of the particle-system list at a point; 0 starts none.
 void SpawnBoardParticles(int32_t particleSystem, const FPoint& position);
-void SetBoardParticlesHook(BoardParticlesHook hook);
 
 // The closest fitting placement of a carried shape: its position and angle and the cost
 // (distance plus the angle penalty). False when nothing fits; without a search, nothing does.

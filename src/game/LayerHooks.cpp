@@ -13,7 +13,6 @@
 #include "object/StaticInit.h"
 #include "platform/MainWindow.h"
 #include "platform/ScreenFrame.h"
-#include "playfield/ParticlePlugin.h"
 #include "playfield/ParticleSystem.h"
 
 namespace {
@@ -31,34 +30,12 @@ CPropTazelLevelStyleSheet* ShownLevel() {
 
 bool HasPlayLevel() { return FindPlayLevelProp() != nullptr; }
 
-// A prop's own effect, kept by its plug-in: started unless one still runs, drawn while one runs.
-bool PropParticles(CProp* prop, int32_t particleSystem, bool draw) {
-  if (!prop) return false;
-  CPropPluginParticleSystem* plugin = CPropPluginParticleSystem::FindForProp(prop, false);
-  CParticleSystem* running = plugin ? plugin->GetRunningSystem() : nullptr;
-  if (draw) {
-    if (!running) return false;
-    running->Draw();
-    return true;
-  }
-  if (running && !plugin->IsComplete()) return false;
-  return particleSystem > 0 && ActivateParticleSystemOnProp(prop, static_cast<uint32_t>(particleSystem));
-}
-
-// Board effects are left out of ghost recordings: a playback re-enacts the placements that
-// make them.
-void SpawnAtPoint(int32_t particleSystem, const FPoint& position) {
-  if (particleSystem > 0) SpawnParticleSystemAt(position, static_cast<uint32_t>(particleSystem), false);
-}
-
 void InstallGameHooks() {
   SGameStartupHooks hooks;
   hooks.m_RegisterFileTypes = &RegisterLevelSetFileType;
   hooks.m_CreateApplication = &StartGameApplication;
   SetGameStartupHooks(hooks);
   SetFindClosestHook(&FindClosestPlacement);
-  SetBoardParticlesHook(&SpawnAtPoint);
-  SetPropParticlesHook(&PropParticles);
   InstallClickAreaForSearch();
   SMetaShapeLevelHooks metaShapes;
   metaShapes.m_GetShownLevel = &ShownLevel;
