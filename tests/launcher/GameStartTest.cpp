@@ -207,18 +207,16 @@ TEST_F(GameStart, ShowsAnEightHundredBySixHundredWindowUnderXvfb) {
   std::vector<std::string> env = XEnv(server);
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
   ASSERT_TRUE(WaitUntilRunning()) << m_Folder.Read("stderr.txt");
-  bool found = false;
   std::string listing;
-  for (int i = 0; i < 100 && !found; ++i) {
+  EXPECT_TRUE(WaitFor([&] {
     listing = server.Run("xwininfo -root -tree");
-    for (size_t at = listing.find("\"Trovel\""); at != std::string::npos && !found;
+    for (size_t at = listing.find("\"Trovel\""); at != std::string::npos;
          at = listing.find("\"Trovel\"", at + 1)) {
-      size_t end = listing.find('\n', at);
-      found = listing.substr(at, end - at).find(" 800x600+") != std::string::npos;
+      const size_t end = listing.find('\n', at);
+      if (listing.substr(at, end - at).find(" 800x600+") != std::string::npos) return true;
     }
-    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_TRUE(found) << listing;
+    return false;
+  })) << listing;
   std::string shot = m_Folder.File("shot.png");
   server.Run("import -window root '" + shot + "'");
   EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0);
@@ -457,8 +455,9 @@ TEST_F(GameStart, AltEnterKeepsThePointerOverTheSamePointOfThePicture) {
 }
 
 // A window manager that has only just started must not keep the window from showing: ten starts
-// in a row, each on a server and manager of its own, each window mapped within ten seconds.
-TEST_F(GameStart, TenStartsInARowEachMapTheWindowWithinTenSeconds) {
+// in a row, each on a server and manager of its own, each window mapped (a minute at most, as a
+// busy machine can take long to start the game; a window that is never mapped is the fault).
+TEST_F(GameStart, TenStartsInARowEachMapTheWindow) {
   RequireTools({"Xvfb", "openbox", "xdotool"});
   for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE("start " + std::to_string(i + 1));
