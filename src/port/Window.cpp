@@ -41,6 +41,18 @@ uint16_t g_Modifiers = 0;   // SDL key modifiers of the last key event
 bool g_KeyDown[256] = {};   // virtual keys down, as seen by TranslateWindowMessage
 bool g_ScanDown[512] = {};  // scan codes down, for the previous-state bit of key messages
 int g_CursorCount = 0;
+// The picture point a warp put the pointer over, and where on the screen that left it. A window
+// manager that answers a change of mode late moves or resizes the window after the warp, and the
+// pointer, left where it was on the screen, is then over another point: until it is moved or
+// pressed, each change of the window's place puts it back over the point.
+struct KeptPointer {
+  bool active = false;
+  int pictureX = 0, pictureY = 0;
+  int rootX = 0, rootY = 0;
+  uint32_t until = 0;
+};
+KeptPointer g_KeptPointer;
+const uint32_t kKeepPointerMilliseconds = 10000;
 bool g_VideoStarted = false;
 bool g_NoDisplay = false;
 
@@ -211,6 +223,42 @@ void ShowWithoutWaiting(bool show) {
   }
 }
 
+// The pointer asked of the X server: on the screen and in the window. False elsewhere.
+bool QueryX11Pointer(int* rootX, int* rootY, int* x, int* y) {
+  if (g_Window == nullptr) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(g_Window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  Window root = 0, child = 0;
+  unsigned int mask = 0;
+  return XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, rootX, rootY, x, y,
+                       &mask) != 0;
+}
+
+void KeepPointerOver(int pictureX, int pictureY) {
+  int x = 0, y = 0;
+  g_KeptPointer.active = QueryX11Pointer(&g_KeptPointer.rootX, &g_KeptPointer.rootY, &x, &y);
+  g_KeptPointer.pictureX = pictureX;
+  g_KeptPointer.pictureY = pictureY;
+  g_KeptPointer.until = SDL_GetTicks() + kKeepPointerMilliseconds;
+}
+
+void FollowKeptPointer() {
+  if (!g_KeptPointer.active) return;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  // Moved since by its user, or too long ago to be the answer to the warp's own change.
+  if (SDL_TICKS_PASSED(SDL_GetTicks(), g_KeptPointer.until) || !QueryX11Pointer(&rootX, &rootY, &x, &y) ||
+      rootX != g_KeptPointer.rootX || rootY != g_KeptPointer.rootY) {
+    g_KeptPointer.active = false;
+    return;
+  }
+  int wantedX = g_KeptPointer.pictureX, wantedY = g_KeptPointer.pictureY;
+  GetPresenter()->PictureToWindow(wantedX, wantedY);
+  if (wantedX == x && wantedY == y) return;
+  SDL_WarpMouseInWindow(g_Window, wantedX, wantedY);
+  if (!QueryX11Pointer(&g_KeptPointer.rootX, &g_KeptPointer.rootY, &x, &y)) g_KeptPointer.active = false;
+}
+
 // The picture moved under a pointer that did not, and moves read before the change carry
 // places in the window as it was: as Windows does, one more move, after them, says where the
 // pointer is now (asked of the display, not of SDL's last event).
@@ -250,7 +298,10 @@ void PollSdl() {
   while (SDL_PollEvent(&event) != 0) {
     QueueMessagesForSdlEvent(event);
   }
-  if (g_RecheckPointer) RecheckPointer();
+  if (g_RecheckPointer) {
+    FollowKeptPointer();
+    RecheckPointer();
+  }
 }
 
 }  // namespace
@@ -299,6 +350,7 @@ void QueueMessagesForSdlEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (down) g_KeptPointer.active = false;  // pressed where it is: it stays there
       uint32_t bit = ButtonBit(event.button.button);
       if (bit == 0) break;
       if (down)
@@ -384,6 +436,7 @@ void DestroyMainWindow() {
   g_Procedure = nullptr;
   g_FullScreen = false;
   g_LaidOver = false;
+  g_KeptPointer.active = false;
 }
 
 namespace {
@@ -621,8 +674,10 @@ double PictureScaleOfDesktop() {
 
 void WarpPointerInWindow(HWND window, int x, int y) {
   if (window == nullptr || window != Handle()) return;
+  const int pictureX = x, pictureY = y;
   GetPresenter()->PictureToWindow(x, y);
   SDL_WarpMouseInWindow(g_Window, x, y);
+  KeepPointerOver(pictureX, pictureY);
 }
 
 bool IsPointerInWindow(HWND window) {

@@ -92,40 +92,43 @@ class GameStart : public ::testing::Test {
     m_Env = {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
              "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   }
-  bool WaitForFile(const std::string& relative, int seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
-      if (m_Folder.Exists(relative)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // True once done() holds, polled until a deadline that a busy machine's slowest start or
+  // frame stays well within.
+  static bool WaitFor(const std::function<bool()>& done, int seconds = 30) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return false;
+    return true;
   }
   // The screen mode is set once the game has written "Full Screen" back: the tests write it as
   // "00" or "01", the game as "0" or "1".
-  bool WaitUntilRunning(int seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
-      const std::string settings = m_Folder.Read("game/Trovel.CFG");
-      if (settings.find("Full Screen=") != std::string::npos &&
-          settings.find("Full Screen=00") == std::string::npos &&
-          settings.find("Full Screen=01") == std::string::npos) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+  bool WaitUntilRunning() {
+    return WaitFor(
+        [&] {
+          const std::string settings = m_Folder.Read("game/Trovel.CFG");
+          return settings.find("Full Screen=") != std::string::npos &&
+                 settings.find("Full Screen=00") == std::string::npos &&
+                 settings.find("Full Screen=01") == std::string::npos;
+        },
+        60);
   }
   // The environment of a game shown on the server's display.
   std::vector<std::string> XEnv(const XServer& server) {
     return {"XDG_RUNTIME_DIR=" + m_Folder.File("runtime"), "XDG_DATA_HOME=" + m_Folder.File("data-home"),
             "DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
   }
-  // The game's visible window, or empty when none shows within ten seconds.
+  // The game's visible window, or empty when none shows.
   static std::string FindGameWindow(const XServer& server) {
     std::string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
-      window = server.Run("xdotool search --onlyvisible --name '^Trovel$'");
-      window = window.substr(0, window.find('\n'));
-      if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    WaitFor(
+        [&] {
+          window = server.Run("xdotool search --onlyvisible --name '^Trovel$'");
+          window = window.substr(0, window.find('\n'));
+          return !window.empty();
+        },
+        60);
     return window;
   }
   // One pixel of the window as ImageMagick prints it, e.g. "srgb(16,20,48)".
@@ -133,37 +136,36 @@ class GameStart : public ::testing::Test {
     return server.Run("xwd -silent -id " + window + " | convert xwd:- -format '%[pixel:p{" +
                       std::to_string(x) + "," + std::to_string(y) + "}]' info:");
   }
-  // True once done() holds, polled for ten seconds.
-  static bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 100; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+  // A new player made as a person makes one, the current one after: "Players" on the menu, a
+  // name typed into the field, "Create", "Back". "Play" asks for a player until there is one.
+  // pixel(x, y) is the picture's pixel wherever the window shows it. Each step waits for what
+  // the last one did to show: a busy game takes any number of frames for it, and a button
+  // acts on a frame that still sees the pointer over it.
+  void MakePlayerByHand(const XServer& server, const std::function<void(int, int)>& click,
+                        const std::function<std::string(int, int)>& pixel) {
+    const auto shows = [&](const char* colour) {
+      return WaitFor([&] { return pixel(20, 20).find(colour) != std::string::npos; });
+    };
+    ASSERT_TRUE(shows("(16,20,48)")) << "not on the menu: " << pixel(20, 20);
+    click(400, 270);
+    ASSERT_TRUE(shows("(22,26,44)")) << "Players did not open the players' screen: " << pixel(20, 20);
+    click(580, 168);
+    server.Run("xdotool type --delay 60 Ada");
+    click(500, 230);
+    ASSERT_TRUE(WaitFor([&] {
+      return m_Folder.Read("game/Player.dat").find("Name=Ada") != std::string::npos;
+    })) << "Create did not save the player";
+    click(400, 560);
+    ASSERT_TRUE(shows("(16,20,48)")) << "Back did not reach the menu: " << pixel(20, 20);
   }
   testsupport::TempDataFolder m_Folder;
   std::string m_Game;
   std::vector<std::string> m_Env;
 };
 
-// A new player made as a person makes one, the current one after: "Players" on the menu, a
-// name typed into the field, "Create", "Back". "Play" asks for a player until there is one.
-void MakePlayerByHand(const XServer& server, const std::function<void(int, int)>& click) {
-  const auto press = [&](int x, int y) {
-    click(x, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  };
-  press(400, 270);
-  press(580, 168);
-  server.Run("xdotool type --delay 60 Ada");
-  press(500, 230);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  press(400, 560);
-}
-
 TEST_F(GameStart, RunsHeadlessRefusesASecondCopyAndClosesWithZero) {
   GameProcess first(m_Game + "/Trovel", m_Folder.File("first.txt"), m_Env);
-  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("first.txt");
+  ASSERT_TRUE(WaitUntilRunning()) << m_Folder.Read("first.txt");
 
   GameProcess second(m_Game + "/Trovel", m_Folder.File("second.txt"), m_Env);
   EXPECT_EQ(second.Wait(20), 255);
@@ -204,19 +206,17 @@ TEST_F(GameStart, ShowsAnEightHundredBySixHundredWindowUnderXvfb) {
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   std::vector<std::string> env = XEnv(server);
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
-  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
-  bool found = false;
+  ASSERT_TRUE(WaitUntilRunning()) << m_Folder.Read("stderr.txt");
   std::string listing;
-  for (int i = 0; i < 100 && !found; ++i) {
+  EXPECT_TRUE(WaitFor([&] {
     listing = server.Run("xwininfo -root -tree");
-    for (size_t at = listing.find("\"Trovel\""); at != std::string::npos && !found;
+    for (size_t at = listing.find("\"Trovel\""); at != std::string::npos;
          at = listing.find("\"Trovel\"", at + 1)) {
-      size_t end = listing.find('\n', at);
-      found = listing.substr(at, end - at).find(" 800x600+") != std::string::npos;
+      const size_t end = listing.find('\n', at);
+      if (listing.substr(at, end - at).find(" 800x600+") != std::string::npos) return true;
     }
-    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_TRUE(found) << listing;
+    return false;
+  })) << listing;
   std::string shot = m_Folder.File("shot.png");
   server.Run("import -window root '" + shot + "'");
   EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0);
@@ -233,7 +233,7 @@ TEST_F(GameStart, TheMainMenuShowsAndItsButtonsWorkUnderXvfb) {
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   std::vector<std::string> env = XEnv(server);
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
-  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+  ASSERT_TRUE(WaitUntilRunning()) << m_Folder.Read("stderr.txt");
   std::string window = FindGameWindow(server);
   ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
   server.Run("xdotool mousemove --window " + window + " 10 10");
@@ -241,11 +241,7 @@ TEST_F(GameStart, TheMainMenuShowsAndItsButtonsWorkUnderXvfb) {
   auto pixel = [&](int x, int y) { return WindowPixel(server, window, x, y); };
   auto waitForPixel = [&](int x, int y, const std::string& colour) {
     std::string seen;
-    for (int i = 0; i < 100; ++i) {
-      seen = pixel(x, y);
-      if (seen.find(colour) != std::string::npos) return seen;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    WaitFor([&] { return (seen = pixel(x, y)).find(colour) != std::string::npos; });
     return seen;
   };
   // Held as a person holds a button, or as quick as xdotool's own click.
@@ -269,7 +265,8 @@ TEST_F(GameStart, TheMainMenuShowsAndItsButtonsWorkUnderXvfb) {
       "xwd -silent -id " + window + " | convert xwd:- -crop 300x90+250+120 -format '%[fx:mean.r*255]' info:");
   EXPECT_GT(std::atof(titleRed.c_str()), 32.0 + 10.0) << titleRed;
 
-  MakePlayerByHand(server, [&](int x, int y) { click(x, y); });
+  ASSERT_NO_FATAL_FAILURE(MakePlayerByHand(
+      server, [&](int x, int y) { click(x, y); }, pixel));
   click(400, 330);
   EXPECT_NE(waitForPixel(20, 20, "(24,40,24)").find("(24,40,24)"), std::string::npos)
       << "Play did not reach the play screen";
@@ -281,21 +278,34 @@ TEST_F(GameStart, TheMainMenuShowsAndItsButtonsWorkUnderXvfb) {
 }
 
 // Alt+Enter as a person presses it: Alt held, Enter pressed and released, Alt released, each a
-// key event of its own. Done when the game has written the other mode into its settings.
-bool PressAltEnter(const XServer& server, const std::function<std::string()>& settings, bool toFullScreen) {
+// key event of its own, sent to the window once it has the focus (a switch of mode can take it
+// away a moment). Done when the game has written the other mode into its settings. Pressed
+// once only: a busy game can take any time to switch, and a second press would switch back.
+bool PressAltEnter(const XServer& server, const std::string& window,
+                   const std::function<std::string()>& settings, bool toFullScreen) {
   const std::string wanted = toFullScreen ? "Full Screen=1" : "Full Screen=0";
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    server.Run("xdotool keydown alt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    server.Run("xdotool key Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    server.Run("xdotool keyup alt");
-    for (int i = 0; i < 40; ++i) {
-      if (settings().find(wanted) != std::string::npos) return true;
+  const auto within = [](int seconds, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    return true;
+  };
+  const auto focused = [&] {
+    const std::string focus = server.Run("xdotool getwindowfocus");
+    return std::strtoul(focus.c_str(), nullptr, 10) == std::strtoul(window.c_str(), nullptr, 10);
+  };
+  if (!within(30, focused)) {
+    server.Run("xdotool windowactivate --sync " + window);
+    if (!within(30, focused)) return false;
   }
-  return false;
+  server.Run("xdotool keydown alt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  server.Run("xdotool key Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  server.Run("xdotool keyup alt");
+  return within(30, [&] { return settings().find(wanted) != std::string::npos; });
 }
 
 // What the game's window shows at a point of the 800 x 600 picture, wherever the window shows
@@ -324,7 +334,7 @@ TEST_F(GameStart, AltEnterSwitchesBackAndForthAndEachFrameDrawsTheMenuUnderAWind
     XServer server(true);
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
-    ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+    ASSERT_TRUE(WaitUntilRunning()) << m_Folder.Read("stderr.txt");
     std::string window = FindGameWindow(server);
     ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
     server.Run("xdotool windowactivate --sync " + window);
@@ -341,7 +351,7 @@ TEST_F(GameStart, AltEnterSwitchesBackAndForthAndEachFrameDrawsTheMenuUnderAWind
     for (int i = 0; i < (startFullScreen ? 3 : 4); ++i) {
       SCOPED_TRACE("switch " + std::to_string(i + 1));
       ASSERT_TRUE(PressAltEnter(
-          server, [&] { return m_Folder.Read("game/Trovel.CFG"); }, !fullScreen))
+          server, window, [&] { return m_Folder.Read("game/Trovel.CFG"); }, !fullScreen))
           << "Alt+Enter did not reach the game\n"
           << m_Folder.Read("stderr.txt");
       fullScreen = !fullScreen;
@@ -369,72 +379,85 @@ TEST_F(GameStart, AltEnterSwitchesBackAndForthAndEachFrameDrawsTheMenuUnderAWind
 // it back at the same window point, which in the scaled full screen is another point, so a click
 // that did not move went elsewhere. Held over "Play" in the window, after Alt+Enter the pointer is
 // over "Play" as full screen draws it and a click there plays; back in the window it is over the
-// same point again.
+// same point again. So too when the window manager answers each switch late (a busy one does),
+// after the game has put the pointer back for the window as it still was.
 TEST_F(GameStart, AltEnterKeepsThePointerOverTheSamePointOfThePicture) {
   RequireTools({"Xvfb", "openbox", "xdotool", "xwininfo", "xwd", "convert"});
-  XServer server(true, "1280x1024x24");
-  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
-  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
-  const std::string window = FindGameWindow(server);
-  ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
-  server.Run("xdotool windowactivate --sync " + window);
-  ASSERT_TRUE(WaitFor([&] {
-    return MenuPixel(server, window, 20, 20).find("(16,20,48)") != std::string::npos;
-  })) << m_Folder.Read("stderr.txt");
-  // The window's place on the screen and its width, once it has the given width.
-  auto placeOfWidth = [&](int width, int* left, int* top) {
-    return WaitFor([&] {
-      const std::string info = server.Run("xwininfo -id " + window);
-      int w = 0;
-      auto field = [&](const char* name, int* value) {
-        const size_t at = info.find(name);
-        return at != std::string::npos &&
-               std::sscanf(info.c_str() + at + std::strlen(name), "%d", value) == 1;
-      };
-      return field("Absolute upper-left X:", left) && field("Absolute upper-left Y:", top) &&
-             field("Width:", &w) && w == width;
-    });
-  };
-  // True once the pointer rests within two pixels of a point of the screen.
-  auto pointerNear = [&](int x, int y, std::string* seen) {
-    return WaitFor([&] {
-      *seen = server.Run("xdotool getmouselocation");
-      int px = -1, py = -1;
-      return std::sscanf(seen->c_str(), "x:%d y:%d", &px, &py) == 2 && std::abs(px - x) <= 2 &&
-             std::abs(py - y) <= 2;
-    });
-  };
-  auto settings = [&] { return m_Folder.Read("game/Trovel.CFG"); };
-  int left = 0, top = 0;
-  ASSERT_TRUE(placeOfWidth(800, &left, &top));
-  server.Run("xdotool mousemove " + std::to_string(left + 400) + " " + std::to_string(top + 330));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "a manager that answers late" : "a manager that answers at once");
+    m_Folder.Write("game/Trovel.CFG", "[Options]\r\nFull Screen=00\r\n");
+    XServer server(true, "1280x1024x24");
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
+    ASSERT_TRUE(WaitUntilRunning()) << m_Folder.Read("stderr.txt");
+    const std::string window = FindGameWindow(server);
+    ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
+    server.Run("xdotool windowactivate --sync " + window);
+    ASSERT_TRUE(WaitFor([&] {
+      return MenuPixel(server, window, 20, 20).find("(16,20,48)") != std::string::npos;
+    })) << m_Folder.Read("stderr.txt");
+    // The window's place on the screen and its width, once it has the given width.
+    auto placeOfWidth = [&](int width, int* left, int* top) {
+      return WaitFor([&] {
+        const std::string info = server.Run("xwininfo -id " + window);
+        int w = 0;
+        auto field = [&](const char* name, int* value) {
+          const size_t at = info.find(name);
+          return at != std::string::npos &&
+                 std::sscanf(info.c_str() + at + std::strlen(name), "%d", value) == 1;
+        };
+        return field("Absolute upper-left X:", left) && field("Absolute upper-left Y:", top) &&
+               field("Width:", &w) && w == width;
+      });
+    };
+    // True once the pointer rests within two pixels of a point of the screen.
+    auto pointerNear = [&](int x, int y, std::string* seen) {
+      return WaitFor([&] {
+        *seen = server.Run("xdotool getmouselocation");
+        int px = -1, py = -1;
+        return std::sscanf(seen->c_str(), "x:%d y:%d", &px, &py) == 2 && std::abs(px - x) <= 2 &&
+               std::abs(py - y) <= 2;
+      });
+    };
+    auto settings = [&] { return m_Folder.Read("game/Trovel.CFG"); };
+    // The game has switched (its settings say so) before the manager sees the request.
+    auto switchTo = [&](bool fullScreen) {
+      if (late) server.PauseManager(true);
+      const bool switched = PressAltEnter(server, window, settings, fullScreen);
+      if (late) server.PauseManager(false);
+      return switched;
+    };
+    int left = 0, top = 0;
+    ASSERT_TRUE(placeOfWidth(800, &left, &top));
+    server.Run("xdotool mousemove " + std::to_string(left + 400) + " " + std::to_string(top + 330));
+    std::string seen;
+    ASSERT_TRUE(pointerNear(left + 400, top + 330, &seen)) << seen;
 
-  ASSERT_TRUE(PressAltEnter(server, settings, true)) << m_Folder.Read("stderr.txt");
-  ASSERT_TRUE(placeOfWidth(1280, &left, &top)) << server.Run("xwininfo -id " + window);
-  // 800 x 600 at 1.6 times: 1280 x 960 from the screen's row 32.
-  std::string seen;
-  EXPECT_TRUE(pointerNear(640, 32 + 528, &seen)) << seen;
-  server.Run("xdotool mousedown 1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  server.Run("xdotool mouseup 1");
-  // Play leaves the menu (for the players' screen, as no player is chosen yet).
-  EXPECT_TRUE(WaitFor([&] {
-    return MenuPixel(server, window, 20, 20).find("(16,20,48)") == std::string::npos;
-  })) << "the click did not press Play: "
-      << MenuPixel(server, window, 20, 20);
+    ASSERT_TRUE(switchTo(true)) << m_Folder.Read("stderr.txt");
+    ASSERT_TRUE(placeOfWidth(1280, &left, &top)) << server.Run("xwininfo -id " + window);
+    // 800 x 600 at 1.6 times: 1280 x 960 from the screen's row 32.
+    EXPECT_TRUE(pointerNear(640, 32 + 528, &seen)) << seen;
+    server.Run("xdotool mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    server.Run("xdotool mouseup 1");
+    // Play leaves the menu (for the players' screen, as no player is chosen yet).
+    EXPECT_TRUE(WaitFor([&] {
+      return MenuPixel(server, window, 20, 20).find("(16,20,48)") == std::string::npos;
+    })) << "the click did not press Play: "
+        << MenuPixel(server, window, 20, 20);
 
-  ASSERT_TRUE(PressAltEnter(server, settings, false)) << m_Folder.Read("stderr.txt");
-  ASSERT_TRUE(placeOfWidth(800, &left, &top)) << server.Run("xwininfo -id " + window);
-  EXPECT_TRUE(pointerNear(left + 400, top + 330, &seen)) << seen << " window at " << left << "," << top;
-  game.Signal(SIGTERM);
-  EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+    ASSERT_TRUE(switchTo(false)) << m_Folder.Read("stderr.txt");
+    ASSERT_TRUE(placeOfWidth(800, &left, &top)) << server.Run("xwininfo -id " + window);
+    EXPECT_TRUE(pointerNear(left + 400, top + 330, &seen)) << seen << " window at " << left << "," << top;
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+  }
 }
 
 // A window manager that has only just started must not keep the window from showing: ten starts
-// in a row, each on a server and manager of its own, each window mapped within ten seconds.
-TEST_F(GameStart, TenStartsInARowEachMapTheWindowWithinTenSeconds) {
+// in a row, each on a server and manager of its own, each window mapped (a minute at most, as a
+// busy machine can take long to start the game; a window that is never mapped is the fault).
+TEST_F(GameStart, TenStartsInARowEachMapTheWindow) {
   RequireTools({"Xvfb", "openbox", "xdotool"});
   for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE("start " + std::to_string(i + 1));
@@ -465,7 +488,7 @@ TEST_F(GameStart, FullScreenShowsTheMenuScaledAndCentredAndPlayWorksWhereItIsDra
     XServer server(true, c.screen);
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
-    ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+    ASSERT_TRUE(WaitUntilRunning()) << m_Folder.Read("stderr.txt");
     ASSERT_FALSE(FindGameWindow(server).empty()) << server.Run("xwininfo -root -tree");
     const double scale = std::min(c.width / 800.0, c.height / 600.0);
     const int left = static_cast<int>((c.width - 800 * scale) / 2);
@@ -501,7 +524,7 @@ TEST_F(GameStart, FullScreenShowsTheMenuScaledAndCentredAndPlayWorksWhereItIsDra
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
       server.Run("xdotool mouseup 1");
     };
-    MakePlayerByHand(server, click);
+    ASSERT_NO_FATAL_FAILURE(MakePlayerByHand(server, click, picturePixel));
     click(400, 330);
     EXPECT_TRUE(WaitFor([&] { return picturePixel(20, 20).find("(24,40,24)") != std::string::npos; }))
         << "Play did not reach the play screen: " << picturePixel(20, 20);
@@ -584,17 +607,13 @@ TEST_F(GameStart, ThePlayScreenShowsTheBoardsElementsUnderXvfb) {
   XServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
-  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+  ASSERT_TRUE(WaitUntilRunning()) << m_Folder.Read("stderr.txt");
   const std::string window = FindGameWindow(server);
   ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
   server.Run("xdotool mousemove --window " + window + " 10 10");
   auto pixel = [&](int x, int y) { return WindowPixel(server, window, x, y); };
   auto waitForPixel = [&](int x, int y, const std::string& colour) {
-    for (int i = 0; i < 100; ++i) {
-      if (pixel(x, y).find(colour) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return WaitFor([&] { return pixel(x, y).find(colour) != std::string::npos; });
   };
   auto click = [&](int x, int y) {
     server.Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
@@ -602,29 +621,12 @@ TEST_F(GameStart, ThePlayScreenShowsTheBoardsElementsUnderXvfb) {
     server.Run("xdotool mousedown 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     server.Run("xdotool mouseup 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  };
-  // "Players", a name typed into the field, "Create", "Back". Back waits until the player is
-  // saved: under load the form's check of the name can take longer than any fixed pause.
-  auto makePlayer = [&] {
-    click(400, 270);
-    click(580, 168);
-    server.Run("xdotool type --delay 60 Ada");
-    click(500, 230);
-    for (int i = 0; i < 200 && m_Folder.Read("game/Player.dat").find("Name=Ada") == std::string::npos; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    click(400, 560);
   };
   ASSERT_TRUE(waitForPixel(20, 20, "(16,20,48)")) << m_Folder.Read("stderr.txt");
-  makePlayer();
+  ASSERT_NO_FATAL_FAILURE(MakePlayerByHand(server, click, pixel));
   click(400, 330);  // "Play"
   ASSERT_TRUE(waitForPixel(20, 20, "(24,40,24)")) << "Play did not reach the play screen";
   server.Run("xdotool mousemove --window " + window + " 400 250");
-  std::this_thread::sleep_for(std::chrono::seconds(2));  // the belt's hint comes down a little
-  const std::string shot = m_Folder.File("play.png");
-  server.Run("xwd -silent -id " + window + " | convert xwd:- '" + shot + "'");
-  const std::string rgb = server.Run("convert '" + shot + "' -depth 8 rgb:-");
-  ASSERT_EQ(rgb.size(), size_t(800) * 600 * 3) << "the shot is not of the 800 x 600 window";
   struct Element {
     const char* name;
     int left, top, right, bottom;
@@ -641,15 +643,30 @@ TEST_F(GameStart, ThePlayScreenShowsTheBoardsElementsUnderXvfb) {
       {"trash can", 100, 480, 450, 600, {{150, 110, 60}}},
   };
   // clang-format on
-  for (const Element& element : elements) {
-    int count = 0;
-    for (int y = element.top; y < element.bottom; ++y)
-      for (int x = element.left; x < element.right; ++x) {
-        const auto* p = reinterpret_cast<const unsigned char*>(&rgb[(size_t(y) * 800 + x) * 3]);
-        for (const auto& c : element.colours) count += p[0] == c[0] && p[1] == c[1] && p[2] == c[2];
-      }
-    EXPECT_GE(count, 12) << element.name << " is not drawn (see " << shot << ")";
-  }
+  // The elements not drawn in a new shot of the window. The belt's hint comes down a little
+  // after the level starts, however many frames a busy game takes for that.
+  const std::string shot = m_Folder.File("play.png");
+  std::string missing;
+  const bool allDrawn = WaitFor([&] {
+    server.Run("xwd -silent -id " + window + " | convert xwd:- '" + shot + "'");
+    const std::string rgb = server.Run("convert '" + shot + "' -depth 8 rgb:-");
+    if (rgb.size() != size_t(800) * 600 * 3) {
+      missing = "the shot is not of the 800 x 600 window";
+      return false;
+    }
+    missing.clear();
+    for (const Element& element : elements) {
+      int count = 0;
+      for (int y = element.top; y < element.bottom; ++y)
+        for (int x = element.left; x < element.right; ++x) {
+          const auto* p = reinterpret_cast<const unsigned char*>(&rgb[(size_t(y) * 800 + x) * 3]);
+          for (const auto& c : element.colours) count += p[0] == c[0] && p[1] == c[1] && p[2] == c[2];
+        }
+      if (count < 12) missing += std::string(missing.empty() ? "" : ", ") + element.name;
+    }
+    return missing.empty();
+  });
+  EXPECT_TRUE(allDrawn) << "not drawn: " << missing << " (see " << shot << ")";
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
 }
@@ -663,7 +680,7 @@ TEST_F(GameStart, TheLevelSetSelectionOpensFromTheMenuUnderXvfb) {
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   std::vector<std::string> env = XEnv(server);
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), env);
-  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+  ASSERT_TRUE(WaitUntilRunning()) << m_Folder.Read("stderr.txt");
   std::string window = FindGameWindow(server);
   ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
   server.Run("xdotool mousemove --window " + window + " 10 10");
@@ -711,7 +728,7 @@ TEST_F(GameStart, TheLevelSetSelectionOpensFromTheMenuUnderXvfb) {
   })) << "Select left the window open: "
       << changed(menu, after);
 
-  MakePlayerByHand(server, click);
+  ASSERT_NO_FATAL_FAILURE(MakePlayerByHand(server, click, pixel));
   click(400, 330);
   EXPECT_TRUE(WaitFor([&] { return pixel(20, 20).find("(24,40,24)") != std::string::npos; }))
       << "Play did not reach the play screen";
@@ -731,7 +748,7 @@ TEST_F(GameStart, TheLevelEditorOpensWithF6AndF7UnderXvfb) {
   XServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
-  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+  ASSERT_TRUE(WaitUntilRunning()) << m_Folder.Read("stderr.txt");
   std::string window = FindGameWindow(server);
   ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
   server.Run("xdotool mousemove --window " + window + " 700 40");
@@ -761,18 +778,15 @@ TEST_F(GameStart, TheLevelEditorOpensWithF6AndF7UnderXvfb) {
   EXPECT_TRUE(WaitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
       << "Escape left the editor open";
 
-  MakePlayerByHand(server, [&](int x, int y) {
+  const auto click = [&](int x, int y) {
     server.Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     server.Run("xdotool mousedown 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     server.Run("xdotool mouseup 1");
-  });
-  server.Run("xdotool mousemove --window " + window + " 400 330");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  server.Run("xdotool mousedown 1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  server.Run("xdotool mouseup 1");
+  };
+  ASSERT_NO_FATAL_FAILURE(MakePlayerByHand(server, click, pixel));
+  click(400, 330);
   ASSERT_TRUE(WaitFor([&] { return pixel(20, 20).find("(24,40,24)") != std::string::npos; }))
       << "Play did not reach the play screen";
   key("F7");
@@ -793,7 +807,7 @@ TEST_F(GameStart, TheGlyphEditorShowsItsBoardGridCellsAndShapeHandlesUnderXvfb) 
   XServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
-  ASSERT_TRUE(WaitUntilRunning(20)) << m_Folder.Read("stderr.txt");
+  ASSERT_TRUE(WaitUntilRunning()) << m_Folder.Read("stderr.txt");
   std::string window = FindGameWindow(server);
   ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
   server.Run("xdotool mousemove --window " + window + " 700 40");
@@ -806,16 +820,6 @@ TEST_F(GameStart, TheGlyphEditorShowsItsBoardGridCellsAndShapeHandlesUnderXvfb) 
     server.Run("xdotool mouseup 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   };
-  // Back waits until the player is saved, as above.
-  auto makePlayer = [&] {
-    click(400, 270);
-    click(580, 168);
-    server.Run("xdotool type --delay 60 Ada");
-    click(500, 230);
-    for (int i = 0; i < 200 && m_Folder.Read("game/Player.dat").find("Name=Ada") == std::string::npos; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    click(400, 560);
-  };
   // The board's part of the window: its spread of grey levels, 0 for a flat colour.
   auto boardSpread = [&] {
     return std::atof(
@@ -827,7 +831,7 @@ TEST_F(GameStart, TheGlyphEditorShowsItsBoardGridCellsAndShapeHandlesUnderXvfb) 
   };
   ASSERT_TRUE(WaitFor([&] { return pixel(200, 300).find("(16,20,48)") != std::string::npos; }))
       << m_Folder.Read("stderr.txt");
-  makePlayer();
+  ASSERT_NO_FATAL_FAILURE(MakePlayerByHand(server, click, pixel));
   click(400, 560);  // "Edit Levels"
   ASSERT_TRUE(WaitFor([&] { return pixel(790, 590).find("(28,30,40)") != std::string::npos; }))
       << "no glyph editor panel: " << pixel(790, 590) << m_Folder.Read("stderr.txt");

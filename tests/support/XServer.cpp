@@ -45,9 +45,11 @@ XServer::XServer(bool withWindowManager, const char* screen) {
     execl("/usr/bin/openbox", "openbox", static_cast<char*>(nullptr));
     _exit(127);
   }
-  // The manager owns the screen once it holds the window-manager selection.
-  for (int i = 0; i < 100; ++i) {
-    if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) break;
+  // The manager owns the screen once it holds the window-manager selection; a busy machine can
+  // take many seconds to start it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
@@ -56,6 +58,7 @@ XServer::~XServer() {
   for (pid_t pid : {m_Manager, m_Server}) {
     if (pid > 0) {
       kill(pid, SIGTERM);
+      kill(pid, SIGCONT);  // a paused manager acts on the signal only once it goes on
       waitpid(pid, nullptr, 0);
     }
   }
@@ -74,6 +77,10 @@ std::string XServer::Run(const std::string& command) const {
 
 int XServer::Status(const std::string& command) const {
   return std::system(("DISPLAY=" + m_Display + " " + command + " >/dev/null 2>&1").c_str());
+}
+
+void XServer::PauseManager(bool pause) const {
+  if (m_Manager > 0) kill(m_Manager, pause ? SIGSTOP : SIGCONT);
 }
 
 void RequireTools(const std::vector<std::string>& tools) {

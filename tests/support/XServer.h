@@ -24,6 +24,8 @@ class XServer {
   std::string Run(const std::string& command) const;
   // Runs an X client against this server, its output dropped; the shell's exit status.
   int Status(const std::string& command) const;
+  // Stops the window manager, or lets it go on: a manager that answers late, as a busy one does.
+  void PauseManager(bool pause) const;
 
  private:
   pid_t m_Server = -1;
