@@ -99,7 +99,8 @@ void HoverTextAndNameFieldPicture::TypeAndCreate() {
   ClickAt(400, 270);
   ASSERT_EQ(TopName(), "Players");
   Step(5);
-  auto* input = dynamic_cast<CPropTextInput*>(GetPlayfieldStack().FindVisiblePropByName(DString("player name")));
+  auto* input =
+      dynamic_cast<CPropTextInput*>(GetPlayfieldStack().FindVisiblePropByName(DString("player name")));
   ASSERT_NE(input, nullptr);
   ASSERT_NE(input->GetEdit(), nullptr);
   const CRect edit = input->GetEdit()->GetScreenRect();
