@@ -99,7 +99,8 @@ void HoverTextAndNameFieldPicture::TypeAndCreate() {
   ClickAt(400, 270);
   ASSERT_EQ(TopName(), "Players");
   Step(5);
-  auto* input = dynamic_cast<CPropTextInput*>(GetPlayfieldStack().FindVisiblePropByName(DString("player name")));
+  auto* input =
+      dynamic_cast<CPropTextInput*>(GetPlayfieldStack().FindVisiblePropByName(DString("player name")));
   ASSERT_NE(input, nullptr);
   ASSERT_NE(input->GetEdit(), nullptr);
   const CRect edit = input->GetEdit()->GetScreenRect();
@@ -167,9 +168,9 @@ void HoverTextAndNameFieldPicture::HoverTheRing() {
   };
   // clang-format off
   const Place places[] = {
-      {"in the open",        330, 300, CRect{290, 240, 590, 350}},
-      {"by the right edge",  640, 420, CRect{560, 360, 800, 470}},
-      {"at the top",         400,   4, CRect{360,   0, 660,  60}},
+      {"in the open",        330, 300, CRect{290, 240, 650, 350}},
+      {"by the right edge",  640, 420, CRect{500, 360, 800, 470}},
+      {"at the top",         400,   4, CRect{360,   0, 700,  60}},
   };
   // clang-format on
   const auto measure = [&](const CRect& search) {

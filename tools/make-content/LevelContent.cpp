@@ -439,7 +439,8 @@ CPropPluginToolTip* HoverText(const char* text) {
   auto* tip = static_cast<CPropPluginToolTip*>(Make("CPropPluginToolTip", {{"Display Text", text},
                                                                           {"Font", "Small White"},
                                                                           {"Offset Position", "18,-22"},
-                                                                          {"Max Text Width", "200"},
+                                                                          {"Max Text Width", "260"},
+                                                                          {"Extra Line Height", "4"},
                                                                           {"Print For Help System", "1"}}));
   return tip;
 }

@@ -61,7 +61,8 @@ CPropPluginToolTip* HoverText(const char* text) {
   Set(tip, "Display Text", text);
   Set(tip, "Font", "Small White");
   Set(tip, "Offset Position", "18,-22");
-  Set(tip, "Max Text Width", "200");
+  Set(tip, "Max Text Width", "260");
+  Set(tip, "Extra Line Height", "4");
   Set(tip, "Print For Help System", "1");
   return tip;
 }
