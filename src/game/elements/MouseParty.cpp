@@ -65,6 +65,9 @@ struct SSystemMouse {
   float m_fPowerBuildTimer = 0.0f;
   int32_t m_PowerBuildScore = 0;
   bool m_bPowerUpSoundPlayed = false;
+  // The mouse's press counts of the left and right buttons at the last look.
+  uint32_t m_SeenPresses[2] = {0, 0};
+  bool m_bPressesSeen = false;
 };
 
 struct SNames {
@@ -348,8 +351,17 @@ void UpdateSystemMouse(float seconds) {
   s.m_Wheel += mouse->GetWheelPosition();
   s.m_PreviousButtons = s.m_Buttons;
   s.m_Buttons = mouse->GetButtons();
-  const bool rightWentDown = (s.m_Buttons & ~s.m_PreviousButtons & 2u) != 0;
-  const bool leftWentDown = (s.m_Buttons & ~s.m_PreviousButtons & 1u) != 0;
+  // A click quicker than a frame (a slow frame, a light touch) leaves the state as it was but
+  // counts a press: it still turns the shape.
+  bool pressedBetween[2] = {false, false};
+  for (uint32_t b = 0; b < 2; ++b) {
+    const uint32_t presses = mouse->GetPressCount(b);
+    pressedBetween[b] = s.m_bPressesSeen && presses != s.m_SeenPresses[b];
+    s.m_SeenPresses[b] = presses;
+  }
+  s.m_bPressesSeen = true;
+  const bool rightWentDown = (s.m_Buttons & ~s.m_PreviousButtons & 2u) != 0 || pressedBetween[1];
+  const bool leftWentDown = (s.m_Buttons & ~s.m_PreviousButtons & 1u) != 0 || pressedBetween[0];
   const bool play = InPlay();
 
   if (play) {

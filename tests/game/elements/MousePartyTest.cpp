@@ -206,6 +206,29 @@ TEST_F(MousePartyTest, AFoldOutRaisesTheScoreAndRecordsBothActions) {
   EXPECT_EQ(MouseParty::GetPowerBuildShape(-1), nullptr);
 }
 
+TEST_F(MousePartyTest, ARightClickQuickerThanAFrameStillTurnsTheCarriedShape) {
+  MouseParty::SetShapeOnMouse(Loose({0}), -1);
+  MouseParty::Update(0.0f);
+  // Pressed and let go between two frames: the state reads as before, the press count does not.
+  GetMouse()->SetButtonBits(2, 0);
+  GetMouse()->SetButtonBits(0, 2);
+  MouseParty::Update(0.0f);
+  CPropTazelShape* carried = MouseParty::GetShapeOnMouse(-1);
+  ASSERT_NE(carried, nullptr);
+  EXPECT_EQ(carried->GetMatchingAngleIndex(), 1);
+  EXPECT_EQ(Stats()->m_ClickRotated, 1u);
+  MouseParty::Update(0.0f);
+  EXPECT_EQ(carried->GetMatchingAngleIndex(), 1) << "one click, one step";
+  // Held across frames: one step, when it goes down.
+  GetMouse()->SetButtonBits(2, 0);
+  MouseParty::Update(0.0f);
+  MouseParty::Update(0.0f);
+  GetMouse()->SetButtonBits(0, 2);
+  MouseParty::Update(0.0f);
+  EXPECT_EQ(carried->GetMatchingAngleIndex(), 2);
+  EXPECT_EQ(m_pLevel->m_Sounds, 2);
+}
+
 TEST_F(MousePartyTest, TwoWheelStepsWithTheRightButtonTurnOneStepBack) {
   MouseParty::SetShapeOnMouse(Loose({0}), -1);
   GetMouse()->AddWheel(2.0f);
