@@ -60,7 +60,7 @@ class CPropPluginMovement : public CObject {
   FPoint m_Velocity{0.0f, 0.0f};
   CWeakObjectPointer m_MovePath;
   FPoint m_Marked{0.0f, 0.0f};  // not stored
-  bool m_bMarked = false;       // not stored; a plug-in read from a file has marked nothing yet
+  bool m_bMarked = false;       // not stored; a copied plug-in has marked nothing yet
 };
 
 void SetPropMovementPosition(CProp* prop, const FPoint& point);
