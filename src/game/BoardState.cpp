@@ -507,10 +507,14 @@ void CLevelInProgressBoard::RecordLevelWon() {
                                                     profile->GetIntegerVariable("level index"));
   m_bLevelWonRecorded = true;
   const int32_t score = GetAttemptScore();
-  if (score > 0 && static_cast<uint32_t>(score) > stats->m_BestWinScore)
-    stats->m_BestWinScore = static_cast<uint32_t>(score);
-  const float time = GetPlayTime();
-  if (time < stats->m_fBestWinTime || stats->m_fBestWinTime == 0.0f) stats->m_fBestWinTime = time;
+  // A win that scored nothing (the designers' complete-at-once command) still counts and opens
+  // the way on, but sets no record: its few seconds would stand as a best time no play beats.
+  if (score > 0) {
+    if (static_cast<uint32_t>(score) > stats->m_BestWinScore)
+      stats->m_BestWinScore = static_cast<uint32_t>(score);
+    const float time = GetPlayTime();
+    if (time < stats->m_fBestWinTime || stats->m_fBestWinTime == 0.0f) stats->m_fBestWinTime = time;
+  }
   stats->m_Successes += 1;
   // Written at once: nothing later is sure to save, so a quit would lose the win.
   CPlayerProfileSet::GetInstance()->Save();

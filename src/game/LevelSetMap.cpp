@@ -113,6 +113,7 @@ void CPropTazelMapWalker::Update(float seconds) {
       FPoint at;
       found->GetPosition(at);
       SetPosition(at);
+      MarkMovedArea();
     }
   }
   CSequence* sequence = GetSequenceList().GetAt(m_Sequence);

@@ -27,6 +27,7 @@
 #include "platform/ScreenFrame.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/PlayfieldLayout.h"
+#include "script/PropPlugins.h"
 
 namespace {
 
@@ -110,6 +111,14 @@ void CPropTazelShape::BuildPrimitives(CTazelPrimitive* const* matched, uint32_t 
   }
   m_fLastBuiltAngle = m_fAngle;
   m_LastBuiltPosition = position;
+}
+
+void CPropTazelShape::AfterRead(CObjectSlot* replacementSlot) {
+  CProp::AfterRead(replacementSlot);
+  // Files keep no movement: a shape read back (a suspended game's) stands where its primitives
+  // were last laid out, or its next update would lay them out again at its initial position.
+  if (m_LastBuiltPosition.x != kNoAngle && !CPropPluginMovement::FindForProp(this))
+    SetPosition(m_LastBuiltPosition);
 }
 
 void CPropTazelShape::Rotate(int32_t steps) {

@@ -29,6 +29,7 @@ class CPropTazelShape : public CProp {
   ~CPropTazelShape() override;
 
   void Update(float seconds) override;
+  void AfterRead(CObjectSlot* replacementSlot) override;
   void Draw() override { DrawPrimitives(); }
   void DrawEditorIcon() override { DrawPrimitives(); }
   bool HitTestRect(const CRect& rect) override { return CProp::HitTestRect(rect); }

@@ -217,6 +217,8 @@ void CPlayerProfileSet::ResetSaveFailureReportForTest() { g_bToldSaveFailure = f
 void CPlayerProfileSet::Reload() { ReadPlayerFile(); }
 
 void CPlayerProfileSet::AddHighScore(const DString& name, uint32_t score) {
+  // No points, no place in the table.
+  if (score == 0) return;
   auto* entry = new CHighScoreData;
   entry->ResetAllPropertiesToDefault();
   entry->m_Name = name;
@@ -239,7 +241,8 @@ void CPlayerProfileSet::AddHighScore(const DString& name, uint32_t score) {
 }
 
 int32_t CPlayerProfileSet::FindHighScoreOfLastGame(const CPlayerProfile* profile) const {
-  if (!profile) return -1;
+  // A game that scored nothing has no place, even where an older file lists a 0 under the name.
+  if (!profile || profile->m_LastGameScore == 0) return -1;
   for (uint32_t i = 0; i < m_HighScores.m_Count; ++i) {
     CHighScoreData* entry = m_HighScores.m_pData[i];
     if (entry && entry->m_Score == profile->m_LastGameScore && entry->m_Name.Compare(profile->m_Name) == 0)

@@ -492,7 +492,9 @@ void CExpressionIsCurrentScoreTheHighScoreForLevel::Evaluate(ScriptExecutionCont
   const uint32_t level = static_cast<uint32_t>(SlotInt(m_pLevelInSet, context, -1));
   if (!Current()) return;
   const float best = Set()->GetBestLevelStatistic(STAT_BEST_SCORE, levelSet, level);
-  out.SetBool(static_cast<float>(static_cast<uint32_t>(CLevelInProgress::GetCurrentLevelScore())) == best);
+  // A best is a winning score; 0 is what a level without one reads, not a best to equal.
+  const auto score = static_cast<uint32_t>(CLevelInProgress::GetCurrentLevelScore());
+  out.SetBool(score != 0 && static_cast<float>(score) == best);
 }
 void CExpressionIsCurrentScoreTheHighScoreForLevel::RegisterProperties(ClassInfo* info) {
   using O = CExpressionIsCurrentScoreTheHighScoreForLevel;

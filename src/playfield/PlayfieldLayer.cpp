@@ -132,6 +132,9 @@ void CPlayfieldLayer::LateUpdate(float seconds) {
     CProp* prop = GetProp(i);
     if (!prop || prop->IsMarkedForDeletion() || IsGhostSkipped(prop)) continue;
     prop->LateUpdate(seconds);
+    // Moved after its own update (by a later prop's update or its own late one): marked
+    // before anything draws.
+    prop->MarkMovedArea();
   }
   // The draw before the snapshot repaints everything the snapshot will hold.
   if (m_FlattenCountdown == 1) MarkWholeTargetDirty(GetCurrentDirtyRectFrame());

@@ -251,22 +251,6 @@ CPropPolygonFilled::CPropPolygonFilled() {
 
 CPropPolygonFilled::~CPropPolygonFilled() { DestructOwnProperties(); }
 
-void CPropPolygonFilled::Update(float seconds) {
-  CPropPolygon::Update(seconds);
-  // A shape that moved (by its velocity or by its script) leaves its old picture to be
-  // erased and needs its new place redrawn: nothing else marks a plain shape's area.
-  CPropPluginMovement* movement = CPropPluginMovement::FindForProp(this);
-  if (!movement) return;
-  const FPoint now = movement->GetPositionPoint();
-  FPoint before;
-  GetCachedPosition(before);
-  if (now.x == before.x && now.y == before.y) return;
-  movement->SetPositionPoint(before);
-  MarkDirtyArea();
-  movement->SetPositionPoint(now);
-  MarkDirtyArea();
-}
-
 void CPropPolygonFilled::Draw() {
   DrawFilled(m_Color);
   if (PropHasToolTip(this)) DrawToolTip();

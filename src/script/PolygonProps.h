@@ -63,7 +63,6 @@ class CPropPolygonFilled : public CPropPolygon {
  public:
   CPropPolygonFilled();
   ~CPropPolygonFilled() override;
-  void Update(float seconds) override;
   void Draw() override;
   void DrawEditorIcon() override;
   void DrawFilled(const CColor& colour);

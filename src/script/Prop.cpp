@@ -56,6 +56,17 @@ void CProp::MarkDirtyArea() {
   frame->SetDirtyFlags(flags);
 }
 
+void CProp::MarkMovedArea() {
+  CPropPluginMovement* movement = CPropPluginMovement::FindForProp(this);
+  FPoint before;
+  if (!movement || !movement->TakeMove(before)) return;
+  const FPoint now = movement->GetPositionPoint();
+  movement->SetPositionPoint(before);
+  MarkDirtyArea();
+  movement->SetPositionPoint(now);
+  MarkDirtyArea();
+}
+
 void CProp::StartScript() {
   if (CScript* script = GetPropScript(this)) script->Start();
 }
@@ -105,6 +116,7 @@ void CProp::Update(float seconds) {
   if (CPropSequenceService* sequences = GetPropSequenceService())
     if (sequences->HasPlayer(this)) sequences->Update(this, seconds);
   if (CPropPluginMovement* movement = CPropPluginMovement::FindForProp(this)) movement->Update(seconds);
+  MarkMovedArea();
   UpdatePropToolTip(this, seconds);
 }
 
@@ -214,7 +226,11 @@ void CProp::BlitFrameAndRecord(int32_t sequenceIndex, CFrame* frame, float x, fl
                                float scale, const CColor& colour, uint32_t flags, uint32_t word1,
                                uint32_t word2) {
   FlagBlit();
-  DrawPropFrame(GetCurrentDirtyRectFrame(), frame, x, y, angle, scale, colour, flags, word1, word2);
+  CDirtyRectFrame* target = GetCurrentDirtyRectFrame();
+  DrawPropFrame(target, frame, x, y, angle, scale, colour, flags, word1, word2);
+  // A draw that only marks its area (blit mode 0) shows nothing: recorded, the ghost would show
+  // the prop again where it stood before it moved.
+  if (target && target->GetBlitMode() == 0) return;
   CGhostRecorder* recorder = GetGhostRecorder();
   if (recorder->IsRecording() && IsRecordedForGhost()) {
     int32_t frameIndex = -1;

@@ -27,6 +27,11 @@ class CProp : public CObject {
   bool KeepsObjectReferences() override;
 
   virtual void MarkDirtyArea();
+  // When the prop has moved since its area was last marked (by its velocity, its script, a
+  // statement or another prop): marks where it was, to be drawn over, and where it is now.
+  // Dirty-rectangle drawing redraws only what is marked, so a move left unmarked leaves the
+  // old picture standing and the new place unseen. Nothing without a movement plug-in.
+  void MarkMovedArea();
   virtual void StartScript();
   virtual void HandleMessage(CMessage* message);
   virtual void GetPosition(FPoint& out);

@@ -73,6 +73,8 @@ bool CPropFrameSequence::ShowsSequenceZero() {
 }
 
 void CPropFrameSequence::Update(float seconds) {
+  // A move by the script is marked with the frame that was drawn there, before a new frame.
+  MarkMovedArea();
   if (m_bShouldAnimate) {
     CSequence* sequence = GetSequenceList().GetAt(GetCurrentSequence());
     const uint32_t count = sequence ? sequence->GetFrameCount() : 0;

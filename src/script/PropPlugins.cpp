@@ -21,6 +21,14 @@ void CPropPluginMovement::Update(float seconds) {
   m_Position.y += seconds * m_Velocity.y;
 }
 
+bool CPropPluginMovement::TakeMove(FPoint& from) {
+  const FPoint now = GetPositionPoint();
+  const bool moved = m_bMarked && (now.x != m_Marked.x || now.y != m_Marked.y);
+  from = m_Marked;
+  SetMarkedPosition(now);
+  return moved;
+}
+
 CProp* CPropPluginMovement::GetMovePath() const { return static_cast<CProp*>(m_MovePath.Get()); }
 void CPropPluginMovement::SetMovePath(CProp* path) { m_MovePath.Set(path); }
 
@@ -36,6 +44,8 @@ CPropPluginMovement* CPropPluginMovement::FindOrCreateForProp(CProp* prop) {
   GetPropMovementProperty()->SetObject(prop, plugin);
   const CIntPair& start = prop->GetInitialPositionRef();
   plugin->m_Position = {static_cast<float>(start.x), static_cast<float>(start.y)};
+  // Until now the prop stood, and was drawn, at its initial position.
+  plugin->SetMarkedPosition(plugin->GetPositionPoint());
   return plugin;
 }
 
@@ -87,6 +97,8 @@ void SetPropDistanceAlongPath(CProp* prop, float distance) {
   if (!plugin) {
     plugin = new CPropPluginMovement;
     plugin->SetPositionPoint({0.0f, 0.0f});
+    const CIntPair& start = prop->GetInitialPositionRef();
+    plugin->SetMarkedPosition(FPoint{static_cast<float>(start.x), static_cast<float>(start.y)});
     GetPropMovementProperty()->SetObject(prop, plugin);
   }
   plugin->SetDistanceAlongPath(distance);
@@ -94,9 +106,38 @@ void SetPropDistanceAlongPath(CProp* prop, float distance) {
 
 // Descriptors, registered on CProp in the order the prop's files list them.
 
+namespace {
+
+// Where a prop has got to (its position while it moves, the path it walks and how far along)
+// belongs to the run, not to the design: a file keeps the prop's initial position only, so a
+// level set saved while its props move starts them where they were placed. A file written
+// before keeps a plug-in block; it is read past and forgotten.
+class CMovementPluginProperty : public CObjectPointerProperty {
+ public:
+  CMovementPluginProperty()
+      : CObjectPointerProperty("Movement System", 0, sizeof(CObject*), 0,
+                               CPropPluginMovement::SGetClassInfo(), kPropertyShown) {
+    SetWritesText(false);
+    SetWritesBinary(false);
+    SetSavedWithoutReferences(false);
+    SetSavedWithReferences(false);
+  }
+  CProperty* Clone() override { return new CMovementPluginProperty(*this); }
+  void ValueFromText(void* owner, const DString& text, CObjectFile* file) override {
+    CObjectPointerProperty::ValueFromText(owner, text, file);
+    SetPointer(owner, nullptr);
+  }
+  bool ReadBinary(void* owner, CObjectFile* file) override {
+    const bool read = CObjectPointerProperty::ReadBinary(owner, file);
+    SetPointer(owner, nullptr);
+    return read;
+  }
+};
+
+}  // namespace
+
 CObjectPointerProperty* GetPropMovementProperty() {
-  static CObjectPointerProperty* s_Property = new CObjectPointerProperty(
-      "Movement System", 0, sizeof(CObject*), 0, CPropPluginMovement::SGetClassInfo(), kPropertyShown);
+  static CObjectPointerProperty* s_Property = new CMovementPluginProperty;
   return s_Property;
 }
 

@@ -44,6 +44,13 @@ class CPropPluginMovement : public CObject {
   // Held weakly: a path that dies reads as none.
   CProp* GetMovePath() const;
   void SetMovePath(CProp* path);
+  // Where the prop's area was last marked for drawing. TakeMove answers whether the prop has
+  // moved since, with that place in from, and records the present position as marked.
+  void SetMarkedPosition(const FPoint& point) {
+    m_Marked = point;
+    m_bMarked = true;
+  }
+  bool TakeMove(FPoint& from);
 
  private:
   static void RegisterProperties(ClassInfo* info);
@@ -52,6 +59,8 @@ class CPropPluginMovement : public CObject {
   CFloatPair m_Position{400.0f, 300.0f};
   FPoint m_Velocity{0.0f, 0.0f};
   CWeakObjectPointer m_MovePath;
+  FPoint m_Marked{0.0f, 0.0f};  // not stored
+  bool m_bMarked = false;       // not stored; a copied plug-in has marked nothing yet
 };
 
 void SetPropMovementPosition(CProp* prop, const FPoint& point);

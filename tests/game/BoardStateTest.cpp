@@ -125,3 +125,26 @@ TEST_F(BoardState, AWonLevelIsRecordedOnceAndWrittenAtOnce) {
   EXPECT_EQ(players.Results(), std::vector<int32_t>{LEVEL_RESULT_WON});
   EXPECT_TRUE(gametest::TestPlayerData::PlayerFileWritten()) << "a quit after the win would lose it";
 }
+
+// A win is a success whatever it scored, but only a win with points sets the level's bests:
+// one completed at once in two seconds would otherwise hold the best time for good.
+TEST_F(BoardState, OnlyAWinWithPointsSetsTheLevelsBests) {
+  gametest::TestPlayerData players;
+  CPlayerLevelStats* stats = players.Profile().GetLevelStats(0, 0);
+  struct Attempt {
+    int32_t score;
+    float seconds;
+    uint32_t bestScore;
+    float bestTime;
+  };
+  for (const Attempt& a : {Attempt{0, 2.0f, 0, 0.0f}, Attempt{300, 40.0f, 300, 40.0f},
+                           Attempt{0, 1.0f, 300, 40.0f}, Attempt{200, 30.0f, 300, 30.0f}}) {
+    m_Board.ClearAttemptFlags();
+    m_Board.m_CurrentLevelScore = a.score;
+    m_Board.m_fPlayTime = a.seconds;
+    m_Board.RecordLevelWon();
+    EXPECT_EQ(stats->m_BestWinScore, a.bestScore) << a.score;
+    EXPECT_FLOAT_EQ(stats->m_fBestWinTime, a.bestTime) << a.score;
+  }
+  EXPECT_EQ(stats->m_Successes, 4u);
+}

@@ -4,16 +4,19 @@
 // build, and its "Try again" then starts afresh; a level screen left by a layout jump that did
 // not stop play starts afresh on "Play", and one restarted in place builds its metashape
 // picture again. A level completed at once by the designer's typed
-// command shows its phrase and the time played.
+// command shows its phrase and the time played, and, having scored nothing, announces no best,
+// no high-score place and no rank.
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "PlayDriver.h"
 #include "game/GameRoot.h"
+#include "game/LevelSet.h"
 #include "game/LevelText.h"
 #include "game/MetaShape.h"
 #include "game/elements/MouseParty.h"
+#include "game/elements/TazelRank.h"
 #include "game/elements/Trap.h"
 #include "game/manager/GameManager.h"
 #include "playfield/PlayfieldLayout.h"
@@ -60,6 +63,16 @@ class LevelAttemptTest : public PlayDriver {
   void LoseWhileHoldingAShape();
   void LeaveByALayoutJump();
   void CompleteByTheTypedCommand();
+  void CompleteAStoryLevelWithoutPoints();
+  void TypeLevelComplete() {
+    for (char c : std::string("cheatLevelComplete")) {
+      Post(port::WM_CHAR, static_cast<uint8_t>(c));
+      Step();
+    }
+  }
+  static CPropText* ShownText(const char* name) {
+    return dynamic_cast<CPropText*>(GetPlayfieldStack().FindVisiblePropByName(DString(name)));
+  }
 };
 
 void LevelAttemptTest::LoseWhileHoldingAShape() {
@@ -138,10 +151,7 @@ void LevelAttemptTest::CompleteByTheTypedCommand() {
   ASSERT_NE(text, nullptr);
   // A while played first: the win's time is the time played, cheat or no cheat.
   Wait(60 * 3);
-  for (char c : std::string("cheatLevelComplete")) {
-    Post(port::WM_CHAR, static_cast<uint8_t>(c));
-    Step();
-  }
+  TypeLevelComplete();
   WaitUntil(60 * 20, [] { return TopName() == "LevelComplete"; });
   ASSERT_EQ(TopName(), "LevelComplete");
   ASSERT_GT(text->GetWordCount(), 0u);
@@ -155,6 +165,49 @@ void LevelAttemptTest::CompleteByTheTypedCommand() {
   delete game;
 }
 
+// The first level of a story set completed at once, before a shape is placed: the win counts
+// and opens the next level, but a game of no points is no best for the level, takes no place
+// in the high scores and earns no rank, so the level-complete screen announces none of them.
+void LevelAttemptTest::CompleteAStoryLevelWithoutPoints() {
+  m_Folder.Write("Enable Unsupported Level Editor.txt", "");
+  ResetLevelEditorEnabledForTest();
+  CGameBase* game = StartWithNewPlayer();
+  ASSERT_NE(game, nullptr);
+  ChooseLevelSet("Anubis");
+  PressPlay();
+  ASSERT_EQ(TopName(), "PlayGame");
+  CPlayerProfile* profile = CPlayerProfileSet::GetInstance()->GetCurrentProfile();
+  ASSERT_NE(profile, nullptr);
+  const int32_t anubis = GetLevelSetList().Find("Anubis");
+  ASSERT_GE(anubis, 0);
+  ASSERT_TRUE(profile->GetLevelStats(anubis, 1)->IsLocked());
+  ASSERT_GT(GetRankStyleSheetList().GetCount(), 1u);
+  const int32_t rank = profile->GetIntegerVariable("rank");
+  Wait(60 * 2);
+  TypeLevelComplete();
+  WaitUntil(60 * 20, [] { return TopName() == "LevelComplete"; });
+  ASSERT_EQ(TopName(), "LevelComplete");
+  Step(2);
+  EXPECT_EQ(CLevelInProgress::GetCurrentLevelScore(), 0);
+  CPlayerLevelStats* stats = profile->GetLevelStats(anubis, 0);
+  EXPECT_EQ(stats->m_Successes, 1u);
+  EXPECT_EQ(stats->m_BestWinScore, 0u);
+  EXPECT_FLOAT_EQ(stats->m_fBestWinTime, 0.0f) << "a win of no points holds the best time";
+  EXPECT_TRUE(profile->GetLevelStats(anubis, 1)->IsNotLocked()) << "the win still opens the next level";
+  EXPECT_EQ(profile->GetIntegerVariable("rank"), rank);
+  EXPECT_EQ(profile->GetIntegerVariable("new rank"), 0);
+  EXPECT_EQ(CPlayerProfileSet::GetInstance()->GetHighScoreCount(), 0u);
+  for (const char* name : {"Level Best", "New Rank"}) {
+    CPropText* text = ShownText(name);
+    ASSERT_NE(text, nullptr) << name;
+    EXPECT_FALSE(text->IsVisible()) << name << " is announced";
+  }
+  CPropText* place = ShownText("High Score Place");
+  ASSERT_NE(place, nullptr);
+  EXPECT_EQ(std::string(place->GetShownText().GetText()), "High score place: -");
+  delete game;
+}
+
 TEST_F(LevelAttemptTest, ALevelLostWithAShapeHeldEndsOnTheMenuAndPlayStartsAfresh) {
   PLAY_IN_OWN_PROCESS(LoseWhileHoldingAShape());
 }
@@ -165,6 +218,10 @@ TEST_F(LevelAttemptTest, ALevelLeftByALayoutJumpStartsAfreshOnPlay) {
 
 TEST_F(LevelAttemptTest, ALevelCompletedByTheTypedCommandShowsItsPhrase) {
   PLAY_IN_OWN_PROCESS(CompleteByTheTypedCommand());
+}
+
+TEST_F(LevelAttemptTest, AStoryLevelCompletedWithoutPointsSetsNoBestNoPlaceAndNoRank) {
+  PLAY_IN_OWN_PROCESS(CompleteAStoryLevelWithoutPoints());
 }
 
 }  // namespace

@@ -12,11 +12,14 @@
 #include "game/LevelSetContent.h"
 #include "game/LevelSetExpressions.h"
 #include "game/LevelStyleSheet.h"
+#include "game/manager/GameManager.h"
 #include "object/ClassList.h"
 #include "object/DataBuildLog.h"
 #include "script/ExpressionValue.h"
 #include "script/FlowStatements.h"
 #include "script/GenericExpressions.h"
+#include "script/MovePath.h"
+#include "script/PropPlugins.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -342,6 +345,52 @@ TEST_F(LevelSetTest, TheTemplateSetIsWrittenAsContentAndReadBack) {
   ASSERT_EQ(set->GetNumLevels(), 1u);
   ASSERT_EQ(set->GetLevel(0)->GetNumGlyphs(), 1u);
   EXPECT_STREQ(set->GetLevel(0)->GetGlyph(0)->GetRevealText().GetText(), "Template");
+}
+
+// A saved set holds its design: a glyph's prop that has walked part of a path since the set was
+// read comes back where it was placed, with no movement of its own.
+TEST_F(LevelSetTest, ASavedSetKeepsItsPropsWherePlacedNotWhereTheyHadMoved) {
+  CPropTazelLevelSet* made = MakeSet("Walkers", 1, false);
+  ASSERT_TRUE(made->GetLevel(0)->InsertGlyph(0, new CPropTazelGlyphStyleSheet));
+  auto* placed = new CProp;
+  placed->SetName("walker");
+  placed->SetInitialPositionInt({60, 70});
+  made->GetLevel(0)->GetGlyph(0)->AddProp(0, placed);
+  WriteSet(made, std::string(kShipped) + "Walkers.VarnelOrv");
+
+  CTazelLevelSetList& list = StartList();
+  const int32_t index = list.Find("Walkers");
+  ASSERT_GE(index, 0);
+  GetGameManager().SetLevelSetIndex(index);
+  CPropTazelLevelSet* set = GetCurrentLevelSet();
+  ASSERT_NE(set, nullptr);
+  CProp* walker = set->GetLevel(0)->GetGlyph(0)->GetProp(0, 0);
+  ASSERT_NE(walker, nullptr);
+  CPropMovePath path;
+  SetPropMovePath(walker, &path);
+  SetPropDistanceAlongPath(walker, 40.0f);
+  walker->SetPosition(FPoint{100.0f, 70.0f});
+  walker->SetVelocity(FPoint{25.0f, 0.0f});
+  // As the editor's save writes it (the list's registry gives the same name in the game).
+  const std::string file = std::string(kShipped) + "Walkers.VarnelOrv";
+  ASSERT_TRUE(set->SaveToFile(DString(file.c_str()), 0));
+  const std::string text = m_Folder.Read(file);
+  EXPECT_EQ(text.find("Movement System"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Distance Along Path"), std::string::npos) << text;
+  EXPECT_NE(text.find("60,70"), std::string::npos) << text;
+
+  list.UnloadItem(index);
+  set = list.GetAt(index);
+  ASSERT_NE(set, nullptr);
+  walker = set->GetLevel(0)->GetGlyph(0)->GetProp(0, 0);
+  ASSERT_NE(walker, nullptr);
+  EXPECT_STREQ(walker->GetName().GetText(), "walker");
+  EXPECT_EQ(CPropPluginMovement::FindForProp(walker), nullptr);
+  FPoint at;
+  walker->GetPosition(at);
+  EXPECT_FLOAT_EQ(at.x, 60.0f);
+  EXPECT_FLOAT_EQ(at.y, 70.0f);
+  GetGameManager().SetLevelSetIndex(0);
 }
 
 }  // namespace

@@ -210,6 +210,17 @@ TEST_F(Shapes, APlacedShapeKeepsItsRunTimeStateThroughAFile) {
   ASSERT_EQ(loaded.GetPrimitiveCount(), 1u);
   EXPECT_TRUE(loaded.GetPrimitive(0)->IsAt(2, 3, 4));
   EXPECT_EQ(loaded.GetBoardPrimitive(0), cell);
+  // Files keep no movement; the shape stands where its primitives were laid out, so its next
+  // update does not lay them out again somewhere else.
+  FPoint was, is;
+  shape->GetPosition(was);
+  loaded.GetPosition(is);
+  EXPECT_FLOAT_EQ(is.x, was.x);
+  EXPECT_FLOAT_EQ(is.y, was.y);
+  const FPoint cellAt = loaded.GetPrimitive(0)->GetPositionRef();
+  loaded.Update(0.0f);
+  EXPECT_FLOAT_EQ(loaded.GetPrimitive(0)->GetPositionRef().x, cellAt.x);
+  EXPECT_FLOAT_EQ(loaded.GetPrimitive(0)->GetPositionRef().y, cellAt.y);
 }
 
 TEST_F(Shapes, TheEditorsGridViewsDrawInsideTheBoardOnly) {

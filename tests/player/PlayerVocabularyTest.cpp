@@ -202,6 +202,44 @@ TEST(PlayerVocabulary, AFinishedGameEntersTheHighScoresAndARenameKeepsTheProgres
   EXPECT_NE(folder.Folder().Read("Player.dat").find("Ada Lovelace"), std::string::npos);
 }
 
+// A game that scored nothing (a level completed at once by the designers' command) is no best
+// for its level and takes no place in the high scores, even where an older file lists a 0
+// under the player's name.
+TEST(PlayerVocabulary, AGameWithoutPointsIsNoBestAndHasNoPlace) {
+  PlayerFolder folder;
+  CPlayerProfileSet* set = folder.LoadSet();
+  set->AddPlayer(DString("Ada"));
+  set->AddHighScore(DString("Ada"), 5);
+  set->AddHighScore(DString("Ada"), 0);
+  ASSERT_EQ(set->GetHighScoreCount(), 1u);
+  ASSERT_TRUE(set->Save());
+  folder.CloseSet();
+  std::string file = folder.Folder().Read("Player.dat");
+  const size_t score = file.find("Score=5");
+  ASSERT_NE(score, std::string::npos) << file;
+  file.replace(score, 7, "Score=0");
+  folder.Folder().Write("Player.dat", file);
+  set = folder.LoadSet();
+  ASSERT_EQ(set->GetHighScoreCount(), 1u);
+  ASSERT_EQ(set->GetHighScore(0)->m_Score, 0u);
+
+  CLevelInProgress::SetCurrentLevelScore(0);
+  CStatementSaveDataForEndOfGame end;
+  RunStatement(end);
+  EXPECT_EQ(set->GetHighScoreCount(), 1u) << "a game without points entered the table";
+  CExpressionHighScoreRankOfLastGame rank;
+  EXPECT_EQ(Evaluate(rank).GetText(), DString("-")) << "the old 0 entry was taken for this game";
+
+  CExpressionIsCurrentScoreTheHighScoreForLevel best;
+  best.m_pLevelSetIndex = Number(1);
+  best.m_pLevelInSet = Number(0);
+  EXPECT_FALSE(Evaluate(best).IsTrue()) << "0 points against no best yet";
+  set->GetCurrentProfile()->GetLevelStats(1, 0)->m_BestWinScore = 300;
+  CLevelInProgress::SetCurrentLevelScore(300);
+  EXPECT_TRUE(Evaluate(best).IsTrue());
+  CLevelInProgress::SetCurrentLevelScore(0);
+}
+
 TEST(PlayerVocabulary, OnlySevenStatementsWriteThePlayerFile) {
   PlayerFolder folder;
   CPlayerProfileSet* set = folder.LoadSet();

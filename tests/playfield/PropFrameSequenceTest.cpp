@@ -186,3 +186,56 @@ TEST_F(FrameSequenceFixture, SpawnedOneShotsGoIntoTheNamedLayer) {
   SpawnFrameSequenceProp(&source, DString("Nowhere"), m_Ten);  // destroyed at once
   EXPECT_EQ(layer->GetPropCount(), 1u);
 }
+
+namespace {
+
+// Moves another prop in its own update, as a statement or a game element does.
+class CPusherProp : public CProp {
+ public:
+  void Update(float) override {
+    if (!m_pPushed) return;
+    FPoint at;
+    m_pPushed->GetPosition(at);
+    m_pPushed->SetPosition(FPoint{at.x + 64.0f, at.y});
+  }
+  CProp* m_pPushed = nullptr;
+};
+
+}  // namespace
+
+// A sprite on a layer that moves, by its velocity or pushed by a prop updated after it, has its
+// old and its new place marked before anything draws, with the frame it showed there; a screen
+// drawn by dirty rectangles would otherwise keep its old picture and never show it moved.
+TEST_F(FrameSequenceFixture, AMovingSpriteMarksItsOldAndNewPlaceBeforeTheDraw) {
+  CPlayfieldLayer layer;
+  auto* sprite = new CPropFrameSequence;
+  sprite->m_FrameSequence = static_cast<uint32_t>(m_Ten);
+  sprite->m_bShouldAnimate = 1;
+  sprite->SetInitialPositionInt({100, 100});
+  sprite->SetPosition(FPoint{100.0f, 100.0f});
+  sprite->SetVelocity(FPoint{600.0f, 0.0f});
+  layer.AppendProp(sprite);
+  auto* pusher = new CPusherProp;
+  layer.AppendProp(pusher);
+  const CDirtyGrid& grid = m_Screen.GetMainGrid();
+  auto frame = [&](float seconds) {
+    m_Screen.ClearDirtyGrid();
+    layer.ExecuteScripts(seconds);
+    layer.Update(seconds);
+    layer.LateUpdate(seconds);
+  };
+  frame(0.1f);  // 100 -> 160
+  EXPECT_TRUE(grid.IsCellDirty(100 >> 5, 100 >> 5));
+  EXPECT_TRUE(grid.IsCellDirty(160 >> 5, 100 >> 5));
+  EXPECT_FALSE(grid.IsCellDirty(300 >> 5, 100 >> 5));
+
+  sprite->SetVelocity(FPoint{0.0f, 0.0f});
+  pusher->m_pPushed = sprite;
+  frame(0.1f);  // pushed 160 -> 224 after its own update
+  EXPECT_TRUE(grid.IsCellDirty(160 >> 5, 100 >> 5)) << "the old picture stays";
+  EXPECT_TRUE(grid.IsCellDirty(224 >> 5, 100 >> 5)) << "the new place is not drawn";
+  pusher->m_pPushed = nullptr;
+  sprite->m_bShouldAnimate = 0;
+  frame(0.1f);
+  EXPECT_FALSE(grid.AnyDirty()) << "a sprite standing still marks nothing";
+}

@@ -98,6 +98,13 @@ TEST(PropBlit, FramesAreDrawnAndRecorded) {
   quiet.BlitSequenceAtFraction(gem, 0.0f, 200, 100, 0, 1, white, 0, 0, 0);
   EXPECT_EQ(recorder.m_Frames.size(), 3u);
 
+  // A draw that only marks its area shows nothing, so the ghost does not show it either: a
+  // moving prop marks the place it left with such a draw.
+  screen.SetBlitMode(0);
+  prop.BlitSequenceAtFraction(gem, 0.0f, 220, 100, 0, 1, white, 0, 0, 0);
+  screen.SetBlitMode(1);
+  EXPECT_EQ(recorder.m_Frames.size(), 3u);
+
   SetGhostRecorder(nullptr);
   SetPropBlitFlag(0);
   GetSequenceList().RemoveAll();

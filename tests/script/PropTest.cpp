@@ -9,10 +9,12 @@
 #include "blit/Clip.h"
 #include "frame/DirtyRectFrame.h"
 #include "object/ClassInfo.h"
+#include "object/ObjectPointerProperty.h"
 #include "object/ObjectSaveLoad.h"
 #include "object/ObjectTextOf.h"
 #include "object/Property.h"
 #include "platform/ScreenFrame.h"
+#include "script/MovePath.h"
 #include "script/PropPlugins.h"
 #include "script/PropServices.h"
 #include "script/Script.h"
@@ -218,4 +220,63 @@ TEST(Prop, PluginSlotsKeepTheirOrder) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Local Variables", "Movement System", "Particle System",
                                              "Target System", "Tool Tip", "Script", "Sequence Player"}));
+}
+
+// Where a prop has got to belongs to the run: its file keeps the initial position and nothing of
+// its movement, and a file written before, which carries the movement plug-in, still reads in
+// full, the prop at its placed position.
+TEST(Prop, MovementStaysOutOfTheFileAndAnOlderFilesMovementIsReadPast) {
+  CPropMovePath path;
+  CProp prop;
+  prop.SetName("Walker");
+  prop.SetInitialPositionInt({100, 200});
+  SetPropMovePath(&prop, &path);
+  SetPropDistanceAlongPath(&prop, 35.0f);
+  prop.SetPosition(FPoint{135.5f, 180.0f});
+  prop.SetVelocity(FPoint{10.0f, 0.0f});
+  auto* script = new CScript;
+  auto* state = new CState;
+  state->SetName("Walk");
+  script->AddState(state);
+  SetPropScript(&prop, script);  // a plug-in after the movement one
+
+  auto expectPlaced = [](const std::string& text) {
+    CObject* copy = CreateObjectFromMemory(text.data(), static_cast<uint32_t>(text.size()));
+    ASSERT_NE(copy, nullptr) << text;
+    auto* loaded = static_cast<CProp*>(copy);
+    EXPECT_STREQ(loaded->GetName().GetText(), "Walker");
+    EXPECT_EQ(CPropPluginMovement::FindForProp(loaded), nullptr) << text;
+    FPoint at;
+    loaded->GetPosition(at);
+    EXPECT_FLOAT_EQ(at.x, 100.0f) << text;
+    EXPECT_FLOAT_EQ(at.y, 200.0f) << text;
+    CScript* read = GetPropScript(loaded);
+    EXPECT_NE(read, nullptr) << text;
+    if (read) {
+      EXPECT_EQ(read->GetStateCount(), 1u);
+      if (read->GetStateCount() == 1) {
+        EXPECT_STREQ(read->GetState(0)->GetName().GetText(), "Walk");
+      }
+    }
+    delete copy;
+  };
+  const std::string text = TextWithoutIds(&prop);
+  EXPECT_EQ(text.find("Movement System"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Distance Along Path"), std::string::npos) << text;
+  expectPlaced(text);
+
+  // What a writer that kept the plug-in wrote.
+  CProperty* movement = GetPropMovementProperty();
+  auto save = [movement](bool on) {
+    movement->SetWritesText(on);
+    movement->SetWritesBinary(on);
+    movement->SetSavedWithoutReferences(on);
+    movement->SetSavedWithReferences(on);
+  };
+  save(true);
+  const std::string older = TextWithoutIds(&prop);
+  save(false);
+  ASSERT_NE(older.find("Distance Along Path"), std::string::npos) << older;
+  ASSERT_LT(older.find("Movement System"), older.find("Walk")) << older;
+  expectPlaced(older);
 }

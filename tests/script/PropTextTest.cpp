@@ -107,3 +107,27 @@ TEST_F(PropTextFontTest, LineBreakMarksDrawTwoLines) {
   CFont* font = GetFontList().GetAt(m_Font);
   EXPECT_GT(text.GetMeasuredHeight(), static_cast<uint32_t>(font->GetPointSize()) * 3 / 2);
 }
+
+// A text that moves marks where it stood, to be drawn over, and where it stands now; a screen
+// drawn by dirty rectangles would otherwise keep the old words and never show the new place.
+TEST_F(PropTextFontTest, AMovingTextMarksItsOldAndNewPlace) {
+  CPropText text;
+  text.m_Font = m_Font;
+  text.m_DisplayText.m_Text = "Moving";
+  text.SetInitialPositionInt({100, 300});
+  text.SetPosition(FPoint{100.0f, 300.0f});
+  text.Update(0.0f);
+  ASSERT_EQ(text.GetShownText().Compare(DString("Moving")), 0);
+  text.SetVelocity(FPoint{3000.0f, 0.0f});
+  m_Screen.ClearDirtyGrid();
+  text.Update(0.1f);
+  const CDirtyGrid& grid = m_Screen.GetMainGrid();
+  EXPECT_TRUE(grid.IsCellDirty(100 >> 5, 300 >> 5)) << "the old words stay";
+  EXPECT_TRUE(grid.IsCellDirty(400 >> 5, 300 >> 5)) << "the new place is not drawn";
+  EXPECT_FALSE(grid.IsCellDirty(250 >> 5, 300 >> 5));
+  // Standing still marks nothing.
+  text.SetVelocity(FPoint{0.0f, 0.0f});
+  m_Screen.ClearDirtyGrid();
+  text.Update(0.1f);
+  EXPECT_FALSE(grid.AnyDirty());
+}

@@ -187,7 +187,9 @@ void CStatementIncreaseRankIfNextLevelIsLocked::Execute(ScriptExecutionContext&)
   const int32_t n = CurrentLevelIndex() + 1;
   const int32_t r = profile->GetIntegerVariable("rank");
   const auto ranks = static_cast<uint32_t>(GetRankStyleSheetList().GetCount());
-  if (profile->GetLevelStats(s, n)->IsLocked() && static_cast<uint32_t>(r) < ranks - 1u) {
+  // A level won without a point (completed at once by the designers' command) earns no rank.
+  const bool scored = GetLevelInProgressBoard()->GetAttemptScore() > 0;
+  if (scored && profile->GetLevelStats(s, n)->IsLocked() && static_cast<uint32_t>(r) < ranks - 1u) {
     profile->SetIntegerVariable("rank", r + 1);
     profile->SetIntegerVariable("new rank", 1);
   } else {

@@ -155,9 +155,18 @@ TEST_F(Progression, LastPlayableLevelsCreateTheRecordsTheyRead) {
 TEST_F(Progression, RanksRiseOnlyInStorySetsAndStopAtTheTop) {
   for (const char* name : {"Rank0", "Rank1", "Rank2"})
     GetRankStyleSheetList().AddWithObject(new CTazelRankStyleSheet, DString(name));
+  CLevelInProgressBoard* board = GetLevelInProgressBoard();
+  SetLevelInProgressBoard(&m_Player.m_Level);
   CStatementIncreaseRankIfNextLevelIsLocked raise;
   GetGameManager().SetLevelSetIndex(ISIS);
   m_Player.SetVariable("level index", 0);
+  // A win without a point (the designers' complete-at-once command) raises nothing and
+  // announces nothing, though the next level is still locked.
+  m_Player.SetVariable("new rank", 1);
+  Run(raise);
+  EXPECT_EQ(m_Player.Variable("rank"), 0);
+  EXPECT_EQ(m_Player.Variable("new rank"), 0);
+  m_Player.m_Level.m_CurrentLevelScore = 250;
   Run(raise);
   EXPECT_EQ(m_Player.Variable("rank"), 1);
   EXPECT_EQ(m_Player.Variable("new rank"), 1);
@@ -172,6 +181,7 @@ TEST_F(Progression, RanksRiseOnlyInStorySetsAndStopAtTheTop) {
   Run(raise);
   EXPECT_EQ(m_Player.Variable("rank"), 0);
   EXPECT_EQ(m_Player.Variable("new rank"), 7);
+  SetLevelInProgressBoard(board);
 }
 
 TEST_F(Progression, CursorIndexZeroRemovesTheScriptedCursor) {

@@ -479,3 +479,29 @@ TEST_F(PulleyTest, AbsoluteLevelAddsOnlyTheDifferenceAndPausesClear) {
 }
 
 }  // namespace
+
+namespace {
+
+// A weight that falls on its own (by its velocity or its script, away from a pulley) marks where
+// it hung and where it is: it is seen to fall and leaves no picture of itself behind.
+TEST_F(ObeliskTest, AFallingWeightMarksWhereItHungAndWhereItIs) {
+  GetSequenceList().AddWithObject(new CSequence, DString("!None"));
+  const int32_t solid = GetSequenceList().AddWithObject(new CSolid, DString("Weight"));
+  CDirtyRectFrame screen;
+  screen.Create(800, 600, 32);
+  SetCurrentDirtyRectFrame(&screen);
+  CPropTazelWeight weight;
+  weight.m_Sequence = solid;
+  weight.SetInitialPositionInt({300, 100});
+  weight.SetVelocity(FPoint{0.0f, 2000.0f});
+  screen.ClearDirtyGrid();
+  weight.ExecuteScript(0.1f);
+  weight.Update(0.1f);  // 100 -> 300
+  const CDirtyGrid& grid = screen.GetMainGrid();
+  EXPECT_TRUE(grid.IsCellDirty(300 >> 5, 100 >> 5)) << "its old picture stays";
+  EXPECT_TRUE(grid.IsCellDirty(300 >> 5, 300 >> 5)) << "it is not drawn where it fell to";
+  EXPECT_FALSE(grid.IsCellDirty(300 >> 5, 200 >> 5));
+  SetCurrentDirtyRectFrame(nullptr);
+}
+
+}  // namespace
