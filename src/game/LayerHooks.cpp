@@ -17,12 +17,6 @@
 
 namespace {
 
-bool FindClosestPlacement(CPropTazelShape* shape, float distancePerAngle, float limit,
-                          SClosestPlacement& out) {
-  return GetLargestPossibleShapeMagic().FindClosest(shape, out.m_Position, distancePerAngle, out.m_fAngle,
-                                                    limit, out.m_fCost);
-}
-
 CPropTazelLevelStyleSheet* ShownLevel() {
   if (!FindVisibleGameProp(CPropTazelLevel::SGetClassInfo()) || !GetCurrentLevelSet()) return nullptr;
   return GetCurrentLevelStyleSheet();
@@ -35,7 +29,6 @@ void InstallGameHooks() {
   hooks.m_RegisterFileTypes = &RegisterLevelSetFileType;
   hooks.m_CreateApplication = &StartGameApplication;
   SetGameStartupHooks(hooks);
-  SetFindClosestHook(&FindClosestPlacement);
   InstallClickAreaForSearch();
   SMetaShapeLevelHooks metaShapes;
   metaShapes.m_GetShownLevel = &ShownLevel;

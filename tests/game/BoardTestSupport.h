@@ -21,6 +21,7 @@
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
+#include "game/ClickArea.h"
 #include "game/GridTypes.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
@@ -52,6 +53,24 @@ inline std::vector<int32_t> FloatingScoresOn(CPlayfieldLayer* layer) {
       scores.push_back(digits.empty() ? -1 : std::stoi(digits));
     }
   return scores;
+}
+
+// A click-on-glyph area over the rectangle, on the layer (which owns it): the searches and the
+// worms take shapes only inside the visible area.
+inline CPropTazelClickOnGlyphArea* AddClickArea(CPlayfieldLayer* layer, float left, float top, float right,
+                                                float bottom) {
+  auto* area = new CPropTazelClickOnGlyphArea;
+  const FPoint corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  area->GetPolygonRef().Clear();  // a new polygon prop has an outline of its own
+  area->GetPolygonRef().AppendPoints(corners, 4);
+  area->GetPolygonRef().Close();
+  layer->AddProp(area);
+  return area;
+}
+
+// An area over every point a test uses.
+inline CPropTazelClickOnGlyphArea* AddClickAreaEverywhere(CPlayfieldLayer* layer) {
+  return AddClickArea(layer, -100000.0f, -100000.0f, 100000.0f, 100000.0f);
 }
 
 // The board content in memory, the templates built over it.
