@@ -1,7 +1,6 @@
 // What the game answers for the engine below it, installed at program load.
 #include "core/ExitSavers.h"
 #include "game/BoardServices.h"
-#include "game/ClickArea.h"
 #include "game/GameRoot.h"
 #include "game/GameServices.h"
 #include "game/GameStartup.h"
@@ -29,7 +28,6 @@ void InstallGameHooks() {
   hooks.m_RegisterFileTypes = &RegisterLevelSetFileType;
   hooks.m_CreateApplication = &StartGameApplication;
   SetGameStartupHooks(hooks);
-  InstallClickAreaForSearch();
   SMetaShapeLevelHooks metaShapes;
   metaShapes.m_GetShownLevel = &ShownLevel;
   metaShapes.m_HasPlayLevel = &HasPlayLevel;

@@ -55,22 +55,22 @@ inline std::vector<int32_t> FloatingScoresOn(CPlayfieldLayer* layer) {
   return scores;
 }
 
-// A click-on-glyph area over the rectangle, on the layer (which owns it): the searches and the
-// worms take shapes only inside the visible area.
-inline CPropTazelClickOnGlyphArea* AddClickArea(CPlayfieldLayer* layer, float left, float top, float right,
-                                                float bottom) {
-  auto* area = new CPropTazelClickOnGlyphArea;
+// The click-on-glyph area's outline as the rectangle: the searches and the worms take shapes
+// only inside the visible area.
+inline void SetClickAreaRect(CPropTazelClickOnGlyphArea* area, float left, float top, float right,
+                             float bottom) {
   const FPoint corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
   area->GetPolygonRef().Clear();  // a new polygon prop has an outline of its own
   area->GetPolygonRef().AppendPoints(corners, 4);
   area->GetPolygonRef().Close();
-  layer->AddProp(area);
-  return area;
 }
 
-// An area over every point a test uses.
+// An area over every point a test uses, on the layer (which owns it).
 inline CPropTazelClickOnGlyphArea* AddClickAreaEverywhere(CPlayfieldLayer* layer) {
-  return AddClickArea(layer, -100000.0f, -100000.0f, 100000.0f, 100000.0f);
+  auto* area = new CPropTazelClickOnGlyphArea;
+  SetClickAreaRect(area, -100000.0f, -100000.0f, 100000.0f, 100000.0f);
+  layer->AddProp(area);
+  return area;
 }
 
 // The board content in memory, the templates built over it.
