@@ -16,22 +16,11 @@
 
 namespace {
 
-CPropTazelLevelStyleSheet* ShownLevel() {
-  if (!FindVisibleGameProp(CPropTazelLevel::SGetClassInfo()) || !GetCurrentLevelSet()) return nullptr;
-  return GetCurrentLevelStyleSheet();
-}
-
-bool HasPlayLevel() { return FindPlayLevelProp() != nullptr; }
-
 void InstallGameHooks() {
   SGameStartupHooks hooks;
   hooks.m_RegisterFileTypes = &RegisterLevelSetFileType;
   hooks.m_CreateApplication = &StartGameApplication;
   SetGameStartupHooks(hooks);
-  SMetaShapeLevelHooks metaShapes;
-  metaShapes.m_GetShownLevel = &ShownLevel;
-  metaShapes.m_HasPlayLevel = &HasPlayLevel;
-  SetMetaShapeLevelHooks(metaShapes);
   SetExitSaver(EExitSaver::kLevelSetCache, &CPropTazelLevelSetInfoCache::DestroyInstance);
   // The tuning data's particle references name the particle-system list.
   SetGameList("ParticleSystem", &GetParticleSystemList());

@@ -63,16 +63,6 @@ CMetaShapeList& GetMetaShapeList();
 bool IsMetaShapeCompletedAt(CTazelMetaShapeStyleSheet* metaShape, uint32_t firstElement, uint32_t glyph,
                             const FPoint& point, float angle);
 
-// What the display asks of the level prop, which lives above it. Until installed there is
-// no level on screen.
-struct SMetaShapeLevelHooks {
-  // The style sheet of the first visible level prop; null when none is shown.
-  CPropTazelLevelStyleSheet* (*m_GetShownLevel)() = nullptr;
-  // Whether the stack holds the level prop named "play level".
-  bool (*m_HasPlayLevel)() = nullptr;
-};
-void SetMetaShapeLevelHooks(const SMetaShapeLevelHooks& hooks);
-
 class CPropTazelMetaShapeDisplay : public CProp {
   DECLARE_CLASS_INFO(CPropTazelMetaShapeDisplay, CProp)
  public:
