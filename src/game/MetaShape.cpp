@@ -376,23 +376,15 @@ void CStatementSetDoDrawWhenCompleted::RegisterProperties(ClassInfo* info) {
 IMPLEMENT_CLASS(CStatementSetDoDrawWhenCompleted, 1.0f,
                 &CStatementSetDoDrawWhenCompleted::RegisterProperties);
 
-// The list is handed to the start-up and to the levels' metashape references.
-namespace {
-
-VirtualArray* MetaShapeListForLevels() { return &GetMetaShapeList(); }
-
-int32_t MetaShapeGridType(int32_t index) {
+int32_t GetMetaShapeGridType(int32_t index) {
   const CTazelMetaShapeStyleSheet* metaShape = GetMetaShapeList().GetAt(index);
   return metaShape ? metaShape->GetGridType() : -1;
 }
 
-void InstallMetaShapeList() {
-  SetGameList("MetaShapeStyleSheet", &GetMetaShapeList());
-  SLevelListHooks hooks = GetLevelListHooks();
-  hooks.m_GetMetaShapeList = &MetaShapeListForLevels;
-  hooks.m_GetMetaShapeGridType = &MetaShapeGridType;
-  SetLevelListHooks(hooks);
-}
+// The list is handed to the start-up.
+namespace {
+
+void InstallMetaShapeList() { SetGameList("MetaShapeStyleSheet", &GetMetaShapeList()); }
 
 const CStaticInitCall s_InstallMetaShapeList(&InstallMetaShapeList);
 

@@ -58,6 +58,10 @@ using CMetaShapeList = CResourceList<CTazelMetaShapeStyleSheet>;
 // "MetaShapeStyleSheet" files under "Resources/MetaShapes".
 CMetaShapeList& GetMetaShapeList();
 
+// The grid type of the list's metashape at the index; -1 (none there, or no kind dealt by a
+// play set) fits every grid.
+int32_t GetMetaShapeGridType(int32_t index);
+
 // True when every element from the first given one on is matched by a placed shape of the
 // glyph with the figure's origin at the point, turned by the angle (degrees).
 bool IsMetaShapeCompletedAt(CTazelMetaShapeStyleSheet* metaShape, uint32_t firstElement, uint32_t glyph,
