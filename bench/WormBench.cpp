@@ -382,8 +382,6 @@ BENCHMARK(BM_BoostAStar);
 // Metashapes: 60 placed shapes of the figure's two kinds, none of them completing it, so the
 // search tries every one.
 
-bool HasPlayLevel() { return true; }
-
 struct SFigure {
   SFigure() {
     InstallBoardContent();
@@ -400,9 +398,6 @@ struct SFigure {
     GetMetaShapeList().AddWithObject(figure, DString("Bench Figure"));
     m_pFigure = figure;
     m_Display.m_OptionalMetaShape = GetMetaShapeList().Find("Bench Figure");
-    SMetaShapeLevelHooks hooks;
-    hooks.m_HasPlayLevel = &HasPlayLevel;
-    SetMetaShapeLevelHooks(hooks);
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
     for (uint32_t i = 0; i < 60; ++i) {
@@ -428,7 +423,16 @@ SFigure& Figure() {
 void BM_MetaShapeSearch(benchmark::State& state) {
   SFigure& figure = Figure();
   SetLevelInProgressBoard(&figure.m_Board);
+  // Only a level in play completes figures.
+  auto* layout = new CPlayfieldLayout;
+  auto* layer = new CPlayfieldLayer;
+  auto* level = new CPropTazelLevel;
+  level->SetName(DString("play level"));
+  layer->AddProp(level);
+  layout->AddLayer(layer);
+  GetPlayfieldStack().Push(layout);
   for (auto _ : state) benchmark::DoNotOptimize(figure.m_Display.FindCompletion());
+  GetPlayfieldStack().Clear();
   SetLevelInProgressBoard(nullptr);
 }
 BENCHMARK(BM_MetaShapeSearch);

@@ -7,7 +7,6 @@
 namespace {
 
 CBoardTuningView* g_pTuning = nullptr;
-FindClosestHook g_FindClosest = nullptr;
 
 }  // namespace
 
@@ -41,13 +40,6 @@ bool DrawPropParticles(CProp* prop) {
 void SpawnBoardParticles(int32_t particleSystem, const FPoint& position) {
   if (particleSystem > 0) SpawnParticleSystemAt(position, static_cast<uint32_t>(particleSystem), false);
 }
-
-bool LargestPossibleShapeMagic_FindClosest(CPropTazelShape* shape, float distancePerAngle, float limit,
-                                           SClosestPlacement& out) {
-  return g_FindClosest ? g_FindClosest(shape, distancePerAngle, limit, out) : false;
-}
-
-void SetFindClosestHook(FindClosestHook hook) { g_FindClosest = hook; }
 
 void ReportBoardDataFault(const char* text) {
   CDataBuildLog& log = GetDataBuildLog();

@@ -11,7 +11,6 @@
 #include "core/MathTables.h"
 
 class CProp;
-class CPropTazelShape;
 
 // The common tuning values the board reads, with the tuning data's defaults. Indices are
 // items of the audio, particle-system and sequence lists; 0 is none.
@@ -48,19 +47,6 @@ bool DrawPropParticles(CProp* prop);
 
 // Starts a particle system of the particle-system list at a point; 0 starts none.
 void SpawnBoardParticles(int32_t particleSystem, const FPoint& position);
-
-// The closest fitting placement of a carried shape: its position and angle and the cost
-// (distance plus the angle penalty). False when nothing fits; without a search, nothing does.
-struct SClosestPlacement {
-  FPoint m_Position{0.0f, 0.0f};
-  float m_fAngle = 0.0f;
-  float m_fCost = 0.0f;
-};
-using FindClosestHook = bool (*)(CPropTazelShape* shape, float distancePerAngle, float limit,
-                                 SClosestPlacement& out);
-bool LargestPossibleShapeMagic_FindClosest(CPropTazelShape* shape, float distancePerAngle, float limit,
-                                           SClosestPlacement& out);
-void SetFindClosestHook(FindClosestHook hook);
 
 // A fault in the game's data that the board skipped: one line in the data build log.
 void ReportBoardDataFault(const char* text);

@@ -20,13 +20,11 @@ constexpr float kDragStartSquared = 9.0f;
 
 CPropTazelLevel* CurrentLevelProp() { return GetGameManager().GetLevelProp(); }
 
-bool IsInArea(const FPoint& point) { return GetClickOnGlyphAreaPolygon().ContainsPoint(point.x, point.y); }
-
-bool ContainsPointInSearch(const FPoint& point) { return IsInArea(point); }
-
 }  // namespace
 
-void InstallClickAreaForSearch() { SetClickAreaContainsHook(&ContainsPointInSearch); }
+bool IsPointInClickArea(const FPoint& point) {
+  return GetClickOnGlyphAreaPolygon().ContainsPoint(point.x, point.y);
+}
 
 Polygon2D& GetClickOnGlyphAreaPolygon() {
   static Polygon2D s_Outline;
@@ -68,11 +66,11 @@ void CPropTazelClickOnGlyphArea::HandleMessage(CMessage* message) {
     CPropTazelShape* carried = MouseParty::GetShapeOnMouse(m);
     if (carried && trap && !trap->HasFireBegun()) {
       CPropTazelLevel* level = CurrentLevelProp();
-      if (IsInArea(p) && level && GetCurrentLevelSet() && level->PlaceFittedShape(carried, false)) {
+      if (IsPointInClickArea(p) && level && GetCurrentLevelSet() && level->PlaceFittedShape(carried, false)) {
         MouseParty::SetPowerBuildShape(carried, m);
         MouseParty::SetShapeOnMouse(nullptr, m);
       }
-    } else if (MouseParty::IsFalconAttachedToMouse(m) && IsInArea(p)) {
+    } else if (MouseParty::IsFalconAttachedToMouse(m) && IsPointInClickArea(p)) {
       CLevelInProgressBoard* board = GetLevelInProgressBoard();
       CPropTazelFalconGenerator* generator = FindVisibleFalconGenerator();
       for (uint32_t g = 0; g < board->GetNumGlyphs(); ++g) {
@@ -89,7 +87,7 @@ void CPropTazelClickOnGlyphArea::HandleMessage(CMessage* message) {
         break;
       }
       MouseParty::SetFalconAttachedToMouse(false, m);
-    } else if (IsInArea(p)) {
+    } else if (IsPointInClickArea(p)) {
       MouseParty::SetDragStart(CIntPair{static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)}, m);
       MouseParty::SetPressedInArea(true, m);
     }

@@ -25,5 +25,5 @@ class CPropTazelClickOnGlyphArea : public CPropPolygon {
 // The outline of the first visible area moved to its position; the last one built (empty
 // before the first) when no area is visible.
 Polygon2D& GetClickOnGlyphAreaPolygon();
-// Lets the shape search ask the area.
-void InstallClickAreaForSearch();
+// Whether the point lies inside that outline: the searches take only landings inside it.
+bool IsPointInClickArea(const FPoint& point);

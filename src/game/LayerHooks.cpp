@@ -1,7 +1,6 @@
 // What the game answers for the engine below it, installed at program load.
 #include "core/ExitSavers.h"
 #include "game/BoardServices.h"
-#include "game/ClickArea.h"
 #include "game/GameRoot.h"
 #include "game/GameServices.h"
 #include "game/GameStartup.h"
@@ -17,30 +16,11 @@
 
 namespace {
 
-bool FindClosestPlacement(CPropTazelShape* shape, float distancePerAngle, float limit,
-                          SClosestPlacement& out) {
-  return GetLargestPossibleShapeMagic().FindClosest(shape, out.m_Position, distancePerAngle, out.m_fAngle,
-                                                    limit, out.m_fCost);
-}
-
-CPropTazelLevelStyleSheet* ShownLevel() {
-  if (!FindVisibleGameProp(CPropTazelLevel::SGetClassInfo()) || !GetCurrentLevelSet()) return nullptr;
-  return GetCurrentLevelStyleSheet();
-}
-
-bool HasPlayLevel() { return FindPlayLevelProp() != nullptr; }
-
 void InstallGameHooks() {
   SGameStartupHooks hooks;
   hooks.m_RegisterFileTypes = &RegisterLevelSetFileType;
   hooks.m_CreateApplication = &StartGameApplication;
   SetGameStartupHooks(hooks);
-  SetFindClosestHook(&FindClosestPlacement);
-  InstallClickAreaForSearch();
-  SMetaShapeLevelHooks metaShapes;
-  metaShapes.m_GetShownLevel = &ShownLevel;
-  metaShapes.m_HasPlayLevel = &HasPlayLevel;
-  SetMetaShapeLevelHooks(metaShapes);
   SetExitSaver(EExitSaver::kLevelSetCache, &CPropTazelLevelSetInfoCache::DestroyInstance);
   // The tuning data's particle references name the particle-system list.
   SetGameList("ParticleSystem", &GetParticleSystemList());

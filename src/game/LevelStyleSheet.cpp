@@ -2,6 +2,7 @@
 
 #include "game/BoardServices.h"
 #include "game/GlyphStyleSheet.h"
+#include "game/MetaShape.h"
 #include "game/ShapePlaySet.h"
 #include "game/elements/PowerUps.h"
 #include "game/manager/GameManager.h"
@@ -15,34 +16,23 @@
 
 namespace {
 
-SLevelListHooks g_ListHooks;
-
-// A reference into a list of the game's, or into one that another part installs later.
-class CHookedListReferenceProperty : public CResourceReferencePropertyBase {
+// A reference into a list of the game's, asked for when read: the lists are made on first use.
+class CGameListReferenceProperty : public CResourceReferencePropertyBase {
  public:
   using ListGetter = VirtualArray* (*)();
-  CHookedListReferenceProperty(const char* name, uint32_t offset, VirtualArray* (*SLevelListHooks::*getter)())
-      : CResourceReferencePropertyBase(name, offset, sizeof(uint32_t), 0, kPropertyShown, nullptr, nullptr,
-                                       false),
-        m_pGetter(getter) {}
-  // A list of the game's own, there from the start.
-  CHookedListReferenceProperty(const char* name, uint32_t offset, ListGetter list)
+  CGameListReferenceProperty(const char* name, uint32_t offset, ListGetter list)
       : CResourceReferencePropertyBase(name, offset, sizeof(uint32_t), 0, kPropertyShown, nullptr, nullptr,
                                        false),
         m_pList(list) {}
-  CProperty* Clone() override { return new CHookedListReferenceProperty(*this); }
-  VirtualArray* GetList(void*) override {
-    if (m_pList != nullptr) return m_pList();
-    ListGetter getter = g_ListHooks.*m_pGetter;
-    return getter != nullptr ? getter() : nullptr;
-  }
+  CProperty* Clone() override { return new CGameListReferenceProperty(*this); }
+  VirtualArray* GetList(void*) override { return m_pList(); }
 
  private:
-  VirtualArray* (*SLevelListHooks::*m_pGetter)() = nullptr;
   ListGetter m_pList = nullptr;
 };
 
 VirtualArray* PowerUpStyleSheets() { return &GetPowerUpStyleSheetList(); }
+VirtualArray* MetaShapes() { return &GetMetaShapeList(); }
 
 // clang-format off
 const SStaticArrayPair kGenerateRates[] = {
@@ -70,16 +60,13 @@ CUIntProperty* Percent(const char* name, uint32_t offset, uint32_t value) {
 
 }  // namespace
 
-void SetLevelListHooks(const SLevelListHooks& hooks) { g_ListHooks = hooks; }
-const SLevelListHooks& GetLevelListHooks() { return g_ListHooks; }
-
 VirtualArray& GetConveyorGenerateRateList() {
   static CStaticArrayList s_List(kGenerateRates);
   return s_List;
 }
 
 void CPowerUpProbability::RegisterProperties(ClassInfo* info) {
-  info->AddProperty(new CHookedListReferenceProperty(
+  info->AddProperty(new CGameListReferenceProperty(
       "Power Up", PROPERTY_OFFSET(CPowerUpProbability, m_PowerUp), &PowerUpStyleSheets));
   info->AddProperty(new CUIntProperty("Appearance Probability",
                                       PROPERTY_OFFSET(CPowerUpProbability, m_AppearanceProbability),
@@ -173,10 +160,9 @@ bool CPropTazelLevelStyleSheet::SetRecentlyEditedGlyph(uint32_t index) {
 
 int32_t CPropTazelLevelStyleSheet::FindMetaShapeEntryForGrid(uint32_t index) {
   const int32_t grid = GetGameManager().GetCurrentGridType();
-  auto gridOf = g_ListHooks.m_GetMetaShapeGridType;
   uint32_t found = 0;
   for (uint32_t i = 0; i < m_MetaShapes.m_Count; ++i) {
-    const int32_t own = gridOf != nullptr ? gridOf(static_cast<int32_t>(m_MetaShapes.m_pData[i])) : -1;
+    const int32_t own = GetMetaShapeGridType(static_cast<int32_t>(m_MetaShapes.m_pData[i]));
     if (own != grid && own != -1) continue;
     if (found == index) return static_cast<int32_t>(i);
     ++found;
@@ -186,10 +172,9 @@ int32_t CPropTazelLevelStyleSheet::FindMetaShapeEntryForGrid(uint32_t index) {
 
 uint32_t CPropTazelLevelStyleSheet::GetNumMetaShapesForGrid() {
   const int32_t grid = GetGameManager().GetCurrentGridType();
-  auto gridOf = g_ListHooks.m_GetMetaShapeGridType;
   uint32_t count = 0;
   for (uint32_t i = 0; i < m_MetaShapes.m_Count; ++i) {
-    const int32_t own = gridOf != nullptr ? gridOf(static_cast<int32_t>(m_MetaShapes.m_pData[i])) : -1;
+    const int32_t own = GetMetaShapeGridType(static_cast<int32_t>(m_MetaShapes.m_pData[i]));
     if (own == grid || own == -1) ++count;
   }
   return count;
@@ -271,13 +256,12 @@ void CPropTazelLevelStyleSheet::RegisterProperties(ClassInfo* info) {
                               sizeof(float), 0, kPropertyShown, 25.0f, nullptr, 0.0f, 100.0f, 1.0f));
   info->AddProperty(new CUIntProperty("Recently Edited Glyph", PROPERTY_OFFSET(Self, m_RecentlyEditedGlyph),
                                       sizeof(uint32_t), 0, kPropertyHidden, 0, nullptr, 0, 0));
-  info->AddProperty(
-      g_pMetaShapeArray = new ArrayProperty(
-          "Metashape List", PROPERTY_OFFSET(Self, m_MetaShapes.m_Count), sizeof(uint32_t),
-          PROPERTY_OFFSET(Self, m_MetaShapes.m_Capacity), sizeof(uint32_t),
-          PROPERTY_OFFSET(Self, m_MetaShapes.m_pData), sizeof(uint32_t*), "m_MetaShapeIndexSet", true,
-          new CHookedListReferenceProperty("Metashape", 0, &SLevelListHooks::m_GetMetaShapeList),
-          kPropertyShown, nullptr));
+  info->AddProperty(g_pMetaShapeArray = new ArrayProperty(
+                        "Metashape List", PROPERTY_OFFSET(Self, m_MetaShapes.m_Count), sizeof(uint32_t),
+                        PROPERTY_OFFSET(Self, m_MetaShapes.m_Capacity), sizeof(uint32_t),
+                        PROPERTY_OFFSET(Self, m_MetaShapes.m_pData), sizeof(uint32_t*), "m_MetaShapeIndexSet",
+                        true, new CGameListReferenceProperty("Metashape", 0, &MetaShapes), kPropertyShown,
+                        nullptr));
   info->AddProperty(
       g_pGlyphArray = new ArrayProperty(
           "Glyphs/Glyphs", PROPERTY_OFFSET(Self, m_Glyphs.m_Count), sizeof(uint32_t),

@@ -14,16 +14,6 @@
 class CPropTazelGlyphStyleSheet;
 class VirtualArray;
 
-// The metashape list that levels refer to by item. Until it is installed the references read
-// as item 0 of nothing, and every metashape fits any grid.
-struct SLevelListHooks {
-  VirtualArray* (*m_GetMetaShapeList)() = nullptr;
-  // The grid type of metashape i; -1 fits every grid.
-  int32_t (*m_GetMetaShapeGridType)(int32_t index) = nullptr;
-};
-void SetLevelListHooks(const SLevelListHooks& hooks);
-const SLevelListHooks& GetLevelListHooks();
-
 // The fixed list of conveyor generate rates: 0 "Fastest" to 4 "Slowest".
 VirtualArray& GetConveyorGenerateRateList();
 enum : uint32_t { kGenerateFastest, kGenerateFaster, kGenerateNormal, kGenerateSlower, kGenerateSlowest };

@@ -5,9 +5,12 @@
 #include "core/Application.h"
 #include "game/BoardState.h"
 #include "game/GameServices.h"
+#include "game/LevelProp.h"
+#include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/Shape.h"
 #include "game/ShapePlaySet.h"
+#include "game/ShapeSearch.h"
 #include "game/ShapeStyleSheet.h"
 #include "object/ArrayProperty.h"
 #include "object/BoolProperty.h"
@@ -24,7 +27,12 @@ namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 
 ArrayProperty* g_pElementArray = nullptr;
-SMetaShapeLevelHooks g_LevelHooks;
+
+// The current level while a level prop is on screen; null when none is shown.
+CPropTazelLevelStyleSheet* ShownLevel() {
+  if (!FindVisibleGameProp(CPropTazelLevel::SGetClassInfo()) || !GetCurrentLevelSet()) return nullptr;
+  return GetCurrentLevelStyleSheet();
+}
 
 void SinCosDegrees(float degrees, float& s, float& c) { TableSinCos(degrees * kDegreesToRadians, &s, &c); }
 
@@ -167,8 +175,6 @@ bool IsMetaShapeCompletedAt(CTazelMetaShapeStyleSheet* metaShape, uint32_t first
   return MatchFrom(metaShape, firstElement, glyph, point, angle, nullptr);
 }
 
-void SetMetaShapeLevelHooks(const SMetaShapeLevelHooks& hooks) { g_LevelHooks = hooks; }
-
 // The display
 
 CPropTazelMetaShapeDisplay::CPropTazelMetaShapeDisplay() { ConstructOwnProperties(); }
@@ -190,7 +196,7 @@ void CPropTazelMetaShapeDisplay::Reset() {
 
 int32_t CPropTazelMetaShapeDisplay::GetDisplayedMetaShapeIndex() {
   if (m_OptionalMetaShape != 0) return m_OptionalMetaShape;
-  CPropTazelLevelStyleSheet* level = g_LevelHooks.m_GetShownLevel ? g_LevelHooks.m_GetShownLevel() : nullptr;
+  CPropTazelLevelStyleSheet* level = ShownLevel();
   if (!level) return m_LastLevelMetaShape;
   const int32_t current = GetLevelInProgressBoard()->GetCurrentMetaShapeIndex();
   return static_cast<int32_t>(level->GetMetaShapeForGrid(static_cast<uint32_t>(current < 0 ? 0 : current)));
@@ -210,7 +216,8 @@ void CPropTazelMetaShapeDisplay::FlashMatchedShapes() {
 }
 
 bool CPropTazelMetaShapeDisplay::FindCompletion() {
-  if (!g_LevelHooks.m_HasPlayLevel || !g_LevelHooks.m_HasPlayLevel()) return false;
+  // Only a level in play completes figures.
+  if (!FindPlayLevelProp()) return false;
   CTazelMetaShapeStyleSheet* metaShape = GetDisplayedMetaShape();
   if (!metaShape) return false;
   const CTazelMetaShapeElement* first = nullptr;
@@ -369,23 +376,15 @@ void CStatementSetDoDrawWhenCompleted::RegisterProperties(ClassInfo* info) {
 IMPLEMENT_CLASS(CStatementSetDoDrawWhenCompleted, 1.0f,
                 &CStatementSetDoDrawWhenCompleted::RegisterProperties);
 
-// The list is handed to the start-up and to the levels' metashape references.
-namespace {
-
-VirtualArray* MetaShapeListForLevels() { return &GetMetaShapeList(); }
-
-int32_t MetaShapeGridType(int32_t index) {
+int32_t GetMetaShapeGridType(int32_t index) {
   const CTazelMetaShapeStyleSheet* metaShape = GetMetaShapeList().GetAt(index);
   return metaShape ? metaShape->GetGridType() : -1;
 }
 
-void InstallMetaShapeList() {
-  SetGameList("MetaShapeStyleSheet", &GetMetaShapeList());
-  SLevelListHooks hooks = GetLevelListHooks();
-  hooks.m_GetMetaShapeList = &MetaShapeListForLevels;
-  hooks.m_GetMetaShapeGridType = &MetaShapeGridType;
-  SetLevelListHooks(hooks);
-}
+// The list is handed to the start-up.
+namespace {
+
+void InstallMetaShapeList() { SetGameList("MetaShapeStyleSheet", &GetMetaShapeList()); }
 
 const CStaticInitCall s_InstallMetaShapeList(&InstallMetaShapeList);
 

@@ -58,20 +58,14 @@ using CMetaShapeList = CResourceList<CTazelMetaShapeStyleSheet>;
 // "MetaShapeStyleSheet" files under "Resources/MetaShapes".
 CMetaShapeList& GetMetaShapeList();
 
+// The grid type of the list's metashape at the index; -1 (none there, or no kind dealt by a
+// play set) fits every grid.
+int32_t GetMetaShapeGridType(int32_t index);
+
 // True when every element from the first given one on is matched by a placed shape of the
 // glyph with the figure's origin at the point, turned by the angle (degrees).
 bool IsMetaShapeCompletedAt(CTazelMetaShapeStyleSheet* metaShape, uint32_t firstElement, uint32_t glyph,
                             const FPoint& point, float angle);
-
-// What the display asks of the level prop, which lives above it. Until installed there is
-// no level on screen.
-struct SMetaShapeLevelHooks {
-  // The style sheet of the first visible level prop; null when none is shown.
-  CPropTazelLevelStyleSheet* (*m_GetShownLevel)() = nullptr;
-  // Whether the stack holds the level prop named "play level".
-  bool (*m_HasPlayLevel)() = nullptr;
-};
-void SetMetaShapeLevelHooks(const SMetaShapeLevelHooks& hooks);
 
 class CPropTazelMetaShapeDisplay : public CProp {
   DECLARE_CLASS_INFO(CPropTazelMetaShapeDisplay, CProp)

@@ -11,6 +11,7 @@
 #include "game/BoardState.h"
 #include "game/GridTypes.h"
 #include "game/LevelProp.h"
+#include "game/ShapeSearch.h"
 #include "game/ShapeStyleSheet.h"
 #include "game/TazelGame.h"
 #include "game/elements/MouseParty.h"
@@ -371,11 +372,13 @@ void CPropTazelShape::DrawCarried() {
   const float trashMost = eye ? eye->GetMaxTrashDistance() : 0.0f;
   const float strength = GetLevelInProgressBoard()->m_fShapeHintPulseRatio;
   bool drawn = false;
-  SClosestPlacement found;
-  if (LargestPossibleShapeMagic_FindClosest(this, perAngle, 99999.0f, found)) {
-    if (most > 0.0f && found.m_fCost <= most) {
-      const auto alpha = static_cast<int32_t>(std::lround((most - found.m_fCost) / most * strength * 128.0f));
-      DrawPreview(WithAlpha(CColor::CColorRGBA(255, 255, 0, 255), alpha), found.m_Position, found.m_fAngle);
+  FPoint landing;
+  float angle = 0.0f;
+  float cost = 0.0f;
+  if (GetLargestPossibleShapeMagic().FindClosest(this, landing, perAngle, angle, 99999.0f, cost)) {
+    if (most > 0.0f && cost <= most) {
+      const auto alpha = static_cast<int32_t>(std::lround((most - cost) / most * strength * 128.0f));
+      DrawPreview(WithAlpha(CColor::CColorRGBA(255, 255, 0, 255), alpha), landing, angle);
       drawn = true;
     }
   } else {

@@ -9,6 +9,7 @@
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
+#include "game/ClickArea.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
@@ -25,8 +26,6 @@ CProfileZone g_ClosestZone("LargestPossibleShapeMagic_FindClosest");
 CProfileZone g_TightestZone("LargestPossibleShapeMagic_FindTightest");
 
 constexpr float kDegreesToRadians = 0.017453292f;
-
-ClickAreaContainsHook g_ClickArea = nullptr;
 
 CPropTazelLevelStyleSheet* CurrentLevel() {
   return GetCurrentLevelSet() ? GetCurrentLevelStyleSheet() : nullptr;
@@ -90,10 +89,6 @@ void ForEachCandidate(CPropTazelShape* shape, Visit visit) {
 }
 
 }  // namespace
-
-void SetClickAreaContainsHook(ClickAreaContainsHook hook) { g_ClickArea = hook; }
-
-bool IsPointInClickArea(const FPoint& point) { return g_ClickArea ? g_ClickArea(point) : true; }
 
 LargestPossibleShapeMagic::~LargestPossibleShapeMagic() { DeleteGroups(); }
 

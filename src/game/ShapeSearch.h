@@ -22,11 +22,6 @@ class CTazelPrimitive;
 // (shape kind, count) pairs.
 using ShapeKindCounts = std::vector<std::pair<int32_t, int32_t>>;
 
-// The click-on-glyph area: whether a point lies inside it. Without an area every point does.
-using ClickAreaContainsHook = bool (*)(const FPoint& point);
-void SetClickAreaContainsHook(ClickAreaContainsHook hook);
-bool IsPointInClickArea(const FPoint& point);
-
 class LargestPossibleShapeMagic {
  public:
   LargestPossibleShapeMagic() = default;

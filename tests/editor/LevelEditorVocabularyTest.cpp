@@ -147,13 +147,8 @@ class LevelEditorVocabularyFixture : public ::testing::Test {
     GetGameManager().SetLevelSetIndex(GetLevelSetList().Find("Edit", -1));
     ASSERT_NE(Level(), nullptr);
     ASSERT_EQ(Names(), "abc");
-    m_OldHooks = GetLevelListHooks();
-    SLevelListHooks hooks = m_OldHooks;
-    hooks.m_GetMetaShapeGridType = [](int32_t) { return -1; };
-    SetLevelListHooks(hooks);
   }
   void TearDown() override {
-    SetLevelListHooks(m_OldHooks);
     GetGlyphSelection().Clear();
     CGameManager& manager = GetGameManager();
     manager.m_pKeyProps[KEY_PROP_LEVEL] = nullptr;
@@ -186,7 +181,6 @@ class LevelEditorVocabularyFixture : public ::testing::Test {
   gametest::TestPlayers m_Player;
   CLevelInProgress m_InProgress;
   CPropTazelLevel m_LevelProp;
-  SLevelListHooks m_OldHooks;
 };
 
 TEST_F(LevelEditorVocabularyFixture, AnIndexExpressionPicksTheLevelSetOverTheNamedOne) {

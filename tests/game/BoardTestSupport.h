@@ -21,6 +21,7 @@
 #include "game/BoardPrimitive.h"
 #include "game/BoardServices.h"
 #include "game/BoardState.h"
+#include "game/ClickArea.h"
 #include "game/GridTypes.h"
 #include "game/LevelProp.h"
 #include "game/LevelSet.h"
@@ -52,6 +53,24 @@ inline std::vector<int32_t> FloatingScoresOn(CPlayfieldLayer* layer) {
       scores.push_back(digits.empty() ? -1 : std::stoi(digits));
     }
   return scores;
+}
+
+// The click-on-glyph area's outline as the rectangle: the searches and the worms take shapes
+// only inside the visible area.
+inline void SetClickAreaRect(CPropTazelClickOnGlyphArea* area, float left, float top, float right,
+                             float bottom) {
+  const FPoint corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  area->GetPolygonRef().Clear();  // a new polygon prop has an outline of its own
+  area->GetPolygonRef().AppendPoints(corners, 4);
+  area->GetPolygonRef().Close();
+}
+
+// An area over every point a test uses, on the layer (which owns it).
+inline CPropTazelClickOnGlyphArea* AddClickAreaEverywhere(CPlayfieldLayer* layer) {
+  auto* area = new CPropTazelClickOnGlyphArea;
+  SetClickAreaRect(area, -100000.0f, -100000.0f, 100000.0f, 100000.0f);
+  layer->AddProp(area);
+  return area;
 }
 
 // The board content in memory, the templates built over it.

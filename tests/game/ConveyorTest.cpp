@@ -46,13 +46,13 @@ class Conveyor : public BoardFixture {
     m_Prop->SetName(DString("play level"));
     m_Prop->SetPlayMode(true);
     layer->AddProp(m_Prop);
+    AddClickAreaEverywhere(layer);
     layout->AddLayer(layer);
     GetPlayfieldStack().Push(layout);
     m_Services.Hold(KEY_PROP_LEVEL, m_Prop);
     m_Services.Hold(KEY_PROP_CONVEYOR, &m_Belt);
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
-    SetClickAreaContainsHook(nullptr);  // no area: every point counts
     const FPoint path[] = {{0.0f, 0.0f}, {0.0f, 500.0f}};
     m_Belt.GetPolygonRef().Clear();
     m_Belt.GetPolygonRef().AppendPoints(path, 2);
@@ -61,7 +61,6 @@ class Conveyor : public BoardFixture {
     m_Lone = ShapeStyle("Single Rhombus");
   }
   void TearDown() override {
-    InstallClickAreaForSearch();
     m_Board.ClearConveyor();
     GetPlayfieldStack().Clear();
     GetLevelSetList().RemoveAll();

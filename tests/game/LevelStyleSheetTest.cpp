@@ -8,6 +8,9 @@
 #include "GameTestSupport.h"
 #include "game/BoardPrimitive.h"
 #include "game/GlyphStyleSheet.h"
+#include "game/MetaShape.h"
+#include "game/ShapePlaySet.h"
+#include "game/ShapeStyleSheet.h"
 #include "object/ObjectSaveLoad.h"
 #include "support/TestSupport.h"
 
@@ -81,29 +84,52 @@ TEST(LevelStyleSheetTest, TheEditedGlyphStaysInsideTheGlyphsAndBelowTheTextsLimi
   EXPECT_EQ(empty.GetGlyph(-1), nullptr);
 }
 
+// A metashape of the list whose one element is a kind of its own, dealt only by a play set of
+// the grid (-1: by none); made once per process.
+uint32_t MetaShapeOfGrid(int32_t grid) {
+  const std::string name = "Level Test Figure " + std::to_string(grid);
+  CMetaShapeList& list = GetMetaShapeList();
+  const int32_t found = list.Find(name.c_str());
+  if (found >= 0) return uint32_t(found);
+  const int32_t kind =
+      GetShapeStyleSheetList().AddWithObject(new CPropTazelShapeStyleSheet, DString(name.c_str()));
+  if (grid >= 0) {
+    auto* group = new CPropTazelShapePriorityGroup;
+    group->AddShape(kind);
+    auto* set = new CPropTazelShapePlaySet;
+    set->m_GridForSet = grid;
+    set->AddPriorityGroup(group);
+    GetShapePlaySetList().AddWithObject(set, DString(name.c_str()));
+  }
+  auto* element = new CTazelMetaShapeElement;
+  element->m_ShapeType = kind;
+  auto* figure = new CTazelMetaShapeStyleSheet;
+  figure->AddElement(element);
+  return uint32_t(list.AddWithObject(figure, DString(name.c_str())));
+}
+
 TEST(LevelStyleSheetTest, MetashapeEntriesCountForTheCurrentGridAndForAnyGrid) {
+  testsupport::TempDataFolder folder;
   boardtest::EnsureBoardContent();
   boardtest::CBoardManager manager;
   manager.PlayGrid(3);
-  // The game's own hooks are installed at start-up; later tests in this binary need them back.
-  const SLevelListHooks installed = GetLevelListHooks();
-  SLevelListHooks hooks;
-  hooks.m_GetMetaShapeGridType = [](int32_t index) { return index == 10 ? 0 : index == 12 ? 3 : -1; };
-  SetLevelListHooks(hooks);
+  const uint32_t onZero = MetaShapeOfGrid(0), anyGrid = MetaShapeOfGrid(-1), onThree = MetaShapeOfGrid(3);
+  ASSERT_EQ(GetMetaShapeGridType(int32_t(onZero)), 0);
+  ASSERT_EQ(GetMetaShapeGridType(int32_t(anyGrid)), -1);
+  ASSERT_EQ(GetMetaShapeGridType(int32_t(onThree)), 3);
 
   CPropTazelLevelStyleSheet level;
-  for (uint32_t metaShape : {10u, 11u, 12u}) level.AddMetaShape(metaShape);
+  for (uint32_t metaShape : {onZero, anyGrid, onThree}) level.AddMetaShape(metaShape);
   EXPECT_EQ(level.GetNumMetaShapesForGrid(), 2u);
-  EXPECT_EQ(level.GetMetaShapeForGrid(0), 11u);
-  EXPECT_EQ(level.GetMetaShapeForGrid(1), 12u);
+  EXPECT_EQ(level.GetMetaShapeForGrid(0), anyGrid);
+  EXPECT_EQ(level.GetMetaShapeForGrid(1), onThree);
   EXPECT_EQ(level.GetMetaShapeForGrid(2), 0u);
-  level.SetMetaShapeForGrid(0, 21);
+  level.SetMetaShapeForGrid(0, 9999);  // no metashape there: it fits every grid
   level.SetMetaShapeForGrid(2, 30);
-  EXPECT_EQ(level.GetMetaShapeForGrid(0), 21u);
+  EXPECT_EQ(level.GetMetaShapeForGrid(0), 9999u);
   EXPECT_EQ(level.GetNumMetaShapes(), 3u);
   manager.PlayGrid(0);
-  EXPECT_EQ(level.GetMetaShapeForGrid(0), 10u);
-  SetLevelListHooks(installed);
+  EXPECT_EQ(level.GetMetaShapeForGrid(0), onZero);
 }
 
 TEST(LevelStyleSheetTest, ALevelWithoutAGenerateRateIsNormal) {

@@ -13,12 +13,6 @@ using namespace boardtest;
 
 namespace {
 
-CPropTazelLevelStyleSheet* g_pShownLevel = nullptr;
-bool g_bPlayLevel = false;
-
-CPropTazelLevelStyleSheet* ShownLevel() { return g_pShownLevel; }
-bool HasPlayLevel() { return g_bPlayLevel; }
-
 // Counts its runs, so the completion's statement is seen to run once.
 class CCountingStatement : public CStatement {
  public:
@@ -50,16 +44,24 @@ class MetaShapes : public BoardFixture {
     m_Figure.AddElement(Element(m_B, 90.0f, 20.0f, 0.0f));
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
-    SMetaShapeLevelHooks hooks;
-    hooks.m_GetShownLevel = &ShownLevel;
-    hooks.m_HasPlayLevel = &HasPlayLevel;
-    SetMetaShapeLevelHooks(hooks);
-    g_pShownLevel = nullptr;
-    g_bPlayLevel = true;
+    ShowPlayLevel(true);
   }
   void TearDown() override {
-    SetMetaShapeLevelHooks(SMetaShapeLevelHooks{});
+    ShowPlayLevel(false);
     BoardFixture::TearDown();
+  }
+  // The level prop named "play level" on screen, or no level prop at all.
+  void ShowPlayLevel(bool on) {
+    GetPlayfieldStack().Clear();
+    if (!on) return;
+    auto* layout = new CPlayfieldLayout;
+    auto* layer = new CPlayfieldLayer;
+    auto* level = new CPropTazelLevel;
+    level->SetName(DString("play level"));
+    level->SetPlayMode(true);
+    layer->AddProp(level);
+    layout->AddLayer(layer);
+    GetPlayfieldStack().Push(layout);
   }
   CPropTazelShape* Place(int32_t type, float x, float y, float angle) {
     auto* shape = new CPropTazelShape;
@@ -173,7 +175,7 @@ TEST_F(MetaShapes, TheDisplayCompletesOnceAndSpawnsAtTheFigure) {
   EXPECT_EQ(CCountingStatement::s_Runs, 1);
 
   display.ClearCompleted();
-  g_bPlayLevel = false;  // no level on screen: nothing is searched
+  ShowPlayLevel(false);  // no level on screen: nothing is searched
   display.Update(0.01f);
   EXPECT_FALSE(display.IsCompleted());
 }
@@ -194,9 +196,8 @@ TEST_F(MetaShapes, ANewCurrentMetaShapeOfTheLevelClearsTheFlag) {
   const int32_t first = ListedFigure("Test Figure");
   const int32_t second = ListedFigure("Test Figure 2");
   m_Manager.PlayGrid(m_Figure.GetGridType());
-  CPropTazelLevelStyleSheet level;
+  CPropTazelLevelStyleSheet& level = *GetCurrentLevelStyleSheet();
   level.AddMetaShape(static_cast<uint32_t>(first));
-  g_pShownLevel = &level;
   CPropTazelMetaShapeDisplay display;
   EXPECT_EQ(display.GetDisplayedMetaShapeIndex(), first);
   PlaceFigure();
@@ -206,7 +207,7 @@ TEST_F(MetaShapes, ANewCurrentMetaShapeOfTheLevelClearsTheFlag) {
   EXPECT_EQ(display.GetDisplayedMetaShape(), GetMetaShapeList().GetAt(second));
   EXPECT_FALSE(display.IsCompleted());
   // With the level gone the display keeps the figure it last took.
-  g_pShownLevel = nullptr;
+  ShowPlayLevel(false);
   EXPECT_EQ(display.GetDisplayedMetaShapeIndex(), second);
   display.Reset();
   EXPECT_EQ(display.GetBuiltFor(), -1);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
-#include "game/BoardServices.h"
 #include "game/ClickArea.h"
 #include "game/GlyphStyleSheet.h"
 #include "game/LevelProp.h"
@@ -64,14 +63,13 @@ class ShapeSearch : public BoardFixture {
     m_Prop->SetName(DString("play level"));
     m_Prop->SetPlayMode(true);
     layer->AddProp(m_Prop);
+    m_pArea = AddClickAreaEverywhere(layer);
     layout->AddLayer(layer);
     GetPlayfieldStack().Push(layout);
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
-    SetClickAreaContainsHook(nullptr);  // no area: every point counts
   }
   void TearDown() override {
-    InstallClickAreaForSearch();
     GetPlayfieldStack().Clear();
     GetLevelSetList().RemoveAll();
     BoardFixture::TearDown();
@@ -80,6 +78,7 @@ class ShapeSearch : public BoardFixture {
   int32_t m_Lone = 0;
   CPropTazelLevelStyleSheet* m_Level = nullptr;
   CPropTazelLevel* m_Prop = nullptr;
+  CPropTazelClickOnGlyphArea* m_pArea = nullptr;
   LargestPossibleShapeMagic m_Search;
 };
 
@@ -145,7 +144,7 @@ TEST_F(ShapeSearch, ALaterGroupIsBestOnlyWhereNoEarlierGroupFits) {
   ASSERT_EQ(best.size(), 2u);
   EXPECT_EQ(best[0], std::make_pair(two, 2));
   EXPECT_EQ(best[1], std::make_pair(m_Lone, 1));
-  SetClickAreaContainsHook([](const FPoint& at) { return at.x > 1000.0f; });
+  SetClickAreaRect(m_pArea, 1000.0f, -100000.0f, 100000.0f, 100000.0f);
   OpenCell(0, kRhombuses, 2, 2, 0);
   m_Search.Refresh();
   EXPECT_EQ(alone->GetPriority(), -1.0f) << "outside the click area";
@@ -170,9 +169,7 @@ TEST_F(ShapeSearch, FindClosestStaysInsideTheClickArea) {
   ASSERT_TRUE(m_Search.FindClosest(shape.get(), at, 1.0f, angle, 99999.0f, cost));
   EXPECT_NEAR(at.x, cell->GetPositionRef().x, 0.01f);
   EXPECT_NEAR(cost, 20.0f, 0.01f);
-  static float s_Edge;
-  s_Edge = cell->GetPositionRef().x + 1.0f;
-  SetClickAreaContainsHook([](const FPoint& p) { return p.x > s_Edge; });
+  SetClickAreaRect(m_pArea, cell->GetPositionRef().x + 1.0f, -100000.0f, 100000.0f, 100000.0f);
   EXPECT_FALSE(m_Search.FindClosest(shape.get(), at, 1.0f, angle, 99999.0f, cost)) << "it would fit, outside";
   EXPECT_FLOAT_EQ(cost, 99999.0f);
   FPoint tight;

@@ -145,26 +145,41 @@ TEST_F(Shapes, DeepShapesWaitThenFadeOrGo) {
   EXPECT_FLOAT_EQ(top.GetAlpha(), 1.0f);
 }
 
-TEST_F(Shapes, TheCarriedPreviewAsksTheClosestPlacement) {
-  static bool s_Asked = false;
-  SetFindClosestHook([](CPropTazelShape*, float, float limit, SClosestPlacement&) {
-    s_Asked = limit == 99999.0f;
-    return false;
-  });
+// The carried shape shows its closest landing when the hint eye reaches it; one found farther
+// away shows nothing and the eye stops pulsing.
+TEST_F(Shapes, TheCarriedPreviewShowsTheClosestLandingWithinTheEyesReach) {
+  constexpr uint32_t kRhombuses = 6;
+  m_Manager.PlayGrid(int32_t(kRhombuses));
+  GetCurrentLevelStyleSheet()->SetRecentlyEditedGlyph(0);  // one glyph to fill
+  CDirtyRectFrame frame;
+  frame.Create(200, 200, 32);
+  SetCurrentDirtyRectFrame(&frame);
   CPlayfieldLayout* layout = new CPlayfieldLayout;
   auto* layer = new CPlayfieldLayer;
   layout->AddLayer(layer);
+  auto* level = new CPropTazelLevel;
+  level->SetName(DString("play level"));
+  level->SetPlayMode(true);
+  layer->AddProp(level);
+  AddClickAreaEverywhere(layer);
   auto* eye = new CPropTazelShapeHintEye;
   layer->AddProp(eye);
   GetPlayfieldStack().Push(layout);
-  eye->SetPulsing(true);
-  Kite()->DrawCarried();
-  EXPECT_TRUE(s_Asked);
-  EXPECT_FALSE(eye->IsPulsing()) << "no landing shown, so the eye stops pulsing";
+  m_Board.SetUpGlyphs(1);
+  m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
+  CTazelPrimitive* cell = OpenCell(0, kRhombuses, 3, 3, 0);
+  std::unique_ptr<CPropTazelShape> shape(CPropTazelShape::CreateFromPrimitive(cell));
+  const struct {
+    float away;
+    bool shown;
+  } cases[] = {{20.0f, true}, {200.0f, false}};
+  for (const auto& c : cases) {
+    shape->SetAngleAndPosition(0.0f, FPoint{cell->GetPositionRef().x + c.away, cell->GetPositionRef().y});
+    eye->SetPulsing(!c.shown);
+    shape->DrawCarried();
+    EXPECT_EQ(eye->IsPulsing(), c.shown) << c.away << " px from the landing";
+  }
   GetPlayfieldStack().Clear();
-  SetFindClosestHook(nullptr);
-  SClosestPlacement out;
-  EXPECT_FALSE(LargestPossibleShapeMagic_FindClosest(&m_Shape, 1.0f, 1.0f, out));
 }
 
 }  // namespace

@@ -69,15 +69,14 @@ class ElementRun : public BoardFixture {
     m_pLevel->SetName(DString("play level"));
     m_pLevel->SetPlayMode(true);
     m_pLayer->AddProp(m_pLevel);
+    AddClickAreaEverywhere(m_pLayer);
     m_Run.Hold(KEY_PROP_LEVEL, m_pLevel);
     m_Board.SetUpGlyphs(1);
     m_Board.GetGlyphStatus(0)->m_Status = GLYPH_EDIT_PLAY;
-    SetClickAreaContainsHook(nullptr);
     for (uint32_t w = 0; w < 3; ++w) OpenCell(0, kRhombuses, 3, 3, w);
   }
   void TearDown() override {
     MouseParty::SetShapeOnMouse(nullptr, -1);
-    InstallClickAreaForSearch();
     GetShapeStyleSheetList().GetAt(m_Lone)->m_CenterSequence = m_SavedCentre;
     GetPlayfieldStack().Clear();
     GetLevelSetList().RemoveAll();

@@ -94,15 +94,14 @@ class PowerUps : public BoardFixture {
     m_pBelt->SetInitialPositionInt(CIntPair{50, 20});
     m_pBelt->SetPosition(FPoint{50.0f, 20.0f});
     m_pLayer->AddProp(m_pBelt);
+    AddClickAreaEverywhere(m_pLayer);
     layout->AddLayer(m_pLayer);
     GetPlayfieldStack().Push(layout);
     m_Manager.Hold(KEY_PROP_LEVEL, m_pProp);
     m_Board.SetUpGlyphs(2);
     for (uint32_t g = 0; g < 2; ++g) m_Board.GetGlyphStatus(g)->m_Status = GLYPH_EDIT_PLAY;
-    SetClickAreaContainsHook(nullptr);
   }
   void TearDown() override {
-    InstallClickAreaForSearch();
     m_Board.ClearBoardPowerUps();
     m_Board.ClearConveyor();
     GetPlayfieldStack().Clear();
