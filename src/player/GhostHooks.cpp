@@ -5,15 +5,11 @@
 #include "player/GhostRecordings.h"
 #include "player/PlayerDataUpload.h"
 #include "player/PlayerProfileSet.h"
-#include "playfield/PlayfieldLayout.h"
 #include "script/PropServices.h"
 
 namespace {
 
 CGhostRecorder* MakeRecorder() { return GetPlayerGhostRecorder(); }
-
-VirtualArray* LayoutList() { return &GetPlayfieldLayoutList(); }
-int32_t BackgroundLayoutIndex() { return GetPlayfieldStack().GetBackgroundLayoutIndex(); }
 
 void SavePlayers() {
   if (CPlayerProfileSet* set = CPlayerProfileSet::GetInstance()) set->Save();
@@ -34,7 +30,6 @@ uint32_t PlayerDataGuid() {
 bool Install() {
   SetGhostRecorderSource(&MakeRecorder);
   SetGameList("Ghost", &GetGhostRecordingList());
-  SetGhostLayoutHooks({&LayoutList, &BackgroundLayoutIndex});
   SetPlayerDataUploadSource({&SavePlayers, &PlayerFilePath, &PlayerDataGuid});
   return true;
 }

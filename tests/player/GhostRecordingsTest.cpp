@@ -12,9 +12,9 @@
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
 #include "object/ClassList.h"
-#include "object/NamedList.h"
 #include "platform/ScreenFrame.h"
 #include "player/GhostRecorder.h"
+#include "playfield/PlayfieldLayout.h"
 #include "script/ExpressionValue.h"
 #include "support/TestSupport.h"
 
@@ -33,9 +33,6 @@ class CTestSequence : public CSequence {
   CFrame m_Frame;
 };
 
-const SStaticArrayPair kLayouts[] = {{0, "Levels/MenuMain"}, {1, "Levels/PlayGame"}, {0, nullptr}};
-CStaticArrayList g_Layouts(kLayouts);
-int32_t g_Background = 0;
 bool g_bEditor = true;
 
 class RecordingsFixture : public ::testing::Test {
@@ -47,10 +44,12 @@ class RecordingsFixture : public ::testing::Test {
     GetGhostRecordingList().RemoveAll();
     m_PreviousDataFolder = GetDataFolder();
     SetDataFolder(m_Folder.Path().c_str());
-    m_PreviousLayoutHooks =
-        SetGhostLayoutHooks({[]() -> VirtualArray* { return &g_Layouts; }, [] { return g_Background; }});
+    // Recordings are named after the stack's background layout.
+    GetPlayfieldLayoutList().RemoveAll();
+    GetPlayfieldLayoutList().AddWithObject(new CPlayfieldLayout, DString("Levels/MenuMain"));
+    GetPlayfieldLayoutList().AddWithObject(new CPlayfieldLayout, DString("Levels/PlayGame"));
+    GetPlayfieldStack().PushLayoutCopy(0);
     SetGhostEditorHooks({[] { return g_bEditor; }, nullptr});
-    g_Background = 0;
     m_Screen.Create(800, 600, 32);
     m_Screen.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
     SetCurrentDirtyRectFrame(&m_Screen);
@@ -65,7 +64,8 @@ class RecordingsFixture : public ::testing::Test {
     GetSequenceList().RemoveAll();
     SetCurrentDirtyRectFrame(nullptr);
     SetGhostEditorHooks({});
-    SetGhostLayoutHooks(m_PreviousLayoutHooks);
+    GetPlayfieldStack().Clear();
+    GetPlayfieldLayoutList().RemoveAll();
     SetDataFolder(m_PreviousDataFolder.c_str());
   }
   static CPlayerGhostRecorder& R() { return *GetPlayerGhostRecorder(); }
@@ -82,7 +82,6 @@ class RecordingsFixture : public ::testing::Test {
   }
 
   testsupport::TempDataFolder m_Folder;
-  SGhostLayoutHooks m_PreviousLayoutHooks;
   std::string m_PreviousDataFolder;
   CDirtyRectFrame m_Screen;
   int32_t m_Walk = 0;
@@ -124,7 +123,8 @@ TEST_F(RecordingsFixture, EmptyStreamSavesNothing) {
 }
 
 TEST_F(RecordingsFixture, F9RecordsAndSavesThenPlayGhostPlaysItWithTheMouse) {
-  g_Background = 1;
+  GetPlayfieldStack().Clear();
+  GetPlayfieldStack().PushLayoutCopy(1);
   g_bEditor = false;
   ToggleManualGhostRecording();  // only with the editor enabled
   EXPECT_FALSE(R().IsRecording());
