@@ -44,7 +44,6 @@ class CLoggedSequence : public CSequence {
 };
 
 CPlayfieldLayout* g_pLayout = nullptr;
-CPlayfieldLayout* TestLayout() { return g_pLayout; }
 
 // The byte string a stream should hold: bits from the lowest free bit upward, byte-level
 // values on a fresh byte.
@@ -99,16 +98,16 @@ class GhostFixture : public ::testing::Test {
     m_Walk = GetSequenceList().AddWithObject(new CLoggedSequence(5, &m_Drawn), "Walk");
     GetParticleSystemList().AddWithObject(new CParticleSystem, DString("!None"));
     m_Spark = GetParticleSystemList().AddWithObject(new CParticleSystem, DString("Spark"));
-    SetParticleLayoutSource(&TestLayout);
     g_pLayout = new CPlayfieldLayout;
     m_pLayer = new CPlayfieldLayer;
     m_pLayer->SetName(DString("Particles"));
     g_pLayout->AddLayer(m_pLayer);
+    GetPlayfieldStack().SetCurrentLayout(g_pLayout);
     R().Reset();
   }
   void TearDown() override {
     R().Reset();
-    SetParticleLayoutSource(&GetCurrentPlayfieldLayout);
+    GetPlayfieldStack().SetCurrentLayout(nullptr);
     delete g_pLayout;
     g_pLayout = nullptr;
     GetParticleSystemList().RemoveAll();
