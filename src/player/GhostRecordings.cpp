@@ -7,6 +7,7 @@
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
 #include "core/ObjectFileNames.h"
+#include "game/GameRoot.h"
 #include "object/BinaryDataProperty.h"
 #include "object/BoolProperty.h"
 #include "object/ClassInfo.h"
@@ -119,7 +120,7 @@ CGhostRecording* SaveGhostRecordingAsNew() {
 }
 
 void ToggleManualGhostRecording() {
-  if (!GhostIsLevelEditorEnabled()) return;
+  if (!IsLevelEditorEnabled()) return;
   CPlayerGhostRecorder* recorder = GetPlayerGhostRecorder();
   if (!recorder->IsRecording()) {
     recorder->StartRecording(false);

@@ -1,5 +1,6 @@
 #include "player/GhostRecordings.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
+#include "game/GameRoot.h"
 #include "object/ClassList.h"
 #include "platform/ScreenFrame.h"
 #include "player/GhostRecorder.h"
@@ -33,7 +35,16 @@ class CTestSequence : public CSequence {
   CFrame m_Frame;
 };
 
-bool g_bEditor = true;
+// The level editor is enabled by the marker file in the current folder, read once.
+void EnableLevelEditor(const testsupport::TempDataFolder& folder, bool enabled) {
+  const std::string marker = folder.File("Enable Unsupported Level Editor.txt");
+  if (enabled) {
+    folder.Write("Enable Unsupported Level Editor.txt", "");
+  } else {
+    std::remove(marker.c_str());
+  }
+  ResetLevelEditorEnabledForTest();
+}
 
 class RecordingsFixture : public ::testing::Test {
  protected:
@@ -49,7 +60,7 @@ class RecordingsFixture : public ::testing::Test {
     GetPlayfieldLayoutList().AddWithObject(new CPlayfieldLayout, DString("Levels/MenuMain"));
     GetPlayfieldLayoutList().AddWithObject(new CPlayfieldLayout, DString("Levels/PlayGame"));
     GetPlayfieldStack().PushLayoutCopy(0);
-    SetGhostEditorHooks({[] { return g_bEditor; }, nullptr});
+    EnableLevelEditor(m_Folder, true);
     m_Screen.Create(800, 600, 32);
     m_Screen.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
     SetCurrentDirtyRectFrame(&m_Screen);
@@ -63,7 +74,7 @@ class RecordingsFixture : public ::testing::Test {
     GetGhostRecordingList().RemoveAll();
     GetSequenceList().RemoveAll();
     SetCurrentDirtyRectFrame(nullptr);
-    SetGhostEditorHooks({});
+    ResetLevelEditorEnabledForTest();
     GetPlayfieldStack().Clear();
     GetPlayfieldLayoutList().RemoveAll();
     SetDataFolder(m_PreviousDataFolder.c_str());
@@ -125,10 +136,10 @@ TEST_F(RecordingsFixture, EmptyStreamSavesNothing) {
 TEST_F(RecordingsFixture, F9RecordsAndSavesThenPlayGhostPlaysItWithTheMouse) {
   GetPlayfieldStack().Clear();
   GetPlayfieldStack().PushLayoutCopy(1);
-  g_bEditor = false;
+  EnableLevelEditor(m_Folder, false);
   ToggleManualGhostRecording();  // only with the editor enabled
   EXPECT_FALSE(R().IsRecording());
-  g_bEditor = true;
+  EnableLevelEditor(m_Folder, true);
   ToggleManualGhostRecording();
   ASSERT_EQ(R().GetMode(), 0u);
   RecordSomething();
