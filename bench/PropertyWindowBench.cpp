@@ -21,6 +21,7 @@
 #include "object/Object.h"
 #include "object/PairProperty.h"
 #include "object/StringProperty.h"
+#include "ui/ScreenWindow.h"
 #include "ui/TestFont.h"
 
 namespace {
@@ -105,28 +106,20 @@ class CSmallObject : public CObject {
 };
 IMPLEMENT_CLASS(CSmallObject, 1.0f, nullptr);
 
-CJWindow*& Host() {
-  static CJWindow* s_Host = nullptr;
-  return s_Host;
-}
-
 struct SHost {
   CTestFont font;
-  CJWindow root{nullptr};
+  CScreenWindow root{nullptr, nullptr};  // where property windows open
   CWideObject wide;
   CSmallObject small;
   SHost() {
     CJWindow::SetDefaultFont(&font);
     root.SetRectXYWH(0, 0, kWidth, kHeight);
-    Host() = &root;
-    SetPropertyWindowHostSource([] { return Host(); });
     ClearPropertyHistory();
   }
   ~SHost() {
     if (CEditorPropertyWindow* w = GetCurrentPropertyWindow()) w->Destroy();
     DeleteClosedPropertyWindows();
     root.CloseChildren();
-    SetPropertyWindowHostSource(nullptr);
     CJWindow::SetDefaultFont(nullptr);
   }
 };

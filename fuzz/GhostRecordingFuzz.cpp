@@ -47,7 +47,6 @@ class CSolidSequence : public CSequence {
 
 CDirtyRectFrame g_Screen;
 CPlayfieldLayout* g_pLayout = nullptr;
-CPlayfieldLayout* Layout() { return g_pLayout; }
 int32_t g_Walk = 0;
 int32_t g_Spark = 0;
 
@@ -62,7 +61,8 @@ void SetUpStage() {
   auto* particles = new CPlayfieldLayer;
   particles->SetName(DString("Particles"));
   g_pLayout->AddLayer(particles);
-  SetParticleLayoutSource(&Layout);
+  // Spawned particles go into the layout being served.
+  GetPlayfieldStack().SetCurrentLayout(g_pLayout);
 }
 
 void WriteSeeds(const std::string& folder) {

@@ -1020,5 +1020,4 @@ void InstallLevelEditorHooks() {
   static CLevelEditorService s_Service;
   SetEditorService(&s_Service);
   SetEditorToolHooks(&EditorWindowForTools, &ReturnMouseToEditor);
-  SetPropertyWindowHostSource(&EditorWindowForTools);
 }

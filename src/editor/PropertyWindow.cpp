@@ -9,6 +9,7 @@
 #include "core/MessageBox.h"
 #include "core/ObjectFileNames.h"
 #include "editor/LevelEditorSwitches.h"
+#include "editor/LevelEditorWindow.h"
 #include "object/ClassInfo.h"
 #include "object/ListRegistry.h"
 #include "object/Object.h"
@@ -52,7 +53,6 @@ std::string BreakIntoLines(CFont* font, const std::string& text, int32_t width) 
   return result + line;
 }
 bool g_bSuppressFinish = false;
-PropertyWindowHostSource g_HostSource = nullptr;
 std::vector<CEditorPropertyWindow*> g_ClosedWindows;
 
 struct CPropertyHistoryEntry {
@@ -130,9 +130,7 @@ CJWindow* FirstFocusableAfter(CJWindow* label) {
 }
 
 CJWindow* PropertyWindowHost() {
-  if (g_HostSource) {
-    if (CJWindow* host = g_HostSource()) return host;
-  }
+  if (CLevelEditorWindow* editor = GetLevelEditorWindow()) return editor;
   return GetScreenWindow();
 }
 
@@ -177,12 +175,6 @@ std::optional<std::string> OwnerText(CObject* owner) {
 // ---- Program-wide ------------------------------------------------------------------------
 
 CEditorPropertyWindow* GetCurrentPropertyWindow() { return g_pCurrentWindow; }
-
-PropertyWindowHostSource SetPropertyWindowHostSource(PropertyWindowHostSource source) {
-  PropertyWindowHostSource previous = g_HostSource;
-  g_HostSource = source;
-  return previous;
-}
 
 void DeleteClosedPropertyWindows() {
   std::vector<CEditorPropertyWindow*> closed;

@@ -215,11 +215,6 @@ void ForgetObjectInPropertyHistory(CObject* object);
 // Deletes windows that were closed but have not reached their next update.
 void DeleteClosedPropertyWindows();
 
-// Where new property windows go; null answers fall back to the screen window. The level
-// editor installs its window here.
-using PropertyWindowHostSource = CJWindow* (*)();
-PropertyWindowHostSource SetPropertyWindowHostSource(PropertyWindowHostSource source);
-
 struct SPropertyHistoryView {
   CObject* m_pObject;
   CObject* m_pOwner;

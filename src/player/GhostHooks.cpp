@@ -1,41 +1,17 @@
-// Installs the ghost recorder behind the props' recorder interface, hands the recording list to the game's
-// start-up and the profile set to the upload.
+// Installs the ghost recorder behind the props' recorder interface and hands the recording list to the
+// game's start-up.
 #include "game/GameServices.h"
 #include "player/GhostRecorder.h"
 #include "player/GhostRecordings.h"
-#include "player/PlayerDataUpload.h"
-#include "player/PlayerProfileSet.h"
-#include "playfield/PlayfieldLayout.h"
 #include "script/PropServices.h"
 
 namespace {
 
 CGhostRecorder* MakeRecorder() { return GetPlayerGhostRecorder(); }
 
-VirtualArray* LayoutList() { return &GetPlayfieldLayoutList(); }
-int32_t BackgroundLayoutIndex() { return GetPlayfieldStack().GetBackgroundLayoutIndex(); }
-
-void SavePlayers() {
-  if (CPlayerProfileSet* set = CPlayerProfileSet::GetInstance()) set->Save();
-}
-
-std::string PlayerFilePath() {
-  DString name;
-  CPlayerProfileSet* set = CPlayerProfileSet::GetInstance();
-  if (!set || !set->GetFileName(name)) return std::string();
-  return name.GetText();
-}
-
-uint32_t PlayerDataGuid() {
-  CPlayerProfileSet* set = CPlayerProfileSet::GetInstance();
-  return set ? set->GetPlayerDataGuid() : 0;
-}
-
 bool Install() {
   SetGhostRecorderSource(&MakeRecorder);
   SetGameList("Ghost", &GetGhostRecordingList());
-  SetGhostLayoutHooks({&LayoutList, &BackgroundLayoutIndex});
-  SetPlayerDataUploadSource({&SavePlayers, &PlayerFilePath, &PlayerDataGuid});
   return true;
 }
 

@@ -30,8 +30,6 @@ constexpr float kIndicatorY = 580.0f;
 // Each block type is named after its reader, with a leading '!'; flag word 3.
 CFunctionMessageHandler* g_pBlockHandlers[GHOST_BLOCK_COUNT] = {};
 
-SGhostEditorHooks g_EditorHooks;
-
 float WrapToTurn(float radians) {
   float wrapped = std::fmod(radians, kTwoPi);
   if (wrapped < 0.0f) wrapped += kTwoPi;
@@ -119,19 +117,6 @@ float GhostReadUnitByte(CMessageStream& stream, float lo, float hi) {
   uint8_t b = 0;
   stream.ReadByte(b);
   return lo + (hi - lo) * static_cast<float>(b) / 255.0f;
-}
-
-// Editor hooks
-
-void SetGhostEditorHooks(const SGhostEditorHooks& hooks) { g_EditorHooks = hooks; }
-
-bool GhostIsLevelEditorEnabled() {
-  return g_EditorHooks.m_pIsLevelEditorEnabled ? g_EditorHooks.m_pIsLevelEditorEnabled()
-                                               : IsLevelEditorEnabled();
-}
-
-bool GhostIsPlayFlagSet() {
-  return g_EditorHooks.m_pIsPlayFlagSet ? g_EditorHooks.m_pIsPlayFlagSet() : IsGamePlayFlagSet();
 }
 
 // The block types
@@ -392,7 +377,7 @@ bool CPlayerGhostRecorder::WriteStartDrawBlock() {
 }
 
 void CPlayerGhostRecorder::MarkRecordingIndicatorDirty() {
-  if (!GhostIsPlayFlagSet()) return;
+  if (!IsGamePlayFlagSet()) return;
   CDirtyRectFrame* frame = GetCurrentDirtyRectFrame();
   if (!frame) return;
   uint32_t mode = frame->GetBlitMode();
@@ -410,7 +395,7 @@ void CPlayerGhostRecorder::DrawFrame() {
 
   if (IsPlaying()) {
     CDirtyRectFrame* frame = GetCurrentDirtyRectFrame();
-    bool changed = frame && GhostIsPlayFlagSet();
+    bool changed = frame && IsGamePlayFlagSet();
     uint32_t savedMode = 0;
     uint32_t savedFlags = 0;
     if (changed) {
@@ -449,7 +434,7 @@ void CPlayerGhostRecorder::DrawFrame() {
     }
   }
 
-  if (IsRecording() && (!m_bAutomatic || GhostIsLevelEditorEnabled())) DrawIndicator();
+  if (IsRecording() && (!m_bAutomatic || IsLevelEditorEnabled())) DrawIndicator();
 }
 
 // Playback

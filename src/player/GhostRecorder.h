@@ -170,13 +170,3 @@ void GhostWriteQuantized(CMessageStream& stream, float value, uint32_t bits, flo
 float GhostReadQuantized(CMessageStream& stream, uint32_t bits, float lo, float hi);
 void GhostWriteUnitByte(CMessageStream& stream, float value, float lo, float hi);
 float GhostReadUnitByte(CMessageStream& stream, float lo, float hi);
-
-// What the recorder asks of the editors above it: whether the level editor is enabled and the
-// game manager's play flag. Until installed: the game's own switch and the game's play flag.
-struct SGhostEditorHooks {
-  bool (*m_pIsLevelEditorEnabled)() = nullptr;
-  bool (*m_pIsPlayFlagSet)() = nullptr;
-};
-void SetGhostEditorHooks(const SGhostEditorHooks& hooks);
-bool GhostIsLevelEditorEnabled();
-bool GhostIsPlayFlagSet();

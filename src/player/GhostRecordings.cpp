@@ -7,6 +7,7 @@
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
 #include "core/ObjectFileNames.h"
+#include "game/GameRoot.h"
 #include "object/BinaryDataProperty.h"
 #include "object/BoolProperty.h"
 #include "object/ClassInfo.h"
@@ -15,33 +16,22 @@
 #include "object/ResourceReferenceProperty.h"
 #include "object/StringProperty.h"
 #include "player/GhostRecorder.h"
+#include "playfield/PlayfieldLayout.h"
 #include "script/ExpressionValue.h"
 
 namespace {
 
-SGhostLayoutHooks g_LayoutHooks;
-
-// "Playfield" names an item of the layout list the playfield installs.
+// "Playfield" names an item of the playfield layout list.
 class CGhostLayoutReferenceProperty : public CResourceReferencePropertyBase {
  public:
   CGhostLayoutReferenceProperty(const char* name, uint32_t offset)
       : CResourceReferencePropertyBase(name, offset, sizeof(int32_t), 0, kPropertyShown, nullptr, nullptr,
                                        false) {}
   CProperty* Clone() override { return new CGhostLayoutReferenceProperty(*this); }
-  VirtualArray* GetList(void*) override {
-    static CResourceList<CObject> s_None;
-    VirtualArray* list = g_LayoutHooks.m_pGetLayoutList ? g_LayoutHooks.m_pGetLayoutList() : nullptr;
-    return list ? list : &s_None;
-  }
+  VirtualArray* GetList(void*) override { return &GetPlayfieldLayoutList(); }
 };
 
 }  // namespace
-
-SGhostLayoutHooks SetGhostLayoutHooks(const SGhostLayoutHooks& hooks) {
-  SGhostLayoutHooks previous = g_LayoutHooks;
-  g_LayoutHooks = hooks;
-  return previous;
-}
 
 // The recording object
 
@@ -98,13 +88,12 @@ CGhostRecordingList& GetGhostRecordingList() {
 void SetUpGhostRecordingList() { GetGhostRecordingList().SetSource("Ghost", "Resources/Recordings", 0); }
 
 CGhostRecording* CGhostRecordingList::CreateNewRecording() {
-  int32_t layout =
-      g_LayoutHooks.m_pGetBackgroundLayoutIndex ? g_LayoutHooks.m_pGetBackgroundLayoutIndex() : 0;
-  VirtualArray* layouts = g_LayoutHooks.m_pGetLayoutList ? g_LayoutHooks.m_pGetLayoutList() : nullptr;
+  int32_t layout = GetPlayfieldStack().GetBackgroundLayoutIndex();
+  CPlayfieldLayoutList& layouts = GetPlayfieldLayoutList();
   DString base;
-  if (layouts && layout >= 0 && layout < layouts->GetCount()) {
+  if (layout >= 0 && layout < layouts.GetCount()) {
     DString folder;
-    layouts->GetItemName(layout).SplitPath(&folder, &base);
+    layouts.GetItemName(layout).SplitPath(&folder, &base);
   }
   DString name;
   for (int32_t n = 1;; ++n) {
@@ -131,7 +120,7 @@ CGhostRecording* SaveGhostRecordingAsNew() {
 }
 
 void ToggleManualGhostRecording() {
-  if (!GhostIsLevelEditorEnabled()) return;
+  if (!IsLevelEditorEnabled()) return;
   CPlayerGhostRecorder* recorder = GetPlayerGhostRecorder();
   if (!recorder->IsRecording()) {
     recorder->StartRecording(false);

@@ -9,8 +9,6 @@
 #include "object/ResourceList.h"
 #include "script/Script.h"
 
-class VirtualArray;
-
 class CGhostRecording : public CObject {
   DECLARE_CLASS_INFO(CGhostRecording, CObject)
  public:
@@ -48,15 +46,6 @@ CGhostRecording* SaveGhostRecordingAsNew();
 // The F9 key: with the level editor enabled, starts a manual recording, or stops one and
 // stores it as a new recording.
 void ToggleManualGhostRecording();
-
-// What recordings ask of the playfield above the script layer: the layout list and the index
-// of the stack's background layout. Until installed: no list, index 0.
-struct SGhostLayoutHooks {
-  VirtualArray* (*m_pGetLayoutList)() = nullptr;
-  int32_t (*m_pGetBackgroundLayoutIndex)() = nullptr;
-};
-// Answers the hooks it replaces.
-SGhostLayoutHooks SetGhostLayoutHooks(const SGhostLayoutHooks& hooks);
 
 // Statements
 

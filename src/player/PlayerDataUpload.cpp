@@ -8,6 +8,7 @@
 
 #include "core/ProgramPaths.h"
 #include "object/ClassInfo.h"
+#include "player/PlayerProfileSet.h"
 #include "port/FileUpload.h"
 #include "port/ProfileFile.h"
 #include "script/ExpressionValue.h"
@@ -20,7 +21,6 @@ struct SUploadState {
   bool m_bInProgress = false;
   std::string m_Result;
   port::FileUpload m_Upload;
-  SPlayerDataUploadSource m_Source;
   std::string m_FolderForTest;
   std::time_t (*m_pClock)() = nullptr;
 
@@ -115,11 +115,6 @@ std::string RemoteName(uint32_t guid, const std::string& path) {
 
 }  // namespace
 
-SPlayerDataUploadSource SetPlayerDataUploadSource(const SPlayerDataUploadSource& source) {
-  SPlayerDataUploadSource previous = State().m_Source;
-  State().m_Source = source;
-  return previous;
-}
 void SetPlayerDataUploadFolderForTest(const std::string& folder) { State().m_FolderForTest = folder; }
 void SetPlayerDataUploadClockForTest(std::time_t (*clock)()) { State().m_pClock = clock; }
 bool IsPlayerDataUploadInProgress() { return State().m_bInProgress; }
@@ -134,7 +129,9 @@ void ShutDownPlayerDataUpload() {
 void StartPlayerDataUpload() {
   SUploadState& state = State();
   if (state.m_bInProgress) return;
-  if (state.m_Source.m_pSave) state.m_Source.m_pSave();
+  // What is sent is the profile set as it is now.
+  CPlayerProfileSet* players = CPlayerProfileSet::GetInstance();
+  if (players) players->Save();
 
   std::string settings = InFolder("Upload.CFG");
   bool found = false;
@@ -152,11 +149,12 @@ void StartPlayerDataUpload() {
   std::string reason;
   if (!ParseAddress(address, request, reason)) return Refuse(reason);
 
-  std::string path = state.m_Source.m_pGetFilePath ? state.m_Source.m_pGetFilePath() : std::string();
+  DString name;
+  std::string path = players && players->GetFileName(name) ? std::string(name.GetText()) : std::string();
   std::ifstream file(path, std::ios::binary);
   if (path.empty() || !file) return Refuse("the player data file could not be read");
   request.m_Data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  request.m_RemoteName = RemoteName(state.m_Source.m_pGetGuid ? state.m_Source.m_pGetGuid() : 0, path);
+  request.m_RemoteName = RemoteName(players ? players->GetPlayerDataGuid() : 0, path);
 
   std::remove(InFolder("FTPScript.log").c_str());
   if (!state.m_Upload.Start(std::move(request))) return Refuse("a transfer is still running");

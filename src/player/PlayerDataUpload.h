@@ -45,16 +45,6 @@ const std::string& GetPlayerDataUploadResult();
 // At exit: a running transfer is cancelled and its thread joined, and its result forgotten.
 void ShutDownPlayerDataUpload();
 
-// What the upload asks of the player's profile set: save it, the saved file's full path and
-// the set's GUID. Until installed there is nothing to send.
-struct SPlayerDataUploadSource {
-  void (*m_pSave)() = nullptr;
-  std::string (*m_pGetFilePath)() = nullptr;
-  uint32_t (*m_pGetGuid)() = nullptr;
-};
-// Answers the source it replaces.
-SPlayerDataUploadSource SetPlayerDataUploadSource(const SPlayerDataUploadSource& source);
-
 // The folder of "Upload.CFG" and "FTPScript.log" (the program's folder unless a test sets one)
 // and the clock of the remote name.
 void SetPlayerDataUploadFolderForTest(const std::string& folder);

@@ -58,12 +58,11 @@ struct CInstallWorld {
 
 namespace {
 
-// Particle effects and sequence players on props; spawned effects go into the layout served.
+// Particle effects and sequence players on props.
 struct CInstallPresentation {
   CInstallPresentation() {
     InstallParticleService();
     InstallSequencePlayer();
-    SetParticleLayoutSource(&GetCurrentPlayfieldLayout);
   }
 } s_InstallPresentation;
 

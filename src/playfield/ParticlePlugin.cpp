@@ -10,15 +10,6 @@
 #include "script/PropPlugins.h"
 #include "script/PropServices.h"
 
-namespace {
-
-CurrentLayoutSource g_pLayoutSource = nullptr;
-
-}  // namespace
-
-void SetParticleLayoutSource(CurrentLayoutSource source) { g_pLayoutSource = source; }
-CPlayfieldLayout* GetParticleLayout() { return g_pLayoutSource ? g_pLayoutSource() : nullptr; }
-
 // CPropPluginParticleSystem
 
 CPropPluginParticleSystem::CPropPluginParticleSystem() { ConstructOwnProperties(); }
@@ -133,7 +124,7 @@ void CStatementActivateParticleSystem::Execute(ScriptExecutionContext& context) 
   Finish(context);
   CProp* target = context.m_pProp;
   if (!m_PropName.IsEmpty()) {
-    CPlayfieldLayout* layout = GetParticleLayout();
+    CPlayfieldLayout* layout = GetCurrentPlayfieldLayout();
     target = layout ? layout->FindPropByName(m_PropName) : nullptr;
   }
   if (target) ActivateParticleSystemOnProp(target, m_ParticleSystem);
@@ -190,7 +181,7 @@ CParticleSystem* ActivateParticleSystemOnProp(CProp* prop, uint32_t index) {
 }
 
 CParticleSystem* SpawnParticleSystemAt(const FPoint& position, uint32_t index, bool shouldBeRecorded) {
-  CPlayfieldLayout* layout = GetParticleLayout();
+  CPlayfieldLayout* layout = GetCurrentPlayfieldLayout();
   if (!layout) return nullptr;
   CPlayfieldLayer* layer = layout->FindLayer(DString("particles"));
   if (!layer && layout->GetLayerCount() > 0) layer = layout->GetLayer(layout->GetLayerCount() - 1);

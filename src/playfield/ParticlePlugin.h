@@ -12,7 +12,6 @@
 #include "script/Script.h"
 
 class CParticleSystem;
-class CPlayfieldLayout;
 class Polygon2D;
 
 class CPropPluginParticleSystem : public CProp {
@@ -86,12 +85,6 @@ CParticleSystem* ActivateParticleSystemOnProp(CProp* prop, uint32_t index);
 // On a carrier at the point, on the current layout's "particles" layer or else its last one;
 // none without a layout or a layer.
 CParticleSystem* SpawnParticleSystemAt(const FPoint& position, uint32_t index, bool shouldBeRecorded);
-
-// The layout being served: the playfield stack installs it; with none installed there is no
-// layout to spawn into or to look a named prop up in.
-using CurrentLayoutSource = CPlayfieldLayout* (*)();
-void SetParticleLayoutSource(CurrentLayoutSource source);
-CPlayfieldLayout* GetParticleLayout();
 
 // Lets props reach their plug-ins (the prop base's particle service) and makes the prop's
 // "Particle System" slot take plug-ins only.

@@ -279,13 +279,6 @@ class CJWindow {
   // The settings file that windows remember their place in.
   static void SetSettingsFileName(const char* name);
   static const char* GetSettingsFileName();
-  // Makes a vertical or horizontal scroll bar for a window; until the scroll bars exist no
-  // window shows any.
-  using ScrollBarFactory = CJWindow* (*)(CJWindow* owner, bool vertical);
-  static void SetScrollBarFactory(ScrollBarFactory factory);
-  // The range and value of a scroll bar the factory made.
-  using ScrollBarSetter = void (*)(CJWindow* bar, int32_t range, int32_t value);
-  static void SetScrollBarSetter(ScrollBarSetter setter);
   // The shared window textures: active and inactive backgrounds and title tiles. An absent
   // inactive one falls back to the active one.
   static void SetWindowTextures(CFrame* active, CFrame* activeTitle, CFrame* inactive, CFrame* inactiveTitle);

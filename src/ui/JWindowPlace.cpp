@@ -7,13 +7,12 @@
 #include "core/InputQueries.h"
 #include "platform/SystemQueries.h"
 #include "ui/JWindow.h"
+#include "ui/Slider.h"
 
 namespace {
 
 struct PlaceState {
   DString m_SettingsFile;
-  CJWindow::ScrollBarFactory m_Factory = nullptr;
-  CJWindow::ScrollBarSetter m_Setter = nullptr;
 };
 
 PlaceState& Shared() {
@@ -21,12 +20,23 @@ PlaceState& Shared() {
   return s_State;
 }
 
+// A window's own scroll bars scroll the window they belong to.
+CJWindow* MakeWindowScrollBar(CJWindow* owner, bool vertical) {
+  auto* bar = new CJScrollBar(owner, vertical ? 1 : 0);
+  bar->SetLinkedWindow(owner);
+  return bar;
+}
+
+void SetWindowScrollBar(CJWindow* bar, int32_t range, int32_t value) {
+  auto* scrollBar = static_cast<CJScrollBar*>(bar);
+  scrollBar->SetScrollRange(0.0f, float(std::max(range, 0)));
+  if (int32_t(scrollBar->GetPosition()) != value) scrollBar->SetPosition(float(value), true);
+}
+
 }  // namespace
 
 void CJWindow::SetSettingsFileName(const char* name) { Shared().m_SettingsFile = name; }
 const char* CJWindow::GetSettingsFileName() { return Shared().m_SettingsFile.GetText(); }
-void CJWindow::SetScrollBarFactory(ScrollBarFactory factory) { Shared().m_Factory = factory; }
-void CJWindow::SetScrollBarSetter(ScrollBarSetter setter) { Shared().m_Setter = setter; }
 
 void CJWindow::Place(int32_t mode, CJWindow* anchor, int32_t gapX, int32_t gapY, uint32_t flags) {
   CJWindow* parent = m_pParent;
@@ -367,11 +377,10 @@ void CJWindow::UpdateScrollBars() {
   const bool needH = w < cw + (needV ? kScrollBarSize : 0);
   const bool showV = needV && w > (1 + needH) * kScrollBarSize && h > (3 + needH) * kScrollBarSize;
   const bool showH = needH && h > (1 + needV) * kScrollBarSize && w > (3 + needV) * kScrollBarSize;
-  ScrollBarFactory factory = Shared().m_Factory;
   auto manage = [&](CJWindow*& bar, bool show, bool vertical) {
-    if (show && !bar && factory) {
-      bar = factory(this, vertical);
-      if (bar) AddChild(bar, 0, nullptr, 0, 0, kPlaceNoGrow | kPlaceGrowNoMargin);
+    if (show && !bar) {
+      bar = MakeWindowScrollBar(this, vertical);
+      AddChild(bar, 0, nullptr, 0, 0, kPlaceNoGrow | kPlaceGrowNoMargin);
     } else if (!show && bar) {
       CJWindow* gone = bar;
       bar = nullptr;
@@ -390,14 +399,12 @@ void CJWindow::UpdateScrollBars() {
     CRect r{w - kScrollBarSize + sx, GetTopInset() + sy, w + sx,
             h - (s->m_pHorizontalBar ? kScrollBarSize : 0) + sy};
     if (!(v->m_Rect == r)) v->SetRect(r);
-    if (Shared().m_Setter)
-      Shared().m_Setter(v, ch - (h - (s->m_pHorizontalBar ? kScrollBarSize : 0) - GetTopInset()), sy);
+    SetWindowScrollBar(v, ch - (h - (s->m_pHorizontalBar ? kScrollBarSize : 0) - GetTopInset()), sy);
   }
   if (CJWindow* hb = s->m_pHorizontalBar) {
     CRect r{GetLeftInset() + sx, h - kScrollBarSize + sy, w - (s->m_pVerticalBar ? kScrollBarSize : 0) + sx,
             h + sy};
     if (!(hb->m_Rect == r)) hb->SetRect(r);
-    if (Shared().m_Setter)
-      Shared().m_Setter(hb, cw - (w - (s->m_pVerticalBar ? kScrollBarSize : 0) - GetLeftInset()), sx);
+    SetWindowScrollBar(hb, cw - (w - (s->m_pVerticalBar ? kScrollBarSize : 0) - GetLeftInset()), sx);
   }
 }

@@ -4,7 +4,6 @@
 #include "platform/Splash.h"
 #include "ui/FrameOverlays.h"
 #include "ui/SettingControls.h"
-#include "ui/Slider.h"
 
 namespace {
 
@@ -13,7 +12,6 @@ void DrawSplashOverlays(CFrameOverlayOptions* options, CFrame* picture, intptr_t
 }
 
 void InstallToolkitHooks() {
-  CJScrollBar::InstallAsWindowScrollBars();
   CSplash::SetOverlayDrawer(&DrawSplashOverlays);
   InstallSettingControlHooks();
 }

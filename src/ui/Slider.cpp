@@ -481,24 +481,6 @@ void CJScrollBar::Draw(COffsetClippedProxyFrame* target) {
   CJWindow::Draw(target);
 }
 
-namespace {
-CJWindow* MakeWindowScrollBar(CJWindow* owner, bool vertical) {
-  auto* bar = new CJScrollBar(owner, vertical ? 1 : 0);
-  bar->SetLinkedWindow(owner);
-  return bar;
-}
-void SetWindowScrollBar(CJWindow* bar, int32_t range, int32_t value) {
-  auto* scrollBar = static_cast<CJScrollBar*>(bar);
-  scrollBar->SetScrollRange(0.0f, float(std::max(range, 0)));
-  if (int32_t(scrollBar->GetPosition()) != value) scrollBar->SetPosition(float(value), true);
-}
-}  // namespace
-
-void CJScrollBar::InstallAsWindowScrollBars() {
-  CJWindow::SetScrollBarFactory(&MakeWindowScrollBar);
-  CJWindow::SetScrollBarSetter(&SetWindowScrollBar);
-}
-
 // ---- Image scroll bar --------------------------------------------------------------------
 
 namespace {

@@ -105,9 +105,6 @@ class CJScrollBar : public CJWindow {
   const CRect& GetThumbRect() const { return m_Thumb; }
   float GetPixelsPerUnit() const { return m_PixelsPerUnit; }
 
-  // Installs the factory that the window base uses for windows that scroll.
-  static void InstallAsWindowScrollBars();
-
  protected:
   void DrawBox(CFrameInterface* target, const CRect& rect, const DString* glyph, bool raised);
 

@@ -10,6 +10,7 @@
 #include "object/ClassInfo.h"
 #include "object/Object.h"
 #include "ui/Button.h"
+#include "ui/ScreenWindow.h"
 #include "ui/Slider.h"
 #include "ui/TextEdit.h"
 
@@ -55,7 +56,7 @@ class Picker : public ::testing::Test {
     CJWindow::SetDefaultFont(nullptr);
   }
   CTestFont font;
-  CJWindow root{nullptr};
+  CScreenWindow root{nullptr, nullptr};  // where property windows open
   testsupport::TempDataFolder folder;
   uint32_t m_OldDepth = 0;
 };
@@ -138,10 +139,6 @@ TEST_F(Picker, PicksWriteTheTargetKeepingItsAlphaAndTheSliderOnlyRedraws) {
 
 TEST_F(Picker, TheRowsPickerOutlivesTheRow) {
   CTinted tinted;
-  CJWindow* host = &root;
-  static CJWindow* s_Host;
-  s_Host = host;
-  SetPropertyWindowHostSource([] { return s_Host; });
   ClearPropertyHistory();
   CEditorPropertyWindow* w = OpenPropertyWindow(&tinted, &tinted);
   CColorPropertyEditor* row = dynamic_cast<CColorPropertyEditor*>(w->GetRows().at(0));
@@ -182,5 +179,4 @@ TEST_F(Picker, TheRowsPickerOutlivesTheRow) {
   row->GetPicker()->Destroy();
   EXPECT_EQ(row->GetPicker(), nullptr);
   w->Destroy();
-  SetPropertyWindowHostSource(nullptr);
 }

@@ -15,6 +15,7 @@
 #include "object/Object.h"
 #include "object/StringProperty.h"
 #include "ui/Button.h"
+#include "ui/ScreenWindow.h"
 #include "ui/TextEdit.h"
 
 namespace containertest {
@@ -62,15 +63,12 @@ class ContainerRows : public ::testing::Test {
   void SetUp() override {
     CJWindow::SetDefaultFont(&font);
     root.SetRectXYWH(0, 0, 800, 600);
-    s_pRoot = &root;
-    SetPropertyWindowHostSource([] { return s_pRoot; });
     ClearPropertyHistory();
   }
   void TearDown() override {
     if (CEditorPropertyWindow* w = GetCurrentPropertyWindow()) w->Destroy();
     DeleteClosedPropertyWindows();
     root.CloseChildren();
-    SetPropertyWindowHostSource(nullptr);
     CJWindow::SetDefaultFont(nullptr);
   }
   template <typename T>
@@ -82,11 +80,9 @@ class ContainerRows : public ::testing::Test {
     return nullptr;
   }
   CTestFont font;
-  CJWindow root{nullptr};
+  CScreenWindow root{nullptr, nullptr};  // where property windows open
   testsupport::TempDataFolder folder;
-  static CJWindow* s_pRoot;
 };
-CJWindow* ContainerRows::s_pRoot = nullptr;
 
 }  // namespace containertest
 

@@ -39,6 +39,7 @@
 #include "script/PropShape.h"
 #include "script/SmallProps.h"
 #include "support/TestSupport.h"
+#include "ui/ScreenWindow.h"
 
 namespace {
 
@@ -437,13 +438,10 @@ TEST_F(LevelEditorVocabularyFixture, MetaShapesAreAddedAfterTheCurrentAndSetFrom
 }
 
 TEST_F(LevelEditorVocabularyFixture, PropertyWindowsOnTheLevelAndGlyphAreOwnedByTheLevelSet) {
-  static CJWindow* s_pRoot = nullptr;
   CTestFont font;
   CJWindow::SetDefaultFont(&font);
-  CJWindow root(nullptr);
+  CScreenWindow root(nullptr, nullptr);  // where property windows open
   root.SetRectXYWH(0, 0, 800, 600);
-  s_pRoot = &root;
-  SetPropertyWindowHostSource([] { return s_pRoot; });
 
   Level()->SetRecentlyEditedGlyph(1);
   CStatementOpenPropertyEditorGlyph glyph;
@@ -465,7 +463,6 @@ TEST_F(LevelEditorVocabularyFixture, PropertyWindowsOnTheLevelAndGlyphAreOwnedBy
   DeleteClosedPropertyWindows();
   root.CloseChildren();
   ClearPropertyHistory();
-  SetPropertyWindowHostSource(nullptr);
   CJWindow::SetDefaultFont(nullptr);
 }
 

@@ -379,6 +379,7 @@ TEST_F(LevelEditor, ADoubleClickOnAGroupMemberEditsTheGroupsFirstMember) {
   ASSERT_NE(GetCurrentPropertyWindow(), nullptr);
   EXPECT_EQ(GetCurrentPropertyWindow()->GetEditedObject(), Prop("Exit"));
   EXPECT_EQ(GetCurrentPropertyWindow()->GetOwner(), Edited());
+  EXPECT_EQ(GetCurrentPropertyWindow()->GetParent(), editor) << "property windows open on the editor";
 
   GetKeyboard()->KeyDown(56);  // Alt: the prop alone
   EXPECT_TRUE(editor->OnDoubleClick(0, CJPoint{300, 100}, alsoPress));

@@ -21,6 +21,7 @@
 #include "ui/Button.h"
 #include "ui/FramedWindow.h"
 #include "ui/Menu.h"
+#include "ui/ScreenWindow.h"
 
 namespace {
 
@@ -150,7 +151,6 @@ class PictureRows : public ::testing::Test {
     if (CEditorPropertyWindow* w = GetCurrentPropertyWindow()) w->Destroy();
     DeleteClosedPropertyWindows();
     m_Root.CloseChildren();
-    SetPropertyWindowHostSource(nullptr);
     CJWindow::SetDefaultFont(nullptr);
   }
   CTestFont m_Font;
@@ -295,9 +295,9 @@ bool NameTheSequence(CObject* object, DString& fileName) {
 }  // namespace
 
 TEST_F(PictureRows, TheSequenceRowPlaysStepsAndPlacesThePointOfAPausedFrame) {
-  static CJWindow* s_pHost = nullptr;
-  s_pHost = &m_Root;
-  SetPropertyWindowHostSource([] { return s_pHost; });
+  // Property windows open on the screen window.
+  CScreenWindow screen(nullptr, &m_Font);
+  screen.SetRectXYWH(0, 0, 800, 600);
   static bool s_Handler = false;
   if (!s_Handler) {
     s_Handler = true;

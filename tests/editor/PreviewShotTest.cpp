@@ -127,9 +127,6 @@ int ShowAndCapture(const std::string& folder) {
   {
     CScreenWindow screen(GetScreenFrame(), &font);
     screen.SetActive(true);
-    static CJWindow* s_pScreen = nullptr;
-    s_pScreen = &screen;
-    SetPropertyWindowHostSource([] { return s_pScreen; });
 
     CColouredSequence sequence;
     CEditorPropertyWindow* window = OpenPropertyWindow(&sequence, nullptr);
@@ -153,7 +150,6 @@ int ShowAndCapture(const std::string& folder) {
     if (CEditorPropertyWindow* open = GetCurrentPropertyWindow()) open->Destroy();
     DeleteClosedPropertyWindows();
     screen.CloseChildren();
-    SetPropertyWindowHostSource(nullptr);
   }
   port::DestroyMainWindow();
   return result;

@@ -12,6 +12,7 @@
 #include "object/ClassInfo.h"
 #include "object/Object.h"
 #include "ui/Button.h"
+#include "ui/ScreenWindow.h"
 #include "ui/TextEdit.h"
 
 namespace editorstest {
@@ -94,8 +95,6 @@ class ScalarEditors : public ::testing::Test {
   void SetUp() override {
     CJWindow::SetDefaultFont(&font);
     root.SetRectXYWH(0, 0, 800, 600);
-    s_pRoot = &root;
-    SetPropertyWindowHostSource([] { return s_pRoot; });
     ClearPropertyHistory();
     window = OpenPropertyWindow(&object, &object);
   }
@@ -103,7 +102,6 @@ class ScalarEditors : public ::testing::Test {
     if (CEditorPropertyWindow* w = GetCurrentPropertyWindow()) w->Destroy();
     DeleteClosedPropertyWindows();
     root.CloseChildren();
-    SetPropertyWindowHostSource(nullptr);
     CJWindow::SetDefaultFont(nullptr);
   }
   template <typename TEditor>
@@ -115,13 +113,11 @@ class ScalarEditors : public ::testing::Test {
   }
 
   CTestFont font;
-  CJWindow root{nullptr};
+  CScreenWindow root{nullptr, nullptr};  // where property windows open
   testsupport::TempDataFolder folder;
   CScalars object;
   CEditorPropertyWindow* window = nullptr;
-  static CJWindow* s_pRoot;
 };
-CJWindow* ScalarEditors::s_pRoot = nullptr;
 
 }  // namespace editorstest
 

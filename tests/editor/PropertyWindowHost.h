@@ -7,21 +7,19 @@
 #include "../support/TestSupport.h"
 #include "../ui/TestFont.h"
 #include "editor/PropertyWindow.h"
+#include "ui/ScreenWindow.h"
 
 class PropertyWindowHost : public ::testing::Test {
  protected:
   void SetUp() override {
     CJWindow::SetDefaultFont(&m_Font);
     m_Root.SetRectXYWH(0, 0, 800, 600);
-    s_pRoot = &m_Root;
-    SetPropertyWindowHostSource([] { return s_pRoot; });
     ClearPropertyHistory();
   }
   void TearDown() override {
     if (CEditorPropertyWindow* w = GetCurrentPropertyWindow()) w->Destroy();
     DeleteClosedPropertyWindows();
     m_Root.CloseChildren();
-    SetPropertyWindowHostSource(nullptr);
     CJWindow::SetDefaultFont(nullptr);
   }
   // The open window's n-th row as the kind of editor the test expects, or null.
@@ -38,6 +36,5 @@ class PropertyWindowHost : public ::testing::Test {
 
   CTestFont m_Font;
   testsupport::TempDataFolder m_Folder;
-  CJWindow m_Root{nullptr};
-  static inline CJWindow* s_pRoot = nullptr;
+  CScreenWindow m_Root{nullptr, nullptr};  // where property windows open
 };

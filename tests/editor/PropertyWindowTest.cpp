@@ -23,6 +23,7 @@
 #include "port/MessageBox.h"
 #include "ui/Button.h"
 #include "ui/Menu.h"
+#include "ui/ScreenWindow.h"
 #include "ui/TabControl.h"
 #include "ui/TextEdit.h"
 
@@ -182,8 +183,6 @@ class PropertyWindow : public ::testing::Test {
     CJWindow::SetDefaultFont(&font);
     root.SetRectXYWH(0, 0, 800, 600);
     root.SetActive(true);
-    s_pRoot = &root;
-    SetPropertyWindowHostSource([] { return s_pRoot; });
     CFieldEditor::s_bReopenOnEnter = false;
     ClearPropertyHistory();
     port::SetMessageBoxSink([](const char* title, const char* text, uint32_t) {
@@ -197,7 +196,6 @@ class PropertyWindow : public ::testing::Test {
     DeleteClosedPropertyWindows();
     root.CloseChildren();
     Files().clear();
-    SetPropertyWindowHostSource(nullptr);
     port::SetMessageBoxSink(nullptr);
     CJWindow::SetDefaultFont(nullptr);
   }
@@ -205,12 +203,10 @@ class PropertyWindow : public ::testing::Test {
   void Tick() { root.Update(0.0f); }
 
   CTestFont font;
-  CJWindow root{nullptr};
+  CScreenWindow root{nullptr, nullptr};  // where property windows open
   testsupport::TempDataFolder folder;
-  static CJWindow* s_pRoot;
   static std::vector<std::string> s_Boxes;
 };
-CJWindow* PropertyWindow::s_pRoot = nullptr;
 std::vector<std::string> PropertyWindow::s_Boxes;
 
 CJMenuEntry* FindEntry(CJWindow* menu, const char* title) {

@@ -1,6 +1,7 @@
 #include "player/GhostRecorder.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,12 +13,14 @@
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
+#include "game/GameRoot.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/ParticlePlugin.h"
 #include "playfield/ParticleSystem.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
 #include "script/PropServices.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ class CLoggedSequence : public CSequence {
 };
 
 CPlayfieldLayout* g_pLayout = nullptr;
-CPlayfieldLayout* TestLayout() { return g_pLayout; }
+const char kEditorMarker[] = "Enable Unsupported Level Editor.txt";
 
 // The byte string a stream should hold: bits from the lowest free bit upward, byte-level
 // values on a fresh byte.
@@ -99,22 +102,21 @@ class GhostFixture : public ::testing::Test {
     m_Walk = GetSequenceList().AddWithObject(new CLoggedSequence(5, &m_Drawn), "Walk");
     GetParticleSystemList().AddWithObject(new CParticleSystem, DString("!None"));
     m_Spark = GetParticleSystemList().AddWithObject(new CParticleSystem, DString("Spark"));
-    SetParticleLayoutSource(&TestLayout);
     g_pLayout = new CPlayfieldLayout;
     m_pLayer = new CPlayfieldLayer;
     m_pLayer->SetName(DString("Particles"));
     g_pLayout->AddLayer(m_pLayer);
+    GetPlayfieldStack().SetCurrentLayout(g_pLayout);
     R().Reset();
   }
   void TearDown() override {
     R().Reset();
-    SetParticleLayoutSource(&GetCurrentPlayfieldLayout);
+    GetPlayfieldStack().SetCurrentLayout(nullptr);
     delete g_pLayout;
     g_pLayout = nullptr;
     GetParticleSystemList().RemoveAll();
     GetSequenceList().RemoveAll();
     SetCurrentDirtyRectFrame(nullptr);
-    SetGhostEditorHooks({});
   }
   static CPlayerGhostRecorder& R() { return *GetPlayerGhostRecorder(); }
   void Blit(float x, float y, float angle = 0.0f, float scale = 1.0f, uint32_t flags = 0, int32_t frame = 0) {
@@ -396,9 +398,8 @@ class IndicatorFixture : public GhostFixture {
 };
 
 TEST_F(IndicatorFixture, RecShownOnlyForManualRecordingOrWithTheEditor) {
-  bool editor = false;
-  static bool* s_pEditor = &editor;
-  SetGhostEditorHooks({[] { return *s_pEditor; }, nullptr});
+  // The level editor is enabled by the marker file in the current folder, read once.
+  testsupport::TempDataFolder folder;
   GetSequenceList().AddWithObject(new CLoggedSequence(1, nullptr), "Rec");
   struct Case {
     bool automatic, editor, shown;
@@ -406,28 +407,34 @@ TEST_F(IndicatorFixture, RecShownOnlyForManualRecordingOrWithTheEditor) {
   for (Case c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}}) {
     R().Reset();
     m_Screen.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
-    editor = c.editor;
+    if (c.editor) {
+      folder.Write(kEditorMarker, "");
+    } else {
+      std::remove(folder.File(kEditorMarker).c_str());
+    }
+    ResetLevelEditorEnabledForTest();
     R().StartRecording(c.automatic);
     R().DrawFrame();
     EXPECT_EQ(IndicatorPainted(), c.shown) << c.automatic << c.editor;
   }
+  ResetLevelEditorEnabledForTest();
 }
 
 TEST_F(IndicatorFixture, MarkingDirtyOnlyMarksAndOnlyWithThePlayFlag) {
-  bool play = false;
-  static bool* s_pPlay = &play;
-  SetGhostEditorHooks({nullptr, [] { return *s_pPlay; }});
+  const bool wasPlaying = IsGamePlayFlagSet();
+  SetGamePlayFlag(false);
   GetSequenceList().AddWithObject(new CLoggedSequence(1, nullptr), "Rec");
   m_Screen.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
   m_Screen.SetBlitMode(1);
   m_Screen.SetDirtyFlags(3);
   R().MarkRecordingIndicatorDirty();
   EXPECT_FALSE(IndicatorPainted());
-  play = true;
+  SetGamePlayFlag(true);
   R().MarkRecordingIndicatorDirty();
   EXPECT_FALSE(IndicatorPainted());  // marked, not drawn
   EXPECT_EQ(m_Screen.GetBlitMode(), 1u);
   EXPECT_EQ(m_Screen.GetDirtyFlags(), 3u);
+  SetGamePlayFlag(wasPlaying);
 }
 
 TEST_F(GhostFixture, PlaybackReplaysFramesAtTheirPace) {

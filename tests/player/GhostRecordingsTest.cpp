@@ -1,5 +1,6 @@
 #include "player/GhostRecordings.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,10 +12,11 @@
 #include "frame/Frame.h"
 #include "frame/Sequence.h"
 #include "frame/SequenceList.h"
+#include "game/GameRoot.h"
 #include "object/ClassList.h"
-#include "object/NamedList.h"
 #include "platform/ScreenFrame.h"
 #include "player/GhostRecorder.h"
+#include "playfield/PlayfieldLayout.h"
 #include "script/ExpressionValue.h"
 #include "support/TestSupport.h"
 
@@ -33,10 +35,16 @@ class CTestSequence : public CSequence {
   CFrame m_Frame;
 };
 
-const SStaticArrayPair kLayouts[] = {{0, "Levels/MenuMain"}, {1, "Levels/PlayGame"}, {0, nullptr}};
-CStaticArrayList g_Layouts(kLayouts);
-int32_t g_Background = 0;
-bool g_bEditor = true;
+// The level editor is enabled by the marker file in the current folder, read once.
+void EnableLevelEditor(const testsupport::TempDataFolder& folder, bool enabled) {
+  const std::string marker = folder.File("Enable Unsupported Level Editor.txt");
+  if (enabled) {
+    folder.Write("Enable Unsupported Level Editor.txt", "");
+  } else {
+    std::remove(marker.c_str());
+  }
+  ResetLevelEditorEnabledForTest();
+}
 
 class RecordingsFixture : public ::testing::Test {
  protected:
@@ -47,10 +55,12 @@ class RecordingsFixture : public ::testing::Test {
     GetGhostRecordingList().RemoveAll();
     m_PreviousDataFolder = GetDataFolder();
     SetDataFolder(m_Folder.Path().c_str());
-    m_PreviousLayoutHooks =
-        SetGhostLayoutHooks({[]() -> VirtualArray* { return &g_Layouts; }, [] { return g_Background; }});
-    SetGhostEditorHooks({[] { return g_bEditor; }, nullptr});
-    g_Background = 0;
+    // Recordings are named after the stack's background layout.
+    GetPlayfieldLayoutList().RemoveAll();
+    GetPlayfieldLayoutList().AddWithObject(new CPlayfieldLayout, DString("Levels/MenuMain"));
+    GetPlayfieldLayoutList().AddWithObject(new CPlayfieldLayout, DString("Levels/PlayGame"));
+    GetPlayfieldStack().PushLayoutCopy(0);
+    EnableLevelEditor(m_Folder, true);
     m_Screen.Create(800, 600, 32);
     m_Screen.FillAll(CColor::CColorRGBA(0, 0, 0, 255));
     SetCurrentDirtyRectFrame(&m_Screen);
@@ -64,8 +74,9 @@ class RecordingsFixture : public ::testing::Test {
     GetGhostRecordingList().RemoveAll();
     GetSequenceList().RemoveAll();
     SetCurrentDirtyRectFrame(nullptr);
-    SetGhostEditorHooks({});
-    SetGhostLayoutHooks(m_PreviousLayoutHooks);
+    ResetLevelEditorEnabledForTest();
+    GetPlayfieldStack().Clear();
+    GetPlayfieldLayoutList().RemoveAll();
     SetDataFolder(m_PreviousDataFolder.c_str());
   }
   static CPlayerGhostRecorder& R() { return *GetPlayerGhostRecorder(); }
@@ -82,7 +93,6 @@ class RecordingsFixture : public ::testing::Test {
   }
 
   testsupport::TempDataFolder m_Folder;
-  SGhostLayoutHooks m_PreviousLayoutHooks;
   std::string m_PreviousDataFolder;
   CDirtyRectFrame m_Screen;
   int32_t m_Walk = 0;
@@ -124,11 +134,12 @@ TEST_F(RecordingsFixture, EmptyStreamSavesNothing) {
 }
 
 TEST_F(RecordingsFixture, F9RecordsAndSavesThenPlayGhostPlaysItWithTheMouse) {
-  g_Background = 1;
-  g_bEditor = false;
+  GetPlayfieldStack().Clear();
+  GetPlayfieldStack().PushLayoutCopy(1);
+  EnableLevelEditor(m_Folder, false);
   ToggleManualGhostRecording();  // only with the editor enabled
   EXPECT_FALSE(R().IsRecording());
-  g_bEditor = true;
+  EnableLevelEditor(m_Folder, true);
   ToggleManualGhostRecording();
   ASSERT_EQ(R().GetMode(), 0u);
   RecordSomething();

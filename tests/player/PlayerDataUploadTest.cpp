@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "player/PlayerProfileSet.h"
 #include "port/FileUpload.h"
 #include "script/ExpressionValue.h"
 #include "support/TestSupport.h"
@@ -81,9 +82,6 @@ constexpr const char* kPassword = "s3cret-Pa55";
 
 std::time_t FakeClock() { return 1167057000; }  // 14:30 UTC on 25 December 2006
 
-std::string g_PlayerFile;
-int g_Saves = 0;
-
 class FtpServer {
  public:
   FtpServer(const std::string& folder, const char* mode) {
@@ -142,14 +140,10 @@ class UploadFixture : public ::testing::Test {
     m_Root = m_Folder.Path();
     SetPlayerDataUploadFolderForTest(m_Root);
     SetPlayerDataUploadClockForTest(&FakeClock);
-    g_PlayerFile = m_Root + "/Player.dat";
-    g_Saves = 0;
-    m_PreviousSource = SetPlayerDataUploadSource({[] {
-                                                    ++g_Saves;
-                                                    std::ofstream(g_PlayerFile, std::ios::binary)
-                                                        << "players\0" << g_Saves;
-                                                  },
-                                                  [] { return g_PlayerFile; }, [] { return 123u; }});
+    // The upload saves and sends the run's profile set: here the test's, in the test's folder.
+    m_Players.m_PlayerDataGuid = 123;
+    m_Players.AddPlayer(DString("Ann"));
+    CPlayerProfileSet::SetInstanceForTest(&m_Players);
     port::SetUploadTimeoutsForTest(2, 2);
     const char* tmp = std::getenv("TMPDIR");
     m_bHadTmpDir = tmp != nullptr;
@@ -164,7 +158,7 @@ class UploadFixture : public ::testing::Test {
     } else {
       unsetenv("TMPDIR");
     }
-    SetPlayerDataUploadSource(m_PreviousSource);
+    CPlayerProfileSet::SetInstanceForTest(nullptr);
     SetPlayerDataUploadFolderForTest("");
     SetPlayerDataUploadClockForTest(nullptr);
     port::SetUploadTimeoutsForTest(0, 0);
@@ -202,8 +196,10 @@ class UploadFixture : public ::testing::Test {
     bytes << file.rdbuf();
     return file ? bytes.str() : "(nothing)";
   }
+  bool Saved() const { return std::filesystem::exists(PlayerFile()); }
+  std::string PlayerFile() const { return m_Root + "/" + CPlayerProfileSet::kFileName; }
   std::string PlayerBytes() {
-    std::ifstream file(g_PlayerFile, std::ios::binary);
+    std::ifstream file(PlayerFile(), std::ios::binary);
     std::stringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
@@ -232,7 +228,7 @@ class UploadFixture : public ::testing::Test {
   testsupport::TempDataFolder m_Folder;
   std::string m_Root;
   std::string m_OldTmpDir;
-  SPlayerDataUploadSource m_PreviousSource;
+  CPlayerProfileSet m_Players;
   bool m_bHadTmpDir = false;
 };
 
@@ -248,6 +244,7 @@ TEST_F(UploadFixture, SendsTheJustSavedPlayerDataUnderItsRemoteName) {
 
   FtpServer server(m_Root, "plain");
   Settings("127.0.0.1:" + std::to_string(server.m_Port));
+  std::filesystem::remove(PlayerFile());
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   CStatementFTPPlayerData statement;
@@ -256,7 +253,8 @@ TEST_F(UploadFixture, SendsTheJustSavedPlayerDataUnderItsRemoteName) {
   std::string finished = Finish();
   std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
   EXPECT_EQ(finished, "Send Successful! Thank You!");
-  EXPECT_EQ(g_Saves, 1);
+  ASSERT_TRUE(Saved());
+  EXPECT_NE(PlayerBytes().find("Ann"), std::string::npos);
   EXPECT_EQ(Received(), PlayerBytes());
   EXPECT_EQ(out.find(kPassword), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(m_Root + "/FTPScript.log"));
@@ -286,8 +284,9 @@ TEST_F(UploadFixture, SecondExecuteWhilePendingNeitherSavesNorSends) {
   ScriptExecutionContext context;
   statement.Execute(context);
   EXPECT_TRUE(IsPlayerDataUploadInProgress());
+  ASSERT_TRUE(std::filesystem::remove(PlayerFile()));
   statement.Execute(context);
-  EXPECT_EQ(g_Saves, 1);
+  EXPECT_FALSE(Saved());
   EXPECT_EQ(GetPlayerDataUploadResult(), "File Transfer Pending...");
   // The stall ends it.
   EXPECT_NE(Finish(), "Send Successful! Thank You!");
@@ -325,6 +324,7 @@ TEST_F(UploadFixture, UnsafeSettingsAreRefused) {
       {"host\x01name", 0600},           // control characters
   };
   for (const Case& c : cases) {
+    std::filesystem::remove(PlayerFile());
     testing::internal::CaptureStderr();
     Settings(c.address, "", c.mode);
     CStatementFTPPlayerData statement;
@@ -335,8 +335,8 @@ TEST_F(UploadFixture, UnsafeSettingsAreRefused) {
     EXPECT_FALSE(IsPlayerDataUploadInProgress());
     EXPECT_FALSE(err.empty());
     EXPECT_EQ(err.find(kPassword), std::string::npos);
+    EXPECT_TRUE(Saved()) << c.address;  // the player data is saved all the same
   }
-  EXPECT_EQ(g_Saves, 6);  // the player data is saved all the same
 }
 
 }  // namespace

@@ -32,9 +32,6 @@ class CSpawnRecorder : public CGhostRecorder {
   std::vector<Spawn> m_Spawns;
 };
 
-CPlayfieldLayout* g_pLayout = nullptr;
-CPlayfieldLayout* TestLayout() { return g_pLayout; }
-
 CPlayfieldLayer* AddLayer(CPlayfieldLayout& layout, const char* name) {
   auto* layer = new CPlayfieldLayer;
   layer->SetName(DString(name));
@@ -44,14 +41,10 @@ CPlayfieldLayer* AddLayer(CPlayfieldLayout& layout, const char* name) {
 
 class ParticlePluginFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetParticleLayoutSource(&TestLayout);
-    GetParticleSystemList().AddWithObject(new CParticleSystem, DString("!None"));
-  }
+  void SetUp() override { GetParticleSystemList().AddWithObject(new CParticleSystem, DString("!None")); }
   void TearDown() override {
-    delete g_pLayout;
-    g_pLayout = nullptr;
-    SetParticleLayoutSource(&GetCurrentPlayfieldLayout);
+    GetPlayfieldStack().SetCurrentLayout(nullptr);
+    delete m_pLayout;
     SetGhostRecorder(nullptr);
     GetParticleSystemList().RemoveAll();
   }
@@ -67,11 +60,16 @@ class ParticlePluginFixture : public ::testing::Test {
     return static_cast<uint32_t>(GetParticleSystemList().AddWithObject(source, DString(name)));
   }
   CPlayfieldLayout& Layout() {
-    if (!g_pLayout) g_pLayout = new CPlayfieldLayout;
-    return *g_pLayout;
+    // The layout being served, as the stack sets it while it serves one.
+    if (!m_pLayout) {
+      m_pLayout = new CPlayfieldLayout;
+      GetPlayfieldStack().SetCurrentLayout(m_pLayout);
+    }
+    return *m_pLayout;
   }
 
   CPresentationScene m_Scene;
+  CPlayfieldLayout* m_pLayout = nullptr;
 };
 
 using objecttest::TextOf;

@@ -38,6 +38,7 @@
 #include "script/SmallProps.h"
 #include "support/TestSupport.h"
 #include "ui/Menu.h"
+#include "ui/ScreenWindow.h"
 #include "ui/TestFont.h"
 
 namespace {
@@ -145,7 +146,6 @@ class GlyphEditor : public ::testing::Test {
     for (uint32_t key : {29u, 42u}) GetKeyboard()->KeyUp(key);
     OpenPropertyWindow(nullptr, nullptr);
     DeleteClosedPropertyWindows();
-    SetPropertyWindowHostSource(nullptr);
     CGameManager& manager = GetGameManager();
     manager.ClearSelection();
     m_Player.SetVariable("level index", 1);  // empties the history at the next check
@@ -531,15 +531,13 @@ TEST_F(GlyphEditor, ThreeClicksAndPointZeroCloseAShapeAndAPointDrags) {
   EXPECT_EQ(manager.GetShapeEditHost()->GetProp(), Glyph()->GetProp(1, 0));
 }
 
-// Property windows go on a root window of the test's, with the test font.
+// Property windows go on a screen window of the test's, with the test font.
 class GlyphEditorWindows : public GlyphEditor {
  protected:
   void SetUp() override {
     GlyphEditor::SetUp();
     CJWindow::SetDefaultFont(&m_Font);
     m_Root.SetRectXYWH(0, 0, 800, 600);
-    s_pRoot = &m_Root;
-    SetPropertyWindowHostSource([] { return s_pRoot; });
     SetGlyphEditorRootWindowForTest(&m_Root);
   }
   void TearDown() override {
@@ -548,9 +546,8 @@ class GlyphEditorWindows : public GlyphEditor {
     while (m_Root.GetFirstChild()) m_Root.GetFirstChild()->Destroy();
     CJWindow::SetDefaultFont(nullptr);
   }
-  static inline CJWindow* s_pRoot = nullptr;
   CTestFont m_Font;
-  CJWindow m_Root{nullptr};
+  CScreenWindow m_Root{nullptr, nullptr};
 };
 
 TEST_F(GlyphEditorWindows, ADoubleClickEditsThePropWithTheSetAsOwnerAndDeletingClosesTheWindow) {
