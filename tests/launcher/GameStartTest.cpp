@@ -613,13 +613,13 @@ TEST_F(GameStart, ADeepProgramFolderKeepsItsLockAndLosesDeadSavesLeftovers) {
   std::vector<std::string> env = {"XDG_RUNTIME_DIR", "XDG_DATA_HOME=" + m_Folder.File("data-home"),
                                   "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   GameProcess game(m_Folder.File(deep + "/Trovel"), m_Folder.File("stderr.txt"), env);
-  bool running = false;
-  for (int i = 0; i < 400 && !running; ++i) {
-    const std::string settings = m_Folder.Read(deep + "/Trovel.CFG");
-    running = settings.find("Full Screen=0") != std::string::npos &&
-              settings.find("Full Screen=00") == std::string::npos;
-    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  const bool running = WaitFor(
+      [&] {
+        const std::string settings = m_Folder.Read(deep + "/Trovel.CFG");
+        return settings.find("Full Screen=0") != std::string::npos &&
+               settings.find("Full Screen=00") == std::string::npos;
+      },
+      60);
   ASSERT_TRUE(running) << m_Folder.Read("stderr.txt");
   EXPECT_TRUE(m_Folder.Exists(deep + "/TrovelCurrentlyRunning.lock"));
   EXPECT_FALSE(m_Folder.Exists(deep + "/.Player.dat.tmp" + dead + "-1"));
