@@ -454,6 +454,42 @@ TEST_F(GameStart, AltEnterKeepsThePointerOverTheSamePointOfThePicture) {
   }
 }
 
+// A pointer its user moved before the window manager's late answer is the user's: the answer's
+// resize leaves it where it was moved to.
+TEST_F(GameStart, APointerMovedBeforeALateSwitchIsAnsweredStaysWhereItWasMoved) {
+  RequireTools({"Xvfb", "openbox", "xdotool", "xwininfo", "xwd", "convert"});
+  XServer server(true, "1280x1024x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
+  ASSERT_TRUE(WaitUntilRunning()) << m_Folder.Read("stderr.txt");
+  const std::string window = FindGameWindow(server);
+  ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
+  server.Run("xdotool windowactivate --sync " + window);
+  ASSERT_TRUE(WaitFor([&] {
+    return MenuPixel(server, window, 20, 20).find("(16,20,48)") != std::string::npos;
+  })) << m_Folder.Read("stderr.txt");
+  server.Run("xdotool mousemove --window " + window + " 400 330");
+  const std::string before = server.Run("xdotool getmouselocation");
+  server.PauseManager(true);
+  // The game's own warp, for the window as it still is, comes first.
+  const bool switched = PressAltEnter(
+                            server, window, [&] { return m_Folder.Read("game/Trovel.CFG"); }, true) &&
+                        WaitFor([&] { return server.Run("xdotool getmouselocation") != before; });
+  server.Run("xdotool mousemove 100 900");
+  server.PauseManager(false);
+  ASSERT_TRUE(switched) << m_Folder.Read("stderr.txt") << before;
+  // The menu drawn in the full screen's scale: the game has had the resize.
+  ASSERT_TRUE(WaitFor([&] {
+    return server.Run("xwininfo -id " + window).find("Width: 1280") != std::string::npos &&
+           MenuPixel(server, window, 20, 150).find("(32,44,96)") != std::string::npos &&
+           MenuPixel(server, window, 20, 20).find("(16,20,48)") != std::string::npos;
+  })) << server.Run("xwininfo -id " + window);
+  EXPECT_NE(server.Run("xdotool getmouselocation").find("x:100 y:900 "), std::string::npos)
+      << server.Run("xdotool getmouselocation");
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(20), 0) << m_Folder.Read("stderr.txt");
+}
+
 // A window manager that has only just started must not keep the window from showing: ten starts
 // in a row, each on a server and manager of its own, each window mapped (a minute at most, as a
 // busy machine can take long to start the game; a window that is never mapped is the fault).
@@ -577,13 +613,13 @@ TEST_F(GameStart, ADeepProgramFolderKeepsItsLockAndLosesDeadSavesLeftovers) {
   std::vector<std::string> env = {"XDG_RUNTIME_DIR", "XDG_DATA_HOME=" + m_Folder.File("data-home"),
                                   "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   GameProcess game(m_Folder.File(deep + "/Trovel"), m_Folder.File("stderr.txt"), env);
-  bool running = false;
-  for (int i = 0; i < 400 && !running; ++i) {
-    const std::string settings = m_Folder.Read(deep + "/Trovel.CFG");
-    running = settings.find("Full Screen=0") != std::string::npos &&
-              settings.find("Full Screen=00") == std::string::npos;
-    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  const bool running = WaitFor(
+      [&] {
+        const std::string settings = m_Folder.Read(deep + "/Trovel.CFG");
+        return settings.find("Full Screen=0") != std::string::npos &&
+               settings.find("Full Screen=00") == std::string::npos;
+      },
+      60);
   ASSERT_TRUE(running) << m_Folder.Read("stderr.txt");
   EXPECT_TRUE(m_Folder.Exists(deep + "/TrovelCurrentlyRunning.lock"));
   EXPECT_FALSE(m_Folder.Exists(deep + "/.Player.dat.tmp" + dead + "-1"));
@@ -842,12 +878,12 @@ TEST_F(GameStart, TheGlyphEditorShowsItsBoardGridCellsAndShapeHandlesUnderXvfb) 
   click(555, 110);  // "Shape"
   for (const auto& [x, y] : {std::pair{300, 300}, {400, 300}, {350, 390}, {300, 300}}) click(x, y);
   server.Run("xdotool mousemove --window " + window + " 700 400");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  double spread = 0;
+  EXPECT_TRUE(WaitFor([&] { return (spread = boardSpread()) > 0.02; })) << "the board is flat: " << spread;
   const std::string shot = m_Folder.File("glyph-editor.png");
   server.Run("xwd -silent -id " + window + " | convert xwd:- '" + shot + "'");
   if (const char* dir = std::getenv("TROVEL_TEST_SHOT_DIR"))
     fs::copy_file(shot, std::string(dir) + "/glyph-editor.png", fs::copy_options::overwrite_existing);
-  EXPECT_GT(boardSpread(), 0.02) << "the board is flat";
   EXPECT_EQ(m_Folder.Read("stderr.txt").find("Grid templates"), std::string::npos)
       << m_Folder.Read("stderr.txt");
   game.Signal(SIGTERM);
