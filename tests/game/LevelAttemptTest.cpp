@@ -5,7 +5,8 @@
 // not stop play starts afresh on "Play", and one restarted in place builds its metashape
 // picture again. A level completed at once by the designer's typed
 // command shows its phrase and the time played, and, having scored nothing, announces no best,
-// no high-score place and no rank.
+// no high-score place and no rank; a win outside the story sets announces no rank left from an
+// earlier story win.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,7 @@ class LevelAttemptTest : public PlayDriver {
   void LeaveByALayoutJump();
   void CompleteByTheTypedCommand();
   void CompleteAStoryLevelWithoutPoints();
+  void CompleteABonusLevelAfterARank();
   void TypeLevelComplete() {
     for (char c : std::string("cheatLevelComplete")) {
       Post(port::WM_CHAR, static_cast<uint8_t>(c));
@@ -208,6 +210,33 @@ void LevelAttemptTest::CompleteAStoryLevelWithoutPoints() {
   delete game;
 }
 
+// A rank announced by an earlier story win is not announced again by a win in another set,
+// where ranks do not rise.
+void LevelAttemptTest::CompleteABonusLevelAfterARank() {
+  m_Folder.Write("Enable Unsupported Level Editor.txt", "");
+  ResetLevelEditorEnabledForTest();
+  CGameBase* game = StartWithNewPlayer();
+  ASSERT_NE(game, nullptr);
+  ChooseLevelSet("Demo");
+  CPlayerProfile* profile = CPlayerProfileSet::GetInstance()->GetCurrentProfile();
+  ASSERT_NE(profile, nullptr);
+  profile->SetIntegerVariable("new rank", 1);
+  const int32_t rank = profile->GetIntegerVariable("rank");
+  PressPlay();
+  ASSERT_EQ(TopName(), "PlayGame");
+  Wait(60 * 2);
+  TypeLevelComplete();
+  WaitUntil(60 * 20, [] { return TopName() == "LevelComplete"; });
+  ASSERT_EQ(TopName(), "LevelComplete");
+  Step(2);
+  EXPECT_EQ(profile->GetIntegerVariable("new rank"), 0);
+  EXPECT_EQ(profile->GetIntegerVariable("rank"), rank);
+  CPropText* text = ShownText("New Rank");
+  ASSERT_NE(text, nullptr);
+  EXPECT_FALSE(text->IsVisible()) << "the old rank is announced again";
+  delete game;
+}
+
 TEST_F(LevelAttemptTest, ALevelLostWithAShapeHeldEndsOnTheMenuAndPlayStartsAfresh) {
   PLAY_IN_OWN_PROCESS(LoseWhileHoldingAShape());
 }
@@ -222,6 +251,10 @@ TEST_F(LevelAttemptTest, ALevelCompletedByTheTypedCommandShowsItsPhrase) {
 
 TEST_F(LevelAttemptTest, AStoryLevelCompletedWithoutPointsSetsNoBestNoPlaceAndNoRank) {
   PLAY_IN_OWN_PROCESS(CompleteAStoryLevelWithoutPoints());
+}
+
+TEST_F(LevelAttemptTest, AWinOutsideTheStorySetsAnnouncesNoRankLeftFromBefore) {
+  PLAY_IN_OWN_PROCESS(CompleteABonusLevelAfterARank());
 }
 
 }  // namespace

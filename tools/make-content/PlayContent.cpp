@@ -173,9 +173,11 @@ void WritePlayGame() {
   Set(level, "Glyph Completed", "Game/Glyph Completed");
   Set(level, "Level Completed", "Game/Level Completed");
   // A win: the rank rises when the next level was still locked, the next level opens, the game
-  // enters the high scores, and the level-complete screen comes over the board.
+  // enters the high scores, and the level-complete screen comes over the board. The rank's
+  // statement leaves the flag alone outside the story sets, so an old story win's flag is
+  // cleared first and a bonus win announces no rank.
   SetOwned(level, "When Level Completed",
-           Seq({St("CStatementIncreaseRankIfNextLevelIsLocked"), St("CStatementUnlockNextLevel"),
+           Seq({SetPlayerVar("new rank", Num(0)), St("CStatementIncreaseRankIfNextLevelIsLocked"), St("CStatementUnlockNextLevel"),
                 St("CStatementSaveDataForEndOfGame"), PushLayout("LevelComplete")}));
   board->AppendProp(level);
   // For whoever opens the play screen in the level editor: the places the game's tests and
