@@ -9,6 +9,7 @@
 #include "frame/SequenceList.h"
 #include "game/BoardServices.h"
 #include "game/ShapeStyleSheet.h"
+#include "game/TazelData.h"
 #include "game/manager/GameManager.h"
 #include "object/ArrayProperty.h"
 #include "object/FloatProperty.h"
@@ -311,9 +312,8 @@ void CTazelPrimitive::Draw() {
     case PRIMITIVE_START_SCROLL:
     case PRIMITIVE_FORCE_SCROLL: {
       if (m_PlayableDepth < 0) return;
-      CBoardTuningView* tuning = GetBoardTuning();
-      DrawFilled(tuning->GetPrimitiveOpenFilledColor(m_PlayableDepth));
-      DrawOutline(tuning->GetPrimitiveOpenOutlineColor());
+      DrawFilled(GetPrimitiveOpenFilledColor(m_PlayableDepth));
+      DrawOutline(GetPrimitiveOpenOutlineColor());
       return;
     }
     case PRIMITIVE_COMPLETE:

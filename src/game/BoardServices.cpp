@@ -4,21 +4,6 @@
 #include "playfield/ParticlePlugin.h"
 #include "playfield/ParticleSystem.h"
 
-namespace {
-
-CBoardTuningView* g_pTuning = nullptr;
-
-}  // namespace
-
-CColor CBoardTuningView::GetPrimitiveOpenFilledColor(int32_t) { return CColor::CColorRGBA(255, 0, 255, 255); }
-
-CBoardTuningView* GetBoardTuning() {
-  static CBoardTuningView s_Defaults;
-  return g_pTuning ? g_pTuning : &s_Defaults;
-}
-
-void SetBoardTuning(CBoardTuningView* tuning) { g_pTuning = tuning; }
-
 bool StartPropParticles(CProp* prop, int32_t particleSystem) {
   if (!prop || particleSystem <= 0) return false;
   CPropPluginParticleSystem* plugin = CPropPluginParticleSystem::FindForProp(prop, false);

@@ -13,6 +13,7 @@
 #include "game/LevelProp.h"
 #include "game/ShapeSearch.h"
 #include "game/ShapeStyleSheet.h"
+#include "game/TazelData.h"
 #include "game/TazelGame.h"
 #include "game/elements/MouseParty.h"
 #include "game/elements/ShapeHintEye.h"
@@ -223,7 +224,7 @@ void CPropTazelShape::Update(float seconds) {
   m_fMarkerPhase += 24.0f * seconds;
   m_fSoundDelay -= seconds;
   if (m_fSoundDelay < 0.0f) {
-    PlayAudio(GetBoardTuning()->GetPowerBuildDestroyAudio());
+    PlayAudio(GetShapePowerBuildDestroyAudio());
     m_fSoundDelay = 9e9f;
   }
   if (!GetStyleSheet()) return;
@@ -247,7 +248,7 @@ void CPropTazelShape::Update(float seconds) {
       position.y != m_LastBuiltPosition.y)
     BuildPrimitives();
   if (m_ChainLightningIndex != CHAIN_LIGHTNING_NOT_FOUND) {
-    const int32_t marker = GetBoardTuning()->GetChainLightningMarkerParticles();
+    const int32_t marker = GetChainLightningMarkerParticles();
     if (marker != 0) {
       StartPropParticles(this, marker);
       if (CTazelPrimitive* cell = m_Primitives.GetAt(m_ChainLightningIndex)) {
@@ -401,14 +402,13 @@ void CPropTazelShape::DrawCarried() {
 
 void CPropTazelShape::UpdateDeepFade(float seconds) {
   if (m_PlayedDepth <= 0) return;
-  CBoardTuningView* tuning = GetBoardTuning();
-  if (m_fFadeTimer < tuning->GetDeepShapeDelayBeforeFadeOut()) {
+  if (m_fFadeTimer < GetDeepShapeDelayBeforeFadeOut()) {
     m_fFadeTimer += seconds;
     return;
   }
-  const bool remove = tuning->GetRemoveDeepShapes();
-  const float target = remove ? 0.0f : tuning->GetDeepShapeDesiredAlpha();
-  const float limit = tuning->GetDeepShapeAlphaFade() * seconds;
+  const bool remove = GetRemoveDeepShapes();
+  const float target = remove ? 0.0f : GetDeepShapeDesiredAlpha();
+  const float limit = GetDeepShapeAlphaFade() * seconds;
   float change = target - m_fAlpha;
   if (change > limit) change = limit;
   if (change < -limit) change = -limit;

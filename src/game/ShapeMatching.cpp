@@ -10,6 +10,7 @@
 #include "game/LevelProp.h"
 #include "game/Shape.h"
 #include "game/ShapeStyleSheet.h"
+#include "game/TazelData.h"
 #include "game/elements/Obelisk.h"
 #include "game/manager/GameManager.h"
 #include "platform/sound/AudioObjects.h"
@@ -67,15 +68,13 @@ void CPropTazelShape::MatchToOpenPrimitives(const TOwnedArray<CTazelPrimitive>& 
 }
 
 int32_t CPropTazelShape::FoldOutEffectFor(uint32_t primitives) {
-  CBoardTuningView* tuning = GetBoardTuning();
-  if (primitives >= 5) return tuning->GetFoldOutLargeEffect();
-  if (primitives >= 2) return tuning->GetFoldOutMediumEffect();
-  return tuning->GetFoldOutSmallEffect();
+  if (primitives >= 5) return GetFoldOutEffect(2);
+  if (primitives >= 2) return GetFoldOutEffect(1);
+  return GetFoldOutEffect(0);
 }
 
 int32_t CPropTazelShape::FoldOut() {
   CLevelInProgressBoard* board = GetLevelInProgressBoard();
-  CBoardTuningView* tuning = GetBoardTuning();
   const uint32_t n = IsMatchedToBoard() ? GetPrimitiveCount() : 0;
   const uint32_t glyph = GetGlyphIndex();
   auto* level = GetGameManager().GetLevelProp();
@@ -117,7 +116,7 @@ int32_t CPropTazelShape::FoldOut() {
       if (removed) {
         FPoint at;
         removed->GetPosition(at);
-        SpawnBoardParticles(tuning->GetPowerBuildDestroyParticles(), at);
+        SpawnBoardParticles(GetDestroyParticles(), at);
         // Without a level prop to take it, the list must not keep a deleted shape.
         board->DetachPlacedShape(glyph, removed);
         delete removed;
@@ -125,7 +124,7 @@ int32_t CPropTazelShape::FoldOut() {
         destroyed = true;
       }
     } else if (isOpen && cell->GetPlayableDepth() > GetPlayedDepth()) {
-      SpawnBoardParticles(tuning->GetPowerBuildCreateParticles(), cell->GetPositionRef());
+      SpawnBoardParticles(GetCreateParticles(), cell->GetPositionRef());
       CPropTazelShape* piece = CreateFromPrimitive(cell);
       if (!piece) continue;
       if (cell->PlayOneDepth(piece)) board->ClosePrimitive(glyph, cell);
@@ -140,9 +139,9 @@ int32_t CPropTazelShape::FoldOut() {
       created = true;
     }
   }
-  if (created && tuning->GetPowerBuildCreateAudio() != 0)
-    GetAudioList().PlayAudio(tuning->GetPowerBuildCreateAudio(), CAudioPlayParams{});
-  if (destroyed) m_fSoundDelay = tuning->GetDelayBetweenDeleteAndSound();
+  if (created && GetShapePowerBuildCreateAudio() != 0)
+    GetAudioList().PlayAudio(GetShapePowerBuildCreateAudio(), CAudioPlayParams{});
+  if (destroyed) m_fSoundDelay = GetDelayBetweenDeleteAndSound();
   if (count > 0) {
     CPropTazelShapeStyleSheet* sheet = GetStyleSheet();
     if (CPropTazelObelisk* obelisk = GetGameManager().GetObelisk(); obelisk && sheet)

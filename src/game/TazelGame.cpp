@@ -193,28 +193,6 @@ uint32_t TakeTransformedBlitCount() {
   return count;
 }
 
-// The board's tuning values from the common tuning data.
-class CCommonTuning : public CBoardTuningView {
- public:
-  CColor GetPrimitiveOpenFilledColor(int32_t depth) override { return ::GetPrimitiveOpenFilledColor(depth); }
-  CColor GetPrimitiveOpenOutlineColor() override { return ::GetPrimitiveOpenOutlineColor(); }
-  float GetDeepShapeDelayBeforeFadeOut() override { return ::GetDeepShapeDelayBeforeFadeOut(); }
-  float GetDeepShapeDesiredAlpha() override { return ::GetDeepShapeDesiredAlpha(); }
-  float GetDeepShapeAlphaFade() override { return ::GetDeepShapeAlphaFade(); }
-  bool GetRemoveDeepShapes() override { return ::GetRemoveDeepShapes(); }
-  int32_t GetPowerBuildCreateAudio() override { return GetShapePowerBuildCreateAudio(); }
-  int32_t GetPowerBuildDestroyAudio() override { return GetShapePowerBuildDestroyAudio(); }
-  float GetDelayBetweenDeleteAndSound() override { return ::GetDelayBetweenDeleteAndSound(); }
-  int32_t GetPowerBuildCreateParticles() override { return GetCreateParticles(); }
-  int32_t GetPowerBuildDestroyParticles() override { return GetDestroyParticles(); }
-  int32_t GetChainLightningMarkerParticles() override { return ::GetChainLightningMarkerParticles(); }
-  int32_t GetChainLightningStrikesParticles() override { return ::GetChainLightningStrikesParticles(); }
-  int32_t GetLightningStrikeSound() override { return ::GetLightningStrikeSound(); }
-  int32_t GetFoldOutSmallEffect() override { return GetFoldOutEffect(0); }
-  int32_t GetFoldOutMediumEffect() override { return GetFoldOutEffect(1); }
-  int32_t GetFoldOutLargeEffect() override { return GetFoldOutEffect(2); }
-};
-
 }  // namespace
 
 CTazelGame* GetTazelGame() { return g_pTazelGame; }
@@ -474,9 +452,6 @@ bool CTazelGame::OnCharacterTyped(uint32_t character) {
 CGameBase* CreateGameApplication() {
   // The engine's start-up (the game base's constructor) names the settings file from the
   // title and applies the saved screen brightness before anything shows.
-  // The board reads its tuning from the game's data from now on.
-  static CCommonTuning s_Tuning;
-  SetBoardTuning(&s_Tuning);
   auto* splash = new CSplash();
   SetGameBaseUnderConstruction(true);
   auto* game = new CTazelGame(splash);

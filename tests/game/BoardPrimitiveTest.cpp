@@ -157,7 +157,7 @@ TEST_F(BoardPrimitives, TheTopPlacedShapeIsTheOneWithTheLeastPlayedDepth) {
 }
 
 TEST_F(BoardPrimitives, EachTypeDrawsItsOwnWay) {
-  m_Tuning.m_Filled = {CColor::CColorRGBA(10, 20, 30, 255)};
+  SetOpenFilledColours({CColor::CColorRGBA(10, 20, 30, 255)});
   // clang-format off
   const struct { int32_t type, depth; uint32_t centre; } cases[] = {
       {PRIMITIVE_UNDEFINED, 1, 0},

@@ -4,6 +4,7 @@
 
 #include "GameFixture.h"
 #include "game/BoardServices.h"
+#include "game/TazelData.h"
 #include "playfield/ParticlePlugin.h"
 #include "playfield/PlayfieldLayout.h"
 
@@ -15,9 +16,7 @@ TEST_F(BoardServicesGameTest, TheBoardStartsItsEffectsOnThePlayScreen) {
   PlayTheDemoLevelAs(game, "Ada");
   ASSERT_EQ(TopName(), "PlayGame");
 
-  CBoardTuningView* tuning = GetBoardTuning();
-  ASSERT_NE(tuning, nullptr);
-  const int32_t sparks = tuning->GetPowerBuildCreateParticles();
+  const int32_t sparks = GetCreateParticles();
   ASSERT_GT(sparks, 0) << "the shipped tuning names no create particles";
   ASSERT_EQ(GetPlayfieldStack().FindVisiblePropOfClass(
                 CPropAutoDeleteWhenAttachedParticleSystemComplete::SGetClassInfo()),
@@ -34,7 +33,7 @@ TEST_F(BoardServicesGameTest, TheBoardStartsItsEffectsOnThePlayScreen) {
   Frames(game, 3);
 
   // A spark-carrying shape's marker: the tuning's particles, started once and drawn while they run.
-  const int32_t marker = tuning->GetChainLightningMarkerParticles();
+  const int32_t marker = GetChainLightningMarkerParticles();
   ASSERT_GT(marker, 0) << "the shipped tuning names no marker particles";
   CProp holder;
   EXPECT_FALSE(DrawPropParticles(&holder)) << "nothing runs yet";

@@ -32,6 +32,7 @@
 #include "game/TazelData.h"
 #include "game/elements/FloatingScore.h"
 #include "game/elements/Obelisk.h"
+#include "object/ArrayProperty.h"
 #include "object/ResourceList.h"
 #include "platform/ScreenFrame.h"
 #include "player/LevelInProgress.h"
@@ -198,21 +199,6 @@ class CBoardManager {
   std::map<EGameKeyProp, CProp*> m_Held;
 };
 
-class CTuningDouble : public CBoardTuningView {
- public:
-  CColor GetPrimitiveOpenFilledColor(int32_t depth) override {
-    if (depth >= 1 && depth <= int32_t(m_Filled.size())) return m_Filled[size_t(depth - 1)];
-    return CBoardTuningView::GetPrimitiveOpenFilledColor(depth);
-  }
-  bool GetRemoveDeepShapes() override { return m_bRemoveDeep; }
-  int32_t GetFoldOutSmallEffect() override { return m_Effects[0]; }
-  int32_t GetFoldOutMediumEffect() override { return m_Effects[1]; }
-  int32_t GetFoldOutLargeEffect() override { return m_Effects[2]; }
-  std::vector<CColor> m_Filled;
-  bool m_bRemoveDeep = false;
-  int32_t m_Effects[3] = {0, 0, 0};
-};
-
 // Installs the doubles, the common tuning data at its defaults, a fresh board and a level in
 // progress for one test, in a folder of its own.
 class BoardFixture : public ::testing::Test {
@@ -221,7 +207,6 @@ class BoardFixture : public ::testing::Test {
   BoardFixture() { CLevelInProgress::SetInstanceForTest(&m_InProgress); }
   void SetUp() override {
     EnsureBoardContent();
-    SetBoardTuning(&m_Tuning);
     SetLevelInProgressBoard(&m_Board);
     m_pData = new CTazelData;
     CResourceList<CObject>::GetObjectList().AddWithObject(m_pData, DString("CommonTazelData"));
@@ -231,8 +216,16 @@ class BoardFixture : public ::testing::Test {
     CResourceList<CObject>::GetObjectList().DeleteAllEntries();
     ForgetCommonTazelDataForTest();
     SetLevelInProgressBoard(nullptr);
-    SetBoardTuning(nullptr);
     SetCurrentDirtyRectFrame(nullptr);
+  }
+  // The tuning data's fill of open cells by depth, from depth 1.
+  void SetOpenFilledColours(std::initializer_list<CColor> colours) {
+    auto* array = static_cast<ArrayProperty*>(
+        CTazelData::SGetClassInfo()->FindProperty("Primitive Open Filled by Depth"));
+    ASSERT_NE(array, nullptr);
+    array->SetCount(m_pData, uint32_t(colours.size()), -1, true);
+    uint32_t i = 0;
+    for (const CColor& colour : colours) m_pData->m_pOpenFilledByDepth[i++] = colour;
   }
   // A board cell of a tiling at its builder's place, open in a glyph.
   CTazelPrimitive* OpenCell(uint32_t glyph, uint32_t grid, uint32_t u, uint32_t v, uint32_t w,
@@ -246,7 +239,6 @@ class BoardFixture : public ::testing::Test {
 
   testsupport::TempDataFolder m_Folder;
   CBoardManager m_Manager;
-  CTuningDouble m_Tuning;
   CLevelInProgressBoard m_Board;
   // The attempt's records and the system mouse's carried shape (the board is m_Board); it
   // stops being the instance when it goes.

@@ -89,9 +89,7 @@ TEST_F(ShapeMatching, CellsOfTwoRemainingDepthsGiveAPartialList) {
 }
 
 TEST_F(ShapeMatching, TheEffectGrowsWithTheShape) {
-  m_Tuning.m_Effects[0] = 11;
-  m_Tuning.m_Effects[1] = 12;
-  m_Tuning.m_Effects[2] = 13;
+  for (uint32_t size = 0; size < 3; ++size) m_pData->m_FoldOutEffect[size] = int32_t(11 + size);
   EXPECT_EQ(CPropTazelShape::FoldOutEffectFor(5), 13);
   EXPECT_EQ(CPropTazelShape::FoldOutEffectFor(2), 12);
   EXPECT_EQ(CPropTazelShape::FoldOutEffectFor(1), 11);

@@ -135,7 +135,7 @@ TEST_F(Shapes, DeepShapesWaitThenFadeOrGo) {
   EXPECT_NEAR(shape->GetAlpha(), 0.25f, 1e-4f);
   EXPECT_FALSE(shape->IsMarkedForDeletion());
 
-  m_Tuning.m_bRemoveDeep = true;
+  m_pData->m_bRemoveDeepShapes = 1;
   for (int i = 0; i < 10; ++i) shape->UpdateDeepFade(1.0f);
   EXPECT_TRUE(shape->IsMarkedForDeletion());
   CPropTazelShape top;

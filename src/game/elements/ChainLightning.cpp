@@ -8,6 +8,7 @@
 #include "game/GridTypes.h"
 #include "game/LevelProp.h"
 #include "game/Shape.h"
+#include "game/TazelData.h"
 #include "platform/sound/AudioObjects.h"
 #include "playfield/ParticlePlugin.h"
 
@@ -110,9 +111,8 @@ CPropTazelChainLightning::CPropTazelChainLightning(CPropTazelShape* placed, CPro
   if (route && route->GetPointCount() > 1) {
     steps = route->GetPointCount() - 1;
     found = 1;
-    if (const int32_t sound = GetBoardTuning()->GetLightningStrikeSound())
-      GetAudioList().PlayAudio(sound, CAudioPlayParams{});
-    const int32_t particles = GetBoardTuning()->GetChainLightningStrikesParticles();
+    if (const int32_t sound = GetLightningStrikeSound()) GetAudioList().PlayAudio(sound, CAudioPlayParams{});
+    const int32_t particles = GetChainLightningStrikesParticles();
     for (uint32_t n = 0; n < route->GetPointCount(); ++n) {
       const CFloatPair point = route->GetPoint(n);
       const FPoint at{point.x, point.y};
