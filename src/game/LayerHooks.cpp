@@ -1,17 +1,10 @@
 // What the game answers for the engine below it, installed at program load.
 #include "core/ExitSavers.h"
-#include "game/BoardServices.h"
-#include "game/GameRoot.h"
 #include "game/GameServices.h"
 #include "game/GameStartup.h"
-#include "game/LevelProp.h"
-#include "game/LevelSet.h"
 #include "game/LevelSetCache.h"
-#include "game/MetaShape.h"
-#include "game/ShapeSearch.h"
 #include "object/StaticInit.h"
 #include "platform/MainWindow.h"
-#include "platform/ScreenFrame.h"
 #include "playfield/ParticleSystem.h"
 
 namespace {

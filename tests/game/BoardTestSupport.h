@@ -74,6 +74,23 @@ inline CPropTazelClickOnGlyphArea* AddClickAreaEverywhere(CPlayfieldLayer* layer
   return area;
 }
 
+// The common tuning data at its defaults among the general objects, as the game's data holds
+// it, for a test that draws or plays the board outside BoardFixture; the general objects go
+// with it.
+class CommonTuningData {
+ public:
+  CommonTuningData() {
+    CResourceList<CObject>::GetObjectList().AddWithObject(new CTazelData, DString("CommonTazelData"));
+    ForgetCommonTazelDataForTest();
+  }
+  ~CommonTuningData() {
+    CResourceList<CObject>::GetObjectList().DeleteAllEntries();
+    ForgetCommonTazelDataForTest();
+  }
+  CommonTuningData(const CommonTuningData&) = delete;
+  CommonTuningData& operator=(const CommonTuningData&) = delete;
+};
+
 // The board content in memory, the templates built over it.
 inline void EnsureBoardContent() {
   if (BoardContentInstalled()) return;

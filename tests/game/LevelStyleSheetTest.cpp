@@ -89,6 +89,8 @@ TEST(LevelStyleSheetTest, TheEditedGlyphStaysInsideTheGlyphsAndBelowTheTextsLimi
 uint32_t MetaShapeOfGrid(int32_t grid) {
   const std::string name = "Level Test Figure " + std::to_string(grid);
   CMetaShapeList& list = GetMetaShapeList();
+  // Item 0 is none, as in the shipped list: an index past the end reads as it.
+  if (list.GetCount() == 0) list.AddWithObject(new CTazelMetaShapeStyleSheet, DString("!None"));
   const int32_t found = list.Find(name.c_str());
   if (found >= 0) return uint32_t(found);
   const int32_t kind =

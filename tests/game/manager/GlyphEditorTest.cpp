@@ -166,6 +166,8 @@ class GlyphEditor : public ::testing::Test {
   }
 
   static CPropTazelGlyphStyleSheet* Glyph() { return GetGameManager().GetCurrentGlyph(); }
+  // Before the level and the board that draw with it.
+  boardtest::CommonTuningData m_Tuning;
 
   // The template cell (u, v, w) of the tiling and a point inside it.
   static CTazelPrimitive* Cell(uint32_t u, uint32_t v, uint32_t w) {
