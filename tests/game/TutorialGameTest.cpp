@@ -275,6 +275,15 @@ void TutorialGame::CompleteTheGlyphFromTheDevelopersPanel() {
   const float rope = wheel.x + pulley->m_fWheelRadius;
   EXPECT_GT(std::fabs(at.x - rope), ring + 4.0f) << "the rope crosses the eye's ticks";
   EXPECT_LE(at.x + ring, 800.0f) << "the eye's ticks leave the screen";
+  // The torches (16 wide) stand clear of the column the wheel, the ropes and the eye take.
+  for (const char* name : {"Torch Left", "Torch Right"}) {
+    CProp* torch = GetPlayfieldStack().FindVisiblePropByName(DString(name));
+    ASSERT_NE(torch, nullptr) << name;
+    FPoint flame;
+    torch->GetPosition(flame);
+    EXPECT_LT(flame.x + 8.0f, wheel.x - pulley->m_fWheelRadius - 4.0f)
+        << name << " stands on the pulley or the eye";
+  }
   ClickAt(695, 516);  // "Close"
   ASSERT_EQ(TopName(), "TutorialPlay");
   Wait(60);
