@@ -3,6 +3,7 @@
 // and the pixels a cursor passes over come back whole. A lesson left alone is not lost to the
 // trap, except the trap's own; behind its loss box the board's buttons look disabled, and
 // "Play" on the menu afterwards plays the story, not the lesson.
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,8 @@
 
 #include "GameFixture.h"
 #include "game/LevelSet.h"
+#include "game/elements/ObeliskPulley.h"
+#include "game/elements/ShapeHintEye.h"
 #include "game/elements/Trap.h"
 #include "platform/MainWindow.h"
 #include "playfield/PlayfieldLayer.h"
@@ -99,6 +102,7 @@ class TutorialGame : public GameFixture {
   void MoveACursorAcrossTheText();
   void KeepTheDeveloperButtonOffTheText();
   void LeaveTheLessonsAlone();
+  void CompleteTheGlyphFromTheDevelopersPanel();
   // A program of its own: the game starts from nothing that earlier tests of this binary left.
   void InOwnProcess(void (TutorialGame::*body)()) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -239,6 +243,55 @@ void TutorialGame::LeaveTheLessonsAlone() {
   delete game;
 }
 
+// "Complete glyph" on the developers' panel over the obelisk lesson finishes the glyph as a last
+// placement does: its completion sends the pulley, whose wheel and rope keep clear of the eye.
+void TutorialGame::CompleteTheGlyphFromTheDevelopersPanel() {
+  m_Folder.Write("Enable Unsupported Level Editor.txt", "");
+  CGameBase* game = StartGame();
+  ASSERT_NE(game, nullptr);
+  MakePlayer([this](int x, int y) { ClickAt(x, y); }, [this] { Step(); }, "Ada");
+  ClickAt(670, 490);  // "Tutorial"
+  ASSERT_EQ(TopName(), "Tutorial");
+  ClickAt(250, 170);  // "Obelisk"
+  Step(2);
+  ASSERT_EQ(TopName(), "TutorialPlay");
+  ClickAt(605, 490);  // "Developer"
+  ASSERT_EQ(TopName(), "Developer");
+  ClickAt(695, 40);  // "Complete glyph"
+  auto* pulley = static_cast<CPropTazelObeliskPulley*>(
+      GetPlayfieldStack().FindVisiblePropOfClass(CPropTazelObeliskPulley::SGetClassInfo()));
+  ASSERT_NE(pulley, nullptr) << "the glyph's completion sent no pulley";
+  auto* eye = static_cast<CPropTazelShapeHintEye*>(
+      GetPlayfieldStack().FindVisiblePropOfClass(CPropTazelShapeHintEye::SGetClassInfo()));
+  ASSERT_NE(eye, nullptr);
+  FPoint wheel, at;
+  pulley->GetPosition(wheel);
+  eye->GetPosition(at);
+  // The ring of ticks with the ticks' own half size, against the wheel and the 8-pixel rope
+  // that runs straight down from the wheel's right side to the obelisk's tip.
+  const float ring = eye->m_fTickRadius + 3.0f;
+  EXPECT_GT(std::hypot(at.x - wheel.x, at.y - wheel.y), pulley->m_fWheelRadius + ring)
+      << "the wheel meets the eye";
+  const float rope = wheel.x + pulley->m_fWheelRadius;
+  EXPECT_GT(std::fabs(at.x - rope), ring + 4.0f) << "the rope crosses the eye's ticks";
+  EXPECT_LE(at.x + ring, 800.0f) << "the eye's ticks leave the screen";
+  // The torches (16 wide) stand clear of the column the wheel, the ropes and the eye take.
+  for (const char* name : {"Torch Left", "Torch Right"}) {
+    CProp* torch = GetPlayfieldStack().FindVisiblePropByName(DString(name));
+    ASSERT_NE(torch, nullptr) << name;
+    FPoint flame;
+    torch->GetPosition(flame);
+    EXPECT_LT(flame.x + 8.0f, wheel.x - pulley->m_fWheelRadius - 4.0f)
+        << name << " stands on the pulley or the eye";
+  }
+  ClickAt(695, 516);  // "Close"
+  ASSERT_EQ(TopName(), "TutorialPlay");
+  Wait(60);
+  EXPECT_TRUE(pulley->IsRopeShown());
+  EXPECT_NE(pulley->GetState(), CPropTazelObeliskPulley::STATE_STARTING) << "the pulley stands still";
+  delete game;
+}
+
 TEST_F(TutorialGame, TheBasicsReachTheirSecondStageOnScreenAndWrapBack) {
   InOwnProcess(&TutorialGame::ReachTheSecondStageAndWrapBack);
 }
@@ -253,6 +306,10 @@ TEST_F(TutorialGame, TheDeveloperButtonStandsClearOfTheLessonsText) {
 
 TEST_F(TutorialGame, ALessonLeftAloneGoesOnButTheTrapsOwnIsLost) {
   InOwnProcess(&TutorialGame::LeaveTheLessonsAlone);
+}
+
+TEST_F(TutorialGame, TheDevelopersCompleteGlyphSendsThePulleyClearOfTheEye) {
+  InOwnProcess(&TutorialGame::CompleteTheGlyphFromTheDevelopersPanel);
 }
 
 }  // namespace

@@ -64,9 +64,11 @@ void WriteDecorObjects() {
     band->AppendProp(seal);
   }
   CPlayfieldLayer* hud = ContentLayer(ContentLayout("PlayGame"), "hud");
-  for (int x : {680, 770}) {
+  // The torches flank the belt's mouth: the right column's top holds the hint eye and the
+  // pulley's wheel and ropes.
+  for (int x : {12, 98}) {
     auto* torch = new CPropOutsideOfTimeFrameSequence;
-    torch->SetName(x < 725 ? "Torch Left" : "Torch Right");
+    torch->SetName(x < 55 ? "Torch Left" : "Torch Right");
     torch->SetInitialPositionInt({x, 62});
     Set(torch, "Frame Sequence", "Torch Flame");
     Set(torch, "Should Animate", "1");

@@ -342,7 +342,7 @@ void WriteMenuEntries() {
   }
   auto* go = new CStatementGotoPlayfieldLayout;
   go->m_Playfield = LayoutIndex("EditorGlyphs");
-  CPropButton* edit = Button("Edit Levels", "Edit Levels", 400, 560,
+  CPropButton* edit = Button("Edit Levels", "Edit Levels", 400, 550,
                              If(NoPlayer(), Seq({SetTrigger("player needed"), GotoLayout("Players")}), go));
   auto* hidden = new CExpressionNot;
   hidden->m_pOperand = new CExpressionDoesEnableUnsupportedLevelEditorTextFileExist;

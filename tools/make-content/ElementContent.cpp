@@ -42,7 +42,11 @@ const CColor kClear = CColor::CColorRGBA(0, 0, 0, 0);
 
 // Where the elements stand around the board (x 150 to 650) and the belt (x 55).
 constexpr int kTrapX = 55, kTrapY = 540;
-constexpr int kEyeX = 725, kEyeY = 60;
+// The eye stands right of the pulley's rope (8 pixels wide), which hangs straight down to the
+// obelisk's tip, with its wheel on the rope's left: the tick ring, with the ticks' own half size,
+// keeps a few pixels from the rope and stays inside the screen.
+constexpr int kEyeTickRadius = 28, kEyeY = 60;
+constexpr int kEyeX = kObeliskX + 4 + 3 + kEyeTickRadius + 6;
 constexpr int kCanX = 250, kCanY = 545;
 
 void Sound(const char* name, double seconds, const std::vector<double>& notes) {
@@ -196,7 +200,7 @@ void WriteEye(CPlayfieldLayout* layout) {
   Put(eye, "Eye Sequence Index", "Hint Eye");
   Put(eye, "Tick Sequence Index", "Hint Tick");
   Put(eye, "Tick Glow Sequence Index", "Hint Tick Glow");
-  Put(eye, "Tick Radius", "34");
+  Put(eye, "Tick Radius", std::to_string(kEyeTickRadius).c_str());
   ContentLayer(layout, "hud")->AppendProp(eye);
 }
 

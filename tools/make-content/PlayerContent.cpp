@@ -245,10 +245,11 @@ void WriteScoresScreen() {
 
 void WriteMenuPlayer() {
   CPlayfieldLayer* front = ContentLayer(ContentLayout("MenuMain"), "Front");
+  // A little below the title plate's lower rim, which the text would otherwise touch.
   front->AppendProp(ScriptedText(
       "Player Name",
       Choose(NoPlayer(), Str("No player chosen"), Plus(Str("Player: "), PlayerName(CurrentPlayer()))), 400,
-      200, "Small Blue"));
+      207, "Small Blue"));
   front->AppendProp(Button("Players", "Players", 400, 270, GotoLayout("Players")));
 }
 

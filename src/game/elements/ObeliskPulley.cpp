@@ -38,9 +38,17 @@ FPoint Lerp(const FPoint& a, const FPoint& b, float t) {
   return {a.x * (1.0f - t) + b.x * t, a.y * (1.0f - t) + b.y * t};
 }
 
+// The play screen's "hud" layer: the serving layout's, else the topmost one on the stack, since a
+// statement may run from an overlay over the play screen (the developers' panel).
 CPlayfieldLayer* HudLayer() {
-  CPlayfieldLayout* layout = GetCurrentPlayfieldLayout();
-  return layout ? layout->FindLayer(DString("hud")) : nullptr;
+  const DString name("hud");
+  if (CPlayfieldLayout* layout = GetCurrentPlayfieldLayout())
+    if (CPlayfieldLayer* hud = layout->FindLayer(name)) return hud;
+  CPlayfieldStack& stack = GetPlayfieldStack();
+  for (uint32_t i = stack.GetCount(); i-- > 0;)
+    if (CPlayfieldLayout* layout = stack.GetLayout(i))
+      if (CPlayfieldLayer* hud = layout->FindLayer(name)) return hud;
+  return nullptr;
 }
 
 }  // namespace
