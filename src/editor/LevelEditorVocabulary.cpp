@@ -246,9 +246,15 @@ void CStatementClearMetaShapeDisplayCompleted::Execute(ScriptExecutionContext&) 
 TROVEL_EDITOR_CLASS_BODY_REACHING(CStatementSaveCurrentLevelSet, kTazelEditor, kReachWritesFiles);
 void CStatementSaveCurrentLevelSet::Execute(ScriptExecutionContext&) {
   CPropTazelLevelSet* set = GetCurrentLevelSet();
-  if (!set || SaveObject(set)) return;
+  if (!set) return;
   DString text;
-  text.Format("The level set \"%s\" could not be saved.", set->GetName().GetText());
+  // A set deleted in this run is not written back, whatever still names it.
+  if (set->IsDeleted()) {
+    text.Format("The level set \"%s\" was deleted and is not saved.", set->GetName().GetText());
+  } else {
+    if (GetGameManager().SaveCurrentLevelSet()) return;
+    text.Format("The level set \"%s\" could not be saved.", set->GetName().GetText());
+  }
   ShowMessageBox("Save Level Set", text.GetText());
 }
 

@@ -319,6 +319,9 @@ void CSelectLevelSetWindow::DeleteSelected() {
   // file that is still there brings the set back at the next start, with them.
   if (!PathExists(file.GetText(), kOpenUnchangedName))
     CPlayerProfileSet::GetInstance()->ForgetLevelSet(index);
+  // Neither play nor the editor stays on a set that is gone: they go where a new player starts,
+  // as the next start would take them. Its unsaved edits go with it (a deleted set is not saved).
+  if (GetGameManager().GetLevelSetIndex() == index) GetGameManager().SetLevelSetIndex(0);
   RefillAndSelectCurrent();
 }
 

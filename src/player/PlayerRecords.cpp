@@ -61,14 +61,16 @@ CPlayerListReferenceProperty::CPlayerListReferenceProperty(const char* name, uin
 }
 
 void CPlayerListReferenceProperty::ValueFromText(void* object, const DString& text, CObjectFile* file) {
-  // A blank name is item 0, as it always was; an empty list finds nothing, and nothing is
-  // dropped for that.
+  // A record of no set (one kept under -1, for a story set the data lacks) is written with a
+  // blank name: read as item 0 it would count as the first set's. An empty list finds nothing,
+  // and nothing is dropped for that.
   if (m_bGoneGivesNone) {
     DString trimmed = text;
     trimmed.TrimLeft();
     trimmed.TrimRight();
     VirtualArray* list = GetList(object);
-    if (!trimmed.IsEmpty() && list != nullptr && list->GetCount() > 0 && list->Find(text.GetText(), -1) < 0) {
+    if (list != nullptr && list->GetCount() > 0 &&
+        (trimmed.IsEmpty() || list->Find(text.GetText(), -1) < 0)) {
       SetIndex(object, -1);
       return;
     }

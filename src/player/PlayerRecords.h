@@ -17,8 +17,8 @@ class CLevelInProgress;
 // A reference to an item of a list the game provides (level sets, play modes, shape style
 // sheets), found through the player data's link. A name the list no longer holds falls back
 // to the first item: a player's own file must not end the run over a renamed level set. A
-// record's level set is the exception: one that is gone reads as -1, so that the profile drops
-// the record instead of filing it under another set.
+// record's level set is the exception: one that is gone, or a blank name (a record of no set),
+// reads as -1, so that the profile drops the record instead of filing it under another set.
 class CPlayerListReferenceProperty : public CResourceReferencePropertyBase {
  public:
   using ListGetter = VirtualArray* (*)();
@@ -26,7 +26,7 @@ class CPlayerListReferenceProperty : public CResourceReferencePropertyBase {
   CProperty* Clone() override { return new CPlayerListReferenceProperty(*this); }
   VirtualArray* GetList(void*) override { return m_pGetList(); }
   void ValueFromText(void* object, const DString& text, CObjectFile* file) override;
-  // A name that a list with items does not hold reads as -1.
+  // A blank name, or one that a list with items does not hold, reads as -1.
   void SetGoneNameGivesNone() { m_bGoneGivesNone = true; }
 
  private:

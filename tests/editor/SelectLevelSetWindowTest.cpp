@@ -17,15 +17,18 @@
 #include "core/FileOpen.h"
 #include "core/FileUtils.h"
 #include "core/ObjectFileNames.h"
+#include "editor/LevelEditorVocabulary.h"
 #include "game/LevelSet.h"
 #include "game/LevelSetCache.h"
 #include "game/LevelSetContent.h"
 #include "game/LevelStyleSheet.h"
+#include "game/elements/GameStateStatements.h"
 #include "game/manager/GameManager.h"
 #include "player/LevelInProgress.h"
 #include "player/LevelSetInfoCache.h"
 #include "player/PlayerProfileSet.h"
 #include "player/PlayerRecords.h"
+#include "port/MessageBox.h"
 #include "port/Process.h"
 #include "port/SaveFile.h"
 #include "port/Window.h"
@@ -731,6 +734,94 @@ TEST_F(LevelSetsOverRestarts, AChoiceOfADeletedSetNamesNoOtherSetAtTheNextStart)
   EXPECT_EQ(GetGameManager().GetLevelSetIndex(), 0) << "where a new player starts";
 }
 
+TEST_F(LevelSetsOverRestarts, ASetDeletedUnderTheEditorIsNotWrittenBackBySaves) {
+  Pick("My Own");
+  const int32_t mine = GetGameManager().GetLevelSetIndex();
+  GetGameManager().m_bUnsavedGlyphEdits = 1;
+  DeleteSet("My Own");
+  ASSERT_FALSE(m_Folder.Exists("Levels/Mine.VarnelOrv"));
+  EXPECT_EQ(GetGameManager().GetLevelSetIndex(), 0) << "where a new player starts";
+  EXPECT_EQ(Ada()->GetIntegerVariable("level set"), 0);
+  EXPECT_FALSE(GetGameManager().HasUnsavedGlyphEdits());
+  ASSERT_FALSE(m_Folder.Exists("Levels/Mine.VarnelOrv")) << "its edits were not saved on the way out";
+
+  // Whatever still names it (another player's choice, a script), no save brings it back.
+  struct Path {
+    const char* what;
+    void (*save)();
+  };
+  const Path paths[] = {
+      {"the editor's save", [] { EXPECT_FALSE(GetGameManager().SaveCurrentLevelSet()); }},
+      {"the save statement",
+       [] {
+         static std::string s_Box;
+         s_Box.clear();
+         port::MessageBoxSink previous =
+             port::SetMessageBoxSink([](const char* title, const char* text, uint32_t) {
+               s_Box = std::string(title) + ": " + text;
+               return 1;
+             });
+         CStatementSaveCurrentLevelSet statement;
+         ScriptExecutionContext context;
+         statement.Execute(context);
+         port::SetMessageBoxSink(previous);
+         EXPECT_EQ(s_Box, "Save Level Set: The level set \"My Own\" was deleted and is not saved.");
+       }},
+      {"the save at exit", [] { GetGameManager().SaveGlyphEditsAtExit(); }},
+      {"the save on leaving the set",
+       [] { GetGameManager().SetLevelSetIndex(GetLevelSetList().Find("Story")); }},
+  };
+  for (const Path& path : paths) {
+    GetGameManager().m_LevelSetIndex = mine;
+    GetGameManager().m_bUnsavedGlyphEdits = 1;
+    path.save();
+    EXPECT_FALSE(m_Folder.Exists("Levels/Mine.VarnelOrv")) << path.what;
+  }
+  Restart();
+  EXPECT_EQ(GetLevelSetList().Find("./Levels/Mine"), -1);
+}
+
+// The window lists a set that this run has not loaded from its summary in "Levelsets.dat".
+TEST_F(LevelSetsOverRestarts, TheLevelCountOfASetEditedInARunIsRightAtTheNextStart) {
+  Pick("My Own");
+  for (int added = 0; added < 2; ++added) {
+    // Levels added in the editor and saved, the window not opened again in this run.
+    GetCurrentLevelSet()->InsertLevel(0, nullptr);
+    ASSERT_TRUE(GetGameManager().SaveCurrentLevelSet());
+    Restart();
+    ASSERT_FALSE(GetLevelSetList().IsItemLoaded(GetLevelSetList().Find("./Levels/Mine")));
+    CSelectLevelSetWindow* window = Window();
+    EXPECT_EQ(RowTexts(window)[size_t(RowOfName(window, "My Own"))],
+              "My Own\t" + std::to_string(3 + added) + "\t0")
+        << "after " << added + 1 << " added";
+    Done(window);
+  }
+}
+
+// These sets hold none of the story sets that the progression looks up: its records of them are
+// kept under no set, and must come back under none, not as the first set's.
+TEST_F(LevelSetsOverRestarts, RecordsOfAMissingStorySetComeBackUnderNoSet) {
+  ForgetProgressionLevelSetsForTest();
+  Pick("Story");
+  GetCurrentLevelSet()->SetCurrentLevelIndex(0);
+  CStatementUnlockNextLevel unlock;
+  ScriptExecutionContext context;
+  unlock.Execute(context);
+  ForgetProgressionLevelSetsForTest();
+  ASSERT_NE(Ada()->FindLevelStats(-1, 0), nullptr) << "the missing sets' records";
+  EXPECT_FALSE(Ada()->GetLevelStats(GetLevelSetList().Find("Story"), 1)->IsLocked());
+  ASSERT_EQ(Ada()->FindLevelStats(0, 0), nullptr);
+
+  Restart();
+  for (uint32_t i = 0; i < Ada()->m_LevelStats.m_Count; ++i) {
+    const CPlayerLevelStats* stats = Ada()->m_LevelStats.m_pData[i];
+    EXPECT_EQ(stats->m_LevelSet, GetLevelSetList().Find("Story"))
+        << "record " << i << " of level " << stats->m_LevelWithinSet;
+  }
+  EXPECT_FALSE(Ada()->GetLevelStats(GetLevelSetList().Find("Story"), 1)->IsLocked());
+  EXPECT_EQ(Ada()->FindLevelStats(-1, 0), nullptr);
+}
+
 // Files written before the set's name was kept, or by a program that keeps only the index.
 TEST_F(LevelSetsOverRestarts, OlderFilesKeepTheirIndexAndRecordsOfSetsThatAreGoneAreDropped) {
   m_pPlayers.reset();
@@ -746,7 +837,7 @@ TEST_F(LevelSetsOverRestarts, OlderFilesKeepTheirIndexAndRecordsOfSetsThatAreGon
   const auto file = [&](const std::string& variables) {
     return "CPlayerProfileSet\r\n{\r\n\tPlayer List=Array\r\n\t{\r\n\t\tPlayer=CPlayerProfile\r\n\t\t{\r\n"
            "\t\t\tName=Ada\r\n\t\t\tLevel Stat List=Array\r\n\t\t\t{\r\n" +
-           record("Story", "2") + record("./Levels/Gone", "5") +
+           record("Story", "2") + record("./Levels/Gone", "5") + record("", "3") +
            "\t\t\t}\r\n\t\t\tVariable List=Array\r\n\t\t\t{\r\n" + variables +
            "\t\t\t}\r\n\t\t}\r\n\t}\r\n\tCurrent Player=0\r\n}\r\n";
   };
@@ -771,7 +862,8 @@ TEST_F(LevelSetsOverRestarts, OlderFilesKeepTheirIndexAndRecordsOfSetsThatAreGon
     StartPlayers();
     ASSERT_NE(Ada(), nullptr) << c.what;
     EXPECT_EQ(Ada()->GetIntegerVariable("level set"), c.chosen) << c.what;
-    EXPECT_EQ(Ada()->m_LevelStats.m_Count, 1u) << c.what << ": the gone set's record is dropped";
+    EXPECT_EQ(Ada()->m_LevelStats.m_Count, 1u)
+        << c.what << ": the gone set's and no set's records are dropped";
     EXPECT_EQ(Ada()->GetLevelStatistic(STAT_SUCCESSES, story, 0), 2.0f) << c.what;
     EXPECT_EQ(Ada()->GetLevelStatistic(STAT_SUCCESSES, 0, 0), 0.0f)
         << c.what << ": nothing filed under set 0";

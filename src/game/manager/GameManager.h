@@ -176,7 +176,8 @@ class CGameManager {
   CPropTazelLevel* GetLevel();
   FPoint GetLevelOrigin();
   FPoint ToGlyph(const FPoint& point);
-  // Saves the current level set; false when there is none or the save failed.
+  // Saves the current level set; false when there is none, it was deleted in this run (its file
+  // is not written back) or the save failed.
   bool SaveCurrentLevelSet();
   // Whether the glyph editor changed the current level set since it last saved it: pastes,
   // nudges, reorders, undo and redo save nothing of their own.

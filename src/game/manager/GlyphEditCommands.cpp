@@ -20,6 +20,7 @@
 #include "game/manager/GlyphShapeEditHost.h"
 #include "object/PropertyWindow.h"
 #include "platform/InputMessages.h"
+#include "player/LevelSetInfoCache.h"
 #include "player/PlayerProfileSet.h"
 #include "script/PropFrameSequence.h"
 #include "script/PropShape.h"
@@ -83,8 +84,12 @@ FPoint CGameManager::ToGlyph(const FPoint& point) {
 
 bool CGameManager::SaveCurrentLevelSet() {
   CPropTazelLevelSet* set = GetCurrentLevelSet();
-  if (set == nullptr || !SaveObject(set)) return false;
+  // A set the player deleted in this run stays deleted: a save would write its file back.
+  if (set == nullptr || set->IsDeleted() || !SaveObject(set)) return false;
   m_bUnsavedGlyphEdits = 0;
+  // The selection lists a set that a run has not loaded from its summary: the summary follows
+  // the file now, or a run that never lists the sets again leaves the old level count there.
+  CLevelSetInfoCache::GetInstance()->Refresh(m_LevelSetIndex);
   return true;
 }
 
