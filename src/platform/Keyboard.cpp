@@ -6,22 +6,19 @@
 #include <new>
 
 #include "core/Application.h"
+#include "platform/MessagePump.h"
 #include "port/Window.h"
 
 namespace {
 
 bool g_bIgnoreKeyboard = false;
-KeyboardPumpFunction g_Pump = nullptr;
 
+// Keys still queued in the system reach the state before it is cleared.
 void Pump(bool noPump) {
-  if (!noPump && g_Pump != nullptr) {
-    g_Pump();
-  }
+  if (!noPump) ProcessSystemEvents();
 }
 
 }  // namespace
-
-void SetKeyboardPump(KeyboardPumpFunction pump) { g_Pump = pump; }
 
 CKeyboard::CKeyboard()
     : m_Typed{},

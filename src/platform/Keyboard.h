@@ -175,7 +175,3 @@ class CMouse {
 
 CKeyboard* GetKeyboard();
 CMouse* GetMouse();
-
-// The message pump that the keyboard's resets run first; set by the pump's owner.
-using KeyboardPumpFunction = void (*)();
-void SetKeyboardPump(KeyboardPumpFunction pump);
