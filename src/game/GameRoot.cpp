@@ -18,6 +18,7 @@
 #include "game/elements/MouseParty.h"
 #include "object/IntProperty.h"
 #include "object/ListRegistry.h"
+#include "object/Object.h"
 #include "object/ResourceList.h"
 #include "object/ResourceReferenceProperty.h"
 #include "object/StartupLists.h"
@@ -196,6 +197,7 @@ CGameRoot::~CGameRoot() {
   GetPlayfieldStack().Clear();
   SetCurrentSpeedChangeSource(nullptr);
   SetListLoadingCallback(nullptr);
+  SetObjectReadHook(nullptr);
   // The engine's own targets serve what the game base's teardown still draws.
   SetDrawingTargets(nullptr);
   if (g_pGameRoot == this) g_pGameRoot = nullptr;
@@ -263,7 +265,9 @@ void CGameRoot::Init(int32_t argument) {
     g_bLoadingRanOnce = false;
     RunLoadingDisplay();
   }
+  // Each list and each object read keeps the loading display going while the lists load.
   SetListLoadingCallback(&LoadingCallback);
+  SetObjectReadHook(&LoadingCallback);
 
   SetUpResourceLists();
 
@@ -282,6 +286,7 @@ void CGameRoot::Init(int32_t argument) {
 
   CJWindow::SetSettingsFileName(GetSettingsFile().GetFileName());
   SetListLoadingCallback(nullptr);
+  SetObjectReadHook(nullptr);
   if (m_pSplash) m_pSplash->FinishSplash();
   if (ScreenFrameExists()) GetScreenFrame()->FadeIn(0.5f, false);
 

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "core/Hooks.h"
 #include "core/SmallBlockAllocator.h"
 #include "object/ClassList.h"
 #include "object/DynamicProperties.h"
@@ -362,7 +363,10 @@ static CStaticInitCall s_RegisterObjectClass([] {
 
 IMPLEMENT_ABSTRACT_CLASS(CClassThatCanNotBeConstructedOrDerivedFrom, 0.0f, nullptr);
 
-void SetObjectReadHook(ObjectReadHook hook) { g_ObjectReadHook = hook; }
+void SetObjectReadHook(ObjectReadHook hook) {
+  g_ObjectReadHook = hook;
+  NoteHookInstalled("SetObjectReadHook", hook != nullptr);
+}
 bool HasObjectReadHook() { return g_ObjectReadHook != nullptr; }
 void CallObjectReadHook() {
   if (g_ObjectReadHook) g_ObjectReadHook();

@@ -1,7 +1,7 @@
 // The hooks that stay, in the real game: StartGame, as the launcher calls it, on a copy of the
 // shipped data with the dummy drivers. A thread of the game's process lists the hooks installed
-// once the game runs, and those installed at any time since the start (the list loading's
-// callback lives only while the lists load); each hook that docs/ENGINEERING.md names must have
+// once the game runs, and those installed at any time since the start (the loading display's
+// callbacks live only while the lists load); each hook that docs/ENGINEERING.md names must have
 // been installed, and each installed hook must be named there.
 #include <chrono>
 #include <cstdio>
@@ -113,9 +113,11 @@ TEST(GameHooks, TheRealGameHasEveryHookThatStaysInstalled) {
     EXPECT_TRUE(everInstalled.count(hook)) << hook << " was never installed";
   for (const std::string& hook : everInstalled)
     EXPECT_TRUE(documented.count(hook)) << hook << " is installed but not in docs/ENGINEERING.md's list";
-  // The loading display's callback ends with the loading.
-  EXPECT_TRUE(everInstalled.count("SetListLoadingCallback"));
-  EXPECT_FALSE(installed.count("SetListLoadingCallback"));
+  // The loading display's callbacks end with the loading.
+  for (const char* loading : {"SetListLoadingCallback", "SetObjectReadHook"}) {
+    EXPECT_TRUE(everInstalled.count(loading)) << loading;
+    EXPECT_FALSE(installed.count(loading)) << loading;
+  }
 }
 
 }  // namespace
