@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "PlayDriver.h"
 #include "game/elements/PowerUps.h"
 #include "player/LevelInProgress.h"
 #include "player/PlayerProfileSet.h"
@@ -22,30 +22,8 @@
 
 namespace {
 
-class HoverTextAndNameFieldPicture : public GameFixture {
+class HoverTextAndNameFieldPicture : public PlayDriver {
  protected:
-  void Step(int count = 1) {
-    for (int i = 0; i < count; ++i) {
-      m_Clock->AdvanceMicroseconds(16667);
-      RunMainLoopPass();
-    }
-  }
-  void Post(uint32_t message, uintptr_t wParam) {
-    port::PostWindowMessage(MainWindowHandle(), message, wParam, port::MakeLParam(m_X, m_Y));
-  }
-  void MoveTo(int x, int y) {
-    m_X = x;
-    m_Y = y;
-    Post(port::WM_MOUSEMOVE, 0);
-    Step(2);
-  }
-  void ClickAt(int x, int y) {
-    MoveTo(x, y);
-    Post(port::WM_LBUTTONDOWN, port::MK_LBUTTON);
-    Step(2);
-    Post(port::WM_LBUTTONUP, 0);
-    Step(2);
-  }
   void Type(const char* text) {
     for (const char* c = text; *c; ++c) {
       port::PostWindowMessage(MainWindowHandle(), port::WM_CHAR, static_cast<uint8_t>(*c), 1);
@@ -88,9 +66,6 @@ class HoverTextAndNameFieldPicture : public GameFixture {
 
   void TypeAndCreate();
   void HoverTheRing();
-
-  std::optional<port::FakeClock> m_Clock;
-  int m_X = 0, m_Y = 0;
 };
 
 void HoverTextAndNameFieldPicture::TypeAndCreate() {

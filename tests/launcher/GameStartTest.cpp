@@ -78,6 +78,8 @@ class GameProcess {
   int m_Result = -2000;
 };
 
+std::string MenuPixel(const XServer& server, const std::string& window, int x, int y);
+
 class GameStart : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -157,6 +159,25 @@ class GameStart : public ::testing::Test {
     })) << "Create did not save the player";
     click(400, 560);
     ASSERT_TRUE(shows("(16,20,48)")) << "Back did not reach the menu: " << pixel(20, 20);
+  }
+  // The running game's window, given the focus once it shows the menu; empty (a failure
+  // reported) when the game did not start, no window showed or the menu did not.
+  std::string FocusedMenuWindow(const XServer& server) {
+    if (!WaitUntilRunning()) {
+      ADD_FAILURE() << "the game did not start: " << m_Folder.Read("stderr.txt");
+      return "";
+    }
+    const std::string window = FindGameWindow(server);
+    if (window.empty()) {
+      ADD_FAILURE() << "no window: " << server.Run("xwininfo -root -tree");
+      return "";
+    }
+    server.Run("xdotool windowactivate --sync " + window);
+    if (!WaitFor([&] { return MenuPixel(server, window, 20, 20).find("(16,20,48)") != std::string::npos; })) {
+      ADD_FAILURE() << "no menu: " << m_Folder.Read("stderr.txt");
+      return "";
+    }
+    return window;
   }
   testsupport::TempDataFolder m_Folder;
   std::string m_Game;
@@ -389,13 +410,8 @@ TEST_F(GameStart, AltEnterKeepsThePointerOverTheSamePointOfThePicture) {
     XServer server(true, "1280x1024x24");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
-    ASSERT_TRUE(WaitUntilRunning()) << m_Folder.Read("stderr.txt");
-    const std::string window = FindGameWindow(server);
-    ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
-    server.Run("xdotool windowactivate --sync " + window);
-    ASSERT_TRUE(WaitFor([&] {
-      return MenuPixel(server, window, 20, 20).find("(16,20,48)") != std::string::npos;
-    })) << m_Folder.Read("stderr.txt");
+    const std::string window = FocusedMenuWindow(server);
+    ASSERT_FALSE(window.empty());
     // The window's place on the screen and its width, once it has the given width.
     auto placeOfWidth = [&](int width, int* left, int* top) {
       return WaitFor([&] {
@@ -461,13 +477,8 @@ TEST_F(GameStart, APointerMovedBeforeALateSwitchIsAnsweredStaysWhereItWasMoved) 
   XServer server(true, "1280x1024x24");
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   GameProcess game(m_Game + "/Trovel", m_Folder.File("stderr.txt"), XEnv(server));
-  ASSERT_TRUE(WaitUntilRunning()) << m_Folder.Read("stderr.txt");
-  const std::string window = FindGameWindow(server);
-  ASSERT_FALSE(window.empty()) << server.Run("xwininfo -root -tree");
-  server.Run("xdotool windowactivate --sync " + window);
-  ASSERT_TRUE(WaitFor([&] {
-    return MenuPixel(server, window, 20, 20).find("(16,20,48)") != std::string::npos;
-  })) << m_Folder.Read("stderr.txt");
+  const std::string window = FocusedMenuWindow(server);
+  ASSERT_FALSE(window.empty());
   server.Run("xdotool mousemove --window " + window + " 400 330");
   const std::string before = server.Run("xdotool getmouselocation");
   server.PauseManager(true);
