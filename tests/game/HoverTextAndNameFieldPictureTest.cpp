@@ -37,23 +37,6 @@ class HoverTextAndNameFieldPicture : public PlayDriver {
     Step(10);
     return game;
   }
-  // The picture the window last showed, 0xRRGGBB a pixel, row by row.
-  std::vector<uint32_t> Screen(const CRect& area) {
-    const std::vector<uint8_t>& shown = m_Presenter.LastPicture();
-    std::vector<uint32_t> pixels;
-    for (int32_t y = area.top; y < area.bottom; ++y)
-      for (int32_t x = area.left; x < area.right; ++x) {
-        const size_t at = size_t(y) * size_t(m_Presenter.Pitch()) + size_t(x) * 4;
-        pixels.push_back(uint32_t(shown[at]) | uint32_t(shown[at + 1]) << 8 | uint32_t(shown[at + 2]) << 16);
-      }
-    return pixels;
-  }
-  // The same area after the whole screen has been drawn again.
-  std::vector<uint32_t> Redrawn(const CRect& area) {
-    GetCurrentDirtyRectFrame()->MarkDirty(5, nullptr);
-    Step(2);
-    return Screen(area);
-  }
   static int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     int count = 0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];

@@ -79,6 +79,26 @@ class PlayDriver : public GameFixture {
     Step(2);
   }
 
+  // The picture the window last showed, 0xRRGGBB a pixel, row by row (0 past its end).
+  std::vector<uint32_t> Screen(const CRect& area) {
+    const std::vector<uint8_t>& shown = m_Presenter.LastPicture();
+    std::vector<uint32_t> pixels;
+    for (int32_t y = area.top; y < area.bottom; ++y)
+      for (int32_t x = area.left; x < area.right; ++x) {
+        const size_t at = size_t(y) * size_t(m_Presenter.Pitch()) + size_t(x) * 4;
+        pixels.push_back(at + 4 <= shown.size() ? uint32_t(shown[at]) | uint32_t(shown[at + 1]) << 8 |
+                                                      uint32_t(shown[at + 2]) << 16
+                                                : 0u);
+      }
+    return pixels;
+  }
+  // The same area after the whole screen has been drawn again.
+  std::vector<uint32_t> Redrawn(const CRect& area) {
+    GetCurrentDirtyRectFrame()->MarkDirty(5, nullptr);
+    Step(2);
+    return Screen(area);
+  }
+
   // The game started, a new player made on the players' screen, the demo set chosen; the caller
   // presses "Play".
   CGameBase* StartWithNewPlayer() {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "PlayDriver.h"
 #include "game/LevelSet.h"
 #include "game/elements/ObeliskPulley.h"
 #include "game/elements/ShapeHintEye.h"
@@ -24,33 +24,8 @@
 
 namespace {
 
-class TutorialGame : public GameFixture {
+class TutorialGame : public PlayDriver {
  protected:
-  void Step(int count = 1) {
-    for (int i = 0; i < count; ++i) {
-      m_Clock->AdvanceMicroseconds(16667);
-      RunMainLoopPass();
-    }
-  }
-  // About that many 60ths of a second, three updates to each draw.
-  void Wait(int frames) {
-    for (int i = 0; i < frames; i += 3) {
-      m_Clock->AdvanceMicroseconds(3 * 16667);
-      RunMainLoopPass();
-    }
-  }
-  void MoveTo(int x, int y) {
-    port::PostWindowMessage(MainWindowHandle(), port::WM_MOUSEMOVE, 0, port::MakeLParam(x, y));
-    Step(2);
-  }
-  void ClickAt(int x, int y) {
-    MoveTo(x, y);
-    port::PostWindowMessage(MainWindowHandle(), port::WM_LBUTTONDOWN, port::MK_LBUTTON,
-                            port::MakeLParam(x, y));
-    Step(2);
-    port::PostWindowMessage(MainWindowHandle(), port::WM_LBUTTONUP, 0, port::MakeLParam(x, y));
-    Step(2);
-  }
   CGameBase* StartGame() {
     CGameBase* game = CreateGameApplication();
     if (!game) return nullptr;
@@ -72,30 +47,8 @@ class TutorialGame : public GameFixture {
     CProp* prop = top ? top->FindPropOfClass(CPropTutorialMovie::SGetClassInfo()) : nullptr;
     return static_cast<CPropTutorialMovie*>(prop);
   }
-  // The picture the window last showed, as 32-bit pixels.
-  std::vector<uint32_t> Screen(const CRect& area) {
-    const std::vector<uint8_t>& shown = m_Presenter.LastPicture();
-    std::vector<uint32_t> pixels;
-    for (int32_t y = area.top; y < area.bottom; ++y)
-      for (int32_t x = area.left; x < area.right; ++x) {
-        const size_t at = size_t(y) * size_t(m_Presenter.Pitch()) + size_t(x) * 4;
-        pixels.push_back(at + 4 <= shown.size() ? uint32_t(shown[at]) | uint32_t(shown[at + 1]) << 8 |
-                                                      uint32_t(shown[at + 2]) << 16
-                                                : 0u);
-      }
-    return pixels;
-  }
-
-  // The same area after the whole screen has been drawn again.
-  std::vector<uint32_t> Redrawn(const CRect& area) {
-    GetCurrentDirtyRectFrame()->MarkDirty(5, nullptr);
-    Step(2);
-    return Screen(area);
-  }
-
   // The text box of the stages over the top of the play screen, to below its second line.
   static constexpr CRect kText{160, 2, 640, 50};
-  std::optional<port::FakeClock> m_Clock;
 
  public:
   void ReachTheSecondStageAndWrapBack();
