@@ -26,7 +26,9 @@
 #include "game/LevelSet.h"
 #include "game/LevelStyleSheet.h"
 #include "game/ShapePlaySet.h"
+#include "game/TazelData.h"
 #include "game/manager/GameManager.h"
+#include "object/ResourceList.h"
 #include "platform/ScreenFrame.h"
 #include "playfield/PlayfieldLayer.h"
 #include "playfield/PlayfieldLayout.h"
@@ -48,6 +50,14 @@ class CPicture : public CSequence {
   CFrame m_Frame;
 };
 
+// The board reads the game's common tuning data, which the game loads into its object list.
+inline void EnsureCommonTuning() {
+  CResourceList<CObject>& objects = CResourceList<CObject>::GetObjectList();
+  if (objects.Find("CommonTazelData") >= 0) return;
+  objects.AddWithObject(new CTazelData, DString("CommonTazelData"));
+  ForgetCommonTazelDataForTest();
+}
+
 constexpr uint32_t kKites = 0;
 constexpr uint32_t kKiteCells = 300;
 
@@ -55,6 +65,7 @@ constexpr uint32_t kKiteCells = 300;
 // current one. The sequence list holds "!None" and the 500 x 477 "Board" picture.
 struct SKitesLevel {
   SKitesLevel() {
+    EnsureCommonTuning();
     InstallBoardContent();
     GetGridType(0);
     GetSequenceList().AddWithObject(new CPicture(1, 1, CColor::CColorRGBA(0, 0, 0, 0)), DString("!None"));

@@ -46,6 +46,7 @@ constexpr uint32_t kCells = 300;
 // One glyph of 300 connected cells of the first tiling, a walk outwards from one cell.
 struct SBoard {
   SBoard() {
+    benchboard::EnsureCommonTuning();
     InstallBoardContent();
     CTazelGridType* grid = GetGridType(0);
     m_pBoard = GetLevelInProgressBoard();
@@ -384,6 +385,7 @@ BENCHMARK(BM_BoostAStar);
 
 struct SFigure {
   SFigure() {
+    benchboard::EnsureCommonTuning();
     InstallBoardContent();
     m_A = GetShapeStyleSheetList().Find("Single Kite");
     m_B = GetShapeStyleSheetList().Find("Single Rhombus");
